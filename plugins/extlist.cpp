@@ -14,7 +14,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "plugins/oldext.h"
+#include "core/data/qlist.h"
 #include "engine/method/cecommands.h"
+#include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -257,6 +260,46 @@ void parseIconFiles(const std::string& folder, std::vector<std::pair<std::string
   std::sort(list.begin(), list.end());
 }
 
+namespace {
+constexpr int16_t kColFile = 1, kColName = 2, kColId = 3, kColType = 4;
+constexpr const char* kTypeCommand = "7CMD";
+constexpr const char* kTypeFunction = "7FNC";
+
+// Appends one line: the texts and, when positive, the identifier into the
+// columns the list has.
+int16_t addline(qlist& list, const std::string& file, const std::string& name, int32_t id, const char* type) {
+  const int32_t n = list.insline(0, nullptr, 0);
+  if (n < 0) return static_cast<int16_t>(-n);
+  const short columns = list.colcnt();
+  const auto text = [&](short col, const std::string& t) {
+    if (col > columns) return;
+    fldval v;
+    v.setchar(str255(t.c_str(), kCsetNative), 0);
+    list.putcval(n, col, v);
+  };
+  text(kColFile, file);
+  text(kColName, name);
+  if (id > 0 && kColId <= columns) {
+    fldval v;
+    v.setlong(id);
+    list.putcval(n, kColId, v);
+  }
+  if (type) text(kColType, type);
+  return 0;
+}
+}  // namespace
+
+int16_t BuildZemraList(qlist& list) {
+  for (const auto& item : oldext::items()) {
+    const std::string file = std::filesystem::path(item->path).filename().string();
+    if (const int16_t code = addline(list, file, item->name, 0, nullptr)) return code;
+    for (const ExtCommand& c : item->commands)
+      if (const int16_t code = addline(list, file, c.name, c.id, c.function ? kTypeFunction : kTypeCommand))
+        return code;
+  }
+  return 0;
+}
+
 }  // namespace ExtList
 
 namespace {
@@ -273,6 +316,7 @@ class clientcommands final : public clientcommandservice {
   }
 };
 
-const bool kInstalled = (setclientcommandservice(new clientcommands), true);
+const bool kInstalled = (setclientcommandservice(new clientcommands),
+                          setlistbuilder(kSqcListExternals, &ExtList::BuildZemraList), true);
 
 }  // namespace
