@@ -672,6 +672,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
     qmenu tools;
     if (tools.open(kMenuTools)) tools.rebuild();
   }
+  lib->setopencompleted(true);
   tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(lib.get()), 0);
   taskinst::sWebServiceLibOpenClose(tqfld::kStdLibraryOpened, lib.get(), 1);
   rebuildOpenLibsMenu();

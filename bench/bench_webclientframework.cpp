@@ -45,11 +45,11 @@ struct plainclient {
   int32_t conn = 0, token = 0, form = 0;
   bool open(int port) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    int32_t r = wire::addrow(req.get(), kParmConnection);
+    int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 5, benchweb::kClientVersion);
     for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
              {"ZemraLibrary", "shop"}, {"ZemraClass", "rfShop"}, {"ZemraPlatform", "UU"}}) {
-      r = wire::addrow(req.get(), kParmConnectParam);
+      r = wire::addrow(req.get(), eTWEXparamConnectParam);
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
     }
@@ -63,11 +63,11 @@ struct plainclient {
   // The event request the framework sends: header, then the event row.
   bool event(int port) {
     std::unique_ptr<lsttype> l(wire::newlist());
-    int32_t r = wire::addrow(l.get(), kParmConnection);
+    int32_t r = wire::addrow(l.get(), eTWEXparamConnection);
     wire::setlong(l.get(), r, 2, conn);
     wire::setlong(l.get(), r, 3, token);
     wire::setlong(l.get(), r, 4, form);
-    r = wire::addrow(l.get(), kParmCustomEvent);
+    r = wire::addrow(l.get(), eTWEXparamCustomEvent);
     wire::setlong(l.get(), r, 2, form);
     wire::setlong(l.get(), r, 4, kFormEvent);
     std::unique_ptr<lsttype> rep;
@@ -75,7 +75,7 @@ struct plainclient {
   }
   bool close(int port) {
     std::unique_ptr<lsttype> l(wire::newlist());
-    const int32_t r = wire::addrow(l.get(), kParmConnection);
+    const int32_t r = wire::addrow(l.get(), eTWEXparamConnection);
     wire::setlong(l.get(), r, 2, conn);
     wire::setlong(l.get(), r, 3, token);
     std::unique_ptr<lsttype> rep;

@@ -81,11 +81,11 @@ inline int exchange(int port, int kind, lsttype* body, std::unique_ptr<lsttype>&
 // false when a reply was not the one expected.
 inline bool client(int port, int events) {
   std::unique_ptr<lsttype> req(wire::newlist());
-  int32_t r = wire::addrow(req.get(), kParmConnection);
+  int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
   wire::setlong(req.get(), r, 5, kClientVersion);
   for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
            {"ZemraLibrary", "shop"}, {"ZemraClass", "rfShop"}, {"ZemraPlatform", "WU"}}) {
-    r = wire::addrow(req.get(), kParmConnectParam);
+    r = wire::addrow(req.get(), eTWEXparamConnectParam);
     wire::settext(req.get(), r, 2, n);
     wire::settext(req.get(), r, 3, v);
   }
@@ -95,7 +95,7 @@ inline bool client(int port, int events) {
   const int32_t form = wire::getlong(rep.get(), 6, 2);
   auto head = [&] {
     std::unique_ptr<lsttype> l(wire::newlist());
-    const int32_t line = wire::addrow(l.get(), kParmConnection);
+    const int32_t line = wire::addrow(l.get(), eTWEXparamConnection);
     wire::setlong(l.get(), line, 2, conn);
     wire::setlong(l.get(), line, 3, token);
     wire::setlong(l.get(), line, 4, form);
@@ -103,7 +103,7 @@ inline bool client(int port, int events) {
   };
   for (int e = 0; e < events; ++e) {
     std::unique_ptr<lsttype> ev = head();
-    const int32_t line = wire::addrow(ev.get(), kParmEvent);
+    const int32_t line = wire::addrow(ev.get(), eTWEXparamFieldEvent);
     wire::setlong(ev.get(), line, 2, form);
     if (exchange(port, kMsgEvent, ev.get(), rep) != kMsgREvent) return false;
   }

@@ -197,6 +197,10 @@ class tqappfile {
   // of the start-up task).
   bool getupdatecheck() const { return mUpdateCheck != 0; }
   void setupdatecheck(bool on) { mUpdateCheck = on ? 1 : 0; }
+  // Set at the end of a successful open: until then notices about the
+  // library's classes are not passed on.
+  bool getopencompleted() const { return mOpenCompleted != 0; }
+  void setopencompleted(bool on) { mOpenCompleted = on ? 1 : 0; }
   // The task that owns the library when it was opened privately, and the
   // start-up task's instance once it runs (null: none).
   appinst* getprivate() const { return mPrivateTask; }
@@ -448,6 +452,7 @@ class tqappfile {
   uchar mCannotClose = 0;
   uchar mNoDebug = 0;
   uchar mUpdateCheck = 0;
+  uchar mOpenCompleted = 0;
   appinst* mPrivateTask = nullptr;
   appinst* mStartupTask = nullptr;
   int32_t mCenturyRange = 0;

@@ -14,7 +14,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "plugins/oldext.h"
+#include "core/data/qlist.h"
 #include "engine/method/cecommands.h"
+#include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -181,34 +184,62 @@ namespace {
 constexpr int32_t kResExternalsFolder = 330;
 constexpr int32_t kResStartupFolder = 332;
 
-// A library file by its name.
-bool islibrary(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return upper.find(".LBR") != std::string::npos || upper.find(".LBS") != std::string::npos;
+using filelist = std::vector<std::pair<std::string, std::string>>;
+using filevisitor = void (*)(const std::filesystem::path& entry, filelist& list);
+
+// Each file of a folder handed to visit; links are followed, and one that
+// leads nowhere is passed over. A folder that is not there gives none.
+void parseFilesInDirectory(const std::string& folder, filevisitor visit, filelist& list) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code sec;
+    if (std::filesystem::is_regular_file(it->path(), sec)) visit(it->path(), list);
+  }
 }
 
-// The library files of one folder of the program's folder, as (name, path).
-void scanfolder(int32_t folderres, std::vector<std::pair<std::string, std::string>>& found) {
+std::string uppername(const std::filesystem::path& entry) {
+  std::string up = entry.filename().string();
+  for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return up;
+}
+
+// A library file (its upper-cased name holds ".LBR" or ".LBS") is listed as
+// (name, path).
+void checkextapp(const std::filesystem::path& entry, filelist& list) {
+  const std::string up = uppername(entry);
+  if (up.find(".LBR") != std::string::npos || up.find(".LBS") != std::string::npos)
+    list.emplace_back(entry.filename().string(), entry.string());
+}
+
+void doStartupFiles(const std::filesystem::path& entry, filelist& list) { checkextapp(entry, list); }
+// The externals' own entries are read by the plug-in host when it scans
+// the folder for bundles (plugins/oldext.cpp): here only its libraries.
+void doExternalFiles(const std::filesystem::path& entry, filelist& list) { checkextapp(entry, list); }
+
+// An icon data file but the program's own two, as (set name, path).
+void doIconFiles(const std::filesystem::path& entry, filelist& list) {
+  const std::string up = uppername(entry);
+  const size_t at = up.find(".DF1");
+  if (at == std::string::npos || up == "ZEMRAPIC.DF1" || up == "USERPIC.DF1") return;
+  list.emplace_back(up.substr(0, at), entry.string());
+}
+
+// The folder of the program's folder that a resource text names ("": none).
+std::string programfolder(int32_t folderres) {
   str255 folder;
   rstr(folderres, folder);
   std::string path;
-  if (folder.empty() || !qfile::insertZemraFolder(folder.view(), path)) return;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-    // Links are followed; one that leads nowhere is passed over.
-    std::error_code sec;
-    if (!std::filesystem::is_regular_file(it->path(), sec)) continue;
-    const std::string name = it->path().filename().string();
-    if (islibrary(name)) found.emplace_back(name, it->path().string());
-  }
+  if (folder.empty() || !qfile::insertZemraFolder(folder.view(), path)) return {};
+  return path;
 }
 }  // namespace
 
 void Build(const std::function<void(const std::string& path)>& queue) {
-  std::vector<std::pair<std::string, std::string>> found;
-  scanfolder(kResStartupFolder, found);
-  scanfolder(kResExternalsFolder, found);
+  filelist found;
+  if (const std::string at = programfolder(kResStartupFolder); !at.empty())
+    parseFilesInDirectory(at, doStartupFiles, found);
+  if (const std::string at = programfolder(kResExternalsFolder); !at.empty())
+    parseFilesInDirectory(at, doExternalFiles, found);
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (queue)
     for (const auto& f : found) queue(f.second);
@@ -245,16 +276,48 @@ int16_t GetCommandRefFromID(int32_t id) {
 int32_t CountItems() { return static_cast<int32_t>(built().externals.size()); }
 
 void parseIconFiles(const std::string& folder, std::vector<std::pair<std::string, std::string>>& list) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string up = it->path().filename().string();
-    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const size_t at = up.find(".DF1");
-    if (at == std::string::npos || up == "ZEMRAPIC.DF1" || up == "USERPIC.DF1") continue;
-    list.emplace_back(up.substr(0, at), it->path().string());
-  }
+  parseFilesInDirectory(folder, doIconFiles, list);
   std::sort(list.begin(), list.end());
+}
+
+namespace {
+constexpr int16_t kColFile = 1, kColName = 2, kColId = 3, kColType = 4;
+constexpr const char* kTypeCommand = "7CMD";
+constexpr const char* kTypeFunction = "7FNC";
+
+// Appends one line: the texts and, when positive, the identifier into the
+// columns the list has.
+int16_t addline(qlist& list, const std::string& file, const std::string& name, int32_t id, const char* type) {
+  const int32_t n = list.insline(0, nullptr, 0);
+  if (n < 0) return static_cast<int16_t>(-n);
+  const short columns = list.colcnt();
+  const auto text = [&](short col, const std::string& t) {
+    if (col > columns) return;
+    fldval v;
+    v.setchar(str255(t.c_str(), kCsetNative), 0);
+    list.putcval(n, col, v);
+  };
+  text(kColFile, file);
+  text(kColName, name);
+  if (id > 0 && kColId <= columns) {
+    fldval v;
+    v.setlong(id);
+    list.putcval(n, kColId, v);
+  }
+  if (type) text(kColType, type);
+  return 0;
+}
+}  // namespace
+
+int16_t BuildZemraList(qlist& list) {
+  for (const auto& item : oldext::items()) {
+    const std::string file = std::filesystem::path(item->path).filename().string();
+    if (const int16_t code = addline(list, file, item->name, 0, nullptr)) return code;
+    for (const ExtCommand& c : item->commands)
+      if (const int16_t code = addline(list, file, c.name, c.id, c.function ? kTypeFunction : kTypeCommand))
+        return code;
+  }
+  return 0;
 }
 
 }  // namespace ExtList
@@ -273,6 +336,7 @@ class clientcommands final : public clientcommandservice {
   }
 };
 
-const bool kInstalled = (setclientcommandservice(new clientcommands), true);
+const bool kInstalled = (setclientcommandservice(new clientcommands),
+                          setlistbuilder(kSqcListExternals, &ExtList::BuildZemraList), true);
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "core/util/commlist.h"
 
+class qlist;
 class strxxx;
 
 inline constexpr int16_t kCommOpen = -1;
@@ -63,4 +64,11 @@ int32_t CountItems();
 // (the upper-cased name cut before ".DF1") and its path, in name order. A
 // folder that is not there gives none.
 void parseIconFiles(const std::string& folder, std::vector<std::pair<std::string, std::string>>& list);
+
+// The lines of the command that lists the old-style externals, appended to
+// list until it is full: one for each external (its bundle's file name and
+// its name) and one for each command and function it offers (the file name,
+// the entry's name, its identifier and its kind, "7CMD" or "7FNC"); only
+// columns the list has are set. 0 or the code of the insertion that failed.
+int16_t BuildZemraList(qlist& list);
 }  // namespace ExtList

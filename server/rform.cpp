@@ -308,7 +308,7 @@ bool rforminst::addResultParam(int32_t kind, int32_t number, const strxxx* text,
 
 bool rforminst::addSetCurField(lsttype* reply) {
   if (!mBuffer || mBuffer->curField == 0) return false;
-  const int32_t line = wire::addrow(reply, kParmSetCurField);
+  const int32_t line = wire::addrow(reply, eTWEXparamSetCurField);
   wire::setlong(reply, line, 2, mBuffer->curFieldForm);
   wire::setlong(reply, line, 3, mBuffer->curField);
   wire::setlong(reply, line, 5, mBuffer->curFieldFlag);
@@ -321,7 +321,7 @@ bool rforminst::addSetCurField(lsttype* reply) {
 
 bool rforminst::addShowMessage(lsttype* reply) {
   if (!mBuffer || mBuffer->message.empty()) return false;
-  const int32_t line = wire::addrow(reply, kParmShowMessage);
+  const int32_t line = wire::addrow(reply, eTWEXparamShowMessage);
   fldval v;
   v.setchar(mBuffer->message, 0);
   wire::set(reply, line, 2, v);

@@ -172,6 +172,12 @@ class rforminst : public appinst {
   // their form-wide numbers while explicit-send records exist, which it
   // takes).
   void getInstVarsData(handle& data);
+  // The object variables of one level's row, taken out so that its stored
+  // form carries them empty, and put back: moved, never copied, so the
+  // form keeps its own instances.
+  using savedObjects = std::vector<std::pair<short, fldval>>;
+  static savedObjects saveObjects(crbtype* row);
+  static void restoreObjects(crbtype* row, savedObjects& saved);
   // The list describing the variables: per variable its name, level,
   // data type, subtype, length and number within the level.
   lsttype* getInstVars();

@@ -138,27 +138,41 @@ bool samevalue(const fldval& a, const fldval& b) {
 
 // ---------------------------------------------------------------- data and list
 
+rforminst::savedObjects rforminst::saveObjects(crbtype* row) {
+  savedObjects saved;
+  for (short v = 1; v <= row->fcnt(); ++v) {
+    fldval* slot = nullptr;
+    row->getfvalp(v, slot, 0);
+    if (!slot || slot->gettype() != kTypeObject) continue;
+    // Written as set, so the stored form takes the empty value.
+    row->getfvalp(v, slot, 1);
+    saved.emplace_back(v, std::move(*slot));
+    slot->setempty(kTypeObject, 0);
+  }
+  return saved;
+}
+
+void rforminst::restoreObjects(crbtype* row, savedObjects& saved) {
+  for (auto& [v, value] : saved) {
+    // Set again, so what stores the row next stores the object.
+    fldval* slot = nullptr;
+    row->getfvalp(v, slot, 1);
+    if (slot) *slot = std::move(value);
+  }
+  saved.clear();
+}
+
 void rforminst::getInstVarsData(handle& data) {
   data.alloc(0);
+  const bool tracking = superinst::isvalid(task, taskident) && !task->explicitSending;
   for (superinst* level = this; level; level = level->getnext()) {
     crbtype* row = level->getivars();
     if (!row) continue;
     // Objects stay on the server: a tracked form sends them empty.
-    std::vector<std::pair<short, fldval>> objects;
-    if (superinst::isvalid(task, taskident) && !task->explicitSending) {
-      for (short v = 1; v <= row->fcnt(); ++v) {
-        fldval* slot = nullptr;
-        row->getfvalp(v, slot, 0);
-        if (slot && slot->gettype() == kTypeObject) {
-          objects.emplace_back(v, *slot);
-          fldval empty;
-          empty.setempty(kTypeObject, 0);
-          row->putfval(v, empty);
-        }
-      }
-    }
+    savedObjects objects;
+    if (tracking) objects = saveObjects(row);
     crbtype::concatdata(data, row);
-    for (auto& [v, value] : objects) row->putfval(v, value);
+    restoreObjects(row, objects);
   }
 }
 
@@ -276,10 +290,10 @@ bool rforminst::setInstVarLine(int32_t kind, int32_t id, int32_t line, fldval* s
   row->getfvalp(variable, slot, 1);
   lsttype* list = slot ? slot->getlist(0, 1, 0) : nullptr;
   if (!list) return false;
-  if (kind == kParmVarSingleLine) list->selline(list->isrow() ? 1 : list->curline(), 0, 0);
+  if (kind == eTWEXparamVarSingleLine) list->selline(list->isrow() ? 1 : list->curline(), 0, 0);
   if (line >= 0 && line <= list->linecnt()) list->setcurline(line);
-  if (kind == kParmVarSingleLine && line >= 1 && line <= list->linecnt()) list->selline(line, 1, 0);
-  if (kind == kParmVarSelection && selection) list->setselectionstate(*selection);
+  if (kind == eTWEXparamVarSingleLine && line >= 1 && line <= list->linecnt()) list->selline(line, 1, 0);
+  if (kind == eTWEXparamVarSelection && selection) list->setselectionstate(*selection);
   return true;
 }
 
@@ -459,7 +473,7 @@ void rforminst::recordSendData(valpasstype& call) {
 }
 
 void rforminst::autoAddModifiedVarToResult(lsttype* reply, int32_t id, fldval& value) {
-  const int32_t line = wire::addrow(reply, kParmVarValue, true);
+  const int32_t line = wire::addrow(reply, eTWEXparamVarValue, true);
   wire::setlong(reply, line, 2, formident);
   wire::setlong(reply, line, 3, id);
   wire::set(reply, line, 4, value);
@@ -499,7 +513,7 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
 void rtaskinst::addFormInstVars(rforminst* form, lsttype* reply) {
   handle data;
   form->getInstVarsData(data);
-  const int32_t line = wire::addrow(reply, kParmInstVars, true);
+  const int32_t line = wire::addrow(reply, eTWEXparamInstVars, true);
   wire::setlong(reply, line, 2, form->formident);
   wire::setbinary(reply, line, 3, data.data(), data.used());
   data.alloc(0);

@@ -34,6 +34,7 @@
 #include "library/instance.h"
 #include "platform/types.h"
 #include "server/taskinst.h"
+#include "webclient/twexproto.h"
 
 class lsttype;
 class tqcAsyncMethod;
@@ -75,44 +76,9 @@ enum : int32_t {
   kMsgError = 99,
 };
 
-// Parameter row kinds (column 1 of each row).
-enum : int32_t {
-  kParmIconsCached = -7,
-  kParmFontsCached = -8,
-  kParmStylesCached = -9,
-  kParmClassCached = -4,
-  kParmConnection = 1,
-  kParmCacheDates = 2,
-  kParmConnectParam = 3,
-  kParmClass = 4,
-  kParmSubform = 5,
-  kParmInstVars = 6,
-  kParmIconPages = 7,
-  kParmFonts = 8,
-  kParmStyles = 9,
-  kParmEvent = 12,
-  kParmEventQuery = 13,
-  kParmSetCurField = 14,
-  kParmCustomEvent = 16,
-  kParmCustomEventResult = 17,
-  kParmVarValue = 18,
-  kParmVarLine = 19,
-  kParmShowMessage = 20,
-  kParmMethodCall = 22,
-  kParmMethodResult = 23,
-  kParmMethodFail = 25,
-  kParmMethodFailResult = 26,
-  kParmCoreVersion = 27,
-  kParmCoreData = 28,
-  kParmControlList = 29,
-  kParmControlRequest = 30,
-  kParmControlData = 31,
-  kParmVarSelection = 32,
-  kParmVarSingleLine = 33,
-  kParmClassCompressed = 37,
-  kParmAlphaIcons = 38,
-  kParmDebugState = 107,
-};
+// The reply row of the debugger's execution mode (the other row kinds are
+// eTWEXparam, shared with the client).
+inline constexpr int32_t kParmDebugState = 107;
 
 // Error messages of the protocol's handlers.
 enum : int16_t {

@@ -472,25 +472,25 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
     switch (wire::kind(request, line)) {
-      case kParmConnection:
+      case eTWEXparamConnection:
         if (reconnect)
           existing = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3),
                                                      handler);
         version = wire::getlong(request, line, 5);
         debugging = wire::getlong(request, line, 6) != 0;
         break;
-      case kParmConnectParam:
+      case eTWEXparamConnectParam:
         processConnectionParam(request, line, p, paramRow.get());
         break;
-      case kParmCoreVersion: {
+      case eTWEXparamCoreVersion: {
         coreRow = true;
         coreCurrent = wire::text(request, line, 2) == webtext::platform(webtext::res(kResServerVersion));
         break;
       }
-      case kParmAlphaIcons:
+      case eTWEXparamAlphaIcons:
         alpha = wire::getlong(request, line, 2) == 1 ? 1 : 0;
         break;
-      case kParmCacheDates:
+      case eTWEXparamCacheDates:
         clientDates = wire::get(request, line, 4);
         break;
       default:
@@ -544,7 +544,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
   }
   if (task && !haveRemoteError()) {
     const int32_t line = 1;
-    wire::setlong(reply.get(), line, 1, kParmConnection);
+    wire::setlong(reply.get(), line, 1, eTWEXparamConnection);
     wire::setlong(reply.get(), line, 2, task->connection);
     wire::setlong(reply.get(), line, 3, task->token());
     wire::setlong(reply.get(), line, 4, task->clientFlag);
@@ -556,7 +556,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0,
                           clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
     if (coreRow) {
-      const int32_t r = wire::addrow(reply.get(), kParmCoreData);
+      const int32_t r = wire::addrow(reply.get(), eTWEXparamCoreDataReply);
       wire::settext(reply.get(), r, 2, webtext::platform(webtext::res(kResServerVersion)));
       if (!coreCurrent) {
         fldval core = getCoreData();
@@ -594,10 +594,10 @@ void rtaskinst::execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar 
   rtaskinst* task = nullptr;
   for (int32_t line = 1; request && line <= request->linecnt(); ++line) {
     const int32_t kind = wire::kind(request, line);
-    if (kind == kParmConnection && !task)
+    if (kind == eTWEXparamConnection && !task)
       task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
-    if (task && (kind == kParmVarValue || kind == kParmVarLine || kind == kParmVarSelection ||
-                 kind == kParmVarSingleLine)) {
+    if (task && (kind == eTWEXparamVarValue || kind == eTWEXparamVarLine || kind == eTWEXparamVarSelection ||
+                 kind == eTWEXparamVarSingleLine)) {
       rforminst* form = task->findForm(wire::getlong(request, line, 2), false);
       if (form) setOneInstVarData(kind, form, request, line);
     }

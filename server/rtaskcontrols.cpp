@@ -327,10 +327,10 @@ void rtaskinst::execDownloadControl(COMMmsgInfo* info, lsttype* request) {
   int32_t entry = -1;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
     const int32_t kind = wire::kind(request, line);
-    if (kind == kParmConnection) {
+    if (kind == eTWEXparamConnection) {
       if (!connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler))
         setRemoteError(kErrRemoteNoConnection);
-    } else if (kind == kParmControlRequest) {
+    } else if (kind == eTWEXparamControlRequest) {
       const int32_t n = wire::getlong(request, line, 2);
       if (n < 0 || static_cast<size_t>(n) >= s.entries.size()) {
         setRemoteError(kErrControlEntry);
@@ -382,7 +382,7 @@ void rtaskinst::execDownloadControl(COMMmsgInfo* info, lsttype* request) {
     }
   }
   std::unique_ptr<lsttype> reply(wire::newlist(2));
-  const int32_t r = wire::addrow(reply.get(), kParmControlData);
+  const int32_t r = wire::addrow(reply.get(), eTWEXparamControlData);
   fldval copy = e.data;
   copy.makemine1();
   wire::set(reply.get(), r, 2, copy);

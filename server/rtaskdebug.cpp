@@ -80,7 +80,7 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
   bool pointsent = false, ended = false;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError() && !ended; ++line) {
     const int32_t kind = wire::kind(request, line);
-    if (kind == kParmConnection) {
+    if (kind == eTWEXparamConnection) {
       task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
       if (!task) setRemoteError(kErrRemoteNoConnection);
       else taskid = task->ident();
@@ -103,16 +103,16 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
     }
     if (!task || !appinst::isvalid(task, taskid, 1, 0)) continue;
     switch (kind) {
-      case kParmInstVars:
+      case eTWEXparamInstVars:
         if (rforminst* form = task->findForm(wire::getlong(request, line, 2), false)) {
           const std::vector<uchar> data = wire::bytes(request, line, 3);
           form->setInstVarsData(data.data(), static_cast<int32_t>(data.size()));
         }
         break;
-      case kParmVarValue:
-      case kParmVarLine:
-      case kParmVarSelection:
-      case kParmVarSingleLine:
+      case eTWEXparamVarValue:
+      case eTWEXparamVarLine:
+      case eTWEXparamVarSelection:
+      case eTWEXparamVarSingleLine:
         if (rforminst* form = task->findForm(wire::getlong(request, line, 2), false))
           setOneInstVarData(kind, form, request, line);
         break;

@@ -33,7 +33,7 @@ constexpr int32_t kDebugKept = 4;
 }  // namespace
 
 void rtaskinst::sAddShowMessage(lsttype* reply, const strxxx& text, const strxxx& secondText) {
-  const int32_t line = wire::addrow(reply, kParmShowMessage);
+  const int32_t line = wire::addrow(reply, eTWEXparamShowMessage);
   fldval v;
   v.setchar(text, 0);
   wire::set(reply, line, 2, v);
@@ -98,7 +98,7 @@ void rtaskinst::setOneInstVarData(int32_t kind, rforminst* form, lsttype* reques
   const int32_t id = wire::getlong(request, line, 3);
   fldval value = wire::get(request, line, 4);
   value.makemine1();
-  if (kind == kParmVarValue) {
+  if (kind == eTWEXparamVarValue) {
     form->setInstVar(id, value);
     return;
   }
@@ -117,7 +117,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
   bool refused = false;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError() && !refused; ++line) {
     const int32_t kind = wire::kind(request, line);
-    if (kind == kParmConnection) {
+    if (kind == eTWEXparamConnection) {
       task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
       if (!task) {
         setRemoteError(kErrRemoteNoConnection);
@@ -150,26 +150,26 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
     if (!task || !appinst::isvalid(task, taskid, 1, 0)) continue;
     rforminst* form = task->findForm(wire::getlong(request, line, 2), false);
     switch (kind) {
-      case kParmInstVars:
+      case eTWEXparamInstVars:
         if (form) {
           const std::vector<uchar> data = wire::bytes(request, line, 3);
           form->setInstVarsData(data.data(), static_cast<int32_t>(data.size()));
         }
         break;
-      case kParmEvent:
-      case kParmEventQuery:
+      case eTWEXparamFieldEvent:
+      case eTWEXparamFieldEventQuery:
         if (form) {
           task->eventForm = form;
-          const bool passed = form->sendEvent(kind == kParmEvent ? kFieldEvent : kFieldEventQuery,
+          const bool passed = form->sendEvent(kind == eTWEXparamFieldEvent ? kFieldEvent : kFieldEventQuery,
                                               static_cast<short>(wire::getlong(request, line, 3)),
                                               wire::getlong(request, line, 5), reply.get());
-          if (kind == kParmEventQuery && !passed)
+          if (kind == eTWEXparamFieldEventQuery && !passed)
             refused = true;
           else if (!firstEventLine)
             firstEventLine = line;
         }
         break;
-      case kParmCustomEvent:
+      case eTWEXparamCustomEvent:
         if (form) {
           task->eventForm = form;
           fldval ev = wire::get(request, line, 4);
@@ -186,7 +186,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           const bool handled = form->sendCustomEvent(
               code, name, plist, static_cast<short>(wire::getlong(request, line, 3)), wire::getlong(request, line, 6),
               reply.get());
-          const int32_t r = wire::addrow(reply.get(), kParmCustomEventResult);
+          const int32_t r = wire::addrow(reply.get(), eTWEXparamEventResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);
             v.makemine1();
@@ -195,13 +195,13 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           wire::setlong(reply.get(), r, 5, handled ? 1 : 0);
         }
         break;
-      case kParmVarValue:
-      case kParmVarLine:
-      case kParmVarSelection:
-      case kParmVarSingleLine:
+      case eTWEXparamVarValue:
+      case eTWEXparamVarLine:
+      case eTWEXparamVarSelection:
+      case eTWEXparamVarSingleLine:
         if (form) setOneInstVarData(kind, form, request, line);
         break;
-      case kParmMethodCall:
+      case eTWEXparamMethodCall:
         if (form) {
           task->eventForm = form;
           fldval call = wire::get(request, line, 5);
@@ -210,7 +210,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           if (!form->sendMethod(clist, static_cast<short>(wire::getlong(request, line, 3)), returned, reply.get()) &&
               !haveRemoteError())
             setRemoteError(kErrRemoteNoClass);
-          const int32_t r = wire::addrow(reply.get(), kParmMethodResult);
+          const int32_t r = wire::addrow(reply.get(), eTWEXparamMethodResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);
             v.makemine1();
@@ -220,12 +220,12 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           replyKind = kMsgRMethod;
         }
         break;
-      case kParmMethodFail:
+      case eTWEXparamMethodFail:
         if (form) {
           task->eventForm = form;
           fldval a = wire::get(request, line, 4), b = wire::get(request, line, 5);
           form->showError(static_cast<short>(wire::getlong(request, line, 3)), a, b);
-          const int32_t r = wire::addrow(reply.get(), kParmMethodFailResult);
+          const int32_t r = wire::addrow(reply.get(), eTWEXparamMethodErrorResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);
             v.makemine1();
@@ -246,7 +246,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
   if (!task && !haveRemoteError()) setRemoteError(kErrRemoteNoConnection);
   if (!haveRemoteError() && task) {
     if (firstEventLine) {
-      const int32_t r = wire::addrow(reply.get(), kParmSetCurField);
+      const int32_t r = wire::addrow(reply.get(), eTWEXparamSetCurField);
       fldval v = wire::get(request, firstEventLine, 4);
       v.makemine1();
       wire::set(reply.get(), r, 4, v);
@@ -255,7 +255,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
     if (ev) task->addFormRowsToResult(ev, reply.get());
     task->addInstVarsToResult(ev && appinst::isvalid(ev, 0, 1, 0) ? ev : nullptr, reply.get(), nullptr);
     if (task->clientFlag != flagBefore) {
-      const int32_t r = wire::addrow(reply.get(), kParmConnection, true);
+      const int32_t r = wire::addrow(reply.get(), eTWEXparamConnection, true);
       wire::setlong(reply.get(), r, 2, task->connection);
       wire::setlong(reply.get(), r, 3, task->token());
       wire::setlong(reply.get(), r, 4, task->clientFlag);

@@ -41,7 +41,7 @@ namespace {
 constexpr int32_t kCompressedFrom = 65541;   // client versions that take compressed class data
 constexpr int32_t kNoControlListFrom = 65536;
 constexpr short kClassMethodsColumn = 5;
-constexpr short kCompressedRow = kParmClassCompressed;
+constexpr short kCompressedRow = eTWEXparamClassCompressed;
 constexpr int16_t kErrNoMemory = 1109;
 
 // The control list a client of a platform letter and Unicode flag takes.
@@ -334,12 +334,12 @@ constexpr int32_t kClassDataLine = 6;
 void sResultAddClassData(cacheArrClass* cache, lsttype* clientDates, lsttype* reply, int32_t line, rforminst* form,
                          eCacheIndex index) {
   const bool compress = index == kCacheClassCompressed;
-  wire::setlong(reply, line, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
+  wire::setlong(reply, line, 1, compress ? int32_t{kCompressedRow} : int32_t{eTWEXparamClass});
   if (!form) return;
   wire::setlong(reply, line, 2, form->formident);
   const bool current = cache && cache->compModDates(clientDates, index) == 0;
   if (current) {
-    wire::setlong(reply, line, 1, kParmClassCached);
+    wire::setlong(reply, line, 1, eTWEXparamClassCached);
     wire::setbinary(reply, line, 5, nullptr, 0);
   } else if (const handle* kept = cache ? cache->block(index) : nullptr) {
     wire::setbinary(reply, line, 3, kept->data(), kept->used());
@@ -385,7 +385,7 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   // back when the task closes.
   cacheArrClass* cache = cacheArrClass::enabled() && formClass.app ? cacheArrClass::getCache(formClass) : nullptr;
   // Line 3: the font table of the platform.
-  listline(reply, 3, kParmFonts, cache, clientDates, fontslot(platform), [&]() -> lsttype* {
+  listline(reply, 3, eTWEXparamFonts, cache, clientDates, fontslot(platform), [&]() -> lsttype* {
     fldval fonts;
     gGetFontTable(formClass.app, platform, fonts);
     lsttype* l = fonts.isnull() ? nullptr : fonts.getlist(0, 1, 0);
@@ -395,10 +395,10 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
     return copy;
   });
   // Line 4: the icon pages the class and its superclasses name.
-  listline(reply, 4, kParmIconPages, cache, clientDates, alphaIcons ? kCacheIconsAlpha : kCacheIcons,
+  listline(reply, 4, eTWEXparamIconPages, cache, clientDates, alphaIcons ? kCacheIconsAlpha : kCacheIcons,
            [&] { return iconpages(formClass, alphaIcons != 0); });
   // Line 5: the style table of the platform.
-  listline(reply, 5, kParmStyles, cache, clientDates, styleslot(platform), [&]() -> lsttype* {
+  listline(reply, 5, eTWEXparamStyles, cache, clientDates, styleslot(platform), [&]() -> lsttype* {
     if (!formClass.app) return nullptr;
     fldval styles;
     gGetStyleTable(formClass.app, platform, &styles);
@@ -417,7 +417,7 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
     if (!explicitSending) form->autoClearModifiedVarsStates();
   }
   // Line 2: the dates, with the cache a copy of the dates of its sources.
-  wire::setlong(reply, 2, 1, kParmCacheDates);
+  wire::setlong(reply, 2, 1, eTWEXparamCacheDates);
   wire::setlong(reply, 2, 2, 0);
   wire::setlong(reply, 2, 3, 0);
   if (cache && cache->dates()) {
@@ -427,7 +427,7 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   }
   // Line 7: the control download list of the platform.
   if (clientValue < kNoControlListFrom) {
-    wire::setlong(reply, 7, 1, kParmControlList);
+    wire::setlong(reply, 7, 1, eTWEXparamControlList);
     const handle& block = controlDownloadBlock(controllist(platform, unicode));
     wire::setbinary(reply, 7, 2, block.data(), block.used());
   }
@@ -508,7 +508,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
     const int32_t kind = wire::kind(request, line);
-    if (kind == kParmConnection) {
+    if (kind == eTWEXparamConnection) {
       task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
       if (!task) {
         setRemoteError(kErrRemoteNoConnection);
@@ -519,7 +519,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
     }
     if (!task) continue;
     switch (kind) {
-      case kParmConnectParam: {
+      case eTWEXparamConnectParam: {
         const std::string name = wire::text(request, line, 2);
         const std::string value = wire::text(request, line, 3);
         if (name == "ZemraLibrary") library.set(value.data(), static_cast<short>(value.size()), kCsetPlatform);
@@ -530,7 +530,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
         }
         break;
       }
-      case kParmSubform:
+      case eTWEXparamSubform:
         if (subform) {
           parent = task->findForm(wire::getlong(request, line, 2), false);
           parentField = wire::getlong(request, line, 3);
@@ -539,16 +539,16 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
           if (!parent) setRemoteError(kErrFormNotFound);
         }
         break;
-      case kParmVarValue:
-      case kParmVarLine:
-      case kParmVarSelection:
-      case kParmVarSingleLine:
+      case eTWEXparamVarValue:
+      case eTWEXparamVarLine:
+      case eTWEXparamVarSelection:
+      case eTWEXparamVarSingleLine:
         if (rforminst* f = task->findForm(wire::getlong(request, line, 2), false)) setOneInstVarData(kind, f, request, line);
         break;
-      case kParmAlphaIcons:
+      case eTWEXparamAlphaIcons:
         task->alphaIcons = wire::getlong(request, line, 2) == 1 ? 1 : 0;
         break;
-      case kParmCacheDates:
+      case eTWEXparamCacheDates:
         clientDates = wire::get(request, line, 4);
         break;
       default:
@@ -607,7 +607,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
     return;
   }
   if (subform) {
-    wire::setlong(reply.get(), 1, 1, kParmSubform);
+    wire::setlong(reply.get(), 1, 1, eTWEXparamSubform);
     wire::setlong(reply.get(), 1, 2, parent->formident);
     wire::setlong(reply.get(), 1, 3, parentField);
     wire::setlong(reply.get(), 1, 4, form->formident);

@@ -241,13 +241,13 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
 }
 
 bool rtaskinst::testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldval& result, tqappfile* library) {
-  constexpr short kParmClass = 5, kParmConnection = 6, kParmMethod = 7, kParmType = 8, kParmRow = 9, kParmError = 10;
+  constexpr short eTWEXparamClass = 5, eTWEXparamConnection = 6, kParmMethod = 7, kParmType = 8, kParmRow = 9, kParmError = 10;
   if (!item || !library) return false;
   fldval cls, connectionValue, method, type, row;
-  if (!item->getparmval(kParmClass, vp, cls) || !item->getparmval(kParmMethod, vp, method) ||
+  if (!item->getparmval(eTWEXparamClass, vp, cls) || !item->getparmval(kParmMethod, vp, method) ||
       !item->getparmval(kParmType, vp, type))
     return false;
-  item->getparmval(kParmConnection, vp, connectionValue);
+  item->getparmval(eTWEXparamConnection, vp, connectionValue);
   item->getparmval(kParmRow, vp, row);
   threadGMvars& gm = threadGMvars::current();
   superinst* remembered = gm.curtask;
@@ -275,7 +275,7 @@ bool rtaskinst::testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldva
     dmcPutfval(target, text);
   };
   store(kParmError, error);
-  store(kParmConnection, connection);
+  store(eTWEXparamConnection, connection);
   gm.curtask = remembered;
   return true;
 }

@@ -390,8 +390,9 @@ void taskinst::runWebServiceNotice(tqcWSSnotif& notice) {
   fldval first, second, third;
   std::vector<fldval*> parms;
   if (kind == kSaveRemoteTask || kind == kDeleteRemoteTask || kind == kRenameClass) {
+    // A class of a library still opening is not passed on.
     const fmtref cls(notice.ref);
-    if (!fmtref::isvalid(cls)) return;
+    if (!fmtref::isvalid(cls) || !cls.app->getopencompleted()) return;
     fmtty type = 0;
     cls.app->getty(cls.cls, type);
     first.setitemref(tqiAppfmt::make(loc, cls, type, nullptr, 0), 1);

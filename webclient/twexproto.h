@@ -87,6 +87,34 @@ enum eTWEXparam : int32_t {
   eTWEXparamCloseForm = 36,
   eTWEXparamPackedForm = 37,
   eTWEXparamAlpha = 38,
+  // The server's names of the same rows. Where the two sides give one name
+  // two numbers (Event, EventQuery, CoreData), the server takes the
+  // client's name of the number it means.
+  eTWEXparamIconsCached = -7,
+  eTWEXparamFontsCached = -8,
+  eTWEXparamStylesCached = -9,
+  eTWEXparamClassCached = -4,
+  eTWEXparamConnection = eTWEXparamHeader,
+  eTWEXparamCacheDates = eTWEXparamCacheInfo,
+  eTWEXparamConnectParam = eTWEXparamConnect,
+  eTWEXparamClass = eTWEXparamForm,
+  eTWEXparamFonts = eTWEXparamFontTable,
+  eTWEXparamStyles = eTWEXparamStyleTable,
+  eTWEXparamCustomEvent = eTWEXparamEvent,
+  eTWEXparamVarValue = eTWEXparamInstVar,
+  eTWEXparamVarLine = eTWEXparamInstVarLine,
+  eTWEXparamShowMessage = eTWEXparamMessage,
+  eTWEXparamURL = eTWEXparamRedirect,
+  eTWEXparamMethodCall = eTWEXparamMethod,
+  eTWEXparamMethodFail = eTWEXparamMethodError,
+  eTWEXparamCoreVersion = eTWEXparamCoreData,
+  eTWEXparamControlList = eTWEXparamDownloadInfo,
+  eTWEXparamControlRequest = eTWEXparamDownloadRequest,
+  eTWEXparamControlData = eTWEXparamDownloadData,
+  eTWEXparamVarSelection = eTWEXparamInstVarSelection,
+  eTWEXparamVarSingleLine = eTWEXparamInstVarLineSelect,
+  eTWEXparamClassCompressed = eTWEXparamPackedForm,
+  eTWEXparamAlphaIcons = eTWEXparamAlpha,
 };
 
 // Result codes of an instance (0: none); the user sees the framework's

@@ -39,6 +39,13 @@ inline constexpr int32_t kRevListContent = 262;  // a list's stored form
 // code, else 0.
 int16_t sqcList(const locptype& loc, tqcSstack* stack, int32_t code, int32_t data, uchar* bytes, int32_t length);
 
+// The build commands whose lines a layer above gives (275 installed menus,
+// 276 open windows, 330 old-style externals): the layer appends its lines
+// to the list, answering 0 or a list operation's code; set at start-up. A
+// command with none answers 8261.
+using listbuilder = int16_t (*)(qlist& list);
+void setlistbuilder(uint16_t opcode, listbuilder build);
+
 namespace listcmd {
 
 // The thread's current list: the reference and the list it names.

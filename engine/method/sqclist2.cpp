@@ -293,7 +293,26 @@ int16_t buildclasses(uint16_t op, const locptype& loc, qlist& q) {
   return 0;
 }
 
+// The builders of the layers above, by command.
+struct builderslot {
+  uint16_t opcode;
+  listbuilder build;
+};
+builderslot sBuilders[] = {{kSqcListInstalledMenus, nullptr}, {kSqcListOpenWindows, nullptr},
+                           {kSqcListExternals, nullptr}};
+
+listbuilder builderof(uint16_t op) {
+  for (const builderslot& b : sBuilders)
+    if (b.opcode == op) return b.build;
+  return nullptr;
+}
+
 }  // namespace
+
+void setlistbuilder(uint16_t opcode, listbuilder build) {
+  for (builderslot& b : sBuilders)
+    if (b.opcode == opcode) b.build = build;
+}
 
 SQC_HANDLER(sqcListbuild2) {
   (void)stack;
@@ -305,9 +324,9 @@ SQC_HANDLER(sqcListbuild2) {
     return 0;
   }
   // Installed menus, open windows and old-style externals are listed by the
-  // menu, window and plug-in layers, which are not part of this build: the
-  // list is left as it is.
-  if (op == kSqcListInstalledMenus || op == kSqcListOpenWindows || op == kSqcListExternals) {
+  // layers that hold them; without one the list is left as it is.
+  const listbuilder above = builderof(op);
+  if ((op == kSqcListInstalledMenus || op == kSqcListOpenWindows || op == kSqcListExternals) && !above) {
     setflag(false);
     return kErrCmdUnavailable;
   }
@@ -319,6 +338,7 @@ SQC_HANDLER(sqcListbuild2) {
     if (const int16_t err = addcolumn(cur.q, column, 0)) return rule(err);
   }
   setflag(true);
+  if (above) return rule(above(cur.q));
   switch (op) {
     case kSqcListTexts:
       return buildtexts(cur.q);

@@ -483,7 +483,8 @@ TEST_F(ListCmd, BuildCommands) {
   EXPECT_EQ(celltext(list, 1, 1), "win1");
   EXPECT_EQ(celltext(list, 2, 1), "win2");
 
-  for (const char* t : {"list installed menus (clear first)", "list open windows", "list externals"}) {
+  // (The old-style externals are listed by the plug-in host's tests.)
+  for (const char* t : {"list installed menus (clear first)", "list open windows"}) {
     SCOPED_TRACE(t);
     EXPECT_EQ(runflag(t), kErrCmdUnavailable);
     EXPECT_EQ(listof("lst")->linecnt(), 2) << "the list is left as it was";

@@ -376,7 +376,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   };
   const auto request = [&](int32_t kind, const clientMethodPt& at, lsttype* stack) {
     std::unique_ptr<lsttype> r(wire::newlist(7));
-    const int32_t c = wire::addrow(r.get(), kParmConnection);
+    const int32_t c = wire::addrow(r.get(), eTWEXparamConnection);
     wire::setlong(r.get(), c, 2, task->connection);
     wire::setlong(r.get(), c, 3, task->token());
     if (stack) {
@@ -411,7 +411,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   ASSERT_NE(reply, nullptr);
   // The form's changed instance variables lead (kind 6), as in every reply.
   std::vector<int32_t> rows = kinds(reply.get());
-  const auto first = std::find_if(rows.begin(), rows.end(), [](int32_t k) { return k != kParmInstVars; });
+  const auto first = std::find_if(rows.begin(), rows.end(), [](int32_t k) { return k != eTWEXparamInstVars; });
   const auto at = static_cast<int32_t>(first - rows.begin()) + 1;
   EXPECT_EQ(std::vector<int32_t>(first, rows.end()),
             (std::vector<int32_t>{101, tqfRemoteDbg::kRowBreak, tqfRemoteDbg::kRowOptions, 106, kParmDebugState}));

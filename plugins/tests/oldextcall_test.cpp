@@ -371,6 +371,29 @@ TEST_F(OldExternal, TheExternalCommandCallsByIdentifier) {
   oldext::unloadall(true, true);
 }
 
+// The command that lists externals gives a line for the external and one
+// for each of its commands and functions, into the columns the list has.
+TEST_F(OldExternal, TheListOfExternalsNamesEachEntry) {
+  const std::string define =
+      "do lst.$cols.$add('file',kCharacter,kSimplechar,100)\n"
+      "do lst.$cols.$add('name',kCharacter,kSimplechar,100)\n";
+  const std::string collect =
+      "use list lst\nlist externals\nset n to lst.$linecount*10+#F\nset msg to ''\n"
+      "for lst.$line from 1 to lst.$linecount step 1\n"
+      "set msg to concat(msg,lst.name,'/',lst.c3,'/',lst.c4,';')\nend for";
+  roottest::vars v = run(define +
+                         "do lst.$cols.$add('c3',kInteger,0)\n"
+                         "do lst.$cols.$add('c4',kCharacter,kSimplechar,10)\n" +
+                         collect);
+  EXPECT_EQ(v.n, 31) << "three lines, the flag true";
+  EXPECT_EQ(v.msg, "SAMPLEEXT/0/;SAMPLEUPPER/5001/7FNC;SAMPLEMARK/5002/7CMD;");
+  // Two columns: the identifiers and kinds have nowhere to go; the file is
+  // the external's bundle.
+  v = run(define + "use list lst\nlist externals\nset n to lst.$linecount\nset s to lst.1.file");
+  EXPECT_EQ(v.n, 3);
+  EXPECT_NE(v.s.find("sampleext"), std::string::npos) << v.s;
+}
+
 // Events are shown to loaded event handlers, which take what they want;
 // with none loaded an event clears the event handlers' flag.
 TEST_F(OldExternal, EventHandlersAreShownEvents) {

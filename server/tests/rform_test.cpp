@@ -111,8 +111,8 @@ TEST_F(RemoteForms, MethodsWriteTheirRowsIntoTheReplyOfTheMessage) {
   ASSERT_TRUE(call(form, "$rows", reply.get()));
   ASSERT_TRUE(call(form, "$open", reply.get(), 79));
   task->addFormRowsToResult(form, reply.get());
-  ASSERT_EQ(rows(reply.get(), kParmShowMessage).size(), 1u);
-  const int32_t m = rows(reply.get(), kParmShowMessage)[0];
+  ASSERT_EQ(rows(reply.get(), eTWEXparamShowMessage).size(), 1u);
+  const int32_t m = rows(reply.get(), eTWEXparamShowMessage)[0];
   EXPECT_EQ(wire::text(reply.get(), m, 2), "first");
   EXPECT_EQ(wire::text(reply.get(), m, 3), "second");
   ASSERT_EQ(rows(reply.get(), kParmURL).size(), 1u);
@@ -136,8 +136,8 @@ TEST_F(RemoteForms, MethodsWriteTheirRowsIntoTheReplyOfTheMessage) {
   std::unique_ptr<lsttype> next(wire::newlist());
   ASSERT_TRUE(call(form, "$again", next.get()));
   task->addFormRowsToResult(form, next.get());
-  ASSERT_EQ(rows(next.get(), kParmShowMessage).size(), 1u);
-  EXPECT_EQ(wire::text(next.get(), rows(next.get(), kParmShowMessage)[0], 3), "second");
+  ASSERT_EQ(rows(next.get(), eTWEXparamShowMessage).size(), 1u);
+  EXPECT_EQ(wire::text(next.get(), rows(next.get(), eTWEXparamShowMessage)[0], 3), "second");
 }
 
 TEST_F(RemoteForms, OutsideAMessageTheRowsAreRefusedWithTheirError) {
@@ -192,16 +192,16 @@ TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
   std::unique_ptr<lsttype> reply(wire::newlist());
   ASSERT_TRUE(call(form, "$touch", reply.get()));
   task->addInstVarsToResult(form, reply.get(), nullptr);
-  std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  std::vector<int32_t> sent = rows(reply.get(), eTWEXparamVarValue);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 2) << "iv2 only";
   EXPECT_EQ(wire::text(reply.get(), sent[0], 4), "changed");
-  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+  EXPECT_TRUE(rows(reply.get(), eTWEXparamInstVars).empty());
 
   std::unique_ptr<lsttype> quiet(wire::newlist());
   ASSERT_TRUE(call(form, "$nothing", quiet.get()));
   task->addInstVarsToResult(form, quiet.get(), nullptr);
-  EXPECT_TRUE(rows(quiet.get(), kParmVarValue).empty()) << "nothing changed since the last reply";
+  EXPECT_TRUE(rows(quiet.get(), eTWEXparamVarValue).empty()) << "nothing changed since the last reply";
 
   // A list whose lines change is sent whole; touched again the same way
   // (another line added) it goes again.
@@ -213,7 +213,7 @@ TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
     std::unique_ptr<lsttype> listed(wire::newlist());
     ASSERT_TRUE(call(form, method, listed.get()));
     task->addInstVarsToResult(form, listed.get(), nullptr);
-    sent = rows(listed.get(), kParmVarValue);
+    sent = rows(listed.get(), eTWEXparamVarValue);
     ASSERT_EQ(sent.size(), 1u) << method;
     EXPECT_EQ(wire::getlong(listed.get(), sent[0], 3), 3) << method;
   }
@@ -224,8 +224,49 @@ TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
   ASSERT_TRUE(form->setInstVar(1, v));
   std::unique_ptr<lsttype> after(wire::newlist());
   task->addInstVarsToResult(form, after.get(), nullptr);
-  EXPECT_TRUE(rows(after.get(), kParmVarValue).empty())
-      << (rows(after.get(), kParmVarValue).empty() ? 0 : wire::getlong(after.get(), rows(after.get(), kParmVarValue)[0], 3));
+  EXPECT_TRUE(rows(after.get(), eTWEXparamVarValue).empty())
+      << (rows(after.get(), eTWEXparamVarValue).empty() ? 0 : wire::getlong(after.get(), rows(after.get(), eTWEXparamVarValue)[0], 3));
+}
+
+// The data a tracking task sends carries object variables empty, and the
+// form keeps its own objects: the same instances, none destructed.
+TEST_F(RemoteForms, TrackedDataLeavesObjectVariablesTheirOwnInstances) {
+  int32_t thing = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Thing", kCsetNative), kFmtObject, thing), 0);
+  addvar(host.get(), thing, 121, "gone", kNumber);
+  addvar(host.get(), thing, 126, "n", kNumber);
+  storetext(host.get(), thing, 0, 0, "$destruct", "set gone to gone+1");
+  storetext(host.get(), thing, 0, 1, "$bump", "set n to n+1\nReturn n");
+  addvar(host.get(), fa, 126, "o", kObject);
+  addvar(host.get(), fa, 126, "got", kNumber);
+  storetext(host.get(), fa, 0, 0, "$make", "set o to $clib.$classes.Thing.$new()\nset got to o.$bump()", {}, 0);
+  storetext(host.get(), fa, 0, 1, "$again", "set got to o.$bump()", {}, 0);
+  opentask(true);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> made(wire::newlist());
+  ASSERT_TRUE(call(form, "$make", made.get()));
+  const auto instanceof = [&] {
+    fldval* slot = nullptr;
+    form->getivars()->getfvalp(4, slot, 0);
+    return slot ? slot->getobjectinst() : nullptr;
+  };
+  objectinst* before = instanceof();
+  ASSERT_NE(before, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    task->addFormInstVars(form, reply.get());
+    ASSERT_EQ(rows(reply.get(), eTWEXparamInstVars).size(), 1u);
+    EXPECT_EQ(instanceof(), before) << round;
+    fldval gone = classvalue(thing, 1);
+    EXPECT_TRUE(gone.isempty() || gone.getlong() == 0) << round;
+  }
+  // The object keeps its state: its counter goes on from where it was.
+  std::unique_ptr<lsttype> again(wire::newlist());
+  ASSERT_TRUE(call(form, "$again", again.get()));
+  fldval got;
+  form->getivars()->getfval(5, 127, 255, got);
+  EXPECT_EQ(got.getlong(), 2);
 }
 
 TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
@@ -238,16 +279,16 @@ TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
   std::unique_ptr<lsttype> reply(wire::newlist());
   ASSERT_TRUE(call(form, "$named", reply.get()));
   task->addInstVarsToResult(form, reply.get(), nullptr);
-  std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  std::vector<int32_t> sent = rows(reply.get(), eTWEXparamVarValue);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 2);
-  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+  EXPECT_TRUE(rows(reply.get(), eTWEXparamInstVars).empty());
 
   std::unique_ptr<lsttype> whole(wire::newlist());
   ASSERT_TRUE(call(form, "$unnamed", whole.get()));
   task->addInstVarsToResult(form, whole.get(), nullptr);
-  EXPECT_TRUE(rows(whole.get(), kParmVarValue).empty());
-  ASSERT_EQ(rows(whole.get(), kParmInstVars).size(), 1u) << "a method that names nothing sends the whole data";
+  EXPECT_TRUE(rows(whole.get(), eTWEXparamVarValue).empty());
+  ASSERT_EQ(rows(whole.get(), eTWEXparamInstVars).size(), 1u) << "a method that names nothing sends the whole data";
 }
 
 TEST_F(RemoteForms, FieldAssignmentsBecomePropertyRowsAndTheGroupWalksTheFields) {
@@ -517,13 +558,13 @@ TEST_F(RemoteForms, ExplicitSendingOfColumnsSendsEachColumnAlone) {
   std::unique_ptr<lsttype> reply(wire::newlist());
   ASSERT_TRUE(call(form, "$cols", reply.get()));
   task->addInstVarsToResult(form, reply.get(), nullptr);
-  const std::vector<int32_t> sent = rows(reply.get(), kParmVarValue);
+  const std::vector<int32_t> sent = rows(reply.get(), eTWEXparamVarValue);
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(wire::getlong(reply.get(), sent[0], 3), 1 << 16 | rw);
   EXPECT_EQ(wire::text(reply.get(), sent[0], 4), "p");
   EXPECT_EQ(wire::getlong(reply.get(), sent[1], 3), 3 << 16 | rw);
   EXPECT_EQ(wire::text(reply.get(), sent[1], 4), "r");
-  EXPECT_TRUE(rows(reply.get(), kParmInstVars).empty());
+  EXPECT_TRUE(rows(reply.get(), eTWEXparamInstVars).empty());
 }
 
 // With the switch on, tracked sending logs what it sends: the class, then
@@ -541,7 +582,7 @@ TEST_F(RemoteForms, TrackedSendingLogsWhatItSendsWhileSwitchedOn) {
     std::unique_ptr<lsttype> reply(wire::newlist());
     ASSERT_TRUE(call(form, "$touch", reply.get()));
     task->addInstVarsToResult(form, reply.get(), nullptr);
-    ASSERT_EQ(rows(reply.get(), kParmVarValue).size(), 1u);
+    ASSERT_EQ(rows(reply.get(), eTWEXparamVarValue).size(), 1u);
     const std::vector<std::string> log = traceLines();
     ASSERT_EQ(log.size(), lines + (on ? 2 : 0));
     if (!on) continue;

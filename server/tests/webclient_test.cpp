@@ -39,14 +39,14 @@ class WebClient : public webtest::webfx {
   // Connects to the form class named; the reply list.
   std::unique_ptr<lsttype> connect(const char* formclass, const std::string& testwindow = "", bool debug = false) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    int32_t r = wire::addrow(req.get(), kParmConnection);
+    int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 5, 65540);
     if (debug) wire::setlong(req.get(), r, 6, 1);
     std::vector<std::pair<std::string, std::string>> params = {
         {"ZemraLibrary", "shop"}, {"ZemraClass", formclass}, {"ZemraPlatform", "WU"}};
     if (!testwindow.empty()) params.emplace_back("wndinst", testwindow);
     for (const auto& [n, v] : params) {
-      r = wire::addrow(req.get(), kParmConnectParam);
+      r = wire::addrow(req.get(), eTWEXparamConnectParam);
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
     }
@@ -58,7 +58,7 @@ class WebClient : public webtest::webfx {
   // A method call of the form: $greet(who).
   webtest::reply greet(int32_t conn, int32_t token, int32_t formid, const char* who) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    int32_t r = wire::addrow(req.get(), kParmConnection);
+    int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, conn);
     wire::setlong(req.get(), r, 3, token);
     wire::setlong(req.get(), r, 4, formid);
@@ -67,7 +67,7 @@ class WebClient : public webtest::webfx {
     wire::settext(call, c, 2, "$greet");
     c = wire::addrow(call, 0);
     wire::settext(call, c, 1, who);
-    r = wire::addrow(req.get(), kParmMethodCall);
+    r = wire::addrow(req.get(), eTWEXparamMethodCall);
     wire::setlong(req.get(), r, 2, formid);
     wire::setlong(req.get(), r, 4, 41);
     wire::setlist(req.get(), r, 5, call);
@@ -84,14 +84,14 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   std::unique_ptr<lsttype> rep = connect("rfShop");
   ASSERT_TRUE(rep) << lastkind << " " << lastdata;
   ASSERT_GE(rep->linecnt(), 7);
-  EXPECT_EQ(wire::kind(rep.get(), 1), kParmConnection);
+  EXPECT_EQ(wire::kind(rep.get(), 1), eTWEXparamConnection);
   const int32_t conn = wire::getlong(rep.get(), 1, 2);
   const int32_t token = wire::getlong(rep.get(), 1, 3);
   EXPECT_NE(token, 0);
-  EXPECT_EQ(wire::kind(rep.get(), 6), kParmClass) << "client 65540 takes the class data plain";
+  EXPECT_EQ(wire::kind(rep.get(), 6), eTWEXparamClass) << "client 65540 takes the class data plain";
   const int32_t formid = wire::getlong(rep.get(), 6, 2);
   EXPECT_FALSE(wire::bytes(rep.get(), 6, 3).empty()) << "the class data";
-  EXPECT_EQ(wire::kind(rep.get(), 7), kParmControlList);
+  EXPECT_EQ(wire::kind(rep.get(), 7), eTWEXparamControlList);
   EXPECT_EQ(rtaskinst::connectionCount(), 1);
 
   webtest::reply m = greet(conn, token, formid, "world");
@@ -100,7 +100,7 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   ASSERT_TRUE(ml);
   int32_t line = 0;
   for (int32_t i = 1; i <= ml->linecnt(); ++i)
-    if (wire::kind(ml.get(), i) == kParmMethodResult) line = i;
+    if (wire::kind(ml.get(), i) == eTWEXparamMethodResult) line = i;
   ASSERT_GT(line, 0);
   EXPECT_EQ(wire::getlong(ml.get(), line, 4), 41) << "the call number comes back";
   fldval returned = wire::get(ml.get(), line, 5);
@@ -115,7 +115,7 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   EXPECT_EQ(greet(conn, token, formid, "again").kind, kMsgRMethod);
 
   std::unique_ptr<lsttype> req(wire::newlist());
-  const int32_t r = wire::addrow(req.get(), kParmConnection);
+  const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
   wire::setlong(req.get(), r, 2, conn);
   wire::setlong(req.get(), r, 3, token);
   webtest::reply d = unframe(exchange(frame(kMsgDisconnect, stored(req.get()))));
@@ -145,7 +145,7 @@ TEST_F(WebClient, OptionBitZeroSaysTheServerDebugsTheClientsMethods) {
     ASSERT_TRUE(rep) << lastkind << " " << lastdata;
     EXPECT_EQ(wire::getlong(rep.get(), 1, 6) & 1, c.bit) << "allowed " << c.allowed << ", asks " << c.asks;
     std::unique_ptr<lsttype> req(wire::newlist());
-    const int32_t r = wire::addrow(req.get(), kParmConnection);
+    const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, wire::getlong(rep.get(), 1, 2));
     wire::setlong(req.get(), r, 3, wire::getlong(rep.get(), 1, 3));
     EXPECT_EQ(unframe(exchange(frame(kMsgDisconnect, stored(req.get())))).kind, kMsgRDisconnect);
@@ -182,11 +182,11 @@ TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
   const int32_t formid = wire::getlong(rep.get(), 6, 2);
   auto event = [&](int32_t id) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    int32_t r = wire::addrow(req.get(), kParmConnection);
+    int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, conn);
     wire::setlong(req.get(), r, 3, token);
     wire::setlong(req.get(), r, 4, id);
-    r = wire::addrow(req.get(), kParmEvent);
+    r = wire::addrow(req.get(), eTWEXparamFieldEvent);
     wire::setlong(req.get(), r, 2, id);
     return unframe(exchange(frame(kMsgEvent, stored(req.get()))));
   };

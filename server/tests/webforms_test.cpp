@@ -52,7 +52,7 @@ class WebForms : public webtest::webfx {
   webtest::reply send(int kind, lsttype* req) { return unframe(exchange(frame(kind, stored(req)))); }
   std::unique_ptr<lsttype> request(int32_t formid) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    const int32_t r = wire::addrow(req.get(), kParmConnection);
+    const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, conn);
     wire::setlong(req.get(), r, 3, token);
     wire::setlong(req.get(), r, 4, formid);
@@ -76,7 +76,7 @@ class WebForms : public webtest::webfx {
     conn = wire::getlong(l.get(), 1, 2);
     token = wire::getlong(l.get(), 1, 3);
     if (!dates) {
-      EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
+      EXPECT_EQ(wire::kind(l.get(), 6), eTWEXparamClassCompressed) << "client 65541 takes the class data compressed";
       EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
     }
     EXPECT_FALSE(wire::bytes(l.get(), 6, 4).empty()) << "the instance-variable data";
@@ -87,17 +87,17 @@ class WebForms : public webtest::webfx {
   // The request that connects to rfTrack.
   std::unique_ptr<lsttype> connectrequest(lsttype* dates = nullptr) {
     std::unique_ptr<lsttype> req(wire::newlist());
-    int32_t r = wire::addrow(req.get(), kParmConnection);
+    int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 5, 65541);
     if (dates) {
-      r = wire::addrow(req.get(), kParmCacheDates);
+      r = wire::addrow(req.get(), eTWEXparamCacheDates);
       lsttype* copy = wire::newlist(0);
       copy->dup(dates);
       wire::setlist(req.get(), r, 4, copy);
     }
     for (const auto& [n, v] : std::vector<std::pair<std::string, std::string>>{
              {"ZemraLibrary", "shop"}, {"ZemraClass", "rfTrack"}, {"ZemraPlatform", "WU"}}) {
-      r = wire::addrow(req.get(), kParmConnectParam);
+      r = wire::addrow(req.get(), eTWEXparamConnectParam);
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
     }
@@ -112,19 +112,19 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   const int32_t formid = connect();
   ASSERT_GE(formid, 0);
   std::unique_ptr<lsttype> req = request(formid);
-  int32_t r = wire::addrow(req.get(), kParmEvent);
+  int32_t r = wire::addrow(req.get(), eTWEXparamFieldEvent);
   wire::setlong(req.get(), r, 2, formid);
   webtest::reply rep = send(kMsgEvent, req.get());
   ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
   std::unique_ptr<lsttype> l = listof(rep.data);
   ASSERT_TRUE(l);
-  std::vector<int32_t> vars = rows(l.get(), kParmVarValue);
+  std::vector<int32_t> vars = rows(l.get(), eTWEXparamVarValue);
   ASSERT_EQ(vars.size(), 1u) << "count only";
   EXPECT_EQ(wire::getlong(l.get(), vars[0], 2), formid);
   EXPECT_EQ(wire::getlong(l.get(), vars[0], 3), 1);
   EXPECT_EQ(wire::getlong(l.get(), vars[0], 4), 11);
-  ASSERT_EQ(rows(l.get(), kParmShowMessage).size(), 1u);
-  EXPECT_EQ(wire::text(l.get(), rows(l.get(), kParmShowMessage)[0], 2), "counted");
+  ASSERT_EQ(rows(l.get(), eTWEXparamShowMessage).size(), 1u);
+  EXPECT_EQ(wire::text(l.get(), rows(l.get(), eTWEXparamShowMessage)[0], 2), "counted");
 
   // A method call: its result, and the variable it changed.
   req = request(formid);
@@ -133,26 +133,26 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   wire::settext(call, c, 2, "$name");
   c = wire::addrow(call, 0);
   wire::settext(call, c, 1, "you");
-  r = wire::addrow(req.get(), kParmMethodCall);
+  r = wire::addrow(req.get(), eTWEXparamMethodCall);
   wire::setlong(req.get(), r, 2, formid);
   wire::setlist(req.get(), r, 5, call);
   rep = send(kMsgMethod, req.get());
   ASSERT_EQ(rep.kind, kMsgRMethod) << rep.data;
   l = listof(rep.data);
-  vars = rows(l.get(), kParmVarValue);
+  vars = rows(l.get(), eTWEXparamVarValue);
   ASSERT_EQ(vars.size(), 1u);
   EXPECT_EQ(wire::getlong(l.get(), vars[0], 3), 2) << "label";
   EXPECT_EQ(wire::text(l.get(), vars[0], 4), "hi you");
 
   // The client's own value of count does not come back.
   req = request(formid);
-  r = wire::addrow(req.get(), kParmVarValue);
+  r = wire::addrow(req.get(), eTWEXparamVarValue);
   wire::setlong(req.get(), r, 2, formid);
   wire::setlong(req.get(), r, 3, 1);
   wire::setlong(req.get(), r, 4, 99);
   rep = send(kMsgEvent, req.get());
   ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
-  EXPECT_TRUE(rows(listof(rep.data).get(), kParmVarValue).empty());
+  EXPECT_TRUE(rows(listof(rep.data).get(), eTWEXparamVarValue).empty());
 
   req = request(formid);
   EXPECT_EQ(send(kMsgDisconnect, req.get()).kind, kMsgRDisconnect);
@@ -168,9 +168,9 @@ TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
   std::unique_ptr<lsttype> kept(wire::newlist(0));
   kept->dup(dates);
   ASSERT_GE(connect(kept.get()), 0);
-  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
-  EXPECT_EQ(wire::kind(last.get(), 5), -kParmStyles);
-  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_EQ(wire::kind(last.get(), 3), -eTWEXparamFonts);
+  EXPECT_EQ(wire::kind(last.get(), 5), -eTWEXparamStyles);
+  EXPECT_EQ(wire::kind(last.get(), 6), eTWEXparamClassCached);
   EXPECT_TRUE(wire::bytes(last.get(), 6, 3).empty());
   // A date the client holds for the class data that is not the class's:
   // the class data is sent again.
@@ -180,7 +180,7 @@ TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
   other.setlong(1);
   wire::set(stale.get(), 1, kCacheClassCompressed + 1, other);
   ASSERT_GE(connect(stale.get()), 0);
-  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCompressed);
+  EXPECT_EQ(wire::kind(last.get(), 6), eTWEXparamClassCompressed);
   EXPECT_FALSE(wire::bytes(last.get(), 6, 3).empty());
   // Cleared, the cached forms hold nothing; the next connection fetches
   // the dates again, and the client's, of sources that did not change, are
@@ -192,8 +192,8 @@ TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
   EXPECT_EQ(entry->block(kCacheClassCompressed), nullptr);
   EXPECT_EQ(entry->dates(), nullptr);
   ASSERT_GE(connect(kept.get()), 0);
-  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
-  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_EQ(wire::kind(last.get(), 3), -eTWEXparamFonts);
+  EXPECT_EQ(wire::kind(last.get(), 6), eTWEXparamClassCached);
   EXPECT_NE(entry->dates(), nullptr);
 }
 

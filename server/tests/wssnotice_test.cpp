@@ -36,10 +36,14 @@ class WSSNotice : public roottest::rootfx {
     method(6, "$local2utc", "Return p*2", {{"p", kNumber}});
     method(7, "$gettz", "Return concat(p,'/',k)", {{"p", kCharacter}, {"k", kNumber}});
     method(8, "$getsoapactionuri", "Return 'urn:act'", {});
+    method(9, "$deleteremotetask", logged + ",p.$name,';')", {{"p", kItemref}});
+    method(10, "$renameclass", logged + ",p.$name,';')", {{"p", kItemref}});
     run("make r refer to $root.$tasks.$add('Server','wss')");
     task = taskof("wss");
     ASSERT_NE(task, nullptr);
     taskinst::startWebServices();
+    // The fixture's library is made, not opened by the application.
+    host->setopencompleted(true);
   }
   void TearDown() override {
     taskinst::smWebServiceServerTask = nullptr;
@@ -131,6 +135,25 @@ TEST_F(WSSNotice, WithoutServerOrTargetTheNoticeIsDropped) {
   notice(8, &closed, "svc");
   EXPECT_EQ(logged(), "");
 
+  // The class notices of a library that has not finished opening are
+  // dropped; those naming the library itself are not.
+  host->setopencompleted(false);
+  const classref cls{host.get(), server};
+  const classref lib{host.get(), 0};
+  for (WSSnotif kind : {1, 2, 9}) {
+    notice(kind, &cls, nullptr);
+    EXPECT_EQ(logged(), "") << kind;
+  }
+  notice(8, &lib, "svc");
+  EXPECT_EQ(logged(), "$serviceadded:host|svc;");
+  host->setopencompleted(true);
+  notice(1, &cls, nullptr);
+  EXPECT_EQ(logged(), "$saveremotetask:Server;");
+  notice(2, &cls, nullptr);
+  EXPECT_EQ(logged(), "$deleteremotetask:Server;");
+  notice(9, &cls, nullptr);
+  EXPECT_EQ(logged(), "$renameclass:Server;");
+
   tqcWSSnotif::smServerFlag = 0;
   notice(3, nullptr, "alpha");
   v.setlong(21);
@@ -148,6 +171,7 @@ TEST_F(WSSNotice, TheApplicationReportsLibrariesOpeningAndClosing) {
   const str255 path(file.c_str(), kCsetNative);
   ASSERT_EQ(app->openapp(lib, path, filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
   ASSERT_NE(lib, nullptr);
+  EXPECT_TRUE(lib->getopencompleted());
   EXPECT_EQ(logged(), "$openlibrary:later;");
   EXPECT_EQ(app->closeapp(lib, 0), 1);
   EXPECT_EQ(logged(), "$closelibrary:later;");
