@@ -503,6 +503,9 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
     WNDmapWindowPoint(hwnd, kHWNDscreen, &onscreen);
     if (tqfWndToolbar* bar = target == nullptr ? tqfWndToolbar::designbarat(onscreen) : nullptr)
       bar->dropclasses({source}, onscreen);
+    // Over its menu bar, a menu class joins the window's menus.
+    if (tqfWndMenubar* bar = target == nullptr ? tqfWndMenubar::designbarat(onscreen) : nullptr)
+      bar->dropclasses({source}, onscreen);
     return true;
   } else if (msg == kWMlButtonUp) {
     mPressLine = 0;
