@@ -57,6 +57,7 @@
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "ide/menuedit.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
 #include "windows/wrprops.h"
@@ -1248,6 +1249,54 @@ TEST_F(WindowClassEditor, ADropOnASubwindowLandsInTheWindowAroundIt) {
   classholder c(ref());
   ASSERT_NE(c.get(), nullptr);
   EXPECT_EQ(record(*c.get(), made)->getlong(convrec::kObjLink) & 0xFFFF, 0);
+}
+
+// A window class let go from the class browser over the design becomes a
+// subwindow there showing that class; the class keeps it. Classes of
+// other kinds, and the class designed itself, make nothing.
+TEST_F(WindowClassEditor, AWindowClassLetGoOnTheDesignBecomesASubwindow) {
+  const int32_t inner = newclass("Inner", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), inner});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  run("Do $clib.$classes.Inner.$objs.$add(kGroupBox,5,5,100,120)");
+  const int32_t menu = newclass("Lines", kFmtMenu);
+  const qpoint inside = onscreen(qpoint{60, 260});
+  EXPECT_EQ(tqfWndMod::editorat(inside), editor);
+  qpoint desktop = inside;
+  WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+  const int16_t before = fieldcount();
+  EXPECT_EQ(editor->dropWindowClass(fmtref{host.get(), menu}, desktop), 0) << "a menu class";
+  EXPECT_EQ(editor->dropWindowClass(ref(), desktop), 0) << "the class designed";
+  EXPECT_EQ(fieldcount(), before);
+  const int16_t made = editor->dropWindowClass(fmtref{host.get(), inner}, desktop);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(fieldcount(), before + 1);
+  const auto shown = [&] {
+    auto* sub = dynamic_cast<tqfSubwindow*>(editor->fieldof(made));
+    EXPECT_NE(sub, nullptr);
+    str255 text;
+    if (sub != nullptr) sub->getclasstext(text);
+    return std::pair{std::string(text.view()), sub != nullptr && sub->firstchild() != nullptr};
+  };
+  EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true})) << "it shows the group box of its class";
+  qrect r;
+  tqfld::getScreenRect(editor->fieldof(made)->frameHwnd(), &r);
+  // Its top left where it was let go, as large as its class shows.
+  EXPECT_LE(r.top, inside.v);
+  EXPECT_GT(r.top, inside.v - 20);
+  EXPECT_LE(r.left, inside.h);
+  EXPECT_GE(r.right - r.left, 120);
+  EXPECT_GE(r.bottom - r.top, 100);
+  // Saved and opened again, the class keeps it.
+  ASSERT_EQ(editor->dosave(1), 0);
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true}));
 }
 
 // A field dropped from the component store, or the selection dragged,
