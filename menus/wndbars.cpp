@@ -390,20 +390,49 @@ int16_t tqfWndMenubar::ptToMenu(const qpoint& point) {
   return 0;
 }
 
+int32_t tqfWndMenubar::titleat(const qpoint& global) const {
+  if (!haswindow()) return -1;
+  qpoint at = global;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  if (at.v < client.top || at.v > client.bottom) return -1;
+  for (size_t k = 0; k < mTitles.size(); ++k)
+    if (at.h >= mTitles[k].left && at.h <= mTitles[k].right) return static_cast<int32_t>(k);
+  return -1;
+}
+
 bool tqfWndMenubar::popmenu(int16_t n) {
   if (!isMenuEnabled(n) || !haswindow()) return false;
   layout();
-  const title& t = mTitles[static_cast<size_t>(n - 1)];
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  // The instance's lines are built into its record before it shows.
-  qmenu shown = record(t);
-  shown.rebuild();
-  const int32_t picked = shown.popup(hwnd(), qpoint{client.bottom + 1, t.left});
-  mhantype* r = qmenu::record(shown.index());
-  const int16_t line = picked != 0 && r != nullptr ? r->findline(picked) : 0;
-  const bool still = n <= count() && this->shown(mTitles[static_cast<size_t>(n - 1)]);
-  tqcmd* command = line != 0 && still ? mbarcmd(r, line, qkey{}, 0) : nullptr;
+  const int32_t self = uniqueid();
+  bool bykeys = false;
+  tqcmd* command = nullptr;
+  for (int32_t i = n - 1; i >= 0 && i < static_cast<int32_t>(mTitles.size()) && isMenuEnabled(static_cast<int16_t>(i + 1));) {
+    // The instance's lines are built into its record before it shows.
+    qmenu shown = record(mTitles[static_cast<size_t>(i)]);
+    shown.rebuild();
+    qpoint under{client.bottom + 1, mTitles[static_cast<size_t>(i)].left};
+    WNDmapWindowPoint(hwnd(), kHWNDscreen, &under);
+    const menupick pick = trackmenu(nullptr, under, shown.index(), bykeys, this, i);
+    if (!isValid(this, self)) return false;
+    if (pick.record != 0) {
+      const bool still = i < static_cast<int32_t>(mTitles.size()) && this->shown(mTitles[static_cast<size_t>(i)]);
+      if (still) command = mbarcmd(qmenu::record(pick.record), pick.line, qkey{}, 0);
+      break;
+    }
+    const auto count = static_cast<int32_t>(mTitles.size());
+    if (pick.step != 0) {
+      i = (i + pick.step + count) % count;
+      bykeys = true;
+    } else if (pick.title >= 0 && pick.title != i) {
+      i = pick.title;
+    } else {
+      break;
+    }
+  }
   if (command == nullptr) return false;
   command->exec();
   return true;
@@ -437,10 +466,25 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (msg != kLeftDown || point == nullptr || (state(2) & kState2Design))
-    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (point == nullptr || (state(2) & kState2Design)) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (mDisabledPress && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    const int16_t n = msg == kWMmouseMove ? ptToMenu(*point) : 0;
+    if (msg == kWMlButtonUp || (n != 0 && isMenuEnabled(n))) {
+      mDisabledPress = false;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+    if (n != 0 && isMenuEnabled(n)) popmenu(n);
+    return true;
+  }
+  if (msg != kLeftDown) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int16_t n = ptToMenu(*point);
   if (n == 0) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (!isMenuEnabled(n)) {
+    // Nothing opens; the mouse is held for a move on to another title.
+    mDisabledPress = true;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
   popmenu(n);
   return true;
 }

@@ -15,6 +15,7 @@
 
 #include "fields/tqfld.h"
 #include "fields/tqftoolbar.h"
+#include "menus/menutrack.h"
 #include "menus/qmenu.h"
 
 class menuinst;
@@ -22,7 +23,7 @@ class tqfToolGroup;
 class toolgroupinst;
 struct fmtref;
 
-class tqfWndMenubar : public tqfld {
+class tqfWndMenubar : public tqfld, public menubarhost {
  public:
   static constexpr int32_t kKind = 1045;
   // The most titles a bar shows.
@@ -89,8 +90,11 @@ class tqfWndMenubar : public tqfld {
   std::string titletext(int16_t n) const;
   // Pops title n's menu up under the title and runs the command of the
   // line chosen; false when the title is not there, disabled, or nothing
-  // was chosen.
+  // was chosen. While it is open, the mouse on another title, or Left and
+  // Right, open that title's menu instead; a disabled title ends it.
   bool popmenu(int16_t n);
+  // The title (from 0) under a point of the screen, -1 for none.
+  int32_t titleat(const qpoint& global) const override;
   // The window's list of menus as the bar shows them: a menu class by its
   // name (with its library's name before a dot when it is not the
   // window's library's), a program menu by "*" and its number; names the
@@ -167,6 +171,9 @@ class tqfWndMenubar : public tqfld {
   int32_t mBarNumber = 0;
   int16_t mDragTitle = 0;
   int16_t mInsertAt = 0;
+  // A press on a disabled title holds the mouse: moved on to an enabled
+  // title, it opens that title's menu.
+  bool mDisabledPress = false;
   qpoint mPressAt{0, 0};
   static int32_t mNextMenuInstanceNumber;
 };
