@@ -1,14 +1,21 @@
 // The default tree lines editor: its tree's context menu and commands,
-// and the editor's buttons, OK and Cancel.
+// the editor's buttons, OK and Cancel, and the window that edits a node's
+// ident.
 
 #include "fields/tqfdeftreelines.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 
 namespace {
 
@@ -69,9 +76,12 @@ void tqfDefTreeList::menuCommand(int32_t item) {
     case kItemNoIcon: n->setIcon(0); break;
     case kItemNoIdent: n->ident = 0; break;
     case kItemIdent: {
-      // The ident edited in place over the node's text; the edit's text
-      // becomes the ident when it is a number.
-      if (const int32_t line = isNodeVisible(n)) createEditNode(line, n, 0);
+      // The ident window at the bottom left of the node's text on the
+      // screen; the node stays the menu's until it closes.
+      const int32_t line = isNodeVisible(n);
+      qrect r = line > 0 ? getTextBoxForNode(line, n) : qrect{};
+      if (haswindow()) WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+      new tqfNodeIdent(this, n, qpoint{r.bottom, r.left});
       return;
     }
     // The colour and icon pickers answer with message 1025, the node kept
@@ -258,4 +268,134 @@ void tqfDefaultTreeLines::sendp(tqfld* from, int32_t code, int32_t wrapped, cons
   // Another window brought forward keeps the changes.
   if (replacement == nullptr && code == kEvToFront && from && from->getWField() != getWField()) save();
   tqfld::sendp(from, code, wrapped, key, replacement);
+}
+
+// ---------------------------------------------------------------- the ident window
+
+namespace {
+
+tqfNodeIdent*& identwindow() {
+  static tqfNodeIdent* open = nullptr;
+  return open;
+}
+
+// The window's resource: the entry field of the ident above OK and Cancel.
+constexpr int16_t kResEdit = 2023, kResPush = 2017;
+constexpr int32_t kIdentHeight = 70, kIdentWidth = 200;
+constexpr int32_t kResOkText = 19514, kResCancelText = 19515;
+
+WNDresourceControl identresource() {
+  WNDresourceControl window;
+  window.bounds = qrect{0, 0, kIdentHeight - 1, kIdentWidth - 1};
+  const auto control = [&](int32_t id, int16_t type, qrect r, const std::string& title) {
+    WNDresourceControl c;
+    c.id = id;
+    c.type = type;
+    c.bounds = r;
+    c.title = title;
+    window.children.push_back(c);
+  };
+  control(tqfNodeIdent::kIdentField, kResEdit, qrect{8, 8, 27, kIdentWidth - 9}, "");
+  control(tqfNodeIdent::kCancelButton, kResPush, qrect{40, 28, 59, 103}, resource(kResCancelText));
+  control(tqfNodeIdent::kOkButton, kResPush, qrect{40, 112, 59, kIdentWidth - 9}, resource(kResOkText));
+  return window;
+}
+
+// A whole number: an optional sign and digits, nothing else.
+bool wholenumber(const std::string& text, int32_t& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long n = std::strtol(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || n < INT32_MIN || n > INT32_MAX) return false;
+  if (text.find_first_not_of("+-0123456789") != std::string::npos) return false;
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+}  // namespace
+
+tqfNodeIdent::tqfNodeIdent(tqfTreeList* tree, nodeItem* node, const qpoint& topleft)
+    : tqwfld(kResource), mTree(tree), mTreeUnique(tree ? tree->uniqueid() : 0), mNode(node ? node->seedId : 0) {
+  if (tqfNodeIdent* open = identwindow(); open != nullptr && open->getwnd() != nullptr) open->getwnd()->wclose(1, 0);
+  identwindow() = this;
+  // Its top left at the point, pulled back onto the screen at the right,
+  // and at the bottom as long as that leaves its top on the screen.
+  const WNDresourceControl description = identresource();
+  qrect r{topleft.v, topleft.h, topleft.v + description.bounds.bottom, topleft.h + description.bounds.right};
+  qrect screen;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  if (r.right > screen.right) {
+    const int32_t by = r.right - screen.right;
+    r.left -= by;
+    r.right -= by;
+  }
+  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) > screen.top) {
+    const int32_t by = r.bottom - screen.bottom;
+    r.top -= by;
+    r.bottom -= by;
+  }
+  setWind(new tqwnd(this, r, tqwnd::kKindModal, 0));
+  const std::vector<uint8_t> bytes = WNDwriteResource(description, 0, 0);
+  uchar ok = 0;
+  WNDresource made(bytes.data(), bytes.size(), ok);
+  if (ok && setupInWindow()) made.loadFields(this, hwnd());
+  if (auto* edit = dynamic_cast<tqfEdit*>(field(kIdentField)); edit != nullptr && node != nullptr) {
+    edit->settext(std::to_string(node->ident));
+    edit->setSelection(0, INT16_MAX);
+    tqfld::setCurField(edit);
+  }
+  if (mWnd != nullptr) mWnd->tofront(1, 1);
+}
+
+tqfNodeIdent::~tqfNodeIdent() {
+  if (identwindow() == this) identwindow() = nullptr;
+  if (tqwnd::isValid(mWnd)) {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    w->wfld = nullptr;
+    delete w;
+  }
+}
+
+tqfNodeIdent* tqfNodeIdent::find() { return identwindow(); }
+
+tqfld* tqfNodeIdent::field(int32_t number) {
+  for (tqfld* c = firstchild(); c; c = c->nextsibling())
+    if (c->fieldnumber() == number) return c;
+  return nullptr;
+}
+
+nodeItem* tqfNodeIdent::node() {
+  return tqfld::isValid(mTree, mTreeUnique) ? mTree->findNodeBySeedId(mNode) : nullptr;
+}
+
+void tqfNodeIdent::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  constexpr int32_t kEvToFront = 7;
+  if (replacement != nullptr ||
+      (code != kEvOK && code != kEvCancel && code != kEvToFront && code != kEvClose && code != kEvCanClose)) {
+    tqwfld::sendc(code, key, replacement);
+    return;
+  }
+  int32_t ident = 0;
+  auto* edit = dynamic_cast<tqfEdit*>(field(kIdentField));
+  if (code == kEvOK && edit != nullptr && wholenumber(edit->gettext(), ident))
+    if (nodeItem* n = node()) {
+      n->ident = ident;
+      mTree->inval(static_cast<const qrect*>(nullptr));
+    }
+  wClose(0, 1);
+}
+
+void tqfNodeIdent::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr && code == kEvClick && tqfld::isValid(from) && from->parent() == this &&
+      (from->fieldnumber() == kOkButton || from->fieldnumber() == kCancelButton)) {
+    sendc(from->fieldnumber() == kOkButton ? kEvOK : kEvCancel, key, replacement);
+    return;
+  }
+  tqwfld::sendp(from, code, wrapped, key, replacement);
+}
+
+void tqfNodeIdent::windowDeleted() {
+  mWnd = nullptr;
+  delete this;
 }

@@ -15,6 +15,7 @@
 #include "fields/choosers.h"
 #include "fields/evcodes.h"
 #include "fields/tqftreelist.h"
+#include "fields/tqwfld.h"
 
 class tqfDefTreeList : public tqfTreeList {
  public:
@@ -50,6 +51,38 @@ class tqfDefTreeList : public tqfTreeList {
 
  private:
   int32_t mMenuNode = 0;  // the seed id of the menu's node
+};
+
+// The small window in which the editor edits a node's ident: an entry
+// field with the ident as a number, OK and Cancel. OK takes a whole number
+// as the node's ident; a text that is none, Cancel and closing the window
+// leave the ident as it was; the window closes in every case.
+class tqfNodeIdent : public tqwfld {
+ public:
+  // The window's resource, and its fields.
+  static constexpr int32_t kResource = 668;
+  enum : int32_t { kIdentField = 10, kOkButton = 1, kCancelButton = 2 };
+
+  // Opens the window for a node of tree, its top left at a point of the
+  // screen (pulled back onto the screen at its right and bottom).
+  tqfNodeIdent(tqfTreeList* tree, nodeItem* node, const qpoint& topleft);
+  ~tqfNodeIdent() override;
+  tqfNodeIdent(const tqfNodeIdent&) = delete;
+  tqfNodeIdent& operator=(const tqfNodeIdent&) = delete;
+  // The window open now, or null.
+  static tqfNodeIdent* find();
+  tqfld* field(int32_t number);
+
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+  void windowDeleted() override;
+
+ private:
+  // The node, found again by its seed in its tree while both live.
+  nodeItem* node();
+  tqfTreeList* mTree;
+  int32_t mTreeUnique;
+  int32_t mNode;
 };
 
 class tqfDefaultTreeLines : public tqfld {

@@ -36,6 +36,7 @@ class tqfDropListExtComp : public tqfExtCompOn<tqfUDroplist> {
 
  protected:
   void fixlines(int32_t pixels) override { mLineHeight = pixels > 0 ? pixels : 0; }
+  int32_t fixedlines() const override { return mLineHeight; }
 
  private:
   using tqfExtCompOn<tqfUDroplist>::tqfExtCompOn;

@@ -14,11 +14,13 @@
 // reach the component as its events; the component's properties and
 // methods answer through the notation of the field.
 //
-// The field's window is a window of the window layer. Until the field
-// layer places it in its window's tree, it is the root of a tree of its
-// own on a top-level window of the field's size that is never shown, and a
-// paint message the framework sends the field paints it into that
-// window's back buffer.
+// The field's window is a window of the window layer, kept out of its
+// window's tree: it is the root of a tree of its own on a top-level
+// window of the field's size (the host) that is never shown. A paint
+// message the framework sends the field paints it into the host's back
+// buffer, and the field copies that picture into its own area of its
+// window; input reaches the component through the field's messages, never
+// through the host.
 
 #include <cstdint>
 #include <string>

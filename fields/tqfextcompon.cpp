@@ -11,6 +11,8 @@
 #include "fields/tqfextcomp.h"
 #include "fields/tqfulist.h"
 #include "library/convrecords.h"
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
 #include "plugins/compcall.h"
 #include "plugins/compmanager.h"
@@ -107,6 +109,11 @@ intptr_t tqfExtCompOn<Base>::callcomponent(HWNDstruct* window, uint32_t message,
   return item->call(window, message, wParam, lParam, &info);
 }
 
+namespace {
+// The field's text settings changed.
+constexpr unsigned kMsgFontChanged = 1029;
+}  // namespace
+
 template <class Base>
 uint32_t tqfExtCompOn<Base>::WndProc(HWNDstruct* window, unsigned msg, unsigned long wParam, unsigned long lParam,
                                      unsigned long extra) {
@@ -116,6 +123,10 @@ uint32_t tqfExtCompOn<Base>::WndProc(HWNDstruct* window, unsigned msg, unsigned 
     if (answered) return static_cast<uint32_t>(answer);
   }
   if (!mConstructed || window != this->hwnd() || !component()) return Base::WndProc(window, msg, wParam, lParam, extra);
+  if (msg == kMsgFontChanged && mLinesFixed) {
+    GDItextSpecStruct spec = this->textspec();
+    if (fixedlines() >= GDIfontPart(&spec.font, spec.style, kFontPartHeight)) return 1;
+  }
   const unsigned long was = mExtra;
   mExtra = extra;
   const int32_t unique = this->uniqueid();

@@ -60,6 +60,8 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
 
   // Every message first to the component; code 30010 of message 1025
   // fixes the line height, the others of 1025 are the component fields'.
+  // While the line height is fixed, a font change (1029) the fixed height
+  // still holds (the font no taller) is answered without the component.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using Base::WndProc;
@@ -79,8 +81,10 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr);
   intptr_t callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          fldval* parameter = nullptr);
-  // The line height the component fixed, in pixels.
+  // The line height the component fixed, in pixels, and the height now
+  // kept.
   virtual void fixlines(int32_t pixels) = 0;
+  virtual int32_t fixedlines() const = 0;
   // Asks the component to draw a line of list (message 0x220000 for a
   // list's line, 0x280000 for a closed drop list's) in r with its text;
   // true when it drew it.

@@ -33,6 +33,7 @@ class tqfListExtComp : public tqfExtCompOn<tqfUList> {
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
   // The component's line height is the list's scroll amount down.
   void fixlines(int32_t pixels) override { fixlineheight(pixels); }
+  int32_t fixedlines() const override { return lineheight(); }
 
  private:
   using tqfExtCompOn<tqfUList>::tqfExtCompOn;

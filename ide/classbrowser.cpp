@@ -41,6 +41,7 @@
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
+#include "ide/wndmod.h"
 #include "menus/wndbars.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
@@ -501,8 +502,15 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
     // joins the window's toolbars.
     qpoint onscreen = *point;
     WNDmapWindowPoint(hwnd, kHWNDscreen, &onscreen);
-    if (tqfWndToolbar* bar = target == nullptr ? tqfWndToolbar::designbarat(onscreen) : nullptr)
-      bar->dropclasses({source}, onscreen);
+    tqfWndToolbar* toolbar = target == nullptr ? tqfWndToolbar::designbarat(onscreen) : nullptr;
+    if (toolbar != nullptr) toolbar->dropclasses({source}, onscreen);
+    // Over its menu bar, a menu class joins the window's menus; over the
+    // rest of its design a window class becomes a subwindow there.
+    tqfWndMenubar* menubar = target == nullptr && toolbar == nullptr ? tqfWndMenubar::designbarat(onscreen) : nullptr;
+    if (menubar != nullptr) menubar->dropclasses({source}, onscreen);
+    if (tqfWndMod* editor = target == nullptr && toolbar == nullptr && menubar == nullptr ? tqfWndMod::editorat(onscreen)
+                                                                                          : nullptr)
+      editor->dropWindowClass(source, screen);
     return true;
   } else if (msg == kWMlButtonUp) {
     mPressLine = 0;

@@ -31,6 +31,9 @@
 #include "ide/wfieldlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tqiappfmtinfo.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/clipboard.h"
@@ -38,6 +41,7 @@
 #include "platform/gdidrag.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -983,6 +987,37 @@ int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
     homeDropped({f}, screen);
   }
   return made;
+}
+
+int16_t tqfWndMod::dropWindowClass(const fmtref& cls, const qpoint& desktop) {
+  constexpr int32_t kSubwindowType = 13;
+  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+  const fmtty wanted = isRemoteForm() ? kFmtRemoteForm : kFmtWindow;
+  if (lib == nullptr || clsitem::classtype(lib, cls.cls) != wanted) return 0;
+  if (cls.app == mCls.app && cls.cls == mCls.cls) return 0;
+  str255 name;
+  if (cls.app == mCls.app)
+    classdir(lib).getname(cls.cls, name);
+  else
+    cls.getfullname(name);
+  if (name.empty()) return 0;
+  const int16_t made = dropStoreTile(kSubwindowType, desktop);
+  auto* subwindow = made != 0 ? dynamic_cast<tqfSubwindow*>(fieldof(made)) : nullptr;
+  if (subwindow == nullptr) return made;
+  subwindow->setClass(name, false);
+  // The class keeps it: the design is written into it and shown again.
+  dosave(0);
+  rebuild();
+  return made;
+}
+
+tqfWndMod* tqfWndMod::editorat(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  tqfld* field = tqfld::fromHwnd(under);
+  return field != nullptr ? ofwindow(tqwfld::windowOf(field)) : nullptr;
 }
 
 namespace {

@@ -146,6 +146,16 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // the desktop over this editor: a new field of the tile's type lands
   // there (its number, 0 for none).
   int16_t dropStoreTile(int32_t type, const qpoint& desktop);
+  // A window class let go from the class browser at a point of the desktop
+  // over this editor: a subwindow field showing that class lands there
+  // (a remote form class in a remote form editor), named by the class's
+  // name, with its library's name before a dot when it is another
+  // library's. Its number; 0 for none made (another kind of class, the
+  // class the editor designs, a read-only class or a place that refuses
+  // it).
+  int16_t dropWindowClass(const fmtref& cls, const qpoint& desktop);
+  // The editor whose window is under a point of the screen, or null.
+  static tqfWndMod* editorat(const qpoint& screen);
   // The rectangle a new field of type takes without a size drawn (top
   // and left 1), and placed for a drop at point (client coordinates).
   static qrect defaultRect(int32_t type);

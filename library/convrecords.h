@@ -163,7 +163,8 @@ enum : short {
   kToolLines = 9,    // the default lines of a list tool, joined by ","
   kToolField = 10,   // the name of the variable a list tool shows and sets
   kToolTextPlatforms = 11,  // the platforms it shows its text on, each of bits 0-3 inverted
-  kToolColumns = 11,
+  kToolBlank = 12,   // 1: a separator shows as blank space, without its line
+  kToolColumns = 12,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

@@ -583,6 +583,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.icon = inst->tooltype(n) <= kToolList ? inst->toolicon(n) : 0;
       t.library = inst->getfref().app;
       t.platforms = inst->tooltextplatforms(n);
+      t.blank = inst->toolblank(n);
       made.push_back(std::move(t));
     }
   }
@@ -1502,6 +1503,8 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
   for (size_t index = 0; index < mTools.size(); index++) {
     const tool& t = mTools[index];
     if (t.type == kToolSeparator) {
+      // A blank separator is only its space.
+      if (t.blank) continue;
       if (vertical()) {
         const int32_t y = (t.r.top + t.r.bottom) / 2;
         theme::line(dc, t.r.left + 2, y, t.r.right - 2, y, kGripDark);

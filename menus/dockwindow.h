@@ -95,6 +95,8 @@ class dockwindow final : public paintedwindow {
     // text).
     int32_t platforms = -1;
     bool checked = false;
+    // A separator that shows as blank space.
+    bool blank = false;
     // A tool that chooses a value: its choices and the one chosen (-1:
     // none), shown in its box or sample.
     std::vector<std::string> choices;

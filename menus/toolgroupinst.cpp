@@ -247,6 +247,15 @@ void toolgroupinst::settextplatforms(crbtype* rec, int32_t platforms) {
   rec->setlong(convrec::kToolTextPlatforms, ~platforms & kPlatformBits);
 }
 
+bool toolgroupinst::blankof(crbtype* rec) {
+  return rec != nullptr && rec->getlong(convrec::kToolType) == kToolSeparator && rec->getlong(convrec::kToolBlank) != 0;
+}
+
+bool toolgroupinst::toolblank(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  return fmt != nullptr && blankof(toolrow(*fmt, n, 0));
+}
+
 bool toolgroupinst::toolfield(short n, fldfnxn& ref) {
   str255 name;
   tooltextcolumn(n, convrec::kToolField, name);

@@ -98,6 +98,10 @@ class toolgroupinst : public appinst {
   // The platform bit of a tool whose text shows with selective text.
   static constexpr int32_t kSelectiveTextPlatform = 0x4;
   static void settextplatforms(crbtype* rec, int32_t platforms);
+  // Whether tool n is a separator shown as blank space (never another
+  // kind of tool).
+  bool toolblank(short n);
+  static bool blankof(crbtype* rec);
   // The variable a list tool shows and sets: its field name found in the
   // instance's location; false when it names none.
   bool toolfield(short n, fldfnxn& ref);

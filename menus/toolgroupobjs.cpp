@@ -50,6 +50,7 @@ constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
 constexpr short kAttType = 441;
 constexpr short kAttTextPlatforms = 1105;
+constexpr short kAttBlank = 1157;
 // Attributes above this one may be methods of the tool.
 constexpr short kLastPlainAttribute = 59;
 
@@ -85,16 +86,27 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
   const short column = intcolumn(a);
   const short text = textcolumn(a);
   if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttDataName && a != kAttTextPlatforms &&
-      column == 0 && text == 0)
+      a != kAttBlank && column == 0 && text == 0)
     return false;
+  // Only a separator can be blank.
+  const auto separator = [&] {
+    crbtype* row = toolgroupinst::toolrow(fmt, n, 0);
+    return row != nullptr && row->getlong(convrec::kToolType) == kToolSeparator;
+  };
   if (b == kOpCanAssign) {
-    result.setlong(a == kAttIdent ? 0 : 1);
+    result.setlong(a == kAttIdent || (a == kAttBlank && !separator()) ? 0 : 1);
     return true;
   }
   if (b != kOpGet && b != kOpAssign) return false;
+  if (a == kAttBlank && b == kOpAssign && !separator()) {
+    result.setlong(0);
+    return true;
+  }
   crbtype* rec = toolgroupinst::toolrow(fmt, n, b == kOpAssign);
   if (b == kOpGet) {
-    if (a == kAttName) {
+    if (a == kAttBlank) {
+      result.setlong(toolgroupinst::blankof(rec) ? 1 : 0);
+    } else if (a == kAttName) {
       str255 name;
       if (rec != nullptr) fmt.getfldname(n, name);
       result.setchar(name, 0);
@@ -147,6 +159,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     rec->putfval(convrec::kToolField, kept);
   } else if (done && a == kAttTextPlatforms) {
     toolgroupinst::settextplatforms(rec, static_cast<int32_t>(v.getlong()));
+  } else if (done && a == kAttBlank) {
+    rec->setlong(convrec::kToolBlank, v.getlong() != 0 ? 1 : 0);
   } else if (done && a == kAttAccess) {
     str255 digits;
     if (!v.isnull()) v.getchar(digits, 0);
@@ -395,7 +409,8 @@ namespace {
 // The plain columns a copied tool takes as they are; its text and tooltip
 // are carried as text, so that names resolve where the copy lives.
 constexpr short kPlainToolColumns[] = {convrec::kToolType, convrec::kToolIcon, convrec::kToolWidth,
-                                       convrec::kToolEnabled, convrec::kToolChecked, convrec::kToolAccess};
+                                       convrec::kToolEnabled, convrec::kToolChecked, convrec::kToolAccess,
+                                       convrec::kToolBlank};
 constexpr short kTextToolColumns[] = {convrec::kToolText, convrec::kToolTooltip};
 
 // Copies tool from of src (the record of class srccls) into tool to of

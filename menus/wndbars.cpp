@@ -2,12 +2,14 @@
 // layer's answers to the windows' bars: making the bars, opening the
 // class's menus and toolbar classes into them as instances of the window,
 // and closing them with it; in the window class editor, the toolbar's
-// groups dragged to reorder the window's toolbar classes.
+// groups dragged to reorder the window's toolbar classes, and the menu
+// bar's titles dragged, added and removed to change the window's menus.
 
 #include "menus/wndbars.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -57,12 +59,6 @@ void drawtext(HDCstruct* dc, int32_t left, int32_t top, const std::string& text,
               static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
 }
 
-std::string titletext(menuinst* m) {
-  str255 t;
-  m->platformmenu().gettext(0, t);
-  return std::string(t.view());
-}
-
 std::string tooltext(toolgroupinst* g, int16_t n) {
   str255 t;
   g->tooltext(n, t);
@@ -73,7 +69,85 @@ std::string tooltext(toolgroupinst* g, int16_t n) {
 
 // ---------------------------------------------------------------- the menu bar
 
-tqfWndMenubar::tqfWndMenubar(FLDcreateStruct* create) : tqfld(kKind, create) {
+namespace {
+
+constexpr unsigned kRightDown = 516;
+// The design's insert mark: a bar this wide, this far left of the title
+// it stands before (right of the last title past them all).
+constexpr int32_t kInsertMarkWidth = 6, kInsertMarkOff = 4;
+// A press must move this far to drag a title.
+constexpr int32_t kTitleDragThreshold = 3;
+// The program menus the design offers, and the desktop mode they must
+// show in.
+constexpr int32_t kFirstProgramMenu = 101, kLastProgramMenu = 117;
+constexpr int16_t kDesignDesktopMode = 2;
+// The design capability query and its answers.
+constexpr unsigned long kDesignPlaceQueries[] = {4, 6, 9, 10, 12};
+constexpr unsigned long kDesignNoQuery = 13, kDesignYesQuery = 35;
+constexpr long kLongComponentId = -21;
+// The window class command that opens a class in its editor, and the
+// inspector's line of the window's menus.
+constexpr short kCmdOpenEditor = 60;
+constexpr short kAttMenuList = 899;
+// A menu number of the list addmenus reads is at most this long.
+constexpr size_t kMostNumberChars = 15;
+
+tqfWndopen* windowof(const tqfld* bar) { return dynamic_cast<tqfWndopen*>(const_cast<tqfld*>(bar)->parent()); }
+
+appinst* taskof(tqfWndopen* window) {
+  return window != nullptr && window->getinst() != nullptr ? window->getinst()->gettaskinst() : nullptr;
+}
+
+// Whether the window's program is a development one and the window is in
+// design.
+bool indesign(const tqfld* bar) {
+  const tqfWndopen* window = windowof(bar);
+  if (window == nullptr || !(const_cast<tqfWndopen*>(window)->state(2) & tqfld::kState2Design)) return false;
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly == 0;
+}
+
+// The screen's bar of a kind under a point whose window is in design.
+template <class Bar>
+Bar* designbarunder(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w))
+    if (auto* bar = dynamic_cast<Bar*>(tqfld::fromHwnd(w))) return bar->designing() ? bar : nullptr;
+  return nullptr;
+}
+
+// What opening a menu into a bar came to: shown on the bar; not opened
+// (or the bar refused it); or the bar went meanwhile (with a construct
+// method that closed the window).
+enum class opened { shown, no, gone };
+
+// Opens an instance of the menu class cls of the window into its bar; a
+// window in design shows it without running its construction.
+opened openmenuinto(tqfWndopen* window, tqfWndMenubar* bar, const fmtref& cls, uchar disabled) {
+  const int32_t unique = bar->uniqueid();
+  str255 newname("*", kCsetNative);
+  menuinst* made = nullptr;
+  const uchar construct = bar->designing() ? 0 : 1;
+  if (menuinst::open(cls, &newname, menuinst::kUnlisted, construct, nullptr, nullptr, 0, &made, taskof(window)) != 0 ||
+      made == nullptr)
+    return opened::no;
+  const bool gone = !tqfld::isValid(bar) || bar->uniqueid() != unique;
+  if (gone || !bar->addmenu(made, disabled)) {
+    made->close(1, 0, 0);
+    return gone ? opened::gone : opened::no;
+  }
+  return opened::shown;
+}
+
+}  // namespace
+
+int32_t tqfWndMenubar::mNextMenuInstanceNumber = 0;
+
+tqfWndMenubar::tqfWndMenubar(FLDcreateStruct* create) : tqfld(kKind, create), mBarNumber(mNextMenuInstanceNumber++) {
   setBackgroundFill(0, forecolour(), theme::kMenuBar);
   state(1) |= kState1NeverCurrent;
 }
@@ -85,19 +159,65 @@ void tqfWndMenubar::setFlags() {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
 }
 
+int32_t tqfWndMenubar::getMenuIdForBar(int32_t id) const {
+  if (id < kFirstIdeMenu || id > kLastIdeMenu) return id;
+  return static_cast<int32_t>((static_cast<uint32_t>(mBarNumber) << 16) | static_cast<uint32_t>(id));
+}
+
+void tqfWndMenubar::addmenus(const std::string& numbers) {
+  size_t at = 0;
+  while (at <= numbers.size()) {
+    size_t comma = numbers.find(',', at);
+    if (comma == std::string::npos) comma = numbers.size();
+    const std::string one = numbers.substr(at, std::min(comma - at, kMostNumberChars));
+    at = comma + 1;
+    const int32_t number = static_cast<int32_t>(std::strtol(one.c_str(), nullptr, 10));
+    if (number > 0) addprogram(getMenuIdForBar(number));
+  }
+}
+
 menuinst* tqfWndMenubar::live(const title& t) const {
-  return superinst::isvalid(t.inst, t.ident) ? t.inst : nullptr;
+  return t.inst != nullptr && superinst::isvalid(t.inst, t.ident) ? t.inst : nullptr;
+}
+
+qmenu tqfWndMenubar::record(const title& t) const {
+  if (t.program != 0) return t.menu;
+  menuinst* m = live(t);
+  return m != nullptr ? m->platformmenu() : qmenu();
 }
 
 void tqfWndMenubar::prune() {
-  std::erase_if(mTitles, [this](const title& t) { return live(t) == nullptr; });
+  std::erase_if(mTitles, [this](const title& t) { return !shown(t); });
+}
+
+int16_t tqfWndMenubar::count() const {
+  return static_cast<int16_t>(std::count_if(mTitles.begin(), mTitles.end(), [this](const title& t) { return shown(t); }));
 }
 
 bool tqfWndMenubar::addmenu(menuinst* menu, uchar disabled) {
   prune();
   if (menu == nullptr || static_cast<int16_t>(mTitles.size()) >= kMostTitles) return false;
-  mTitles.push_back(title{menu, menu->ident(), 0, 0, disabled != 0});
+  title t;
+  t.inst = menu;
+  t.ident = menu->ident();
+  t.disabled = disabled != 0;
+  mTitles.push_back(std::move(t));
   menu->setbar(this);
+  layout();
+  inval(static_cast<const qrect*>(nullptr));
+  return true;
+}
+
+bool tqfWndMenubar::addprogram(int32_t number) {
+  prune();
+  if (number <= 0 || static_cast<int16_t>(mTitles.size()) >= kMostTitles || programposition(number) != 0) return false;
+  title t;
+  t.program = number;
+  t.menu.open(number, number & 0xFFFF);
+  if (!t.menu.isopen()) return false;
+  // A title held disabled in its record shows so on the bar.
+  t.disabled = !t.menu.isenabled(0);
+  mTitles.push_back(std::move(t));
   layout();
   inval(static_cast<const qrect*>(nullptr));
   return true;
@@ -112,8 +232,10 @@ void tqfWndMenubar::closemenus(uchar destruct) {
   // Taken off the bar first: a destruct method may ask the bar.
   std::vector<title> held;
   held.swap(mTitles);
-  for (const title& t : held)
+  for (title& t : held) {
+    if (t.program != 0) t.menu.close();
     if (menuinst* m = live(t)) m->close(destruct, 0, 0);
+  }
 }
 
 std::vector<menuinst*> tqfWndMenubar::menus() const {
@@ -123,30 +245,47 @@ std::vector<menuinst*> tqfWndMenubar::menus() const {
   return out;
 }
 
+menuinst* tqfWndMenubar::menuat(int16_t n) const {
+  int16_t at = 0;
+  for (const title& t : mTitles)
+    if (shown(t) && ++at == n) return live(t);
+  return nullptr;
+}
+
 bool tqfWndMenubar::isMenuEnabled(int16_t n) const {
   int16_t at = 0;
   for (const title& t : mTitles)
-    if (live(t) != nullptr && ++at == n) return !t.disabled;
+    if (shown(t) && ++at == n) return !t.disabled;
   return false;
 }
 
 void tqfWndMenubar::enable(int16_t n, uchar on) {
   int16_t at = 0;
   for (title& t : mTitles)
-    if (live(t) != nullptr && ++at == n) {
+    if (shown(t) && ++at == n) {
       t.disabled = on == 0;
       inval(static_cast<const qrect*>(nullptr));
       return;
     }
 }
 
+std::string tqfWndMenubar::titletext(int16_t n) const {
+  int16_t at = 0;
+  for (const title& t : mTitles)
+    if (shown(t) && ++at == n) {
+      str255 text;
+      record(t).gettext(0, text);
+      return std::string(text.view());
+    }
+  return {};
+}
+
 tqcmd* tqfWndMenubar::shortcut(const qkey& key) {
   for (size_t k = 0; k < mTitles.size(); ++k) {
-    menuinst* m = live(mTitles[k]);
-    if (m == nullptr || mTitles[k].disabled) continue;
-    qmenu shown(m->platformmenu());
-    const int32_t id = shown.shortcutline(key);
-    mhantype* r = qmenu::record(shown.index());
+    if (!shown(mTitles[k]) || mTitles[k].disabled) continue;
+    qmenu menu = record(mTitles[k]);
+    const int32_t id = menu.shortcutline(key);
+    mhantype* r = qmenu::record(menu.index());
     const int16_t line = id != 0 && r != nullptr ? r->findline(id) : 0;
     if (line != 0) return mbarcmd(r, line, qkey{}, 0);
   }
@@ -172,9 +311,22 @@ bool tqfWndMenubar::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMet
 }
 
 int16_t tqfWndMenubar::position(const fmtref& cls) const {
-  const std::vector<menuinst*> shown = menus();
-  for (size_t k = 0; k < shown.size(); ++k)
-    if (shown[k]->getfref().app == cls.app && shown[k]->getfref().cls == cls.cls) return static_cast<int16_t>(k + 1);
+  int16_t at = 0;
+  for (const title& t : mTitles) {
+    if (!shown(t)) continue;
+    ++at;
+    if (menuinst* m = live(t); m != nullptr && m->getfref().app == cls.app && m->getfref().cls == cls.cls) return at;
+  }
+  return 0;
+}
+
+int16_t tqfWndMenubar::programposition(int32_t number) const {
+  int16_t at = 0;
+  for (const title& t : mTitles) {
+    if (!shown(t)) continue;
+    ++at;
+    if (t.program != 0 && t.program == number) return at;
+  }
   return 0;
 }
 
@@ -185,9 +337,9 @@ void tqfWndMenubar::setPosn(int16_t from, int16_t to) {
   from = std::clamp<int16_t>(from, 1, last);
   to = std::clamp<int16_t>(to, 1, last);
   if (from == to) return;
-  const title moved = mTitles[static_cast<size_t>(from - 1)];
+  title moved = std::move(mTitles[static_cast<size_t>(from - 1)]);
   mTitles.erase(mTitles.begin() + (from - 1));
-  mTitles.insert(mTitles.begin() + (to - 1), moved);
+  mTitles.insert(mTitles.begin() + (to - 1), std::move(moved));
   inval(static_cast<const qrect*>(nullptr));
 }
 
@@ -202,6 +354,16 @@ bool tqfWndMenubar::delMenu(menuinst* menu) {
   return true;
 }
 
+bool tqfWndMenubar::delMenu(int16_t n) {
+  prune();
+  if (n < 1 || n > count()) return false;
+  if (menuinst* m = menuat(n)) return delMenu(m);
+  mTitles[static_cast<size_t>(n - 1)].menu.close();
+  mTitles.erase(mTitles.begin() + (n - 1));
+  inval(static_cast<const qrect*>(nullptr));
+  return true;
+}
+
 void tqfWndMenubar::menugone(const menuinst* menu) {
   // A menu the bar closes itself is off the bar already.
   const auto at = std::find_if(mTitles.begin(), mTitles.end(), [&](const title& t) { return t.inst == menu; });
@@ -213,11 +375,10 @@ void tqfWndMenubar::menugone(const menuinst* menu) {
 void tqfWndMenubar::layout() {
   prune();
   int32_t left = kBarInset;
-  for (title& t : mTitles) {
-    menuinst* m = live(t);
-    const int32_t width = m != nullptr ? textwidth(*this, titletext(m)) + 2 * kTitlePad : 0;
-    t.left = left;
-    t.right = left + width - 1;
+  for (size_t k = 0; k < mTitles.size(); ++k) {
+    const int32_t width = textwidth(*this, titletext(static_cast<int16_t>(k + 1))) + 2 * kTitlePad;
+    mTitles[k].left = left;
+    mTitles[k].right = left + width - 1;
     left += width;
   }
 }
@@ -225,24 +386,53 @@ void tqfWndMenubar::layout() {
 int16_t tqfWndMenubar::ptToMenu(const qpoint& point) {
   layout();
   for (size_t k = 0; k < mTitles.size(); ++k)
-    if (live(mTitles[k]) && point.h >= mTitles[k].left && point.h <= mTitles[k].right)
-      return static_cast<int16_t>(k + 1);
+    if (point.h >= mTitles[k].left && point.h <= mTitles[k].right) return static_cast<int16_t>(k + 1);
   return 0;
+}
+
+int32_t tqfWndMenubar::titleat(const qpoint& global) const {
+  if (!haswindow()) return -1;
+  qpoint at = global;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  if (at.v < client.top || at.v > client.bottom) return -1;
+  for (size_t k = 0; k < mTitles.size(); ++k)
+    if (at.h >= mTitles[k].left && at.h <= mTitles[k].right) return static_cast<int32_t>(k);
+  return -1;
 }
 
 bool tqfWndMenubar::popmenu(int16_t n) {
   if (!isMenuEnabled(n) || !haswindow()) return false;
   layout();
-  menuinst* m = live(mTitles[static_cast<size_t>(n - 1)]);
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  // The instance's lines are built into its record before it shows.
-  qmenu shown(m->platformmenu());
-  shown.rebuild();
-  const int32_t picked = shown.popup(hwnd(), qpoint{client.bottom + 1, mTitles[static_cast<size_t>(n - 1)].left});
-  mhantype* r = qmenu::record(shown.index());
-  const int16_t line = picked != 0 && r != nullptr ? r->findline(picked) : 0;
-  tqcmd* command = line != 0 && live(mTitles[static_cast<size_t>(n - 1)]) ? mbarcmd(r, line, qkey{}, 0) : nullptr;
+  const int32_t self = uniqueid();
+  bool bykeys = false;
+  tqcmd* command = nullptr;
+  for (int32_t i = n - 1; i >= 0 && i < static_cast<int32_t>(mTitles.size()) && isMenuEnabled(static_cast<int16_t>(i + 1));) {
+    // The instance's lines are built into its record before it shows.
+    qmenu shown = record(mTitles[static_cast<size_t>(i)]);
+    shown.rebuild();
+    qpoint under{client.bottom + 1, mTitles[static_cast<size_t>(i)].left};
+    WNDmapWindowPoint(hwnd(), kHWNDscreen, &under);
+    const menupick pick = trackmenu(nullptr, under, shown.index(), bykeys, this, i);
+    if (!isValid(this, self)) return false;
+    if (pick.record != 0) {
+      const bool still = i < static_cast<int32_t>(mTitles.size()) && this->shown(mTitles[static_cast<size_t>(i)]);
+      if (still) command = mbarcmd(qmenu::record(pick.record), pick.line, qkey{}, 0);
+      break;
+    }
+    const auto count = static_cast<int32_t>(mTitles.size());
+    if (pick.step != 0) {
+      i = (i + pick.step + count) % count;
+      bykeys = true;
+    } else if (pick.title >= 0 && pick.title != i) {
+      i = pick.title;
+    } else {
+      break;
+    }
+  }
   if (command == nullptr) return false;
   command->exec();
   return true;
@@ -254,23 +444,219 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
   layout();
+  // In design every title shows disabled: its menu does not open there.
+  const bool design = (state(2) & kState2Design) != 0 || designing();
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  for (size_t k = 0; k < mTitles.size(); ++k)
-    if (menuinst* m = live(mTitles[k]))
-      drawtext(ps->dc, mTitles[k].left + kTitlePad, client.top + 2, titletext(m),
-               isMenuEnabled(static_cast<int16_t>(k + 1)) ? kTitleText : kDisabledText);
+  for (size_t k = 0; k < mTitles.size(); ++k) {
+    const auto n = static_cast<int16_t>(k + 1);
+    drawtext(ps->dc, mTitles[k].left + kTitlePad, client.top + 2, titletext(n),
+             !design && isMenuEnabled(n) ? kTitleText : kDisabledText);
+  }
   GDIendText(ps->dc, &spec);
+  if (mInsertAt > 0 && !mTitles.empty()) {
+    const bool past = mInsertAt > static_cast<int16_t>(mTitles.size());
+    const int32_t left = past ? mTitles.back().right + 1 + kInsertMarkOff - kInsertMarkWidth / 2
+                              : mTitles[static_cast<size_t>(mInsertAt - 1)].left - kInsertMarkOff;
+    const qrect mark{client.top, std::max(client.left, left), client.bottom,
+                     std::max(client.left, left) + kInsertMarkWidth - 1};
+    GDIinvertRect(ps->dc, &mark);
+  }
   return true;
 }
 
 bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (msg != kLeftDown || point == nullptr || (state(2) & kState2Design))
-    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (point == nullptr || (state(2) & kState2Design)) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (mDisabledPress && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    const int16_t n = msg == kWMmouseMove ? ptToMenu(*point) : 0;
+    if (msg == kWMlButtonUp || (n != 0 && isMenuEnabled(n))) {
+      mDisabledPress = false;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+    if (n != 0 && isMenuEnabled(n)) popmenu(n);
+    return true;
+  }
+  if (msg != kLeftDown) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int16_t n = ptToMenu(*point);
   if (n == 0) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (!isMenuEnabled(n)) {
+    // Nothing opens; the mouse is held for a move on to another title.
+    mDisabledPress = true;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
   popmenu(n);
   return true;
+}
+
+// ---------------------------------------------------------------- the menu bar in design
+
+bool tqfWndMenubar::designing() const { return indesign(this); }
+
+tqfWndMenubar* tqfWndMenubar::designbarat(const qpoint& screen) { return designbarunder<tqfWndMenubar>(screen); }
+
+std::string tqfWndMenubar::rebuildMenuList() const {
+  const tqfWndopen* window = windowof(this);
+  tqappfile* own = window != nullptr ? const_cast<tqfWndopen*>(window)->getfref().app : nullptr;
+  std::string out;
+  const auto add = [&out](const std::string& name) {
+    if (!name.empty()) out += (out.empty() ? "" : ",") + name;
+  };
+  for (const title& t : mTitles) {
+    if (t.program != 0) {
+      add("*" + std::to_string(t.program));
+      continue;
+    }
+    menuinst* m = live(t);
+    if (m == nullptr) continue;
+    str255 name;
+    tqappfileStd* lib = tqappfileStd::openstore(m->getfref().app);
+    if (lib != nullptr && m->getfref().app == own)
+      classdir(lib).getname(m->getfref().cls, name);
+    else
+      m->getfref().getfullname(name);
+    add(std::string(name.view()));
+  }
+  for (const std::string& name : mUnopened) add(name);
+  return out;
+}
+
+void tqfWndMenubar::designchanged() {
+  layout();
+  inval(static_cast<const qrect*>(nullptr));
+  if (tqfWndopen* window = windowof(this)) window->setmenunames(str255(rebuildMenuList().c_str(), kCsetNative));
+  flddesignsvc().inspectorline(kAttMenuList);
+}
+
+bool tqfWndMenubar::openindesign(const fmtref& cls) {
+  tqfWndopen* window = windowof(this);
+  return window != nullptr && position(cls) == 0 && openmenuinto(window, this, cls, 0) == opened::shown;
+}
+
+bool tqfWndMenubar::dropclasses(const std::vector<fmtref>& classes, const qpoint& screen) {
+  if (!designing() || !haswindow()) return false;
+  qpoint at = screen;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  const int16_t under = ptToMenu(at);
+  int16_t to = under != 0 ? under : static_cast<int16_t>(count() + 1);
+  bool any = false;
+  for (const fmtref& cls : classes) {
+    tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+    if (lib == nullptr || clsitem::classtype(lib, cls.cls) != kFmtMenu || !openindesign(cls)) continue;
+    // Each in order at the place of the drop.
+    setPosn(count(), to++);
+    any = true;
+  }
+  if (!any) return false;
+  designchanged();
+  if (tqfWndopen* window = windowof(this); window != nullptr && window->getwnd() != nullptr)
+    window->getwnd()->tofront(1, 1);
+  return true;
+}
+
+void tqfWndMenubar::toggleprogram(int32_t number) {
+  if (const int16_t at = programposition(number)) delMenu(at);
+  else addprogram(number);
+  designchanged();
+}
+
+void tqfWndMenubar::designcontext(const qpoint& at) {
+  qmenu offered;
+  offered.opennew(kProgramMenusMenu, str255());
+  for (int32_t n = kFirstProgramMenu; n <= kLastProgramMenu; ++n) {
+    if (!(getStandardDesktopMode(n) & kDesignDesktopMode)) continue;
+    qmenu program;
+    program.open(n, n);
+    str255 name;
+    program.gettext(0, name);
+    program.close();
+    offered.addline(n, name, qkey{}, 1, programposition(n) != 0 ? 1 : 0, 0, 0);
+  }
+  const int32_t picked = offered.popup(hwnd(), at);
+  offered.close();
+  if (picked != 0) WNDsendMessage(hwnd(), kMsgToggleProgramMenu, static_cast<unsigned long>(picked), 0);
+}
+
+void tqfWndMenubar::designpress(const qpoint& at) {
+  mDragTitle = ptToMenu(at);
+  mInsertAt = 0;
+  mPressAt = at;
+  if (mDragTitle != 0) WNDsetCapture(hwnd(), kCaptureMouse);
+}
+
+void tqfWndMenubar::designmove(const qpoint& at) {
+  if (mDragTitle == 0) return;
+  if (mInsertAt == 0 && std::abs(at.h - mPressAt.h) + std::abs(at.v - mPressAt.v) < kTitleDragThreshold) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  int16_t to = 0;
+  if (at.v >= client.top && at.v <= client.bottom && at.h >= client.left && at.h <= client.right) {
+    const int16_t under = ptToMenu(at);
+    to = under != 0 ? under : static_cast<int16_t>(count() + 1);
+  }
+  // Off the bar the mark goes: let go there, the title leaves the bar.
+  if (to == 0) to = -1;
+  if (to != mInsertAt) {
+    mInsertAt = to;
+    inval(static_cast<const qrect*>(nullptr));
+  }
+}
+
+void tqfWndMenubar::designrelease(const qpoint& at) {
+  designmove(at);
+  const int16_t from = mDragTitle, to = mInsertAt;
+  mDragTitle = 0;
+  mInsertAt = 0;
+  WNDreleaseCapture(kCaptureMouse);
+  inval(static_cast<const qrect*>(nullptr));
+  // A click moves nothing.
+  if (from == 0 || to == 0) return;
+  if (to < 0) delMenu(from);
+  else if (to != from && to != from + 1) setPosn(from, to > from ? static_cast<int16_t>(to - 1) : to);
+  else return;
+  designchanged();
+}
+
+uint32_t tqfWndMenubar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (h != hwnd() || !designing()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
+  const qpoint at = WNDunpackPoint(lParam);
+  switch (msg) {
+    case kLeftDown:
+      designpress(at);
+      return 0;
+    case kWMmouseMove:
+      if (WNDhasCapture(h, kCaptureMouse)) designmove(at);
+      return 0;
+    case kWMlButtonUp:
+      if (WNDhasCapture(h, kCaptureMouse)) designrelease(at);
+      return 0;
+    case kWMlButtonDblClk:
+      // A menu instance's title opens its class in the class's editor.
+      if (menuinst* m = menuat(ptToMenu(at))) {
+        fmtref cls = m->getfref();
+        cls.dofcmd(kCmdOpenEditor, nullptr);
+      }
+      return 0;
+    case kRightDown:
+      designcontext(at);
+      return 0;
+    case kMsgToggleProgramMenu:
+      toggleprogram(static_cast<int32_t>(wParam));
+      return 1;
+    case kMsgDesign: {
+      const auto* end = std::end(kDesignPlaceQueries);
+      if (std::find(std::begin(kDesignPlaceQueries), end, wParam) != end &&
+          WNDgetWindowLong(frameHwnd(), kLongComponentId) == tqfWndopen::kMenuBarComponent)
+        return 1;
+      if (wParam == kDesignNoQuery) return 0;
+      if (wParam == kDesignYesQuery) return 1;
+      break;
+    }
+    default:
+      break;
+  }
+  return tqfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
 // ---------------------------------------------------------------- the toolbar
@@ -419,8 +805,6 @@ constexpr int32_t kInsertLineWidth = 2;
 constexpr uint32_t kInsertLineColour = 0x000000;
 constexpr short kAttToolbarList = 813;
 
-tqfWndopen* windowof(const tqfld* bar) { return dynamic_cast<tqfWndopen*>(const_cast<tqfld*>(bar)->parent()); }
-
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
   for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
@@ -429,13 +813,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-bool tqfWndToolbar::designing() const {
-  const tqfWndopen* window = windowof(this);
-  if (window == nullptr || !(const_cast<tqfWndopen*>(window)->state(2) & kState2Design)) return false;
-  gnumflags app;
-  gnumsvc().appflags(app);
-  return app.runtimeOnly == 0;
-}
+bool tqfWndToolbar::designing() const { return indesign(this); }
 
 std::string tqfWndToolbar::groupname(const tqfToolGroup* group) const {
   toolgroupinst* const inst = group != nullptr ? instanceof(const_cast<tqfToolGroup*>(group)) : nullptr;
@@ -541,15 +919,7 @@ bool tqfWndToolbar::dropclasses(const std::vector<fmtref>& classes, const qpoint
   return true;
 }
 
-tqfWndToolbar* tqfWndToolbar::designbarat(const qpoint& screen) {
-  HWNDstruct* under = nullptr;
-  unsigned short hit = 0;
-  qpoint at = screen;
-  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
-  for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w))
-    if (auto* bar = dynamic_cast<tqfWndToolbar*>(tqfld::fromHwnd(w))) return bar->designing() ? bar : nullptr;
-  return nullptr;
-}
+tqfWndToolbar* tqfWndToolbar::designbarat(const qpoint& screen) { return designbarunder<tqfWndToolbar>(screen); }
 
 bool tqfWndToolbar::designpress(HWNDstruct* from, const qpoint& at) {
   if (!designing() || !haswindow()) return false;
@@ -704,35 +1074,22 @@ std::vector<str255> splitnames(const strxxx& names) {
   return out;
 }
 
+// The program menu "*" and a number names (0: none).
+int32_t programnumber(const str255& name) {
+  const std::string text(name.view());
+  if (text.size() < 2 || text[0] != '*' || text.find_first_not_of("0123456789", 1) != std::string::npos) return 0;
+  const long number = std::strtol(text.c_str() + 1, nullptr, 10);
+  return number >= kFirstProgramMenu && number <= kLastProgramMenu ? static_cast<int32_t>(number) : 0;
+}
+
 // The class a name gives in lib, as the window's lists name classes.
 bool findclass(tqappfile* lib, const str255& name, int32_t& number, fmtty& type) {
   return wrprops::listedclass(lib, name, number, type);
 }
 
-appinst* taskof(tqfWndopen* window) {
-  return window != nullptr && window->getinst() != nullptr ? window->getinst()->gettaskinst() : nullptr;
-}
-
 class windowbars final : public wndbarservice {
-  // What opening a menu or tool group into a bar came to: shown on the
-  // bar; not opened (or the bar refused it); or the bar went meanwhile
-  // (with a construct method that closed the window).
-  enum class opened { shown, no, gone };
-
-  // Opens an instance of the menu class cls of the window into its bar.
   static opened openmenu(tqfWndopen* window, tqfWndMenubar* bar, const fmtref& cls, uchar disabled) {
-    const int32_t unique = bar->uniqueid();
-    str255 newname("*", kCsetNative);
-    menuinst* made = nullptr;
-    if (menuinst::open(cls, &newname, menuinst::kUnlisted, 1, nullptr, nullptr, 0, &made, taskof(window)) != 0 ||
-        made == nullptr)
-      return opened::no;
-    const bool gone = !tqfld::isValid(bar) || bar->uniqueid() != unique;
-    if (gone || !bar->addmenu(made, disabled)) {
-      made->close(1, 0, 0);
-      return gone ? opened::gone : opened::no;
-    }
-    return opened::shown;
+    return openmenuinto(window, bar, cls, disabled);
   }
   // Opens a tool group instance of the toolbar class cls for the window
   // into its bar before the group of before (null: at the end). A window
@@ -762,12 +1119,22 @@ class windowbars final : public wndbarservice {
     auto* bar = dynamic_cast<tqfWndMenubar*>(field);
     if (bar == nullptr || window == nullptr) return;
     tqappfile* lib = window->getfref().app;
+    std::vector<std::string> unopened;
     for (const str255& name : splitnames(names)) {
       int32_t number = 0;
       fmtty type = 0;
-      if (!findclass(lib, name, number, type) || type != kFmtMenu) continue;
-      if (openmenu(window, bar, fmtref{lib, number}, disabled) == opened::gone) return;
+      if (findclass(lib, name, number, type) && type == kFmtMenu) {
+        if (openmenu(window, bar, fmtref{lib, number}, disabled) == opened::gone) return;
+        continue;
+      }
+      // "*" and the number of a program menu.
+      if (const int32_t program = programnumber(name); program != 0) {
+        bar->addprogram(program);
+        continue;
+      }
+      unopened.emplace_back(name.view());
     }
+    bar->setunopened(std::move(unopened));
   }
 
   added addmenu(tqfWndopen* window, const fmtref& cls, int32_t position, appinst*& member) override {
@@ -776,7 +1143,7 @@ class windowbars final : public wndbarservice {
     const auto to = static_cast<int16_t>(std::clamp<int32_t>(position, 0, tqfWndMenubar::kMostTitles));
     if (const int16_t at = bar->position(cls); at != 0) {
       bar->setPosn(at, to);
-      member = bar->menus()[static_cast<size_t>(bar->position(cls) - 1)];
+      member = bar->menuat(bar->position(cls));
       return added::member;
     }
     if (bar->count() >= tqfWndMenubar::kMostTitles) return added::full;
@@ -784,7 +1151,7 @@ class windowbars final : public wndbarservice {
     if (to != 0) bar->setPosn(bar->count(), to);
     const int16_t at = bar->position(cls);
     if (at == 0) return added::none;
-    member = bar->menus()[static_cast<size_t>(at - 1)];
+    member = bar->menuat(at);
     return added::member;
   }
 

@@ -15,40 +15,69 @@
 
 #include "fields/tqfld.h"
 #include "fields/tqftoolbar.h"
+#include "menus/menutrack.h"
+#include "menus/qmenu.h"
 
 class menuinst;
 class tqfToolGroup;
 class toolgroupinst;
 struct fmtref;
 
-class tqfWndMenubar : public tqfld {
+class tqfWndMenubar : public tqfld, public menubarhost {
  public:
   static constexpr int32_t kKind = 1045;
   // The most titles a bar shows.
   static constexpr int16_t kMostTitles = 24;
+  // The development environment's menu numbers, which each bar keeps
+  // records of its own of.
+  static constexpr int32_t kFirstIdeMenu = 21000, kLastIdeMenu = 21999;
+  // The design's context menu of program menus, and the message its
+  // lines send: a program menu goes on the bar or comes off it.
+  static constexpr int32_t kProgramMenusMenu = 256;
+  static constexpr unsigned kMsgToggleProgramMenu = 1031;
 
   explicit tqfWndMenubar(FLDcreateStruct* create);
   // Menus still held close without their destruct methods.
   ~tqfWndMenubar() override;
 
+  // The bar's own number, given when it is made and never again in the
+  // run; an id of the development environment's menus opened for this bar
+  // carries it in its high 16 bits, other ids are as they stand.
+  int32_t barnumber() const { return mBarNumber; }
+  int32_t getMenuIdForBar(int32_t id) const;
+  // Opens the menus of a comma-separated list of menu numbers (each read
+  // from at most 15 characters) onto the bar, those of the development
+  // environment tagged with the bar's number.
+  void addmenus(const std::string& numbers);
+
   // Adds a menu at the end of the bar, disabled or not; false (the caller
   // keeps it) when the bar is full.
   bool addmenu(menuinst* menu, uchar disabled);
+  // Adds the program menu of that number at the end of the bar; false
+  // when the bar is full or holds it already.
+  bool addprogram(int32_t number);
   // Closes every menu of the bar (destruct: their destruct methods run).
   void removeAllMenus(uchar destruct);
-  // The live menus of the bar, left to right.
+  // The live menu instances of the bar, left to right.
   std::vector<menuinst*> menus() const;
-  // The live menus on the bar. Positions count live menus only, as
-  // menus() lists them: a title whose menu closed holds no place.
-  int16_t count() const { return static_cast<int16_t>(menus().size()); }
-  // The position (from 1) of the live menu of class cls, 0 when none.
+  // The titles on the bar: live menus and program menus. Positions count
+  // them as they stand: a title whose menu closed holds no place.
+  int16_t count() const;
+  // The menu instance of title n (from 1); null for a program menu.
+  menuinst* menuat(int16_t n) const;
+  // The position (from 1) of the live menu of class cls, or of the
+  // program menu of that number; 0 when none.
   int16_t position(const fmtref& cls) const;
+  int16_t programposition(int32_t number) const;
   // Moves the menu at from to to, both held to 1..count (0 or less is 1).
   void setPosn(int16_t from, int16_t to);
   // Closes a menu of the bar (its destruct method runs) and takes its
   // title off the bar, the titles after it moving up; false when the menu
   // is not on the bar.
   bool delMenu(menuinst* menu);
+  // Takes title n off the bar (its menu instance closes); false when
+  // there is none.
+  bool delMenu(int16_t n);
   // A menu of the bar closes by itself: its title goes, the titles after
   // it moving up, and the bar draws again.
   void menugone(const menuinst* menu);
@@ -57,11 +86,40 @@ class tqfWndMenubar : public tqfld {
   void enable(int16_t n, uchar on);
   // The title under a point of the bar's client area, 0 when none.
   int16_t ptToMenu(const qpoint& point);
+  // The text title n shows.
+  std::string titletext(int16_t n) const;
   // Pops title n's menu up under the title and runs the command of the
   // line chosen; false when the title is not there, disabled, or nothing
-  // was chosen.
+  // was chosen. While it is open, the mouse on another title, or Left and
+  // Right, open that title's menu instead; a disabled title ends it.
   bool popmenu(int16_t n);
+  // The title (from 0) under a point of the screen, -1 for none.
+  int32_t titleat(const qpoint& global) const override;
+  // The window's list of menus as the bar shows them: a menu class by its
+  // name (with its library's name before a dot when it is not the
+  // window's library's), a program menu by "*" and its number; names the
+  // bar could not open follow.
+  std::string rebuildMenuList() const;
 
+  // Whether the bar is a window class editor's, where the developer adds,
+  // reorders and removes its menus.
+  bool designing() const;
+  // Menu classes dragged from the class browser and let go at a point of
+  // the screen over the bar: those not on the bar go in before the title
+  // under the point (after the last past them all). False, nothing
+  // changed, outside the editor or when none is a menu class.
+  bool dropclasses(const std::vector<fmtref>& classes, const qpoint& screen);
+  // The editor's menu bar under a point of the screen (null: none).
+  static tqfWndMenubar* designbarat(const qpoint& screen);
+  // A design drag of a title: the title dragged (0: none) and where it
+  // would go (the title it would stand before, count + 1 past the last;
+  // 0 off the bar).
+  int16_t draggedtitle() const { return mDragTitle; }
+  int16_t insertposition() const { return mInsertAt; }
+
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The command of the line of an enabled title's menu whose shortcut the
@@ -74,10 +132,15 @@ class tqfWndMenubar : public tqfld {
   // The bar never takes the focus.
   void setFlags() override;
 
+  // The names openmenus found nothing for, kept for the window's list.
+  void setunopened(std::vector<std::string> names) { mUnopened = std::move(names); }
+
  private:
   struct title {
     menuinst* inst = nullptr;
-    int32_t ident = 0;  // the instance's unique number
+    int32_t ident = 0;    // the instance's unique number
+    int32_t program = 0;  // a program menu's number (0: an instance)
+    qmenu menu;           // a program menu's record
     int32_t left = 0, right = 0;
     bool disabled = false;
   };
@@ -85,11 +148,34 @@ class tqfWndMenubar : public tqfld {
   void layout();
   void closemenus(uchar destruct);
   menuinst* live(const title& t) const;
+  bool shown(const title& t) const { return t.program != 0 || live(t) != nullptr; }
+  // The record title t's lines are in.
+  qmenu record(const title& t) const;
   // Takes off the titles whose menus closed, so that a title's place on
   // the bar is its position.
   void prune();
+  // The design: a press, a move and the release of a title drag; the
+  // context menu of program menus; a program menu on or off the bar.
+  void designpress(const qpoint& at);
+  void designmove(const qpoint& at);
+  void designrelease(const qpoint& at);
+  void designcontext(const qpoint& at);
+  void toggleprogram(int32_t number);
+  // A change of the design: the window's list and the inspector follow.
+  void designchanged();
+  // Opens a menu class as an instance in design onto the bar.
+  bool openindesign(const fmtref& cls);
 
   std::vector<title> mTitles;
+  std::vector<std::string> mUnopened;
+  int32_t mBarNumber = 0;
+  int16_t mDragTitle = 0;
+  int16_t mInsertAt = 0;
+  // A press on a disabled title holds the mouse: moved on to an enabled
+  // title, it opens that title's menu.
+  bool mDisabledPress = false;
+  qpoint mPressAt{0, 0};
+  static int32_t mNextMenuInstanceNumber;
 };
 
 // A window's toolbar: a toolbar field whose groups show the window's tool

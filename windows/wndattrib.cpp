@@ -210,6 +210,11 @@ void savemenus(tqfWndopen& window, appfmt& view) {
   tqfld* bar = window.getmenubarfield();
   tqappfileStd* lib = tqappfileStd::openstore(window.getfref().app);
   if (bar == nullptr || lib == nullptr) return;
+  // A design keeps the list its bar was given.
+  if (window.state(2) & tqfld::kState2Design) {
+    wrprops::setwmenus(view, std::string(window.menunames().view()));
+    return;
+  }
   std::vector<std::string> shown;
   for (appinst* menu : wndbarsvc().barmenus(bar)) {
     if (!superinst::isvalid(menu) || menu->getfref().app != window.getfref().app) continue;

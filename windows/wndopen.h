@@ -303,6 +303,8 @@ class tqfWndopen : public tqfWrfmt {
   bool menubarshown() const { return (mBarBits & kBarMenu) != 0; }
   // The menus the menu bar shows, comma-separated.
   const str255& menunames() const { return mMenuNames; }
+  // In design the bar's changes give the list the class saves.
+  void setmenunames(const strxxx& names) { mMenuNames = names; }
   // The edge styles of the menu bar (0), toolbar (1) and status bar (2);
   // each bar, once there, takes its own as its border.
   static constexpr int kEdgeMenuBar = 0, kEdgeToolbar = 1, kEdgeStatusBar = 2;

@@ -13,7 +13,11 @@
 #include "fields/choosers.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfdeftreelines.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfeditlistcol.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
@@ -46,6 +50,26 @@ class DefaultTreeLines : public fieldtest::textfieldfx<360, 260> {
     return e;
   }
   void clickbutton(tqfDefaultTreeLines* e, int32_t n) { click(e->button(n), 5, 5); }
+  // Text typed into the ident window, and a press and release on a button
+  // of it.
+  static void typeinto(tqfNodeIdent* w, const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = w->getwnd()->window()->id();
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  }
+  static void press(tqfld* button) {
+    ASSERT_NE(button, nullptr);
+    qpoint at{5, 5};
+    WNDmapWindowPoint(button->hwnd(), kHWNDscreen, &at);
+    WNDsetMouseState(at, true, false);
+    WNDsendMessage(button->hwnd(), kWMlButtonDown, 0, WNDpackPoint(5, 5));
+    WNDsetMouseState(at, false, false);
+    WNDsendMessage(button->hwnd(), kWMlButtonUp, 0, WNDpackPoint(5, 5));
+  }
   std::vector<std::string> saved;
   int closed = 0;
 };
@@ -78,18 +102,33 @@ TEST_F(DefaultTreeLines, ButtonsBuildTheTreeAndOkGivesItBack) {
   EXPECT_FALSE(items[0].checked);
   t->menuCommand(tqfDefTreeList::kItemExpandable);
   EXPECT_TRUE(t->nodeAt(1)->expandable());
-  ASSERT_TRUE(t->openMenu(1));
-  t->menuCommand(tqfDefTreeList::kItemIdent);
-  ASSERT_NE(t->editor(), nullptr);
-  focus(t->editor());
-  t->editor()->setSelection(0, 32767);
-  type("x");
-  key(vkReturn);
-  EXPECT_NE(t->editor(), nullptr) << "an ident that is no number is refused";
-  t->editor()->setSelection(0, 32767);
-  type("42");
-  key(vkReturn);
-  EXPECT_EQ(t->nodeAt(1)->ident, 42);
+  // The ident window shows the ident: a whole number typed over it and OK
+  // becomes the ident; a text that is none, or Cancel, leaves it; the
+  // window closes every time.
+  struct identcase {
+    const char* typed;
+    int32_t button;
+    int32_t ident;
+  };
+  for (const identcase& c : {identcase{"42", tqfNodeIdent::kOkButton, 42}, identcase{"12a", tqfNodeIdent::kOkButton, 42},
+                             identcase{"7", tqfNodeIdent::kCancelButton, 42}}) {
+    SCOPED_TRACE(c.typed);
+    const int32_t was = t->nodeAt(1)->ident;
+    ASSERT_TRUE(t->openMenu(1));
+    t->menuCommand(tqfDefTreeList::kItemIdent);
+    tqfNodeIdent* w = tqfNodeIdent::find();
+    ASSERT_NE(w, nullptr);
+    auto* edit = dynamic_cast<tqfEdit*>(w->field(tqfNodeIdent::kIdentField));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->gettext(), std::to_string(was));
+    focus(edit);
+    typeinto(w, c.typed);
+    EXPECT_EQ(edit->gettext(), c.typed) << "the text typed replaces the ident shown";
+    press(w->field(c.button));
+    tqwnd::checkwclosed();
+    EXPECT_EQ(tqfNodeIdent::find(), nullptr) << "the window closed";
+    EXPECT_EQ(t->nodeAt(1)->ident, c.ident);
+  }
   // Clear without a yes leaves the tree.
   clickbutton(e, tqfDefaultTreeLines::kClear);
   EXPECT_EQ(t->lineCnt(), 2);
@@ -182,6 +221,29 @@ TEST_F(DefaultTreeLines, TheEditorIsDrawnWithItsTreeAndButtons) {
   wndevents::updateWindows();
   EXPECT_EQ(e->tree()->lineCnt(), 3);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "default_tree_lines", golden::tolerance{8, 60}));
+}
+
+// The ident window opens with its top left at the point given, pulled
+// back onto the screen at the right and the bottom.
+TEST_F(DefaultTreeLines, TheIdentWindowStaysOnTheScreen) {
+  tqfDefaultTreeLines* e = editor();
+  tqfDefTreeList* t = e->tree();
+  qrect screen;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  const auto placed = [&](qpoint at) {
+    auto* w = new tqfNodeIdent(t, t->nodeAt(1), at);
+    const qrect r = w->getwnd()->window()->bounds();
+    w->getwnd()->wclose(1, 0);
+    EXPECT_EQ(tqfNodeIdent::find(), nullptr);
+    return r;
+  };
+  const qrect inside = placed(qpoint{screen.top + 50, screen.left + 60});
+  EXPECT_EQ(inside.top, screen.top + 50);
+  EXPECT_EQ(inside.left, screen.left + 60);
+  const qrect corner = placed(qpoint{screen.bottom - 5, screen.right - 5});
+  EXPECT_EQ(corner.right, screen.right);
+  EXPECT_EQ(corner.bottom, screen.bottom);
+  EXPECT_EQ(corner.right - corner.left, inside.right - inside.left) << "moved, not cut";
 }
 
 }  // namespace

@@ -110,14 +110,14 @@ class fieldwindowfx : public ::testing::Test {
     if (madeStacks) stacksEnd();
   }
 
-  // The test window of width by height, at 50 across and 100 down: an OS
-  // window of these attributes holding field as its window field, shown
-  // and active.
+  // The test window of width by height, at 50 across and 100 down: a
+  // window (resizable with the attribute kOSresizable) holding field as its
+  // window field, whose platform window the field fills, shown and active.
   void makewindow(Top* field, int32_t width, int32_t height, uint32_t attributes = 0) {
     const qrect bounds{100, 50, 100 + height - 1, 50 + width - 1};
-    os = new OSwindow(bounds, attributes);
     top = field;
-    wnd = new tqwnd(top, bounds, 0, 1);
+    wnd = new tqwnd(top, bounds, (attributes & kOSresizable) ? tqwnd::kStyleResizable : 0, 1);
+    os = wnd->window();
     top->setWind(wnd);
     wnd->setvisible(1);
     FLDcreateStruct c;
@@ -154,8 +154,9 @@ class fieldwindowfx : public ::testing::Test {
     tqfld::setCurField(nullptr);
     tqfld::setFocusField(nullptr);
     delete top;
+    // The window takes its platform window with it.
     delete wnd;
-    delete os;
+    os = nullptr;
     if (library != nullptr) {
       assert(gFirstApp() == library.get());
       gSetFirstApp(library->getnextapp());

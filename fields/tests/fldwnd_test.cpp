@@ -276,6 +276,17 @@ class FieldWindow : public fieldtest::fieldwindowfx<fieldtest::librarywindow<tqw
   tqfPush* button = nullptr;
 };
 
+// The window the window layer shows is the one its fields paint: around
+// them it shows the window's background, not an unpainted black.
+TEST_F(FieldWindow, TheShownWindowIsTheOneItsFieldsPaint) {
+  OSwindow* shown = wnd->window();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, top->hwnd() != nullptr ? top->hwnd()->win->window : nullptr) << "the fields' root is in the shown window";
+  wndevents::updateWindows();
+  EXPECT_EQ(wndfx::pixel(shown, 150, 20), 0xF0F0F0u) << "the background around the fields";
+  EXPECT_EQ(wndfx::pixel(shown, 50, 20), 0xFFFFFFu) << "inside the first entry field";
+}
+
 TEST_F(FieldWindow, FieldsPaintTheirWindowsThroughTheDrawingLayer) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_window", golden::tolerance{8, 40}));
   // A field's background change repaints only through its window.

@@ -54,6 +54,10 @@
 #include "engine/method/gnum.h"
 #include "menus/tooledit.h"
 #include "menus/toolobjres.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "ide/menuedit.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
 #include "windows/wrprops.h"
@@ -1247,6 +1251,54 @@ TEST_F(WindowClassEditor, ADropOnASubwindowLandsInTheWindowAroundIt) {
   EXPECT_EQ(record(*c.get(), made)->getlong(convrec::kObjLink) & 0xFFFF, 0);
 }
 
+// A window class let go from the class browser over the design becomes a
+// subwindow there showing that class; the class keeps it. Classes of
+// other kinds, and the class designed itself, make nothing.
+TEST_F(WindowClassEditor, AWindowClassLetGoOnTheDesignBecomesASubwindow) {
+  const int32_t inner = newclass("Inner", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), inner});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  run("Do $clib.$classes.Inner.$objs.$add(kGroupBox,5,5,100,120)");
+  const int32_t menu = newclass("Lines", kFmtMenu);
+  const qpoint inside = onscreen(qpoint{60, 260});
+  EXPECT_EQ(tqfWndMod::editorat(inside), editor);
+  qpoint desktop = inside;
+  WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+  const int16_t before = fieldcount();
+  EXPECT_EQ(editor->dropWindowClass(fmtref{host.get(), menu}, desktop), 0) << "a menu class";
+  EXPECT_EQ(editor->dropWindowClass(ref(), desktop), 0) << "the class designed";
+  EXPECT_EQ(fieldcount(), before);
+  const int16_t made = editor->dropWindowClass(fmtref{host.get(), inner}, desktop);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(fieldcount(), before + 1);
+  const auto shown = [&] {
+    auto* sub = dynamic_cast<tqfSubwindow*>(editor->fieldof(made));
+    EXPECT_NE(sub, nullptr);
+    str255 text;
+    if (sub != nullptr) sub->getclasstext(text);
+    return std::pair{std::string(text.view()), sub != nullptr && sub->firstchild() != nullptr};
+  };
+  EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true})) << "it shows the group box of its class";
+  qrect r;
+  tqfld::getScreenRect(editor->fieldof(made)->frameHwnd(), &r);
+  // Its top left where it was let go, as large as its class shows.
+  EXPECT_LE(r.top, inside.v);
+  EXPECT_GT(r.top, inside.v - 20);
+  EXPECT_LE(r.left, inside.h);
+  EXPECT_GE(r.right - r.left, 120);
+  EXPECT_GE(r.bottom - r.top, 100);
+  // Saved and opened again, the class keeps it.
+  ASSERT_EQ(editor->dosave(1), 0);
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true}));
+}
+
 // A field dropped from the component store, or the selection dragged,
 // lands in the container under the pointer (a group box, a scroll box, a
 // tab or page pane), where it was let go; the class keeps it there, and a
@@ -1305,3 +1357,208 @@ TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
     editor->rebuild();
   }
 }
+
+namespace {
+
+// A window class with a menu bar of three menu classes, opened in its
+// editor. Alpha's construction leaves a mark.
+class WindowMenubarDesign : public WindowToolbarDesign {
+ protected:
+  void SetUp() override {
+    WindowToolbarDesign::SetUp();
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+      const std::string menu = std::string("M") + name;
+      const int32_t number = newclass(menu.c_str(), kFmtMenu);
+      const std::string c = "$clib.$classes." + menu;
+      run("do " + c + ".$title.$assign('" + name + "')\ndo " + c + ".$objs.$add('Go " + name + "')");
+      if (name[0] == 'A') storetext(host.get(), number, 0, 0, "$construct", "set #S1 to 'built'");
+    }
+    delete editor;
+    run("set #S1 to ''");
+    {
+      classholder c(ref());
+      ASSERT_TRUE(wrprops::setwmenus(*c.get(), "MAlpha,MBeta,MGamma"));
+      ASSERT_EQ(host->save(cls, nullptr), 0);
+    }
+    openmenus();
+    ASSERT_EQ(menubar->count(), 3);
+  }
+  void openmenus() {
+    openeditor();
+    menubar = dynamic_cast<tqfWndMenubar*>(editor->getmenubarfield());
+    ASSERT_NE(menubar, nullptr);
+  }
+  std::string titles() {
+    std::string out;
+    for (int16_t n = 1; n <= menubar->count(); ++n) out += (n > 1 ? "," : "") + menubar->titletext(n);
+    return out;
+  }
+  std::string names() { return std::string(editor->menunames().view()); }
+  std::string saved() {
+    EXPECT_EQ(editor->dosave(1), 0);
+    classholder c(ref());
+    return wrprops::getwmenustext(*c.get());
+  }
+  // A point in title n of the bar (its client area), dh into it; past
+  // the last title for n beyond the count.
+  qpoint titlepoint(int16_t n, int32_t dh = 4) {
+    int32_t h = 0;
+    for (; menubar->ptToMenu(qpoint{6, h}) != 0 || h < 4; ++h)
+      if (menubar->ptToMenu(qpoint{6, h}) == n) return qpoint{6, h + dh};
+    return qpoint{6, h + 20};
+  }
+  uint32_t send(unsigned msg, const qpoint& at, unsigned long wParam = 0) {
+    return WNDsendMessage(menubar->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h));
+  }
+  // A press on title from, a move and the release at a point of the bar.
+  void dragtitle(int16_t from, const qpoint& to) {
+    const qpoint start = titlepoint(from);
+    send(kWMlButtonDown, start);
+    send(kWMmouseMove, qpoint{(start.v + to.v) / 2, (start.h + to.h) / 2});
+    send(kWMmouseMove, to);
+    insertat = menubar->insertposition();
+    send(kWMlButtonUp, to);
+  }
+  tqfWndMenubar* menubar = nullptr;
+  int16_t insertat = 0;
+};
+
+// The editor shows the window's menus on its bar, greyed, without running
+// their construction.
+TEST_F(WindowMenubarDesign, TheEditorShowsTheWindowsMenuBar) {
+  EXPECT_EQ(titles(), "Alpha,Beta,Gamma");
+  EXPECT_TRUE(menubar->designing());
+  EXPECT_EQ(run("set s to #S1").s, "") << "design ran no construction";
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "design_menubar", golden::tolerance{8, 60}));
+  EXPECT_EQ(run("make r refer to $clib.$classes.Form.$open('w1')\nset s to #S1\nDo r.$close()").s, "built")
+      << "the running window's menus are constructed";
+}
+
+TEST_F(WindowMenubarDesign, ATitleDraggedAlongTheBarMovesInTheWindowsMenus) {
+  // Gamma let go on Alpha goes before it; the mark stood before Alpha.
+  dragtitle(3, titlepoint(1));
+  EXPECT_EQ(insertat, 1);
+  EXPECT_EQ(menubar->insertposition(), 0) << "the mark goes with the release";
+  EXPECT_EQ(titles(), "Gamma,Alpha,Beta");
+  EXPECT_EQ(names(), "MGamma,MAlpha,MBeta");
+  // Past the last title it goes to the end.
+  dragtitle(1, titlepoint(9));
+  EXPECT_EQ(insertat, 4);
+  EXPECT_EQ(titles(), "Alpha,Beta,Gamma");
+  // On itself, or just after it, nothing changes; a click neither.
+  for (int16_t to : {2, 3}) {
+    dragtitle(2, titlepoint(to, 6));
+    EXPECT_EQ(titles(), "Alpha,Beta,Gamma") << to;
+  }
+  send(kWMlButtonDown, titlepoint(2));
+  send(kWMlButtonUp, titlepoint(2));
+  EXPECT_EQ(titles(), "Alpha,Beta,Gamma");
+  EXPECT_EQ(saved(), "MAlpha,MBeta,MGamma");
+  // Let go below the bar, Beta leaves it and the class's list.
+  dragtitle(2, qpoint{80, titlepoint(2).h});
+  EXPECT_EQ(insertat, -1) << "no mark off the bar";
+  EXPECT_EQ(titles(), "Alpha,Gamma");
+  EXPECT_EQ(saved(), "MAlpha,MGamma");
+  EXPECT_TRUE(editor->selection().empty()) << "the design's fields are not selected by it";
+}
+
+// The context menu offers the program menus the end user's desktop shows,
+// checked when the bar has them; a line chosen (message 1031) puts its
+// menu on the bar or takes it off, and the class keeps it by its number.
+TEST_F(WindowMenubarDesign, TheContextMenuPutsProgramMenusOnAndOff) {
+  std::vector<int32_t> offered;
+  for (int32_t n = 101; n <= 117; ++n)
+    if (getStandardDesktopMode(n) & 2) offered.push_back(n);
+  EXPECT_EQ(offered, (std::vector<int32_t>{101, 103, 105, 107, 113, 117}));
+  // Down twice and Return: the second line, the File menu.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
+  send(kWMrButtonDown, titlepoint(2));
+  ASSERT_EQ(menubar->count(), 4);
+  EXPECT_EQ(menubar->programposition(kMenuFile), 4);
+  EXPECT_EQ(menubar->menuat(4), nullptr) << "a program menu has no instance";
+  EXPECT_EQ(names(), "MAlpha,MBeta,MGamma,*103");
+  EXPECT_EQ(saved(), "MAlpha,MBeta,MGamma,*103") << "a program menu by its number";
+  // Escape chooses nothing.
+  menutest::push(menutest::key(SDLK_ESCAPE));
+  send(kWMrButtonDown, titlepoint(1));
+  EXPECT_EQ(menubar->count(), 4);
+  // 1031 again takes it off; with the Edit menu, it goes on.
+  EXPECT_EQ(send(tqfWndMenubar::kMsgToggleProgramMenu, qpoint{0, 0}, kMenuFile), 1u);
+  EXPECT_EQ(send(tqfWndMenubar::kMsgToggleProgramMenu, qpoint{0, 0}, kMenuEdit), 1u);
+  EXPECT_EQ(names(), "MAlpha,MBeta,MGamma,*105");
+  // The program menu is dragged like any other.
+  dragtitle(4, titlepoint(1));
+  EXPECT_EQ(names(), "*105,MAlpha,MBeta,MGamma");
+  EXPECT_EQ(saved(), "*105,MAlpha,MBeta,MGamma");
+  delete editor;
+  editor = nullptr;
+  openmenus();
+  EXPECT_EQ(menubar->count(), 4) << "opened again, the bar shows it";
+  EXPECT_EQ(menubar->programposition(kMenuEdit), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A double click on a title opens its class's editor; the design asks the
+// bar what it allows; menu classes let go over the bar from the class
+// browser join the window's menus where they were let go, others and
+// those on the bar already are left out.
+TEST_F(WindowMenubarDesign, ADoubleClickOpensTheMenuClassAndDroppedClassesJoinTheBar) {
+  int32_t beta = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("MBeta", kCsetNative), beta, type, 1, 1));
+  send(kWMlButtonDblClk, titlepoint(2));
+  tqfMenuEdit* opened = tqfMenuEdit::find(fmtref{host.get(), beta});
+  EXPECT_NE(opened, nullptr);
+  delete opened;
+  EXPECT_EQ(send(tqfld::kMsgDesign, qpoint{0, 0}, 6), 1u) << "the bar is the window's component";
+  EXPECT_EQ(send(tqfld::kMsgDesign, qpoint{0, 0}, 13), 0u);
+  EXPECT_EQ(send(tqfld::kMsgDesign, qpoint{0, 0}, 35), 1u);
+  const fmtref delta{host.get(), newclass("MDelta", kFmtMenu)};
+  run("do $clib.$classes.MDelta.$title.$assign('Delta')");
+  qpoint over = titlepoint(2);
+  WNDmapWindowPoint(menubar->hwnd(), kHWNDscreen, &over);
+  EXPECT_EQ(tqfWndMenubar::designbarat(over), menubar);
+  const fmtref toolbar{host.get(), newclass("Tools", kFmtToolbar)};
+  EXPECT_FALSE(menubar->dropclasses({toolbar, fmtref{host.get(), beta}}, over)) << "none to add";
+  ASSERT_TRUE(menubar->dropclasses({delta}, over));
+  EXPECT_EQ(titles(), "Alpha,Delta,Beta,Gamma");
+  EXPECT_EQ(saved(), "MAlpha,MDelta,MBeta,MGamma");
+  runtimeonly(true);
+  EXPECT_EQ(tqfWndMenubar::designbarat(over), nullptr) << "a runtime program designs nothing";
+  runtimeonly(false);
+}
+
+// Each bar keeps records of its own of the development environment's
+// menus: their numbers carry the bar's number; other menus are shared.
+TEST_F(WindowMenubarDesign, EachBarHasItsOwnRecordsOfTheEnvironmentsMenus) {
+  run("make r refer to $clib.$classes.Form.$open('w1')");
+  auto* other = dynamic_cast<tqfWndMenubar*>(
+      dynamic_cast<tqfWndopen*>(tqwnd::topWindow()->wfld)->getmenubarfield());
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other, menubar);
+  EXPECT_NE(other->barnumber(), menubar->barnumber());
+  EXPECT_EQ(menubar->getMenuIdForBar(21005), (menubar->barnumber() << 16) | 21005);
+  EXPECT_EQ(menubar->getMenuIdForBar(103), 103);
+  EXPECT_EQ(menubar->getMenuIdForBar(22000), 22000);
+  menubar->addmenus("21005,103");
+  other->addmenus("21005,103");
+  qmenu mine, theirs, file;
+  ASSERT_TRUE(mine.open(menubar->getMenuIdForBar(21005)));
+  ASSERT_TRUE(theirs.open(other->getMenuIdForBar(21005)));
+  EXPECT_FALSE(mine.isequal(theirs)) << "a record of its own for each bar";
+  EXPECT_EQ(menubar->programposition(menubar->getMenuIdForBar(21005)), 4);
+  EXPECT_EQ(menubar->programposition(103), 5);
+  EXPECT_EQ(other->programposition(103), 5);
+  mine.close();
+  theirs.close();
+  // A 25th title is not added.
+  for (int32_t n = 21100; menubar->count() < tqfWndMenubar::kMostTitles; ++n) menubar->addmenus(std::to_string(n));
+  EXPECT_FALSE(menubar->addprogram(117));
+  EXPECT_EQ(menubar->count(), tqfWndMenubar::kMostTitles);
+  run("Do r.$close()");
+}
+
+}  // namespace

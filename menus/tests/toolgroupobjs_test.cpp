@@ -40,6 +40,7 @@
 #include "fields/fldhelps.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
+#include "platform/tests/wndfx.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "windows/wrprops.h"
@@ -1232,6 +1233,110 @@ TEST_F(ToolObjs, LargeIconsAndTextForMarkedToolsOnly) {
   CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
   GDIsetPictureDrawer(before);
   dockwindow::close();
+}
+
+// A separator can be blank: it keeps its space on the strip and draws no
+// line. Only a separator takes the setting; the class keeps it in a column
+// of the tool record that readers of the shorter record pass over.
+TEST_F(ToolObjs, ABlankSeparatorIsOnlyItsSpace) {
+  WND_init();
+  run("do $clib.$classes.Tools.$objs.$add(1,'')");
+  struct blankcase {
+    int16_t tool;
+    int32_t canassign, assigned, reads;
+  };
+  for (const blankcase& c : {blankcase{4, 1, 1, 1}, blankcase{1, 0, 0, 0}}) {
+    const std::string tool = "$clib.$classes.Tools.$objs." + std::to_string(c.tool) + ".$blank";
+    EXPECT_EQ(run("set n to " + tool + ".$canassign").n, c.canassign) << c.tool;
+    EXPECT_EQ(run("set n to " + tool + ".$assign(1)").n, c.assigned) << c.tool;
+    EXPECT_EQ(run("set n to " + tool).n, c.reads) << c.tool;
+  }
+  // On the strip: the separator is as wide as ever, its middle left as
+  // the strip's background while blank, a line once it is not.
+  run("add toolbar Tools/t1/kDockTop");
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  ASSERT_EQ(top->tools().size(), 4u);
+  const auto middle = [&] {
+    wndevents::updateWindows();
+    const auto& sep = top->tools()[3];
+    EXPECT_TRUE(sep.blank == (run("set n to $clib.$classes.Tools.$objs.4.$blank").n != 0));
+    return std::pair{wndfx::pixel(top->oswindow(), (sep.r.left + sep.r.right) / 2, (sep.r.top + sep.r.bottom) / 2),
+                     wndfx::pixel(top->oswindow(), sep.r.left, (sep.r.top + sep.r.bottom) / 2)};
+  };
+  const qrect blankplace = top->tools()[3].r;
+  const auto [blankmid, blankside] = middle();
+  EXPECT_EQ(blankmid, blankside) << "no line";
+  run("do $clib.$classes.Tools.$objs.4.$blank.$assign(0)\nremove toolbar t1\nadd toolbar Tools/t1/kDockTop");
+  dockwindow::refresh();
+  top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  const auto [linemid, lineside] = middle();
+  EXPECT_NE(linemid, lineside) << "the separator's line";
+  EXPECT_EQ(top->tools()[3].r.right - top->tools()[3].r.left, blankplace.right - blankplace.left);
+  dockwindow::close();
+}
+
+TEST_F(ToolObjs, TheBlankColumnIsReadByShortAndLongRecordsAlike) {
+  // The record as it was before the column came: eleven columns.
+  short err = 0;
+  auto* old = new rdeftype(err);
+  ASSERT_EQ(err, 0);
+  rdeftype* now = convrec::tooldef();
+  for (short n = convrec::kToolTextPlatforms; n >= 1; --n) {
+    finfotype info;
+    now->getfinfo(n, info);
+    old->setfinfo(n, info);
+    old->setname(n, str255(("T" + std::to_string(n)).c_str(), kCsetNative));
+  }
+  old->buildnameind();
+  const auto bytesof = [](crbtype& row) {
+    row.recunset(0, 0);
+    hptr at;
+    int32_t len = 0;
+    row.getrec(at, len);
+    return std::vector<uchar>(at.address(), at.address() + len);
+  };
+  const auto readinto = [](crbtype& row, const std::vector<uchar>& bytes) {
+    const bool read = row.setrec(bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+    row.recset(1);
+    return read;
+  };
+  // Old to new: the new column reads 0, the others as they were.
+  {
+    crbtype shorter(old, 0, 0, err);
+    shorter.recset(0);
+    shorter.initrec(0);
+    shorter.setlong(convrec::kToolType, kToolRadio);
+    shorter.setlong(convrec::kToolTextPlatforms, 6);
+    crbtype longer(now, 0, 0, err);
+    ASSERT_TRUE(readinto(longer, bytesof(shorter)));
+    EXPECT_EQ(longer.getlong(convrec::kToolType), kToolRadio);
+    EXPECT_EQ(longer.getlong(convrec::kToolTextPlatforms), 6);
+    EXPECT_EQ(longer.getlong(convrec::kToolBlank), 0);
+  }
+  // New to old: the old reader takes its columns and passes the new one.
+  {
+    crbtype longer(now, 0, 0, err);
+    longer.recset(0);
+    longer.initrec(0);
+    longer.setlong(convrec::kToolType, kToolButton);
+    longer.setlong(convrec::kToolTextPlatforms, 6);
+    longer.setlong(convrec::kToolBlank, 1);
+    crbtype shorter(old, 0, 0, err);
+    ASSERT_TRUE(readinto(shorter, bytesof(longer)));
+    EXPECT_EQ(shorter.getlong(convrec::kToolType), kToolButton);
+    EXPECT_EQ(shorter.getlong(convrec::kToolTextPlatforms), 6);
+    // Changed and written again by the old reader, the new column goes
+    // with it.
+    shorter.setlong(convrec::kToolWidth, 50);
+    crbtype again(now, 0, 0, err);
+    ASSERT_TRUE(readinto(again, bytesof(shorter)));
+    EXPECT_EQ(again.getlong(convrec::kToolWidth), 50);
+    EXPECT_EQ(again.getlong(convrec::kToolBlank), 1);
+  }
+  delete old;
 }
 
 // A list tool bound to a list variable shows the variable's lines (at

@@ -9,7 +9,10 @@
 
 #include "library/classdir.h"
 #include "menus/menuinst.h"
+#include "menus/tests/sdlevents.h"
 #include "menus/wndbars.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "library/wrhead.h"
@@ -75,6 +78,57 @@ TEST_F(WindowMenubar, TitlesAreEnabledThroughTheMenusAndTheirKeysRunTheirLines) 
   EXPECT_FALSE(bar->isMenuEnabled(2));
   EXPECT_EQ(run("set n to " + gamma + ".$enabled.$assign(1)").n, 1);
   EXPECT_TRUE(bar->isMenuEnabled(2));
+}
+
+// While a title's menu is open, Right opens the next title's and the mouse
+// on another title opens that one's; a disabled title opens nothing, and
+// a press on it holds the mouse until it moves on to an enabled title.
+TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfWndMenubar*>(w->getmenubarfield());
+  ASSERT_NE(bar, nullptr);
+  OSwindow* os = w->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  // The middle of title n of the bar, in the platform window.
+  const auto over = [&](int16_t n) {
+    int32_t h = 0;
+    while (bar->ptToMenu(qpoint{4, h}) != n) ++h;
+    qpoint p{6, h + 6};
+    WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
+    const qrect b = os->bounds();
+    return menutest::motion(os->id(), p.h - b.left, p.v - b.top);
+  };
+  EXPECT_EQ(bar->titleat(qpoint{-100, -100}), -1);
+  log();
+  for (SDL_Keycode k : {SDLK_RIGHT, SDLK_RETURN}) menutest::push(menutest::key(k));
+  EXPECT_TRUE(bar->popmenu(1));
+  EXPECT_EQ(log(), "Beta") << "Right, and Return on its first line";
+  menutest::push(over(3));
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
+  EXPECT_TRUE(bar->popmenu(1));
+  EXPECT_EQ(log(), "Gamma") << "the mouse on Gamma's title";
+  bar->enable(2, 0);
+  menutest::push(menutest::key(SDLK_RIGHT));
+  EXPECT_FALSE(bar->popmenu(1)) << "a disabled title ends it";
+  EXPECT_EQ(log(), "");
+  // A press on the disabled title opens nothing; moved on to Gamma, its
+  // menu opens.
+  qpoint press{6, 0};
+  while (bar->ptToMenu(press) != 2) ++press.h;
+  press.h += 4;
+  qkey k = makekey();
+  EXPECT_TRUE(bar->mouse(bar->hwnd(), kWMlButtonDown, &k, &press, 1));
+  EXPECT_EQ(log(), "");
+  EXPECT_TRUE(WNDhasCapture(bar->hwnd(), kCaptureMouse));
+  qpoint gamma{6, 0};
+  while (bar->ptToMenu(gamma) != 3) ++gamma.h;
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
+  gamma.h += 4;
+  EXPECT_TRUE(bar->mouse(bar->hwnd(), kWMmouseMove, &k, &gamma, 1));
+  EXPECT_EQ(log(), "Gamma");
+  EXPECT_FALSE(WNDhasCapture(bar->hwnd(), kCaptureMouse));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 }  // namespace

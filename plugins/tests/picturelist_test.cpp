@@ -19,6 +19,8 @@
 #include "fields/tqfdroplistextcomp.h"
 #include "fields/tqflistextcomp.h"
 #include "library/convrecords.h"
+#include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -122,6 +124,52 @@ TEST_F(PictureList, ThePropertiesAndTheLineHeightTheListTakes) {
   // The list stays the list: its lines and current line.
   EXPECT_EQ(property("$linecount"), std::to_string(kLines));
   EXPECT_EQ(field->curLine(), 2);
+}
+
+// The component's passing of messages on to its field, counted for the
+// font change; everything else goes to the field layer's answers.
+struct fontchangespy final : compcontextservice {
+  compcontextservice* real = nullptr;
+  int passed = 0;
+  tqfld* componentfield(HWNDstruct* w, EXTCompItem*& item, int32_t& compid) override {
+    return real->componentfield(w, item, compid);
+  }
+  bool windowlocation(HWNDstruct* w, locptype& loc) override { return real->windowlocation(w, loc); }
+  uint8_t udattrib(HWNDstruct* w, const locptype* loc, int16_t a, int16_t op, int16_t index, fldval& v) override {
+    return real->udattrib(w, loc, a, op, index, v);
+  }
+  bool getfont(HWNDstruct* w, qfnt& font, int16_t index, int16_t size) override {
+    return real->getfont(w, font, index, size);
+  }
+  intptr_t defwindowproc(HWNDstruct* w, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override {
+    if (msg == 1029) ++passed;
+    return real->defwindowproc(w, msg, wParam, lParam, eci);
+  }
+};
+
+// While the component keeps its line height fixed, a font change the
+// height still holds never reaches it; a taller font does, and the fixed
+// height stays the list's.
+TEST_F(PictureList, AFontChangeTheFixedLineHeightHoldsStaysWithTheField) {
+  ASSERT_TRUE(field->linesfixed());
+  ASSERT_EQ(field->lineheight(), 18);
+  fontchangespy spy;
+  spy.real = setcompcontextservice(&spy);
+  struct fontcase {
+    int16_t points;
+    int passed;
+  };
+  for (const fontcase& c : {fontcase{10, 0}, fontcase{30, 1}}) {
+    GDItextSpecStruct spec = field->textspec();
+    spec.font.size = c.points;
+    field->setTextSpec(spec);
+    ASSERT_EQ(GDIfontPart(&spec.font, spec.style, kFontPartHeight) > 18, c.passed == 1) << c.points;
+    spy.passed = 0;
+    EXPECT_EQ(WNDsendMessage(field->hwnd(), 1029, 0, 0), 1u) << c.points;
+    EXPECT_EQ(spy.passed, c.passed) << c.points;
+    EXPECT_EQ(field->lineheight(), 18) << c.points;
+  }
+  setcompcontextservice(spy.real);
 }
 
 // What the component asks of its field: the field's own attributes (its
