@@ -988,3 +988,61 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report class given a superclass by assignment takes from it the
+// sections it has none of itself (through the superclass's own
+// superclass too); its own sections stay its own, its stored records are
+// left as they were, and the editor shows the lent sections.
+TEST_F(ReportClassEditor, ASuperclassAssignedLendsTheSectionsTheClassLacks) {
+  constexpr short kPageHeader = 214, kRecord = 225, kTotals = 243, kReportHeading = 213;
+  newclass("Top", kFmtReport);
+  run("Do $clib.$classes.Top.$objs.$add(kSectionMarker,kReportHeading,0,0,0,0)");
+  run("Do $clib.$classes.Top.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  const int32_t base = newclass("Base", kFmtReport);
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kPageHeader,0,0,0,0)");
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,1,0.5,0.25,1)");
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kTotals,4,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kTotals,8,0,0,0)");
+  ASSERT_EQ(run("set n to $clib.$classes.Base.$superclass.$assign('Top')").n, 1);
+  const fmtref cls{host.get(), rep}, super{host.get(), base};
+  {
+    // Made a subclass of Top after it had sections of its own, Base lacks
+    // only the report heading.
+    classholder c(super);
+    ASSERT_NE(c.get(), nullptr);
+    EXPECT_TRUE(c.get()->isInherited(kReportHeading));
+    EXPECT_FALSE(c.get()->isInherited(kPageHeader));
+  }
+  const std::string before = layoutof(cls);
+  ASSERT_EQ(run("set n to $clib.$classes.Invoice.$superclass.$assign('Base')").n, 1);
+  {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    const struct {
+      short attribute;
+      bool inherited;
+    } cases[] = {{kReportHeading, true}, {kPageHeader, true}, {kRecord, false}, {kTotals, false}, {215, false}};
+    for (const auto& e : cases) EXPECT_EQ(c.get()->isInherited(e.attribute), e.inherited) << e.attribute;
+  }
+  EXPECT_EQ(layoutof(cls), before) << "no section of its own added or taken";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$pageheading").n, 0);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_TRUE(d->combined());
+  const std::string shown = layoutof(d->displayedclass());
+  EXPECT_NE(shown.find("base_kentry_"), std::string::npos) << shown;
+  int32_t heading = 0, header = 0;
+  for (const tqfRepDesigner::object& o : d->objects()) {
+    if (!o.section) continue;
+    if (o.marker.sectiontype() == kReportHeading - 212) heading++;
+    if (o.marker.sectiontype() == kPageHeader - 212) header++;
+  }
+  EXPECT_EQ(heading, 1);
+  EXPECT_EQ(header, 1);
+}
+
+}  // namespace
