@@ -755,6 +755,27 @@ bool tqfRepDesigner::sectionselected() const {
   return mSelected.size() == 1 && mObjects[static_cast<size_t>(mSelected.front())].section;
 }
 
+bool tqfRepDesigner::isselected(int32_t index) const {
+  return std::find(mSelected.begin(), mSelected.end(), index) != mSelected.end();
+}
+
+void tqfRepDesigner::selectobject(int32_t index, bool on) {
+  if (index < 0 || index >= static_cast<int32_t>(mObjects.size())) return;
+  if (!on) {
+    mSelected.erase(std::remove(mSelected.begin(), mSelected.end(), index), mSelected.end());
+  } else if (mObjects[static_cast<size_t>(index)].section || sectionselected()) {
+    mSelected.assign(1, index);
+  } else if (!isselected(index)) {
+    mSelected.push_back(index);
+  }
+  inval(nullptr);
+}
+
+void tqfRepDesigner::selectnone() {
+  mSelected.clear();
+  inval(nullptr);
+}
+
 bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute, short operation,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;

@@ -145,6 +145,12 @@ class tqfRepDesigner : public tqfld {
   // The selection, by object index: a section is selected alone.
   const std::vector<int32_t>& selected() const { return mSelected; }
   bool sectionselected() const;
+  bool isselected(int32_t index) const;
+  // The selection as the field list sets it: object index added to it (on)
+  // or taken out (a section, or an object while a section is selected,
+  // replaces the selection); none selected.
+  void selectobject(int32_t index, bool on);
+  void selectnone();
   // Object n of the selection answers an attribute as the class's object
   // does; false when it has no such attribute.
   bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,

@@ -17,12 +17,14 @@
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
+#include "ide/designctx.h"
 #include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
+#include "ide/tests/textprint.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "windows/wrprops.h"
@@ -963,6 +965,88 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
 // Command 31 switches the editor-context option: the objects then show
 // the report classes' editor-context property (the ident) in place of
 // their names, and the menu line names it and carries a check mark.
+// Clicks in the field list select in the editor; each row of the table
+// is one click after the one above it, with the selection it leaves (s
+// for the record section) and whether the class's line is marked.
+TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
+  // sections, 5 invoice_kentry_1001.
+  ASSERT_EQ(list->lines().size(), 6u);
+  const auto selection = [&] {
+    std::vector<std::string> names;
+    for (const int32_t i : d->selected()) {
+      const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+      names.push_back(o.section ? "s" : o.name.substr(o.name.size() - 4));
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += n + " ";
+    return out;
+  };
+  // The marks of lines 0 to 5: m marked, . not.
+  const auto marks = [&] {
+    std::string out;
+    for (size_t n = 0; n < list->lines().size(); n++) out += (n == 0 ? list->rootmarked() : list->marked(n)) ? "m" : ".";
+    return out;
+  };
+  const struct {
+    size_t line;
+    bool shift, control;
+    const char* selected;
+    const char* marked;
+  } clicks[] = {
+      {2, false, false, "1003 ", "..m..."},      {5, true, false, "1001 1003 ", "..m..m"},
+      {2, true, false, "1001 ", ".....m"},       {5, false, false, "", "m....."},
+      {1, false, false, "s ", ".m...."},         {2, false, true, "1003 ", "..m..."},
+      {3, true, false, "1003 ", "..m..."},       {4, false, false, "1003 ", "..m..."},
+      {9, false, false, "1003 ", "..m..."},      {5, false, true, "1001 1003 ", "..m..m"},
+      {0, false, false, "", "m....."},
+  };
+  for (const auto& c : clicks) {
+    list->clickline(c.line, c.shift, c.control);
+    EXPECT_EQ(selection(), c.selected) << "line " << c.line;
+    EXPECT_EQ(marks(), c.marked) << "line " << c.line;
+  }
+  // Backspace deletes what is selected; the list loses its line.
+  list->clickline(2, false, false);
+  EXPECT_TRUE(list->backspace());
+  EXPECT_EQ(list->lines().size(), 5u);
+  EXPECT_FALSE(list->backspace()) << "nothing selected";
+}
+
+// The printed tree: the list's title, then each line below the class,
+// an object's further in than its section's, an empty line before each
+// line that stands for a section or an object.
+TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  std::string printed;
+  {
+    printtest::textprint out(testing::TempDir() + "fieldlist.txt");
+    ASSERT_EQ(list->print(), 0u);
+    printed = out.printed();
+  }
+  EXPECT_NE(printed.find("Report field list: Invoice"), std::string::npos) << printed;
+  // Each line below the class in the list's order, 20 points (three
+  // characters) further in for each level.
+  size_t at = 0;
+  for (const char* line : {"\n   Record\n", "\n      invoice_kentry_1003\n", "\n   Section\n",
+                           "\n   Outside the sections\n", "\n      invoice_kentry_1001\n"}) {
+    const size_t found = printed.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << " in " << printed;
+    if (found != std::string::npos) at = found + 1;
+  }
+}
+
 TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
@@ -985,6 +1069,37 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(lineof(text));
   for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
+}
+
+// The property inspector names another property for reports: an open
+// report editor showing its context shows that one at once; naming the
+// current one again changes nothing.
+TEST_F(ReportClassEditor, AnotherContextPropertyShowsAtOnce) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_FALSE(designctx::use(kFmtReport, designctx::property(kFmtReport))) << "the current one";
+  EXPECT_FALSE(designctx::use(kFmtReport, 0));
+  ASSERT_TRUE(designctx::use(kFmtReport, kAttLeft));
+  EXPECT_EQ(designctx::property(kFmtWindow), 440) << "the other types keep theirs";
+  for (const tqfRepDesigner::object& o : d->objects()) {
+    if (o.section) {
+      EXPECT_EQ(d->shownText(o), o.name);
+      continue;
+    }
+    const std::string left = run("set s to $clib.$classes.Invoice.$objs." + o.name + ".$left").s;
+    ASSERT_FALSE(left.empty()) << o.name;
+    EXPECT_EQ(d->shownText(o), left) << o.name;
+  }
+  str255 text, attribute;
+  qmenu menu;
+  editor->contextmenu(menu);
+  menu.gettext(tqfRepMod::kCmdEditorContext, text);
+  menu.close(0, 0);
+  tqitemref::getanumtext(kAttLeft, attribute);
+  EXPECT_EQ(std::string(text.view()), "Editor context " + std::string(attribute.view()));
+  designctx::setproperty(kFmtReport, 0);
 }
 
 }  // namespace
