@@ -24,6 +24,8 @@
 #include "ide/designmenu.h"
 #include "ide/repfieldlist.h"
 #include "ide/repmod.h"
+#include "core/util/designmove.h"
+#include "ide/repfld.h"
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
@@ -153,6 +155,7 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
 tqfRepDesigner::~tqfRepDesigner() {
+  dropfields();
   mTextPopup.reset();
   releasetemp();
 }
@@ -509,6 +512,7 @@ void tqfRepDesigner::reloadnow() {
   for (int32_t& ident : selectedidents) ident = followident(ident);
   sortrecords();
   buildcombined();
+  dropfields();
   mObjects.clear();
   placepaper();
   if (mClass.cls != 0) {
@@ -572,6 +576,7 @@ void tqfRepDesigner::reloadnow() {
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
   setscrollrange();
+  makefields();
   // A selection of objects that went is dropped.
   mSelected.clear();
   for (const int32_t ident : selectedidents)
@@ -579,6 +584,25 @@ void tqfRepDesigner::reloadnow() {
       if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
   tellfieldlist();
   inval(nullptr);
+}
+
+void tqfRepDesigner::makefields() {
+  for (object& o : mObjects) {
+    if (o.section) continue;
+    o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
+    o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
+  }
+}
+
+tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
+  return o.field != nullptr && tqfld::isValid(o.field, o.fieldunique) ? o.field : nullptr;
+}
+
+void tqfRepDesigner::dropfields() {
+  for (object& o : mObjects) {
+    delete fieldof(o);
+    o.field = nullptr;
+  }
 }
 
 void tqfRepDesigner::tellfieldlist() {
@@ -1003,18 +1027,6 @@ bool tqfRepDesigner::selectedgrouped(int32_t n) const {
   return selectedobject(n).group != 0;
 }
 
-bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
-  fldval given;
-  given.setlong(value);
-  fldval* parms[1] = {&given};
-  tqitemref item;
-  locptype at;
-  at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
-  fldval result;
-  return wrrec::reportattrib(&item, mClass, o.number, a, kOpAssign, 0, vp, result) && result.getlong() != 0;
-}
-
 bool tqfRepDesigner::pagesetup() {
   if (mEdited.cls == 0) return false;
   PRIopen();
@@ -1041,7 +1053,7 @@ void tqfRepDesigner::lockselection() {
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
   for (const object& o : targets)
-    if (!o.inherited()) assign(o, kAttObjectLock, all ? 0 : 1);
+    if (tqfRepFld* f = fieldof(o)) f->WndProc(nullptr, kMsgDesign, tqfRepFld::kDesignLock, all ? 0 : 1, 0);
   reload();
 }
 
@@ -1062,7 +1074,7 @@ void tqfRepDesigner::groupselection() {
     id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
   for (const object& o : targets)
-    if (!o.inherited()) assign(o, kAttObjectGroup, id);
+    if (tqfRepFld* f = fieldof(o)) f->WndProc(nullptr, kMsgDesign, tqfRepFld::kDesignGroup, static_cast<unsigned long>(id), 0);
   reload();
 }
 
@@ -1706,46 +1718,39 @@ void tqfRepDesigner::finishdrag() {
     movesection(bar, top);
     return;
   }
-  // Each record takes its place from the lines as they stand before the
-  // move; the lines are laid out anew once all are stored.
+  // Each object's field stores its move from the lines as they stand
+  // before the move; the lines are laid out anew once all are stored.
   struct change {
-    short number;
-    qrect rect;
-    bool flippedH, flippedV;
+    tqfRepFld* field;
+    DSGNmoveSizeInfoStruct move;
   };
   std::vector<change> changes;
   for (int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (o.section || fixed(o)) continue;
-    qrect r = dragged(i);
+    if (o.section || fixed(o) || fieldof(o) == nullptr) continue;
+    const qrect r = dragged(i);
     // Nothing goes onto the superclass's lines.
     int32_t line = 0, offset = 0;
     lineat(r.top, line, offset);
     if (inheritedline(line)) continue;
-    // Stored from the left margin.
-    r.left -= mMarginRect.left;
-    r.right -= mMarginRect.left;
-    changes.push_back(change{o.number, r, false, false});
+    DSGNmoveSizeInfoStruct m;
+    m.top = this;
+    m.dtop = r.top - o.rect.top, m.dleft = r.left - o.rect.left;
+    m.dbottom = r.bottom - o.rect.bottom, m.dright = r.right - o.rect.right;
+    m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+    changes.push_back(change{o.field, m});
   }
   mDragging = -1;
   bool changed = false;
   {
+    // The class is held once for every field's store.
     classholder c(mClass);
-    appfmt* fmt = c.get();
-    if (fmt == nullptr) return;
-    locptype at;
-    at.set(mClass);
-    const repmove::lineat lines = [this](int32_t top, int32_t& line, int32_t& offset) { lineat(top, line, offset); };
+    if (c.get() == nullptr) return;
     for (change& ch : changes) {
-      crbtype* record = wrrec::recordof(*fmt, ch.number, 1);
-      if (record == nullptr) continue;
-      ch.flippedH = record->getlong(convrec::kObjWidth) < 0;
-      ch.flippedV = record->getlong(convrec::kObjHeight) < 0;
-      REPfmtObjInfo info(record, &at, false, mClass.app);
-      repmove::store(*record, info, ch.rect, ch.flippedH, ch.flippedV, lines);
-      changed = true;
+      if (!tqfld::isValid(ch.field)) continue;
+      const auto move = reinterpret_cast<unsigned long>(&ch.move);
+      if (ch.field->WndProc(nullptr, kMsgDesign, kDesignMoveSize, move, 0) != 0) changed = true;
     }
-    if (changed) fmt->setalt(kFmtColFields);
   }
   if (changed) wrrec::store(mClass);
   reload();

@@ -22,6 +22,7 @@
 class appfmt;
 class crbtype;
 class tqfPopupEditRich;
+class tqfRepFld;
 
 class tqfRepDesigner : public tqfld {
  public:
@@ -54,6 +55,10 @@ class tqfRepDesigner : public tqfld {
     // inherited object is shown but never changed here.
     int32_t level = 0;
     bool inherited() const { return level > 0; }
+    // The object's design field (null for a section or a type that makes
+    // none); valid until the objects are read again.
+    tqfRepFld* field = nullptr;
+    int32_t fieldunique = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -101,6 +106,8 @@ class tqfRepDesigner : public tqfld {
   // Puts the records of the class in order: true when anything changed.
   bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // Whether the class shown is read-only.
+  bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   // The attribute each object shows in place of its name (0: the names);
   // an inherited object shows nothing then.
   void setshowproperty(short attribute);
@@ -289,10 +296,14 @@ class tqfRepDesigner : public tqfld {
   std::vector<int32_t> mLineLevels;
   // Whether the class shown is read-only; whether object o is left as it
   // is by moves, sizes and deletes (locked or inherited).
-  bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   static bool fixed(const object& o) { return o.locked || o.inherited(); }
   // The work of reload.
   void reloadnow();
+  // The objects' design fields made anew, and taken away.
+  void makefields();
+  void dropfields();
+  // Object o's field while it lives (null when it went, or it has none).
+  static tqfRepFld* fieldof(const object& o);
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
@@ -321,9 +332,6 @@ class tqfRepDesigner : public tqfld {
   // Object o's field style by name: read, listed, and assigned (an empty
   // name, or one of no style of the library, leaves none).
   bool fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
-  // Assigns attribute a of object o of the class the value, as the
-  // notation does; true when the class took it.
-  bool assign(const object& o, short a, int32_t value);
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it. A rectangle of no size (a click)
   // gives the object its type's own size.

@@ -1,0 +1,63 @@
+#pragma once
+// The design fields of a report class's objects in the report class
+// editor: one field per object record that is no section marker, made by
+// the editor's designer from the record under itself, carrying the
+// object's record number, inheritance, design lock and group. The design
+// messages a field hears write its record: a move or size finished (1037
+// with 6) stores the object's new place in the report's own units, a lock
+// (12) and a group (23) their columns. Components placed in a report are
+// fields of their own and go through the same hook.
+
+#include <cstdint>
+
+#include "fields/tqfld.h"
+#include "platform/screen.h"
+
+class crbtype;
+class tqfRepDesigner;
+
+class tqfRepFld : public tqfld {
+ public:
+  static constexpr int32_t kEditKind = 1073, kPictureKind = 1074, kBobjKind = 1076;
+  // Design message 1037's sub-messages the fields hear beside a move: a
+  // lock (lParam non-zero locks) and a group (lParam the group id).
+  static constexpr unsigned long kDesignLock = 12, kDesignGroup = 23;
+
+  // The kind of field an object record's type makes: entry fields (0),
+  // pictures (6), background objects (64 and 68 to 74); 0 for the rest.
+  static int32_t kindof(int32_t type);
+  // Makes the field of the designer's object record number of type type:
+  // its place on the designer's paper, inheritance level, lock and group.
+  // Null for a type that makes no field.
+  static tqfRepFld* makefld(tqfRepDesigner* designer, int32_t type, short number, const qrect& paper,
+                            int32_t level, bool locked, int32_t group);
+
+  tqfRepDesigner* designer() const;
+  const qrect& paperrect() const { return mPaper; }
+  int32_t type() const { return mType; }
+  bool inherited() const { return (state(3) & kState3Inherited) != 0; }
+  bool locked() const { return (designlook() & kLookLocked) != 0; }
+
+  // Design message 1037 through the hook; the rest as every field.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  // The hook: true when field (a report field, or a component in a
+  // report) handled the message, result its answer. A move or size
+  // (lParam a DSGNmoveSizeInfoStruct) of a field that is neither locked,
+  // inherited nor of a read-only class stores the field's new rectangle
+  // into its record (the line and offset from the designer's lines; the
+  // caller reads the objects again afterwards); lock and group
+  // write the record and are not handled, so that the field hears them
+  // too.
+  static bool sWndProc(tqfld* field, short caller, HWNDstruct* window, unsigned msg, unsigned long wParam,
+                       unsigned long lParam, unsigned long extra, uint32_t& result);
+
+ private:
+  tqfRepFld(int32_t kind, FLDcreateStruct* create);
+  // The record's column of a lock or group message written through the
+  // report object's attribute.
+  bool assign(short attribute, int32_t value);
+  qrect mPaper{};
+  int32_t mType = 0;
+};
