@@ -75,9 +75,6 @@ constexpr int32_t kLeastSize = 4;
 // cursor over it.
 constexpr int32_t kButtonInset = 2;
 constexpr intptr_t kButtonCursor = stdcursor::kLast;
-// An object's top as a distance from the top of its section, under both
-// of its numbers.
-constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
 // A section's fill and border, which a position section takes from the
 // section it lies in and the end of the report has none of.
 constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
@@ -92,23 +89,10 @@ constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 46
 constexpr short kAttFirstPage = 780, kOpDescription = 2;
 // The page mode that keeps a distance.
 constexpr short kPageModeDistance = 2;
-// An object's field style, and the text properties a style may rule with
-// the bit of each in a style's properties.
-constexpr short kAttFontIndex = 465;
-struct styledproperty {
-  short attribute;
-  uint32_t bit;
-};
-constexpr styledproperty kStyledProperties[] = {
-    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
-    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
-};
-// The attributes of an object's group and lock.
-constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
-// Heights are kept in points; the decimals of a length in the user's unit.
-// The paper shows a point as a pixel.
+// The attribute of an object's lock.
+constexpr short kAttObjectLock = 723;
+// Heights are kept in points; the paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
-constexpr short kUnitDecimals = 3;
 
 // The size a new object takes when it is not dragged out: width in
 // thousandths of an inch, height in pixels (-1: one line of text).
@@ -809,27 +793,19 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
     result.setlong(0);
     return true;
   }
-  if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
-    return topinsection(o, item, operation, params, result);
-  if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
+  bool answered = false;
   if (o.section) {
-    bool answered = false;
     if (sectionrule(mSelected[static_cast<size_t>(n)], item, attribute, operation, params, result, answered))
       return answered;
+    answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
+    // The name is the record's as for any class's object.
+    if (!answered && attribute == kAttName)
+      answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
+  } else if (tqfRepFld* f = fieldof(o)) {
+    // An object answers through its design field.
+    answered = f->udAttrib(item, attribute, operation, 0, params, result);
   }
-  if (!o.section && operation != kOpGet && styleruled(o, attribute)) {
-    // The field style rules the property: it cannot be assigned, and the
-    // font given is taken without a change.
-    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
-      result.setlong(operation == kOpCanAssign ? 0 : 1);
-      return true;
-    }
-  }
-  bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
-  // The name and the data name are the record's as for any class's object.
   const bool named = attribute == kAttName || attribute == wrobjattr::kAttData;
-  if (!answered && named)
-    answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) {
     const int32_t ident = o.ident;
     reload();
@@ -850,52 +826,6 @@ void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
     if (o.rect.bottom < y) top = std::max(top, o.rect.bottom + 1);
     else bottom = std::min(bottom, o.rect.top - 1);
   }
-}
-
-bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operation, valpasstype& params,
-                                  fldval& result) {
-  if (operation == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (operation != kOpGet && operation != kOpAssign) return false;
-  int32_t top = 0, bottom = 0;
-  sectionat(o.rect.top, top, bottom);
-  if (operation == kOpGet) {
-    double distance = 0;
-    wrrec::ctomeas((o.rect.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
-    result.setnum(distance, kUnitDecimals);
-    return true;
-  }
-  fldval given;
-  double x = 0;
-  short dp = 0;
-  uchar ok = 0;
-  int32_t thousandths = 0;
-  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
-  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
-    result.setlong(0);
-    return true;
-  }
-  const int32_t at = std::min(bottom, top + topixels(thousandths));
-  int32_t line = 0, offset = 0;
-  lineat(at, line, offset);
-  bool stored = false;
-  {
-    classholder c(mClass);
-    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 1) : nullptr;
-    if (record != nullptr && !fixed(o)) {
-      // Only a floating object keeps an offset within its line.
-      record->setlong(convrec::kObjTop, std::clamp(line, 1, kLastLine));
-      record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
-      c.get()->setalt(kFmtColFields);
-      stored = true;
-    }
-  }
-  stored = stored && wrrec::store(mClass);
-  result.setlong(stored ? 1 : 0);
-  if (stored) reload();
-  return true;
 }
 
 int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
@@ -956,65 +886,6 @@ bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute
   }
   result.setlong(can ? 1 : 0);
   answered = true;
-  return true;
-}
-
-bool tqfRepDesigner::styleruled(const object& o, short attribute) const {
-  uint32_t bit = 0;
-  for (const styledproperty& p : kStyledProperties)
-    if (p.attribute == attribute) bit = p.bit;
-  STYfieldstyles* table = bit != 0 ? gSTYgetStyleTable(mClass.app) : nullptr;
-  if (table == nullptr) return false;
-  classholder c(mClass);
-  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
-  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
-  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
-  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
-}
-
-bool tqfRepDesigner::fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params,
-                                fldval& result) {
-  STYfieldstyles* const table = gSTYgetStyleTable(mClass.app);
-  if (operation == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  // The name given is read before the record is (see wrrec::reportattrib).
-  str255 name;
-  if (operation == kOpAssign) {
-    fldval given;
-    if (item == nullptr || !item->getparmval(1, params, given)) return false;
-    given.getchar(name, 0);
-    stripblank(name, 1, 1);
-  }
-  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
-  bool taken = false;
-  {
-    classholder c(mClass);
-    appfmt* fmt = c.get();
-    crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, o.number, operation == kOpAssign) : nullptr;
-    if (record == nullptr) return false;
-    if (operation == kOpList) {
-      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
-      return true;
-    }
-    if (operation == kOpGet) {
-      str80 current;
-      if (table != nullptr)
-        table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
-      result.setchar(current, 0);
-      return true;
-    }
-    // The style goes first; a name then takes its style, and one the
-    // library has no style of leaves none.
-    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
-    record->setlong(convrec::kObjFieldStyle, number);
-    fmt->setalt(kFmtColFields);
-    taken = name.empty() || number != 0;
-  }
-  const bool stored = wrrec::store(mClass);
-  result.setlong(taken && stored ? 1 : 0);
-  reload();
   return true;
 }
 

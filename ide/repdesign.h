@@ -106,6 +106,10 @@ class tqfRepDesigner : public tqfld {
   // Puts the records of the class in order: true when anything changed.
   bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // The section a top on the paper falls in: from below the bar above it
+  // (the paper's top without one) to above the next bar (the last line
+  // without one). A top within a bar falls in the section above it.
+  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
   // Whether the class shown is read-only.
   bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   // The attribute each object shows in place of its name (0: the names);
@@ -308,13 +312,6 @@ class tqfRepDesigner : public tqfld {
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
-  // The section a top on the paper falls in: from below the bar above it
-  // (the paper's top without one) to above the next bar (the last line
-  // without one). A top within a bar falls in the section above it.
-  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
-  // An object's top as a distance below its section's top: read, and
-  // assigned up to the section's bottom, in the user's unit.
-  bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
   // The nearest shown section above section index that is not a position
   // section (-1: none).
   int32_t enclosingsection(int32_t index) const;
@@ -326,12 +323,6 @@ class tqfRepDesigner : public tqfld {
   // the record answers; else answered is the answer.
   bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,
                    fldval& result, bool& answered);
-  // Whether object o's field style rules a text property (font, size,
-  // style, justification, text colour) that attribute sets.
-  bool styleruled(const object& o, short attribute) const;
-  // Object o's field style by name: read, listed, and assigned (an empty
-  // name, or one of no style of the library, leaves none).
-  bool fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it. A rectangle of no size (a click)
   // gives the object its type's own size.

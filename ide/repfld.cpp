@@ -4,16 +4,24 @@
 #include "ide/repfld.h"
 
 #include "core/data/crbtype.h"
+#include <algorithm>
+
+#include "core/text/strxxx.h"
 #include "core/util/designmove.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
 #include "ide/repdesign.h"
+#include "ide/repdesignparts.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -22,7 +30,25 @@ constexpr int32_t kTypeEntry = 0, kTypePicture = 6, kTypeText = 64, kFirstObject
 // The record attributes of the lock and the group, and the notation's
 // assignment.
 constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
-constexpr short kOpAssign = 9;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+// An object's top as a distance from the top of its section, under both
+// of its numbers.
+constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// The text properties a field style may rule, with the bit of each in a
+// style's properties; the font, whose assignment a style takes unchanged.
+struct styledproperty {
+  short attribute;
+  uint32_t bit;
+};
+constexpr styledproperty kStyledProperties[] = {
+    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
+    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
+};
+constexpr short kAttFontIndex = 465;
+// Lengths: thousandths of an inch, points (a pixel of the paper), and the
+// decimals of a length in the user's unit.
+constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
+constexpr short kUnitDecimals = 3;
 
 }  // namespace
 
@@ -114,5 +140,139 @@ bool tqfRepFld::sWndProc(tqfld* field, short, HWNDstruct*, unsigned msg, unsigne
   fmt->setalt(kFmtColFields);
   own->mPaper = designMoved(own->mPaper, move);
   result = 1;
+  return true;
+}
+
+bool tqfRepFld::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                         fldval& result) {
+  return sUdAttrib(this, 0, item, attribute, operation, subItem, params, result);
+}
+
+bool tqfRepFld::sUdAttrib(tqfld* field, short, tqitemref* item, short attribute, short operation, short index,
+                          valpasstype& params, fldval& result) {
+  auto* own = dynamic_cast<tqfRepFld*>(field);
+  tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
+  if (d == nullptr || index != 0) return false;
+  if (attribute == kAttTopInSection || attribute == kAttTopInSectionToo)
+    return own->topinsection(item, operation, params, result);
+  if (attribute == kAttFieldStyle) return own->fieldstyle(item, operation, params, result);
+  if (operation != kOpGet && own->styleruled(attribute)) {
+    // The field style rules the property: it cannot be assigned, and the
+    // font given is taken without a change.
+    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
+      result.setlong(operation == kOpCanAssign ? 0 : 1);
+      return true;
+    }
+  }
+  const fmtref& cls = d->displayedclass();
+  const auto number = static_cast<short>(own->fieldnumber());
+  if (wrrec::reportattrib(item, cls, number, attribute, operation, 0, params, result)) return true;
+  // The name and the data name are the record's as for any class's object.
+  return (attribute == kAttName || attribute == wrobjattr::kAttData) &&
+         wrobjattr::recordattrib(item, cls, number, false, attribute, operation, 0, params, result);
+}
+
+bool tqfRepFld::topinsection(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpGet && operation != kOpAssign) return false;
+  tqfRepDesigner* d = designer();
+  int32_t top = 0, bottom = 0;
+  d->sectionat(mPaper.top, top, bottom);
+  if (operation == kOpGet) {
+    double distance = 0;
+    wrrec::ctomeas((mPaper.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
+    result.setnum(distance, kUnitDecimals);
+    return true;
+  }
+  fldval given;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  int32_t thousandths = 0;
+  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
+  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
+    result.setlong(0);
+    return true;
+  }
+  const int32_t at = std::min(bottom, top + repdesignparts::topixels(thousandths));
+  int32_t line = 0, offset = 0;
+  d->lineat(at, line, offset);
+  bool stored = false;
+  {
+    classholder c(d->displayedclass());
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 1) : nullptr;
+    if (record != nullptr && !locked() && !inherited()) {
+      // Only a floating object keeps an offset within its line.
+      record->setlong(convrec::kObjTop, std::clamp(line, 1, repdesignparts::kLastLine));
+      record->setlong(repdesignparts::kColOffset, repmove::floating(*record) ? offset : 0);
+      c.get()->setalt(kFmtColFields);
+      stored = true;
+    }
+  }
+  stored = stored && wrrec::store(d->displayedclass());
+  result.setlong(stored ? 1 : 0);
+  return true;
+}
+
+bool tqfRepFld::styleruled(short attribute) const {
+  tqfRepDesigner* d = designer();
+  uint32_t bit = 0;
+  for (const styledproperty& p : kStyledProperties)
+    if (p.attribute == attribute) bit = p.bit;
+  STYfieldstyles* table = bit != 0 && d != nullptr ? gSTYgetStyleTable(d->displayedclass().app) : nullptr;
+  if (table == nullptr) return false;
+  classholder c(d->displayedclass());
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
+  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
+  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
+  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
+}
+
+bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  tqfRepDesigner* d = designer();
+  const fmtref& cls = d->displayedclass();
+  STYfieldstyles* const table = gSTYgetStyleTable(cls.app);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  // The name given is read before the record is (see wrrec::reportattrib).
+  str255 name;
+  if (operation == kOpAssign) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(1, params, given)) return false;
+    given.getchar(name, 0);
+    stripblank(name, 1, 1);
+  }
+  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
+  bool taken = false;
+  {
+    classholder c(cls);
+    appfmt* fmt = c.get();
+    crbtype* record =
+        fmt != nullptr ? wrrec::recordof(*fmt, static_cast<short>(fieldnumber()), operation == kOpAssign) : nullptr;
+    if (record == nullptr) return false;
+    if (operation == kOpList) {
+      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
+      return true;
+    }
+    if (operation == kOpGet) {
+      str80 current;
+      if (table != nullptr) table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
+      result.setchar(current, 0);
+      return true;
+    }
+    // The style goes first; a name then takes its style, and one the
+    // library has no style of leaves none.
+    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
+    record->setlong(convrec::kObjFieldStyle, number);
+    fmt->setalt(kFmtColFields);
+    taken = name.empty() || number != 0;
+  }
+  const bool stored = wrrec::store(cls);
+  result.setlong(taken && stored ? 1 : 0);
   return true;
 }

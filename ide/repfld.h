@@ -53,11 +53,29 @@ class tqfRepFld : public tqfld {
   static bool sWndProc(tqfld* field, short caller, HWNDstruct* window, unsigned msg, unsigned long wParam,
                        unsigned long lParam, unsigned long extra, uint32_t& result);
 
+  // The object's notation attributes through the hook.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The attribute hook (index 0 only): the top relative to the object's
+  // section (401, 1029: read, and assigned up to the section's bottom in
+  // the user's unit), the field style by name (887: read, listed,
+  // assigned; an empty name or one of no style leaves none), the text
+  // properties a field style rules (465-468, 721: not assignable, the font
+  // taken without a change), else the record's attributes as the class's
+  // objects answer them (the name and data name as any class's object's).
+  // True when answered. The caller brings its objects up to date after an
+  // assignment.
+  static bool sUdAttrib(tqfld* field, short caller, tqitemref* item, short attribute, short operation, short index,
+                        valpasstype& params, fldval& result);
+
  private:
   tqfRepFld(int32_t kind, FLDcreateStruct* create);
   // The record's column of a lock or group message written through the
   // report object's attribute.
   bool assign(short attribute, int32_t value);
+  bool topinsection(tqitemref* item, short operation, valpasstype& params, fldval& result);
+  bool styleruled(short attribute) const;
+  bool fieldstyle(tqitemref* item, short operation, valpasstype& params, fldval& result);
   qrect mPaper{};
   int32_t mType = 0;
 };

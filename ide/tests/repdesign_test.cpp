@@ -956,6 +956,21 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
   entry->WndProc(nullptr, tqfld::kMsgDesign, tqfRepFld::kDesignLock, 0, 0);
   EXPECT_FALSE(entry->locked());
 
+  // The object's attributes are the field's: its top below its section
+  // assigned through it.
+  {
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    fldval top;
+    top.setnum(0, 3);
+    fldval* parms[1] = {&top};
+    valpasstype given(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(entry->udAttrib(&item, 401, tqfld::kOpAssign, 0, given, result));
+    EXPECT_EQ(result.getlong(), 1);
+    EXPECT_EQ(column(number, convrec::kObjTop), 1) << "the top of the section is line 1";
+  }
+
 }
 
 // A drag from inside a selected object moves the whole selection, drawn
