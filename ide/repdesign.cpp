@@ -75,20 +75,8 @@ constexpr int32_t kLeastSize = 4;
 // cursor over it.
 constexpr int32_t kButtonInset = 2;
 constexpr intptr_t kButtonCursor = stdcursor::kLast;
-// A section's fill and border, which a position section takes from the
-// section it lies in and the end of the report has none of.
-constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
-// A section's kind, its page and start modes with their distances, its
-// record spacing, and an object's type.
-constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
-                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
 // A text object's text and the look the pop-up editor hands back.
 constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
-// The first-page option of page headings and footers, and the operation
-// that asks an attribute's description.
-constexpr short kAttFirstPage = 780, kOpDescription = 2;
-// The page mode that keeps a distance.
-constexpr short kPageModeDistance = 2;
 // The attribute of an object's lock.
 constexpr short kAttObjectLock = 723;
 // Heights are kept in points; the paper shows a point as a pixel.
@@ -572,10 +560,18 @@ void tqfRepDesigner::reloadnow() {
 
 void tqfRepDesigner::makefields() {
   for (object& o : mObjects) {
-    if (o.section) continue;
+    if (o.section) {
+      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level);
+      o.fieldunique = o.markerfield->uniqueid();
+      continue;
+    }
     o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
     o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
   }
+}
+
+tqfRepSection* tqfRepDesigner::markerof(const object& o) {
+  return o.markerfield != nullptr && tqfld::isValid(o.markerfield, o.fieldunique) ? o.markerfield : nullptr;
 }
 
 tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
@@ -585,7 +581,9 @@ tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
 void tqfRepDesigner::dropfields() {
   for (object& o : mObjects) {
     delete fieldof(o);
+    delete markerof(o);
     o.field = nullptr;
+    o.markerfield = nullptr;
   }
 }
 
@@ -793,18 +791,10 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
     result.setlong(0);
     return true;
   }
+  // An object or section answers through its design field.
   bool answered = false;
-  if (o.section) {
-    if (sectionrule(mSelected[static_cast<size_t>(n)], item, attribute, operation, params, result, answered))
-      return answered;
-    answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
-    // The name is the record's as for any class's object.
-    if (!answered && attribute == kAttName)
-      answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
-  } else if (tqfRepFld* f = fieldof(o)) {
-    // An object answers through its design field.
+  if (tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : fieldof(o))
     answered = f->udAttrib(item, attribute, operation, 0, params, result);
-  }
   const bool named = attribute == kAttName || attribute == wrobjattr::kAttData;
   if (answered && operation == kOpAssign) {
     const int32_t ident = o.ident;
@@ -837,56 +827,6 @@ int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
     if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
   }
   return found;
-}
-
-bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute, short operation,
-                                 valpasstype& params, fldval& result, bool& answered) {
-  const repmarker& m = mObjects[static_cast<size_t>(index)].marker;
-  const short type = m.sectiontype();
-  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
-                    std::end(kFillAttributes);
-  if (fill && type == REPfmtObjInfo::kSection) {
-    answered = false;
-    return true;
-  }
-  if (fill && type == REPfmtObjInfo::kPosition) {
-    // Read from the section the position section lies in; never its own.
-    const int32_t outer = operation == kOpGet ? enclosingsection(index) : -1;
-    answered = outer >= 0 && wrrec::reportattrib(item, mClass, mObjects[static_cast<size_t>(outer)].number, attribute,
-                                                 operation, 0, params, result);
-    return true;
-  }
-  if (attribute == kAttObjectType && operation != kOpGet) {
-    // The type is read only.
-    answered = operation == kOpCanAssign;
-    if (answered) result.setlong(0);
-    return true;
-  }
-  if (attribute == kAttFirstPage && operation == kOpDescription) {
-    // What the first-page option of a page heading or footer does.
-    str255 text;
-    attnums::getdescstr(kAttFirstPage, text);
-    result.setchar(text, 0);
-    answered = true;
-    return true;
-  }
-  if (operation != kOpCanAssign) return false;
-  bool can = true;
-  switch (attribute) {
-    case kAttSectionType: can = false; break;
-    case kAttPageMode:
-      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
-            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
-      break;
-    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
-    case kAttPageDistance: can = m.pagemode() == kPageModeDistance; break;
-    case kAttStartDistance: can = m.startmode() != 0; break;
-    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
-    default: return false;
-  }
-  result.setlong(can ? 1 : 0);
-  answered = true;
-  return true;
 }
 
 bool tqfRepDesigner::selectedlocked(int32_t n) const {

@@ -23,6 +23,7 @@ class appfmt;
 class crbtype;
 class tqfPopupEditRich;
 class tqfRepFld;
+class tqfRepSection;
 
 class tqfRepDesigner : public tqfld {
  public:
@@ -58,6 +59,8 @@ class tqfRepDesigner : public tqfld {
     // The object's design field (null for a section or a type that makes
     // none); valid until the objects are read again.
     tqfRepFld* field = nullptr;
+    // A section's marker field.
+    tqfRepSection* markerfield = nullptr;
     int32_t fieldunique = 0;
   };
 
@@ -110,6 +113,13 @@ class tqfRepDesigner : public tqfld {
   // (the paper's top without one) to above the next bar (the last line
   // without one). A top within a bar falls in the section above it.
   void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
+  // The nearest shown section above section index that is not a position
+  // section (-1: none).
+  int32_t enclosingsection(int32_t index) const;
+  // Object o's design field, or a section's marker field, while it lives
+  // (null when it went, or it has none).
+  static tqfRepFld* fieldof(const object& o);
+  static tqfRepSection* markerof(const object& o);
   // Whether the class shown is read-only.
   bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   // The attribute each object shows in place of its name (0: the names);
@@ -306,23 +316,10 @@ class tqfRepDesigner : public tqfld {
   // The objects' design fields made anew, and taken away.
   void makefields();
   void dropfields();
-  // Object o's field while it lives (null when it went, or it has none).
-  static tqfRepFld* fieldof(const object& o);
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
-  // The nearest shown section above section index that is not a position
-  // section (-1: none).
-  int32_t enclosingsection(int32_t index) const;
-  // What a selected section answers of an attribute before its record
-  // does: the end of the report has no fill or border, a position section
-  // reads those of the section it lies in and takes none of its own, the
-  // type is read only, and the modes, distances and record spacing can be
-  // assigned only where the section's kind and modes use them. False when
-  // the record answers; else answered is the answer.
-  bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,
-                   fldval& result, bool& answered);
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it. A rectangle of no size (a click)
   // gives the object its type's own size.

@@ -8,6 +8,7 @@
 #include "core/util/resources.h"
 #include "library/appfile.h"
 #include "ide/repdesign.h"
+#include "ide/repfld.h"
 #include "ide/repmod.h"
 #include "print/prilist.h"
 #include "print/prijob.h"
@@ -133,8 +134,9 @@ void tqfReportFieldList::clickline(size_t n, bool shift, bool control) {
   const int32_t index = objectof(n);
   if (index < 0) return;
   if (mLines[n].section) {
-    if (!shift) shown->selectobject(index, true);
-    else if (shown->sectionselected()) shown->selectnone();
+    tqfRepSection* marker = tqfRepDesigner::markerof(shown->objects()[static_cast<size_t>(index)]);
+    if (!shift && marker != nullptr) marker->clickOnSection();
+    else if (shift && shown->sectionselected()) shown->selectnone();
     return;
   }
   const bool was = shown->isselected(index);

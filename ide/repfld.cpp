@@ -10,6 +10,7 @@
 #include "core/util/designmove.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -49,6 +50,21 @@ constexpr short kAttFontIndex = 465;
 // decimals of a length in the user's unit.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
 constexpr short kUnitDecimals = 3;
+// A section's fill and border, which a position section takes from the
+// section it lies in and the end of the report has none of.
+constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
+// A section's kind, its page and start modes with their distances, its
+// record spacing, and an object's type.
+constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
+                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The first-page option of page headings and footers, and the operation
+// that asks an attribute's description.
+constexpr short kAttFirstPage = 780, kOpDescription = 2;
+// The page mode that keeps a distance.
+constexpr short kPageModeDistance = 2;
+// The point of the click that selects a section: just right of its
+// collapse button.
+constexpr unsigned long kClickBesideButton = 0x140000;
 
 }  // namespace
 
@@ -274,5 +290,112 @@ bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params
   }
   const bool stored = wrrec::store(cls);
   result.setlong(taken && stored ? 1 : 0);
+  return true;
+}
+
+// ---------------------------------------------------------------- markers
+
+tqfRepSection::tqfRepSection(FLDcreateStruct* create) : tqfld(kKind, create) {}
+
+tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level) {
+  if (designer == nullptr) return nullptr;
+  FLDcreateStruct create;
+  create.kind = kKind;
+  create.fieldnumber = number;
+  create.parent = designer;
+  create.flags = 0x01;
+  auto* field = new tqfRepSection(&create);
+  field->mMarker = marker;
+  if (level > 0) field->state(3) |= kState3Inherited;
+  return field;
+}
+
+tqfRepDesigner* tqfRepSection::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
+
+int32_t tqfRepSection::index() const {
+  const tqfRepDesigner* d = designer();
+  if (d == nullptr) return -1;
+  const auto& objects = d->objects();
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].markerfield == this) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void tqfRepSection::clickOnSection() {
+  WndProc(haswindow() ? hwnd() : nullptr, kMsgDesign, kDesignClick, kClickBesideButton, 0);
+}
+
+uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (msg == kMsgDesign && (wParam == kDesignSelect || wParam == kDesignDeselect)) return 1;
+  if (msg == kMsgDesign && (wParam == kDesignClick || wParam == kDesignContextClick)) {
+    // The collapse button and a drag of the bar are the designer's while
+    // it takes the mouse itself; a click selects the section.
+    if (tqfRepDesigner* d = designer()) d->selectobject(index(), true);
+    return 1;
+  }
+  return haswindow() ? tqfld::WndProc(hwnd, msg, wParam, lParam, extra) : 0;
+}
+
+bool tqfRepSection::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                             fldval& result) {
+  tqfRepDesigner* d = designer();
+  if (d == nullptr || subItem != 0) return false;
+  bool answered = false;
+  if (rule(item, attribute, operation, params, result, answered)) return answered;
+  const fmtref& cls = d->displayedclass();
+  const auto number = static_cast<short>(fieldnumber());
+  if (wrrec::reportattrib(item, cls, number, attribute, operation, 0, params, result)) return true;
+  // The name is the record's as for any class's object.
+  return attribute == kAttName && wrobjattr::recordattrib(item, cls, number, false, attribute, operation, 0, params, result);
+}
+
+bool tqfRepSection::rule(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
+                         bool& answered) {
+  const short type = mMarker.sectiontype();
+  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
+                    std::end(kFillAttributes);
+  if (fill && type == REPfmtObjInfo::kSection) {
+    answered = false;
+    return true;
+  }
+  if (fill && type == REPfmtObjInfo::kPosition) {
+    // Read from the section the position section lies in; never its own.
+    tqfRepDesigner* d = designer();
+    const int32_t outer = operation == kOpGet ? d->enclosingsection(index()) : -1;
+    answered = outer >= 0 && wrrec::reportattrib(item, d->displayedclass(), d->objects()[static_cast<size_t>(outer)].number,
+                                                 attribute, operation, 0, params, result);
+    return true;
+  }
+  if (attribute == kAttObjectType && operation != kOpGet) {
+    // The type is read only.
+    answered = operation == kOpCanAssign;
+    if (answered) result.setlong(0);
+    return true;
+  }
+  if (attribute == kAttFirstPage && operation == kOpDescription) {
+    // What the first-page option of a page heading or footer does.
+    str255 text;
+    attnums::getdescstr(kAttFirstPage, text);
+    result.setchar(text, 0);
+    answered = true;
+    return true;
+  }
+  if (operation != kOpCanAssign) return false;
+  bool can = true;
+  switch (attribute) {
+    case kAttSectionType: can = false; break;
+    case kAttPageMode:
+      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
+            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
+      break;
+    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
+    case kAttPageDistance: can = mMarker.pagemode() == kPageModeDistance; break;
+    case kAttStartDistance: can = mMarker.startmode() != 0; break;
+    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
+    default: return false;
+  }
+  result.setlong(can ? 1 : 0);
+  answered = true;
   return true;
 }

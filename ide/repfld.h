@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fields/tqfld.h"
+#include "ide/repmarker.h"
 #include "platform/screen.h"
 
 class crbtype;
@@ -78,4 +79,50 @@ class tqfRepFld : public tqfld {
   bool fieldstyle(tqitemref* item, short operation, valpasstype& params, fldval& result);
   qrect mPaper{};
   int32_t mType = 0;
+};
+
+// The design field of a section's marker (kind 1072): the section
+// record's number and its marker as the designer read it.
+class tqfRepSection : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1072;
+  // Design message 1037's click (16) and context click (20), lParam the
+  // point (vertical in the low 16 bits, horizontal in the high ones); and
+  // the select and deselect notices (1, 2), which a marker does not take.
+  static constexpr unsigned long kDesignSelect = 1, kDesignDeselect = 2, kDesignClick = 16, kDesignContextClick = 20;
+
+  static tqfRepSection* makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level);
+  tqfRepDesigner* designer() const;
+  const repmarker& marker() const { return mMarker; }
+  bool inherited() const { return (state(3) & kState3Inherited) != 0; }
+
+  // The click just right of the collapse button that the report field
+  // list gives a section's line: the section becomes the designer's
+  // selected section.
+  void clickOnSection();
+  // A click or context click selects the section in the designer; select
+  // and deselect notices are taken and do nothing; the rest as every
+  // field.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  // The section's attributes as its kind allows: the report's end has no
+  // fill or border; a position section reads those of the section it
+  // lies in and takes none of its own; the type is read only; the page
+  // mode, start mode, their distances and the record spacing can be
+  // assigned only where the kind and modes use them; the first-page
+  // option describes itself. The rest are the record's (the name as any
+  // class's object's). The caller brings its objects up to date after an
+  // assignment.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
+ private:
+  explicit tqfRepSection(FLDcreateStruct* create);
+  // The designer's index of the marker's section (-1: none).
+  int32_t index() const;
+  // What the kind rules before the record answers; false when the record
+  // answers, else answered is the answer.
+  bool rule(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result, bool& answered);
+  repmarker mMarker;
 };

@@ -897,8 +897,8 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
   EXPECT_EQ(odd.right, 30);
 }
 
-// Each object but a section has a design field of its record type's kind,
-// numbered as its record, locked and grouped as it is. A move sent to a
+// Each object has a design field of its record type's kind (a section its
+// marker field), numbered as its record, locked and grouped as it is. A move sent to a
 // field (design message 1037 with 6) stores the moved rectangle in the
 // record as the designer's own drag does; a locked field stays; the lock
 // message writes the record. (Grouping goes through the fields too: the
@@ -923,10 +923,35 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
   }
   for (const tqfRepDesigner::object& o : designer->objects()) {
     EXPECT_EQ(o.field == nullptr, o.section) << o.name;
-    if (o.field != nullptr) {
-      EXPECT_EQ(o.field->fieldnumber(), o.number) << o.name;
+    EXPECT_EQ(o.markerfield != nullptr, o.section) << o.name;
+    tqfld* f = o.section ? static_cast<tqfld*>(o.markerfield) : o.field;
+    ASSERT_NE(f, nullptr) << o.name;
+    EXPECT_EQ(f->fieldnumber(), o.number) << o.name;
+    EXPECT_EQ(f->kind(), o.section ? tqfRepSection::kKind : tqfRepFld::kindof(o.type)) << o.name;
+  }
+  // A section's marker field: its click selects the section alone, and its
+  // kind rules its attributes (a section's type is never assigned; only
+  // the record section has record spacing).
+  for (size_t i = 0; i < designer->objects().size(); i++) {
+    const tqfRepDesigner::object& o = designer->objects()[i];
+    if (!o.section) continue;
+    o.markerfield->clickOnSection();
+    ASSERT_EQ(designer->selected().size(), 1u);
+    EXPECT_EQ(designer->selected().front(), static_cast<int32_t>(i));
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype none(&item, at, nullptr, 0);
+    const struct {
+      short attribute;
+      bool can;
+    } rules[] = {{558, false}, {563, o.marker.sectiontype() == REPfmtObjInfo::kRecord}};
+    for (const auto& r : rules) {
+      fldval can;
+      ASSERT_TRUE(o.markerfield->udAttrib(&item, r.attribute, tqfld::kOpCanAssign, 0, none, can)) << r.attribute;
+      EXPECT_EQ(can.getlong() != 0, r.can) << o.name << " " << r.attribute;
     }
   }
+  designer->selectnone();
   const auto moveby = [&](tqfRepFld* f, int32_t dv, int32_t dh) {
     DSGNmoveSizeInfoStruct m;
     m.dtop = m.dbottom = dv;
