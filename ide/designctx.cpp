@@ -2,6 +2,11 @@
 
 #include "ide/designctx.h"
 
+#include "ide/designsel.h"
+#include "ide/propinsp.h"
+#include "ide/repmod.h"
+#include "ide/tqffmtref.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 
 namespace {
@@ -32,6 +37,39 @@ short property(fmtty type) {
 
 void setproperty(fmtty type, short attribute) {
   if (short* named = chosen(type)) *named = attribute;
+}
+
+bool use(fmtty type, short attribute) {
+  if (attribute <= 0 || chosen(type) == nullptr || attribute == property(type)) return false;
+  setproperty(type, attribute);
+  // The design windows of the type draw their objects again.
+  for (tqfFmtref* at = nullptr; next(at, fmtref(), 1, 0);) {
+    if (!fmtref::isvalid(at->getfref())) continue;
+    fmtty shown = 0;
+    at->getfref().app->getty(at->getfref().cls, shown);
+    if (shown != type) continue;
+    if (auto* report = dynamic_cast<tqfRepMod*>(at)) report->contextchanged();
+    else if (at->haswindow()) at->inval(nullptr);
+  }
+  return true;
+}
+
+bool useinspected() {
+  tqfPropertyInspector* inspector = gPropInspector;
+  if (inspector == nullptr) return false;
+  const int32_t line = inspector->currentline();
+  if (line <= 0 || line > static_cast<int32_t>(inspector->lines().size())) return false;
+  // The owner is known only by address: it counts when it is one of the
+  // open design windows, with fields of its own selected.
+  for (tqwfld* at = nullptr; next(at, fmtref(), 1, 0, 0);) {
+    if (static_cast<void*>(at) != inspector->owner() || designsel::countSelected(at) == 0) continue;
+    const fmtref cls = classofwindow(at->getwnd());
+    fmtty type = 0;
+    if (!fmtref::isvalid(cls)) return false;
+    cls.app->getty(cls.cls, type);
+    return use(type, inspector->lines()[static_cast<size_t>(line - 1)].anum);
+  }
+  return false;
 }
 
 }  // namespace designctx

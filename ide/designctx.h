@@ -16,5 +16,14 @@ short property(fmtty type);
 // Names another attribute for a window, remote form or report class
 // (0: the default again); other types are left alone.
 void setproperty(fmtty type, short attribute);
+// The property inspector's command to show a property on the objects: an
+// attribute above 0 other than the type's current one becomes the type's,
+// and the type's open design windows show it. False when nothing changed.
+bool use(fmtty type, short attribute);
+// The property inspector's context command kUseAsContext: the property of
+// its current line, when it shows fields selected in a window, remote form
+// or report class editor. False when nothing changed.
+inline constexpr int32_t kUseAsContext = 1213;
+bool useinspected();
 
 }  // namespace designctx

@@ -24,11 +24,13 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
+#include "ide/designctx.h"
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
@@ -299,6 +301,8 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
 }
 
 intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgContextLine && contextlineof(wParam, lParam) == designctx::kUseAsContext)
+    return designctx::useinspected() ? 1 : 0;
   if (message == tqfSelectObj::kMsgClassChosen) {
     const short anum = mPickingFor;
     mPickingFor = 0;

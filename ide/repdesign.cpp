@@ -24,6 +24,8 @@
 #include "ide/designmenu.h"
 #include "ide/repfieldlist.h"
 #include "ide/repmod.h"
+#include "core/util/designmove.h"
+#include "ide/repfld.h"
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
@@ -73,40 +75,12 @@ constexpr int32_t kLeastSize = 4;
 // cursor over it.
 constexpr int32_t kButtonInset = 2;
 constexpr intptr_t kButtonCursor = stdcursor::kLast;
-// An object's top as a distance from the top of its section, under both
-// of its numbers.
-constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
-// A section's fill and border, which a position section takes from the
-// section it lies in and the end of the report has none of.
-constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
-// A section's kind, its page and start modes with their distances, its
-// record spacing, and an object's type.
-constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
-                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
 // A text object's text and the look the pop-up editor hands back.
 constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
-// The first-page option of page headings and footers, and the operation
-// that asks an attribute's description.
-constexpr short kAttFirstPage = 780, kOpDescription = 2;
-// The page mode that keeps a distance.
-constexpr short kPageModeDistance = 2;
-// An object's field style, and the text properties a style may rule with
-// the bit of each in a style's properties.
-constexpr short kAttFontIndex = 465;
-struct styledproperty {
-  short attribute;
-  uint32_t bit;
-};
-constexpr styledproperty kStyledProperties[] = {
-    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
-    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
-};
-// The attributes of an object's group and lock.
-constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
-// Heights are kept in points; the decimals of a length in the user's unit.
-// The paper shows a point as a pixel.
+// The attribute of an object's lock.
+constexpr short kAttObjectLock = 723;
+// Heights are kept in points; the paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
-constexpr short kUnitDecimals = 3;
 
 // The size a new object takes when it is not dragged out: width in
 // thousandths of an inch, height in pixels (-1: one line of text).
@@ -153,6 +127,7 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
 tqfRepDesigner::~tqfRepDesigner() {
+  dropfields();
   mTextPopup.reset();
   releasetemp();
 }
@@ -509,6 +484,7 @@ void tqfRepDesigner::reloadnow() {
   for (int32_t& ident : selectedidents) ident = followident(ident);
   sortrecords();
   buildcombined();
+  dropfields();
   mObjects.clear();
   placepaper();
   if (mClass.cls != 0) {
@@ -572,6 +548,7 @@ void tqfRepDesigner::reloadnow() {
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
   setscrollrange();
+  makefields();
   // A selection of objects that went is dropped.
   mSelected.clear();
   for (const int32_t ident : selectedidents)
@@ -579,6 +556,35 @@ void tqfRepDesigner::reloadnow() {
       if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
   tellfieldlist();
   inval(nullptr);
+}
+
+void tqfRepDesigner::makefields() {
+  for (object& o : mObjects) {
+    if (o.section) {
+      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level);
+      o.fieldunique = o.markerfield->uniqueid();
+      continue;
+    }
+    o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
+    o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
+  }
+}
+
+tqfRepSection* tqfRepDesigner::markerof(const object& o) {
+  return o.markerfield != nullptr && tqfld::isValid(o.markerfield, o.fieldunique) ? o.markerfield : nullptr;
+}
+
+tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
+  return o.field != nullptr && tqfld::isValid(o.field, o.fieldunique) ? o.field : nullptr;
+}
+
+void tqfRepDesigner::dropfields() {
+  for (object& o : mObjects) {
+    delete fieldof(o);
+    delete markerof(o);
+    o.field = nullptr;
+    o.markerfield = nullptr;
+  }
 }
 
 void tqfRepDesigner::tellfieldlist() {
@@ -755,6 +761,27 @@ bool tqfRepDesigner::sectionselected() const {
   return mSelected.size() == 1 && mObjects[static_cast<size_t>(mSelected.front())].section;
 }
 
+bool tqfRepDesigner::isselected(int32_t index) const {
+  return std::find(mSelected.begin(), mSelected.end(), index) != mSelected.end();
+}
+
+void tqfRepDesigner::selectobject(int32_t index, bool on) {
+  if (index < 0 || index >= static_cast<int32_t>(mObjects.size())) return;
+  if (!on) {
+    mSelected.erase(std::remove(mSelected.begin(), mSelected.end(), index), mSelected.end());
+  } else if (mObjects[static_cast<size_t>(index)].section || sectionselected()) {
+    mSelected.assign(1, index);
+  } else if (!isselected(index)) {
+    mSelected.push_back(index);
+  }
+  inval(nullptr);
+}
+
+void tqfRepDesigner::selectnone() {
+  mSelected.clear();
+  inval(nullptr);
+}
+
 bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute, short operation,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
@@ -764,27 +791,11 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
     result.setlong(0);
     return true;
   }
-  if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
-    return topinsection(o, item, operation, params, result);
-  if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
-  if (o.section) {
-    bool answered = false;
-    if (sectionrule(mSelected[static_cast<size_t>(n)], item, attribute, operation, params, result, answered))
-      return answered;
-  }
-  if (!o.section && operation != kOpGet && styleruled(o, attribute)) {
-    // The field style rules the property: it cannot be assigned, and the
-    // font given is taken without a change.
-    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
-      result.setlong(operation == kOpCanAssign ? 0 : 1);
-      return true;
-    }
-  }
-  bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
-  // The name and the data name are the record's as for any class's object.
+  // An object or section answers through its design field.
+  bool answered = false;
+  if (tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : fieldof(o))
+    answered = f->udAttrib(item, attribute, operation, 0, params, result);
   const bool named = attribute == kAttName || attribute == wrobjattr::kAttData;
-  if (!answered && named)
-    answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) {
     const int32_t ident = o.ident;
     reload();
@@ -807,52 +818,6 @@ void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
   }
 }
 
-bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operation, valpasstype& params,
-                                  fldval& result) {
-  if (operation == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  if (operation != kOpGet && operation != kOpAssign) return false;
-  int32_t top = 0, bottom = 0;
-  sectionat(o.rect.top, top, bottom);
-  if (operation == kOpGet) {
-    double distance = 0;
-    wrrec::ctomeas((o.rect.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
-    result.setnum(distance, kUnitDecimals);
-    return true;
-  }
-  fldval given;
-  double x = 0;
-  short dp = 0;
-  uchar ok = 0;
-  int32_t thousandths = 0;
-  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
-  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
-    result.setlong(0);
-    return true;
-  }
-  const int32_t at = std::min(bottom, top + topixels(thousandths));
-  int32_t line = 0, offset = 0;
-  lineat(at, line, offset);
-  bool stored = false;
-  {
-    classholder c(mClass);
-    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 1) : nullptr;
-    if (record != nullptr && !fixed(o)) {
-      // Only a floating object keeps an offset within its line.
-      record->setlong(convrec::kObjTop, std::clamp(line, 1, kLastLine));
-      record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
-      c.get()->setalt(kFmtColFields);
-      stored = true;
-    }
-  }
-  stored = stored && wrrec::store(mClass);
-  result.setlong(stored ? 1 : 0);
-  if (stored) reload();
-  return true;
-}
-
 int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
@@ -864,115 +829,6 @@ int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
   return found;
 }
 
-bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute, short operation,
-                                 valpasstype& params, fldval& result, bool& answered) {
-  const repmarker& m = mObjects[static_cast<size_t>(index)].marker;
-  const short type = m.sectiontype();
-  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
-                    std::end(kFillAttributes);
-  if (fill && type == REPfmtObjInfo::kSection) {
-    answered = false;
-    return true;
-  }
-  if (fill && type == REPfmtObjInfo::kPosition) {
-    // Read from the section the position section lies in; never its own.
-    const int32_t outer = operation == kOpGet ? enclosingsection(index) : -1;
-    answered = outer >= 0 && wrrec::reportattrib(item, mClass, mObjects[static_cast<size_t>(outer)].number, attribute,
-                                                 operation, 0, params, result);
-    return true;
-  }
-  if (attribute == kAttObjectType && operation != kOpGet) {
-    // The type is read only.
-    answered = operation == kOpCanAssign;
-    if (answered) result.setlong(0);
-    return true;
-  }
-  if (attribute == kAttFirstPage && operation == kOpDescription) {
-    // What the first-page option of a page heading or footer does.
-    str255 text;
-    attnums::getdescstr(kAttFirstPage, text);
-    result.setchar(text, 0);
-    answered = true;
-    return true;
-  }
-  if (operation != kOpCanAssign) return false;
-  bool can = true;
-  switch (attribute) {
-    case kAttSectionType: can = false; break;
-    case kAttPageMode:
-      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
-            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
-      break;
-    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
-    case kAttPageDistance: can = m.pagemode() == kPageModeDistance; break;
-    case kAttStartDistance: can = m.startmode() != 0; break;
-    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
-    default: return false;
-  }
-  result.setlong(can ? 1 : 0);
-  answered = true;
-  return true;
-}
-
-bool tqfRepDesigner::styleruled(const object& o, short attribute) const {
-  uint32_t bit = 0;
-  for (const styledproperty& p : kStyledProperties)
-    if (p.attribute == attribute) bit = p.bit;
-  STYfieldstyles* table = bit != 0 ? gSTYgetStyleTable(mClass.app) : nullptr;
-  if (table == nullptr) return false;
-  classholder c(mClass);
-  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
-  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
-  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
-  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
-}
-
-bool tqfRepDesigner::fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params,
-                                fldval& result) {
-  STYfieldstyles* const table = gSTYgetStyleTable(mClass.app);
-  if (operation == kOpCanAssign) {
-    result.setlong(1);
-    return true;
-  }
-  // The name given is read before the record is (see wrrec::reportattrib).
-  str255 name;
-  if (operation == kOpAssign) {
-    fldval given;
-    if (item == nullptr || !item->getparmval(1, params, given)) return false;
-    given.getchar(name, 0);
-    stripblank(name, 1, 1);
-  }
-  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
-  bool taken = false;
-  {
-    classholder c(mClass);
-    appfmt* fmt = c.get();
-    crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, o.number, operation == kOpAssign) : nullptr;
-    if (record == nullptr) return false;
-    if (operation == kOpList) {
-      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
-      return true;
-    }
-    if (operation == kOpGet) {
-      str80 current;
-      if (table != nullptr)
-        table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
-      result.setchar(current, 0);
-      return true;
-    }
-    // The style goes first; a name then takes its style, and one the
-    // library has no style of leaves none.
-    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
-    record->setlong(convrec::kObjFieldStyle, number);
-    fmt->setalt(kFmtColFields);
-    taken = name.empty() || number != 0;
-  }
-  const bool stored = wrrec::store(mClass);
-  result.setlong(taken && stored ? 1 : 0);
-  reload();
-  return true;
-}
-
 bool tqfRepDesigner::selectedlocked(int32_t n) const {
   return n >= 0 && n < static_cast<int32_t>(mSelected.size()) && selectedobject(n).locked;
 }
@@ -980,18 +836,6 @@ bool tqfRepDesigner::selectedlocked(int32_t n) const {
 bool tqfRepDesigner::selectedgrouped(int32_t n) const {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size())) return false;
   return selectedobject(n).group != 0;
-}
-
-bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
-  fldval given;
-  given.setlong(value);
-  fldval* parms[1] = {&given};
-  tqitemref item;
-  locptype at;
-  at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
-  fldval result;
-  return wrrec::reportattrib(&item, mClass, o.number, a, kOpAssign, 0, vp, result) && result.getlong() != 0;
 }
 
 bool tqfRepDesigner::pagesetup() {
@@ -1020,7 +864,7 @@ void tqfRepDesigner::lockselection() {
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
   for (const object& o : targets)
-    if (!o.inherited()) assign(o, kAttObjectLock, all ? 0 : 1);
+    if (tqfRepFld* f = fieldof(o)) f->WndProc(nullptr, kMsgDesign, tqfRepFld::kDesignLock, all ? 0 : 1, 0);
   reload();
 }
 
@@ -1041,7 +885,7 @@ void tqfRepDesigner::groupselection() {
     id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
   for (const object& o : targets)
-    if (!o.inherited()) assign(o, kAttObjectGroup, id);
+    if (tqfRepFld* f = fieldof(o)) f->WndProc(nullptr, kMsgDesign, tqfRepFld::kDesignGroup, static_cast<unsigned long>(id), 0);
   reload();
 }
 
@@ -1685,46 +1529,39 @@ void tqfRepDesigner::finishdrag() {
     movesection(bar, top);
     return;
   }
-  // Each record takes its place from the lines as they stand before the
-  // move; the lines are laid out anew once all are stored.
+  // Each object's field stores its move from the lines as they stand
+  // before the move; the lines are laid out anew once all are stored.
   struct change {
-    short number;
-    qrect rect;
-    bool flippedH, flippedV;
+    tqfRepFld* field;
+    DSGNmoveSizeInfoStruct move;
   };
   std::vector<change> changes;
   for (int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (o.section || fixed(o)) continue;
-    qrect r = dragged(i);
+    if (o.section || fixed(o) || fieldof(o) == nullptr) continue;
+    const qrect r = dragged(i);
     // Nothing goes onto the superclass's lines.
     int32_t line = 0, offset = 0;
     lineat(r.top, line, offset);
     if (inheritedline(line)) continue;
-    // Stored from the left margin.
-    r.left -= mMarginRect.left;
-    r.right -= mMarginRect.left;
-    changes.push_back(change{o.number, r, false, false});
+    DSGNmoveSizeInfoStruct m;
+    m.top = this;
+    m.dtop = r.top - o.rect.top, m.dleft = r.left - o.rect.left;
+    m.dbottom = r.bottom - o.rect.bottom, m.dright = r.right - o.rect.right;
+    m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+    changes.push_back(change{o.field, m});
   }
   mDragging = -1;
   bool changed = false;
   {
+    // The class is held once for every field's store.
     classholder c(mClass);
-    appfmt* fmt = c.get();
-    if (fmt == nullptr) return;
-    locptype at;
-    at.set(mClass);
-    const repmove::lineat lines = [this](int32_t top, int32_t& line, int32_t& offset) { lineat(top, line, offset); };
+    if (c.get() == nullptr) return;
     for (change& ch : changes) {
-      crbtype* record = wrrec::recordof(*fmt, ch.number, 1);
-      if (record == nullptr) continue;
-      ch.flippedH = record->getlong(convrec::kObjWidth) < 0;
-      ch.flippedV = record->getlong(convrec::kObjHeight) < 0;
-      REPfmtObjInfo info(record, &at, false, mClass.app);
-      repmove::store(*record, info, ch.rect, ch.flippedH, ch.flippedV, lines);
-      changed = true;
+      if (!tqfld::isValid(ch.field)) continue;
+      const auto move = reinterpret_cast<unsigned long>(&ch.move);
+      if (ch.field->WndProc(nullptr, kMsgDesign, kDesignMoveSize, move, 0) != 0) changed = true;
     }
-    if (changed) fmt->setalt(kFmtColFields);
   }
   if (changed) wrrec::store(mClass);
   reload();

@@ -22,6 +22,8 @@
 class appfmt;
 class crbtype;
 class tqfPopupEditRich;
+class tqfRepFld;
+class tqfRepSection;
 
 class tqfRepDesigner : public tqfld {
  public:
@@ -54,6 +56,12 @@ class tqfRepDesigner : public tqfld {
     // inherited object is shown but never changed here.
     int32_t level = 0;
     bool inherited() const { return level > 0; }
+    // The object's design field (null for a section or a type that makes
+    // none); valid until the objects are read again.
+    tqfRepFld* field = nullptr;
+    // A section's marker field.
+    tqfRepSection* markerfield = nullptr;
+    int32_t fieldunique = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -101,6 +109,19 @@ class tqfRepDesigner : public tqfld {
   // Puts the records of the class in order: true when anything changed.
   bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // The section a top on the paper falls in: from below the bar above it
+  // (the paper's top without one) to above the next bar (the last line
+  // without one). A top within a bar falls in the section above it.
+  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
+  // The nearest shown section above section index that is not a position
+  // section (-1: none).
+  int32_t enclosingsection(int32_t index) const;
+  // Object o's design field, or a section's marker field, while it lives
+  // (null when it went, or it has none).
+  static tqfRepFld* fieldof(const object& o);
+  static tqfRepSection* markerof(const object& o);
+  // Whether the class shown is read-only.
+  bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   // The attribute each object shows in place of its name (0: the names);
   // an inherited object shows nothing then.
   void setshowproperty(short attribute);
@@ -145,6 +166,12 @@ class tqfRepDesigner : public tqfld {
   // The selection, by object index: a section is selected alone.
   const std::vector<int32_t>& selected() const { return mSelected; }
   bool sectionselected() const;
+  bool isselected(int32_t index) const;
+  // The selection as the field list sets it: object index added to it (on)
+  // or taken out (a section, or an object while a section is selected,
+  // replaces the selection); none selected.
+  void selectobject(int32_t index, bool on);
+  void selectnone();
   // Object n of the selection answers an attribute as the class's object
   // does; false when it has no such attribute.
   bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,
@@ -283,41 +310,16 @@ class tqfRepDesigner : public tqfld {
   std::vector<int32_t> mLineLevels;
   // Whether the class shown is read-only; whether object o is left as it
   // is by moves, sizes and deletes (locked or inherited).
-  bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
   static bool fixed(const object& o) { return o.locked || o.inherited(); }
   // The work of reload.
   void reloadnow();
+  // The objects' design fields made anew, and taken away.
+  void makefields();
+  void dropfields();
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
-  // The section a top on the paper falls in: from below the bar above it
-  // (the paper's top without one) to above the next bar (the last line
-  // without one). A top within a bar falls in the section above it.
-  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
-  // An object's top as a distance below its section's top: read, and
-  // assigned up to the section's bottom, in the user's unit.
-  bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
-  // The nearest shown section above section index that is not a position
-  // section (-1: none).
-  int32_t enclosingsection(int32_t index) const;
-  // What a selected section answers of an attribute before its record
-  // does: the end of the report has no fill or border, a position section
-  // reads those of the section it lies in and takes none of its own, the
-  // type is read only, and the modes, distances and record spacing can be
-  // assigned only where the section's kind and modes use them. False when
-  // the record answers; else answered is the answer.
-  bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,
-                   fldval& result, bool& answered);
-  // Whether object o's field style rules a text property (font, size,
-  // style, justification, text colour) that attribute sets.
-  bool styleruled(const object& o, short attribute) const;
-  // Object o's field style by name: read, listed, and assigned (an empty
-  // name, or one of no style of the library, leaves none).
-  bool fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
-  // Assigns attribute a of object o of the class the value, as the
-  // notation does; true when the class took it.
-  bool assign(const object& o, short a, int32_t value);
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it. A rectangle of no size (a click)
   // gives the object its type's own size.

@@ -8,13 +8,21 @@
 #include "core/util/resources.h"
 #include "library/appfile.h"
 #include "ide/repdesign.h"
+#include "ide/repfld.h"
 #include "ide/repmod.h"
+#include "print/prilist.h"
+#include "print/prijob.h"
 
 namespace {
 
 // The titles without and with a class, and the line of the objects above
 // the first section.
 constexpr int32_t kTitle = 14754, kTitleOfClass = 14755, kOutsideSections = 14753;
+// The printed tree's column headings and layout.
+constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
+// A printed line's indent per level below the class: 20 points in the
+// print job's thousandths of a millimetre.
+constexpr int32_t kPrintIndent = 20 * 25400 / 72;
 
 }  // namespace
 
@@ -100,4 +108,89 @@ void tqfReportFieldList::load(tqfRepMod* editor) {
   rstr(kOutsideSections, text);
   mLines.push_back(line{1, std::string(text.view()), 0, false, false});
   for (const auto* o : outside) add(2, *o);
+}
+
+int32_t tqfReportFieldList::objectof(size_t n) const {
+  const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  if (shown == nullptr || n >= mLines.size()) return -1;
+  const line& l = mLines[n];
+  // The class's line and the line of the objects outside the sections
+  // stand for no object.
+  if (l.level == 0 || (l.level == 1 && !l.section)) return -1;
+  const std::vector<tqfRepDesigner::object>& objects = shown->objects();
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].ident == l.ident && objects[i].section == l.section && objects[i].inherited() == l.inherited)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+void tqfReportFieldList::clickline(size_t n, bool shift, bool control) {
+  tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  if (shown == nullptr || n >= mLines.size()) return;
+  if (n == 0) {
+    shown->selectnone();
+    return;
+  }
+  const int32_t index = objectof(n);
+  if (index < 0) return;
+  if (mLines[n].section) {
+    tqfRepSection* marker = tqfRepDesigner::markerof(shown->objects()[static_cast<size_t>(index)]);
+    if (!shift && marker != nullptr) marker->clickOnSection();
+    else if (shift && shown->sectionselected()) shown->selectnone();
+    return;
+  }
+  const bool was = shown->isselected(index);
+  if (shown->sectionselected() || (!shift && !control)) shown->selectnone();
+  shown->selectobject(index, !was);
+}
+
+bool tqfReportFieldList::marked(size_t n) const {
+  const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  const int32_t index = objectof(n);
+  return index >= 0 && shown->isselected(index);
+}
+
+bool tqfReportFieldList::rootmarked() const {
+  const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  return shown == nullptr || shown->selected().empty();
+}
+
+bool tqfReportFieldList::backspace() {
+  tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  return shown != nullptr && !shown->selected().empty() && shown->deleteselection();
+}
+
+uint32_t tqfReportFieldList::print() const {
+  str255 heading;
+  title(heading);
+  uint32_t error = 0;
+  // The printer belongs to its job, which deletes it when it ends.
+  auto* job = new printClass(&heading, error, 0, 1);
+  if (error != 0) {
+    job->end(0);
+    PRIshowError(error);
+    return error;
+  }
+  if (const int32_t err = job->start(&heading); err != 0) {
+    PRIshowError(static_cast<uint32_t>(err));
+    return static_cast<uint32_t>(err);
+  }
+  printClass& printer = *job;
+  printer.setLineHeight(printer.lineHeight() + printer.lineHeight() / 3);
+  str255 headings, layout;
+  rstr(kPrintHeadings, headings);
+  rstr(kPrintLayout, layout);
+  printer.setColumns(&headings, &layout, 1);
+  uint32_t err = 0;
+  for (size_t n = 1; n < mLines.size() && err == 0; ++n) {
+    const line& l = mLines[n];
+    // A line that stands for an object or a section follows an empty one.
+    if (objectof(n) >= 0) printer.newLine();
+    str255 text(l.text.c_str(), kCsetNative);
+    err = printer.printOneColumn(&text, 0, 0, kPrintIndent * l.level);
+    printer.newLine();
+  }
+  const int32_t ended = job->end(1);
+  if (err != 0) PRIshowError(err);
+  return err != 0 ? err : static_cast<uint32_t>(ended);
 }

@@ -45,12 +45,32 @@ class tqfReportFieldList {
 
   tqfRepMod* editor() const { return mEditor; }
   const std::vector<line>& lines() const { return mLines; }
+
+  // A click on line n (from 0). The class's line selects nothing. A
+  // section's line selects the section (with shift it only ends a section
+  // selection). An object's line ends a section selection; without shift
+  // or control the others are deselected first; the object is then
+  // selected when its line was not marked, deselected when it was. Other
+  // lines and lines past the end do nothing.
+  void clickline(size_t n, bool shift, bool control);
+  // Whether line n's object or section is selected in the design; the
+  // class's line is marked exactly when nothing is.
+  bool marked(size_t n) const;
+  bool rootmarked() const;
+  // Backspace in the list deletes the editor's selection (false when
+  // nothing went).
+  bool backspace();
+  // Prints the lines under the list's title, each indented by its level;
+  // 0 or the print error (shown).
+  uint32_t print() const;
   // The title: the list's own, with the class's name when it shows one.
   void title(str255& out) const;
 
  private:
   explicit tqfReportFieldList(tqfRepMod* editor);
   void load(tqfRepMod* editor);
+  // The designer's index of line n's object or section, -1 for none.
+  int32_t objectof(size_t n) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
 };

@@ -178,6 +178,11 @@ int16_t tqfRepMod::open(const fmtref& cls) {
 
 tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
 
+void tqfRepMod::contextchanged() {
+  if (tqfRepDesigner* shown = designer(); shown != nullptr && mEditorContext)
+    shown->setshowproperty(designctx::property(kFmtReport));
+}
+
 tqfRepDesigner* tqfRepMod::designer() const {
   return mField != nullptr ? dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(mField->editor())) : nullptr;
 }

@@ -84,6 +84,9 @@ class tqfRepMod final : public tqfFmtref {
   // The designer's strip and paper move beside and below the rulers
   // while the window shows them.
   void fitRulers();
+  // The report editor-context property changed: with the option on, the
+  // objects show the new one.
+  void contextchanged();
   // The editor's sort fields dialog (null when none is open); it goes
   // with the editor.
   tqfSortField* sortdialog() const { return mSortDialog; }

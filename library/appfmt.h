@@ -283,6 +283,9 @@ class appfmt {
   bool setInherited(short attribute, uchar on, uchar load);
   // A new subclass inherits every inheritable attribute of its type.
   void initInherited();
+  // A report class given a superclass inherits the sections it has none of
+  // itself and the superclass has or inherits.
+  void inheritAbsentSections();
   void clearInherited();
   // Copies inherited values (attribute 0: every inherited one) from the
   // nearest superclass that does not inherit them itself; the class is

@@ -63,6 +63,7 @@ bool classlinkanswers::isinherited(const fmtref& cls, short anum) {
 int16_t classlinkanswers::loadinherited(const fmtref& cls) {
   classholder held(cls);
   if (held.get() == nullptr) return kErrClassRowNotLoaded;
+  held->inheritAbsentSections();
   held->loadInherited(0, 0);
   return 0;
 }

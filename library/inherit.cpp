@@ -246,6 +246,23 @@ void appfmt::initInherited() {
   loadInherited(0, 0);
 }
 
+void appfmt::inheritAbsentSections() {
+  if (getfmtty() != kFmtReport || isempty(mRef)) return;
+  classholder super(superof(mRef));
+  if (!super.get()) return;
+  locptype loc;
+  loc.set(mRef);
+  valpasstype none(nullptr, loc, nullptr, 0);
+  const auto present = [&](appfmt& fmt, short a) {
+    fldval v;
+    return fmt.headattrib(nullptr, a, kOpGet, 0, none, v) && v.getlong() != 0;
+  };
+  for (const short* a = kReportAttribs; *a; ++a) {
+    if (sectiontypeof(*a) == 0 || isInherited(*a) || present(*this, *a)) continue;
+    if (super->isInherited(*a) || present(*super.get(), *a)) setInherited(*a, 1, 0);
+  }
+}
+
 void appfmt::clearInherited() { setinherited({}); }
 
 void fmtref::loadInherited() const {

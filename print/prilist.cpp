@@ -295,21 +295,24 @@ uint32_t printClass::addText(const strxxx& text, const qpripos& pos, const PRIte
   return err;
 }
 
-uint32_t printClass::printOneColumn(str255* text, int16_t column, uchar bold) {
+uint32_t printClass::printOneColumn(str255* text, int16_t column, uchar bold, int32_t indent) {
   fldval v;
   if (text != nullptr)
     v.setchar(*text, 0);
   else
     v.setchar(str255(), 0);
-  return printOneColumn(&v, column, bold);
+  return printOneColumn(&v, column, bold, indent);
 }
 
-uint32_t printClass::printOneColumn(fldval* value, int16_t column, uchar bold) {
+uint32_t printClass::printOneColumn(fldval* value, int16_t column, uchar bold, int32_t indent) {
   if (value == nullptr || column < 0 || column >= mColumnCount || job() == nullptr) return 0;
   int32_t x = kGap;
   for (int16_t c = 0; c < column; ++c) x += mWidths[static_cast<size_t>(c)] + kGap;
   const int32_t kind = mKinds[static_cast<size_t>(column)];
-  const int32_t width = mWidths[static_cast<size_t>(column)];
+  // An indent never takes the whole column.
+  indent = std::clamp(indent, 0, std::max(0, mWidths[static_cast<size_t>(column)] - 1));
+  x += indent;
+  const int32_t width = mWidths[static_cast<size_t>(column)] - indent;
   PRIobjectStruct o;
   o.kind = value->gettype() == kPicture ? kPriPicture : kPriText;
   o.value = value;

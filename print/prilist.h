@@ -46,9 +46,13 @@ class printClass : public tqprint {
   // headings when five more lines fit.
   bool setColumns(fldval& headings, fldval& layout, uchar printNow);
   bool setColumns(str255* headings, str255* layout, uchar printNow);
-  uint32_t printOneColumn(fldval* value, int16_t column, uchar bold);
-  uint32_t printOneColumn(str255* text, int16_t column, uchar bold);
+  // indent: how far right of the column's left edge the value starts.
+  uint32_t printOneColumn(fldval* value, int16_t column, uchar bold, int32_t indent = 0);
+  uint32_t printOneColumn(str255* text, int16_t column, uchar bold, int32_t indent = 0);
   int32_t newLine();
+  // The height of a body line, and a new one from the next line on.
+  int32_t lineHeight() const { return mLineHeight; }
+  void setLineHeight(int32_t height) { mLineHeight = mCurLineHeight = height; }
   // True when lines more body lines fit on the open page; otherwise a new
   // page is started (false).
   bool testPage(int32_t lines);

@@ -1153,7 +1153,9 @@ bool sectionpresence(appfmt& fmt, short a, short b, valpasstype& vp, fldval& res
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
   const bool show = v.getlong() != 0;
-  if (show == (found != sections.end())) {
+  // An inherited section comes from the superclass as the class is shown
+  // and printed: loading the superclass's values makes no own one.
+  if (show == (found != sections.end()) || inLoadInherited) {
     result.setlong(1);
     return true;
   }

@@ -11,8 +11,12 @@
 
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
+#include "ide/designctx.h"
 #include "ide/designmenu.h"
 #include "ide/designsel.h"
+#include "ide/propinsp.h"
+#include "fields/editcmds.h"
+#include "engine/notation/attcodes.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -307,6 +311,36 @@ TEST_F(DesignMenu, TheEventsLineWantsOneOwnFieldOrNone) {
     editor->localCommand(29);
     EXPECT_EQ(svc.shown, r.shown) << r.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The inspector's command to use its current line's property as the
+// editor context: taken for fields of the window editor selected, not
+// for the class the inspector shows when none is.
+TEST_F(DesignMenu, TheInspectorNamesTheEditorContextProperty) {
+  new tqfPropertyInspector();
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  const auto command = [&](short anum) {
+    if (!gPropInspector->selectanum(anum)) return intptr_t{-1};
+    return list->WndProc(kMsgContextLine, 0, designctx::kUseAsContext);
+  };
+  editor->selectAll(false);
+  designsel::setPropertyInspector(editor);
+  EXPECT_EQ(command(kAttName), 0) << "the class shown";
+  EXPECT_EQ(designctx::property(kFmtWindow), 440);
+  selectOnly({2});
+  EXPECT_EQ(gPropInspector->owner(), static_cast<void*>(editor));
+  EXPECT_EQ(command(kAttName), 1);
+  EXPECT_EQ(designctx::property(kFmtWindow), kAttName);
+  EXPECT_EQ(designctx::property(kFmtReport), 25) << "the reports keep theirs";
+  EXPECT_EQ(command(kAttName), 0) << "already the one";
+  designctx::setproperty(kFmtWindow, 0);
+  delete gPropInspector;
 }
 
 }  // namespace

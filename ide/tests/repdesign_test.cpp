@@ -23,7 +23,9 @@
 #include "fields/linepen.h"
 #include "fields/tqfpopupedit.h"
 #include "ide/repdesign.h"
+#include "ide/repfld.h"
 #include "ide/repmove.h"
+#include "core/util/designmove.h"
 #include "ide/repsections.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/tqfmmenumod.h"
@@ -893,6 +895,107 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
   EXPECT_EQ(odd.left, 20);
   EXPECT_EQ(odd.bottom, 40);
   EXPECT_EQ(odd.right, 30);
+}
+
+// Each object has a design field of its record type's kind (a section its
+// marker field), numbered as its record, locked and grouped as it is. A move sent to a
+// field (design message 1037 with 6) stores the moved rectangle in the
+// record as the designer's own drag does; a locked field stays; the lock
+// message writes the record. (Grouping goes through the fields too: the
+// selection's group test.)
+TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,2,3,0.25,1)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,6,3,0.5,1)");
+  name("Invoice");
+  const auto fieldoftype = [&](int32_t type) -> tqfRepFld* {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (!o.section && o.type == type) return o.field;
+    return nullptr;
+  };
+  const struct {
+    int32_t type, kind;
+  } kinds[] = {{0, tqfRepFld::kEditKind}, {64, tqfRepFld::kBobjKind}, {6, tqfRepFld::kPictureKind}};
+  for (const auto& k : kinds) {
+    tqfRepFld* f = fieldoftype(k.type);
+    ASSERT_NE(f, nullptr) << k.type;
+    EXPECT_EQ(f->kind(), k.kind);
+    EXPECT_EQ(f->parent(), designer);
+  }
+  for (const tqfRepDesigner::object& o : designer->objects()) {
+    EXPECT_EQ(o.field == nullptr, o.section) << o.name;
+    EXPECT_EQ(o.markerfield != nullptr, o.section) << o.name;
+    tqfld* f = o.section ? static_cast<tqfld*>(o.markerfield) : o.field;
+    ASSERT_NE(f, nullptr) << o.name;
+    EXPECT_EQ(f->fieldnumber(), o.number) << o.name;
+    EXPECT_EQ(f->kind(), o.section ? tqfRepSection::kKind : tqfRepFld::kindof(o.type)) << o.name;
+  }
+  // A section's marker field: its click selects the section alone, and its
+  // kind rules its attributes (a section's type is never assigned; only
+  // the record section has record spacing).
+  for (size_t i = 0; i < designer->objects().size(); i++) {
+    const tqfRepDesigner::object& o = designer->objects()[i];
+    if (!o.section) continue;
+    o.markerfield->clickOnSection();
+    ASSERT_EQ(designer->selected().size(), 1u);
+    EXPECT_EQ(designer->selected().front(), static_cast<int32_t>(i));
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype none(&item, at, nullptr, 0);
+    const struct {
+      short attribute;
+      bool can;
+    } rules[] = {{558, false}, {563, o.marker.sectiontype() == REPfmtObjInfo::kRecord}};
+    for (const auto& r : rules) {
+      fldval can;
+      ASSERT_TRUE(o.markerfield->udAttrib(&item, r.attribute, tqfld::kOpCanAssign, 0, none, can)) << r.attribute;
+      EXPECT_EQ(can.getlong() != 0, r.can) << o.name << " " << r.attribute;
+    }
+  }
+  designer->selectnone();
+  const auto moveby = [&](tqfRepFld* f, int32_t dv, int32_t dh) {
+    DSGNmoveSizeInfoStruct m;
+    m.dtop = m.dbottom = dv;
+    m.dleft = m.dright = dh;
+    m.flags = DSGNmoveSizeInfoStruct::kApplySize;
+    return f->WndProc(nullptr, tqfld::kMsgDesign, tqfld::kDesignMoveSize, reinterpret_cast<unsigned long>(&m), 0);
+  };
+  // 36 points across are half an inch; the entry keeps its line.
+  tqfRepFld* entry = fieldoftype(0);
+  const short number = static_cast<short>(entry->fieldnumber());
+  const int32_t left = column(number, convrec::kObjLeft), line = column(number, convrec::kObjTop);
+  const qrect before = entry->paperrect();
+  EXPECT_EQ(moveby(entry, 0, 36), 1u);
+  EXPECT_EQ(column(number, convrec::kObjLeft), left + 500);
+  EXPECT_EQ(column(number, convrec::kObjTop), line);
+  EXPECT_EQ(entry->paperrect().left, before.left + 36) << "the field stands where it moved";
+
+  // Locked through its field: the record says so, and a move leaves it.
+  entry->WndProc(nullptr, tqfld::kMsgDesign, tqfRepFld::kDesignLock, 1, 0);
+  EXPECT_TRUE(entry->locked());
+  designer->reload();
+  entry = fieldoftype(0);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->locked()) << "read from the record again";
+  EXPECT_EQ(moveby(entry, 0, 36), 0u);
+  EXPECT_EQ(column(number, convrec::kObjLeft), left + 500);
+  entry->WndProc(nullptr, tqfld::kMsgDesign, tqfRepFld::kDesignLock, 0, 0);
+  EXPECT_FALSE(entry->locked());
+
+  // The object's attributes are the field's: its top below its section
+  // assigned through it.
+  {
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    fldval top;
+    top.setnum(0, 3);
+    fldval* parms[1] = {&top};
+    valpasstype given(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(entry->udAttrib(&item, 401, tqfld::kOpAssign, 0, given, result));
+    EXPECT_EQ(result.getlong(), 1);
+    EXPECT_EQ(column(number, convrec::kObjTop), 1) << "the top of the section is line 1";
+  }
+
 }
 
 // A drag from inside a selected object moves the whole selection, drawn

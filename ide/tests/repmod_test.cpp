@@ -17,12 +17,14 @@
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
+#include "ide/designctx.h"
 #include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
+#include "ide/tests/textprint.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "windows/wrprops.h"
@@ -963,6 +965,88 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
 // Command 31 switches the editor-context option: the objects then show
 // the report classes' editor-context property (the ident) in place of
 // their names, and the menu line names it and carries a check mark.
+// Clicks in the field list select in the editor; each row of the table
+// is one click after the one above it, with the selection it leaves (s
+// for the record section) and whether the class's line is marked.
+TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
+  // sections, 5 invoice_kentry_1001.
+  ASSERT_EQ(list->lines().size(), 6u);
+  const auto selection = [&] {
+    std::vector<std::string> names;
+    for (const int32_t i : d->selected()) {
+      const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+      names.push_back(o.section ? "s" : o.name.substr(o.name.size() - 4));
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += n + " ";
+    return out;
+  };
+  // The marks of lines 0 to 5: m marked, . not.
+  const auto marks = [&] {
+    std::string out;
+    for (size_t n = 0; n < list->lines().size(); n++) out += (n == 0 ? list->rootmarked() : list->marked(n)) ? "m" : ".";
+    return out;
+  };
+  const struct {
+    size_t line;
+    bool shift, control;
+    const char* selected;
+    const char* marked;
+  } clicks[] = {
+      {2, false, false, "1003 ", "..m..."},      {5, true, false, "1001 1003 ", "..m..m"},
+      {2, true, false, "1001 ", ".....m"},       {5, false, false, "", "m....."},
+      {1, false, false, "s ", ".m...."},         {2, false, true, "1003 ", "..m..."},
+      {3, true, false, "1003 ", "..m..."},       {4, false, false, "1003 ", "..m..."},
+      {9, false, false, "1003 ", "..m..."},      {5, false, true, "1001 1003 ", "..m..m"},
+      {0, false, false, "", "m....."},
+  };
+  for (const auto& c : clicks) {
+    list->clickline(c.line, c.shift, c.control);
+    EXPECT_EQ(selection(), c.selected) << "line " << c.line;
+    EXPECT_EQ(marks(), c.marked) << "line " << c.line;
+  }
+  // Backspace deletes what is selected; the list loses its line.
+  list->clickline(2, false, false);
+  EXPECT_TRUE(list->backspace());
+  EXPECT_EQ(list->lines().size(), 5u);
+  EXPECT_FALSE(list->backspace()) << "nothing selected";
+}
+
+// The printed tree: the list's title, then each line below the class,
+// an object's further in than its section's, an empty line before each
+// line that stands for a section or an object.
+TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  std::string printed;
+  {
+    printtest::textprint out(testing::TempDir() + "fieldlist.txt");
+    ASSERT_EQ(list->print(), 0u);
+    printed = out.printed();
+  }
+  EXPECT_NE(printed.find("Report field list: Invoice"), std::string::npos) << printed;
+  // Each line below the class in the list's order, 20 points (three
+  // characters) further in for each level.
+  size_t at = 0;
+  for (const char* line : {"\n   Record\n", "\n      invoice_kentry_1003\n", "\n   Section\n",
+                           "\n   Outside the sections\n", "\n      invoice_kentry_1001\n"}) {
+    const size_t found = printed.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << " in " << printed;
+    if (found != std::string::npos) at = found + 1;
+  }
+}
+
 TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
@@ -985,6 +1069,95 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(lineof(text));
   for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
+}
+
+// The property inspector names another property for reports: an open
+// report editor showing its context shows that one at once; naming the
+// current one again changes nothing.
+TEST_F(ReportClassEditor, AnotherContextPropertyShowsAtOnce) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_FALSE(designctx::use(kFmtReport, designctx::property(kFmtReport))) << "the current one";
+  EXPECT_FALSE(designctx::use(kFmtReport, 0));
+  ASSERT_TRUE(designctx::use(kFmtReport, kAttLeft));
+  EXPECT_EQ(designctx::property(kFmtWindow), 440) << "the other types keep theirs";
+  for (const tqfRepDesigner::object& o : d->objects()) {
+    if (o.section) {
+      EXPECT_EQ(d->shownText(o), o.name);
+      continue;
+    }
+    const std::string left = run("set s to $clib.$classes.Invoice.$objs." + o.name + ".$left").s;
+    ASSERT_FALSE(left.empty()) << o.name;
+    EXPECT_EQ(d->shownText(o), left) << o.name;
+  }
+  str255 text, attribute;
+  qmenu menu;
+  editor->contextmenu(menu);
+  menu.gettext(tqfRepMod::kCmdEditorContext, text);
+  menu.close(0, 0);
+  tqitemref::getanumtext(kAttLeft, attribute);
+  EXPECT_EQ(std::string(text.view()), "Editor context " + std::string(attribute.view()));
+  designctx::setproperty(kFmtReport, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A report class given a superclass by assignment takes from it the
+// sections it has none of itself (through the superclass's own
+// superclass too); its own sections stay its own, its stored records are
+// left as they were, and the editor shows the lent sections.
+TEST_F(ReportClassEditor, ASuperclassAssignedLendsTheSectionsTheClassLacks) {
+  constexpr short kPageHeader = 214, kRecord = 225, kTotals = 243, kReportHeading = 213;
+  newclass("Top", kFmtReport);
+  run("Do $clib.$classes.Top.$objs.$add(kSectionMarker,kReportHeading,0,0,0,0)");
+  run("Do $clib.$classes.Top.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  const int32_t base = newclass("Base", kFmtReport);
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kPageHeader,0,0,0,0)");
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,1,0.5,0.25,1)");
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kTotals,4,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kTotals,8,0,0,0)");
+  ASSERT_EQ(run("set n to $clib.$classes.Base.$superclass.$assign('Top')").n, 1);
+  const fmtref cls{host.get(), rep}, super{host.get(), base};
+  {
+    // Made a subclass of Top after it had sections of its own, Base lacks
+    // only the report heading.
+    classholder c(super);
+    ASSERT_NE(c.get(), nullptr);
+    EXPECT_TRUE(c.get()->isInherited(kReportHeading));
+    EXPECT_FALSE(c.get()->isInherited(kPageHeader));
+  }
+  const std::string before = layoutof(cls);
+  ASSERT_EQ(run("set n to $clib.$classes.Invoice.$superclass.$assign('Base')").n, 1);
+  {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    const struct {
+      short attribute;
+      bool inherited;
+    } cases[] = {{kReportHeading, true}, {kPageHeader, true}, {kRecord, false}, {kTotals, false}, {215, false}};
+    for (const auto& e : cases) EXPECT_EQ(c.get()->isInherited(e.attribute), e.inherited) << e.attribute;
+  }
+  EXPECT_EQ(layoutof(cls), before) << "no section of its own added or taken";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$pageheading").n, 0);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_TRUE(d->combined());
+  const std::string shown = layoutof(d->displayedclass());
+  EXPECT_NE(shown.find("base_kentry_"), std::string::npos) << shown;
+  int32_t heading = 0, header = 0;
+  for (const tqfRepDesigner::object& o : d->objects()) {
+    if (!o.section) continue;
+    if (o.marker.sectiontype() == kReportHeading - 212) heading++;
+    if (o.marker.sectiontype() == kPageHeader - 212) header++;
+  }
+  EXPECT_EQ(heading, 1);
+  EXPECT_EQ(header, 1);
 }
 
 }  // namespace

@@ -1,0 +1,401 @@
+// The report class editor's design fields and the hook that writes their
+// records when they are moved, sized, locked or grouped.
+
+#include "ide/repfld.h"
+
+#include "core/data/crbtype.h"
+#include <algorithm>
+
+#include "core/text/strxxx.h"
+#include "core/util/designmove.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/fieldstyles.h"
+#include "ide/repdesign.h"
+#include "ide/repdesignparts.h"
+#include "ide/repmove.h"
+#include "ide/repsections.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/wrobjattr.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+constexpr int32_t kTypeEntry = 0, kTypePicture = 6, kTypeText = 64, kFirstObjectType = 68, kLastObjectType = 74;
+// The record attributes of the lock and the group, and the notation's
+// assignment.
+constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+// An object's top as a distance from the top of its section, under both
+// of its numbers.
+constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// The text properties a field style may rule, with the bit of each in a
+// style's properties; the font, whose assignment a style takes unchanged.
+struct styledproperty {
+  short attribute;
+  uint32_t bit;
+};
+constexpr styledproperty kStyledProperties[] = {
+    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
+    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
+};
+constexpr short kAttFontIndex = 465;
+// Lengths: thousandths of an inch, points (a pixel of the paper), and the
+// decimals of a length in the user's unit.
+constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
+constexpr short kUnitDecimals = 3;
+// A section's fill and border, which a position section takes from the
+// section it lies in and the end of the report has none of.
+constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
+// A section's kind, its page and start modes with their distances, its
+// record spacing, and an object's type.
+constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
+                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The first-page option of page headings and footers, and the operation
+// that asks an attribute's description.
+constexpr short kAttFirstPage = 780, kOpDescription = 2;
+// The page mode that keeps a distance.
+constexpr short kPageModeDistance = 2;
+// The point of the click that selects a section: just right of its
+// collapse button.
+constexpr unsigned long kClickBesideButton = 0x140000;
+
+}  // namespace
+
+tqfRepFld::tqfRepFld(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
+
+int32_t tqfRepFld::kindof(int32_t type) {
+  if (type == kTypeEntry) return kEditKind;
+  if (type == kTypePicture) return kPictureKind;
+  if (type == kTypeText || (type >= kFirstObjectType && type <= kLastObjectType)) return kBobjKind;
+  return 0;
+}
+
+tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short number, const qrect& paper,
+                              int32_t level, bool locked, int32_t group) {
+  const int32_t kind = kindof(type);
+  if (designer == nullptr || kind == 0) return nullptr;
+  FLDcreateStruct create;
+  create.kind = static_cast<uint32_t>(kind);
+  create.fieldnumber = number;
+  create.parent = designer;
+  create.flags = 0x01;
+  auto* field = new tqfRepFld(kind, &create);
+  field->mPaper = paper;
+  field->mType = type;
+  if (level > 0) field->state(3) |= kState3Inherited;
+  field->setdesignlook(kLookLocked, locked);
+  field->setgroupnumber(group);
+  return field;
+}
+
+tqfRepDesigner* tqfRepFld::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
+
+uint32_t tqfRepFld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            unsigned long extra) {
+  uint32_t result = 0;
+  if (sWndProc(this, 0, hwnd, msg, wParam, lParam, extra, result)) return result;
+  if (msg == kMsgDesign && wParam == kDesignLock) setdesignlook(kLookLocked, lParam != 0);
+  if (msg == kMsgDesign && wParam == kDesignGroup) setgroupnumber(static_cast<int32_t>(lParam));
+  // A field without a window of its own has nothing more to do.
+  return haswindow() ? tqfld::WndProc(hwnd, msg, wParam, lParam, extra) : 0;
+}
+
+bool tqfRepFld::assign(short attribute, int32_t value) {
+  tqfRepDesigner* d = designer();
+  if (d == nullptr) return false;
+  fldval given;
+  given.setlong(value);
+  fldval* parms[1] = {&given};
+  tqitemref item;
+  locptype at;
+  at.set(d->displayedclass());
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  return wrrec::reportattrib(&item, d->displayedclass(), static_cast<short>(fieldnumber()), attribute, kOpAssign, 0,
+                             vp, result) &&
+         result.getlong() != 0;
+}
+
+bool tqfRepFld::sWndProc(tqfld* field, short, HWNDstruct*, unsigned msg, unsigned long wParam,
+                         unsigned long lParam, unsigned long, uint32_t& result) {
+  auto* own = dynamic_cast<tqfRepFld*>(field);
+  tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
+  if (msg != kMsgDesign || d == nullptr) return false;
+  if (wParam == kDesignLock || wParam == kDesignGroup) {
+    if (!own->inherited() && !d->readonly())
+      own->assign(wParam == kDesignLock ? kAttObjectLock : kAttObjectGroup,
+                  wParam == kDesignLock ? (lParam != 0 ? 1 : 0) : static_cast<int32_t>(lParam));
+    return false;
+  }
+  if (wParam != kDesignMoveSize || lParam == 0) return false;
+  result = 0;
+  if (own->locked() || own->inherited() || d->readonly()) return true;
+  const auto& move = *reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam);
+  qrect r = designMoved(own->mPaper, move);
+  // Stored from the left margin.
+  r.left -= d->marginrect().left;
+  r.right -= d->marginrect().left;
+  classholder c(d->displayedclass());
+  appfmt* fmt = c.get();
+  crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, static_cast<short>(own->fieldnumber()), 1) : nullptr;
+  if (record == nullptr) return true;
+  locptype at;
+  at.set(d->displayedclass());
+  REPfmtObjInfo info(record, &at, false, d->displayedclass().app);
+  const repmove::lineat lines = [d](int32_t top, int32_t& line, int32_t& offset) { d->lineat(top, line, offset); };
+  const bool flippedH = record->getlong(convrec::kObjWidth) < 0, flippedV = record->getlong(convrec::kObjHeight) < 0;
+  // The caller reads the objects again, which lays the lines out anew.
+  repmove::store(*record, info, r, flippedH, flippedV, lines);
+  fmt->setalt(kFmtColFields);
+  own->mPaper = designMoved(own->mPaper, move);
+  result = 1;
+  return true;
+}
+
+bool tqfRepFld::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                         fldval& result) {
+  return sUdAttrib(this, 0, item, attribute, operation, subItem, params, result);
+}
+
+bool tqfRepFld::sUdAttrib(tqfld* field, short, tqitemref* item, short attribute, short operation, short index,
+                          valpasstype& params, fldval& result) {
+  auto* own = dynamic_cast<tqfRepFld*>(field);
+  tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
+  if (d == nullptr || index != 0) return false;
+  if (attribute == kAttTopInSection || attribute == kAttTopInSectionToo)
+    return own->topinsection(item, operation, params, result);
+  if (attribute == kAttFieldStyle) return own->fieldstyle(item, operation, params, result);
+  if (operation != kOpGet && own->styleruled(attribute)) {
+    // The field style rules the property: it cannot be assigned, and the
+    // font given is taken without a change.
+    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
+      result.setlong(operation == kOpCanAssign ? 0 : 1);
+      return true;
+    }
+  }
+  const fmtref& cls = d->displayedclass();
+  const auto number = static_cast<short>(own->fieldnumber());
+  if (wrrec::reportattrib(item, cls, number, attribute, operation, 0, params, result)) return true;
+  // The name and the data name are the record's as for any class's object.
+  return (attribute == kAttName || attribute == wrobjattr::kAttData) &&
+         wrobjattr::recordattrib(item, cls, number, false, attribute, operation, 0, params, result);
+}
+
+bool tqfRepFld::topinsection(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpGet && operation != kOpAssign) return false;
+  tqfRepDesigner* d = designer();
+  int32_t top = 0, bottom = 0;
+  d->sectionat(mPaper.top, top, bottom);
+  if (operation == kOpGet) {
+    double distance = 0;
+    wrrec::ctomeas((mPaper.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
+    result.setnum(distance, kUnitDecimals);
+    return true;
+  }
+  fldval given;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  int32_t thousandths = 0;
+  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
+  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
+    result.setlong(0);
+    return true;
+  }
+  const int32_t at = std::min(bottom, top + repdesignparts::topixels(thousandths));
+  int32_t line = 0, offset = 0;
+  d->lineat(at, line, offset);
+  bool stored = false;
+  {
+    classholder c(d->displayedclass());
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 1) : nullptr;
+    if (record != nullptr && !locked() && !inherited()) {
+      // Only a floating object keeps an offset within its line.
+      record->setlong(convrec::kObjTop, std::clamp(line, 1, repdesignparts::kLastLine));
+      record->setlong(repdesignparts::kColOffset, repmove::floating(*record) ? offset : 0);
+      c.get()->setalt(kFmtColFields);
+      stored = true;
+    }
+  }
+  stored = stored && wrrec::store(d->displayedclass());
+  result.setlong(stored ? 1 : 0);
+  return true;
+}
+
+bool tqfRepFld::styleruled(short attribute) const {
+  tqfRepDesigner* d = designer();
+  uint32_t bit = 0;
+  for (const styledproperty& p : kStyledProperties)
+    if (p.attribute == attribute) bit = p.bit;
+  STYfieldstyles* table = bit != 0 && d != nullptr ? gSTYgetStyleTable(d->displayedclass().app) : nullptr;
+  if (table == nullptr) return false;
+  classholder c(d->displayedclass());
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
+  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
+  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
+  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
+}
+
+bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params, fldval& result) {
+  tqfRepDesigner* d = designer();
+  const fmtref& cls = d->displayedclass();
+  STYfieldstyles* const table = gSTYgetStyleTable(cls.app);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  // The name given is read before the record is (see wrrec::reportattrib).
+  str255 name;
+  if (operation == kOpAssign) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(1, params, given)) return false;
+    given.getchar(name, 0);
+    stripblank(name, 1, 1);
+  }
+  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
+  bool taken = false;
+  {
+    classholder c(cls);
+    appfmt* fmt = c.get();
+    crbtype* record =
+        fmt != nullptr ? wrrec::recordof(*fmt, static_cast<short>(fieldnumber()), operation == kOpAssign) : nullptr;
+    if (record == nullptr) return false;
+    if (operation == kOpList) {
+      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
+      return true;
+    }
+    if (operation == kOpGet) {
+      str80 current;
+      if (table != nullptr) table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
+      result.setchar(current, 0);
+      return true;
+    }
+    // The style goes first; a name then takes its style, and one the
+    // library has no style of leaves none.
+    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
+    record->setlong(convrec::kObjFieldStyle, number);
+    fmt->setalt(kFmtColFields);
+    taken = name.empty() || number != 0;
+  }
+  const bool stored = wrrec::store(cls);
+  result.setlong(taken && stored ? 1 : 0);
+  return true;
+}
+
+// ---------------------------------------------------------------- markers
+
+tqfRepSection::tqfRepSection(FLDcreateStruct* create) : tqfld(kKind, create) {}
+
+tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level) {
+  if (designer == nullptr) return nullptr;
+  FLDcreateStruct create;
+  create.kind = kKind;
+  create.fieldnumber = number;
+  create.parent = designer;
+  create.flags = 0x01;
+  auto* field = new tqfRepSection(&create);
+  field->mMarker = marker;
+  if (level > 0) field->state(3) |= kState3Inherited;
+  return field;
+}
+
+tqfRepDesigner* tqfRepSection::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
+
+int32_t tqfRepSection::index() const {
+  const tqfRepDesigner* d = designer();
+  if (d == nullptr) return -1;
+  const auto& objects = d->objects();
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].markerfield == this) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void tqfRepSection::clickOnSection() {
+  WndProc(haswindow() ? hwnd() : nullptr, kMsgDesign, kDesignClick, kClickBesideButton, 0);
+}
+
+uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (msg == kMsgDesign && (wParam == kDesignSelect || wParam == kDesignDeselect)) return 1;
+  if (msg == kMsgDesign && (wParam == kDesignClick || wParam == kDesignContextClick)) {
+    // The collapse button and a drag of the bar are the designer's while
+    // it takes the mouse itself; a click selects the section.
+    if (tqfRepDesigner* d = designer()) d->selectobject(index(), true);
+    return 1;
+  }
+  return haswindow() ? tqfld::WndProc(hwnd, msg, wParam, lParam, extra) : 0;
+}
+
+bool tqfRepSection::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                             fldval& result) {
+  tqfRepDesigner* d = designer();
+  if (d == nullptr || subItem != 0) return false;
+  bool answered = false;
+  if (rule(item, attribute, operation, params, result, answered)) return answered;
+  const fmtref& cls = d->displayedclass();
+  const auto number = static_cast<short>(fieldnumber());
+  if (wrrec::reportattrib(item, cls, number, attribute, operation, 0, params, result)) return true;
+  // The name is the record's as for any class's object.
+  return attribute == kAttName && wrobjattr::recordattrib(item, cls, number, false, attribute, operation, 0, params, result);
+}
+
+bool tqfRepSection::rule(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
+                         bool& answered) {
+  const short type = mMarker.sectiontype();
+  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
+                    std::end(kFillAttributes);
+  if (fill && type == REPfmtObjInfo::kSection) {
+    answered = false;
+    return true;
+  }
+  if (fill && type == REPfmtObjInfo::kPosition) {
+    // Read from the section the position section lies in; never its own.
+    tqfRepDesigner* d = designer();
+    const int32_t outer = operation == kOpGet ? d->enclosingsection(index()) : -1;
+    answered = outer >= 0 && wrrec::reportattrib(item, d->displayedclass(), d->objects()[static_cast<size_t>(outer)].number,
+                                                 attribute, operation, 0, params, result);
+    return true;
+  }
+  if (attribute == kAttObjectType && operation != kOpGet) {
+    // The type is read only.
+    answered = operation == kOpCanAssign;
+    if (answered) result.setlong(0);
+    return true;
+  }
+  if (attribute == kAttFirstPage && operation == kOpDescription) {
+    // What the first-page option of a page heading or footer does.
+    str255 text;
+    attnums::getdescstr(kAttFirstPage, text);
+    result.setchar(text, 0);
+    answered = true;
+    return true;
+  }
+  if (operation != kOpCanAssign) return false;
+  bool can = true;
+  switch (attribute) {
+    case kAttSectionType: can = false; break;
+    case kAttPageMode:
+      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
+            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
+      break;
+    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
+    case kAttPageDistance: can = mMarker.pagemode() == kPageModeDistance; break;
+    case kAttStartDistance: can = mMarker.startmode() != 0; break;
+    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
+    default: return false;
+  }
+  result.setlong(can ? 1 : 0);
+  answered = true;
+  return true;
+}
