@@ -1077,6 +1077,85 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// The IDE tools line of the preferences lists the environment's own
+// libraries, checked while each opens at start-up: the lines changed
+// open or close their tools as checked, the others are left alone, and
+// the list is kept; nothing is assigned.
+TEST_F(Inspector, TheIdeToolsAreOpenedAndClosedAsTheirLinesAreChecked) {
+  class toolsfake final : public idetoolsview {
+   public:
+    std::vector<tool> tools() override { return list; }
+    bool setopen(int32_t n, bool open) override {
+      calls.emplace_back(n, open);
+      if (n == refused) return false;
+      list[static_cast<size_t>(n - 1)].opens = open;
+      return true;
+    }
+    void save() override { ++saves; }
+    std::vector<tool> list{{"browser.lbs", true}, {"catalog.lbs", false}, {"wizards.lbs", true}, {"sql.lbs", false}};
+    std::vector<std::pair<int32_t, bool>> calls;
+    int32_t refused = 4, saves = 0;
+  } tools;
+  idetoolsview* const before = setidetoolslist(&tools);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(961));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the tools list opened";
+  EXPECT_EQ(popup->first(), popupProperties::kRangeIdeTools);
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t j = 0; j < lines.size(); ++j) {
+    EXPECT_EQ(lines[j].text, tools.list[j].name);
+    EXPECT_EQ(lines[j].ticked, tools.list[j].opens) << j;
+  }
+  pressbox(list, 1);  // browser closes
+  pressbox(list, 2);  // catalog opens
+  pressbox(list, 4);  // sql cannot open
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(tools.calls, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, true}, {4, true}}));
+  EXPECT_EQ(tools.saves, 1);
+  EXPECT_FALSE(tools.list[0].opens);
+  EXPECT_TRUE(tools.list[1].opens);
+  EXPECT_TRUE(tools.list[2].opens) << "left alone";
+  EXPECT_FALSE(tools.list[3].opens) << "its refusal kept";
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  setidetoolslist(before);
+}
+
+// The access bits of a file class editor's field go back to the editor
+// that asked, never to the inspector's attribute; with no one asking
+// nothing is assigned.
+TEST_F(Inspector, AnAccessMaskGoesBackOnlyToItsEditor) {
+  run("set $clib.$classes.Win.$objs.1.$fontstyle to kItalic");
+  const std::string style = run("set s to $clib.$classes.Win.$objs.1.$fontstyle").s;
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(467));
+  for (const bool asked : {true, false}) {
+    auto* popup = new popupProperties(467, qpoint{100, 100}, 200, popupProperties::kRangeAccessMask,
+                                      popupProperties::kRangeAccessMask, 0x5);
+    ASSERT_EQ(popup->list()->lineCnt(), 32) << "a line per access bit";
+    EXPECT_EQ(popup->list()->setvalue(), 5);
+    int32_t got = -1;
+    if (asked) popup->setreceiver([&](const int32_t* value) { got = value ? *value : -2; });
+    pressbox(popup->list(), 2);
+    popup->list()->setValue();
+    runstacks();
+    EXPECT_EQ(popupProp::open(), nullptr);
+    EXPECT_EQ(got, asked ? 7 : -1);
+    EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.1.$fontstyle").s, style) << "nothing assigned";
+  }
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // Every pop-up keeps on the screen: past the right edge it moves left onto
 // it; past the bottom it moves up only when its top stays below the
 // screen's top, else it stays and reaches past the bottom.
