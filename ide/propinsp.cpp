@@ -775,8 +775,13 @@ void tqfPropertyInspector::editcurrent() {
   EXTCompItem* library = nullptr;
   EXTCompElement* element = nullptr;
   const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
+  // A remote form class's events line is a set of the form's events.
+  const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
+  const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
   if (short first = 0, last = 0;
-      (events || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr && list->haswindow()) {
+      (events || formevents || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr &&
+      list->haswindow()) {
+    if (formevents) first = last = popupProperties::kRangeFormEvents;
     // Sets of constants or bits, and a component's events, are checked in
     // a list under the line as wide as the rest of the inspector's list.
     const qrect cell = list->valuecellonscreen(list->current());

@@ -126,6 +126,8 @@ class popupProperties : public popupProp {
   // file class editor (they go back only to the editor's receiver); the
   // IDE tools list; and the most lines shown.
   static constexpr short kRangeBits = 400, kRangeAccessMask = 401, kRangeIdeTools = 402;
+  // The constants of a remote form's own events.
+  static constexpr short kRangeFormEvents = 977;
   static constexpr int32_t kMostSetLines = 6, kMostEventLines = 10;
   // The lines of the bits read this text and their number.
   static constexpr int32_t kResBit = 12700;

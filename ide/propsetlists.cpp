@@ -316,6 +316,8 @@ void popupProperties::writeback(int32_t value) {
     if (hasreceiver()) return picked(&value);
     return pickedvalue(nullptr);
   }
+  // A list without lines offers no choice: the value stays as it was.
+  if (mList->lineCnt() == 0) return pickedvalue(nullptr);
   fldval v;
   v.setlong(value);
   pickedvalue(&v);

@@ -1130,6 +1130,32 @@ TEST_F(Inspector, TheIdeToolsAreOpenedAndClosedAsTheirLinesAreChecked) {
   setidetoolslist(before);
 }
 
+// A remote form class's events line opens the set of the form's own
+// events (not a component's event list); a set that names none of them
+// leaves the form's setting as it was.
+TEST_F(Inspector, ARemoteFormsEventsAreASetOfItsOwnEvents) {
+  newclass("Form", kFmtRemoteForm);
+  run("set $clib.$classes.Form.$events to 5");
+  ASSERT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(956));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the form's set opened";
+  EXPECT_TRUE(popup->isset());
+  EXPECT_EQ(popup->first(), popupProperties::kRangeFormEvents);
+  EXPECT_EQ(popup->last(), popupProperties::kRangeFormEvents);
+  EXPECT_EQ(dynamic_cast<tqfEventCheckBoxList*>(popup->list()), nullptr) << "no component's event list";
+  // The catalogue names no constant of the range: no line, nothing lost.
+  EXPECT_EQ(popup->list()->lineCnt(), 0);
+  popup->list()->setValue();
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // The access bits of a file class editor's field go back to the editor
 // that asked, never to the inspector's attribute; with no one asking
 // nothing is assigned.
