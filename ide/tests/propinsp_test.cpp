@@ -40,6 +40,8 @@
 #include "ide/proppopups.h"
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
+#include "server/browser.h"
+#include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
 #include "windows/wndopen.h"
 #include "platform/navigate.h"
@@ -1075,6 +1077,73 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   runstacks();
   EXPECT_EQ(run("set s to " + events).s, "");
   gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// With several browsers installed and none chosen, opening a document
+// asks the user in the browser window, run modally, and opens it in the
+// browser picked; outside development mode nobody is asked and the
+// document goes to the desktop's opener.
+TEST_F(Inspector, SeveralBrowsersAreChosenAmongInTheModalBrowserWindow) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(::testing::TempDir()) / "inspector-two-browsers";
+  fs::create_directories(data / "applications");
+  for (const char* program : {"sh", "cat"})
+    std::ofstream(data / "applications" / (std::string(program) + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nExec=/bin/" << program << " %u\nMimeType=text/html;x-scheme-handler/http;\n";
+  struct restored {
+    std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
+    ~restored() {
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+      setBrowserLauncher(nullptr);
+    }
+  } keep;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  static std::vector<std::vector<std::string>> launched;
+  launched.clear();
+  setBrowserLauncher([](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  class mode final : public appservice {
+   public:
+    bool isdevelopment() override { return development; }
+    bool development = true;
+  } svc;
+  appservice* const service = setappservice(&svc);
+  static int asked = 0;
+  asked = 0;
+  // The user picks the second browser listed and keeps it.
+  const eventpumpproc pump = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* b = dynamic_cast<tqfSelectWebBrowser*>(w->wfld)) {
+        ++asked;
+        b->choose(2);
+        b->save();
+        return true;
+      }
+    return false;
+  });
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  EXPECT_EQ(gOpenWebBrowser("", "/tmp/page.html"), 0);
+  EXPECT_EQ(asked, 1);
+  str255 kept;
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  ASSERT_FALSE(kept.empty()) << "the choice is kept";
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{std::string(kept.view()), "/tmp/page.html"}));
+  svc.development = false;
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  gOpenWebBrowser("", "/tmp/page.html");
+  EXPECT_EQ(asked, 1) << "nobody asked at runtime";
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_TRUE(kept.empty());
+  seteventpump(pump);
+  setappservice(service);
+  runstacks();
+  fs::remove_all(data);
 }
 
 // The IDE tools line of the preferences lists the environment's own
