@@ -55,6 +55,9 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/prioutput.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -63,6 +66,17 @@
 tqfPropertyInspector* gPropInspector = nullptr;
 
 namespace {
+
+// The device whose output file a destination text line of the
+// preferences chooses (0: the line has none).
+int32_t outputdevice(short attribute) {
+  switch (attribute) {
+    case 90: return kDevDisk;
+    case 91: return kDevTextFile;
+    case 92: return kDevBase;
+    default: return 0;
+  }
+}
 
 // The inspector's settings.
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
@@ -815,6 +829,17 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (const int32_t device = outputdevice(p.anum); device != 0) {
+    // The output file of the destination's text lines: chosen by the
+    // print layer for the line's device, the destination's own device
+    // kept.
+    PRIdestParmStruct& dest = gPriCurDest();
+    const int32_t kept = dest.mDevice;
+    dest.mDevice = device;
+    if (xPRIbrowseOutput(&dest, nullptr, nullptr)) updateAnum(p.anum);
+    dest.mDevice = kept;
     return;
   }
   if (p.anum == tqfSelectWebBrowser::kAttribute && list->haswindow()) {

@@ -41,6 +41,8 @@
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
 #include "server/browser.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
 #include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
 #include "windows/wndopen.h"
@@ -1144,6 +1146,36 @@ TEST_F(Inspector, SeveralBrowsersAreChosenAmongInTheModalBrowserWindow) {
   setappservice(service);
   runstacks();
   fs::remove_all(data);
+}
+
+// The destination's text lines choose their output file for their own
+// device (a disk file, a text file; the base device has none), and the
+// destination keeps its device.
+TEST_F(Inspector, ADestinationLineChoosesTheOutputOfItsDevice) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  PRIdestParmStruct& dest = gPriCurDest();
+  const PRIdestParmStruct saved = dest;
+  const struct {
+    short attribute;
+    str255 PRIdestParmStruct::*file;
+  } kLines[] = {{90, &PRIdestParmStruct::mDiskFile}, {91, &PRIdestParmStruct::mTextFile}, {92, nullptr}};
+  for (const auto& line : kLines) {
+    dest.mDevice = kDevPrinter;
+    dest.mDiskFile.clear();
+    dest.mTextFile.clear();
+    ASSERT_TRUE(gPropInspector->selectanum(line.attribute)) << line.attribute;
+    gPropInspector->editcurrent();
+    EXPECT_EQ(dest.mDevice, kDevPrinter) << line.attribute;
+    if (line.file != nullptr) {
+      EXPECT_FALSE((dest.*line.file).empty()) << line.attribute << " chose its file";
+    } else {
+      EXPECT_TRUE(dest.mDiskFile.empty() && dest.mTextFile.empty());
+    }
+    EXPECT_EQ(popupProp::open(), nullptr) << "no pop-up of its own";
+  }
+  dest = saved;
+  gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
 // The IDE tools line of the preferences lists the environment's own
