@@ -18,11 +18,13 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/interror.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
+#include "platform/qfile.h"
 #include "server/taskinst.h"
 #include "server/tqitaskopen.h"
 
@@ -40,6 +42,8 @@ constexpr int32_t kLastAddIn = 24599;
 constexpr int32_t kFirstAddInName = 1000;
 constexpr int32_t kLastAddInName = 1099;
 constexpr int32_t kIdeToolsItem = 1100;
+// The folder of the program's start-up libraries.
+constexpr int32_t kResStartupFolder = 332;
 constexpr short kMsgNoTask = 21290;
 constexpr short kMsgAddInAlready = 21291;
 constexpr short kMsgNoAddInId = 21292;
@@ -326,6 +330,45 @@ int32_t qbase::findIdeTool(const strxxx& file, uchar* canopen) {
     return line;
   }
   return 0;
+}
+
+int32_t qbase::ideToolsCount() {
+  loadIdeToolsList();
+  return sIdeToolsList.linecnt();
+}
+
+void qbase::getIdeLibFileName(int32_t line, str255& name) {
+  name.clear();
+  if (line < 1 || line > ideToolsCount()) return;
+  fldval v;
+  sIdeToolsList.getcval(line, 2, kCharacter, 0, v);
+  v.getchar(name, 0);
+}
+
+bool qbase::getIdeLibPathName(int32_t line, str255& path) {
+  path.clear();
+  str255 name, folder;
+  getIdeLibFileName(line, name);
+  if (name.empty()) return false;
+  rstr(kResStartupFolder, folder);
+  std::string full;
+  if (!qfile::insertZemraFolder(std::string(folder.view()) + "~" + std::string(name.view()), full)) return false;
+  path = str255(full.c_str(), kCsetPlatform);
+  return true;
+}
+
+uchar qbase::canOpenIdeTool(int32_t line) {
+  if (line < 1 || line > ideToolsCount()) return 0;
+  fldval v;
+  sIdeToolsList.getcval(line, 3, kInteger, 0, v);
+  return v.getlong() != 0 ? 1 : 0;
+}
+
+void qbase::setIdeCanOpen(int32_t line, uchar canopen) {
+  if (line < 1 || line > ideToolsCount()) return;
+  fldval v;
+  v.setlong(canopen ? 1 : 0);
+  sIdeToolsList.putcval(line, 3, v);
 }
 
 void qbase::getIdeToolsText(fldval& result) {

@@ -110,6 +110,14 @@ class qbase : public xmachine {
   static void loadIdeToolsList();
   static void saveIdeToolsList();
   static int32_t findIdeTool(const strxxx& file, uchar* canopen);
+  // The list's lines (from 1): their count, a line's library file name,
+  // its full path (the file in the program's start-up folder), whether it
+  // opens at start-up, and that mark set.
+  static int32_t ideToolsCount();
+  static void getIdeLibFileName(int32_t line, str255& name);
+  static bool getIdeLibPathName(int32_t line, str255& path);
+  static uchar canOpenIdeTool(int32_t line);
+  static void setIdeCanOpen(int32_t line, uchar canopen);
   // The file names of the IDE tools that may be opened at start-up, each
   // in lower case, separated by the parameter separator.
   static void getIdeToolsText(fldval& result);

@@ -4,6 +4,7 @@
 #include "ide/methcomp.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/data/fieldtext.h"
 #include "core/data/finfotype.h"
@@ -29,14 +30,25 @@ std::string typetext(int32_t word) {
   return std::string(text.view());
 }
 
-// Before and after the first colon of a component text.
-std::string before(const std::string& text) { return text.substr(0, text.find(':')); }
+// After the first colon of a component text.
 std::string after(const std::string& text) {
   const size_t colon = text.find(':');
   return colon == std::string::npos ? std::string() : text.substr(colon + 1);
 }
 
 }  // namespace
+
+std::string paramname(const std::string& named, int32_t word) {
+  std::string n = named.substr(0, named.find(':'));
+  str255 lower(static_cast<short>(n.size()), n.data(), kCsetPlatform);
+  lower.convcase(0);
+  n = std::string(lower.view());
+  if (n.size() >= 2) n[1] = static_cast<char>(std::toupper(static_cast<unsigned char>(n[1])));
+  if (!n.empty()) n[0] = gEXTgetDataTypeChar(word & 0xff);
+  return n;
+}
+
+std::string entryname(const std::string& name) { return name.substr(0, name.find('{')); }
 
 bool infoof(objectinst* object, compinfo& info) {
   auto* e = dynamic_cast<extobjectinst*>(object);
@@ -67,6 +79,7 @@ std::vector<methiface::entry> objectinterface(objectinst* object) {
   for (const int32_t l : lines) {
     methiface::entry e;
     if (!info.index->getString(l, e.name, true, false) || e.name.empty()) continue;
+    e.name = entryname(e.name);
     info.index->getString(l, e.desc, false, true);
     gRemoveItalicMarkers(e.desc);
     e.inherited = true;
@@ -78,7 +91,7 @@ std::vector<methiface::entry> objectinterface(objectinst* object) {
       std::string named;
       const int32_t word = info.item->getDataType(l, 0, p, &named, nullptr, table);
       methiface::parameter param;
-      param.name = ((word & kByReference) ? "&" : "") + before(named);
+      param.name = ((word & kByReference) ? "&" : "") + paramname(named, word);
       param.type = typetext(word);
       param.desc = after(named);
       e.params.push_back(std::move(param));

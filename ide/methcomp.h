@@ -23,6 +23,14 @@ struct compinfo {
   int32_t id = 0, line = 0;
   EXTobjectIndex* index = nullptr;
 };
+// A component parameter's name as the interface shows it: cut before its
+// first colon, in lower case with its second character in upper case, and
+// its first character (the component's own prefix) the letter of its type
+// (word: the parameter's type word).
+std::string paramname(const std::string& named, int32_t word);
+// A component class's entry name cut before its first "{" (the suffix its
+// names carry).
+std::string entryname(const std::string& name);
 // False for an object that no component stands behind.
 bool infoof(objectinst* object, compinfo& info);
 // The component's name for the object, without its library's part (empty

@@ -463,17 +463,19 @@ void tqfMethodEditor::shownodeicons(bool on) {
 void tqfMethodEditor::showmethods() {
   std::vector<std::string> names;
   std::vector<uint32_t> colours;
-  std::vector<int32_t> icons;
+  // Every line's picture; they show while node icons are on or an owner
+  // is an orphan.
+  std::vector<methicons::picture> icons;
+  bool orphans = false;
   instfmt view(mRef);
   std::unique_ptr<instMVlist> above = inheritedmethods();
   for (short n = 1; n <= nodecount(); ++n) {
     names.push_back(nodename(n));
-    if (mShowNodeIcons) {
-      fmtref owner;
-      short g = 0, m = -1;
-      icons.push_back(mNodeList->getMethod(n, owner, g, m) ? methicons::methodicon(owner, g, m)
-                                                            : methicons::kDefaultIcon);
-    }
+    fmtref owner;
+    short mg = 0, mm = -1;
+    icons.push_back({!mShowNodeIcons                         ? 0
+                     : mNodeList->getMethod(n, owner, mg, mm) ? methicons::methodicon(owner, mg, mm)
+                                                              : methicons::kDefaultIcon});
     short g = 0, m = -1;
     if (smShowMethodNumbers && convsfldmode(n, g, m)) names.back() += " (" + std::to_string(m) + ")";
     uint32_t colour = 0;
@@ -494,7 +496,8 @@ void tqfMethodEditor::showmethods() {
       short field = 0;
       str255 name;
       fields->getName(line, name);
-      if (fields->getField(line, cls, field)) mOwners.push_back(owner{std::string(name.view()), field});
+      if (fields->getField(line, cls, field))
+        mOwners.push_back(owner{std::string(name.view()), field, fields->isOrphanField(line)});
     }
     const auto at = std::find_if(mOwners.begin(), mOwners.end(), [this](const owner& o) { return o.group == getgroup(); });
     const auto before = static_cast<int32_t>(at == mOwners.end() ? mOwners.size() : at - mOwners.begin() + 1);
@@ -502,11 +505,14 @@ void tqfMethodEditor::showmethods() {
     for (std::string& n : names) n = kIndent + n;
     std::vector<std::string> lines;
     std::vector<uint32_t> shades;
-    std::vector<int32_t> pictures;
+    std::vector<methicons::picture> pictures;
     const auto ownerline = [&](const owner& o) {
       lines.push_back(o.name);
       shades.push_back(0);
-      if (mShowNodeIcons) pictures.push_back(methicons::ownericon(mRef, o.group));
+      orphans = orphans || o.orphan;
+      pictures.push_back(o.orphan         ? methicons::picture{methicons::kOrphan}
+                         : mShowNodeIcons ? methicons::ownericon(mRef, o.group)
+                                          : methicons::picture{});
     };
     for (int32_t k = 0; k < before; ++k) ownerline(mOwners[static_cast<size_t>(k)]);
     lines.insert(lines.end(), names.begin(), names.end());
@@ -518,6 +524,7 @@ void tqfMethodEditor::showmethods() {
     colours = std::move(shades);
     icons = std::move(pictures);
   }
+  if (!mShowNodeIcons && !orphans) icons.clear();
   if (mProcsList) {
     mProcsList->setlines(names, colours);
     mProcsList->seticons(std::move(icons));

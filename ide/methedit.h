@@ -219,6 +219,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   struct owner {
     std::string name;
     short group = 0;
+    bool orphan = false;  // a field that keeps methods here but is gone
   };
   const std::vector<owner>& owners() const { return mOwners; }
   // Shows the methods of another method group (0 the class's, else a

@@ -14,8 +14,10 @@
 #include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "ide/methcomp.h"
 #include "library/appfile.h"
 #include "library/memberlist.h"
+#include "plugins/compattrib.h"
 #include "print/prilist.h"
 
 namespace methiface {
@@ -91,11 +93,16 @@ std::vector<entry> classinterface(const fmtref& cls, short group) {
   locptype loc;
   loc.setfref(cls.app, cls.cls);
   std::unique_ptr<instMVlist> methods(instMVlist::makeMethodsList(loc, group, 0, 0, nullptr, 0, 1));
+  // A class with a component class behind it shows its names without
+  // their suffix from "{".
+  str255 component;
+  gEXTgetExtClass(cls, component);
   for (int32_t line = 1; methods && line <= methods->linecnt(); ++line) {
     entry e;
     str255 name;
     methods->getName(line, name);
     e.name = text(name);
+    if (!component.empty()) e.name = methcomp::entryname(e.name);
     if (!methods->getMethod(line, e.owner, e.group, e.method) || e.method < 0) continue;
     e.inherited = methods->isInherited(line);
     instfmt view(e.owner);
@@ -120,9 +127,13 @@ std::string interfacename(const fmtref& cls) {
 }
 
 uint32_t printinterface(const fmtref& cls, short group) {
+  return printentries(interfacename(cls), classinterface(cls, group));
+}
+
+uint32_t printentries(const std::string& name, const std::vector<entry>& entries) {
   str255 title;
   rstr(kResTitle, title);
-  title.insertstr(str255(interfacename(cls).c_str(), kCsetNative));
+  title.insertstr(str255(name.c_str(), kCsetNative));
   uint32_t error = 0;
   // The printer belongs to its job, which deletes it when it ends.
   auto* job = new printClass(&title, error, 0, 1);
@@ -136,7 +147,6 @@ uint32_t printinterface(const fmtref& cls, short group) {
   rstr(kResHeadings, headings);
   rstr(kResLayout, layout);
   printer.setColumns(&headings, &layout, 1);
-  const std::vector<entry> entries = classinterface(cls, group);
   uint32_t err = 0;
   for (size_t i = 0; i < entries.size() && err == 0; ++i) {
     const entry& e = entries[i];

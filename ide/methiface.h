@@ -40,5 +40,8 @@ std::vector<entry> classinterface(const fmtref& cls, short group);
 std::string interfacename(const fmtref& cls);
 // Prints the interface of group g of cls: 0 or the print engine's error.
 uint32_t printinterface(const fmtref& cls, short group);
+// Prints entries as the interface of that name (a class's, or an external
+// component object's): 0 or the print engine's error.
+uint32_t printentries(const std::string& name, const std::vector<entry>& entries);
 
 }  // namespace methiface

@@ -121,6 +121,7 @@ bool tqfMethManager::showobject(objectinst* object) {
 
 void tqfMethManager::showentries(std::vector<methiface::entry> entries, const std::string& name) {
   mEntries = std::move(entries);
+  mName = name;
   // Inherited methods in their colour, as the method editor lists them.
   std::vector<std::string> lines;
   std::vector<uint32_t> colours;
@@ -217,7 +218,7 @@ bool tqfMethManager::copycalltext() {
                       static_cast<int32_t>(text.size()), 1, 0) == 0;
 }
 
-uint32_t tqfMethManager::printInterface() { return methiface::printinterface(getfref(), 0); }
+uint32_t tqfMethManager::printInterface() { return methiface::printentries(mName, mEntries); }
 
 void tqfMethManager::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane != mMethods) return;

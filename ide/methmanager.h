@@ -84,6 +84,7 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   // The entries and the title's name shown.
   void showentries(std::vector<methiface::entry> entries, const std::string& name);
   std::vector<methiface::entry> mEntries;
+  std::string mName;  // the interface's name, as the title shows it
   int32_t mCurrent = 0;
   bool mEditDescriptions = false;
   bool mObjectShown = false;  // an external object's methods, no class

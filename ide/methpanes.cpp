@@ -20,10 +20,12 @@
 #include "engine/method/sqstr.h"
 #include "fields/complexvals.h"
 #include "fields/fldhelps.h"
+#include "plugins/compicons.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
@@ -224,7 +226,7 @@ uint32_t tqfProcslist::linecolour(int32_t line) const {
   return line >= 1 && line <= static_cast<int32_t>(mColours.size()) ? mColours[static_cast<size_t>(line - 1)] : 0;
 }
 
-void tqfProcslist::seticons(std::vector<int32_t> icons) {
+void tqfProcslist::seticons(std::vector<methicons::picture> icons) {
   const bool were = iconsshown();
   mIcons = std::move(icons);
   // With icons a line is at least an icon and a pixel above and below it
@@ -238,11 +240,23 @@ void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& whole, int32_t lin
   if (iconsshown()) {
     // The line's text moves right of its icon, which stands centred on the
     // line's height.
-    const int32_t id = lineicon(line);
+    const methicons::picture p = linepicture(line);
     const int32_t top = whole.top + (whole.bottom - whole.top + 1 - kIconSide) / 2;
     qrect icon{static_cast<int16_t>(top), static_cast<int16_t>(whole.left + 1),
                static_cast<int16_t>(top + kIconSide - 1), static_cast<int16_t>(whole.left + kIconSide)};
-    if (id != 0) GDIdrawIcon(dc, id, &icon, false, true);
+    if (p.strip != nullptr) {
+      // A component's control icon: its cell of the icon cache's strip.
+      constexpr int32_t kCell = tqfBitmapCache::kCell;
+      const int32_t row = p.cell >> 16, column = p.cell & 0xFFFF;
+      const qrect part{static_cast<int16_t>(row * kCell), static_cast<int16_t>(column * kCell),
+                       static_cast<int16_t>(row * kCell + kCell - 1), static_cast<int16_t>(column * kCell + kCell - 1)};
+      // Placed cell for cell (unstretched, the copy would take the whole
+      // strip's size).
+      GDIdrawHPIXMAP(dc, p.strip, &part, &icon, true);
+    } else if (p.id != 0) {
+      // The picture manager's icon, the library's own first.
+      GDIdrawManagedPicture(dc, p.id, icon, kJstCentre, kJstCentre, true, true, getApp(nullptr), nullptr);
+    }
     r.left = static_cast<int16_t>(whole.left + kIconRoom);
   }
   const uint32_t colour = linecolour(line);

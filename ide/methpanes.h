@@ -21,6 +21,7 @@
 #include "fields/tqfpush.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqftabstrip.h"
+#include "ide/methicons.h"
 
 class tqfld;
 
@@ -139,9 +140,13 @@ class tqfProcslist : public tqfMethList {
   // The lines' node icons (empty: none shown, the text at the left edge);
   // with icons each line's icon stands left of its text.
   static constexpr int32_t kIconSide = 16, kIconRoom = 18;
-  void seticons(std::vector<int32_t> icons);
-  int32_t lineicon(int32_t line) const {
-    return line >= 1 && line <= static_cast<int32_t>(mIcons.size()) ? mIcons[static_cast<size_t>(line - 1)] : 0;
+  void seticons(std::vector<methicons::picture> icons);
+  // A line's icon id (0 for none or a component's control icon) and its
+  // whole picture.
+  int32_t lineicon(int32_t line) const { return linepicture(line).id; }
+  methicons::picture linepicture(int32_t line) const {
+    return line >= 1 && line <= static_cast<int32_t>(mIcons.size()) ? mIcons[static_cast<size_t>(line - 1)]
+                                                                     : methicons::picture{};
   }
   bool iconsshown() const { return !mIcons.empty(); }
 
@@ -150,7 +155,7 @@ class tqfProcslist : public tqfMethList {
 
  private:
   std::vector<uint32_t> mColours;
-  std::vector<int32_t> mIcons;
+  std::vector<methicons::picture> mIcons;
 };
 
 // The debugger's marks of a method's lines, combined in one word a line.

@@ -4,9 +4,11 @@
 #include "ide/propbrowser.h"
 
 #include "core/data/qlist.h"
+#include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "fields/tqfedit.h"
+#include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "ide/propformat.h"
@@ -131,6 +133,16 @@ void tqfSelectWebBrowser::save() {
   gPropertyInspectorUpdateAnum(kAttribute, 1);
   idedialog::closesoon(this);
 }
+
+void tqfSelectWebBrowser::modalprompt() {
+  if (!isdevelopment()) return;
+  auto* prompt = new tqfSelectWebBrowser(nullptr);
+  gWaitModal(prompt->getwnd());
+}
+
+namespace {
+const bool gPrompting = (setBrowserPrompt(&tqfSelectWebBrowser::modalprompt), true);
+}  // namespace
 
 void tqfSelectWebBrowser::cancel() {
   if (mClosing) return;

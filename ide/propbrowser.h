@@ -36,6 +36,12 @@ class tqfSelectWebBrowser : public tqwfld {
   // Closes without keeping anything.
   void cancel();
 
+  // The window run modally, centred: the web browser opener asks it when
+  // several browsers are installed and none is chosen (development mode
+  // only: the window is the development environment's). The choice is in
+  // the configuration file.
+  static void modalprompt();
+
   tqfEdit* pathfield() const { return mPath; }
   tqfChoiceList* browserlist() const { return mList; }
 

@@ -57,6 +57,9 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "print/pricurdest.h"
+#include "print/pridest.h"
+#include "print/prioutput.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -65,6 +68,17 @@
 tqfPropertyInspector* gPropInspector = nullptr;
 
 namespace {
+
+// The device whose output file a destination text line of the
+// preferences chooses (0: the line has none).
+int32_t outputdevice(short attribute) {
+  switch (attribute) {
+    case 90: return kDevDisk;
+    case 91: return kDevTextFile;
+    case 92: return kDevBase;
+    default: return 0;
+  }
+}
 
 // The inspector's settings.
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
@@ -779,8 +793,13 @@ void tqfPropertyInspector::editcurrent() {
   EXTCompItem* library = nullptr;
   EXTCompElement* element = nullptr;
   const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
+  // A remote form class's events line is a set of the form's events.
+  const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
+  const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
   if (short first = 0, last = 0;
-      (events || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr && list->haswindow()) {
+      (events || formevents || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr &&
+      list->haswindow()) {
+    if (formevents) first = last = popupProperties::kRangeFormEvents;
     // Sets of constants or bits, and a component's events, are checked in
     // a list under the line as wide as the rest of the inspector's list.
     const qrect cell = list->valuecellonscreen(list->current());
@@ -814,6 +833,17 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (const int32_t device = outputdevice(p.anum); device != 0) {
+    // The output file of the destination's text lines: chosen by the
+    // print layer for the line's device, the destination's own device
+    // kept.
+    PRIdestParmStruct& dest = gPriCurDest();
+    const int32_t kept = dest.mDevice;
+    dest.mDevice = device;
+    if (xPRIbrowseOutput(&dest, nullptr, nullptr)) updateAnum(p.anum);
+    dest.mDevice = kept;
     return;
   }
   if (p.anum == tqfSelectWebBrowser::kAttribute && list->haswindow()) {

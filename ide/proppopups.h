@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
@@ -51,6 +53,7 @@ class popupProp : public tqwfld {
   // What gets the pick instead of the inspector (a picker button's), the
   // pop-up closed before it runs.
   void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
+  bool hasreceiver() const { return static_cast<bool>(mReceiver); }
 
  protected:
   // A pop-up of a content size at a point of the screen.
@@ -96,10 +99,35 @@ class popupPropLinestyle : public popupProp {
 // the 32 bits of a number, range 400), open on a number, or the event
 // list of an object, open on its list of events; its lines show 6 at
 // most (an event list 10), a scroll bar past that.
+// The development environment's own tool libraries as the application
+// keeps them (the IDE tools list), reached through this view, which the
+// application layer fills at start-up.
+class idetoolsview {
+ public:
+  virtual ~idetoolsview() = default;
+  struct tool {
+    std::string name;  // the library's file
+    bool opens = false;  // opened at start-up
+  };
+  virtual std::vector<tool> tools() = 0;
+  // Opens (and starts) or closes tool n's library (from 1) and marks it
+  // as opening at start-up or not: false when it could not.
+  virtual bool setopen(int32_t n, bool open) = 0;
+  // Keeps the list in the configuration store.
+  virtual void save() = 0;
+};
+// Installs the view (null: none); answers the one installed before.
+idetoolsview* setidetoolslist(idetoolsview* view);
+idetoolsview* idetoolslist();
+
 class popupProperties : public popupProp {
  public:
-  // The bits' range, and the most lines shown.
-  static constexpr short kRangeBits = 400;
+  // The bits' range; the access bits of the field being edited in the
+  // file class editor (they go back only to the editor's receiver); the
+  // IDE tools list; and the most lines shown.
+  static constexpr short kRangeBits = 400, kRangeAccessMask = 401, kRangeIdeTools = 402;
+  // The constants of a remote form's own events.
+  static constexpr short kRangeFormEvents = 977;
   static constexpr int32_t kMostSetLines = 6, kMostEventLines = 10;
   // The lines of the bits read this text and their number.
   static constexpr int32_t kResBit = 12700;
@@ -114,6 +142,10 @@ class popupProperties : public popupProp {
   short last() const { return mLast; }
   bool isset() const { return mIsSet; }
   tqfSetCheckBoxList* list() const { return mList; }
+  // The set list's checked lines written back, by the range: the IDE
+  // tools opened and closed as checked; the access bits to the receiver
+  // alone; any other range the bitwise or of the lines' values assigned.
+  void writeback(int32_t value);
 
  protected:
   // The set list's lines for the range: the bits, the drop styles ("any

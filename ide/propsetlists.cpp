@@ -13,6 +13,7 @@
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
 #include "ide/idedialog.h"
+#include "ide/propinsp.h"
 #include "ide/proppopups.h"
 #include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
@@ -89,6 +90,7 @@ bool setlistrange(short attribute, short& first, short& last) {
       {577, 781, 783},   {467, 161, 163},   {875, 161, 162},   {876, 161, 162},   {877, 161, 162},
       {878, 161, 162},   {879, 161, 162},   {1118, 1490, 1494}, {1105, 1446, 1455}, {1095, 1430, 1434},
       {246, popupProperties::kRangeBits, popupProperties::kRangeBits},
+      {961, popupProperties::kRangeIdeTools, popupProperties::kRangeIdeTools},
       {509, popupPropDropStyle::kFirst, popupPropDropStyle::kLast},
   };
   for (const range& r : kRanges)
@@ -181,10 +183,7 @@ intptr_t tqfSetCheckBoxList::WndProc(int32_t message, intptr_t wParam, intptr_t 
 }
 
 void tqfSetCheckBoxList::setValue() {
-  if (mPopup == nullptr) return;
-  fldval v;
-  v.setlong(tqfCheckBoxList::setvalue());
-  mPopup->pickedvalue(&v);
+  if (mPopup != nullptr) mPopup->writeback(tqfCheckBoxList::setvalue());
 }
 
 // --- the event list ---
@@ -282,8 +281,60 @@ void popupProperties::makelist(bool isset) {
   mList = static_cast<tqfSetCheckBoxList*>(idedialog::place(list, c));
 }
 
+namespace {
+idetoolsview* gIdeTools = nullptr;
+}  // namespace
+
+idetoolsview* setidetoolslist(idetoolsview* view) {
+  idetoolsview* const before = gIdeTools;
+  gIdeTools = view;
+  return before;
+}
+
+idetoolsview* idetoolslist() { return gIdeTools; }
+
+void popupProperties::writeback(int32_t value) {
+  if (mFirst == kRangeIdeTools) {
+    // Each line's tool opened or closed as it is checked; the list kept
+    // and its line shown anew.
+    if (gIdeTools != nullptr) {
+      const std::vector<idetoolsview::tool> tools = gIdeTools->tools();
+      for (int32_t n = 1; n <= mList->lineCnt() && n <= static_cast<int32_t>(tools.size()); ++n) {
+        const bool checked = mList->isLineSelected(n);
+        if (checked != tools[static_cast<size_t>(n - 1)].opens) gIdeTools->setopen(n, checked);
+      }
+      gIdeTools->save();
+    }
+    const short anum = attribute();
+    pickedvalue(nullptr);
+    if (gPropInspector != nullptr) gPropInspector->updateAnum(anum);
+    return;
+  }
+  if (mFirst == kRangeAccessMask) {
+    // The access bits go back to the file class editor that asked; the
+    // inspector's attribute is not assigned.
+    if (hasreceiver()) return picked(&value);
+    return pickedvalue(nullptr);
+  }
+  // A list without lines offers no choice: the value stays as it was.
+  if (mList->lineCnt() == 0) return pickedvalue(nullptr);
+  fldval v;
+  v.setlong(value);
+  pickedvalue(&v);
+}
+
 void popupProperties::fill(int32_t value) {
-  if (mFirst == kRangeBits) {
+  if (mFirst == kRangeIdeTools) {
+    // One line per IDE tool library, checked while it opens at start-up.
+    const std::vector<idetoolsview::tool> tools =
+        gIdeTools != nullptr ? gIdeTools->tools() : std::vector<idetoolsview::tool>{};
+    for (size_t j = 0; j < tools.size(); ++j) {
+      const int32_t n = mList->insertLine(mList->lineCnt() + 1, tools[j].name, static_cast<int32_t>(j + 1));
+      mList->selectLine(n, tools[j].opens ? 1 : 0);
+    }
+    return;
+  }
+  if (mFirst == kRangeBits || mFirst == kRangeAccessMask) {
     const std::string bit = idedialog::text(kResBit);
     for (int32_t j = 1; j <= kBits; ++j) {
       const auto mask = static_cast<int32_t>(1u << (j - 1));

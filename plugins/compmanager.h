@@ -387,3 +387,7 @@ void EXTdropHolds(EXTCompItem* item);
 // on, 4001 off): duplicate ids in declarations are traced.
 void EXTsetDiagnostics(uchar on);
 uchar EXTdiagnostics();
+
+// The signature letter of a component parameter's data type (an ffttype
+// code): "c" for a type without a letter of its own.
+char gEXTgetDataTypeChar(int32_t type);

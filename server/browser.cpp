@@ -30,6 +30,7 @@ constexpr int32_t kItemBrowser = 1;
 
 std::mutex sLock;
 browserlauncher sLauncher;
+browserprompt sPrompt = nullptr;
 
 bool spawn(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;
@@ -179,6 +180,12 @@ void GetBrowserInfo(const std::string& appPath, std::string& executable) {
   if (!p.empty()) executable = p;
 }
 
+browserprompt setBrowserPrompt(browserprompt prompt) {
+  const browserprompt before = sPrompt;
+  sPrompt = prompt;
+  return before;
+}
+
 int32_t gOpenWebBrowser(const std::string& browserPath, const std::string& document) {
   std::string browser = browserPath;
   if (browser.empty()) {
@@ -194,6 +201,11 @@ int32_t gOpenWebBrowser(const std::string& browserPath, const std::string& docum
         webtext::toplatform(browser, t);
         CFGsetConfigString(cfgWebBrowser, kItemBrowser, t);
         CFGsave();
+      } else if (all.size() > 1 && sPrompt != nullptr) {
+        // Several: the user chooses, and the choice is read back.
+        sPrompt();
+        CFGgetConfigString(cfgWebBrowser, kItemBrowser, chosen, str255());
+        browser = webtext::utf8(chosen);
       }
     }
   }

@@ -32,6 +32,12 @@ bool gFindWebBrowser(const std::string& browserPath, int32_t& pid);
 // the chosen one). 0, or the message of the failure (17283 no browser is
 // chosen, 17281 it could not be started), which is also shown.
 int32_t gOpenWebBrowser(const std::string& browserPath, const std::string& document);
+// The prompt that lets the user choose among several installed browsers
+// when none is chosen (the development environment's modal browser
+// window; it keeps the choice in the configuration): with none, xdg-open
+// opens the document. Answers the prompt installed before.
+using browserprompt = void (*)();
+browserprompt setBrowserPrompt(browserprompt prompt);
 // The program a desktop entry's Exec line names (found on the path), or a
 // program path itself; executable unchanged when appPath is neither.
 void GetBrowserInfo(const std::string& appPath, std::string& executable);

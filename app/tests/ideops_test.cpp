@@ -13,6 +13,7 @@
 #include "app/datadialog.h"
 #include "app/help.h"
 #include "app/qbase.h"
+#include "ide/proppopups.h"
 #include "app/tests/rootfixture.h"
 #include "app/timerseq.h"
 #include "core/data/lsttype.h"
@@ -322,6 +323,44 @@ TEST_F(RootIde, AnInstalledToolIsItsTaskAndAnswersToolCalls) {
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(qbase::getToolTask(3), nullptr);
+  qbase::cleanUpTools();
+}
+
+// The IDE tools list's lines as the inspector's view reads them: a tool's
+// library file in lower case, its full path in the program's start-up
+// folder, and its start-up mark, which the view's closing clears (a tool
+// whose library is not open closes at once) and the tools text follows.
+TEST_F(RootIde, TheIdeToolsListIsReadAndMarkedThroughTheInspectorsView) {
+  enginetest::progfolder folder("idetoolslist");
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tooler", kCsetNative), kFmtTask, cls), 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool3)");
+  run("make r refer to $root.$tasks.$add('Tooler','t1')");
+  const int32_t line = qbase::findIdeTool(str255("HOST.LBS", kCsetNative), nullptr);
+  ASSERT_GT(line, 0);
+  ASSERT_GE(qbase::ideToolsCount(), line);
+  str255 name, path;
+  qbase::getIdeLibFileName(line, name);
+  EXPECT_EQ(std::string(name.view()), "host.lbs");
+  ASSERT_TRUE(qbase::getIdeLibPathName(line, path));
+  EXPECT_EQ(std::string(path.view()), (folder.dir / "startup" / "host.lbs").string());
+  EXPECT_FALSE(qbase::getIdeLibPathName(qbase::ideToolsCount() + 1, path)) << "no such line";
+  idetoolsview* view = idetoolslist();
+  ASSERT_NE(view, nullptr) << "filled at start-up";
+  const std::vector<idetoolsview::tool> tools = view->tools();
+  ASSERT_EQ(static_cast<int32_t>(tools.size()), qbase::ideToolsCount());
+  EXPECT_EQ(tools[static_cast<size_t>(line - 1)].name, "host.lbs");
+  EXPECT_TRUE(tools[static_cast<size_t>(line - 1)].opens);
+  EXPECT_TRUE(view->setopen(line, false));
+  EXPECT_EQ(qbase::canOpenIdeTool(line), 0);
+  fldval text;
+  qbase::getIdeToolsText(text);
+  str255 joined;
+  text.getchar(joined, 0);
+  EXPECT_EQ(std::string(joined.view()).find("host.lbs"), std::string::npos);
+  qbase::setIdeCanOpen(line, 1);
+  EXPECT_EQ(qbase::canOpenIdeTool(line), 1);
+  run("set n to $root.$tasks.$remove($root.$tasks.$findname('t1'))");
   qbase::cleanUpTools();
 }
 

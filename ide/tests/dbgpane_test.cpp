@@ -1089,7 +1089,7 @@ TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
   const methiface::entry& take = manager->entries()[3];
   EXPECT_EQ(take.desc, "Moves the value into the variable given and sets the counter to 0");
   ASSERT_EQ(take.params.size(), 1u);
-  EXPECT_EQ(take.params[0].name.rfind('&', 0), 0u) << take.params[0].name;
+  EXPECT_EQ(take.params[0].name, "&iTarget") << "by reference, its prefix the letter of its type";
   EXPECT_TRUE(manager->entries()[1].params.empty());
   // A component method has no class to open it in: the bell, nothing new.
   manager->newMethodSelected(2);

@@ -51,7 +51,8 @@ TEST(IconPagesValue, EachGroupTicksItsSourcesPages) {
 namespace {
 
 // The sources: the library, then the program's and the user icon file by
-// their files' names; with no picture view there are no pages to tick.
+// their files' names, each with its pages: the program's file holds the
+// built-in icons' pages, no library is given and there is no user file.
 TEST(IconPagesValue, TheSourcesAreTheLibraryAndTheTwoIconFiles) {
   const std::vector<source> s = sourcesof(nullptr);
   ASSERT_EQ(s.size(), 3u);
@@ -60,7 +61,9 @@ TEST(IconPagesValue, TheSourcesAreTheLibraryAndTheTwoIconFiles) {
   EXPECT_EQ(s[1].name, "ZEMRAPIC");
   EXPECT_EQ(s[2].kind, kUserFile);
   EXPECT_EQ(s[2].name, "USERPIC");
-  for (const source& one : s) EXPECT_TRUE(one.pages.empty());
+  EXPECT_TRUE(s[0].pages.empty());
+  EXPECT_FALSE(s[1].pages.empty());
+  EXPECT_TRUE(s[2].pages.empty());
 }
 
 }  // namespace

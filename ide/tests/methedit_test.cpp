@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@
 #include "ide/methstore.h"
 #include "ide/tests/describingext.h"
 #include "ide/tests/methfixture.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "menus/tooledit.h"
+#include "menus/toolgroupinst.h"
+#include "plugins/tests/compfield.h"
+#include "plugins/tests/componentfolder.h"
+#include "windows/wrrecords.h"
+#include "plugins/compmanager.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 
@@ -2019,7 +2028,9 @@ class iconsquares : public GDIpictureDrawer {
     int32_t id;
     qrect at;
   };
-  bool drawIcon(HDCstruct* dc, int32_t id, qrect& rect, bool, bool draw) override {
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t, int32_t, bool, bool draw, tqappfile*,
+                   uchar*) override {
     if (draw) {
       drawn.push_back({id, rect});
       const uint32_t shade = (static_cast<uint32_t>(id) * 2654435761u) & 0xFFFFFF;
@@ -2027,9 +2038,7 @@ class iconsquares : public GDIpictureDrawer {
       GDIsetTextColor(dc, shade);
       GDIfillRect(dc, &rect, GDIgetStockBrush(0));  // the solid brush
     }
-    return true;
   }
-  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
   std::vector<drawing> drawn;
 };
 
@@ -2087,6 +2096,112 @@ TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
   EXPECT_EQ(list->lineicon(1), 0);
   EXPECT_LT(list->lineheight(), tqfProcslist::kIconSide + 2) << "the font's line height again";
   e->storelayout();
+}
+
+// An owner line's icon follows what the owner is: a tool by its tool
+// type (a type past the table the unknown field's), a component field its
+// component's own control icon, drawn from the component icon cache; an
+// owner that keeps methods here but is gone shows the orphan icon, also
+// while node icons are off, and then every line makes room for one.
+TEST_F(MethEditor, EachOwnerShowsTheIconOfItsKind) {
+  const auto lineof = [](tqfProcslist* list, const std::string& text) {
+    for (int32_t n = 1; n <= list->lineCnt(); ++n)
+      if (list->getLine(n) == text) return n;
+    return 0;
+  };
+  const int32_t tools = add("Tools", kFmtToolbar);
+  std::vector<std::string> names;
+  {
+    std::unique_ptr<tooleditor> design;
+    ASSERT_EQ(tooleditor::open(fmtref{host.get(), tools}, design), 0);
+    for (const int32_t type : {kToolButton, kToolList, kToolPatternPicker, kToolSeparator, kToolButton})
+      ASSERT_NE(design->inserttool(999, type), 0);
+    classholder c(fmtref{host.get(), tools});
+    toolgroupinst::toolrow(*c.get(), 5, 1)->setlong(convrec::kToolType, kToolPatternPicker + 1);
+    ASSERT_EQ(host->save(tools, nullptr), 0);
+    for (const tooleditor::tool& t : design->tools()) names.push_back(t.name);
+  }
+  ASSERT_EQ(names.size(), 5u);
+  tqfMethodEditor* e = open(tools);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->command(2243));
+  const struct {
+    size_t tool;
+    int32_t icon;
+  } kTools[] = {{0, 1825}, {1, 1828}, {2, 1843}, {3, 1831}, {4, methicons::kUnknownField}};
+  for (const auto& t : kTools) {
+    const int32_t n = lineof(e->procslist(), names[t.tool]);
+    ASSERT_GT(n, 0) << names[t.tool];
+    EXPECT_EQ(e->procslist()->lineicon(n), t.icon) << names[t.tool];
+  }
+
+  // A window with a component field and the name of a field gone from
+  // its superclass.
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "ridu.comp"}});
+  {
+    // The bundle's icon picture: red on its left half, blue on its right.
+    const std::filesystem::path pictures = folder.prog.dir / "components" / "ridu.comp" / "xcomp.rsrc";
+    std::filesystem::create_directories(pictures);
+    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
+    cairo_t* cr = cairo_create(icon);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 8, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(icon, (pictures / "1.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(icon);
+  }
+  const std::string ridu = "ridu";
+  const int32_t form = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "ridu"}});
+  ASSERT_GT(form, 0);
+  {
+    classholder c(fmtref{host.get(), form});
+    crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(record, nullptr);
+    record->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
+    plugintest::componentrecord(record, 40, 40, "Ridu", "RIDU");
+    ASSERT_NE(c->getfldcrb(kFirstSuperField + 1, 1), nullptr);
+    c->setfldname(kFirstSuperField + 1, nm("gone"));
+    c->setalt(kFmtColSuperFields);
+    ASSERT_EQ(host->save(form, nullptr), 0);
+  }
+  storetext(host.get(), form, kFirstSuperField + 1, 0, "$event", "set #1 to 1");
+  e = open(form);
+  ASSERT_NE(e, nullptr);
+  tqfProcslist* list = e->procslist();
+  ASSERT_FALSE(e->nodeiconsshown());
+  ASSERT_TRUE(list->iconsshown()) << "the orphan's icon shows with node icons off";
+  EXPECT_EQ(list->lineicon(lineof(list, "gone")), methicons::kOrphan);
+  EXPECT_EQ(list->lineicon(lineof(list, ridu)), 0) << "no other owner has one";
+  EXPECT_GE(list->lineheight(), tqfProcslist::kIconSide + 2);
+  ASSERT_TRUE(e->command(2243));
+  EXPECT_EQ(list->lineicon(lineof(list, "gone")), methicons::kOrphan);
+  const methicons::picture component = list->linepicture(lineof(list, ridu));
+  ASSERT_NE(component.strip, nullptr) << "the component's own icon";
+  EXPECT_EQ(component.id, 0);
+  wndevents::updateWindows();
+  // The line shows the component's picture at its left: red, then blue.
+  qrect at = list->getLineRect(lineof(list, ridu));
+  WNDmapWindowRect(list->hwnd(), e->hwnd(), &at);
+  cairo_surface_t* shown = e->getwnd()->window()->backbuffer();
+  cairo_surface_flush(shown);
+  const int32_t top = at.top + (at.bottom - at.top + 1 - tqfProcslist::kIconSide) / 2;
+  int32_t differ = 0;
+  for (int32_t y = 0; y < tqfProcslist::kIconSide; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                        (top + y) * cairo_image_surface_get_stride(shown));
+    for (int32_t x = 0; x < tqfProcslist::kIconSide; ++x)
+      if ((row[at.left + 1 + x] & 0xFFFFFF) != (x < 8 ? 0xFF0000u : 0x0000FFu)) ++differ;
+  }
+  EXPECT_EQ(differ, 0) << "pixels unlike the component's picture";
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_owner_icons", golden::tolerance{40, 800}));
+  ASSERT_TRUE(e->command(2243));
+  e->storelayout();
+  // The editors go before the component icons they show.
+  closeLibraryEditors(nullptr);
 }
 
 // The texts of a picker's rows.

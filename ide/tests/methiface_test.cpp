@@ -14,6 +14,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/text/machine.h"
+#include "ide/methcomp.h"
 #include "ide/methiface.h"
 #include "core/util/clipbd.h"
 #include "core/util/config.h"
@@ -94,6 +95,70 @@ TEST_F(MethInterface, PrintedInColumns) {
   EXPECT_NE(printed.find("pa: Integer("), std::string::npos) << printed;
   EXPECT_NE(printed.find("$inherited()"), std::string::npos) << printed;
   EXPECT_NE(printed.find("(none)"), std::string::npos) << printed;
+}
+
+// A component object's interface prints under its name as the manager
+// shows it: each method's call text, return type, description and
+// parameters, a by-reference one with its "&".
+TEST_F(MethInterface, AComponentObjectsInterfacePrintsUnderItsName) {
+  methiface::entry take;
+  take.name = "$take";
+  take.inherited = true;
+  take.method = 4;
+  take.returns = "Integer";
+  take.desc = "moves the value into the variable given";
+  take.params.push_back(methiface::parameter{"&iArget", "Integer", "", "The variable that receives the value"});
+  methiface::entry reset;
+  reset.name = "$reset";
+  reset.inherited = true;
+  reset.method = 2;
+  reset.returns = "Integer";
+  ASSERT_EQ(methiface::printentries("Counter", {reset, take}), 0u);
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string printed = s.str();
+  EXPECT_NE(printed.find("Methods of Counter"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("$reset()"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("$take(&iArget)"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Moves the value into the variable given"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("&iArget: Integer() The variable that receives the value"), std::string::npos) << printed;
+  EXPECT_LT(printed.find("$reset()"), printed.find("$take(")) << "in the manager's order";
+}
+
+// A class with a component class behind it lists its methods without the
+// suffix their names carry from "{"; another class keeps the whole name.
+TEST_F(MethInterface, AComponentClasssNamesAreCutBeforeTheBrace) {
+  const std::string sep(1, static_cast<char>(sepch ? sepch : '.'));
+  for (const bool component : {true, false}) {
+    const int32_t cls = add(component ? "Wrapped" : "Plain", kFmtObject);
+    if (component) {
+      fldval v;
+      v.setchar(nm(sep + "SampleObjects" + sep + "Counter"), 0);
+      ASSERT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+    }
+    storetext(host.get(), cls, 0, 0, "$open{1}", "return 1");
+    std::vector<std::string> names;
+    for (const methiface::entry& e : methiface::classinterface(ref(cls), 0))
+      if (!e.inherited) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{component ? "$open" : "$open{1}"})) << component;
+  }
+}
+
+// A component's parameter names take the letter of their type in place
+// of their first character, the rest in lower case but the second; an
+// entry name loses the suffix from its first "{".
+TEST(MethComponentNames, ParametersAreRecasedAndEntriesCutBeforeTheBrace) {
+  const struct {
+    const char* named;
+    int32_t type;
+    const char* shown;
+  } kParams[] = {{"pTARGET:the variable", 24, "iTarget"}, {"target", 24, "iArget"}, {"xName", 20, "vName"},
+                 {"pList:rows", 29, "lList"}, {"p", 25, "n"}, {"", 25, ""}, {"cText", 99, "cText"}};
+  for (const auto& c : kParams) EXPECT_EQ(methcomp::paramname(c.named, c.type), c.shown) << c.named;
+  EXPECT_EQ(methcomp::entryname("$open{1}"), "$open");
+  EXPECT_EQ(methcomp::entryname("$close"), "$close");
+  EXPECT_EQ(methcomp::entryname("{x}"), "");
 }
 
 // The method editor prints the methods selected in its method list, with

@@ -40,6 +40,10 @@
 #include "ide/proppopups.h"
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
+#include "server/browser.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
 #include "windows/wndopen.h"
 #include "platform/navigate.h"
@@ -1074,6 +1078,208 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   list->setValue();
   runstacks();
   EXPECT_EQ(run("set s to " + events).s, "");
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// With several browsers installed and none chosen, opening a document
+// asks the user in the browser window, run modally, and opens it in the
+// browser picked; outside development mode nobody is asked and the
+// document goes to the desktop's opener.
+TEST_F(Inspector, SeveralBrowsersAreChosenAmongInTheModalBrowserWindow) {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::path(::testing::TempDir()) / "inspector-two-browsers";
+  fs::create_directories(data / "applications");
+  for (const char* program : {"sh", "cat"})
+    std::ofstream(data / "applications" / (std::string(program) + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nExec=/bin/" << program << " %u\nMimeType=text/html;x-scheme-handler/http;\n";
+  struct restored {
+    std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
+    ~restored() {
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+      setBrowserLauncher(nullptr);
+    }
+  } keep;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  static std::vector<std::vector<std::string>> launched;
+  launched.clear();
+  setBrowserLauncher([](const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return true;
+  });
+  class mode final : public appservice {
+   public:
+    bool isdevelopment() override { return development; }
+    bool development = true;
+  } svc;
+  appservice* const service = setappservice(&svc);
+  static int asked = 0;
+  asked = 0;
+  // The user picks the second browser listed and keeps it.
+  const eventpumpproc pump = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* b = dynamic_cast<tqfSelectWebBrowser*>(w->wfld)) {
+        ++asked;
+        b->choose(2);
+        b->save();
+        return true;
+      }
+    return false;
+  });
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  EXPECT_EQ(gOpenWebBrowser("", "/tmp/page.html"), 0);
+  EXPECT_EQ(asked, 1);
+  str255 kept;
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  ASSERT_FALSE(kept.empty()) << "the choice is kept";
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], (std::vector<std::string>{std::string(kept.view()), "/tmp/page.html"}));
+  svc.development = false;
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  gOpenWebBrowser("", "/tmp/page.html");
+  EXPECT_EQ(asked, 1) << "nobody asked at runtime";
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_TRUE(kept.empty());
+  seteventpump(pump);
+  setappservice(service);
+  runstacks();
+  fs::remove_all(data);
+}
+
+// The destination's text lines choose their output file for their own
+// device (a disk file, a text file; the base device has none), and the
+// destination keeps its device.
+TEST_F(Inspector, ADestinationLineChoosesTheOutputOfItsDevice) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  PRIdestParmStruct& dest = gPriCurDest();
+  const PRIdestParmStruct saved = dest;
+  const struct {
+    short attribute;
+    str255 PRIdestParmStruct::*file;
+  } kLines[] = {{90, &PRIdestParmStruct::mDiskFile}, {91, &PRIdestParmStruct::mTextFile}, {92, nullptr}};
+  for (const auto& line : kLines) {
+    dest.mDevice = kDevPrinter;
+    dest.mDiskFile.clear();
+    dest.mTextFile.clear();
+    ASSERT_TRUE(gPropInspector->selectanum(line.attribute)) << line.attribute;
+    gPropInspector->editcurrent();
+    EXPECT_EQ(dest.mDevice, kDevPrinter) << line.attribute;
+    if (line.file != nullptr) {
+      EXPECT_FALSE((dest.*line.file).empty()) << line.attribute << " chose its file";
+    } else {
+      EXPECT_TRUE(dest.mDiskFile.empty() && dest.mTextFile.empty());
+    }
+    EXPECT_EQ(popupProp::open(), nullptr) << "no pop-up of its own";
+  }
+  dest = saved;
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// The IDE tools line of the preferences lists the environment's own
+// libraries, checked while each opens at start-up: the lines changed
+// open or close their tools as checked, the others are left alone, and
+// the list is kept; nothing is assigned.
+TEST_F(Inspector, TheIdeToolsAreOpenedAndClosedAsTheirLinesAreChecked) {
+  class toolsfake final : public idetoolsview {
+   public:
+    std::vector<tool> tools() override { return list; }
+    bool setopen(int32_t n, bool open) override {
+      calls.emplace_back(n, open);
+      if (n == refused) return false;
+      list[static_cast<size_t>(n - 1)].opens = open;
+      return true;
+    }
+    void save() override { ++saves; }
+    std::vector<tool> list{{"browser.lbs", true}, {"catalog.lbs", false}, {"wizards.lbs", true}, {"sql.lbs", false}};
+    std::vector<std::pair<int32_t, bool>> calls;
+    int32_t refused = 4, saves = 0;
+  } tools;
+  idetoolsview* const before = setidetoolslist(&tools);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(961));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the tools list opened";
+  EXPECT_EQ(popup->first(), popupProperties::kRangeIdeTools);
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t j = 0; j < lines.size(); ++j) {
+    EXPECT_EQ(lines[j].text, tools.list[j].name);
+    EXPECT_EQ(lines[j].ticked, tools.list[j].opens) << j;
+  }
+  pressbox(list, 1);  // browser closes
+  pressbox(list, 2);  // catalog opens
+  pressbox(list, 4);  // sql cannot open
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(tools.calls, (std::vector<std::pair<int32_t, bool>>{{1, false}, {2, true}, {4, true}}));
+  EXPECT_EQ(tools.saves, 1);
+  EXPECT_FALSE(tools.list[0].opens);
+  EXPECT_TRUE(tools.list[1].opens);
+  EXPECT_TRUE(tools.list[2].opens) << "left alone";
+  EXPECT_FALSE(tools.list[3].opens) << "its refusal kept";
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  setidetoolslist(before);
+}
+
+// A remote form class's events line opens the set of the form's own
+// events (not a component's event list); a set that names none of them
+// leaves the form's setting as it was.
+TEST_F(Inspector, ARemoteFormsEventsAreASetOfItsOwnEvents) {
+  newclass("Form", kFmtRemoteForm);
+  run("set $clib.$classes.Form.$events to 5");
+  ASSERT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(956));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the form's set opened";
+  EXPECT_TRUE(popup->isset());
+  EXPECT_EQ(popup->first(), popupProperties::kRangeFormEvents);
+  EXPECT_EQ(popup->last(), popupProperties::kRangeFormEvents);
+  EXPECT_EQ(dynamic_cast<tqfEventCheckBoxList*>(popup->list()), nullptr) << "no component's event list";
+  // The catalogue names no constant of the range: no line, nothing lost.
+  EXPECT_EQ(popup->list()->lineCnt(), 0);
+  popup->list()->setValue();
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// The access bits of a file class editor's field go back to the editor
+// that asked, never to the inspector's attribute; with no one asking
+// nothing is assigned.
+TEST_F(Inspector, AnAccessMaskGoesBackOnlyToItsEditor) {
+  run("set $clib.$classes.Win.$objs.1.$fontstyle to kItalic");
+  const std::string style = run("set s to $clib.$classes.Win.$objs.1.$fontstyle").s;
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(467));
+  for (const bool asked : {true, false}) {
+    auto* popup = new popupProperties(467, qpoint{100, 100}, 200, popupProperties::kRangeAccessMask,
+                                      popupProperties::kRangeAccessMask, 0x5);
+    ASSERT_EQ(popup->list()->lineCnt(), 32) << "a line per access bit";
+    EXPECT_EQ(popup->list()->setvalue(), 5);
+    int32_t got = -1;
+    if (asked) popup->setreceiver([&](const int32_t* value) { got = value ? *value : -2; });
+    pressbox(popup->list(), 2);
+    popup->list()->setValue();
+    runstacks();
+    EXPECT_EQ(popupProp::open(), nullptr);
+    EXPECT_EQ(got, asked ? 7 : -1);
+    EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.1.$fontstyle").s, style) << "nothing assigned";
+  }
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
