@@ -449,12 +449,18 @@ class tqindex {
   bool stepinleaf(uchar forward, const uchar* d, short n, filptr& pos);
  public:
   // Whether the entry after the one the remembered path ends at, which must
-  // be row's record, is in the same leaf and differs from it in the key's
-  // first item: then no record after row's shares its first item's value,
-  // told without reading one. False when that cannot be told so (the path
-  // elsewhere, the leaf's edge or a child entry next, a file not held
-  // still): the step then reads the next record as ever.
+  // be row's record, differs from it in the key's first item: then no
+  // record after row's shares its first item's value, told without reading
+  // one. The entry after a leaf's last is the first of the next leaf, as a
+  // step finds it (nextleafdiffers). False when that cannot be told so (the
+  // path elsewhere, a child entry next, a file not held still): the step
+  // then reads the next record as ever.
   bool nextdiffers(tqtrans* trans, const crbtype* row);
+  // The step past a leaf's last entry (whose key is given) to the first of
+  // the next leaf, for nextdiffers, the remembered path left as it was.
+  // When the keys differ, the next search starts from that leaf (see
+  // mFinger): the key given bounds it from below.
+  bool nextleafdiffers(tqtrans* trans, const uchar* entry);
  private:
   // stepseq's pass over the entries of the leaf in hand (d, the path's end
   // at pos) whose records the sieve refuses: true when it refused them all
@@ -742,6 +748,12 @@ class tqindex {
     filptr last;  // the block the descent ended in
     short near = -1;  // the entry it ended at there (-1: past the last)
     filptr path[kMaxDepth];
+    // Kept by a step from the leaf before (nextleafdiffers): the last key
+    // of that leaf. Every entry before the block lies at or before it, so
+    // a key past it and not past the block's last is found in the block,
+    // its first entry included.
+    bool bounded = false;
+    uchar below[kMaxKey] = {};
   };
   finger mFinger;
 };

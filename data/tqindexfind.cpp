@@ -124,7 +124,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     const uchar* fd = nullptr;
     short fn = 0;
     const filptr from = fingerblock(fd, fn);
-    if (!isnullptr(from) && before(fd + kEntryStart) && !before(fd + lastoff(fn)) && fingerholds(trans)) {
+    if (!isnullptr(from) && (before(fd + kEntryStart) || (mFinger.bounded && before(mFinger.below))) &&
+        !before(fd + lastoff(fn)) && fingerholds(trans)) {
       near = fromfinger(edge);
       blk = from;
     }
@@ -220,6 +221,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
 
 void tqindex::keepfinger(bool edge) {
   mFinger.depth = 0;
+  mFinger.bounded = false;
   tqdbase* db = dbase();
   const tqdmanager* man = db ? db->manager() : nullptr;
   if (mDepth < 2 || !man) return;
@@ -1050,8 +1052,42 @@ bool tqindex::nextdiffers(tqtrans* trans, const crbtype* row) {
   const filptr at = entryptr(d, lvl.offset);
   if (!sameptr(at, row->currpos()) || ischild(at)) return false;
   const int32_t next = lvl.offset + mEntlen;
-  if (next > lastoff(n) || ischild(entryptr(d, static_cast<short>(next)))) return false;
+  if (next > lastoff(n)) return nextleafdiffers(trans, d + lvl.offset);
+  if (ischild(entryptr(d, static_cast<short>(next)))) return false;
   return mKeydef.compare(d + lvl.offset, d + next, 1, 0) != 0;
+}
+
+bool tqindex::nextleafdiffers(tqtrans* trans, const uchar* entry) {
+  // The entry's bytes may leave the cache as the next leaf is read.
+  uchar key[kMaxKey];
+  std::memcpy(key, entry, static_cast<size_t>(mKeylen));
+  filptr saved[kMaxDepth];
+  const short depth = mDepth;
+  const filptr leaf = blockof(mPath[depth - 1]);
+  std::copy(mPath, mPath + depth, saved);
+  filptr pos;
+  uchar* d = nullptr;
+  bool differs = false;
+  if (!nxtprvind(1, trans, pos, d)) {
+    trans->clearerr();
+  } else if (!isnullptr(pos) && d && mDepth == depth && pos.offset == kEntryStart &&
+             !(pos.segment == leaf.segment && pos.block == leaf.block)) {
+    // Only the first entry of another leaf as deep: a record entry of a
+    // block above is left to the step.
+    differs = mKeydef.compare(key, d + pos.offset, 1, 0) != 0;
+    if (differs) {
+      // The leaf's place at the tree's right edge is not known here: no
+      // descent from it takes the edge's shortcuts.
+      keepfinger(false);
+      if (mFinger.depth > 0) {
+        std::memcpy(mFinger.below, key, static_cast<size_t>(mKeylen));
+        mFinger.bounded = true;
+      }
+    }
+  }
+  mDepth = depth;
+  std::copy(saved, saved + depth, mPath);
+  return differs;
 }
 
 bool tqindex::passover(tqtrans* trans, const recordsieve& sieve, uchar* d, filptr& pos) {

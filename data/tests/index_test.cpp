@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/data/cdeftype.h"
+#include "core/data/crbtype.h"
 #include "core/data/dfttype.h"
 #include "core/data/finfotype.h"
 #include "core/text/strxxx.h"
@@ -655,6 +656,77 @@ TEST_F(IndexFile, DeletesByAnotherOpeningInTheLeafThePathEndsAtAreSeen) {
     keys.clear();
     EXPECT_EQ(walk(), all);
     EXPECT_EQ(walk(0), std::vector<int32_t>(all.rbegin(), all.rend()));
+  }
+}
+
+// A join seeks each value in turn and asks whether the entry after the
+// last one of the value holds another: also when that entry opens the next
+// leaf (the step finds it, the path stays), and never when the value goes
+// on there. The search for the next value starts from that leaf and lands
+// on its first entry; with a key deleted meanwhile it searches as ever. Four records share each value (keyof), so values straddle leaves.
+TEST_F(IndexFile, TheEntryAfterAValuesLastIsToldAcrossALeaf) {
+  intindex();
+  const int32_t count = 3000;  // three levels
+  for (int32_t k = 1; k <= count; ++k) ASSERT_EQ(insert(k), 0);
+  ASSERT_EQ(ix->depth(), 3);
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  // The search key of a value: its records' keys with sequence number 0.
+  const auto valuekey = [&](int32_t value) {
+    bytes key(static_cast<size_t>(ix->keylen()), 0);
+    key[0] = 1;
+    ctoxlongC(value, key.data() + 1);
+    return key;
+  };
+  const auto numberat = [&](const uchar* d, const filptr& pos) {
+    return xlongat(d + pos.offset + ix->keylen() - 4);
+  };
+  struct round {
+    const char* name;
+    int32_t changeevery;  // values between a delete and an insert; 0: none
+  };
+  const round rounds[] = {{"unchanged", 0}, {"the next value's first record deleted meanwhile", 3}};
+  for (const round& r : rounds) {
+    SCOPED_TRACE(r.name);
+    std::set<int32_t> present;
+    for (int32_t k = 1; k <= count; ++k) present.insert(k);
+    int acrossleaves = 0;
+    for (int32_t value = 0; value <= count / 4; ++value) {
+      filptr pos;
+      uchar* d = nullptr;
+      ix->findind(tr.get(), valuekey(value).data(), pos, d);
+      const auto first = present.lower_bound(4 * value);
+      if (first == present.end() || *first / 4 != value) continue;
+      ASSERT_NE(d, nullptr) << value;
+      ASSERT_EQ(numberat(d, pos), *first) << "the value's first record, value " << value;
+      // Through the value's records, asking at each.
+      for (auto k = first; k != present.end() && *k / 4 == value; ++k) {
+        ASSERT_EQ(numberat(d, pos), *k);
+        row.setcurrpos(recof(*k));
+        const filptr here = pos;
+        const bool differs = ix->nextdiffers(tr.get(), &row);
+        const auto next = std::next(k);
+        if (next != present.end() && *next / 4 == value) {
+          EXPECT_FALSE(differs) << *k << ": the value goes on";
+        }
+        if (!ix->nxtprvind(1, tr.get(), pos, d) || !pos.segment) break;
+        ASSERT_NE(next, present.end());
+        if (*next / 4 != value) {
+          EXPECT_TRUE(differs) << *k << ": the next entry holds another value";
+          if (pos.block != here.block) ++acrossleaves;
+        }
+      }
+      if (r.changeevery && value % r.changeevery == 0) {
+        // After the ask, before the next value's search: the record the
+        // search would land on goes.
+        const int32_t gone = 4 * (value + 1);
+        if (present.erase(gone)) ASSERT_EQ(remove(gone), 0);
+      }
+    }
+    EXPECT_GT(acrossleaves, 20) << "values ending a leaf";
+    keys.clear();
+    EXPECT_EQ(walk(), std::vector<int32_t>(present.begin(), present.end()));
   }
 }
 
