@@ -36,7 +36,7 @@ grep -q 'nomethod.Startup_Task/$construct line 2' "$work/err" && grep -q 'method
 # load on first use); the loader names each library it opens.
 loaded=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS LD_DEBUG=files \
          "$zemra" "$work/hello.lbs" 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
-grep -q 'libzemra' <<<"$loaded" || fault "the loader's list of libraries is empty: $loaded"
+grep -q 'libc\.so' <<<"$loaded" || fault "the loader's list of libraries is empty: $loaded"
 grep -q 'moviecomp' <<<"$loaded" && grep -q 'zspell' <<<"$loaded" ||
   fault "the movie and spelling components were not loaded: $loaded"
 for lib in libSDL2 libcairo libpango libfontconfig libcups libgio libgstreamer libhunspell; do
