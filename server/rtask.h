@@ -180,6 +180,11 @@ class rtaskinst : public taskinst {
   // --- events and methods (rtaskevent.cpp) ---
   static void execRemoteEvent(COMMmsgInfo* info, lsttype* request);
   static void setOneInstVarData(int32_t kind, rforminst* form, lsttype* request, int32_t line);
+  // A client's value for an item reference: "$clientnotation." and a path
+  // whose parts may be "[n]", attribute n by its number. out becomes the
+  // item reference the rebuilt path gives from loc, or the rebuilt text
+  // when it does not resolve. 1 when the value was such a text, else 0.
+  static int16_t setClientNotation(const locptype& loc, const fldval* value, fldval* out);
   // Sends an instance event to the task; true when it was let through. The
   // text goes with it as parameter 30 when withText.
   bool sendEvent(int32_t code, strxxx& text, uchar withText);
