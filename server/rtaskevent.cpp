@@ -153,7 +153,7 @@ void rtaskinst::setOneInstVarData(int32_t kind, rforminst* form, lsttype* reques
 
 void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
   std::unique_ptr<lsttype> reply(wire::newlist());
-  int32_t replyKind = kMsgREvent;
+  int32_t replyKind = eTWEXmessREvent;
   int32_t firstEventLine = 0;
   TSKdisableTimeoutHandler handler;
   rtaskinst* task = nullptr;
@@ -262,7 +262,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
             wire::set(reply.get(), r, c, v);
           }
           wire::setlist(reply.get(), r, 5, returned);
-          replyKind = kMsgRMethod;
+          replyKind = eTWEXmessRMethod;
         }
         break;
       case eTWEXparamMethodFail:
@@ -276,7 +276,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
             v.makemine1();
             wire::set(reply.get(), r, c, v);
           }
-          replyKind = kMsgRMethodError;
+          replyKind = eTWEXmessRMethodError;
         }
         break;
       default:
