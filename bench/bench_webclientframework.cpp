@@ -54,7 +54,7 @@ struct plainclient {
       wire::settext(req.get(), r, 3, v);
     }
     std::unique_ptr<lsttype> rep;
-    if (benchweb::exchange(port, kMsgConnect, req.get(), rep) != kMsgRConnect || !rep) return false;
+    if (benchweb::exchange(port, eTWEXmessConnect, req.get(), rep) != eTWEXmessRConnect || !rep) return false;
     conn = wire::getlong(rep.get(), 1, 2);
     token = wire::getlong(rep.get(), 1, 3);
     form = wire::getlong(rep.get(), 6, 2);
@@ -71,7 +71,7 @@ struct plainclient {
     wire::setlong(l.get(), r, 2, form);
     wire::setlong(l.get(), r, 4, kFormEvent);
     std::unique_ptr<lsttype> rep;
-    return benchweb::exchange(port, kMsgEvent, l.get(), rep) == kMsgREvent;
+    return benchweb::exchange(port, eTWEXmessEvent, l.get(), rep) == eTWEXmessREvent;
   }
   bool close(int port) {
     std::unique_ptr<lsttype> l(wire::newlist());
@@ -79,7 +79,7 @@ struct plainclient {
     wire::setlong(l.get(), r, 2, conn);
     wire::setlong(l.get(), r, 3, token);
     std::unique_ptr<lsttype> rep;
-    return benchweb::exchange(port, kMsgDisconnect, l.get(), rep) == kMsgRDisconnect;
+    return benchweb::exchange(port, eTWEXmessDisconnect, l.get(), rep) == eTWEXmessRDisconnect;
   }
 };
 

@@ -90,7 +90,7 @@ inline bool client(int port, int events) {
     wire::settext(req.get(), r, 3, v);
   }
   std::unique_ptr<lsttype> rep;
-  if (exchange(port, kMsgConnect, req.get(), rep) != kMsgRConnect || !rep) return false;
+  if (exchange(port, eTWEXmessConnect, req.get(), rep) != eTWEXmessRConnect || !rep) return false;
   const int32_t conn = wire::getlong(rep.get(), 1, 2), token = wire::getlong(rep.get(), 1, 3);
   const int32_t form = wire::getlong(rep.get(), 6, 2);
   auto head = [&] {
@@ -105,10 +105,10 @@ inline bool client(int port, int events) {
     std::unique_ptr<lsttype> ev = head();
     const int32_t line = wire::addrow(ev.get(), eTWEXparamFieldEvent);
     wire::setlong(ev.get(), line, 2, form);
-    if (exchange(port, kMsgEvent, ev.get(), rep) != kMsgREvent) return false;
+    if (exchange(port, eTWEXmessEvent, ev.get(), rep) != eTWEXmessREvent) return false;
   }
   std::unique_ptr<lsttype> bye = head();
-  return exchange(port, kMsgDisconnect, bye.get(), rep) == kMsgRDisconnect;
+  return exchange(port, eTWEXmessDisconnect, bye.get(), rep) == eTWEXmessRDisconnect;
 }
 
 

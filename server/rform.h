@@ -168,9 +168,9 @@ class rforminst : public appinst {
 
   // --- instance variables (rformvars.cpp) ---
   // The instance-variable data: the variable rows of every level in their
-  // stored form, the form's own class first (only the recorded ones at
-  // their form-wide numbers while explicit-send records exist, which it
-  // takes).
+  // stored form, the form's own class first; a tracking task's object
+  // variables go empty. Explicit-send records are left for the reply's
+  // rows of their own (addModifiedInstVars).
   void getInstVarsData(handle& data);
   // The object variables of one level's row, taken out so that its stored
   // form carries them empty, and put back: moved, never copied, so the

@@ -254,6 +254,12 @@ bool rforminst::setInstVar(int32_t id, fldval& value) {
   if (!row) return false;
   if (column == 0) {
     fldval copy = value;
+    // An item reference the client gives as notation text.
+    finfotype info;
+    if (row->getrdef()) row->getrdef()->getfinfo(variable, info);
+    fldval item;
+    const bool notation = info.type == kItemref && rtaskinst::setClientNotation(getloc(), &value, &item);
+    if (notation) copy = item;
     copy.makemine1();
     fldval* slot = nullptr;
     row->getfvalp(variable, slot, 1);
@@ -263,7 +269,8 @@ bool rforminst::setInstVar(int32_t id, fldval& value) {
     if (own && given)
       own->dup(given);
     else
-      row->putfval(variable, copy);
+      // Client notation sets the reference itself, not what it refers to.
+      row->putfval(variable, copy, notation ? 1 : 0);
     autoClearOneModifiedVarState(level, variable);
     return true;
   }

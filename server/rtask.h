@@ -44,38 +44,6 @@ class valpasstype;
 class TSKdisableTimeoutHandler;
 class tqappfile;
 
-// Message kinds of the web-client protocol.
-enum : int32_t {
-  kMsgConnect = 1,
-  kMsgRConnect = 2,
-  kMsgDisconnect = 3,
-  kMsgRDisconnect = 4,
-  kMsgEvent = 5,
-  kMsgREvent = 6,
-  kMsgHTML = 7,
-  kMsgRHTML = 8,
-  kMsgReConnect = 9,
-  kMsgRReConnect = 10,
-  kMsgMethod = 11,
-  kMsgRMethod = 12,
-  kMsgMethodError = 13,
-  kMsgRMethodError = 14,
-  kMsgLoadStats = 15,
-  kMsgRLoadStats = 16,
-  kMsgDownloadControl = 17,
-  kMsgRDownloadControl = 18,
-  kMsgOpenForm = 19,
-  kMsgROpenForm = 20,
-  kMsgOpenSubform = 21,
-  kMsgROpenSubform = 22,
-  kMsgDebug = 25,
-  kMsgRDebug = 26,
-  kMsgWebServicePost = 27,
-  kMsgRWebServicePost = 28,
-  kMsgRWebServiceFault = 29,
-  kMsgError = 99,
-};
-
 // The reply row of the debugger's execution mode (the other row kinds are
 // eTWEXparam, shared with the client).
 inline constexpr int32_t kParmDebugState = 107;
@@ -180,6 +148,11 @@ class rtaskinst : public taskinst {
   // --- events and methods (rtaskevent.cpp) ---
   static void execRemoteEvent(COMMmsgInfo* info, lsttype* request);
   static void setOneInstVarData(int32_t kind, rforminst* form, lsttype* request, int32_t line);
+  // A client's value for an item reference: "$clientnotation." and a path
+  // whose parts may be "[n]", attribute n by its number. out becomes the
+  // item reference the rebuilt path gives from loc, or the rebuilt text
+  // when it does not resolve. 1 when the value was such a text, else 0.
+  static int16_t setClientNotation(const locptype& loc, const fldval* value, fldval* out);
   // Sends an instance event to the task; true when it was let through. The
   // text goes with it as parameter 30 when withText.
   bool sendEvent(int32_t code, strxxx& text, uchar withText);

@@ -577,7 +577,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     if (task && appinst::isvalid(task, task->ident(), 1, 0) && task != existing) task->close(1, 0, 0);
     return;
   }
-  task->sendResult(reconnect ? kMsgRReConnect : kMsgRConnect, info, reply.get());
+  task->sendResult(reconnect ? eTWEXmessRReConnect : eTWEXmessRConnect, info, reply.get());
 }
 
 void rtaskinst::execRemoteDisconnect(rtaskinst* task) {
@@ -617,7 +617,7 @@ void rtaskinst::execRemoteDisconnect(COMMmsgInfo* info, lsttype* request, uchar 
     if (task->closeDeferred && appinst::isvalid(task, id, 1, 0)) task->close(1, 0, 0);
     return;
   }
-  sendResponse(info, kMsgRDisconnect, nullptr, 0);
+  sendResponse(info, eTWEXmessRDisconnect, nullptr, 0);
   task->closeForms();
   if (appinst::isvalid(task, id, 1, 0)) task->close(1, 0, 0);
 }

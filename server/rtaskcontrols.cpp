@@ -386,5 +386,5 @@ void rtaskinst::execDownloadControl(COMMmsgInfo* info, lsttype* request) {
   fldval copy = e.data;
   copy.makemine1();
   wire::set(reply.get(), r, 2, copy);
-  sendResult(nullptr, kMsgRDownloadControl, info, reply.get());
+  sendResult(nullptr, eTWEXmessRDownloadControl, info, reply.get());
 }

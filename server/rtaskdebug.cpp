@@ -178,7 +178,7 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
     const int32_t r = wire::addrow(reply.get(), kParmDebugState);
     wire::setlong(reply.get(), r, 2, task->debugState);
   }
-  task->sendResult(kMsgRDebug, info, reply.get());
+  task->sendResult(eTWEXmessRDebug, info, reply.get());
   // A close asked for while the developer held the client waited for the
   // reply.
   if (task->debugState == kStateEnd || task->closeDeferred) {

@@ -2,7 +2,11 @@
 // MethodError messages, the instance-variable values a client sends, and
 // the task events that bracket every message.
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/data/lsttype.h"
 #include "core/text/dates.h"
@@ -10,6 +14,8 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "engine/edwc.h"
+#include "engine/notation/notparse.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/tstack.h"
 #include "platform/locale.h"
 #include "server/rform.h"
@@ -94,6 +100,45 @@ bool rtaskinst::sendPostEvent(fldval& row, fldval& result, strxxx& errorText) {
   return passed;
 }
 
+int16_t rtaskinst::setClientNotation(const locptype& loc, const fldval* value, fldval* out) {
+  static constexpr std::string_view kPrefix = "$clientnotation";
+  static constexpr size_t kDropped = kPrefix.size() + 1;  // and its "."
+  if (!value || !out || value->gettype() != kCharacter) return 0;
+  str255 text;
+  fldval given = *value;
+  given.getchar(text, 0);
+  text.convcset(kCsetNative);
+  const std::string_view all = text.view();
+  if (all.substr(0, kPrefix.size()) != kPrefix) return 0;
+  // The parts, an attribute given by number named again.
+  std::string path;
+  const std::string_view rest = all.size() > kDropped ? all.substr(kDropped) : std::string_view{};
+  for (size_t at = 0; at <= rest.size();) {
+    const size_t dot = std::min(rest.find('.', at), rest.size());
+    std::string part(rest.substr(at, dot - at));
+    if (part.size() > 2 && part.front() == '[' && part.back() == ']') {
+      str255 name;
+      tqitemref::getanumtext(static_cast<short>(std::atoi(part.c_str() + 1)), name);
+      part.assign(name.view());
+    }
+    path += part;
+    if (dot < rest.size()) path += '.';
+    at = dot + 1;
+  }
+  const str255 rebuilt(path.c_str(), kCsetNative);
+  out->setchar(rebuilt, 0);
+  tqitemref* made = nullptr;
+  int32_t end = static_cast<int32_t>(path.size()), es = 0, ee = 0;
+  const auto* bytes = reinterpret_cast<const uchar*>(path.data());
+  if (!path.empty() &&
+      notparse::setfromfullname(nullptr, made, loc, kCsetNative, bytes, 0, end, nullptr, es, ee, 0, 1) == 0 && made &&
+      end == static_cast<int32_t>(path.size()))
+    out->setitemref(made, 1);
+  else
+    delete made;
+  return 1;
+}
+
 void rtaskinst::setOneInstVarData(int32_t kind, rforminst* form, lsttype* request, int32_t line) {
   const int32_t id = wire::getlong(request, line, 3);
   fldval value = wire::get(request, line, 4);
@@ -108,7 +153,7 @@ void rtaskinst::setOneInstVarData(int32_t kind, rforminst* form, lsttype* reques
 
 void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
   std::unique_ptr<lsttype> reply(wire::newlist());
-  int32_t replyKind = kMsgREvent;
+  int32_t replyKind = eTWEXmessREvent;
   int32_t firstEventLine = 0;
   TSKdisableTimeoutHandler handler;
   rtaskinst* task = nullptr;
@@ -217,7 +262,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
             wire::set(reply.get(), r, c, v);
           }
           wire::setlist(reply.get(), r, 5, returned);
-          replyKind = kMsgRMethod;
+          replyKind = eTWEXmessRMethod;
         }
         break;
       case eTWEXparamMethodFail:
@@ -231,7 +276,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
             v.makemine1();
             wire::set(reply.get(), r, c, v);
           }
-          replyKind = kMsgRMethodError;
+          replyKind = eTWEXmessRMethodError;
         }
         break;
       default:

@@ -617,5 +617,5 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   task->addFormToResult(form, formClass, platform, unicode, reply.get(), clientValue,
                         clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
   task->addFormRowsToResult(form, reply.get());
-  task->sendResult(subform ? kMsgROpenSubform : kMsgROpenForm, info, reply.get());
+  task->sendResult(subform ? eTWEXmessROpenSubform : eTWEXmessROpenAnotherForm, info, reply.get());
 }

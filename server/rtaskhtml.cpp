@@ -400,7 +400,7 @@ void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
     setRemoteErrorText(reply);
     sendRemoteError(info, 1);
   } else {
-    sendResponse(info, kMsgRHTML, reinterpret_cast<const uchar*>(reply.data()), static_cast<int32_t>(reply.size()));
+    sendResponse(info, eTWEXmessRHTML, reinterpret_cast<const uchar*>(reply.data()), static_cast<int32_t>(reply.size()));
   }
 }
 

@@ -32,26 +32,26 @@ bool sLogSizes = false;
 
 bool handled(int32_t kind) {
   switch (kind) {
-    case kMsgConnect:
-    case kMsgDisconnect:
-    case kMsgEvent:
-    case kMsgHTML:
-    case kMsgReConnect:
-    case kMsgMethod:
-    case kMsgMethodError:
-    case kMsgLoadStats:
-    case kMsgDownloadControl:
-    case kMsgOpenForm:
-    case kMsgOpenSubform:
-    case kMsgDebug:
-    case kMsgWebServicePost:
+    case eTWEXmessConnect:
+    case eTWEXmessDisconnect:
+    case eTWEXmessEvent:
+    case eTWEXmessHTML:
+    case eTWEXmessReConnect:
+    case eTWEXmessMethod:
+    case eTWEXmessMethodError:
+    case eTWEXmessRequestLoadStats:
+    case eTWEXmessDownloadControl:
+    case eTWEXmessOpenAnotherForm:
+    case eTWEXmessOpenSubform:
+    case eTWEXmessDebug:
+    case eTWEXmessWebServicePost:
       return true;
     default:
       return false;
   }
 }
 
-bool listbody(int32_t kind) { return kind != kMsgHTML && kind != kMsgLoadStats && kind != kMsgWebServicePost; }
+bool listbody(int32_t kind) { return kind != eTWEXmessHTML && kind != eTWEXmessRequestLoadStats && kind != eTWEXmessWebServicePost; }
 
 // Whether the message has been answered (a record that came on a
 // connection is answered once its reply was handed in).
@@ -86,39 +86,39 @@ int16_t rtaskinst::execRemoteMessage(COMMmsgInfo* info) {
   }
   clearRemoteError();
   switch (kind) {
-    case kMsgConnect:
+    case eTWEXmessConnect:
       execRemoteConnect(info, request.get(), 0);
       break;
-    case kMsgReConnect:
+    case eTWEXmessReConnect:
       execRemoteConnect(info, request.get(), 1);
       break;
-    case kMsgDisconnect:
+    case eTWEXmessDisconnect:
       execRemoteDisconnect(info, request.get(), 0);
       break;
-    case kMsgEvent:
-    case kMsgMethod:
-    case kMsgMethodError:
+    case eTWEXmessEvent:
+    case eTWEXmessMethod:
+    case eTWEXmessMethodError:
       execRemoteEvent(info, request.get());
       break;
-    case kMsgHTML:
+    case eTWEXmessHTML:
       execRemoteHTML(info);
       break;
-    case kMsgLoadStats:
+    case eTWEXmessRequestLoadStats:
       execLoadStats(info);
       break;
-    case kMsgDownloadControl:
+    case eTWEXmessDownloadControl:
       execDownloadControl(info, request.get());
       break;
-    case kMsgOpenForm:
+    case eTWEXmessOpenAnotherForm:
       execOpenAnotherForm(info, request.get(), 0);
       break;
-    case kMsgOpenSubform:
+    case eTWEXmessOpenSubform:
       execOpenAnotherForm(info, request.get(), 1);
       break;
-    case kMsgDebug:
+    case eTWEXmessDebug:
       execRemoteDebug(info, request.get());
       break;
-    case kMsgWebServicePost:
+    case eTWEXmessWebServicePost:
       execWebServiceMethod(info);
       break;
     default:
@@ -152,11 +152,11 @@ void rtaskinst::sendResult(rtaskinst* task, int32_t kind, COMMmsgInfo* info, lst
   sendResponse(info, kind, body.data(), static_cast<int32_t>(body.size()));
   if (!task || body.empty()) return;
   const auto size = static_cast<uint32_t>(body.size());
-  if (kind == kMsgREvent || kind == kMsgRMethod) {
+  if (kind == eTWEXmessREvent || kind == eTWEXmessRMethod) {
     task->stats[7] = size;
     task->stats[3] += size;
     if (size > task->stats[5]) task->stats[5] = size;
-  } else if (kind == kMsgRConnect || kind == kMsgRReConnect) {
+  } else if (kind == eTWEXmessRConnect || kind == eTWEXmessRReConnect) {
     task->stats[0] = size;
   }
 }
@@ -168,15 +168,15 @@ void rtaskinst::sendRemoteError(COMMmsgInfo* info, uchar serverFault) {
     queued->setRemoteError(text);
     return;
   }
-  if ((info->kind & 0xFFFF) == kMsgWebServicePost) {
+  if ((info->kind & 0xFFFF) == eTWEXmessWebServicePost) {
     const std::string fault = COMMconnection::buildSoapFault(
         serverFault != 0, ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
-    sendResponse(info, kMsgRWebServiceFault, reinterpret_cast<const uchar*>(fault.data()),
+    sendResponse(info, eTWEXmessRWebServicePostFault, reinterpret_cast<const uchar*>(fault.data()),
                  static_cast<int32_t>(fault.size()));
     return;
   }
   const size_t n = std::min(text.size(), kMaxErrorChars);
-  sendResponse(info, kMsgError, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(n));
+  sendResponse(info, eTWEXmessError, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(n));
 }
 
 void rtaskinst::setRemoteGerror(int16_t code) {
@@ -207,6 +207,6 @@ void rtaskinst::execLoadStats(COMMmsgInfo* info) {
   put32(data + 4, static_cast<int32_t>(static_cast<int64_t>(ticks) * 100 / 6));
   put32(data + 8, connectionCount());
   put32(data + 12, 0);
-  sendResponse(info, kMsgRLoadStats, data, kStatsBytes);
+  sendResponse(info, eTWEXmessRRequestLoadStats, data, kStatsBytes);
   if (!gListener) COMMtakeLoadStats(replies, ticks);
 }

@@ -230,7 +230,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     return;
   }
   if (ok) {
-    sendResponse(info, kMsgRWebServicePost, reinterpret_cast<const uchar*>(response.data()),
+    sendResponse(info, eTWEXmessRWebServicePost, reinterpret_cast<const uchar*>(response.data()),
                  static_cast<int32_t>(response.size()));
     return;
   }

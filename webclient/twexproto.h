@@ -30,6 +30,14 @@ enum eTWEXmess : int32_t {
   eTWEXmessROpenSubform = 22,
   eTWEXmessDebug = 25,
   eTWEXmessRDebug = 26,
+  // Handled by the server alone.
+  eTWEXmessHTML = 7,
+  eTWEXmessRHTML = 8,
+  eTWEXmessRequestLoadStats = 15,
+  eTWEXmessRRequestLoadStats = 16,
+  eTWEXmessWebServicePost = 27,
+  eTWEXmessRWebServicePost = 28,
+  eTWEXmessRWebServicePostFault = 29,
   eTWEXmessNotice = 98,
   eTWEXmessError = 99,
   // Host messages.

@@ -42,9 +42,9 @@ int16_t sqcList(const locptype& loc, tqcSstack* stack, int32_t code, int32_t dat
 // The build commands whose lines a layer above gives (275 installed menus,
 // 276 open windows, 330 old-style externals): the layer appends its lines
 // to the list, answering 0 or a list operation's code; set at start-up. A
-// command with none answers 8261.
+// command with none answers 8261. Answers the builder it replaces.
 using listbuilder = int16_t (*)(qlist& list);
-void setlistbuilder(uint16_t opcode, listbuilder build);
+listbuilder setlistbuilder(uint16_t opcode, listbuilder build);
 
 namespace listcmd {
 

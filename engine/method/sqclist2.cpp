@@ -5,6 +5,7 @@
 // commands of sqclist.cpp, whose helpers they share through sqclist.h.
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "core/data/cdeftype.h"
@@ -309,9 +310,10 @@ listbuilder builderof(uint16_t op) {
 
 }  // namespace
 
-void setlistbuilder(uint16_t opcode, listbuilder build) {
+listbuilder setlistbuilder(uint16_t opcode, listbuilder build) {
   for (builderslot& b : sBuilders)
-    if (b.opcode == opcode) b.build = build;
+    if (b.opcode == opcode) return std::exchange(b.build, build);
+  return nullptr;
 }
 
 SQC_HANDLER(sqcListbuild2) {

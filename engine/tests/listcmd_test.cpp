@@ -13,6 +13,7 @@
 #include "core/iface/dmsearch.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqclist.h"
+#include "engine/method/sqcnums.h"
 #include "engine/method/sqcflow.h"
 
 using namespace flowtest;
@@ -483,11 +484,21 @@ TEST_F(ListCmd, BuildCommands) {
   EXPECT_EQ(celltext(list, 1, 1), "win1");
   EXPECT_EQ(celltext(list, 2, 1), "win2");
 
-  // (The old-style externals are listed by the plug-in host's tests.)
-  for (const char* t : {"list installed menus (clear first)", "list open windows"}) {
-    SCOPED_TRACE(t);
-    EXPECT_EQ(runflag(t), kErrCmdUnavailable);
+  // Installed menus, open windows and externals come from the layers that
+  // hold them (their own tests); without a layer's builder the command
+  // answers so and leaves the list alone.
+  const struct {
+    uint16_t op;
+    const char* text;
+  } layered[] = {{kSqcListInstalledMenus, "list installed menus (clear first)"},
+                 {kSqcListOpenWindows, "list open windows"},
+                 {kSqcListExternals, "list externals"}};
+  for (const auto& c : layered) {
+    SCOPED_TRACE(c.text);
+    const listbuilder kept = setlistbuilder(c.op, nullptr);
+    EXPECT_EQ(runflag(c.text), kErrCmdUnavailable);
     EXPECT_EQ(listof("lst")->linecnt(), 2) << "the list is left as it was";
+    setlistbuilder(c.op, kept);
   }
 
   // Build from the main file: this fixture sets no main file.

@@ -359,7 +359,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   const auto send = [&](lsttype* request) {
     fldval framed;
     COMMmsgInfo info;
-    info.kind = kMsgDebug;
+    info.kind = eTWEXmessDebug;
     info.reply = &framed;
     rtaskinst::clearRemoteError();
     rtaskinst::execRemoteDebug(&info, request);
@@ -402,7 +402,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   sLine = 3002;
   std::unique_ptr<lsttype> asked = request(113, point(1, 2), stack.get());
   auto [kind, reply] = send(asked.get());
-  ASSERT_EQ(kind, kMsgRDebug);
+  ASSERT_EQ(kind, eTWEXmessRDebug);
   tqfRemoteDbg* w = tqfRemoteDbg::oftask(task);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(sStatus, "Stopped at a breakpoint");
@@ -464,7 +464,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   sLine = 3001;
   sCloseFirst = 2;
   std::tie(kind, reply) = send(asked.get());
-  EXPECT_EQ(kind, kMsgRDebug);
+  EXPECT_EQ(kind, eTWEXmessRDebug);
   EXPECT_EQ(wire::getlong(reply.get(), reply->linecnt(), 2), tqfRemoteDbg::kOpGo);
   EXPECT_FALSE(superinst::isvalid(task, taskid));
   reopen();

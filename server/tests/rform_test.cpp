@@ -269,6 +269,39 @@ TEST_F(RemoteForms, TrackedDataLeavesObjectVariablesTheirOwnInstances) {
   EXPECT_EQ(got.getlong(), 2);
 }
 
+// A client gives an item reference variable notation text: the path, its
+// attributes given by number named again, becomes the item it names; any
+// other text is assigned as it stands.
+TEST_F(RemoteForms, ClientNotationTextBecomesAnItemReference) {
+  addvar(host.get(), fa, 126, "ref", kItemref);
+  storetext(host.get(), fa, 0, 0, "$show", "set iv2 to ref.$name", {}, 0);
+  opentask(true);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  constexpr int32_t kRef = 4;
+  for (const char* text : {"$clientnotation.$clib.$classes.rfB", "$clientnotation.$clib.[113].rfB"}) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    ASSERT_TRUE(form->setInstVar(kRef, v)) << text;
+    fldval held;
+    form->getivars()->getfval(kRef, 127, 255, held, 1);
+    EXPECT_EQ(held.gettype(), kItemref) << text;
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    ASSERT_TRUE(call(form, "$show", reply.get())) << text;
+    fldval name;
+    form->getivars()->getfval(2, 127, 255, name);
+    EXPECT_EQ(libtest::textval(name), "rfB") << text;
+  }
+  fldval plain, out;
+  plain.setchar(str255("$clib.$classes.rfB", kCsetNative), 0);
+  EXPECT_EQ(rtaskinst::setClientNotation(form->getloc(), &plain, &out), 0);
+  fldval gone;
+  gone.setchar(str255("$clientnotation.$nosuchroot.[113]", kCsetNative), 0);
+  EXPECT_EQ(rtaskinst::setClientNotation(form->getloc(), &gone, &out), 1);
+  EXPECT_EQ(out.gettype(), kCharacter);
+  EXPECT_EQ(libtest::textval(out), "$nosuchroot.$classes") << "the rebuilt text when it names nothing";
+}
+
 TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
   storetext(host.get(), fa, 0, 0, "$named", "set iv2 to 'x'\nset iv1 to 3\nset #1 to $cinst.$senddata(iv2)", {}, 0);
   storetext(host.get(), fa, 0, 1, "$unnamed", "set iv1 to 4", {}, 0);

@@ -50,10 +50,10 @@ class WebClient : public webtest::webfx {
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
     }
-    const webtest::reply rep = unframe(exchange(frame(kMsgConnect, stored(req.get()))));
+    const webtest::reply rep = unframe(exchange(frame(eTWEXmessConnect, stored(req.get()))));
     lastkind = rep.kind;
     lastdata = rep.data;
-    return rep.kind == kMsgRConnect ? listof(rep.data) : nullptr;
+    return rep.kind == eTWEXmessRConnect ? listof(rep.data) : nullptr;
   }
   // A method call of the form: $greet(who).
   webtest::reply greet(int32_t conn, int32_t token, int32_t formid, const char* who) {
@@ -71,7 +71,7 @@ class WebClient : public webtest::webfx {
     wire::setlong(req.get(), r, 2, formid);
     wire::setlong(req.get(), r, 4, 41);
     wire::setlist(req.get(), r, 5, call);
-    return unframe(exchange(frame(kMsgMethod, stored(req.get()))));
+    return unframe(exchange(frame(eTWEXmessMethod, stored(req.get()))));
   }
   static std::string text(const std::string& platformBytes) { return platformBytes; }
 
@@ -95,7 +95,7 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   EXPECT_EQ(rtaskinst::connectionCount(), 1);
 
   webtest::reply m = greet(conn, token, formid, "world");
-  ASSERT_EQ(m.kind, kMsgRMethod) << m.data;
+  ASSERT_EQ(m.kind, eTWEXmessRMethod) << m.data;
   std::unique_ptr<lsttype> ml = listof(m.data);
   ASSERT_TRUE(ml);
   int32_t line = 0;
@@ -110,19 +110,19 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
 
   // A wrong token names no connection, and leaves the real one alone.
   m = greet(conn, token ^ 0x5A5A, formid, "x");
-  EXPECT_EQ(m.kind, kMsgError);
+  EXPECT_EQ(m.kind, eTWEXmessError);
   EXPECT_EQ(m.data, webtext::platform(webtext::res(kErrRemoteNoConnection)));
-  EXPECT_EQ(greet(conn, token, formid, "again").kind, kMsgRMethod);
+  EXPECT_EQ(greet(conn, token, formid, "again").kind, eTWEXmessRMethod);
 
   std::unique_ptr<lsttype> req(wire::newlist());
   const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
   wire::setlong(req.get(), r, 2, conn);
   wire::setlong(req.get(), r, 3, token);
-  webtest::reply d = unframe(exchange(frame(kMsgDisconnect, stored(req.get()))));
-  EXPECT_EQ(d.kind, kMsgRDisconnect);
+  webtest::reply d = unframe(exchange(frame(eTWEXmessDisconnect, stored(req.get()))));
+  EXPECT_EQ(d.kind, eTWEXmessRDisconnect);
   EXPECT_EQ(d.data, "");
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
-  EXPECT_EQ(greet(conn, token, formid, "gone").kind, kMsgError);
+  EXPECT_EQ(greet(conn, token, formid, "gone").kind, eTWEXmessError);
 }
 
 // Bit 0 of the connection line's option bits puts the client into its debug
@@ -148,7 +148,7 @@ TEST_F(WebClient, OptionBitZeroSaysTheServerDebugsTheClientsMethods) {
     const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, wire::getlong(rep.get(), 1, 2));
     wire::setlong(req.get(), r, 3, wire::getlong(rep.get(), 1, 3));
-    EXPECT_EQ(unframe(exchange(frame(kMsgDisconnect, stored(req.get())))).kind, kMsgRDisconnect);
+    EXPECT_EQ(unframe(exchange(frame(eTWEXmessDisconnect, stored(req.get())))).kind, eTWEXmessRDisconnect);
   }
   setWebSettings(websettings());
   app->rtonly = saved;
@@ -165,7 +165,7 @@ TEST_F(WebClient, ATestWindowIsNamedOnlyByTheUniqueNumberOfALiveWindow) {
   } cases[] = {{"999999", "no such instance"}, {"0x10", "not a number"}, {std::to_string(other->ident()), "no window"}};
   for (const auto& c : cases) {
     EXPECT_FALSE(connect("rfShop", c.value)) << c.what;
-    EXPECT_EQ(lastkind, kMsgError) << c.what;
+    EXPECT_EQ(lastkind, eTWEXmessError) << c.what;
     EXPECT_EQ(lastdata, webtext::platform(webtext::res(17238))) << c.what;
     EXPECT_EQ(rtaskinst::connectionCount(), 0) << c.what;
   }
@@ -188,7 +188,7 @@ TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
     wire::setlong(req.get(), r, 4, id);
     r = wire::addrow(req.get(), eTWEXparamFieldEvent);
     wire::setlong(req.get(), r, 2, id);
-    return unframe(exchange(frame(kMsgEvent, stored(req.get()))));
+    return unframe(exchange(frame(eTWEXmessEvent, stored(req.get()))));
   };
   auto evs = [&] {
     fldval v;
@@ -196,13 +196,13 @@ TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
     return v.getlong();
   };
   const webtest::reply ok = event(formid);
-  EXPECT_EQ(ok.kind, kMsgREvent) << ok.data;
+  EXPECT_EQ(ok.kind, eTWEXmessREvent) << ok.data;
   EXPECT_EQ(evs(), 1);
   // A form number whose slot holds no form, or a form of another ident in
   // the slot: refused, and the form hears nothing.
   for (int32_t other : {formid + 1, formid + 0x100}) {
     const webtest::reply bad = event(other);
-    EXPECT_EQ(bad.kind, kMsgError) << other;
+    EXPECT_EQ(bad.kind, eTWEXmessError) << other;
   }
   EXPECT_EQ(evs(), 1);
 }
@@ -210,7 +210,7 @@ TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
 TEST_F(WebClient, AClassThatIsNoRemoteFormClassOpensNoForm) {
   // The remote task class itself: the task is made, then 1722 and it goes.
   EXPECT_FALSE(connect("rtClient"));
-  EXPECT_EQ(lastkind, kMsgError);
+  EXPECT_EQ(lastkind, eTWEXmessError);
   EXPECT_EQ(lastdata, webtext::platform(webtext::res(kErrNotRemoteForm)));
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
   EXPECT_FALSE(connect("nosuchclass"));
@@ -223,11 +223,11 @@ TEST_F(WebClient, EveryRequestGetsAReplyOrAnError) {
     int replykind;  // -1: dropped without a reply
   };
   const row rows[] = {
-      {frame(23, ""), kMsgError},                // close subform: no handler
-      {frame(6, ""), kMsgError},                 // a reply kind sent as a request
-      {frame(500, ""), kMsgError},               // unknown
-      {frame(kMsgEvent, "garbage!"), kMsgError}, // not a stored list
-      {frame(kMsgEvent, ""), kMsgError},         // no connection row
+      {frame(23, ""), eTWEXmessError},                // close subform: no handler
+      {frame(6, ""), eTWEXmessError},                 // a reply kind sent as a request
+      {frame(500, ""), eTWEXmessError},               // unknown
+      {frame(eTWEXmessEvent, "garbage!"), eTWEXmessError}, // not a stored list
+      {frame(eTWEXmessEvent, ""), eTWEXmessError},         // no connection row
       // Web-service kinds carry a path: one without its path byte is no
       // frame; one that asks for no description gets a client fault, as
       // the reply of a description request (31).
@@ -243,19 +243,19 @@ TEST_F(WebClient, EveryRequestGetsAReplyOrAnError) {
       continue;
     }
     EXPECT_FALSE(rep.data.empty());
-    if (r.replykind == kMsgError) {
+    if (r.replykind == eTWEXmessError) {
       EXPECT_LE(rep.data.size(), 255u);
     }
   }
-  const webtest::reply damaged = unframe(exchange(frame(kMsgEvent, "garbage!")));
+  const webtest::reply damaged = unframe(exchange(frame(eTWEXmessEvent, "garbage!")));
   EXPECT_EQ(damaged.data.rfind(webtext::platform(webtext::res(kErrRemoteList)).substr(0, 10), 0), 0u) << damaged.data;
 }
 
 TEST_F(WebClient, TheLoadStatisticsCountRepliesButNotThemselves) {
-  exchange(frame(kMsgLoadStats, ""));  // resets the counters
+  exchange(frame(eTWEXmessRequestLoadStats, ""));  // resets the counters
   for (int i = 0; i < 3; ++i) exchange(frame(500, ""));
-  webtest::reply s = unframe(exchange(frame(kMsgLoadStats, "")));
-  ASSERT_EQ(s.kind, kMsgRLoadStats);
+  webtest::reply s = unframe(exchange(frame(eTWEXmessRequestLoadStats, "")));
+  ASSERT_EQ(s.kind, eTWEXmessRRequestLoadStats);
   ASSERT_EQ(s.data.size(), 16u);
   const auto word = [&](int i) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uchar>(s.data[i * 4])) << 24 |
@@ -264,7 +264,7 @@ TEST_F(WebClient, TheLoadStatisticsCountRepliesButNotThemselves) {
                                 static_cast<uchar>(s.data[i * 4 + 3]));
   };
   EXPECT_EQ(word(0), 3);
-  s = unframe(exchange(frame(kMsgLoadStats, "")));
+  s = unframe(exchange(frame(eTWEXmessRequestLoadStats, "")));
   EXPECT_EQ(word(0), 0) << "the statistics reply itself is not counted";
 }
 

@@ -69,8 +69,8 @@ class WebForms : public webtest::webfx {
   // date. The reply is kept in last.
   int32_t connect(lsttype* dates = nullptr) {
     std::unique_ptr<lsttype> req = connectrequest(dates);
-    const webtest::reply rep = send(kMsgConnect, req.get());
-    EXPECT_EQ(rep.kind, kMsgRConnect) << rep.data;
+    const webtest::reply rep = send(eTWEXmessConnect, req.get());
+    EXPECT_EQ(rep.kind, eTWEXmessRConnect) << rep.data;
     std::unique_ptr<lsttype> l = listof(rep.data);
     if (!l) return -1;
     conn = wire::getlong(l.get(), 1, 2);
@@ -114,8 +114,8 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   std::unique_ptr<lsttype> req = request(formid);
   int32_t r = wire::addrow(req.get(), eTWEXparamFieldEvent);
   wire::setlong(req.get(), r, 2, formid);
-  webtest::reply rep = send(kMsgEvent, req.get());
-  ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
+  webtest::reply rep = send(eTWEXmessEvent, req.get());
+  ASSERT_EQ(rep.kind, eTWEXmessREvent) << rep.data;
   std::unique_ptr<lsttype> l = listof(rep.data);
   ASSERT_TRUE(l);
   std::vector<int32_t> vars = rows(l.get(), eTWEXparamVarValue);
@@ -136,8 +136,8 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   r = wire::addrow(req.get(), eTWEXparamMethodCall);
   wire::setlong(req.get(), r, 2, formid);
   wire::setlist(req.get(), r, 5, call);
-  rep = send(kMsgMethod, req.get());
-  ASSERT_EQ(rep.kind, kMsgRMethod) << rep.data;
+  rep = send(eTWEXmessMethod, req.get());
+  ASSERT_EQ(rep.kind, eTWEXmessRMethod) << rep.data;
   l = listof(rep.data);
   vars = rows(l.get(), eTWEXparamVarValue);
   ASSERT_EQ(vars.size(), 1u);
@@ -150,12 +150,12 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   wire::setlong(req.get(), r, 2, formid);
   wire::setlong(req.get(), r, 3, 1);
   wire::setlong(req.get(), r, 4, 99);
-  rep = send(kMsgEvent, req.get());
-  ASSERT_EQ(rep.kind, kMsgREvent) << rep.data;
+  rep = send(eTWEXmessEvent, req.get());
+  ASSERT_EQ(rep.kind, eTWEXmessREvent) << rep.data;
   EXPECT_TRUE(rows(listof(rep.data).get(), eTWEXparamVarValue).empty());
 
   req = request(formid);
-  EXPECT_EQ(send(kMsgDisconnect, req.get()).kind, kMsgRDisconnect);
+  EXPECT_EQ(send(eTWEXmessDisconnect, req.get()).kind, eTWEXmessRDisconnect);
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
 }
 
@@ -211,8 +211,8 @@ TEST_F(WebForms, AClassTakesNoMoreUsersThanItsMost) {
   ASSERT_GE(connect(), 0);
   const int32_t first = conn;
   std::unique_ptr<lsttype> req = connectrequest();
-  const webtest::reply refused = send(kMsgConnect, req.get());
-  EXPECT_EQ(refused.kind, kMsgError);
+  const webtest::reply refused = send(eTWEXmessConnect, req.get());
+  EXPECT_EQ(refused.kind, eTWEXmessError);
   EXPECT_EQ(refused.data, webtext::platform(webtext::res(kErrRemoteUserLimitText, "rtTrack")));
   EXPECT_EQ(rtaskinst::connectionCount(), 1);
   int32_t position = -1;
@@ -246,8 +246,8 @@ TEST_F(WebForms, AnIdleConnectionTimesOutAndItsTaskCloses) {
   serve([&] { return !superinst::isvalid(t, id); }, 5);
   EXPECT_FALSE(superinst::isvalid(t, id)) << "the task was closed";
   std::unique_ptr<lsttype> req = request(formid);
-  const webtest::reply rep = send(kMsgEvent, req.get());
-  EXPECT_EQ(rep.kind, kMsgError);
+  const webtest::reply rep = send(eTWEXmessEvent, req.get());
+  EXPECT_EQ(rep.kind, eTWEXmessError);
   EXPECT_EQ(rep.data, webtext::platform(webtext::res(kErrRemoteNoConnection)));
 }
 

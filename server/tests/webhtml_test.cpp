@@ -110,7 +110,7 @@ TEST_F(WebUpload, UploadedFilesAreWrittenUnderNamesOfTheServersOwnAndGoWithTheir
   };
   const webtest::reply r = unframe(
       exchange(frame(7, multipart("ZemraLibrary=shop&ZemraClass=rtFiles&dir=" + folder.string() + "/upload-", up))));
-  ASSERT_EQ(r.kind, kMsgRHTML) << r.data;
+  ASSERT_EQ(r.kind, eTWEXmessRHTML) << r.data;
   // The client's names are data; the large files were written into the
   // upload folder under names of the server's own ("upload-" and a random
   // part), the others kept in memory (16,384 bytes still are).
@@ -147,11 +147,11 @@ TEST_F(WebHtml, FormTextDecodesWithItsEscapesAndReturnsValuesOnRequest) {
   // An escaped "&" stays in its value; a field without "=" at the end is a
   // name with an empty value.
   webtest::reply r = unframe(exchange(frame(7, "ZemraLibrary=shop&ZemraClass=rtEcho&a=x%26y%3d&c")));
-  ASSERT_EQ(r.kind, kMsgRHTML) << r.data;
+  ASSERT_EQ(r.kind, eTWEXmessRHTML) << r.data;
   EXPECT_EQ(r.data, "200 [x&y=][ZemraClass][]");
   // The reply with returned values: its parts and their length.
   r = unframe(exchange(frame(7, "ZemraLibrary=shop&ZemraClass=rtEcho&RSrval=&a=1")));
-  ASSERT_EQ(r.kind, kMsgRHTML);
+  ASSERT_EQ(r.kind, eTWEXmessRHTML);
   const size_t blank = r.data.find("\r\n\r\n");
   ASSERT_NE(blank, std::string::npos) << r.data;
   const std::string body = r.data.substr(blank + 4);
@@ -163,17 +163,17 @@ TEST_F(WebHtml, FormTextDecodesWithItsEscapesAndReturnsValuesOnRequest) {
 
 TEST_F(WebHtml, RemoteDebuggingIsRefusedUnlessTheSettingAllowsIt) {
   const std::string refused = webtext::platform(webtext::res(kErrDebugRefused));
-  EXPECT_EQ(unframe(exchange(frame(kMsgDebug, ""))).data, refused);
+  EXPECT_EQ(unframe(exchange(frame(eTWEXmessDebug, ""))).data, refused);
   websettings s;
   s.debugAllowed = true;
   setWebSettings(s);
   // From loopback, allowed: the request is taken (without a connection row
   // it is answered with the connection's error).
-  EXPECT_NE(unframe(exchange(frame(kMsgDebug, ""))).data, refused);
+  EXPECT_NE(unframe(exchange(frame(eTWEXmessDebug, ""))).data, refused);
   // The setting names other addresses: loopback is not among them.
   s.debugAddresses = "10.1.2.3, 192.0.2.7";
   setWebSettings(s);
-  EXPECT_EQ(unframe(exchange(frame(kMsgDebug, ""))).data, refused);
+  EXPECT_EQ(unframe(exchange(frame(eTWEXmessDebug, ""))).data, refused);
   setWebSettings(websettings());
 }
 
