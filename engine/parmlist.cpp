@@ -393,7 +393,15 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
 // reads as a calculation closed by the ")" at close (calcopen): a "(" of
 // the head's own text, read so, swallows the list's "(" into a quoted name
 // or a string, or closes before close.
-int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool literalhead = false) {
+// texthead: the head is plain text (a Do method's target): the list opens
+// at its first "(" from which the rest reads so, its quotes and markers
+// being no calculation's; with none, the head is read as a calculation.
+int32_t matchingopen(const uchar* text, int32_t start, int32_t close, bool literalhead = false,
+                     bool texthead = false) {
+  if (texthead) {
+    for (int32_t i = start; i <= close; ++i)
+      if (text[i] == '(' && calcopen(text, start, i, close, true) == i) return i;
+  }
   if (!literalhead) return calcopen(text, start, start, close, false);
   for (int32_t i = start; i <= close;) {
     const uchar c = text[i];
@@ -772,7 +780,8 @@ int16_t tokparmlist(const locptype& loc, short kind, const uchar* text, int32_t 
   if (isheadkind(kind)) {
     int32_t hs = start, he = end;
     if (last >= start && text[last] == ')') {
-      const int32_t open = matchingopen(text, start, last, kind == kListSquareHead || kind == kListOpenWindow);
+      const int32_t open =
+          matchingopen(text, start, last, kind == kListSquareHead || kind == kListOpenWindow, kind == kListDoMethod);
       if (open >= 0) {
         he = open;
         is = open + 1;

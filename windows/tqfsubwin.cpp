@@ -855,6 +855,9 @@ void tqfSubwindow::udSaveField(crbtype* record) {
   if (mTransparent) record->setlong(kObj3DKind, 1);
   fldfnxn ref;
   if (udGetFnXn(ref)) record->setfnxn(kObjDataName, mClassLoc, ref);
-  record->putfval(kObjClassCalc, mClassCalc);
-  record->putfval(kObjParms, mParmsCalc);
+  // The record takes over the bytes of the value it is given: it is given
+  // copies, so that the field keeps its own calculations.
+  fldval classcalc(mClassCalc), parms(mParmsCalc);
+  record->putfval(kObjClassCalc, classcalc);
+  record->putfval(kObjParms, parms);
 }

@@ -801,6 +801,9 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"a[]//)", "(a[]//)", kListCalcHead},
       {"x.a[]o'//y)", "(x.a[]o'//y)", kListOpenWindow},
       {"a[]o'n//)", "(a[]o'n//)", kListCalcHead},
+      // A Do method's target is text: a marker in it pairs with none of the
+      // items' markers (it took the list's "(" into a quoted name).
+      {"x//y($cinst.//'z//)", "x//y ($cinst.//'z//)", kListDoMethod},
       // The window mode is a word after "/" in the head's text, never inside
       // one of its calculations: the name shown as "//centred~//" there
       // read as the mode "centred".

@@ -47,6 +47,7 @@
 #include "engine/notation/tqitemref.h"
 #include "icons/iconstore.h"
 #include "icons/tests/datafilemaker.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "platform/storedpict.h"

@@ -1102,6 +1102,9 @@ TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
   EXPECT_EQ(manager->getfref().cls, cls);
   manager->wClose(0, 0);
   tqwnd::checkwclosed();
+  // The component's object goes while its component is still loaded.
+  storetext(host.get(), cls, 0, 4, "$drop", "set cv_c to #NULL");
+  EXPECT_EQ(runmethod(cls, 4), "");
 }
 
 // The methods line also follows what a value holds: a list that belongs
