@@ -700,13 +700,8 @@ void tqfUpush::udVisChanged() {
 
 namespace {
 
-constexpr short kAttBackColour = 416;
-constexpr short kAttPattern = 417;
-constexpr short kAttForeColour = 464;
 constexpr short kAttFont = 465;
 constexpr short kAttStyle = 538;
-constexpr short kAttBorderColour = 720;
-constexpr short kAttTextColour = 721;
 constexpr short kAttMode = 460;
 constexpr short kAttPickerValue = 500;
 // The description of the picker value.
@@ -847,14 +842,14 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   switch (attribute) {
     case kAttBackColour:
     case kAttForeColour:
-    case kAttPattern:
+    case kAttBackPattern:
       // Only the coloured style, and the frameless one on the window's own
       // background, draw the fill.
       if (operation == kOpCanAssign)
         return answer(result, mButtonStyle == kStyleColoured || (mButtonStyle == kStyleNoFrame && backvalue() == 0));
       // The old styles show their fill's background colour and no pattern.
       if (operation == kOpGet && mOldStyle && attribute != kAttForeColour) {
-        result.setlong(attribute == kAttPattern ? 0 : static_cast<int32_t>(backcolour()));
+        result.setlong(attribute == kAttBackPattern ? 0 : static_cast<int32_t>(backcolour()));
         return true;
       }
       break;
