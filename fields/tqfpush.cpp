@@ -606,7 +606,7 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     setreplacement(replacement, kEvClick, this, key, 0);
     return;
   }
-  if (code != kEvAfterClick) return;
+  if (code != kFevAfterClick) return;
   tqwfld* const container = getWrfmtField();
   const int32_t role = container ? container->hasButton(this) : 0;
   if (role == 1) setreplacement(replacement, kEvOK, nullptr, key, 0);
@@ -653,7 +653,7 @@ void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvPress && isPicker() && !isReadOnly() && isActive() &&
       !(state(2) & kState2Design))
     openPickerDialog(0);
-  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
+  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
     if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
     else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
     else setreplacement(replacement, kEvStandardCommand, this, key, mButtonMode + kCommandBase);
