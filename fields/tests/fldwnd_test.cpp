@@ -2783,15 +2783,14 @@ TEST_F(FieldWindow, AFieldSavesItsDefaultColoursAsTheDefault) {
     fldval answer;
     EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
   };
-  constexpr short kAttBack = 416, kAttFore = 464, kAttBorder = 720, kAttTextColour = 721;
   const uint32_t backshown = f->backcolour();
-  assign(kAttFore, 0x123456);
-  assign(kAttBack, backshown);
+  assign(kAttForeColour, 0x123456);
+  assign(kAttBackColour, backshown);
   assign(kAttTextColour, 0x654321);
   assign(kAttTextColour, kDefault);
   EXPECT_EQ(saved(), (std::vector<uint32_t>{0x123456, backshown, kDefault, kDefault}));
-  assign(kAttBorder, 0x0000FF);
-  assign(kAttFore, kDefault);
+  assign(kAttBorderColour, 0x0000FF);
+  assign(kAttForeColour, kDefault);
   EXPECT_EQ(saved(), (std::vector<uint32_t>{kDefault, backshown, 0x0000FF, kDefault}));
   delete f;
 }
