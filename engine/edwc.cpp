@@ -240,7 +240,7 @@ void tqcEdwc::sendDelayedEvent() {
   edwcservice& svc = edwcsvc();
   switch (code) {
     case kEvClick:
-      if (tqfld* f = getField()) svc.fieldevent(f, kEvAfterClick);
+      if (tqfld* f = getField()) svc.fieldevent(f, kFevAfterClick);
       break;
     case kEvClose:
     case kEvCanClose:  // a close other than by the close box

@@ -21,8 +21,13 @@ inline constexpr int32_t kEvScrollTip = 73;
 inline constexpr int32_t kEvPress = 110;
 inline constexpr int32_t kEvMakeCurrent = 114;
 inline constexpr int32_t kEvStandardCommand = 115;
-inline constexpr int32_t kEvAfterClick = 116;
-inline constexpr int32_t kEvKeyClick = 117;
 // The two events an after event may wrap.
 inline constexpr int32_t kEvWrapsFirst = 121;
 inline constexpr int32_t kEvWrapsSecond = 122;
+
+// Codes the field framework raises for itself, not among the event
+// constants (31900 + code, which end at 86): after a click's event methods
+// ran, the field acts on the click (a button's action); a click made by a
+// key, which reaches the event methods as a click.
+inline constexpr int32_t kFevAfterClick = 116;
+inline constexpr int32_t kFevKeyClick = 117;

@@ -30,8 +30,7 @@
 
 namespace {
 
-constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttTextColour = 721, kAttType = 441,
-                kAttLineColour = 720, kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
+constexpr short kAttType = 441, kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 // The constants of the object kinds (a component object counts as the
@@ -238,7 +237,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       inval();
       return answer(true);
     }
-    case kAttLineColour: {
+    case kAttBorderColour: {
       if (operation == kOpGet) {
         result.setlong(static_cast<int32_t>(border.pen.colour));
         return true;
@@ -252,7 +251,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       inval();
       return answer(true);
     }
-    case kAttPattern: {
+    case kAttBackPattern: {
       if (reportText) return false;
       if (operation == kOpGet) {
         result.setlong(pattern);
@@ -477,7 +476,7 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       inval();
       // Whether the pen's style and colour can be set follows the style.
       idetools().inspectorupdate(kAttLineStyle);
-      idetools().inspectorupdate(kAttLineColour);
+      idetools().inspectorupdate(kAttBorderColour);
       return answer(true);
     }
     case kAttComponentLibrary:
@@ -577,18 +576,18 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
   switch (attribute) {
     case kAttBackColour:
     case kAttForeColour:
-    case kAttLineColour:
+    case kAttBorderColour:
     case kAttTextColour: {
       if (operation != kApply) return true;
       uint32_t& colour = attribute == kAttBackColour   ? backcolour
                          : attribute == kAttForeColour ? forecolour
-                         : attribute == kAttLineColour ? border.pen.colour
+                         : attribute == kAttBorderColour ? border.pen.colour
                                                        : text.colour;
       old.setlong(static_cast<int32_t>(colour));
       colour = static_cast<uint32_t>(n);
       break;
     }
-    case kAttPattern:
+    case kAttBackPattern:
       if (operation == kToStored) return n >= 0 && n <= kLastPattern;
       if (operation != kApply) return true;
       old.setlong(pattern);

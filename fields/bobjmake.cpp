@@ -232,7 +232,7 @@ void tqbobj::writetext(crbtype* record, const GDItextSpecStruct& spec) const {
   designed.size = FLDdesignedFontSize(library, designed, !design && !report);
   attval font(library, report, designed);
   uint32_t word = 0;
-  font.ctox(kAttFontSizeExtra, word);
+  font.ctox(attkind::kFontSizeExtra, word);
   record->setlong(convrec::kObjFont, static_cast<int32_t>(word));
   record->setlong(kColStyle, spec.style);
   record->setlong(kColTextColour, storeddefaults.stored(defaultcolours::kText, spec.colour));

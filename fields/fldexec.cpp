@@ -255,7 +255,7 @@ void getexecinfo(pass& p) {
     case kEvMakeCurrent:
       p.needsAfter = p.makeCurrent = f && f != current && f->needsCurfld(kEvMakeCurrent) ? 1 : 0;
       break;
-    case kEvKeyClick:
+    case kFevKeyClick:
       // A field that takes no clicks takes none by a key either.
       if (f != nullptr && !usable(f)) f = nullptr;
       p.needsAfter = f && f != current ? 1 : 0;
@@ -573,7 +573,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return next;
     }
     case kEvClick:
-      return kEvAfterClick;
+      return kFevAfterClick;
     case kEvWindowToFront:
       return windowclick(p, out);
     case kEvWindowFieldClick:

@@ -170,7 +170,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   applyflags(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)),
              static_cast<uint32_t>(record->getlong(kColFieldFlags)));
   attval drag;
-  drag.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
+  drag.cfromx(attkind::kDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
   int32_t mode = 0, scope = 0;
   drag.getdragdrop(mode, scope, mDropFlags);
   mDragMode = static_cast<uchar>(mode > 0 ? mode : 0);
@@ -191,7 +191,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   } else {
     // The font: an entry of the library's window fonts with its size.
     attval font;
-    font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+    font.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
     if (font.font() < tqappfile::kFontEntries && font.size() > 0) {
       mStoredFont = static_cast<uchar>(font.font() + 1);
       mText.font = font.fnt(mLibrary, false);
@@ -492,7 +492,7 @@ bool tqfld::setupFromRecord(crbtype* record, FLDcreateStruct& create, uchar rect
 int32_t tqfld::fontword(tqappfile* lib, const qfnt& font, uchar storedfont) {
   attval value(lib, false, font);
   uint32_t word = 0;
-  value.ctox(kAttFontSizeExtra, word);
+  value.ctox(attkind::kFontSizeExtra, word);
   if (storedfont) word = (word & ~kFontEntryMask) | static_cast<uint32_t>(storedfont - 1);
   return static_cast<int32_t>(word);
 }
@@ -520,10 +520,10 @@ void tqfld::udSaveField(crbtype* record) {
   put(user, kUserHScroll, (bars & kStyleHScroll) != 0);
   put(user, kUserVScroll, (bars & kStyleVScroll) != 0);
 
-  attval drag(kAttDragDrop, 0);
+  attval drag(attkind::kDragDrop, 0);
   drag.setdragdrop(mDragMode, mDragScope, mDropFlags);
   uint32_t word = 0;
-  drag.ctox(kAttDragDrop, word);
+  drag.ctox(attkind::kDragDrop, word);
   record->setlong(kColDragDrop, static_cast<int32_t>(word));
   record->setlong(kColDragIcon, mDragIcon);
   record->setlong(kColFieldStyle, mStyle.number);

@@ -1558,7 +1558,7 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
       // by the mouse, by return or enter as a key's click, which leaves the
       // current field first. Neither makes the button current.
       button->hilite(1);
-      raiseFieldEvent(escape ? kEvClick : kEvKeyClick, button, k, nullptr, 0, mayRunMethods);
+      raiseFieldEvent(escape ? kEvClick : kFevKeyClick, button, k, nullptr, 0, mayRunMethods);
       if (isValid(button)) button->hilite(0);
       return true;
     }

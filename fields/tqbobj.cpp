@@ -274,7 +274,7 @@ void tqbobj::readfont(crbtype* record, tqappfile* lib) {
   // its size; the standard font is the object's already.
   const bool report = (flags & kFlagReport) != 0;
   attval stored;
-  stored.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  stored.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
   if (stored.font() < tqappfile::kFontEntries && stored.size() > 0) {
     const qfnt font = stored.fnt(lib, report);
     const qfnt standard = xFONTstandardFont(kStandardFontSlot);

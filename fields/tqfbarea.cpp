@@ -175,7 +175,7 @@ void tqfUbuttonArea::saveowncolumns(crbtype* row) {
 }
 
 void tqfUbuttonArea::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0)
+  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && mButtonMode > 0)
     replacement = new (std::nothrow) tqcFld(kEvStandardCommand, nullptr, nullptr, mButtonMode + kCommandBase);
   tqfButtonArea::sendc(code, key, replacement);
 }

@@ -2,6 +2,7 @@
 
 #include "fields/tqfbobj.h"
 
+#include "engine/evcodes.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
@@ -15,8 +16,6 @@
 namespace {
 // The colour that is not set.
 constexpr uint32_t kColourUnset = 0x80000031;
-constexpr int32_t kEvClickOrChoice = 5;
-constexpr int32_t kEvDoubleChoice = 6;
 }  // namespace
 
 tqfBobj::tqfBobj(FLDcreateStruct* create, int32_t kind) : tqfld(kind, create), mObject(std::make_unique<tqbobj>()) {
@@ -102,13 +101,12 @@ void tqfBobj::udVisChanged() {
 bool tqfBobj::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if ((state(2) & kState2Design) || (msg != kWMlButtonDown && msg != kWMlButtonDblClk))
     return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  if (mayRunMethods) doFieldEdwc(msg == kWMlButtonDown ? kEvClickOrChoice : kEvDoubleChoice, this, key);
+  if (mayRunMethods) doFieldEdwc(msg == kWMlButtonDown ? kEvClick : kEvDoubleClick, this, key);
   return true;
 }
 
 bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params, fldval& result) {
   constexpr short kFirstKindConstant = tqfld::kFirstTypeConstant, kLastKindConstant = tqfld::kLastTypeConstant;
-  constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttBorderStyle = 494;
   constexpr short kFirstShapeConstant = 116, kLastShapeConstant = 121, kLabelConstant = 127;
   constexpr ffttype kConstantType = 35;
   constexpr short kAnySubtype = 255;
@@ -152,7 +150,7 @@ bool tqfBobj::udAttribKind(tqitemref* item, short operation, valpasstype& params
       o.checkTransparency();
       inval(nullptr);
       // The new kind takes other borders and colours.
-      for (const short shown : {kAttBorderStyle, kAttForeColour, kAttBackColour, kAttPattern})
+      for (const short shown : {kAttBorderKind, kAttForeColour, kAttBackColour, kAttBackPattern})
         idetools().inspectorupdate(shown);
       return answer(true);
     }

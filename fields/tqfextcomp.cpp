@@ -678,16 +678,17 @@ void tqfBaseExtcomp::killFocus() {
   tqfld::killFocus();
 }
 
-void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  // The field events that are component events too.
-  uintptr_t event = 0;
+uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
   switch (code) {
-    case kEvAfter: event = kCompAfter; break;
-    case kEvBefore: event = kCompBefore; break;
-    case kEvPress: event = kCompPress; break;
-    default: break;
+    case kEvAfter: return kCompAfter;
+    case kEvBefore: return kCompBefore;
+    case kEvPress: return kCompPress;
+    default: return 0;
   }
-  if (event) callcomponent(kCompFieldEvent, event, 0);
+}
+
+void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (const uintptr_t event = componentevent(code)) callcomponent(kCompFieldEvent, event, 0);
   tqfld::sendc(code, key, replacement);
 }
 

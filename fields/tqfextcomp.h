@@ -144,6 +144,9 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompAfter = 116;
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
+  // The component event a field event is too (kEvAfter, kEvBefore,
+  // kEvPress), 0 for a field event the component is not told of.
+  static uintptr_t componentevent(int32_t code);
 
  private:
   class procadapter : public WNDprocClass {

@@ -66,9 +66,9 @@ class tqfGrid : public tqfld {
   // changed.
   static constexpr int32_t kMsgGrid = 1025;
   static constexpr intptr_t kGridCellChanged = 1;
-  // Field events: a row added at the end, a scroll tip's text, a heading
-  // cell clicked; their parameters.
-  static constexpr int32_t kEvRowAdded = 56, kEvScrollTip = 73, kEvHeadingClick = 84;
+  // Field events: a row added at the end, a heading cell clicked (a scroll
+  // tip's text is engine/evcodes.h's kEvScrollTip); their parameters.
+  static constexpr int32_t kEvRowAdded = 56, kEvHeadingClick = 84;
   static constexpr short kParmColumn = 15, kParmRow = 16, kParmValue = 17, kParmListRow = 18, kParmLine = 21,
                          kParmTipVertical = 25, kParmTipText = 26, kParmTipPosition = 27;
   static constexpr uint32_t kColourDefault = 0x80000031, kColourGridLine = 0x80000033, kColourGridEnd = 0x8000002d,

@@ -55,7 +55,6 @@ bool boxanswersnothing(unsigned long code) { return code == tqfld::kContainerPla
 
 constexpr short kAttFont = 465;
 constexpr short kAttStyle = 467;
-constexpr short kAttBorderColour = 720;
 
 bool answer(fldval& result, bool on) {
   result.setlong(on ? 1 : 0);

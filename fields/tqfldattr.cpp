@@ -48,8 +48,6 @@ constexpr int16_t kErrBadName = 1546;
 constexpr unsigned long kRedrawNamed = 28;
 constexpr short kAttNumber = 25;
 constexpr short kAttBottom = 439;
-constexpr short kAttBackColour = 416;
-constexpr short kAttForeColour = 464;
 constexpr short kAttCurrent = 505;
 // The horizontal and vertical scroll positions.
 constexpr short kAttScrollPosH = 498;
@@ -57,14 +55,11 @@ constexpr short kAttScrollPosV = 499;
 constexpr short kAttProperty723 = 723;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
-constexpr short kAttPattern = 417;
 constexpr short kAttScrollH = 409;
 constexpr short kAttScrollV = 410;
 constexpr short kAttExStyle = 438;
 constexpr short kAttFieldType = 441;
 constexpr short kAttFont = 465;
-constexpr short kAttBorderColour = 720;
-constexpr short kAttTextColour = 721;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
@@ -867,7 +862,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       mTooltip.makefrom(calc);
       return answer(true);
     }
-    case kAttPattern: {
+    case kAttBackPattern: {
       if (get) {
         result.setlong(mBackPattern);
         return true;
@@ -985,7 +980,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       int32_t n = 0;
       if (!v.isempty() && !constantof(v, kFirstBackValue, kLastBackValue, n)) return answer(false);
       setBackValue(static_cast<uchar>(n));
-      for (short shown : {kAttForeColour, kAttBackColour, kAttPattern}) flddesignsvc().inspectorline(shown);
+      for (short shown : {kAttForeColour, kAttBackColour, kAttBackPattern}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttSkin:
@@ -1271,7 +1266,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       old.setlong(mDragIcon);
       mDragIcon = n;
       break;
-    case kAttPattern:
+    case kAttBackPattern:
       if (operation == kExcToStored) return n >= 0 && n < kPatterns;
       if (operation != kExcApply) return true;
       old.setlong(mBackPattern);

@@ -34,7 +34,6 @@ constexpr int16_t kBorderOwn = 255;
 constexpr short kAttListVariable = 443;
 constexpr short kAttScrollV = 410;
 constexpr short kAttFont = 465;
-constexpr short kAttTextColour = 721;
 // Border kinds whose measures a new kind sets: the shadow (its offsets
 // and colour) and the two bevels.
 constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;

@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -480,16 +481,16 @@ bool tqfPopupEditRich::processCmd(int32_t code, tqfld* from, tqcmd*& command, uc
   if (mJustificationChanged) {
     fldval j;
     j.setlong(kConstJstBase + spec.justification);
-    settarget(kAttJustification, j);
+    settarget(kAttAlign, j);
   }
   if (!mRich) {
     // The first of bold, italic and underline the text has, else plain.
     const int32_t style = (spec.style & 1) ? 1 : (spec.style & 2) ? 2 : (spec.style & 4) ? 3 : 0;
     fldval s, c;
     s.setlong(kConstStyleBase + style);
-    settarget(kAttStyle, s);
+    settarget(kAttTextStyle, s);
     c.setlong(static_cast<int32_t>(spec.colour));
-    settarget(kAttColour, c);
+    settarget(kAttTextColour, c);
   }
   mCommitted = 1;
   if (tqwnd* w = getwnd()) w->setvisible(0);

@@ -91,9 +91,9 @@ class tqfPopupEditRich : public tqwfld {
   // in lParam) and the icon chooser's answer (1025 with 101 and the icon).
   static constexpr int32_t kMsgToolCommand = 1031, kMsgIconChosen = iconchooser::kMsgChosen,
                            kIconChosen = iconchooser::kCodeChosen;
-  // The object's attributes the text goes back through: its text, its
-  // justification, its style and its colour.
-  static constexpr short kAttText = 444, kAttJustification = 468, kAttStyle = 467, kAttColour = 721;
+  // The object's attributes the text goes back through are its text, its
+  // justification, its style and its colour (kAttText, kAttAlign,
+  // kAttTextStyle and kAttTextColour of engine/notation/attcodes.h).
   // The message shown when the object refuses the text.
   static constexpr int32_t kMsgRefused = 3008;
   static constexpr int32_t kMostLines = 10;

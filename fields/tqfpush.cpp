@@ -606,7 +606,7 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     setreplacement(replacement, kEvClick, this, key, 0);
     return;
   }
-  if (code != kEvAfterClick) return;
+  if (code != kFevAfterClick) return;
   tqwfld* const container = getWrfmtField();
   const int32_t role = container ? container->hasButton(this) : 0;
   if (role == 1) setreplacement(replacement, kEvOK, nullptr, key, 0);
@@ -653,7 +653,7 @@ void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvPress && isPicker() && !isReadOnly() && isActive() &&
       !(state(2) & kState2Design))
     openPickerDialog(0);
-  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
+  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
     if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
     else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
     else setreplacement(replacement, kEvStandardCommand, this, key, mButtonMode + kCommandBase);
@@ -700,13 +700,8 @@ void tqfUpush::udVisChanged() {
 
 namespace {
 
-constexpr short kAttBackColour = 416;
-constexpr short kAttPattern = 417;
-constexpr short kAttForeColour = 464;
 constexpr short kAttFont = 465;
 constexpr short kAttStyle = 538;
-constexpr short kAttBorderColour = 720;
-constexpr short kAttTextColour = 721;
 constexpr short kAttMode = 460;
 constexpr short kAttPickerValue = 500;
 // The description of the picker value.
@@ -847,14 +842,14 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
   switch (attribute) {
     case kAttBackColour:
     case kAttForeColour:
-    case kAttPattern:
+    case kAttBackPattern:
       // Only the coloured style, and the frameless one on the window's own
       // background, draw the fill.
       if (operation == kOpCanAssign)
         return answer(result, mButtonStyle == kStyleColoured || (mButtonStyle == kStyleNoFrame && backvalue() == 0));
       // The old styles show their fill's background colour and no pattern.
       if (operation == kOpGet && mOldStyle && attribute != kAttForeColour) {
-        result.setlong(attribute == kAttPattern ? 0 : static_cast<int32_t>(backcolour()));
+        result.setlong(attribute == kAttBackPattern ? 0 : static_cast<int32_t>(backcolour()));
         return true;
       }
       break;

@@ -33,7 +33,7 @@ enum : short {
   kAttNodeNumber = 766, kAttLevel = 768, kAttTag = 1032, kAttInactive = 1033,
 };
 constexpr short kOwnAnums[] = {kAttName, kAttFullName, kAttFindName, kAttFindIdent, kAttIcon, kAttExpandable,
-                               kAttColour, tqiTreeNode::kAttIdent, kAttDeleteAll, kAttAdd, kAttRemove,
+                               kAttColour, kAttIdent, kAttDeleteAll, kAttAdd, kAttRemove,
                                kAttNodeNumber, kAttParent, kAttExpanded, kAttExpand, kAttCollapse, kAttLevel,
                                kAttOpenIcon, kAttEditable, kAttFirst, kAttCount, kAttAddBefore, kAttAddAfter,
                                tqiTreeNode::kAttColumnData, kAttTag, kAttInactive, kAttNodeSelected, kAttSelected};

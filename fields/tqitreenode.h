@@ -14,7 +14,7 @@ class tqfTreeList;
 
 class tqiTreeNode : public tqitemref {
  public:
-  static constexpr short kAttIdent = 25, kAttColumnData = 1008;
+  static constexpr short kAttColumnData = 1008;
   // The longest node name.
   static constexpr size_t kMostName = 255;
   // An item for node of tree, under parent (copied by the caller).

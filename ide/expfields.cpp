@@ -219,7 +219,7 @@ tqfExpbutton::tqfExpbutton(FLDcreateStruct* create) : tqfPush(create) {}
 void tqfExpbutton::buttNotify(const qkey&, uchar) { tell(this, expformfields::kClick); }
 
 void tqfExpbutton::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (code != kEvAfterClick) {
+  if (code != kFevAfterClick) {
     tqfPush::sendc(code, key, replacement);
     return;
   }

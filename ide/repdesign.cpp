@@ -117,7 +117,7 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
   const auto stored = static_cast<int32_t>(record.getlong(convrec::kObjHeight));
   if (stored >= 0 || !istext(static_cast<int32_t>(record.getlong(convrec::kObjType)))) return stored;
   attval font;
-  font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
+  font.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
   const qfnt spec = font.fnt(lib, true);
   return -stored * GDIfontHeight(&spec);
 }

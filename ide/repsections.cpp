@@ -167,7 +167,7 @@ bool REPfmtObjInfo::getSectionFillInfo(repfill& fill, qrect* rect, uchar plain) 
 
 int32_t REPfmtObjInfo::getHeight(int32_t n) {
   attval a;
-  a.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(mRecord->getlong(kColFont)));
+  a.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(mRecord->getlong(kColFont)));
   int32_t size = a.size();
   if (mLibrary != nullptr) size = a.fnt(mLibrary, true).size;
   return (size + 2) * -n;

@@ -32,7 +32,7 @@ qfnt entryfont(const tqappfile* lib, bool report, uint32_t n, int16_t size, int1
 
 }  // namespace
 
-attval::attval(const tqappfile* lib, bool report, const qfnt& font) : mKind(kAttFontSizeExtra) {
+attval::attval(const tqappfile* lib, bool report, const qfnt& font) : mKind(attkind::kFontSizeExtra) {
   mSize = static_cast<uint16_t>(font.size);
   if (!tqappfile::isvalid(lib)) return;
   const tqappfile::fonttable& t = lib->getfonttab(report);
@@ -45,29 +45,29 @@ attval::attval(const tqappfile* lib, bool report, const qfnt& font) : mKind(kAtt
 }
 
 qfnt attval::fnt(const tqappfile* lib, bool report) const {
-  if (mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
+  if (mKind != attkind::kFontSizeExtra) return xFONTstandardFont(kStandardSlot);
   return entryfont(lib, report, mValue & kFontMask, static_cast<int16_t>(mSize),
                    static_cast<int16_t>(report ? mExtra : 0));
 }
 
 qfnt attval::fnt(const tqappfile* lib, bool report, int16_t size, int16_t style) const {
-  if (mKind != kAttFont && mKind != kAttFontSizeExtra) return xFONTstandardFont(kStandardSlot);
+  if (mKind != attkind::kFont && mKind != attkind::kFontSizeExtra) return xFONTstandardFont(kStandardSlot);
   return entryfont(lib, report, mValue & kFontMask, size, static_cast<int16_t>(report ? style : 0));
 }
 
 void attval::cfromx(attribtype kind, uint32_t word) {
   mKind = kind;
   switch (kind) {
-    case kAttFont:
+    case attkind::kFont:
       mValue = word & kFontMask;
       break;
-    case kAttSize:
+    case attkind::kSize:
       mValue = (word >> kSizeShift) & 0x1FF;
       break;
-    case kAttExtra:
+    case attkind::kExtra:
       mValue = word >> kExtraShift;
       break;
-    case kAttFontSizeExtra:
+    case attkind::kFontSizeExtra:
       mExtra = word >> kExtraShift;
       mSize = (word >> kSizeShift) & 0x1FF;
       mValue = word & kFontMask;
@@ -79,27 +79,27 @@ void attval::cfromx(attribtype kind, uint32_t word) {
 }
 
 void attval::ctox(attribtype kind, uint32_t& word) const {
-  const bool combined = mKind == kAttFontSizeExtra;
+  const bool combined = mKind == attkind::kFontSizeExtra;
   switch (kind) {
-    case kAttFont:
-      if (mKind == kAttFont || combined) word = (word & ~kFontMask) | (mValue & kFontMask);
+    case attkind::kFont:
+      if (mKind == attkind::kFont || combined) word = (word & ~kFontMask) | (mValue & kFontMask);
       break;
-    case kAttSize:
-      if (mKind == kAttSize || combined) {
+    case attkind::kSize:
+      if (mKind == attkind::kSize || combined) {
         const uint32_t size = combined ? mSize : mValue;
         word = (word & ~kSizeMask) | ((size << kSizeShift) & kSizeMask);
       }
       break;
-    case kAttExtra:
-      if (mKind == kAttExtra || combined) {
+    case attkind::kExtra:
+      if (mKind == attkind::kExtra || combined) {
         const uint32_t extra = combined ? mExtra : mValue;
         word = (word & ~kExtraMask) | (extra << kExtraShift);
       }
       break;
-    case kAttFontSizeExtra:
-      ctox(kAttFont, word);
-      ctox(kAttSize, word);
-      ctox(kAttExtra, word);
+    case attkind::kFontSizeExtra:
+      ctox(attkind::kFont, word);
+      ctox(attkind::kSize, word);
+      ctox(attkind::kExtra, word);
       break;
     default:
       if (mKind == kind) word = mValue;
@@ -108,18 +108,18 @@ void attval::ctox(attribtype kind, uint32_t& word) const {
 }
 
 int32_t attval::font() const {
-  return mKind == kAttFont || mKind == kAttFontSizeExtra ? static_cast<int32_t>(mValue & kFontMask) : 0;
+  return mKind == attkind::kFont || mKind == attkind::kFontSizeExtra ? static_cast<int32_t>(mValue & kFontMask) : 0;
 }
 
 int32_t attval::size() const {
-  if (mKind == kAttSize) return static_cast<int32_t>(mValue);
-  if (mKind == kAttFontSizeExtra) return static_cast<int32_t>(mSize);
+  if (mKind == attkind::kSize) return static_cast<int32_t>(mValue);
+  if (mKind == attkind::kFontSizeExtra) return static_cast<int32_t>(mSize);
   return 10;
 }
 
 penspec attval::pen() const {
   penspec p;
-  if (mKind != kAttLine) return p;
+  if (mKind != attkind::kLine) return p;
   const uint32_t n = mValue;
   if (n <= 6) {
     p.width = static_cast<int32_t>(n) + 1;
@@ -134,7 +134,7 @@ penspec attval::pen() const {
 }
 
 void attval::setdragdrop(int32_t drag, int32_t drop, uint32_t value) {
-  mKind = kAttDragDrop;
+  mKind = attkind::kDragDrop;
   mValue = value + (static_cast<uint32_t>(drop) << 24) + (static_cast<uint32_t>(drag) << 28);
 }
 

@@ -18,22 +18,26 @@ class tqappfile;
 
 using attribtype = int32_t;
 
+// The kinds of a visual attribute value, scoped so that their short names
+// stay apart from the attribute numbers of engine/notation/attcodes.h.
+namespace attkind {
 enum : attribtype {
-  kAttForeColour = 1,
-  kAttBackColour = 2,
-  kAttPattern = 3,
-  kAttLine = 4,
-  kAttFont = 5,
-  kAttSize = 6,
-  kAttExtra = 7,
-  kAttStyle = 8,
-  kAttJust = 9,
-  kAttEdgeFloat = 10,
-  kAttFontSizeExtra = 11,
-  kAttBorderColour = 12,
-  kAttTextColour = 13,
-  kAttDragDrop = 14,
+  kForeColour = 1,
+  kBackColour = 2,
+  kPattern = 3,
+  kLine = 4,
+  kFont = 5,
+  kSize = 6,
+  kExtra = 7,
+  kStyle = 8,
+  kJust = 9,
+  kEdgeFloat = 10,
+  kFontSizeExtra = 11,
+  kBorderColour = 12,
+  kTextColour = 13,
+  kDragDrop = 14,
 };
+}  // namespace attkind
 
 // A pen made from a line attribute.
 struct penspec {
@@ -66,17 +70,17 @@ class attval {
   void ctox(attribtype kind, uint32_t& word) const;
 
   // Colours when the kind matches, else -1, white, 0 and 0.
-  uint32_t fcol() const { return mKind == kAttForeColour ? mValue : 0xFFFFFFFF; }
-  uint32_t bcol() const { return mKind == kAttBackColour ? mValue : 0xFFFFFF; }
-  uint32_t textcol() const { return mKind == kAttTextColour ? mValue : 0; }
-  uint32_t bordercol() const { return mKind == kAttBorderColour ? mValue : 0; }
+  uint32_t fcol() const { return mKind == attkind::kForeColour ? mValue : 0xFFFFFFFF; }
+  uint32_t bcol() const { return mKind == attkind::kBackColour ? mValue : 0xFFFFFF; }
+  uint32_t textcol() const { return mKind == attkind::kTextColour ? mValue : 0; }
+  uint32_t bordercol() const { return mKind == attkind::kBorderColour ? mValue : 0; }
   // Numbers when the kind matches, else 0 (size: 10).
   int32_t font() const;
   int32_t size() const;
-  int32_t sty() const { return mKind == kAttStyle ? static_cast<int32_t>(mValue & 0xFF) : 0; }
-  int32_t jst() const { return mKind == kAttJust ? static_cast<int32_t>(mValue) : 0; }
-  int32_t flt() const { return mKind == kAttEdgeFloat ? static_cast<int32_t>(mValue & 0xFF) : 0; }
-  int32_t pat() const { return mKind == kAttPattern ? static_cast<int32_t>(mValue & 0xFFFF) : 0; }
+  int32_t sty() const { return mKind == attkind::kStyle ? static_cast<int32_t>(mValue & 0xFF) : 0; }
+  int32_t jst() const { return mKind == attkind::kJust ? static_cast<int32_t>(mValue) : 0; }
+  int32_t flt() const { return mKind == attkind::kEdgeFloat ? static_cast<int32_t>(mValue & 0xFF) : 0; }
+  int32_t pat() const { return mKind == attkind::kPattern ? static_cast<int32_t>(mValue & 0xFFFF) : 0; }
   // The line as a pen: indexes 0-6 widths 1-7; 7 width 1 with the flag; 8-14
   // styles 20-26; 15 style 15; anything else width 1, style 0.
   penspec pen() const;

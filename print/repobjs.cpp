@@ -178,13 +178,13 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
       if (tokens != nullptr && n2 > 0) o.calc.assign(tokens, tokens + n2);
     }
     attval a;
-    a.cfromx(kAttStyle, static_cast<uint32_t>(r->getlong(kColStyle)));
+    a.cfromx(attkind::kStyle, static_cast<uint32_t>(r->getlong(kColStyle)));
     o.style = static_cast<uchar>(a.sty());
-    a.cfromx(kAttJust, static_cast<uint32_t>(r->getlong(kColJust)));
+    a.cfromx(attkind::kJust, static_cast<uint32_t>(r->getlong(kColJust)));
     o.just = static_cast<uchar>(a.jst());
     const uint32_t font = static_cast<uint32_t>(r->getlong(convrec::kObjFont));
     if (font != 0) {
-      a.cfromx(kAttFontSizeExtra, font);
+      a.cfromx(attkind::kFontSizeExtra, font);
       o.font = a.fnt(cls.app, true);
       o.hasfont = true;
     }

@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/tqitemref.h"

@@ -26,12 +26,12 @@ constexpr int32_t kPRImostMeasure = 762000;
 
 class reportpos {
  public:
-  // The attributes of a position.
+  // The attributes of a position (with attcodes.h's kAttTop, kAttLeft,
+  // kAttHeight and kAttWidth).
   // The row attribute that sets a position from its parameters.
   static constexpr short kAttSetPosition = 610;
   static constexpr short kAttRow = 0, kAttInstance = 28, kAttMode = 197, kAttFirstPage = 198, kAttSecondPage = 199,
-                         kAttSection = 200, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
-                         kAttOldPage = 611, kAttOldLeft = 612, kAttOldTop = 613, kAttOffset = 614;
+                         kAttSection = 200, kAttOldPage = 611, kAttOldLeft = 612, kAttOldTop = 613, kAttOffset = 614;
 
   reportpos() = default;
   reportpos(tqprintRep* r, const qpripos& p) : run(r), pos(p) {}

@@ -168,8 +168,6 @@ constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttThisTask = 79, k
 constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
-// The form item's variable of a name ($findname).
-constexpr int32_t kAttFindName = attnums::kFindname;
 // The built-in methods a client method may call by number: a variable's
 // assignment, the variables group's members, the form item's own.
 constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindident, attnums::kFirst, attnums::kNext,

@@ -54,9 +54,6 @@ constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
 // Column 13's bit 3, kept as attribute 1177.
 constexpr uint32_t kObjRowFlag = 0x8;
 constexpr int32_t kAttRowFlag = 1177;
-// The object's colours (foreground, background, text) and background
-// pattern.
-constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
 // Its border style and background theme.
 constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
 // Its font's style and justification (its number and size are attcodes').
@@ -262,7 +259,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       look.textColour = static_cast<uint32_t>(v.getlong());
       fontMessage();
       break;
-    case kAttPattern:
+    case kAttBackPattern:
       look.pattern = v.getlong() & 0xFFFF;
       if (ext) ext->appearanceChanged();
       break;
@@ -385,7 +382,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       out.setlong(static_cast<int32_t>(c));
       return true;
     }
-    case kAttPattern:
+    case kAttBackPattern:
       if (look.pattern < 0) break;
       out.setlong(look.pattern);
       return true;

@@ -79,19 +79,16 @@ constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152;
 // (kAttFieldText), both the calculation it gives the class it shows.
 constexpr short kAttTransparent = 536;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
-constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464;
-constexpr short kAttBorderColour = 720;
-// The text settings its fields that follow its text take from it too
-// (with the font, kAttFontNumber).
-constexpr short kAttTextColour = 721;
+// The text settings its fields that follow its text take from it too:
+// the font (kAttFontNumber) and the text colour (kAttTextColour).
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {kAttHScroll,    kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,
-                                 kAttBackColour, kAttPattern, kAttForeColour, kAttLineStyle,  kAttBorderColour};
+                                 kAttBackColour, kAttBackPattern, kAttForeColour, kAttLineStyle,  kAttBorderColour};
 // What the property inspector shows afresh as the subwindow becomes
 // transparent or opaque: the attributes that change with it.
 constexpr short kOpaqueOnlyShown[] = {kAttHScroll,    kAttVScroll,    kAttBorderKind, kAttLineStyle, kAttBorderColour,
-                                      kAttForeColour, kAttBackColour, kAttPattern,    kAttBackTheme};
+                                      kAttForeColour, kAttBackColour, kAttBackPattern, kAttBackTheme};
 constexpr short kOpKind = 30;
 // A name the field cannot keep.
 constexpr int16_t kErrBadName = 1546;

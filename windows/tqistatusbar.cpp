@@ -128,7 +128,7 @@ class fieldpanes final : public panestore {
   int32_t fontsize() const override { return font().size; }
   bool setfont(int32_t slot, int32_t size) override {
     if (mBar == nullptr) return false;
-    attval entry(kAttFontSizeExtra, static_cast<uint32_t>(slot));
+    attval entry(attkind::kFontSizeExtra, static_cast<uint32_t>(slot));
     entry.setsize(static_cast<uint16_t>(size));
     GDItextSpecStruct spec = mBar->textspec();
     spec.font = entry.fnt(mLib, false);

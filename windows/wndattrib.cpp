@@ -1187,7 +1187,7 @@ bool tqfWndopen::toolbaroptionsattrib(tqitemref* item, short a, short op, valpas
 void tqfWndopen::applydragdrop() {
   if (state(2) & kState2Design) return;
   attval value;
-  value.cfromx(kAttDragDrop, mDragDrop);
+  value.cfromx(attkind::kDragDrop, mDragDrop);
   int32_t drag = 0, drop = 0;
   uint32_t flags = 0;
   value.getdragdrop(drag, drop, flags);
@@ -1196,7 +1196,7 @@ void tqfWndopen::applydragdrop() {
 
 bool tqfWndopen::dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldval& result) {
   attval value;
-  value.cfromx(kAttDragDrop, mDragDrop);
+  value.cfromx(attkind::kDragDrop, mDragDrop);
   int32_t drag = 0, drop = 0;
   uint32_t flags = 0;
   value.getdragdrop(drag, drop, flags);
@@ -1211,7 +1211,7 @@ bool tqfWndopen::dragdropattrib(tqitemref* item, short op, valpasstype& vp, fldv
   // The other two parts stay.
   value.setdragdrop(drag, drop, static_cast<uint32_t>(n));
   uint32_t word = mDragDrop;
-  value.ctox(kAttDragDrop, word);
+  value.ctox(attkind::kDragDrop, word);
   mDragDrop = word;
   applydragdrop();
   return answer(result, true);

@@ -186,7 +186,7 @@ wrfmticons* setwrfmticons(wrfmticons* icons) { return iconslot().set(icons); }
 
 qfnt wrfmt::recordfont(crbtype* record, bool report, tqappfile* lib) {
   attval a;
-  a.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record->getlong(kObjFont)));
+  a.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(record->getlong(kObjFont)));
   qfnt f = a.fnt(lib, report);
   if (report) f.size = static_cast<int16_t>(f.size + 2);
   return f;
@@ -228,7 +228,7 @@ void wrfmt::adjv3rect(qrect& rect, crbtype* record, short type, bool report, boo
         }
         if (framed && (record->getlong(kObjSecondFlags) & 0x10)) {
           attval pen;
-          pen.cfromx(kAttLine, static_cast<uint32_t>(record->getlong(kObjPen)));
+          pen.cfromx(attkind::kLine, static_cast<uint32_t>(record->getlong(kObjPen)));
           const int32_t w = pen.pen().width - 1;
           grow(r, w, w);
         }

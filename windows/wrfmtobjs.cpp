@@ -950,7 +950,7 @@ class formatrecords : public classobjects {
     // Fields and text objects show text: they start in the report's font.
     if (type < kFirstBackType || text) {
       uint32_t font = 0;
-      attval(fmt.getfref().app, true, xFONTstandardFont(kReportFieldFont)).ctox(kAttFontSizeExtra, font);
+      attval(fmt.getfref().app, true, xFONTstandardFont(kReportFieldFont)).ctox(attkind::kFontSizeExtra, font);
       record->setlong(convrec::kObjFont, static_cast<int32_t>(font));
     }
     record->setlong(kObjFlags2, static_cast<int32_t>(record->getlong(kObjFlags2)) | kNewColours);

@@ -125,7 +125,7 @@ bool readsoldjust(short type) { return type >= 68 && type <= 75 && type != 72 &&
 bool fixesjust(short type) { return type == kEntry || type == kRepType64 || (type >= 68 && type <= 75); }
 
 // Whether a report record takes the floating setting (attribute kind 7).
-bool takesfloating(short type) { return hasattrib(type, true, kAttExtra); }
+bool takesfloating(short type) { return hasattrib(type, true, attkind::kExtra); }
 
 // The options a section allows, by its type and break settings.
 void sectionallowed(set255& allowed, short sectiontype, short break1, short break2) {
@@ -171,42 +171,42 @@ bool anychanged(const set255& before, const set255& after, std::initializer_list
 
 short attribcolumn(attribtype kind) {
   switch (kind) {
-    case kAttForeColour: return convrec::kObjForeground;
-    case kAttBackColour: return convrec::kObjBackground;
-    case kAttPattern: return kColPattern;
-    case kAttLine: return kColPen;
-    case kAttFont:
-    case kAttSize:
-    case kAttExtra:
-    case kAttFontSizeExtra: return convrec::kObjFont;
-    case kAttStyle: return kColTextStyle;
-    case kAttJust: return kColJust;
-    case kAttEdgeFloat: return kColEdgeFloat;
-    case kAttBorderColour: return kColBorderColour;
-    case kAttTextColour: return kColTextColour;
-    case kAttDragDrop: return kColDragDrop;
+    case attkind::kForeColour: return convrec::kObjForeground;
+    case attkind::kBackColour: return convrec::kObjBackground;
+    case attkind::kPattern: return kColPattern;
+    case attkind::kLine: return kColPen;
+    case attkind::kFont:
+    case attkind::kSize:
+    case attkind::kExtra:
+    case attkind::kFontSizeExtra: return convrec::kObjFont;
+    case attkind::kStyle: return kColTextStyle;
+    case attkind::kJust: return kColJust;
+    case attkind::kEdgeFloat: return kColEdgeFloat;
+    case attkind::kBorderColour: return kColBorderColour;
+    case attkind::kTextColour: return kColTextColour;
+    case attkind::kDragDrop: return kColDragDrop;
     case kAttSubwindowStyle: return kColSubwindowStyle;
     default: return 0;
   }
 }
 
 bool hasattrib(int32_t type, bool report, attribtype kind) {
-  if (kind < kAttForeColour || kind > kAttSubwindowStyle) return false;
-  if (!report && kind == kAttExtra) return false;
-  if (kind == kAttEdgeFloat || kind == kAttSubwindowStyle) return !report;
-  const bool colourpart = kind >= kAttForeColour && kind <= kAttPattern;
+  if (kind < attkind::kForeColour || kind > kAttSubwindowStyle) return false;
+  if (!report && kind == attkind::kExtra) return false;
+  if (kind == attkind::kEdgeFloat || kind == kAttSubwindowStyle) return !report;
+  const bool colourpart = kind >= attkind::kForeColour && kind <= attkind::kPattern;
   switch (type) {
-    case 0: return !(report && (colourpart || kind == kAttLine));
-    case 1: case 2: case 3: return kind != kAttLine;
+    case 0: return !(report && (colourpart || kind == attkind::kLine));
+    case 1: case 2: case 3: return kind != attkind::kLine;
     case 4: case kRepSection: case kRepAdhoc: return false;
-    case 7: case 8: case 9: case 11: return kind != kAttLine && kind != kAttJust;
-    case 10: return kind != kAttPattern && kind != kAttLine && kind != kAttJust;
-    case 25: return kind != kAttJust;
-    case kRepType64: case 74: return kind != kAttLine && !(report && colourpart);
-    case kLine: return kind == kAttForeColour || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour;
+    case 7: case 8: case 9: case 11: return kind != attkind::kLine && kind != attkind::kJust;
+    case 10: return kind != attkind::kPattern && kind != attkind::kLine && kind != attkind::kJust;
+    case 25: return kind != attkind::kJust;
+    case kRepType64: case 74: return kind != attkind::kLine && !(report && colourpart);
+    case kLine: return kind == attkind::kForeColour || kind == attkind::kLine || kind == attkind::kJust || kind == attkind::kBorderColour;
     case 5: case 6: case 12: case 13: case 30: return true;
     default:
-      return colourpart || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour || kind == kAttTextColour;
+      return colourpart || kind == attkind::kLine || kind == attkind::kJust || kind == attkind::kBorderColour || kind == attkind::kTextColour;
   }
 }
 

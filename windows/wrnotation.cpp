@@ -59,11 +59,8 @@ constexpr int32_t kMostNameLength = 255;
 
 enum : short {
   kAttKind = 405,
-  kAttBackColour = 416,
-  kAttPattern = 417,
   kAttNotAnySize = 423,
   kAttStartField = 430,
-  kAttBackColour2 = 464,
   kAttIconPages = 948,
   kAttToolbarFirstOption = 212,
   kAttToolbarPos = 812,
@@ -250,9 +247,9 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 }
 
 bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
-  const bool second = a == kAttBackColour2;
+  const bool second = a == kAttForeColour;
   if (b == kOpGet) {
-    if (a == kAttPattern)
+    if (a == kAttBackPattern)
       result.setlong(static_cast<int32_t>(wrprops::getwbpat(fmt)));
     else
       result.setlong(static_cast<int32_t>(wrprops::getwbcolID(fmt, second)));
@@ -262,7 +259,7 @@ bool colours(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
   const auto n = static_cast<uint32_t>(v.getlong());
-  if (a == kAttPattern) {
+  if (a == kAttBackPattern) {
     if (n >= kPatterns) return false;
     wrprops::setwbpat(fmt, n);
   } else {
@@ -1099,7 +1096,7 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
-  if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
+  if (a == kAttBackColour || a == kAttForeColour || a == kAttBackPattern) return colours(fmt, a, b, vp, result);
   if (a == kAttNotAnySize) return simplecolumn(fmt, a, b, vp, result);
   if (const headcolumn* column = findheadcolumn(a)) return headcolumnattrib(fmt, *column, b, vp, result);
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);

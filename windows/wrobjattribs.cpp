@@ -303,7 +303,7 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
     if (a == kAttHasResolution) can = record->getlong(kObjResolutionColumn) == 0;
     if (a == kAttFloats) {
       attval edges;
-      edges.cfromx(kAttEdgeFloat, static_cast<uint32_t>(record->getlong(kObjEdgeFloat)));
+      edges.cfromx(attkind::kEdgeFloat, static_cast<uint32_t>(record->getlong(kObjEdgeFloat)));
       can = !back && edges.value() > kLastPlainFloat;
     }
     result.setlong(can ? 1 : 0);
@@ -359,9 +359,9 @@ struct valueatt {
   short column;
 };
 constexpr valueatt kValueAtts[] = {
-    {416, kAttBackColour, 15}, {464, kAttForeColour, 14}, {720, kAttBorderColour, 31}, {721, kAttTextColour, 32},
-    {417, kAttPattern, 20},    {469, kAttLine, 19},       {466, kAttSize, 16},          {467, kAttStyle, 17},
-    {470, kAttEdgeFloat, 21},
+    {416, attkind::kBackColour, 15}, {464, attkind::kForeColour, 14}, {720, attkind::kBorderColour, 31}, {721, attkind::kTextColour, 32},
+    {417, attkind::kPattern, 20},    {469, attkind::kLine, 19},       {466, attkind::kSize, 16},          {467, attkind::kStyle, 17},
+    {470, attkind::kEdgeFloat, 21},
 };
 constexpr short kAttPatternValue = 417, kAttPen = 469;
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
@@ -372,23 +372,23 @@ constexpr int32_t kReportSection = 80, kReportLine = 81;
 
 // Whether an attribute kind applies to a record of a type.
 bool hasattrib(attribtype kind, int32_t type, bool window) {
-  if (kind == kAttExtra && window) return false;
-  if ((kind == kAttEdgeFloat || kind == 15) && !window) return false;
-  if (kind == kAttEdgeFloat) return true;
-  const bool lowcolours = kind >= kAttForeColour && kind <= kAttLine;
+  if (kind == attkind::kExtra && window) return false;
+  if ((kind == attkind::kEdgeFloat || kind == 15) && !window) return false;
+  if (kind == attkind::kEdgeFloat) return true;
+  const bool lowcolours = kind >= attkind::kForeColour && kind <= attkind::kLine;
   switch (type) {
     case 0: return window || !lowcolours;
-    case 1: case 2: case 3: return kind != kAttLine;
+    case 1: case 2: case 3: return kind != attkind::kLine;
     case 4: case kReportSection: case kReportLine: return false;
-    case 7: case 8: case 9: case 11: return kind != kAttLine && kind != kAttJust;
-    case 10: return kind != kAttPattern && kind != kAttLine && kind != kAttJust;
-    case 25: return kind != kAttJust;
-    case 64: case 74: return kind != kAttLine && (window || kind > kAttPattern);
-    case 70: return kind == kAttForeColour || kind == kAttLine || kind == kAttJust || kind == kAttBorderColour;
+    case 7: case 8: case 9: case 11: return kind != attkind::kLine && kind != attkind::kJust;
+    case 10: return kind != attkind::kPattern && kind != attkind::kLine && kind != attkind::kJust;
+    case 25: return kind != attkind::kJust;
+    case 64: case 74: return kind != attkind::kLine && (window || kind > attkind::kPattern);
+    case 70: return kind == attkind::kForeColour || kind == attkind::kLine || kind == attkind::kJust || kind == attkind::kBorderColour;
     case 5: case 6: case 12: case 13: case 30: return true;
     default:
-      return (kind >= kAttForeColour && kind <= kAttLine) || kind == kAttJust || kind == kAttBorderColour ||
-             kind == kAttTextColour;
+      return (kind >= attkind::kForeColour && kind <= attkind::kLine) || kind == attkind::kJust || kind == attkind::kBorderColour ||
+             kind == attkind::kTextColour;
   }
 }
 
@@ -510,8 +510,8 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   const bool back = number > kFirstBackground;
   crbtype* record = held.record();
   const auto type = held.type();
-  if (a == kAttFontNumber && !hasattrib(kAttFont, type, window)) return false;
-  if (a == kAttJustify && !hasattrib(kAttJust, type, window)) return false;
+  if (a == kAttFontNumber && !hasattrib(attkind::kFont, type, window)) return false;
+  if (a == kAttJustify && !hasattrib(attkind::kJust, type, window)) return false;
   // A tab pane's value is the pane's own attribute, a check-box list's in
   // its row; neither is kept in the record column.
   if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;
@@ -529,7 +529,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
                        : a == kAttTabValue ? kObjTabValue : a == kAttFontNumber ? static_cast<short>(convrec::kObjFont)
                                                                                 : kObjBorderStyle;
   attval font;
-  if (a == kAttFontNumber) font.cfromx(kAttFont, static_cast<uint32_t>(record->getlong(column)));
+  if (a == kAttFontNumber) font.cfromx(attkind::kFont, static_cast<uint32_t>(record->getlong(column)));
   if (b == kOpFontName) {
     result.setchar(str255(fontof(cls.app, !window, static_cast<int32_t>(font.value()) + 1).c_str(), kCsetNative), 0);
     return true;
@@ -607,7 +607,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   if (done) {
     if (a == kAttFontNumber) {
       uint32_t word = static_cast<uint32_t>(record->getlong(column));
-      attval(kAttFont, static_cast<uint32_t>(n - 1)).ctox(kAttFont, word);
+      attval(attkind::kFont, static_cast<uint32_t>(n - 1)).ctox(attkind::kFont, word);
       record->setlong(column, static_cast<int32_t>(word));
     } else if (a == kAttJustify && n == kOldJustify) {
       record->setlong(column, 0);

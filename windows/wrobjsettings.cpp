@@ -588,7 +588,7 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   }
   const bool drag = a == kAttDragMode || a == kAttDragScope || a == kAttDropFlags;
   attval dd;
-  dd.cfromx(kAttDragDrop, static_cast<uint32_t>(record->getlong(kObjDragDrop)));
+  dd.cfromx(attkind::kDragDrop, static_cast<uint32_t>(record->getlong(kObjDragDrop)));
   int32_t mode = 0, scope = 0;
   uint32_t flags = 0;
   dd.getdragdrop(mode, scope, flags);
@@ -629,7 +629,7 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       else flags = static_cast<uint32_t>(n);
       dd.setdragdrop(mode, scope, flags);
       uint32_t word = static_cast<uint32_t>(record->getlong(kObjDragDrop));
-      dd.ctox(kAttDragDrop, word);
+      dd.ctox(attkind::kDragDrop, word);
       record->setlong(kObjDragDrop, static_cast<int32_t>(word));
     } else if (a == kAttDropHeight) {
       record->setlong(kObjDropHeight, n <= 0 ? kDefaultDropHeight : n);
@@ -732,7 +732,7 @@ bool placeattrib(const fmtref& cls, short number, bool window, short a, short b,
   const auto type = held.type();
   if (a == kAttTwoLines) {
     attval size;
-    size.cfromx(kAttSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+    size.cfromx(attkind::kSize, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
     const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
     const bool two = type == 0 && (window ? height >= 0 && height >= 2 * (static_cast<int32_t>(size.value()) + kLineGap)
                                           : height != kOneReportLine);

@@ -176,7 +176,7 @@ void readstatusfont(crbtype& h, statusbar& bar) {
   const auto word = static_cast<uint32_t>(h.getlong(kColStatusFont));
   if (word == 0) return;
   attval font;
-  font.cfromx(kAttFontSizeExtra, word);
+  font.cfromx(attkind::kFontSizeExtra, word);
   bar.fontslot = font.font();
   bar.fontsize = font.size();
   bar.ownfont = true;
@@ -211,7 +211,7 @@ statusbar getstatusbar(appfmt& fmt) {
 }
 
 attval statusbarfont(const statusbar& bar) {
-  attval font(kAttFontSizeExtra, static_cast<uint32_t>(bar.fontslot));
+  attval font(attkind::kFontSizeExtra, static_cast<uint32_t>(bar.fontslot));
   font.setsize(static_cast<uint16_t>(bar.fontsize));
   return font;
 }
@@ -263,7 +263,7 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar) {
   changed(fmt, h, kColStatusPanes);
   if (bar.ownfont) {
     uint32_t word = 0;
-    statusbarfont(bar).ctox(kAttFontSizeExtra, word);
+    statusbarfont(bar).ctox(attkind::kFontSizeExtra, word);
     h->setlong(kColStatusFont, static_cast<int32_t>(word));
     changed(fmt, h, kColStatusFont);
   }
@@ -1067,7 +1067,7 @@ bool listedclass(tqappfile* lib, const strxxx& name, int32_t& number, short& typ
 
 uint32_t getwdropvalue(appfmt& fmt) {
   attval a;
-  a.cfromx(kAttDragDrop, static_cast<uint32_t>(getheadlong(fmt, kColDragDrop)));
+  a.cfromx(attkind::kDragDrop, static_cast<uint32_t>(getheadlong(fmt, kColDragDrop)));
   int32_t drag = 0, drop = 0;
   uint32_t value = 0;
   a.getdragdrop(drag, drop, value);
@@ -1101,12 +1101,12 @@ bool designerproperty(bool designer, crbtype* row, short column, short op, const
 void setwdropvalue(appfmt& fmt, uint32_t value) {
   attval a;
   auto word = static_cast<uint32_t>(getheadlong(fmt, kColDragDrop));
-  a.cfromx(kAttDragDrop, word);
+  a.cfromx(attkind::kDragDrop, word);
   int32_t drag = 0, drop = 0;
   uint32_t old = 0;
   a.getdragdrop(drag, drop, old);
   a.setdragdrop(drag, drop, value & kDropValueMask);
-  a.ctox(kAttDragDrop, word);
+  a.ctox(attkind::kDragDrop, word);
   setheadlong(fmt, kColDragDrop, static_cast<int32_t>(word));
 }
 

@@ -497,8 +497,8 @@ bool istext(int32_t type) { return type == 0 || type == 64 || type == 74; }
 // placed in: it refuses the colours, the pattern and the pen.
 bool takeskind(int32_t type, int32_t section, attribtype kind) {
   if (type != kSectionRecord || section != kPositionedSection) return true;
-  return !(kind == kAttForeColour || kind == kAttBackColour || kind == kAttBorderColour || kind == kAttTextColour ||
-           kind == kAttPattern || kind == kAttLine);
+  return !(kind == attkind::kForeColour || kind == attkind::kBackColour || kind == attkind::kBorderColour || kind == attkind::kTextColour ||
+           kind == attkind::kPattern || kind == attkind::kLine);
 }
 
 // An option of a flag word: the attribute, the word (1 or 2), the bit,
@@ -545,17 +545,17 @@ struct kindattr {
 };
 
 constexpr kindattr kKinds[] = {
-    {416, kAttBackColour, convrec::kObjBackground},
-    {464, kAttForeColour, convrec::kObjForeground},
-    {720, kAttBorderColour, kColBorderColour},
-    {721, kAttTextColour, kColTextColour},
-    {417, kAttPattern, convrec::kObjBorder},
-    {469, kAttLine, kColPen},
-    {465, kAttFont, convrec::kObjFont},
-    {466, kAttSize, convrec::kObjFont},
-    {564, kAttExtra, convrec::kObjFont},
-    {467, kAttStyle, 17},
-    {468, kAttJust, 18},
+    {416, attkind::kBackColour, convrec::kObjBackground},
+    {464, attkind::kForeColour, convrec::kObjForeground},
+    {720, attkind::kBorderColour, kColBorderColour},
+    {721, attkind::kTextColour, kColTextColour},
+    {417, attkind::kPattern, convrec::kObjBorder},
+    {469, attkind::kLine, kColPen},
+    {465, attkind::kFont, convrec::kObjFont},
+    {466, attkind::kSize, convrec::kObjFont},
+    {564, attkind::kExtra, convrec::kObjFont},
+    {467, attkind::kStyle, 17},
+    {468, attkind::kJust, 18},
 };
 
 const kindattr* kindof(short a) {
@@ -574,28 +574,28 @@ constexpr int32_t kOldJustBit = 27;
 // number it reads as; false for a value outside its range.
 bool kindvalue(attribtype kind, bool section, int32_t given, uint32_t& stored) {
   switch (kind) {
-    case kAttPattern:
+    case attkind::kPattern:
       if (given < 0 || given > 15) return false;
       stored = static_cast<uint32_t>(section ? 15 - given : given);
       return true;
-    case kAttLine:
-    case kAttFont:
+    case attkind::kLine:
+    case attkind::kFont:
       if (given < 1 || given > 16) return false;
       stored = static_cast<uint32_t>(given - 1);
       return true;
-    case kAttSize:
+    case attkind::kSize:
       if (given < 0 || given > 255) return false;
       stored = static_cast<uint32_t>(given);
       return true;
-    case kAttExtra:
+    case attkind::kExtra:
       if (given < 0 || given > 72) return false;
       stored = static_cast<uint32_t>(given);
       return true;
-    case kAttStyle:
+    case attkind::kStyle:
       if (given < 0 || given > 31) return false;
       stored = static_cast<uint32_t>(given);
       return true;
-    case kAttJust:
+    case attkind::kJust:
       if (given < 0 || given > 9) return false;
       stored = static_cast<uint32_t>(given == kOldJust ? 0 : given);
       return true;
@@ -609,13 +609,13 @@ int32_t kindread(attribtype kind, bool section, uint32_t word) {
   attval v;
   v.cfromx(kind, word);
   switch (kind) {
-    case kAttPattern: return section ? 15 - v.pat() : v.pat();
-    case kAttLine: return static_cast<int32_t>(v.value()) + 1;
-    case kAttFont: return v.font() + 1;
-    case kAttSize: return v.size();
-    case kAttExtra: return static_cast<int32_t>(v.value());
-    case kAttStyle: return v.sty();
-    case kAttJust: return v.jst() == kOldJust ? 0 : v.jst();
+    case attkind::kPattern: return section ? 15 - v.pat() : v.pat();
+    case attkind::kLine: return static_cast<int32_t>(v.value()) + 1;
+    case attkind::kFont: return v.font() + 1;
+    case attkind::kSize: return v.size();
+    case attkind::kExtra: return static_cast<int32_t>(v.value());
+    case attkind::kStyle: return v.sty();
+    case attkind::kJust: return v.jst() == kOldJust ? 0 : v.jst();
     default: return static_cast<int32_t>(v.value());
   }
 }
@@ -639,13 +639,13 @@ bool lookassign(short a, bool section, int32_t given, uint32_t& word) {
 
 uint32_t reportfontword(tqappfile* lib, const qfnt& font) {
   uint32_t word = 0;
-  attval(lib, true, font).ctox(kAttFontSizeExtra, word);
+  attval(lib, true, font).ctox(attkind::kFontSizeExtra, word);
   return word;
 }
 
 qfnt reportfont(tqappfile* lib, uint32_t word) {
   attval packed;
-  packed.cfromx(kAttFontSizeExtra, word);
+  packed.cfromx(attkind::kFontSizeExtra, word);
   return packed.fnt(lib, true);
 }
 
@@ -719,7 +719,7 @@ void readlength(const lengthattr& l, crbtype& record, int32_t type, fldval& resu
     if (v < 0 && l.attribute == 403) {
       // A height in text lines reads as the lines in the record's font.
       attval size;
-      size.cfromx(kAttSize, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
+      size.cfromx(attkind::kSize, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
       v = -v * (size.size() + 2);
     }
     v = pointstothou(v);
@@ -966,7 +966,7 @@ void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect re
     record.setlong(convrec::kObjHeight, rect.bottom - rect.top + 1);
   }
   uint32_t font = 0;
-  attval(loc.app, false, xFONTstandardFont(tqfld::kStandardFieldFont)).ctox(kAttFontSizeExtra, font);
+  attval(loc.app, false, xFONTstandardFont(tqfld::kStandardFieldFont)).ctox(attkind::kFontSizeExtra, font);
   record.setlong(convrec::kObjFont, static_cast<int32_t>(font));
   record.setlong(kColTextStyle, 0);
   record.setlong(convrec::kObjColour32, kSystemColour);
@@ -1197,7 +1197,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       auto word = static_cast<uint32_t>(record->getlong(kind->column));
       attval(kind->kind, value).ctox(kind->kind, word);
       record->setlong(kind->column, static_cast<int32_t>(word));
-      if (kind->kind == kAttJust && given.getlong() == kOldJust) setbit(*record, 2, kOldJustBit, true);
+      if (kind->kind == attkind::kJust && given.getlong() == kOldJust) setbit(*record, 2, kOldJustBit, true);
     }
   } else if (done && sect != nullptr) {
     const int32_t v = given.getlong();

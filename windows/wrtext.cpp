@@ -205,7 +205,7 @@ void dragletter(crbtype* record, letters& l) {
   const auto stored = static_cast<uint32_t>(record->getlong(kColDragDrop));
   if (stored == 0) return;
   attval a;
-  a.cfromx(kAttDragDrop, stored);
+  a.cfromx(attkind::kDragDrop, stored);
   int32_t mode = 0, scope = 0;
   uint32_t events = 0;
   a.getdragdrop(mode, scope, events);
@@ -391,7 +391,7 @@ std::string gettext(appfmt& fmt, short n, short kind) {
       return std::string();
     case kTextOptions: return rep ? reportletters(fmt, n, record, type) : windowletters(fmt, record, type);
     case kTextJust:
-      return wrrec::hasattrib(type, rep, kAttJust) ? res(kStrJust + static_cast<int32_t>(record->getlong(kColJust)))
+      return wrrec::hasattrib(type, rep, attkind::kJust) ? res(kStrJust + static_cast<int32_t>(record->getlong(kColJust)))
                                                    : std::string();
     case kTextComponent: {
       if (type != kComponent) return gettext(fmt, n, kTextType);

@@ -29,6 +29,14 @@ inline constexpr short kAttPrefs = 74;
 inline constexpr short kAttWindowFonts = 686;
 inline constexpr short kAttReportFonts = 687;
 
+// The colours and background pattern of a field, background object or
+// window ($backcolor, $backpattern, $forecolor, $bordercolor, $textcolor).
+inline constexpr short kAttBackColour = 416;
+inline constexpr short kAttBackPattern = 417;
+inline constexpr short kAttForeColour = 464;
+inline constexpr short kAttBorderColour = 720;
+inline constexpr short kAttTextColour = 721;
+
 // Attributes of windows, fields and the other objects.
 inline constexpr short kAttPath = 102;
 inline constexpr short kAttMultiUser = 114;

@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/notparse.h"

@@ -69,7 +69,6 @@ public:
     kAttParmref = attnums::kRef,          // the item whose call is evaluating its parameters
     kAttBuiltinonly = attnums::kBuiltin,  // the path asks for built-in attributes only
     kAttAttribs = attnums::kAttribs,      // the attribute group of an item
-    kAttIdent = attnums::kIdent,          // an item's ident number
     kAttSendallMember =
         57,               // the group member visited by the send-to-all method
     kAttRoot = 60,        // the root

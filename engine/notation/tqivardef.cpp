@@ -39,7 +39,6 @@ constexpr short kAttParmNumber = 604;
 constexpr short kAttIndexed = 605;
 constexpr short kAttInitial = 606;
 constexpr short kAttSqlType = 607;
-constexpr short kAttCalculation = 444;
 constexpr short kDescIndex = 1923;
 constexpr short kItemrefSubtype = 9;
 constexpr short kDescType = 1924;
@@ -228,7 +227,7 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
       switch (a) {
         case kAttName: case kAttDesc: case kAttAccessMask: case kAttType: case kAttSubtype: case kAttLength:
         case kAttSqlType: case kAttModeBit1: case kAttModeBit0: case kAttParmNumber: case kAttIndexed: case kAttInitial:
-        case kAttUserInfo: case kAttCalculation:
+        case kAttUserInfo: case kAttText:
           result.setlong(canassign(a, vp) ? 1 : 0);
           return true;
         default:
@@ -377,7 +376,8 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       def.getuserinfo(mNumber, result);
       checkuserinfovalue(vp, result);
       return true;
-    case kAttCalculation:
+    case kAttText:
+      // A field's calculation, as text.
       untokenised(def, 0, result);
       return true;
     case kAttIndex: {
@@ -529,7 +529,7 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
     case kAttUserInfo:
       def.setuserinfo(mNumber, p);
       break;
-    case kAttCalculation:
+    case kAttText:
       // The calculation is not changed here: the definition is stored again.
       break;
     default:

@@ -16,6 +16,7 @@
 #include "data/vartables.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"

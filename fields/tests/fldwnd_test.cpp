@@ -105,7 +105,6 @@ struct seen {
   int32_t read = 0;
 };
 
-constexpr int32_t kEvScrollTipCode = 73;
 // A standard command a field takes itself (runs no command number).
 constexpr int32_t kLastFieldCommandNumber = 9499;
 constexpr int32_t kIcon = 1601;
@@ -134,7 +133,7 @@ class recorder : public edwcservice {
       }
       if (discard == code) e->outcome = tqcEdwc::kDiscard;
       // The scroll tip event's method fills the tip's text.
-      for (short i = 0; code == kEvScrollTipCode && i < e->parmcount; i++)
+      for (short i = 0; code == kEvScrollTip && i < e->parmcount; i++)
         if (e->numbers[i] == kParmScrollTipText && e->values[i]) e->values[i]->setchar(str255("row 4", kCsetNative), 0);
     }
     log.push_back(s);
@@ -2795,15 +2794,14 @@ TEST_F(FieldWindow, AFieldSavesItsDefaultColoursAsTheDefault) {
     fldval answer;
     EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
   };
-  constexpr short kAttBack = 416, kAttFore = 464, kAttBorder = 720, kAttTextColour = 721;
   const uint32_t backshown = f->backcolour();
-  assign(kAttFore, 0x123456);
-  assign(kAttBack, backshown);
+  assign(kAttForeColour, 0x123456);
+  assign(kAttBackColour, backshown);
   assign(kAttTextColour, 0x654321);
   assign(kAttTextColour, kDefault);
   EXPECT_EQ(saved(), (std::vector<uint32_t>{0x123456, backshown, kDefault, kDefault}));
-  assign(kAttBorder, 0x0000FF);
-  assign(kAttFore, kDefault);
+  assign(kAttBorderColour, 0x0000FF);
+  assign(kAttForeColour, kDefault);
   EXPECT_EQ(saved(), (std::vector<uint32_t>{kDefault, backshown, 0x0000FF, kDefault}));
   delete f;
 }
@@ -4506,7 +4504,7 @@ TEST_F(FieldWindow, AScrollTipShowsWhatTheMethodGives) {
   FLDtip::close();
   WNDsendMessage(f->hwnd(), kWMvScroll, kSBthumbTrack, 3);
   ASSERT_FALSE(events.log.empty());
-  EXPECT_EQ(events.log[0].code, kEvScrollTipCode);
+  EXPECT_EQ(events.log[0].code, kEvScrollTip);
   EXPECT_TRUE(FLDtip::shown());
   EXPECT_EQ(FLDtip::text(), "row 4");
   FLDtip::close();

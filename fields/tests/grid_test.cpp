@@ -403,7 +403,7 @@ TEST_F(Grid, AThumbDragWithScrollTipsMovesTheCellsOnlyWhenReleased) {
   long bar = 0;
   WNDgetScrollPos(g->hwnd(), 1, &bar);
   EXPECT_EQ(bar, 50) << "the bar follows the thumb";
-  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), tqfGrid::kEvScrollTip), codes.codes.end());
+  EXPECT_NE(std::find(codes.codes.begin(), codes.codes.end(), kEvScrollTip), codes.codes.end());
   g->scroll(g->hwnd(), kWMvScroll, kSBthumbTrack, 80, 0);
   g->scroll(g->hwnd(), kWMvScroll, kSBendScroll, 0, 0);
   EXPECT_EQ(g->getScrollPos(1), 80) << "released, the cells move once to the last place";

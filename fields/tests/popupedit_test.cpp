@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "engine/notation/attcodes.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tests/textobjectfx.h"
 #include "fields/tqfpopupedit.h"
@@ -125,7 +126,7 @@ TEST_F(PopupEditor, TheTextGoesBackAndARefusalKeepsItOpen) {
   command = nullptr;
   EXPECT_TRUE(p->processCmd(4, p->editor(), command, 1));
   EXPECT_EQ(command, nullptr);
-  EXPECT_EQ(object->given[tqfPopupEditRich::kAttText], "New title");
+  EXPECT_EQ(object->given[kAttText], "New title");
   EXPECT_TRUE(p->committed());
   // Once handed back, nothing more goes.
   object->given.clear();
@@ -140,9 +141,9 @@ TEST_F(PopupEditor, PlainToolsStyleTheWholeTextAndTheCancelKeyHandsNothingBack) 
   EXPECT_EQ(p->editor()->textspec().style & 1, 1);
   tqcmd* command = nullptr;
   EXPECT_TRUE(p->processCmd(4, p->editor(), command, 1));
-  EXPECT_EQ(object->given[tqfPopupEditRich::kAttStyle], "161") << "bold";
-  EXPECT_EQ(object->given[tqfPopupEditRich::kAttJustification], std::to_string(170 + kJstCentre));
-  EXPECT_EQ(object->given.count(tqfPopupEditRich::kAttColour), 1u);
+  EXPECT_EQ(object->given[kAttTextStyle], "161") << "bold";
+  EXPECT_EQ(object->given[kAttAlign], std::to_string(170 + kJstCentre));
+  EXPECT_EQ(object->given.count(kAttTextColour), 1u);
   // Another pop-up closed by the cancel key gives nothing.
   delete popup;
   popup = nullptr;
@@ -220,8 +221,8 @@ TEST_F(PopupEditor, ClickedToolsStyleTheTextAndKeepItEditing) {
   clickpopup(tool(tqfPopupEditRich::kToolItalic));
   EXPECT_EQ(p->editor()->textspec().style & 2, 0);
   EXPECT_TRUE(p->processCmd(23, nullptr, command, 0));
-  EXPECT_EQ(object->given[tqfPopupEditRich::kAttStyle], "160") << "plain";
-  EXPECT_EQ(object->given[tqfPopupEditRich::kAttJustification], std::to_string(170 + kJstRight));
+  EXPECT_EQ(object->given[kAttTextStyle], "160") << "plain";
+  EXPECT_EQ(object->given[kAttAlign], std::to_string(170 + kJstRight));
 }
 
 // The colour tool opens the palette; the cell chosen colours the text and

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpopupedit.h"
@@ -23,7 +24,7 @@ class textobject : public tqfld {
     if (!item->getparmval(1, params, v)) return false;
     str255 t;
     v.getchar(t, 0);
-    given[attribute] = attribute == tqfPopupEditRich::kAttText ? std::string(t.view()) : std::to_string(v.getlong());
+    given[attribute] = attribute == kAttText ? std::string(t.view()) : std::to_string(v.getlong());
     result.setlong(refuse ? 0 : 1);
     return true;
   }

@@ -42,7 +42,6 @@ namespace {
 
 constexpr unsigned kMsgDesign = 1037;
 constexpr unsigned long kClearUndo = 68, kSaveUndo = 69;
-constexpr short kAttBackColour = 416;
 
 // The fields the Edit menu was brought up to date for (event 106).
 std::vector<tqfld*> gEditMenus;

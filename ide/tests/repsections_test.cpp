@@ -74,7 +74,7 @@ struct record {
   record(int32_t type, int32_t size) {
     row.setlong(2, type);
     uint32_t font = 0;
-    attval(kAttSize, static_cast<uint32_t>(size)).ctox(kAttSize, font);
+    attval(attkind::kSize, static_cast<uint32_t>(size)).ctox(attkind::kSize, font);
     row.setlong(16, static_cast<int32_t>(font));
   }
   REPfmtObjInfo info() { return REPfmtObjInfo(&row, nullptr, false, nullptr); }

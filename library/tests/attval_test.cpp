@@ -15,12 +15,12 @@ namespace {
 TEST(AttVal, FontSizeAndExtraPackIntoOneWord) {
   const uint32_t word = 3 + 12u * (1u << 16) + 5u * (1u << 25);
   attval a;
-  a.cfromx(kAttFontSizeExtra, word);
+  a.cfromx(attkind::kFontSizeExtra, word);
   EXPECT_EQ(a.font(), 3);
   EXPECT_EQ(a.size(), 12);
   EXPECT_EQ(a.extrafield(), 5);
   uint32_t back = 0;
-  a.ctox(kAttFontSizeExtra, back);
+  a.ctox(attkind::kFontSizeExtra, back);
   EXPECT_EQ(back, word);
 
   // Each part alone, from and into a word holding the others.
@@ -29,9 +29,9 @@ TEST(AttVal, FontSizeAndExtraPackIntoOneWord) {
     uint32_t value, expectword;
   };
   const row rows[] = {
-      {kAttFont, 7, (word & 0xFFFF0000) | 7},
-      {kAttSize, 300, (word & 0xFE00FFFF) | (300u << 16)},
-      {kAttExtra, 0x7F, (word & 0x01FFFFFF) | (0x7Fu << 25)},
+      {attkind::kFont, 7, (word & 0xFFFF0000) | 7},
+      {attkind::kSize, 300, (word & 0xFE00FFFF) | (300u << 16)},
+      {attkind::kExtra, 0x7F, (word & 0x01FFFFFF) | (0x7Fu << 25)},
   };
   for (const row& r : rows) {
     attval part(r.kind, r.value);
@@ -44,11 +44,11 @@ TEST(AttVal, FontSizeAndExtraPackIntoOneWord) {
   }
   // A value of another kind leaves the word alone.
   uint32_t w = word;
-  attval(kAttFont, 9).ctox(kAttSize, w);
+  attval(attkind::kFont, 9).ctox(attkind::kSize, w);
   EXPECT_EQ(w, word);
-  attval(kAttForeColour, 0x123456).ctox(kAttBackColour, w);
+  attval(attkind::kForeColour, 0x123456).ctox(attkind::kBackColour, w);
   EXPECT_EQ(w, word);
-  attval(kAttBackColour, 0x123456).ctox(kAttBackColour, w);
+  attval(attkind::kBackColour, 0x123456).ctox(attkind::kBackColour, w);
   EXPECT_EQ(w, 0x123456u);
 }
 
@@ -58,24 +58,24 @@ TEST(AttVal, AFontWordWithoutALibraryReadsAsTheStandardFont) {
   xFONTgetFontNumber("Zemra Attval Probe");  // some name holds a number
   const qfnt standard = xFONTstandardFont(2);
   attval a;
-  a.cfromx(kAttFontSizeExtra, 4 + 24u * (1u << 16) + 3u * (1u << 25));
+  a.cfromx(attkind::kFontSizeExtra, 4 + 24u * (1u << 16) + 3u * (1u << 25));
   EXPECT_EQ(a.fnt(nullptr, false), (qfnt{24, standard.font, 0, standard.flags, 0}));
   EXPECT_EQ(a.fnt(nullptr, true), (qfnt{24, standard.font, 3, standard.flags, 0}));
   EXPECT_EQ(a.fnt(nullptr, false, 9, 0), (qfnt{9, standard.font, 0, standard.flags, 0}));
 }
 
 TEST(AttVal, DefaultsOfOtherKinds) {
-  const attval font(kAttFont, 2);
+  const attval font(attkind::kFont, 2);
   EXPECT_EQ(font.fcol(), 0xFFFFFFFFu);
   EXPECT_EQ(font.bcol(), 0xFFFFFFu);
   EXPECT_EQ(font.textcol(), 0u);
   EXPECT_EQ(font.bordercol(), 0u);
   EXPECT_EQ(font.size(), 10);
   EXPECT_EQ(font.sty(), 0);
-  EXPECT_EQ(attval(kAttBackColour, 0x00FF00).bcol(), 0x00FF00u);
-  EXPECT_EQ(attval(kAttStyle, 0x1234).sty(), 0x34);
-  EXPECT_EQ(attval(kAttPattern, 0x12345).pat(), 0x2345);
-  EXPECT_EQ(attval(kAttBackColour, 5).font(), 0);
+  EXPECT_EQ(attval(attkind::kBackColour, 0x00FF00).bcol(), 0x00FF00u);
+  EXPECT_EQ(attval(attkind::kStyle, 0x1234).sty(), 0x34);
+  EXPECT_EQ(attval(attkind::kPattern, 0x12345).pat(), 0x2345);
+  EXPECT_EQ(attval(attkind::kBackColour, 5).font(), 0);
 }
 
 TEST(AttVal, PensOfLines) {
@@ -88,18 +88,18 @@ TEST(AttVal, PensOfLines) {
   const row rows[] = {{0, 1, 0, 0}, {6, 7, 0, 0}, {7, 1, 0, 1}, {8, 1, 20, 0},
                       {14, 1, 26, 0}, {15, 1, 15, 0}, {16, 1, 0, 0}};
   for (const row& r : rows) {
-    const penspec p = attval(kAttLine, r.line).pen();
+    const penspec p = attval(attkind::kLine, r.line).pen();
     EXPECT_EQ(p.width, r.width) << r.line;
     EXPECT_EQ(p.style, r.style) << r.line;
     EXPECT_EQ(p.flag, r.flag) << r.line;
   }
-  EXPECT_EQ(attval(kAttFont, 3).pen().width, 1);
+  EXPECT_EQ(attval(attkind::kFont, 3).pen().width, 1);
 }
 
 TEST(AttVal, DragAndDrop) {
   attval a;
   a.setdragdrop(-2, 5, 0xABCDEF);
-  EXPECT_EQ(a.kind(), kAttDragDrop);
+  EXPECT_EQ(a.kind(), attkind::kDragDrop);
   int32_t drag = 0, drop = 0;
   uint32_t value = 0;
   a.getdragdrop(drag, drop, value);

@@ -252,7 +252,7 @@ TEST_F(FontTables, FontValuesOfAttributes) {
   // A font in the table is stored as its entry; another as the default
   // entry; the size is kept.
   attval a(lib.get(), false, qfnt{14, t.numbers[1], 0, 0, 0});
-  EXPECT_EQ(a.kind(), kAttFontSizeExtra);
+  EXPECT_EQ(a.kind(), attkind::kFontSizeExtra);
   EXPECT_EQ(a.font(), 1);
   EXPECT_EQ(a.size(), 14);
   attval b(lib.get(), false, qfnt{9, xFONTgetFontNumber("Not In Table"), 0, 0, 0});
@@ -261,19 +261,19 @@ TEST_F(FontTables, FontValuesOfAttributes) {
   // Its word, read back, gives the same font; reports take the extra bits
   // as the leading, windows do not.
   uint32_t word = 0;
-  a.ctox(kAttFontSizeExtra, word);
+  a.ctox(attkind::kFontSizeExtra, word);
   attval c;
-  c.cfromx(kAttFontSizeExtra, word | (5u << 25));
+  c.cfromx(attkind::kFontSizeExtra, word | (5u << 25));
   EXPECT_EQ(c.fnt(lib.get(), false), (qfnt{14, t.numbers[1], 0, 0, 0}));
   EXPECT_EQ(c.fnt(lib.get(), true), (qfnt{14, lib->getfonttab(true).numbers[1], 5, 0, 0}));
   EXPECT_EQ(c.fnt(lib.get(), true, 8, 3), (qfnt{8, lib->getfonttab(true).numbers[1], 3, 0, 0}));
   EXPECT_EQ(c.fnt(lib.get(), false, 8, 3), (qfnt{8, t.numbers[1], 0, 0, 0}));
   // A font value alone has no size of its own; other kinds give the
   // general standard font.
-  attval f(kAttFont, 1);
+  attval f(attkind::kFont, 1);
   EXPECT_EQ(f.fnt(lib.get(), false), xFONTstandardFont(2));
   EXPECT_EQ(f.fnt(lib.get(), false, 11, 0), (qfnt{11, t.numbers[1], 0, 0, 0}));
-  EXPECT_EQ(attval(kAttStyle, 1).fnt(lib.get(), true, 11, 1), xFONTstandardFont(2));
+  EXPECT_EQ(attval(attkind::kStyle, 1).fnt(lib.get(), true, 11, 1), xFONTstandardFont(2));
 }
 
 TEST(FontLists, SortedInsertAndDecoratedNames) {

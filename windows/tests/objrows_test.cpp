@@ -594,9 +594,9 @@ TEST_F(ObjectRows, ARecordKnowsWhatHoldsIt) {
   EXPECT_EQ(get(kInner, 291), 0);
 
   addfield(22, "tall", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) {
-    attval size(kAttSize, 10);
+    attval size(attkind::kSize, 10);
     uint32_t word = 0;
-    size.ctox(kAttSize, word);
+    size.ctox(attkind::kSize, word);
     r->setlong(convrec::kObjFont, static_cast<int32_t>(word));
     r->setlong(convrec::kObjHeight, 24);
   });

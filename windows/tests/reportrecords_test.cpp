@@ -225,7 +225,7 @@ TEST_F(ReportRecords, AnAddedObjectTakesTheStandardFontOfReportFields) {
     const std::string made = objs + ".$findident(" + eval(objs + ".$add(" + type + ",2,1,-2,1).$ident") + ")";
     EXPECT_EQ(eval(made + ".$fontsize"), std::to_string(standard.size)) << type;
     attval font;
-    font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(column(std::stoi(eval(made + ".$ident")), convrec::kObjFont)));
+    font.cfromx(attkind::kFontSizeExtra, static_cast<uint32_t>(column(std::stoi(eval(made + ".$ident")), convrec::kObjFont)));
     EXPECT_EQ(font.fnt(host.get(), true).font, attval(host.get(), true, standard).fnt(host.get(), true).font) << type;
   }
 }

@@ -1132,7 +1132,7 @@ TEST_F(WindowStates, ClassObjectSettingsTakeConstantsAndFontNames) {
   record = convrec::definitionrow(c->getfldcrb(kFa, 0), kFa, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(record, nullptr);
   attval font;
-  font.cfromx(kAttFont, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  font.cfromx(attkind::kFont, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
   EXPECT_EQ(font.font(), 1) << "the entry stored one less";
   EXPECT_EQ(record->getlong(18), 0);
 }
@@ -1189,7 +1189,7 @@ TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
   attval given;
   given.setdragdrop(2, 1, 0x3);
   uint32_t word = 0;
-  given.ctox(kAttDragDrop, word);
+  given.ctox(attkind::kDragDrop, word);
   {
     classholder cls(fmtref{host.get(), win});
     wrprops::setheadlong(*cls.get(), wrprops::kColDragDrop, static_cast<int32_t>(word));
@@ -1204,7 +1204,7 @@ TEST_F(WindowForms, TheDragAndDropSettingsComeFromTheClassAndGoBack) {
   classholder cls(fmtref{host.get(), win});
   w->udSaveWindow(*cls.get());
   attval saved;
-  saved.cfromx(kAttDragDrop, static_cast<uint32_t>(wrprops::getheadlong(*cls.get(), wrprops::kColDragDrop)));
+  saved.cfromx(attkind::kDragDrop, static_cast<uint32_t>(wrprops::getheadlong(*cls.get(), wrprops::kColDragDrop)));
   int32_t drag = 0, drop = 0;
   uint32_t flags = 0;
   saved.getdragdrop(drag, drop, flags);

@@ -68,7 +68,7 @@ class V3Rect : public ::testing::Test {
   }
   qfnt font() {
     attval a;
-    a.cfromx(kAttFontSizeExtra, 0);
+    a.cfromx(attkind::kFontSizeExtra, 0);
     return a.fnt(&lib, false);
   }
 

@@ -1999,13 +1999,13 @@ TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
     bool applies;
   };
   const row rows[] = {
-      {0, false, kAttExtra, false},  {0, true, kAttExtra, true},     {0, true, kAttForeColour, false},
-      {0, false, kAttLine, true},    {70, false, kAttEdgeFloat, true}, {70, true, kAttEdgeFloat, false},
-      {3, false, kAttLine, false},   {3, false, kAttJust, true},      {8, false, kAttJust, false},
-      {10, false, kAttPattern, false}, {64, true, kAttBackColour, false}, {64, false, kAttBackColour, true},
-      {70, false, kAttStyle, false}, {70, false, kAttBorderColour, true}, {4, false, kAttForeColour, false},
-      {80, true, kAttFont, false},   {13, true, kAttJust, true},      {40, false, kAttTextColour, true},
-      {40, false, kAttStyle, false}, {5, false, wrrec::kAttSubwindowStyle, true},
+      {0, false, attkind::kExtra, false},  {0, true, attkind::kExtra, true},     {0, true, attkind::kForeColour, false},
+      {0, false, attkind::kLine, true},    {70, false, attkind::kEdgeFloat, true}, {70, true, attkind::kEdgeFloat, false},
+      {3, false, attkind::kLine, false},   {3, false, attkind::kJust, true},      {8, false, attkind::kJust, false},
+      {10, false, attkind::kPattern, false}, {64, true, attkind::kBackColour, false}, {64, false, attkind::kBackColour, true},
+      {70, false, attkind::kStyle, false}, {70, false, attkind::kBorderColour, true}, {4, false, attkind::kForeColour, false},
+      {80, true, attkind::kFont, false},   {13, true, attkind::kJust, true},      {40, false, attkind::kTextColour, true},
+      {40, false, attkind::kStyle, false}, {5, false, wrrec::kAttSubwindowStyle, true},
   };
   for (const row& r : rows)
     EXPECT_EQ(wrrec::hasattrib(r.type, r.report, r.kind), r.applies)
@@ -2015,13 +2015,13 @@ TEST_F(ClassProperties, AttributeKindsApplyByTypeAndMergeIntoTheirColumns) {
   addfield(kField, "e", nullptr, 0, 0, 0, 0, 0, [](crbtype* r) { r->setlong(convrec::kObjForeground, 0x112233); });
   classholder cls(fmtref{host.get(), win});
   attval got;
-  ASSERT_TRUE(wrrec::getattrib(wrrec::recordof(*cls.get(), kField, 0), kAttForeColour, got));
+  ASSERT_TRUE(wrrec::getattrib(wrrec::recordof(*cls.get(), kField, 0), attkind::kForeColour, got));
   EXPECT_EQ(got.fcol(), 0x112233u);
-  EXPECT_TRUE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 0x445566)));
+  EXPECT_TRUE(wrrec::setattrib(*cls.get(), kField, attval(attkind::kForeColour, 0x445566)));
   crbtype* r = wrrec::recordof(*cls.get(), kField, 0);
   EXPECT_EQ(r->getlong(convrec::kObjForeground), 0x445566);
   r->setlong(13, 1 << 6);
-  EXPECT_FALSE(wrrec::setattrib(*cls.get(), kField, attval(kAttForeColour, 1))) << "locked";
+  EXPECT_FALSE(wrrec::setattrib(*cls.get(), kField, attval(attkind::kForeColour, 1))) << "locked";
   EXPECT_EQ(wrrec::recordof(*cls.get(), kField, 0)->getlong(convrec::kObjForeground), 0x445566);
 
   r = wrrec::recordof(*cls.get(), kField, 1);
@@ -2195,7 +2195,7 @@ TEST_F(ClassProperties, ARecordsOptionLettersFollowItsType) {
     attval a;
     a.setdragdrop(1, 2, bits({0, 3}));
     uint32_t word = 0;
-    a.ctox(kAttDragDrop, word);
+    a.ctox(attkind::kDragDrop, word);
     r->setlong(34, static_cast<int32_t>(word));
     r->setlong(30, 3);
   });
@@ -2206,7 +2206,7 @@ TEST_F(ClassProperties, ARecordsOptionLettersFollowItsType) {
       attval a;
       a.setdragdrop(mode, scope, 0);
       uint32_t word = 0;
-      a.ctox(kAttDragDrop, word);
+      a.ctox(attkind::kDragDrop, word);
       r->setlong(34, static_cast<int32_t>(word));
     };
   };

@@ -22,6 +22,7 @@
 #include <X11/keysym.h>
 #include <vector>
 
+#include "engine/notation/attcodes.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditmultrans.h"
@@ -364,7 +365,7 @@ TEST_F(PopupEditorOnTheDisplay, ToolbarClicksStyleTheTextWhichGoesBack) {
   cairo_surface_destroy(shown);
   tqcmd* command = nullptr;
   EXPECT_TRUE(popup->processCmd(23, nullptr, command, 0));
-  EXPECT_EQ(tqfEditRich::convRichText(object->given[tqfPopupEditRich::kAttText]), "Edit this title");
+  EXPECT_EQ(tqfEditRich::convRichText(object->given[kAttText]), "Edit this title");
   delete popup;
 }
 
