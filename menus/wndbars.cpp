@@ -423,15 +423,7 @@ bool tqfWndMenubar::popmenu(int16_t n) {
       if (still) command = mbarcmd(qmenu::record(pick.record), pick.line, qkey{}, 0);
       break;
     }
-    const auto count = static_cast<int32_t>(mTitles.size());
-    if (pick.step != 0) {
-      i = (i + pick.step + count) % count;
-      bykeys = true;
-    } else if (pick.title >= 0 && pick.title != i) {
-      i = pick.title;
-    } else {
-      break;
-    }
+    i = nexttitle(pick, i, static_cast<int32_t>(mTitles.size()), bykeys);
   }
   if (command == nullptr) return false;
   command->exec();
