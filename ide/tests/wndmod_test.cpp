@@ -24,6 +24,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
+#include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
@@ -1297,6 +1298,52 @@ TEST_F(WindowClassEditor, AWindowClassLetGoOnTheDesignBecomesASubwindow) {
   editor = tqfWndMod::find(ref());
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true}));
+}
+
+// A window class its library flags as a subwindow is an entry of the
+// component store's subwindows; added from the store, it is a subwindow
+// of that class in the design.
+TEST_F(WindowClassEditor, AFlaggedWindowClassIsASubwindowOfTheComponentStore) {
+  constexpr int32_t kSubwindowFlag = 0x08;
+  const int32_t inner = newclass("Inner", kFmtWindow);
+  newclass("Plain", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), inner});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  run("Do $clib.$classes.Inner.$objs.$add(kGroupBox,5,5,100,120)");
+  classdir dir(host.get());
+  ASSERT_EQ(dir.setflag(inner, dir.getflag(inner) | kSubwindowFlag), 0);
+  EXPECT_TRUE(compStoreSubwindowEntries().empty()) << "no store, no entries";
+  gCSTlibrary = new CSTlibrary();
+  // The library opens with the store there.
+  gCSTlibrary->openLibrary(host.get(), 0);
+  const std::vector<compStoreEntry> entries = compStoreSubwindowEntries();
+  ASSERT_EQ(entries.size(), 1u) << "the flagged class only";
+  EXPECT_EQ(entries[0].name, "Inner");
+  EXPECT_EQ(entries[0].library, host.get());
+  EXPECT_EQ(entries[0].classnumber, inner);
+  EXPECT_EQ(entries[0].fieldtype, 13);
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const compStoreEntry* shown = nullptr;
+  for (const compStoreEntry* e : store->shownentries())
+    if (e->classnumber == inner) shown = e;
+  ASSERT_NE(shown, nullptr) << "the window editor's store shows it";
+  const int16_t before = fieldcount();
+  ASSERT_TRUE(store->adddesigned(*shown));
+  EXPECT_EQ(fieldcount(), before + 1);
+  auto* sub = dynamic_cast<tqfSubwindow*>(editor->fieldof(static_cast<int16_t>(before + 1)));
+  ASSERT_NE(sub, nullptr);
+  str255 text;
+  sub->getclasstext(text);
+  EXPECT_EQ(std::string(text.view()), "Inner");
+  EXPECT_NE(sub->firstchild(), nullptr) << "it shows its class's fields";
+  delete store;
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
 }
 
 // A field dropped from the component store, or the selection dragged,
