@@ -134,6 +134,12 @@ class tqfWndMenubar : public tqfld, public menubarhost {
 
   // The names openmenus found nothing for, kept for the window's list.
   void setunopened(std::vector<std::string> names) { mUnopened = std::move(names); }
+  // The window's menu list (899): read as it was last given (or as a
+  // design change of the bar left it); a different text closes the bar's
+  // menus and opens those it names. 1 either way.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  void setmenulist(const std::string& names) { mMenuList = names; }
 
  private:
   struct title {
@@ -168,6 +174,7 @@ class tqfWndMenubar : public tqfld, public menubarhost {
 
   std::vector<title> mTitles;
   std::vector<std::string> mUnopened;
+  std::string mMenuList;
   int32_t mBarNumber = 0;
   int16_t mDragTitle = 0;
   int16_t mInsertAt = 0;

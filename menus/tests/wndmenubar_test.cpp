@@ -131,4 +131,29 @@ TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// The window's menus read and set through the window: names of the
+// window's library's menu classes and "*" and a program menu's number
+// mixed, names that find nothing and names already on the bar left out;
+// the list reads as it was given, and the same text again changes
+// nothing.
+TEST_F(WindowMenubar, TheWindowsMenusAreReadAndSetThroughItsBar) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfWndMenubar*>(w->getmenubarfield());
+  ASSERT_NE(bar, nullptr);
+  const std::string menus = "$root.$windows.w1.$windowmenus";
+  EXPECT_EQ(run("set s to " + menus).s, "Alpha,Beta,Gamma");
+  EXPECT_EQ(run("set n to " + menus + ".$assign('Gamma,*103,Alpha,Gamma,Nothing')").n, 1);
+  ASSERT_EQ(bar->count(), 3);
+  EXPECT_EQ(bar->titletext(1), "Gamma");
+  EXPECT_EQ(bar->programposition(103), 2);
+  EXPECT_EQ(bar->titletext(3), "Alpha");
+  EXPECT_EQ(run("set s to " + menus).s, "Gamma,*103,Alpha,Gamma,Nothing") << "read as it was given";
+  const std::vector<menuinst*> before = bar->menus();
+  EXPECT_EQ(run("set n to " + menus + ".$assign('Gamma,*103,Alpha,Gamma,Nothing')").n, 1);
+  EXPECT_EQ(bar->menus(), before) << "the same text changes nothing";
+  EXPECT_EQ(run("set n to " + menus + ".$assign('')").n, 1);
+  EXPECT_EQ(bar->count(), 0);
+}
+
 }  // namespace
