@@ -1458,12 +1458,14 @@ class WindowMenubarDesign : public WindowToolbarDesign {
     return WNDsendMessage(menubar->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h));
   }
   // A press on title from, a move and the release at a point of the bar.
-  void dragtitle(int16_t from, const qpoint& to) {
+  // Before the release, atend runs.
+  void dragtitle(int16_t from, const qpoint& to, const std::function<void()>& atend = {}) {
     const qpoint start = titlepoint(from);
     send(kWMlButtonDown, start);
     send(kWMmouseMove, qpoint{(start.v + to.v) / 2, (start.h + to.h) / 2});
     send(kWMmouseMove, to);
     insertat = menubar->insertposition();
+    if (atend) atend();
     send(kWMlButtonUp, to);
   }
   tqfWndMenubar* menubar = nullptr;
@@ -1486,7 +1488,12 @@ TEST_F(WindowMenubarDesign, TheEditorShowsTheWindowsMenuBar) {
 
 TEST_F(WindowMenubarDesign, ATitleDraggedAlongTheBarMovesInTheWindowsMenus) {
   // Gamma let go on Alpha goes before it; the mark stood before Alpha.
-  dragtitle(3, titlepoint(1));
+  dragtitle(3, titlepoint(1), [&] {
+    wndevents::updateWindows();
+    OSwindow* os = editor->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(golden::matches(os->backbuffer(), "design_menubar_insert_mark", golden::tolerance{8, 60}));
+  });
   EXPECT_EQ(insertat, 1);
   EXPECT_EQ(menubar->insertposition(), 0) << "the mark goes with the release";
   EXPECT_EQ(titles(), "Gamma,Alpha,Beta");
