@@ -36,6 +36,7 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "windows/wndbarsvc.h"
@@ -419,6 +420,7 @@ bool tqfWndMenubar::popmenu(int16_t n) {
     shown.rebuild();
     qpoint under{client.bottom + 1, mTitles[static_cast<size_t>(i)].left};
     WNDmapWindowPoint(hwnd(), kHWNDscreen, &under);
+    setopentitle(static_cast<int16_t>(i + 1));
     const menupick pick = trackmenu(nullptr, under, shown.index(), bykeys, this, i);
     if (!isValid(this, self)) return false;
     if (pick.record != 0) {
@@ -428,9 +430,17 @@ bool tqfWndMenubar::popmenu(int16_t n) {
     }
     i = nexttitle(pick, i, static_cast<int32_t>(mTitles.size()), bykeys);
   }
+  setopentitle(0);
   if (command == nullptr) return false;
   command->exec();
   return true;
+}
+
+void tqfWndMenubar::setopentitle(int16_t n) {
+  if (n == mOpenTitle) return;
+  mOpenTitle = n;
+  inval(static_cast<const qrect*>(nullptr));
+  wndevents::updateWindows();
 }
 
 bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -445,6 +455,8 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIstartText(ps->dc, &spec);
   for (size_t k = 0; k < mTitles.size(); ++k) {
     const auto n = static_cast<int16_t>(k + 1);
+    if (n == mOpenTitle)
+      theme::fill(ps->dc, qrect{client.top, mTitles[k].left, client.bottom, mTitles[k].right}, kGDIhiliteColour);
     drawtext(ps->dc, mTitles[k].left + kTitlePad, client.top + 2, titletext(n),
              !design && isMenuEnabled(n) ? kTitleText : kDisabledText);
   }

@@ -95,6 +95,10 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   bool popmenu(int16_t n);
   // The title (from 0) under a point of the screen, -1 for none.
   int32_t titleat(const qpoint& global) const override;
+  // The title whose menu shows, drawn selected (0: none); the bar is
+  // drawn again at once.
+  int16_t opentitle() const { return mOpenTitle; }
+  void setopentitle(int16_t n);
   // The window's list of menus as the bar shows them: a menu class by its
   // name (with its library's name before a dot when it is not the
   // window's library's), a program menu by "*" and its number; names the
@@ -181,6 +185,7 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   // A press on a disabled title holds the mouse: moved on to an enabled
   // title, it opens that title's menu.
   bool mDisabledPress = false;
+  int16_t mOpenTitle = 0;
   qpoint mPressAt{0, 0};
   static int32_t mNextMenuInstanceNumber;
 };

@@ -13,6 +13,8 @@
 #include "menus/wndbars.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/wndfx.h"
+#include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "library/wrhead.h"
@@ -100,10 +102,26 @@ TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
     return menutest::motion(os->id(), p.h - b.left, p.v - b.top);
   };
   EXPECT_EQ(bar->titleat(qpoint{-100, -100}), -1);
+  // The title whose menu shows is drawn selected, the others not.
+  const auto shade = [&](int16_t n) {
+    int32_t h = 0;
+    while (bar->ptToMenu(qpoint{4, h}) != n) ++h;
+    qpoint p{2, h + 1};
+    WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
+    const qrect b = os->bounds();
+    return wndfx::pixel(os, p.h - b.left, p.v - b.top);
+  };
+  wndevents::updateWindows();
+  const uint32_t plain = shade(2);
+  bar->setopentitle(2);
+  EXPECT_NE(shade(2), plain);
+  EXPECT_EQ(shade(3), plain);
   log();
   for (SDL_Keycode k : {SDLK_RIGHT, SDLK_RETURN}) menutest::push(menutest::key(k));
   EXPECT_TRUE(bar->popmenu(1));
   EXPECT_EQ(log(), "Beta") << "Right, and Return on its first line";
+  EXPECT_EQ(bar->opentitle(), 0) << "no title stays selected";
+  EXPECT_EQ(shade(2), plain);
   menutest::push(over(3));
   for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
   EXPECT_TRUE(bar->popmenu(1));
