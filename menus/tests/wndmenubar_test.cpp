@@ -92,24 +92,24 @@ TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
   ASSERT_NE(bar, nullptr);
   OSwindow* os = w->getwnd()->window();
   ASSERT_NE(os, nullptr);
-  // The middle of title n of the bar, in the platform window.
-  const auto over = [&](int16_t n) {
+  // A point of title n of the bar (dv, dh into it) in the platform window.
+  const auto intitle = [&](int16_t n, int32_t dv, int32_t dh) {
     int32_t h = 0;
     while (bar->ptToMenu(qpoint{4, h}) != n) ++h;
-    qpoint p{6, h + 6};
+    qpoint p{dv, h + dh};
     WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
     const qrect b = os->bounds();
-    return menutest::motion(os->id(), p.h - b.left, p.v - b.top);
+    return qpoint{p.v - b.top, p.h - b.left};
+  };
+  const auto over = [&](int16_t n) {
+    const qpoint p = intitle(n, 6, 6);
+    return menutest::motion(os->id(), p.h, p.v);
   };
   EXPECT_EQ(bar->titleat(qpoint{-100, -100}), -1);
   // The title whose menu shows is drawn selected, the others not.
   const auto shade = [&](int16_t n) {
-    int32_t h = 0;
-    while (bar->ptToMenu(qpoint{4, h}) != n) ++h;
-    qpoint p{2, h + 1};
-    WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
-    const qrect b = os->bounds();
-    return wndfx::pixel(os, p.h - b.left, p.v - b.top);
+    const qpoint p = intitle(n, 2, 1);
+    return wndfx::pixel(os, p.h, p.v);
   };
   wndevents::updateWindows();
   const uint32_t plain = shade(2);
