@@ -11,9 +11,9 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "fields/tqfedit.h"
+#include "fields/screenplace.h"
 #include "fields/tqfpush.h"
 #include "platform/hwnd.h"
-#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndresource.h"
 
@@ -322,18 +322,7 @@ tqfNodeIdent::tqfNodeIdent(tqfTreeList* tree, nodeItem* node, const qpoint& topl
   // and at the bottom as long as that leaves its top on the screen.
   const WNDresourceControl description = identresource();
   qrect r{topleft.v, topleft.h, topleft.v + description.bounds.bottom, topleft.h + description.bounds.right};
-  qrect screen;
-  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
-  if (r.right > screen.right) {
-    const int32_t by = r.right - screen.right;
-    r.left -= by;
-    r.right -= by;
-  }
-  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) > screen.top) {
-    const int32_t by = r.bottom - screen.bottom;
-    r.top -= by;
-    r.bottom -= by;
-  }
+  FLDkeepOnScreen(r);
   setWind(new tqwnd(this, r, tqwnd::kKindModal, 0));
   const std::vector<uint8_t> bytes = WNDwriteResource(description, 0, 0);
   uchar ok = 0;

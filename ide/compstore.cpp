@@ -183,6 +183,24 @@ const std::vector<compStoreEntry>& compStoreFieldEntries() {
   return entries;
 }
 
+std::vector<compStoreEntry> compStoreSubwindowEntries() {
+  constexpr int32_t kSubwindowType = 13;
+  const compStoreEntry* plain = compStoreEntryOfType(kSubwindowType);
+  std::vector<compStoreEntry> out;
+  if (gCSTlibrary == nullptr || plain == nullptr) return out;
+  for (const compObj& o : *gCSTlibrary->getSubwindows()) {
+    if (o.library == nullptr || o.classid == 0) continue;
+    compStoreEntry e = *plain;
+    e.name.assign(o.name.view());
+    e.iconid = o.iconid;
+    e.groups = kCSTgroupSubwindows;
+    e.library = o.library;
+    e.classnumber = o.classid;
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 const std::vector<compStoreEntry>& compStoreToolEntries() {
   static const std::vector<compStoreEntry> entries = [] {
     std::vector<compStoreEntry> out;
@@ -241,6 +259,8 @@ compStoreDrag compStoreDragOf(const compStoreEntry& entry) {
   compStoreDrag drag;
   drag.fieldtype = entry.fieldtype;
   drag.fieldkind = entry.fieldkind;
+  drag.library = entry.library;
+  drag.classnumber = entry.classnumber;
   return drag;
 }
 
@@ -275,6 +295,18 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
     for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
+  if (groups & kCSTgroupSubwindows) {
+    // Made afresh only when the libraries' flagged classes changed, so
+    // that an entry pressed stays where it was.
+    std::vector<compStoreEntry> now = compStoreSubwindowEntries();
+    if (now != mSubwindows) {
+      const bool pressedgone =
+          mPressed != nullptr && !mSubwindows.empty() && mPressed >= &mSubwindows.front() && mPressed <= &mSubwindows.back();
+      if (pressedgone) mPressed = nullptr;
+      mSubwindows = std::move(now);
+    }
+    for (const compStoreEntry& e : mSubwindows) out.push_back(&e);
+  }
   return out;
 }
 

@@ -44,9 +44,18 @@ struct compStoreEntry {
   // A class entry (group 8): the class kind a new class is made of; 0
   // for a field or object entry.
   int32_t classkind = 0;
+  // A subwindow entry (group 4): the window class of an open library it
+  // shows (no library: a plain entry).
+  tqappfile* library = nullptr;
+  int32_t classnumber = 0;
+  bool operator==(const compStoreEntry&) const = default;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
                          kCSTgroupReport = 64;
+// The entries of the store library's subwindows category (the window
+// classes the open libraries flag as subwindows), as subwindow entries of
+// their classes; none without the store.
+std::vector<compStoreEntry> compStoreSubwindowEntries();
 // The toolbar components (group 32): one entry per tool type, its field
 // type the tool type and its kind kCSTtoolKind (the design tool group's).
 inline constexpr int32_t kCSTgroupToolbar = 32, kCSTtoolKind = 1068;
@@ -70,6 +79,9 @@ struct compStoreDrag {
   int32_t dragtype = kDragType;
   int32_t fieldtype = 0;
   int32_t fieldkind = 0;
+  // A subwindow entry's window class.
+  tqappfile* library = nullptr;
+  int32_t classnumber = 0;
 };
 // The drag value of an entry; the entry a drag value names (null: none).
 compStoreDrag compStoreDragOf(const compStoreEntry& entry);
@@ -145,7 +157,10 @@ class tqfComponentStore : public tqwfld {
  private:
   tqwfld* mOwner = nullptr;
   int32_t mGroups = 0;
-  const compStoreEntry* mPressed = nullptr;
+  // mutable: the entries shown follow the libraries when they are asked for.
+  mutable const compStoreEntry* mPressed = nullptr;
+  // The subwindow entries last shown.
+  mutable std::vector<compStoreEntry> mSubwindows;
   qpoint mPressAt{0, 0};
   bool mDragging = false;
 };

@@ -6,6 +6,7 @@
 #include "core/value/fldval.h"
 #include "fields/choosers.h"
 #include "fields/fldpickers.h"
+#include "fields/screenplace.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/multicolour.h"
@@ -20,8 +21,6 @@ namespace {
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
 constexpr uint32_t kPopupBack = 0x80000033;
-// The whole screen area less its reserved edges.
-constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 // The palette's size, and the style tables' (4 cells of 32 pixels and a
 // margin of 3 each side).
 constexpr int32_t kPaletteWidth = 166, kPaletteHeight = 300;
@@ -32,22 +31,7 @@ constexpr qrect kStylePlace{kStyleMargin, kStyleMargin, kStyleMargin + kStyleCel
 
 }  // namespace
 
-void popupProp::keeponscreen(qrect& r) {
-  qrect screen{};
-  GDIgetScreenRect(kScreenUsableArea, &screen);
-  // Past the right edge: moved left onto it. Past the bottom: moved up
-  // only when its top stays below the screen's top.
-  if (r.right > screen.right) {
-    const int32_t excess = r.right - screen.right;
-    r.left -= excess;
-    r.right -= excess;
-  }
-  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) > screen.top) {
-    const int32_t excess = r.bottom - screen.bottom;
-    r.top -= excess;
-    r.bottom -= excess;
-  }
-}
+void popupProp::keeponscreen(qrect& r) { FLDkeepOnScreen(r); }
 
 popupProp::popupProp(short attribute, const qpoint& at, int32_t width, int32_t height)
     : tqwfld(kKind), mAttribute(attribute) {

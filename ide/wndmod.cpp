@@ -1029,6 +1029,10 @@ bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& dr
   tqfWndMod* editor = tqfWndMod::ofwindow(target);
   if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
   if (compStoreEntryOfDrag(drag) == nullptr || drag.fieldkind == kCSTtoolKind) return false;
+  // A subwindow entry's drop makes a subwindow of its window class.
+  if (drag.library != nullptr && drag.classnumber != 0)
+    return tqappfile::isvalid(drag.library) &&
+           editor->dropWindowClass(fmtref{drag.library, drag.classnumber}, desktop) != 0;
   return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
 }
 

@@ -199,15 +199,7 @@ tqcmd* menubarwindow::track(int32_t i, bool bykeys) {
       command = mbarcmd(qmenu::record(pick.record), pick.line, makekey(), 0);
       break;
     }
-    const auto n = static_cast<int32_t>(mTitles.size());
-    if (pick.step != 0) {
-      i = (i + pick.step + n) % n;
-      bykeys = true;
-    } else if (pick.title >= 0 && pick.title != i) {
-      i = pick.title;
-    } else {
-      break;
-    }
+    i = nexttitle(pick, i, static_cast<int32_t>(mTitles.size()), bykeys);
   }
   setopen(-1);
   return command;

@@ -29,6 +29,18 @@ struct menubarhost {
   virtual int32_t titleat(const qpoint& global) const = 0;
 };
 
+// Where tracking from a bar's title i (of count) goes after a pick that
+// chose no line: the neighbouring title Left or Right asked for (opened
+// with the keys from then on), or the title the mouse went to; -1 when
+// the tracking ends.
+inline int32_t nexttitle(const menupick& pick, int32_t i, int32_t count, bool& bykeys) {
+  if (pick.step != 0) {
+    bykeys = true;
+    return (i + pick.step + count) % count;
+  }
+  return pick.title >= 0 && pick.title != i ? pick.title : -1;
+}
+
 // Shows record index at a point and waits for the user. With owner the
 // point is in owner's client coordinates and the menu is a child window
 // of owner's root window, kept inside it; without one the point is global

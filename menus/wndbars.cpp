@@ -13,9 +13,12 @@
 #include <string>
 #include <utility>
 
+#include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "engine/stacks.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "engine/tqcmd.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -33,6 +36,7 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "windows/wndbarsvc.h"
@@ -416,6 +420,7 @@ bool tqfWndMenubar::popmenu(int16_t n) {
     shown.rebuild();
     qpoint under{client.bottom + 1, mTitles[static_cast<size_t>(i)].left};
     WNDmapWindowPoint(hwnd(), kHWNDscreen, &under);
+    setopentitle(static_cast<int16_t>(i + 1));
     const menupick pick = trackmenu(nullptr, under, shown.index(), bykeys, this, i);
     if (!isValid(this, self)) return false;
     if (pick.record != 0) {
@@ -423,19 +428,19 @@ bool tqfWndMenubar::popmenu(int16_t n) {
       if (still) command = mbarcmd(qmenu::record(pick.record), pick.line, qkey{}, 0);
       break;
     }
-    const auto count = static_cast<int32_t>(mTitles.size());
-    if (pick.step != 0) {
-      i = (i + pick.step + count) % count;
-      bykeys = true;
-    } else if (pick.title >= 0 && pick.title != i) {
-      i = pick.title;
-    } else {
-      break;
-    }
+    i = nexttitle(pick, i, static_cast<int32_t>(mTitles.size()), bykeys);
   }
+  setopentitle(0);
   if (command == nullptr) return false;
   command->exec();
   return true;
+}
+
+void tqfWndMenubar::setopentitle(int16_t n) {
+  if (n == mOpenTitle) return;
+  mOpenTitle = n;
+  inval(static_cast<const qrect*>(nullptr));
+  wndevents::updateWindows();
 }
 
 bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -450,6 +455,8 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIstartText(ps->dc, &spec);
   for (size_t k = 0; k < mTitles.size(); ++k) {
     const auto n = static_cast<int16_t>(k + 1);
+    if (n == mOpenTitle)
+      theme::fill(ps->dc, qrect{client.top, mTitles[k].left, client.bottom, mTitles[k].right}, kGDIhiliteColour);
     drawtext(ps->dc, mTitles[k].left + kTitlePad, client.top + 2, titletext(n),
              !design && isMenuEnabled(n) ? kTitleText : kDisabledText);
   }
@@ -524,6 +531,7 @@ std::string tqfWndMenubar::rebuildMenuList() const {
 void tqfWndMenubar::designchanged() {
   layout();
   inval(static_cast<const qrect*>(nullptr));
+  mMenuList = rebuildMenuList();
   if (tqfWndopen* window = windowof(this)) window->setmenunames(str255(rebuildMenuList().c_str(), kCsetNative));
   flddesignsvc().inspectorline(kAttMenuList);
 }
@@ -1074,17 +1082,49 @@ std::vector<str255> splitnames(const strxxx& names) {
   return out;
 }
 
-// The program menu "*" and a number names (0: none).
+// The program menu "*" and its number or name names (0: none).
 int32_t programnumber(const str255& name) {
   const std::string text(name.view());
-  if (text.size() < 2 || text[0] != '*' || text.find_first_not_of("0123456789", 1) != std::string::npos) return 0;
-  const long number = std::strtol(text.c_str() + 1, nullptr, 10);
+  if (text.size() < 2 || text[0] != '*') return 0;
+  long number = 0;
+  classref builtin{};
+  if (text.find_first_not_of("0123456789", 1) == std::string::npos)
+    number = std::strtol(text.c_str() + 1, nullptr, 10);
+  else if (builtinmenu(name, builtin))
+    number = builtin.cls;
   return number >= kFirstProgramMenu && number <= kLastProgramMenu ? static_cast<int32_t>(number) : 0;
 }
 
 // The class a name gives in lib, as the window's lists name classes.
 bool findclass(tqappfile* lib, const str255& name, int32_t& number, fmtty& type) {
   return wrprops::listedclass(lib, name, number, type);
+}
+
+// Opens the menus a list names onto the bar of window: menu classes of the
+// window's library, and program menus by "*" and their number or name;
+// with once, a menu class already on the bar is passed over; names that
+// find nothing are kept for the window's list. False when the bar went
+// meanwhile.
+bool openmenulist(tqfWndopen* window, tqfWndMenubar* bar, const strxxx& names, uchar disabled, bool once) {
+  tqappfile* lib = window->getfref().app;
+  std::vector<std::string> unopened;
+  for (const str255& name : splitnames(names)) {
+    int32_t number = 0;
+    fmtty type = 0;
+    if (findclass(lib, name, number, type) && type == kFmtMenu) {
+      const fmtref cls{lib, number};
+      if ((!once || bar->position(cls) == 0) && openmenuinto(window, bar, cls, disabled) == opened::gone) return false;
+      continue;
+    }
+    if (const int32_t program = programnumber(name); program != 0) {
+      bar->addprogram(program);
+      continue;
+    }
+    unopened.emplace_back(name.view());
+  }
+  bar->setunopened(std::move(unopened));
+  bar->setmenulist(std::string(str255(names).view()));
+  return true;
 }
 
 class windowbars final : public wndbarservice {
@@ -1117,24 +1157,7 @@ class windowbars final : public wndbarservice {
 
   void openmenus(tqfWndopen* window, tqfld* field, const strxxx& names, uchar disabled) override {
     auto* bar = dynamic_cast<tqfWndMenubar*>(field);
-    if (bar == nullptr || window == nullptr) return;
-    tqappfile* lib = window->getfref().app;
-    std::vector<std::string> unopened;
-    for (const str255& name : splitnames(names)) {
-      int32_t number = 0;
-      fmtty type = 0;
-      if (findclass(lib, name, number, type) && type == kFmtMenu) {
-        if (openmenu(window, bar, fmtref{lib, number}, disabled) == opened::gone) return;
-        continue;
-      }
-      // "*" and the number of a program menu.
-      if (const int32_t program = programnumber(name); program != 0) {
-        bar->addprogram(program);
-        continue;
-      }
-      unopened.emplace_back(name.view());
-    }
-    bar->setunopened(std::move(unopened));
+    if (bar != nullptr && window != nullptr) openmenulist(window, bar, names, disabled, false);
   }
 
   added addmenu(tqfWndopen* window, const fmtref& cls, int32_t position, appinst*& member) override {
@@ -1258,3 +1281,33 @@ windowbars gWindowBars;
 const bool kInstalled = (setwndbarservice(&gWindowBars), true);
 
 }  // namespace
+
+bool tqfWndMenubar::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                             fldval& result) {
+  if (attribute != kAttMenuList) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (operation) {
+    case kOpGet:
+      result.setchar(str255(mMenuList.c_str(), kCsetNative), 0);
+      return true;
+    case kOpCanAssign:
+      result.setlong(1);
+      return true;
+    case kOpAssign: {
+      fldval v;
+      str255 names;
+      if (item != nullptr && item->getparmval(1, params, v)) v.getchar(names, 0);
+      tqfWndopen* window = windowof(this);
+      if (window != nullptr && std::string(names.view()) != mMenuList) {
+        const int32_t self = uniqueid();
+        removeAllMenus(1);
+        if (!isValid(this, self) || !openmenulist(window, this, names, 0, true)) return true;
+        layout();
+        inval(static_cast<const qrect*>(nullptr));
+      }
+      result.setlong(1);
+      return true;
+    }
+    default:
+      return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  }
+}

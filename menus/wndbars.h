@@ -95,6 +95,10 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   bool popmenu(int16_t n);
   // The title (from 0) under a point of the screen, -1 for none.
   int32_t titleat(const qpoint& global) const override;
+  // The title whose menu shows, drawn selected (0: none); the bar is
+  // drawn again at once.
+  int16_t opentitle() const { return mOpenTitle; }
+  void setopentitle(int16_t n);
   // The window's list of menus as the bar shows them: a menu class by its
   // name (with its library's name before a dot when it is not the
   // window's library's), a program menu by "*" and its number; names the
@@ -134,6 +138,12 @@ class tqfWndMenubar : public tqfld, public menubarhost {
 
   // The names openmenus found nothing for, kept for the window's list.
   void setunopened(std::vector<std::string> names) { mUnopened = std::move(names); }
+  // The window's menu list (899): read as it was last given (or as a
+  // design change of the bar left it); a different text closes the bar's
+  // menus and opens those it names. 1 either way.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  void setmenulist(const std::string& names) { mMenuList = names; }
 
  private:
   struct title {
@@ -168,12 +178,14 @@ class tqfWndMenubar : public tqfld, public menubarhost {
 
   std::vector<title> mTitles;
   std::vector<std::string> mUnopened;
+  std::string mMenuList;
   int32_t mBarNumber = 0;
   int16_t mDragTitle = 0;
   int16_t mInsertAt = 0;
   // A press on a disabled title holds the mouse: moved on to an enabled
   // title, it opens that title's menu.
   bool mDisabledPress = false;
+  int16_t mOpenTitle = 0;
   qpoint mPressAt{0, 0};
   static int32_t mNextMenuInstanceNumber;
 };

@@ -794,8 +794,10 @@ bool tqfWndopen::attrmenubar(const wndattrcall& c) {
 }
 
 bool tqfWndopen::attrmenubarstyle(const wndattrcall& c) {
+  // The bar answers the window's menus itself.
   tqfld* bar = getmenubarfield();
-  return bar != nullptr && bar->udAttribStyle(c.item, c.a, c.op, 0, c.vp, c.result);
+  return bar != nullptr && (bar->udAttrib(c.item, c.a, c.op, 0, c.vp, c.result) ||
+                            bar->udAttribStyle(c.item, c.a, c.op, 0, c.vp, c.result));
 }
 
 bool tqfWndopen::attrtoolbarpos(const wndattrcall& c) {

@@ -24,6 +24,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
+#include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
@@ -1299,6 +1300,52 @@ TEST_F(WindowClassEditor, AWindowClassLetGoOnTheDesignBecomesASubwindow) {
   EXPECT_EQ(shown(), (std::pair{std::string("Inner"), true}));
 }
 
+// A window class its library flags as a subwindow is an entry of the
+// component store's subwindows; added from the store, it is a subwindow
+// of that class in the design.
+TEST_F(WindowClassEditor, AFlaggedWindowClassIsASubwindowOfTheComponentStore) {
+  constexpr int32_t kSubwindowFlag = 0x08;
+  const int32_t inner = newclass("Inner", kFmtWindow);
+  newclass("Plain", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), inner});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  run("Do $clib.$classes.Inner.$objs.$add(kGroupBox,5,5,100,120)");
+  classdir dir(host.get());
+  ASSERT_EQ(dir.setflag(inner, dir.getflag(inner) | kSubwindowFlag), 0);
+  EXPECT_TRUE(compStoreSubwindowEntries().empty()) << "no store, no entries";
+  gCSTlibrary = new CSTlibrary();
+  // The library opens with the store there.
+  gCSTlibrary->openLibrary(host.get(), 0);
+  const std::vector<compStoreEntry> entries = compStoreSubwindowEntries();
+  ASSERT_EQ(entries.size(), 1u) << "the flagged class only";
+  EXPECT_EQ(entries[0].name, "Inner");
+  EXPECT_EQ(entries[0].library, host.get());
+  EXPECT_EQ(entries[0].classnumber, inner);
+  EXPECT_EQ(entries[0].fieldtype, 13);
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const compStoreEntry* shown = nullptr;
+  for (const compStoreEntry* e : store->shownentries())
+    if (e->classnumber == inner) shown = e;
+  ASSERT_NE(shown, nullptr) << "the window editor's store shows it";
+  const int16_t before = fieldcount();
+  ASSERT_TRUE(store->adddesigned(*shown));
+  EXPECT_EQ(fieldcount(), before + 1);
+  auto* sub = dynamic_cast<tqfSubwindow*>(editor->fieldof(static_cast<int16_t>(before + 1)));
+  ASSERT_NE(sub, nullptr);
+  str255 text;
+  sub->getclasstext(text);
+  EXPECT_EQ(std::string(text.view()), "Inner");
+  EXPECT_NE(sub->firstchild(), nullptr) << "it shows its class's fields";
+  delete store;
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
+}
+
 // A field dropped from the component store, or the selection dragged,
 // lands in the container under the pointer (a group box, a scroll box, a
 // tab or page pane), where it was let go; the class keeps it there, and a
@@ -1411,12 +1458,14 @@ class WindowMenubarDesign : public WindowToolbarDesign {
     return WNDsendMessage(menubar->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h));
   }
   // A press on title from, a move and the release at a point of the bar.
-  void dragtitle(int16_t from, const qpoint& to) {
+  // Before the release, atend runs.
+  void dragtitle(int16_t from, const qpoint& to, const std::function<void()>& atend = {}) {
     const qpoint start = titlepoint(from);
     send(kWMlButtonDown, start);
     send(kWMmouseMove, qpoint{(start.v + to.v) / 2, (start.h + to.h) / 2});
     send(kWMmouseMove, to);
     insertat = menubar->insertposition();
+    if (atend) atend();
     send(kWMlButtonUp, to);
   }
   tqfWndMenubar* menubar = nullptr;
@@ -1439,7 +1488,12 @@ TEST_F(WindowMenubarDesign, TheEditorShowsTheWindowsMenuBar) {
 
 TEST_F(WindowMenubarDesign, ATitleDraggedAlongTheBarMovesInTheWindowsMenus) {
   // Gamma let go on Alpha goes before it; the mark stood before Alpha.
-  dragtitle(3, titlepoint(1));
+  dragtitle(3, titlepoint(1), [&] {
+    wndevents::updateWindows();
+    OSwindow* os = editor->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(golden::matches(os->backbuffer(), "design_menubar_insert_mark", golden::tolerance{8, 60}));
+  });
   EXPECT_EQ(insertat, 1);
   EXPECT_EQ(menubar->insertposition(), 0) << "the mark goes with the release";
   EXPECT_EQ(titles(), "Gamma,Alpha,Beta");

@@ -13,6 +13,8 @@
 #include "menus/wndbars.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/wndfx.h"
+#include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "library/wrhead.h"
@@ -90,20 +92,36 @@ TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
   ASSERT_NE(bar, nullptr);
   OSwindow* os = w->getwnd()->window();
   ASSERT_NE(os, nullptr);
-  // The middle of title n of the bar, in the platform window.
-  const auto over = [&](int16_t n) {
+  // A point of title n of the bar (dv, dh into it) in the platform window.
+  const auto intitle = [&](int16_t n, int32_t dv, int32_t dh) {
     int32_t h = 0;
     while (bar->ptToMenu(qpoint{4, h}) != n) ++h;
-    qpoint p{6, h + 6};
+    qpoint p{dv, h + dh};
     WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
     const qrect b = os->bounds();
-    return menutest::motion(os->id(), p.h - b.left, p.v - b.top);
+    return qpoint{p.v - b.top, p.h - b.left};
+  };
+  const auto over = [&](int16_t n) {
+    const qpoint p = intitle(n, 6, 6);
+    return menutest::motion(os->id(), p.h, p.v);
   };
   EXPECT_EQ(bar->titleat(qpoint{-100, -100}), -1);
+  // The title whose menu shows is drawn selected, the others not.
+  const auto shade = [&](int16_t n) {
+    const qpoint p = intitle(n, 2, 1);
+    return wndfx::pixel(os, p.h, p.v);
+  };
+  wndevents::updateWindows();
+  const uint32_t plain = shade(2);
+  bar->setopentitle(2);
+  EXPECT_NE(shade(2), plain);
+  EXPECT_EQ(shade(3), plain);
   log();
   for (SDL_Keycode k : {SDLK_RIGHT, SDLK_RETURN}) menutest::push(menutest::key(k));
   EXPECT_TRUE(bar->popmenu(1));
   EXPECT_EQ(log(), "Beta") << "Right, and Return on its first line";
+  EXPECT_EQ(bar->opentitle(), 0) << "no title stays selected";
+  EXPECT_EQ(shade(2), plain);
   menutest::push(over(3));
   for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
   EXPECT_TRUE(bar->popmenu(1));
@@ -129,6 +147,31 @@ TEST_F(WindowMenubar, TheMenusOpenFromTitleToTitle) {
   EXPECT_EQ(log(), "Gamma");
   EXPECT_FALSE(WNDhasCapture(bar->hwnd(), kCaptureMouse));
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// The window's menus read and set through the window: names of the
+// window's library's menu classes and "*" and a program menu's number
+// mixed, names that find nothing and names already on the bar left out;
+// the list reads as it was given, and the same text again changes
+// nothing.
+TEST_F(WindowMenubar, TheWindowsMenusAreReadAndSetThroughItsBar) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* bar = dynamic_cast<tqfWndMenubar*>(w->getmenubarfield());
+  ASSERT_NE(bar, nullptr);
+  const std::string menus = "$root.$windows.w1.$windowmenus";
+  EXPECT_EQ(run("set s to " + menus).s, "Alpha,Beta,Gamma");
+  EXPECT_EQ(run("set n to " + menus + ".$assign('Gamma,*103,Alpha,Gamma,Nothing')").n, 1);
+  ASSERT_EQ(bar->count(), 3);
+  EXPECT_EQ(bar->titletext(1), "Gamma");
+  EXPECT_EQ(bar->programposition(103), 2);
+  EXPECT_EQ(bar->titletext(3), "Alpha");
+  EXPECT_EQ(run("set s to " + menus).s, "Gamma,*103,Alpha,Gamma,Nothing") << "read as it was given";
+  const std::vector<menuinst*> before = bar->menus();
+  EXPECT_EQ(run("set n to " + menus + ".$assign('Gamma,*103,Alpha,Gamma,Nothing')").n, 1);
+  EXPECT_EQ(bar->menus(), before) << "the same text changes nothing";
+  EXPECT_EQ(run("set n to " + menus + ".$assign('')").n, 1);
+  EXPECT_EQ(bar->count(), 0);
 }
 
 }  // namespace
