@@ -72,6 +72,22 @@ void tqfReportFieldList::title(str255& out) const {
 }
 
 void tqfReportFieldList::load(tqfRepMod* editor) {
+  // The lines open before a rebuild for the same editor are open after it,
+  // found again by their levels and texts; a new list opens on the
+  // class's line.
+  const auto key = [](const line& l) { return std::to_string(l.level) + ":" + l.text; };
+  std::vector<std::string> open;
+  const bool again = editor != nullptr && editor == mEditor;
+  for (const line& l : mLines)
+    if (again && l.open) open.push_back(key(l));
+  readlines(editor);
+  for (size_t n = 0; n < mLines.size(); ++n) {
+    const bool wanted = again ? std::find(open.begin(), open.end(), key(mLines[n])) != open.end() : mLines[n].level == 0;
+    if (wanted) setopen(n, true);
+  }
+}
+
+void tqfReportFieldList::readlines(tqfRepMod* editor) {
   mEditor = editor;
   mLines.clear();
   tqfRepDesigner* shown = editor != nullptr ? editor->designer() : nullptr;
@@ -193,4 +209,32 @@ uint32_t tqfReportFieldList::print() const {
   const int32_t ended = job->end(1);
   if (err != 0) PRIshowError(err);
   return err != 0 ? err : static_cast<uint32_t>(ended);
+}
+
+bool tqfReportFieldList::mayopen(size_t n) const {
+  if (n >= mLines.size() || mLines[n].level > 1) return false;
+  if (!mLines[n].section) return true;
+  const int32_t index = objectof(n);
+  if (index < 0) return false;
+  const tqfRepDesigner::object& o = mEditor->designer()->objects()[static_cast<size_t>(index)];
+  return !o.hidden && (o.marker.flags() & repmarker::kCollapsed) == 0;
+}
+
+bool tqfReportFieldList::setopen(size_t n, bool on) {
+  if (n >= mLines.size() || mLines[n].level > 1) return false;
+  if (on && !mayopen(n)) return false;
+  mLines[n].open = on;
+  return true;
+}
+
+void tqfReportFieldList::doExpandAll() {
+  for (size_t n = 0; n < mLines.size(); ++n)
+    if (!mLines[n].open && mLines[n].level <= 1) setopen(n, true);
+}
+
+void tqfReportFieldList::sectionCollapsed(tqfRepMod* editor) {
+  tqfReportFieldList* list = smReportFieldList;
+  if (list == nullptr || editor == nullptr || list->mEditor != editor) return;
+  for (size_t n = 0; n < list->mLines.size(); ++n)
+    if (list->mLines[n].open && list->mLines[n].section && !list->mayopen(n)) list->mLines[n].open = false;
 }

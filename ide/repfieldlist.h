@@ -29,6 +29,9 @@ class tqfReportFieldList {
     int32_t ident = 0;
     bool section = false;
     bool inherited = false;
+    // Whether the line shows the lines below it (the class's line and
+    // those of level 1 have lines below them).
+    bool open = false;
   };
 
   ~tqfReportFieldList();
@@ -63,14 +66,29 @@ class tqfReportFieldList {
   // Prints the lines under the list's title, each indented by its level;
   // 0 or the print error (shown).
   uint32_t print() const;
+
+  // Opens or closes line n of level 0 or 1. A section's line does not open
+  // while the section is collapsed or hidden in the editor. True when the
+  // line is then as asked.
+  bool setopen(size_t n, bool on);
+  // The class's line, then each line of level 1 that may open (command
+  // 1001, expand all).
+  void doExpandAll();
+  // The list that shows editor closes the lines of the sections collapsed
+  // there.
+  static void sectionCollapsed(tqfRepMod* editor);
   // The title: the list's own, with the class's name when it shows one.
   void title(str255& out) const;
 
  private:
   explicit tqfReportFieldList(tqfRepMod* editor);
   void load(tqfRepMod* editor);
+  void readlines(tqfRepMod* editor);
   // The designer's index of line n's object or section, -1 for none.
   int32_t objectof(size_t n) const;
+  // Whether line n may open: not a section collapsed or hidden in the
+  // editor.
+  bool mayopen(size_t n) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
 };

@@ -19,6 +19,8 @@
 #include "ide/compstore.h"
 #include "ide/designctx.h"
 #include "ide/repfieldlist.h"
+#include "ide/repmarker.h"
+#include "ide/repsections.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -1018,6 +1020,52 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   EXPECT_TRUE(list->backspace());
   EXPECT_EQ(list->lines().size(), 5u);
   EXPECT_FALSE(list->backspace()) << "nothing selected";
+}
+
+// The lines of the field list open and close: a new list shows the
+// class's line open; expand all opens the rest, but a section collapsed in
+// the editor stays closed, and collapsing one there closes its line; a
+// rebuild keeps the lines that were open.
+TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
+  // sections, 5 invoice_kentry_1001: o open, . closed.
+  const auto opened = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += l.open ? "o" : ".";
+    return out;
+  };
+  EXPECT_EQ(opened(), "o.....");
+  EXPECT_FALSE(list->setopen(2, true)) << "an object's line has nothing below it";
+  list->doExpandAll();
+  EXPECT_EQ(opened(), "oo.oo.");
+  // The record section collapsed with its button.
+  int32_t record = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+      record = static_cast<int32_t>(i);
+  ASSERT_GE(record, 0);
+  const qrect bar = d->objects()[static_cast<size_t>(record)].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{static_cast<int16_t>((bar.top + bar.bottom) / 2), static_cast<int16_t>(bar.left + 10)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  ASSERT_TRUE(d->objects()[static_cast<size_t>(record)].marker.flags() & repmarker::kCollapsed);
+  EXPECT_EQ(opened(), "o..oo.");
+  EXPECT_FALSE(list->setopen(1, true)) << "collapsed in the editor";
+  list->doExpandAll();
+  EXPECT_EQ(opened(), "o..oo.");
+  // A new object rebuilds the list; what was open stays open.
+  EXPECT_TRUE(list->setopen(4, false));
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,1,0.5,0.25,1)");
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+  ASSERT_EQ(list->lines().size(), 7u);
+  EXPECT_EQ(opened(), "o..o...");
 }
 
 // The printed tree: the list's title, then each line below the class,
