@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "library/appfile.h"
 #include "ide/repdesign.h"
@@ -23,6 +24,9 @@ constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
 // A printed line's indent per level below the class: 20 points in the
 // print job's thousandths of a millimetre.
 constexpr int32_t kPrintIndent = 20 * 25400 / 72;
+// The list's settings: field icons shown, the data view on.
+constexpr CFGgroup kSettings = static_cast<CFGgroup>(42);
+constexpr int32_t kSettingIcons = 1000, kSettingDataView = 1002;
 
 }  // namespace
 
@@ -30,6 +34,11 @@ tqfReportFieldList* tqfReportFieldList::smReportFieldList = nullptr;
 
 tqfReportFieldList::tqfReportFieldList(tqfRepMod* editor) {
   smReportFieldList = this;
+  int32_t icons = 1, dataview = 1;
+  CFGgetConfigLong(kSettings, kSettingIcons, icons, 1);
+  CFGgetConfigLong(kSettings, kSettingDataView, dataview, 1);
+  mIcons = icons != 0;
+  mDataView = dataview != 0;
   load(editor);
 }
 
@@ -237,4 +246,33 @@ void tqfReportFieldList::sectionCollapsed(tqfRepMod* editor) {
   if (list == nullptr || editor == nullptr || list->mEditor != editor) return;
   for (size_t n = 0; n < list->mLines.size(); ++n)
     if (list->mLines[n].open && list->mLines[n].section && !list->mayopen(n)) list->mLines[n].open = false;
+}
+
+bool tqfReportFieldList::doLocMenu(int32_t command, size_t n) {
+  switch (command) {
+    case kCmdIcons: mIcons = !mIcons; return true;
+    case kCmdMethods: {
+      tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+      if (shown == nullptr) return false;
+      const int32_t index = objectof(n);
+      if (index < 0) return mEditor->doLocMenu(tqfRepMod::kCmdClassMethods);
+      return mEditor->openmethods(index);
+    }
+    case kCmdSaveSettings:
+      CFGsetConfigLong(kSettings, kSettingIcons, mIcons ? 1 : 0);
+      CFGsetConfigLong(kSettings, kSettingDataView, mDataView ? 1 : 0);
+      return CFGsave() == 0;
+    case kCmdExpandAll: doExpandAll(); return true;
+    case kCmdDataView: {
+      mDataView = !mDataView;
+      // Read again without the lines kept open.
+      tqfRepMod* editor = mEditor;
+      mLines.clear();
+      mEditor = nullptr;
+      load(editor);
+      return true;
+    }
+    case kCmdPrint: return print() == 0;
+    default: return false;
+  }
 }

@@ -19,6 +19,11 @@ class tqfReportFieldList {
  public:
   static constexpr int32_t kKind = 403;
   static tqfReportFieldList* smReportFieldList;
+  // The list's context commands: field icons on or off, the methods of a
+  // line's object (the class's on another line), save the settings, expand
+  // all, the data view on or off, print.
+  enum : int32_t { kCmdIcons = 998, kCmdMethods = 999, kCmdSaveSettings = 1000, kCmdExpandAll = 1001,
+                   kCmdDataView = 1002, kCmdPrint = 1003 };
 
   // A line: its level (0 the class, 1 a section or the line of objects
   // outside the sections, 2 an object), its text, and for an object or a
@@ -67,6 +72,14 @@ class tqfReportFieldList {
   // 0 or the print error (shown).
   uint32_t print() const;
 
+  // Runs a context command on line n (the line the menu was asked on);
+  // false when it does not run.
+  bool doLocMenu(int32_t command, size_t n);
+  // The options, read from the list's settings when it is made (missing
+  // settings are on).
+  bool icons() const { return mIcons; }
+  bool dataview() const { return mDataView; }
+
   // Opens or closes line n of level 0 or 1. A section's line does not open
   // while the section is collapsed or hidden in the editor. True when the
   // line is then as asked.
@@ -91,4 +104,5 @@ class tqfReportFieldList {
   bool mayopen(size_t n) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
+  bool mIcons = true, mDataView = true;
 };

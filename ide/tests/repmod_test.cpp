@@ -1068,6 +1068,62 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   EXPECT_EQ(opened(), "o..o...");
 }
 
+// The field list's context commands: the icons and the data view turn on
+// and off and their settings are kept for the next list; the methods of a
+// line's object, or of the class on the class's line, open; expand all.
+TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  auto list = std::unique_ptr<tqfReportFieldList>(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->icons() && list->dataview()) << "on without settings";
+  EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdIcons, 0));
+  EXPECT_FALSE(list->icons());
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdExpandAll, 0));
+  EXPECT_TRUE(list->lines()[1].open);
+  EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdDataView, 0));
+  EXPECT_FALSE(list->dataview());
+  EXPECT_FALSE(list->lines()[1].open) << "read again without the lines kept open";
+  EXPECT_TRUE(list->lines()[0].open);
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
+  list.reset();
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  list.reset(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->icons());
+  EXPECT_FALSE(list->dataview());
+  // The settings as they were, for the lists that follow.
+  list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
+  list->doLocMenu(tqfReportFieldList::kCmdDataView, 0);
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
+
+  // Methods: line 2 is invoice_kentry_1003, line 0 the class.
+  const fmtref cls{host.get(), rep};
+  const auto methodeditor = [&]() -> tqfMmenumod* {
+    tqfFmtref* at = nullptr;
+    tqfMmenumod* methods = nullptr;
+    while (methods == nullptr && next(at, cls, 0, 1)) methods = dynamic_cast<tqfMmenumod*>(at);
+    return methods;
+  };
+  ASSERT_EQ(list->lines()[2].text, "invoice_kentry_1003");
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdMethods, 2));
+  tqfMmenumod* methods = methodeditor();
+  ASSERT_NE(methods, nullptr);
+  int32_t entry = -1;
+  for (size_t i = 0; i < editor->designer()->objects().size(); i++)
+    if (editor->designer()->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(methods->getgroup(), editor->designer()->objects()[static_cast<size_t>(entry)].number);
+  delete methods;
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdMethods, 0));
+  methods = methodeditor();
+  ASSERT_NE(methods, nullptr);
+  EXPECT_EQ(methods->getgroup(), 0) << "the class's methods";
+  delete methods;
+  EXPECT_FALSE(list->doLocMenu(996, 0));
+}
+
 // The printed tree: the list's title, then each line below the class,
 // an object's further in than its section's, an empty line before each
 // line that stands for a section or an object.
