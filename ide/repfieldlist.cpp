@@ -7,7 +7,14 @@
 
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/data/crbtype.h"
+#include "engine/notation/attops.h"
+#include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
+#include "windows/wrobjattr.h"
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
 #include "ide/repmod.h"
@@ -24,6 +31,11 @@ constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
 // A printed line's indent per level below the class: 20 points in the
 // print job's thousandths of a millimetre.
 constexpr int32_t kPrintIndent = 20 * 25400 / 72;
+// The report class header's column of the editor's state, and its bit
+// that has the editor show the objects' own names in place of their data
+// names.
+constexpr short kHeadEditorState = 19;
+constexpr int32_t kFieldNamesShown = 0x400;
 // The list's settings: field icons shown, the data view on.
 constexpr CFGgroup kSettings = static_cast<CFGgroup>(42);
 constexpr int32_t kSettingIcons = 1000, kSettingDataView = 1002;
@@ -68,7 +80,7 @@ void tqfReportFieldList::newName(const fmtref& cls, int32_t ident) {
   for (const tqfRepDesigner::object& o : shown->objects())
     if (o.ident == ident && !o.inherited())
       for (line& l : list->mLines)
-        if (l.level > 0 && l.ident == ident && !l.inherited) l.text = o.name;
+        if (l.level > 0 && l.ident == ident && !l.inherited) l.text = list->linetext(o);
 }
 
 void tqfReportFieldList::title(str255& out) const {
@@ -121,8 +133,10 @@ void tqfReportFieldList::readlines(tqfRepMod* editor) {
     if (holder == sections.size()) outside.push_back(&o);
     else within[holder].push_back(&o);
   }
+  // The data view is a designer class's only.
+  if (!shown->shownclass().isQUorvelClass()) mDataView = false;
   const auto add = [&](int32_t level, const tqfRepDesigner::object& o) {
-    mLines.push_back(line{level, o.name, o.ident, o.section, o.inherited()});
+    mLines.push_back(line{level, linetext(o), o.ident, o.section, o.inherited()});
   };
   for (size_t k = 0; k < sections.size(); ++k) {
     add(1, *sections[k]);
@@ -275,4 +289,24 @@ bool tqfReportFieldList::doLocMenu(int32_t command, size_t n) {
     case kCmdPrint: return print() == 0;
     default: return false;
   }
+}
+
+std::string tqfReportFieldList::linetext(const tqfRepDesigner::object& o) const {
+  const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  if (shown == nullptr || o.section) return o.name;
+  const fmtref& cls = shown->displayedclass();
+  // The object's data name, unless the class has its editor show names.
+  {
+    classholder c(cls);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head != nullptr && (head->getlong(kHeadEditorState) & kFieldNamesShown) != 0) return o.name;
+  }
+  locptype at;
+  at.set(cls);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (wrobjattr::recordattrib(nullptr, cls, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
+    data.getchar(text, 0);
+  return text.empty() ? o.name : std::string(text.view());
 }

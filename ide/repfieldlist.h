@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "ide/repdesign.h"
 #include "library/fmtref.h"
 
 class tqfRepMod;
@@ -102,6 +103,10 @@ class tqfReportFieldList {
   // Whether line n may open: not a section collapsed or hidden in the
   // editor.
   bool mayopen(size_t n) const;
+  // The text of an object's line: its data name when it has one, unless
+  // the class has its editor show the objects' names (header column 19,
+  // bit 0x400); else, and for a section, its name.
+  std::string linetext(const tqfRepDesigner::object& o) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
   bool mIcons = true, mDataView = true;

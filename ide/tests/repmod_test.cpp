@@ -1077,13 +1077,14 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
   auto list = std::unique_ptr<tqfReportFieldList>(tqfReportFieldList::smReportFieldList);
   ASSERT_NE(list, nullptr);
-  EXPECT_TRUE(list->icons() && list->dataview()) << "on without settings";
+  EXPECT_TRUE(list->icons()) << "on without settings";
+  EXPECT_FALSE(list->dataview()) << "a designer class's only";
   EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdIcons, 0));
   EXPECT_FALSE(list->icons());
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdExpandAll, 0));
   EXPECT_TRUE(list->lines()[1].open);
   EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdDataView, 0));
-  EXPECT_FALSE(list->dataview());
+  EXPECT_FALSE(list->dataview()) << "off again as the class is read";
   EXPECT_FALSE(list->lines()[1].open) << "read again without the lines kept open";
   EXPECT_TRUE(list->lines()[0].open);
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
@@ -1095,8 +1096,9 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
   EXPECT_FALSE(list->dataview());
   // The settings as they were, for the lists that follow.
   list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
-  list->doLocMenu(tqfReportFieldList::kCmdDataView, 0);
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
+  CFGsetConfigLong(static_cast<CFGgroup>(42), 1002, 1);
+  ASSERT_EQ(CFGsave(), 0);
 
   // Methods: line 2 is invoice_kentry_1003, line 0 the class.
   const fmtref cls{host.get(), rep};
@@ -1122,6 +1124,33 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
   EXPECT_EQ(methods->getgroup(), 0) << "the class's methods";
   delete methods;
   EXPECT_FALSE(list->doLocMenu(996, 0));
+}
+
+// An object's line shows its data name when it has one, and its own name
+// once the class has its editor show names.
+TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.invoice_kentry_1001.$fieldname.$assign('#S1')").n, 1);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  const auto texts = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += l.text + " ";
+    return out;
+  };
+  EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections #S1 ");
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* head = wrhead::head(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(19, head->getlong(19) | 0x400);
+    c.get()->setalt(0);
+  }
+  tqfReportFieldList::open(editor, false);
+  EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections invoice_kentry_1001 ");
 }
 
 // The printed tree: the list's title, then each line below the class,
