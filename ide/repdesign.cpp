@@ -1317,6 +1317,9 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     }
     mSelected.clear();
     reload();
+    // The report field list closes the lines of collapsed sections.
+    if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+      tqfReportFieldList::sectionCollapsed(editor);
     return true;
   }
   if (point != nullptr && msg == kWMlButtonDblClk && isActive()) {

@@ -5,8 +5,16 @@
 
 #include <algorithm>
 
+#include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/data/crbtype.h"
+#include "engine/notation/attops.h"
+#include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
+#include "windows/wrobjattr.h"
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
 #include "ide/repmod.h"
@@ -23,6 +31,14 @@ constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
 // A printed line's indent per level below the class: 20 points in the
 // print job's thousandths of a millimetre.
 constexpr int32_t kPrintIndent = 20 * 25400 / 72;
+// The report class header's column of the editor's state, and its bit
+// that has the editor show the objects' own names in place of their data
+// names.
+constexpr short kHeadEditorState = 19;
+constexpr int32_t kFieldNamesShown = 0x400;
+// The list's settings: field icons shown, the data view on.
+constexpr CFGgroup kSettings = static_cast<CFGgroup>(42);
+constexpr int32_t kSettingIcons = 1000, kSettingDataView = 1002;
 
 }  // namespace
 
@@ -30,6 +46,11 @@ tqfReportFieldList* tqfReportFieldList::smReportFieldList = nullptr;
 
 tqfReportFieldList::tqfReportFieldList(tqfRepMod* editor) {
   smReportFieldList = this;
+  int32_t icons = 1, dataview = 1;
+  CFGgetConfigLong(kSettings, kSettingIcons, icons, 1);
+  CFGgetConfigLong(kSettings, kSettingDataView, dataview, 1);
+  mIcons = icons != 0;
+  mDataView = dataview != 0;
   load(editor);
 }
 
@@ -59,7 +80,7 @@ void tqfReportFieldList::newName(const fmtref& cls, int32_t ident) {
   for (const tqfRepDesigner::object& o : shown->objects())
     if (o.ident == ident && !o.inherited())
       for (line& l : list->mLines)
-        if (l.level > 0 && l.ident == ident && !l.inherited) l.text = o.name;
+        if (l.level > 0 && l.ident == ident && !l.inherited) l.text = list->linetext(o);
 }
 
 void tqfReportFieldList::title(str255& out) const {
@@ -72,6 +93,22 @@ void tqfReportFieldList::title(str255& out) const {
 }
 
 void tqfReportFieldList::load(tqfRepMod* editor) {
+  // The lines open before a rebuild for the same editor are open after it,
+  // found again by their levels and texts; a new list opens on the
+  // class's line.
+  const auto key = [](const line& l) { return std::to_string(l.level) + ":" + l.text; };
+  std::vector<std::string> open;
+  const bool again = editor != nullptr && editor == mEditor;
+  for (const line& l : mLines)
+    if (again && l.open) open.push_back(key(l));
+  readlines(editor);
+  for (size_t n = 0; n < mLines.size(); ++n) {
+    const bool wanted = again ? std::find(open.begin(), open.end(), key(mLines[n])) != open.end() : mLines[n].level == 0;
+    if (wanted) setopen(n, true);
+  }
+}
+
+void tqfReportFieldList::readlines(tqfRepMod* editor) {
   mEditor = editor;
   mLines.clear();
   tqfRepDesigner* shown = editor != nullptr ? editor->designer() : nullptr;
@@ -96,8 +133,10 @@ void tqfReportFieldList::load(tqfRepMod* editor) {
     if (holder == sections.size()) outside.push_back(&o);
     else within[holder].push_back(&o);
   }
+  // The data view is a designer class's only.
+  if (!shown->shownclass().isQUorvelClass()) mDataView = false;
   const auto add = [&](int32_t level, const tqfRepDesigner::object& o) {
-    mLines.push_back(line{level, o.name, o.ident, o.section, o.inherited()});
+    mLines.push_back(line{level, linetext(o), o.ident, o.section, o.inherited()});
   };
   for (size_t k = 0; k < sections.size(); ++k) {
     add(1, *sections[k]);
@@ -193,4 +232,81 @@ uint32_t tqfReportFieldList::print() const {
   const int32_t ended = job->end(1);
   if (err != 0) PRIshowError(err);
   return err != 0 ? err : static_cast<uint32_t>(ended);
+}
+
+bool tqfReportFieldList::mayopen(size_t n) const {
+  if (n >= mLines.size() || mLines[n].level > 1) return false;
+  if (!mLines[n].section) return true;
+  const int32_t index = objectof(n);
+  if (index < 0) return false;
+  const tqfRepDesigner::object& o = mEditor->designer()->objects()[static_cast<size_t>(index)];
+  return !o.hidden && (o.marker.flags() & repmarker::kCollapsed) == 0;
+}
+
+bool tqfReportFieldList::setopen(size_t n, bool on) {
+  if (n >= mLines.size() || mLines[n].level > 1) return false;
+  if (on && !mayopen(n)) return false;
+  mLines[n].open = on;
+  return true;
+}
+
+void tqfReportFieldList::doExpandAll() {
+  for (size_t n = 0; n < mLines.size(); ++n)
+    if (!mLines[n].open && mLines[n].level <= 1) setopen(n, true);
+}
+
+void tqfReportFieldList::sectionCollapsed(tqfRepMod* editor) {
+  tqfReportFieldList* list = smReportFieldList;
+  if (list == nullptr || editor == nullptr || list->mEditor != editor) return;
+  for (size_t n = 0; n < list->mLines.size(); ++n)
+    if (list->mLines[n].open && list->mLines[n].section && !list->mayopen(n)) list->mLines[n].open = false;
+}
+
+bool tqfReportFieldList::doLocMenu(int32_t command, size_t n) {
+  switch (command) {
+    case kCmdIcons: mIcons = !mIcons; return true;
+    case kCmdMethods: {
+      tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+      if (shown == nullptr) return false;
+      const int32_t index = objectof(n);
+      if (index < 0) return mEditor->doLocMenu(tqfRepMod::kCmdClassMethods);
+      return mEditor->openmethods(index);
+    }
+    case kCmdSaveSettings:
+      CFGsetConfigLong(kSettings, kSettingIcons, mIcons ? 1 : 0);
+      CFGsetConfigLong(kSettings, kSettingDataView, mDataView ? 1 : 0);
+      return CFGsave() == 0;
+    case kCmdExpandAll: doExpandAll(); return true;
+    case kCmdDataView: {
+      mDataView = !mDataView;
+      // Read again without the lines kept open.
+      tqfRepMod* editor = mEditor;
+      mLines.clear();
+      mEditor = nullptr;
+      load(editor);
+      return true;
+    }
+    case kCmdPrint: return print() == 0;
+    default: return false;
+  }
+}
+
+std::string tqfReportFieldList::linetext(const tqfRepDesigner::object& o) const {
+  const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
+  if (shown == nullptr || o.section) return o.name;
+  const fmtref& cls = shown->displayedclass();
+  // The object's data name, unless the class has its editor show names.
+  {
+    classholder c(cls);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head != nullptr && (head->getlong(kHeadEditorState) & kFieldNamesShown) != 0) return o.name;
+  }
+  locptype at;
+  at.set(cls);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (wrobjattr::recordattrib(nullptr, cls, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
+    data.getchar(text, 0);
+  return text.empty() ? o.name : std::string(text.view());
 }

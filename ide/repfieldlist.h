@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "ide/repdesign.h"
 #include "library/fmtref.h"
 
 class tqfRepMod;
@@ -19,6 +20,11 @@ class tqfReportFieldList {
  public:
   static constexpr int32_t kKind = 403;
   static tqfReportFieldList* smReportFieldList;
+  // The list's context commands: field icons on or off, the methods of a
+  // line's object (the class's on another line), save the settings, expand
+  // all, the data view on or off, print.
+  enum : int32_t { kCmdIcons = 998, kCmdMethods = 999, kCmdSaveSettings = 1000, kCmdExpandAll = 1001,
+                   kCmdDataView = 1002, kCmdPrint = 1003 };
 
   // A line: its level (0 the class, 1 a section or the line of objects
   // outside the sections, 2 an object), its text, and for an object or a
@@ -29,6 +35,9 @@ class tqfReportFieldList {
     int32_t ident = 0;
     bool section = false;
     bool inherited = false;
+    // Whether the line shows the lines below it (the class's line and
+    // those of level 1 have lines below them).
+    bool open = false;
   };
 
   ~tqfReportFieldList();
@@ -63,14 +72,42 @@ class tqfReportFieldList {
   // Prints the lines under the list's title, each indented by its level;
   // 0 or the print error (shown).
   uint32_t print() const;
+
+  // Runs a context command on line n (the line the menu was asked on);
+  // false when it does not run.
+  bool doLocMenu(int32_t command, size_t n);
+  // The options, read from the list's settings when it is made (missing
+  // settings are on).
+  bool icons() const { return mIcons; }
+  bool dataview() const { return mDataView; }
+
+  // Opens or closes line n of level 0 or 1. A section's line does not open
+  // while the section is collapsed or hidden in the editor. True when the
+  // line is then as asked.
+  bool setopen(size_t n, bool on);
+  // The class's line, then each line of level 1 that may open (command
+  // 1001, expand all).
+  void doExpandAll();
+  // The list that shows editor closes the lines of the sections collapsed
+  // there.
+  static void sectionCollapsed(tqfRepMod* editor);
   // The title: the list's own, with the class's name when it shows one.
   void title(str255& out) const;
 
  private:
   explicit tqfReportFieldList(tqfRepMod* editor);
   void load(tqfRepMod* editor);
+  void readlines(tqfRepMod* editor);
   // The designer's index of line n's object or section, -1 for none.
   int32_t objectof(size_t n) const;
+  // Whether line n may open: not a section collapsed or hidden in the
+  // editor.
+  bool mayopen(size_t n) const;
+  // The text of an object's line: its data name when it has one, unless
+  // the class has its editor show the objects' names (header column 19,
+  // bit 0x400); else, and for a section, its name.
+  std::string linetext(const tqfRepDesigner::object& o) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
+  bool mIcons = true, mDataView = true;
 };

@@ -178,6 +178,18 @@ int16_t tqfRepMod::open(const fmtref& cls) {
 
 tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
 
+bool tqfRepMod::openmethods(int32_t index) {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr || index < 0 || index >= static_cast<int32_t>(shown->objects().size())) return false;
+  const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+  if (!o.section && o.type >= kFirstBackgroundType) return false;
+  fmtref owner;
+  short number = 0;
+  if (!shown->methodsof(o, owner, number)) return false;
+  dosave(1);
+  return doMenumod(owner, number, -1) != nullptr;
+}
+
 void tqfRepMod::contextchanged() {
   if (tqfRepDesigner* shown = designer(); shown != nullptr && mEditorContext)
     shown->setshowproperty(designctx::property(kFmtReport));
@@ -337,16 +349,9 @@ bool tqfRepMod::doLocMenu(int32_t command) {
     case kCmdCurrentConnections: settings.firstConnections = 1, settings.secondConnections = 0; break;
     case kCmdAllConnections: settings.firstConnections = 0, settings.secondConnections = 1; break;
     case kCmdSaveSetup: saveSetup(); return true;
-    case kCmdObjectMethods: {
+    case kCmdObjectMethods:
       if (shown->selected().size() != 1) return false;
-      const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
-      if (!o.section && o.type >= kFirstBackgroundType) return false;
-      fmtref owner;
-      short number = 0;
-      if (!shown->methodsof(o, owner, number)) return false;
-      dosave(1);
-      return doMenumod(owner, number, -1) != nullptr;
-    }
+      return openmethods(shown->selected().front());
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
     case kCmdEvents: return showevents();
     case kCmdFieldList: return tqfReportFieldList::open(this, true) != nullptr;

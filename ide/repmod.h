@@ -87,6 +87,10 @@ class tqfRepMod final : public tqfFmtref {
   // The report editor-context property changed: with the option on, the
   // objects show the new one.
   void contextchanged();
+  // Opens the method editor on the methods of the designer's object index
+  // (after saving); false for a background object, which has none, or
+  // when its methods cannot be found.
+  bool openmethods(int32_t index);
   // The editor's sort fields dialog (null when none is open); it goes
   // with the editor.
   tqfSortField* sortdialog() const { return mSortDialog; }

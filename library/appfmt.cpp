@@ -24,6 +24,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
+#include "library/appstore.h"
 #include "library/codefmt.h"
 #include "platform/errors.h"
 
@@ -328,7 +329,11 @@ appfmt::~appfmt() {
   if (mOwns) delete mRow;
 }
 
-short appfmt::save(uchar) { return 0; }
+short appfmt::save(uchar doSave) {
+  if (!doSave || mRef.cls <= 0) return 0;
+  tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
+  return lib != nullptr ? lib->save(mRef.cls, nullptr) : 0;
+}
 
 short appfmt::release() {
   if (!mOwns || !mRow) return 1;

@@ -44,6 +44,10 @@ class wrfmt : public appfmt {
   // each is stored back only when the table may change the class and it
   // changed. Then the class's methods. The methods' result.
   short applylinktab(linktabtype& table, uchar flag) override;
+  // The whole-class check of the class's methods and variables (their
+  // name indexes rebuilt, a field's lone unnamed method named), the class
+  // saved afterwards with doSave when anything was rebuilt.
+  void check(uchar doSave) override;
   // A header attribute of the class by number (the title, bounds, kind and
   // style, colours, grid, report settings, menus, toolbars and the rest):
   // read (0), assigned (9), can be assigned (10) and the notation's other

@@ -258,6 +258,11 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 
 short wrfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
+void wrfmt::check(uchar doSave) {
+  if (getfref().app == nullptr || getfref().cls <= 0) return;
+  instfmt(getfref()).check(doSave != 0);
+}
+
 namespace {
 // The two kinds of external component.
 constexpr int32_t kComponentField = 14, kComponentObject = 75;

@@ -19,6 +19,8 @@
 #include "ide/compstore.h"
 #include "ide/designctx.h"
 #include "ide/repfieldlist.h"
+#include "ide/repmarker.h"
+#include "ide/repsections.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -1018,6 +1020,137 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   EXPECT_TRUE(list->backspace());
   EXPECT_EQ(list->lines().size(), 5u);
   EXPECT_FALSE(list->backspace()) << "nothing selected";
+}
+
+// The lines of the field list open and close: a new list shows the
+// class's line open; expand all opens the rest, but a section collapsed in
+// the editor stays closed, and collapsing one there closes its line; a
+// rebuild keeps the lines that were open.
+TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
+  // sections, 5 invoice_kentry_1001: o open, . closed.
+  const auto opened = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += l.open ? "o" : ".";
+    return out;
+  };
+  EXPECT_EQ(opened(), "o.....");
+  EXPECT_FALSE(list->setopen(2, true)) << "an object's line has nothing below it";
+  list->doExpandAll();
+  EXPECT_EQ(opened(), "oo.oo.");
+  // The record section collapsed with its button.
+  int32_t record = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+      record = static_cast<int32_t>(i);
+  ASSERT_GE(record, 0);
+  const qrect bar = d->objects()[static_cast<size_t>(record)].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{static_cast<int16_t>((bar.top + bar.bottom) / 2), static_cast<int16_t>(bar.left + 10)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  ASSERT_TRUE(d->objects()[static_cast<size_t>(record)].marker.flags() & repmarker::kCollapsed);
+  EXPECT_EQ(opened(), "o..oo.");
+  EXPECT_FALSE(list->setopen(1, true)) << "collapsed in the editor";
+  list->doExpandAll();
+  EXPECT_EQ(opened(), "o..oo.");
+  // A new object rebuilds the list; what was open stays open.
+  EXPECT_TRUE(list->setopen(4, false));
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,1,0.5,0.25,1)");
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+  ASSERT_EQ(list->lines().size(), 7u);
+  EXPECT_EQ(opened(), "o..o...");
+}
+
+// The field list's context commands: the icons and the data view turn on
+// and off and their settings are kept for the next list; the methods of a
+// line's object, or of the class on the class's line, open; expand all.
+TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  auto list = std::unique_ptr<tqfReportFieldList>(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->icons()) << "on without settings";
+  EXPECT_FALSE(list->dataview()) << "a designer class's only";
+  EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdIcons, 0));
+  EXPECT_FALSE(list->icons());
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdExpandAll, 0));
+  EXPECT_TRUE(list->lines()[1].open);
+  EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdDataView, 0));
+  EXPECT_FALSE(list->dataview()) << "off again as the class is read";
+  EXPECT_FALSE(list->lines()[1].open) << "read again without the lines kept open";
+  EXPECT_TRUE(list->lines()[0].open);
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
+  list.reset();
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  list.reset(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->icons());
+  EXPECT_FALSE(list->dataview());
+  // The settings as they were, for the lists that follow.
+  list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
+  CFGsetConfigLong(static_cast<CFGgroup>(42), 1002, 1);
+  ASSERT_EQ(CFGsave(), 0);
+
+  // Methods: line 2 is invoice_kentry_1003, line 0 the class.
+  const fmtref cls{host.get(), rep};
+  const auto methodeditor = [&]() -> tqfMmenumod* {
+    tqfFmtref* at = nullptr;
+    tqfMmenumod* methods = nullptr;
+    while (methods == nullptr && next(at, cls, 0, 1)) methods = dynamic_cast<tqfMmenumod*>(at);
+    return methods;
+  };
+  ASSERT_EQ(list->lines()[2].text, "invoice_kentry_1003");
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdMethods, 2));
+  tqfMmenumod* methods = methodeditor();
+  ASSERT_NE(methods, nullptr);
+  int32_t entry = -1;
+  for (size_t i = 0; i < editor->designer()->objects().size(); i++)
+    if (editor->designer()->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
+  ASSERT_GE(entry, 0);
+  EXPECT_EQ(methods->getgroup(), editor->designer()->objects()[static_cast<size_t>(entry)].number);
+  delete methods;
+  ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdMethods, 0));
+  methods = methodeditor();
+  ASSERT_NE(methods, nullptr);
+  EXPECT_EQ(methods->getgroup(), 0) << "the class's methods";
+  delete methods;
+  EXPECT_FALSE(list->doLocMenu(996, 0));
+}
+
+// An object's line shows its data name when it has one, and its own name
+// once the class has its editor show names.
+TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.invoice_kentry_1001.$fieldname.$assign('#S1')").n, 1);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  const auto texts = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += l.text + " ";
+    return out;
+  };
+  EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections #S1 ");
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* head = wrhead::head(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(19, head->getlong(19) | 0x400);
+    c.get()->setalt(0);
+  }
+  tqfReportFieldList::open(editor, false);
+  EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections invoice_kentry_1001 ");
 }
 
 // The printed tree: the list's title, then each line below the class,

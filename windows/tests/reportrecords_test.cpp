@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/attval.h"
@@ -530,6 +531,45 @@ TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
          {objs + ".1006.$sectiontype.$assign(25)", "1"},
          {objs + ".1006.$printif.$canassign()", "0"},
          {objs + ".1006.$printif", ""}});
+}
+
+// The class view of a report checks the class as a whole: a field's lone
+// method stored without a name takes the field's standard name, and with
+// saving asked the class is written to its library. A save of the view
+// itself writes the class too, and one without the flag does nothing.
+TEST_F(ReportRecords, TheClassViewChecksAndSavesTheClass) {
+  ASSERT_EQ(eval(objs + ".$add(kEntry,2,1.5,-2,2.25).$ident"), "1001");
+  storetext(host.get(), rep, 1, 0, "$gone", "Return kTrue");
+  const fmtref cls{host.get(), rep};
+  tqappfileStd* store = tqappfileStd::openstore(host.get());
+  ASSERT_NE(store, nullptr);
+  {
+    // The method loses its name, as a damaged or converted class has it.
+    instfmt methods(cls);
+    methods.setsqnum(1, 0);
+    methods.setseqnname(str255());
+    str255 name;
+    methods.getseqnname(1, 0, name);
+    ASSERT_TRUE(name.empty());
+  }
+  {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    c.get()->check(1);
+  }
+  str255 name;
+  instfmt(cls).getseqnname(1, 0, name);
+  EXPECT_FALSE(name.empty()) << "the standard name";
+  EXPECT_FALSE(store->isaltered(rep)) << "written";
+
+  classholder c(cls);
+  ASSERT_NE(c.get(), nullptr);
+  c.get()->setalt(0);
+  EXPECT_TRUE(store->isaltered(rep));
+  EXPECT_EQ(c.get()->save(0), 0);
+  EXPECT_TRUE(store->isaltered(rep)) << "not asked to write";
+  EXPECT_EQ(c.get()->save(1), 0);
+  EXPECT_FALSE(store->isaltered(rep));
 }
 
 // What a method adds and assigns is in the library when it is opened
