@@ -22,6 +22,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
@@ -55,9 +56,13 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/tqprintrep.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -66,6 +71,49 @@
 tqfPropertyInspector* gPropInspector = nullptr;
 
 namespace {
+
+// The page setup line; the lines that show parts of a page setup, shown
+// again after it changed.
+constexpr short kAnumPageSetup = 134;
+constexpr short kPageSetupLines[] = {134, 165, 166, 167, 170, 178, 179, 1119, 1120, 1152};
+// The standard message that tells windows a page setup changed.
+constexpr int32_t kMsgPageSetupChanged = 36;
+
+// The page setup dialog for the preferences' default page setup, or for a
+// report class's own: true when the user confirmed a change. The print
+// interface is open around it and its errors are shown.
+bool pagesetup(tqitemref* shown) {
+  if (dynamic_cast<tqiRootprefs*>(shown) != nullptr) {
+    PRIopen();
+    uchar accepted = 0;
+    const uint32_t err = xPRIopenPageSetupDialog(nullptr, &accepted);
+    PRIclose();
+    if (err != 0) PRIshowError(err);
+    if (err != 0 || !accepted) return false;
+    tqfld::stdMessAll(kMsgPageSetupChanged, 0, 0);
+    return true;
+  }
+  const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
+  if (cls == nullptr || cls->fmttype() != kFmtReport) return false;
+  PRIopen();
+  PRIpageSetup* setup = nullptr;
+  bool taken = false;
+  uint32_t err = 0;
+  if (tqprintRep::classpagesetup(cls->fref(), setup)) {
+    // A class that keeps none starts from the default.
+    if (setup == nullptr) err = static_cast<uint32_t>(PRIgetPageSetup(nullptr, setup));
+    uchar accepted = 0;
+    if (setup != nullptr && err == 0) err = xPRIopenPageSetupDialog(setup, &accepted);
+    if (err == 0 && accepted) taken = tqprintRep::setclasspagesetup(cls->fref(), setup);
+  }
+  PRIdestroyPageSetup(setup);
+  PRIclose();
+  if (err != 0) PRIshowError(err);
+  if (taken) {
+    if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgPageSetupChanged, 0, 0);
+  }
+  return taken;
+}
 
 // The device whose output file a destination text line of the
 // preferences chooses (0: the line has none).
@@ -462,9 +510,11 @@ void tqfPropertyInspector::rebuild() {
         everyone = getvalue(o, n, v);
         if (everyone && o == 0) p.type = v.gettype();
       }
-      // A list shows only as the events it holds.
-      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) || p.type == kRow || p.type == kItemref || p.type == kBinary ||
-          p.type == kPicture)
+      // A list shows only as the events it holds; the page setup, held as
+      // a row, shows for its picker.
+      const bool picked = n == kAnumPageSetup;
+      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) ||
+          (!picked && (p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
       mLines.push_back(std::move(p));
     }
@@ -829,6 +879,12 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (p.anum == kAnumPageSetup) {
+    if (pagesetup(shown)) {
+      for (const short anum : kPageSetupLines) updateAnum(anum);
+    }
     return;
   }
   if (const int32_t device = outputdevice(p.anum); device != 0) {

@@ -41,7 +41,10 @@
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
 #include "server/browser.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
+#include "print/tqprintrep.h"
 #include "print/prioutput.h"
 #include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
@@ -1176,6 +1179,53 @@ TEST_F(Inspector, ADestinationLineChoosesTheOutputOfItsDevice) {
   }
   dest = saved;
   gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// The page setup line opens the page setup dialog: on the preferences for
+// the default page setup, on a report class for the class's own (the
+// default where it keeps none); a cancelled dialog changes nothing.
+TEST_F(Inspector, ThePageSetupLineOpensThePageSetupDialog) {
+  PRIpageSetup* saved = nullptr;
+  PRIgetPageSetup(nullptr, saved);
+  static int32_t scale = 0;
+  static int asked = 0;
+  asked = 0;
+  const pagesetupanswer before = setpagesetupanswer([](PRIpageSetup& shown) {
+    ++asked;
+    if (scale == 0) return false;
+    shown.scale = scale;
+    return true;
+  });
+  const auto edit = [this](const std::string& item) {
+    run("set code to $root.$modes.$idecall(kIdeBrowser,1," + item + ".$ref,0,1)");
+    ASSERT_NE(gPropInspector, nullptr);
+    ASSERT_TRUE(gPropInspector->selectanum(134)) << item << " has a page setup line";
+    gPropInspector->editcurrent();
+  };
+  scale = 50;
+  edit("$root.$prefs");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50);
+  scale = 0;
+  edit("$root.$prefs");
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50) << "cancelled";
+  const int32_t report = newclass("Rep", kFmtReport);
+  PRIpageSetup* kept = nullptr;
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), report}, kept));
+  EXPECT_EQ(kept, nullptr) << "a new report class keeps none";
+  scale = 75;
+  edit("$clib.$classes.Rep");
+  EXPECT_EQ(asked, 3);
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), report}, kept));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->scale, 75);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50) << "the default stays";
+  PRIdestroyPageSetup(kept);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  setpagesetupanswer(before);
+  PRIsetPageSetup(saved);
+  PRIdestroyPageSetup(saved);
 }
 
 // The IDE tools line of the preferences lists the environment's own
