@@ -55,6 +55,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
@@ -113,6 +114,29 @@ bool pagesetup(tqitemref* shown) {
     if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgPageSetupChanged, 0, 0);
   }
   return taken;
+}
+
+// The background picture line, and the standard message that tells the
+// class's field its picture changed.
+constexpr short kAnumBackPicture = 1072;
+constexpr int32_t kMsgBackPictureChanged = 37;
+
+// The picture of a file the user chooses, as a shared colour picture:
+// false when none was chosen or no picture reached the clipboard.
+bool picturefromfile(fldval& picture) {
+  const picturepaster paste = picturefilepaster();
+  if (paste == nullptr || paste(1) != 0) return false;
+  // A PNG file goes onto the clipboard as a colour picture.
+  const fmtty format = pictureOnClipboard()                            ? kClipFmtPicture
+                       : isClipbardFormatAvail(kClipFmtColourPicture) ? kClipFmtColourPicture
+                                                                      : 0;
+  ownedhandle data;
+  if (format == 0 || getClipboard(format, nullptr, data.h, 0, nullptr, 1) != 0 || data.h.used() <= 0) return false;
+  std::vector<uint8_t> bytes(data.h.data(), data.h.data() + data.h.used());
+  GDIconvToSharedPict(bytes, false, true);
+  // The class keeps the picture's data as a binary value.
+  picture.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  return true;
 }
 
 // The device whose output file a destination text line of the
@@ -512,9 +536,9 @@ void tqfPropertyInspector::rebuild() {
       }
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
-      const bool picked = n == kAnumPageSetup;
-      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) ||
-          (!picked && (p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
+      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
+      if (!everyone || (p.type == kList && n != kAttEvents) ||
+          (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
       mLines.push_back(std::move(p));
     }
@@ -879,6 +903,16 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (p.anum == kAnumBackPicture) {
+    // A report class's background picture from a picture file.
+    const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
+    fldval picture;
+    if (cls != nullptr && cls->fmttype() == kFmtReport && picturefromfile(picture) && assign(p.anum, picture)) {
+      if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgBackPictureChanged, 0, 0);
+      updateAnum(p.anum);
+    }
     return;
   }
   if (p.anum == kAnumPageSetup) {

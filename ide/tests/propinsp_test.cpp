@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -45,6 +47,8 @@
 #include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
 #include "print/tqprintrep.h"
+#include "windows/wrprops.h"
+#include "library/inherit.h"
 #include "print/prioutput.h"
 #include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
@@ -1226,6 +1230,46 @@ TEST_F(Inspector, ThePageSetupLineOpensThePageSetupDialog) {
   setpagesetupanswer(before);
   PRIsetPageSetup(saved);
   PRIdestroyPageSetup(saved);
+}
+
+// A report class's background picture line takes the picture of a file
+// the user chooses; a cancelled file dialog changes nothing.
+TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
+  namespace fs = std::filesystem;
+  static std::string chosenfile;
+  const fs::path png = fs::path(::testing::TempDir()) / "inspector-back.png";
+  {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 6);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 0, 0.5, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(image, png.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
+  }
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    if (chosenfile.empty()) return false;
+    chosen.push_back(chosenfile);
+    return true;
+  });
+  const int32_t report = newclass("Rep", kFmtReport);
+  const auto picturelength = [this, report] {
+    classholder c(fmtref{host.get(), report});
+    return c.get() != nullptr ? static_cast<int32_t>(wrprops::getbackpicture(*c.get()).data.size()) : -1;
+  };
+  const int32_t before = picturelength();
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Rep.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(1072)) << "a report class has a background picture line";
+  chosenfile.clear();
+  gPropInspector->editcurrent();
+  EXPECT_EQ(picturelength(), before) << "cancelled";
+  chosenfile = png.string();
+  gPropInspector->editcurrent();
+  EXPECT_GT(picturelength(), before) << "the file's picture is the class's";
+  setnavanswer(nullptr);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  fs::remove(png);
 }
 
 // The IDE tools line of the preferences lists the environment's own
