@@ -101,4 +101,27 @@ std::vector<methiface::entry> objectinterface(objectinst* object) {
   return out;
 }
 
+std::vector<methiface::entry> objectproperties(objectinst* object) {
+  std::vector<methiface::entry> out;
+  compinfo info;
+  if (!infoof(object, info) || info.index->properties() == nullptr) return out;
+  std::vector<int32_t> lines;
+  int32_t position = 0, line = 0;
+  while (info.index->properties()->nextindex(position, line)) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  lsttype* table = info.index->table();
+  for (const int32_t l : lines) {
+    methiface::entry e;
+    if (!info.index->getString(l, e.name, true, false) || e.name.empty()) continue;
+    e.name = entryname(e.name);
+    info.index->getString(l, e.desc, false, true);
+    gRemoveItalicMarkers(e.desc);
+    e.inherited = true;
+    e.method = static_cast<short>(l);
+    e.returns = typetext(info.item->getDataType(l, 0, 0, nullptr, nullptr, table));
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
 }  // namespace methcomp

@@ -145,6 +145,33 @@ TEST_F(MethInterface, AComponentClasssNamesAreCutBeforeTheBrace) {
   }
 }
 
+// A component object's properties print under their own title, each its
+// name, type and description on one line.
+TEST_F(MethInterface, AComponentObjectsPropertiesPrintInTheirColumns) {
+  methiface::entry step;
+  step.name = "$step";
+  step.inherited = true;
+  step.returns = "Integer";
+  step.desc = "What $increment adds";
+  methiface::entry label = step;
+  label.name = "$label";
+  label.returns = "Character";
+  label.desc = "A text kept with the counter";
+  ASSERT_EQ(methiface::printentries("Counter", {step, label}, true), 0u);
+  std::ifstream in(out);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string printed = s.str();
+  EXPECT_NE(printed.find("Properties of Counter"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Methods of"), std::string::npos) << printed;
+  const size_t at = printed.find("$step");
+  ASSERT_NE(at, std::string::npos) << printed;
+  const std::string line = printed.substr(at, printed.find('\n', at) - at);
+  EXPECT_NE(line.find("Integer"), std::string::npos) << line;
+  EXPECT_NE(line.find("What $increment adds"), std::string::npos) << "the description on the same line: " << line;
+  EXPECT_NE(printed.find("A text kept with the counter"), std::string::npos) << printed;
+}
+
 // A component's parameter names take the letter of their type in place
 // of their first character, the rest in lower case but the second; an
 // entry name loses the suffix from its first "{".
