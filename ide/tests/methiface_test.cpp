@@ -55,6 +55,13 @@ class MethInterface : public methfx {
     view.setseqndesc(nm("adds two numbers"));
     return cls;
   }
+  // What the destination's file holds.
+  std::string printed() const {
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   std::unique_ptr<textdest> dest;
   std::string out;
 };
@@ -86,10 +93,7 @@ TEST_F(MethInterface, MethodsWithTheirParameters) {
 TEST_F(MethInterface, PrintedInColumns) {
   const int32_t cls = classes();
   ASSERT_EQ(methiface::printinterface(ref(cls), 0), 0u);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string printed = s.str();
+  const std::string printed = this->printed();
   EXPECT_NE(printed.find("Methods of " + methiface::interfacename(ref(cls))), std::string::npos) << printed;
   EXPECT_NE(printed.find("Adds two numbers"), std::string::npos) << printed;
   EXPECT_NE(printed.find("pa: Integer("), std::string::npos) << printed;
@@ -114,10 +118,7 @@ TEST_F(MethInterface, AComponentObjectsInterfacePrintsUnderItsName) {
   reset.method = 2;
   reset.returns = "Integer";
   ASSERT_EQ(methiface::printentries("Counter", {reset, take}), 0u);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string printed = s.str();
+  const std::string printed = this->printed();
   EXPECT_NE(printed.find("Methods of Counter"), std::string::npos) << printed;
   EXPECT_NE(printed.find("$reset()"), std::string::npos) << printed;
   EXPECT_NE(printed.find("$take(&iArget)"), std::string::npos) << printed;
@@ -158,10 +159,7 @@ TEST_F(MethInterface, AComponentObjectsPropertiesPrintInTheirColumns) {
   label.returns = "Character";
   label.desc = "A text kept with the counter";
   ASSERT_EQ(methiface::printentries("Counter", {step, label}, true), 0u);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string printed = s.str();
+  const std::string printed = this->printed();
   EXPECT_NE(printed.find("Properties of Counter"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Methods of"), std::string::npos) << printed;
   const size_t at = printed.find("$step");

@@ -1088,6 +1088,29 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// The desktop entries of a test's own folder stand for the user's and the
+// system's while it lives; the environment, the browser launcher and the
+// file dialog's answer come back after.
+struct ownbrowsers {
+  explicit ownbrowsers(const std::filesystem::path& data) {
+    const char* h = std::getenv("XDG_DATA_HOME");
+    const char* d = std::getenv("XDG_DATA_DIRS");
+    home = h ? h : "";
+    dirs = d ? d : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  }
+  ~ownbrowsers() {
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+    setBrowserLauncher(nullptr);
+    setnavanswer(nullptr);
+  }
+  ownbrowsers(const ownbrowsers&) = delete;
+  ownbrowsers& operator=(const ownbrowsers&) = delete;
+  std::string home, dirs;
+};
+
 // With several browsers installed and none chosen, opening a document
 // asks the user in the browser window, run modally, and opens it in the
 // browser picked; outside development mode nobody is asked and the
@@ -1099,17 +1122,7 @@ TEST_F(Inspector, SeveralBrowsersAreChosenAmongInTheModalBrowserWindow) {
   for (const char* program : {"sh", "cat"})
     std::ofstream(data / "applications" / (std::string(program) + ".desktop"))
         << "[Desktop Entry]\nType=Application\nExec=/bin/" << program << " %u\nMimeType=text/html;x-scheme-handler/http;\n";
-  struct restored {
-    std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
-    ~restored() {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-      setBrowserLauncher(nullptr);
-    }
-  } keep;
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  const ownbrowsers keep(data);
   static std::vector<std::vector<std::string>> launched;
   launched.clear();
   setBrowserLauncher([](const std::vector<std::string>& argv) {
@@ -1431,22 +1444,7 @@ TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
   fs::create_directories(data / "applications");
   std::ofstream(data / "applications" / "web.desktop")
       << "[Desktop Entry]\nType=Application\nExec=/bin/sh %u\nMimeType=text/html;x-scheme-handler/http;\n";
-  struct restored {
-    std::string home, dirs;
-    restored() {
-      const char* h = std::getenv("XDG_DATA_HOME");
-      const char* d = std::getenv("XDG_DATA_DIRS");
-      home = h ? h : "";
-      dirs = d ? d : "";
-    }
-    ~restored() {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-      setnavanswer(nullptr);
-    }
-  } keep;
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  const ownbrowsers keep(data);
   CFGsetConfigString(cfgWebBrowser, 1, str255());
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
