@@ -260,6 +260,9 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
 
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
+  // A row or a picture's bytes are no text to show (their lines have a
+  // picker of their own).
+  if (v.gettype() == kRow || v.gettype() == kBinary || v.gettype() == kPicture) return {};
   if (v.gettype() == kList) {
     // A list of codes (a component field's events): its first column's
     // numbers.

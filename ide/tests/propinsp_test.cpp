@@ -1280,6 +1280,8 @@ TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
   chosenfile = png.string();
   gPropInspector->editcurrent();
   EXPECT_GT(picturelength(), before) << "the file's picture is the class's";
+  ASSERT_NE(gPropInspector->anyline(1072), nullptr);
+  EXPECT_EQ(gPropInspector->anyline(1072)->value, "") << "its bytes are not shown as text";
   setnavanswer(nullptr);
   gPropertyInspectorClearAll(gPropInspector->owner());
   fs::remove(png);
