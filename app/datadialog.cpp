@@ -48,7 +48,6 @@ constexpr int16_t kErrNotConverted = 1285;
 constexpr const char* kPasteEndings = ".txt|.pct|.pict|.png";
 constexpr const char* kPictureEndings = ".pct|.pict|.png";
 constexpr int32_t kPictureFileHeader = 512;
-constexpr fmtty kClipFmtColourPicture = 26;
 constexpr int16_t kMsgNotPng = 8920;
 constexpr uchar kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 

@@ -67,13 +67,19 @@ std::string objectname(objectinst* object) {
   return text;
 }
 
-std::vector<methiface::entry> objectinterface(objectinst* object) {
+namespace {
+
+// The entries of the object's methods (or its properties) in the
+// component's order: name, description and type; a method's parameters.
+std::vector<methiface::entry> entriesof(objectinst* object, bool methods) {
   std::vector<methiface::entry> out;
   compinfo info;
-  if (!infoof(object, info) || info.index->methods() == nullptr) return out;
+  if (!infoof(object, info)) return out;
+  EXTindex* const index = methods ? info.index->methods() : info.index->properties();
+  if (index == nullptr) return out;
   std::vector<int32_t> lines;
   int32_t position = 0, line = 0;
-  while (info.index->methods()->nextindex(position, line)) lines.push_back(line);
+  while (index->nextindex(position, line)) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
   lsttype* table = info.index->table();
   for (const int32_t l : lines) {
@@ -86,7 +92,7 @@ std::vector<methiface::entry> objectinterface(objectinst* object) {
     e.method = static_cast<short>(l);
     e.returns = typetext(info.item->getDataType(l, 0, 0, nullptr, nullptr, table));
     int16_t optional = 0, count = 0;
-    info.item->getMinMaxParams(l, optional, count, table);
+    if (methods) info.item->getMinMaxParams(l, optional, count, table);
     for (int16_t p = 1; p <= count; ++p) {
       std::string named;
       const int32_t word = info.item->getDataType(l, 0, p, &named, nullptr, table);
@@ -100,5 +106,11 @@ std::vector<methiface::entry> objectinterface(objectinst* object) {
   }
   return out;
 }
+
+}  // namespace
+
+std::vector<methiface::entry> objectinterface(objectinst* object) { return entriesof(object, true); }
+
+std::vector<methiface::entry> objectproperties(objectinst* object) { return entriesof(object, false); }
 
 }  // namespace methcomp

@@ -40,5 +40,8 @@ std::string objectname(objectinst* object);
 // counts as inherited, the method number its line); a parameter the
 // component passes by reference is named with "&" before it.
 std::vector<methiface::entry> objectinterface(objectinst* object);
+// The object's properties in the component's order, each with its type as
+// its return type and its description (no parameters).
+std::vector<methiface::entry> objectproperties(objectinst* object);
 
 }  // namespace methcomp

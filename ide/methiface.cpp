@@ -27,6 +27,7 @@ namespace {
 // Texts: the title, the columns' headings and layout, the return types.
 constexpr int32_t kResTitle = 20780;
 constexpr int32_t kResHeadings = 20764, kResLayout = 20765;
+constexpr int32_t kResPropertiesTitle = 20781, kResPropertyHeadings = 20762, kResPropertyLayout = 20763;
 constexpr int32_t kResNoReturn = 20782;
 constexpr int32_t kResAnyReturn = 20783;
 constexpr int32_t kBodySpec = 3;
@@ -130,9 +131,9 @@ uint32_t printinterface(const fmtref& cls, short group) {
   return printentries(interfacename(cls), classinterface(cls, group));
 }
 
-uint32_t printentries(const std::string& name, const std::vector<entry>& entries) {
+uint32_t printentries(const std::string& name, const std::vector<entry>& entries, bool properties) {
   str255 title;
-  rstr(kResTitle, title);
+  rstr(properties ? kResPropertiesTitle : kResTitle, title);
   title.insertstr(str255(name.c_str(), kCsetNative));
   uint32_t error = 0;
   // The printer belongs to its job, which deletes it when it ends.
@@ -144,10 +145,25 @@ uint32_t printentries(const std::string& name, const std::vector<entry>& entries
   if (const int32_t err = job->start(&title); err != 0) return static_cast<uint32_t>(err);
   printClass& printer = *job;
   str255 headings, layout;
-  rstr(kResHeadings, headings);
-  rstr(kResLayout, layout);
+  rstr(properties ? kResPropertyHeadings : kResHeadings, headings);
+  rstr(properties ? kResPropertyLayout : kResLayout, layout);
   printer.setColumns(&headings, &layout, 1);
   uint32_t err = 0;
+  if (properties) {
+    // A property: its name, then its type (italic when inherited) and its
+    // description on the same line.
+    for (size_t i = 0; i < entries.size() && err == 0; ++i) {
+      const entry& e = entries[i];
+      printer.setInheritedStyles(e.inherited ? 1 : 0, kBodySpec);
+      str255 n(e.name.c_str(), kCsetNative), t(e.returns.c_str(), kCsetNative), d(e.desc.c_str(), kCsetNative);
+      err = printer.printOneColumn(&n, 0, 0);
+      if (err == 0) err = printer.printOneColumn(&t, 1, 0);
+      if (err == 0) err = printer.printOneColumn(&d, 2, 0);
+      if (i + 1 < entries.size()) printer.newLine();
+    }
+    const int32_t ended = job->end(1);
+    return err != 0 ? err : static_cast<uint32_t>(ended);
+  }
   for (size_t i = 0; i < entries.size() && err == 0; ++i) {
     const entry& e = entries[i];
     printer.setInheritedStyles(e.inherited ? 1 : 0, kBodySpec);

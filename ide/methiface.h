@@ -42,6 +42,8 @@ std::string interfacename(const fmtref& cls);
 uint32_t printinterface(const fmtref& cls, short group);
 // Prints entries as the interface of that name (a class's, or an external
 // component object's): 0 or the print engine's error.
-uint32_t printentries(const std::string& name, const std::vector<entry>& entries);
+// Properties print under their own title and columns: each its name, its
+// type and its description.
+uint32_t printentries(const std::string& name, const std::vector<entry>& entries, bool properties = false);
 
 }  // namespace methiface

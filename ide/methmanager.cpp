@@ -19,6 +19,7 @@
 #include "library/appfile.h"
 #include "library/objectinst.h"
 #include "platform/fonts.h"
+#include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 
@@ -27,7 +28,9 @@ namespace {
 constexpr int32_t kMsgMenuCommand = 1031;
 constexpr int32_t kMsgMenuRun = 1039;
 constexpr intptr_t kMenuFile = 1, kFilePrint = 2, kMenuEdit = 2, kEditCopy = 4;
-constexpr int32_t kGap = 2, kStatusHeight = 22, kListWidth = 300, kDescHeight = 60;
+constexpr int32_t kGap = 2, kStatusHeight = 22, kListWidth = 300, kDescHeight = 60, kTabsHeight = 20;
+// The tabs of an external object: its methods, its properties.
+constexpr int32_t kResTabs = 20766;
 constexpr uint32_t kWindowBack = 0xF0F0F0;
 // The title: the interface's name in the methods tab's title text.
 constexpr int32_t kResTitle = 20780;
@@ -72,6 +75,16 @@ void tqfMethManager::makepanes() {
     f->setup(&c);
   };
   {
+    FLDcreateStruct c = panerecord(this, kTabStrip, qrect{0, 0, kTabsHeight - 1, kListWidth - 1}, 0);
+    c.border = WNDborderStruct(0);
+    mTabs = new tqfMmodTabStrip(&c, this);
+    mTabs->setup(&c);
+    str255 tabs;
+    rstr(kResTabs, tabs);
+    mTabs->setupTabsFromString(std::string(tabs.view()), 0);
+    WNDshowWindow(mTabs->hwnd(), 0);
+  }
+  {
     FLDcreateStruct c = panerecord(this, kMethodList, qrect{0, 0, statusTop - kGap - 1, kListWidth - 1}, kWSvScroll);
     mMethods = new tqfProcslist(&c, this);
     made(mMethods, c);
@@ -98,9 +111,25 @@ void tqfMethManager::makepanes() {
   }
 }
 
+void tqfMethManager::showtabs(bool on) {
+  if (mTabs == nullptr || mMethods == nullptr || !mTabs->haswindow() || !mMethods->haswindow()) return;
+  WNDshowWindow(mTabs->hwnd(), on ? 1 : 0);
+  const int32_t top = on ? kTabsHeight + kGap : 0;
+  WNDmoveWindow(mMethods->hwnd(), 0, top, kListWidth, kHeight - kStatusHeight - kGap - top, 1);
+}
+
+void tqfMethManager::paneTab(tqfld* pane, int32_t tab) {
+  if (pane != mTabs || !mObjectShown) return;
+  mProperties = tab == kTabProperties;
+  showentries(mProperties ? methcomp::objectproperties(mObject) : methcomp::objectinterface(mObject), mName);
+}
+
 void tqfMethManager::show(const fmtref& cls, uchar force) {
   if (setFref(cls, force) != 0 && !force && !mObjectShown) return;
   mObjectShown = false;
+  mProperties = false;
+  mObject = nullptr;
+  showtabs(false);
   showentries(methiface::classinterface(cls, 0), tqappfile::isvalid(cls.app) ? methiface::interfacename(cls) : "");
 }
 
@@ -115,6 +144,10 @@ bool tqfMethManager::showobject(objectinst* object) {
   }
   setFref(fmtref(), 1);
   mObjectShown = true;
+  mObject = object;
+  mProperties = false;
+  if (mTabs != nullptr) mTabs->setCurrentTab(kTabMethods);
+  showtabs(true);
   showentries(methcomp::objectinterface(object), name);
   return true;
 }
@@ -218,7 +251,7 @@ bool tqfMethManager::copycalltext() {
                       static_cast<int32_t>(text.size()), 1, 0) == 0;
 }
 
-uint32_t tqfMethManager::printInterface() { return methiface::printentries(mName, mEntries); }
+uint32_t tqfMethManager::printInterface() { return methiface::printentries(mName, mEntries, mProperties); }
 
 void tqfMethManager::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane != mMethods) return;

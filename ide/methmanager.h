@@ -22,7 +22,7 @@ class tqfStatusbar;
 class tqfMethManager : public tqfMethodManager, public methpaneowner {
  public:
   static constexpr int32_t kWidth = 620, kHeight = 420;
-  enum : int32_t { kMethodList = 4, kStatusBar = 5, kParamList = 2, kDescription = 7 };
+  enum : int32_t { kMethodList = 4, kStatusBar = 5, kParamList = 2, kDescription = 7, kTabStrip = 8 };
   // The View commands.
   enum : int32_t {
     kViewOpen = 1,
@@ -44,6 +44,10 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   // nothing changed, when no component stands behind it.
   bool showobject(objectinst* object);
   bool objectshown() const { return mObjectShown; }
+  // An object's tabs: its methods (1) or its properties (2).
+  enum : int32_t { kTabMethods = 1, kTabProperties = 2 };
+  tqfMmodTabStrip* tabs() const { return mTabs; }
+  bool propertiesshown() const { return mProperties; }
   const std::vector<methiface::entry>& entries() const { return mEntries; }
   int32_t currentmethod() const { return mCurrent; }
   // Makes entry line (1-based) current: its parameters, description and
@@ -70,7 +74,7 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
   void paneEntered(tqfld* pane, const std::string& text) override;
   void paneEscaped(tqfld*) override {}
-  void paneTab(tqfld*, int32_t) override {}
+  void paneTab(tqfld* pane, int32_t tab) override;
   void paneCell(tqfld*, int32_t, short) override {}
   void paneTyped(tqfld*, uchar) override {}
   bool paneMenu(tqfld*, const qpoint&) override { return false; }
@@ -81,6 +85,8 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
 
  private:
   void makepanes();
+  // The object's tabs shown above the list, or hidden (a class has none).
+  void showtabs(bool on);
   // The entries and the title's name shown.
   void showentries(std::vector<methiface::entry> entries, const std::string& name);
   std::vector<methiface::entry> mEntries;
@@ -88,8 +94,11 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   int32_t mCurrent = 0;
   bool mEditDescriptions = false;
   bool mObjectShown = false;  // an external object's methods, no class
+  bool mProperties = false;   // its properties tab shown
+  objectinst* mObject = nullptr;
   bool mPanes = true;
   bool mBuiltins = true;  // kept with the options (the built-in entries are not listed)
+  tqfMmodTabStrip* mTabs = nullptr;  // shown only for an external object
   tqfProcslist* mMethods = nullptr;
   tqfListField* mParams = nullptr;
   tqfMethEntry* mDesc = nullptr;

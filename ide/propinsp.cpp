@@ -22,6 +22,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
@@ -56,10 +57,15 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
+#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
+#include "print/tqprintrep.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -68,6 +74,72 @@
 tqfPropertyInspector* gPropInspector = nullptr;
 
 namespace {
+
+// The page setup line; the lines that show parts of a page setup, shown
+// again after it changed.
+constexpr short kAnumPageSetup = 134;
+constexpr short kPageSetupLines[] = {134, 165, 166, 167, 170, 178, 179, 1119, 1120, 1152};
+// The standard message that tells windows a page setup changed.
+constexpr int32_t kMsgPageSetupChanged = 36;
+
+// The page setup dialog for the preferences' default page setup, or for a
+// report class's own: true when the user confirmed a change. The print
+// interface is open around it and its errors are shown.
+bool pagesetup(tqitemref* shown) {
+  if (dynamic_cast<tqiRootprefs*>(shown) != nullptr) {
+    PRIopen();
+    uchar accepted = 0;
+    const uint32_t err = xPRIopenPageSetupDialog(nullptr, &accepted);
+    PRIclose();
+    if (err != 0) PRIshowError(err);
+    if (err != 0 || !accepted) return false;
+    tqfld::stdMessAll(kMsgPageSetupChanged, 0, 0);
+    return true;
+  }
+  const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
+  if (cls == nullptr || cls->fmttype() != kFmtReport) return false;
+  PRIopen();
+  PRIpageSetup* setup = nullptr;
+  bool taken = false;
+  uint32_t err = 0;
+  if (tqprintRep::classpagesetup(cls->fref(), setup)) {
+    // A class that keeps none starts from the default.
+    if (setup == nullptr) err = static_cast<uint32_t>(PRIgetPageSetup(nullptr, setup));
+    uchar accepted = 0;
+    if (setup != nullptr && err == 0) err = xPRIopenPageSetupDialog(setup, &accepted);
+    if (err == 0 && accepted) taken = tqprintRep::setclasspagesetup(cls->fref(), setup);
+  }
+  PRIdestroyPageSetup(setup);
+  PRIclose();
+  if (err != 0) PRIshowError(err);
+  if (taken) {
+    if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgPageSetupChanged, 0, 0);
+  }
+  return taken;
+}
+
+// The background picture line, and the standard message that tells the
+// class's field its picture changed.
+constexpr short kAnumBackPicture = 1072;
+constexpr int32_t kMsgBackPictureChanged = 37;
+
+// The picture of a file the user chooses, as a shared colour picture:
+// false when none was chosen or no picture reached the clipboard.
+bool picturefromfile(fldval& picture) {
+  const picturepaster paste = picturefilepaster();
+  if (paste == nullptr || paste(1) != 0) return false;
+  // A PNG file goes onto the clipboard as a colour picture.
+  const fmtty format = pictureOnClipboard()                            ? kClipFmtPicture
+                       : isClipbardFormatAvail(kClipFmtColourPicture) ? kClipFmtColourPicture
+                                                                      : 0;
+  ownedhandle data;
+  if (format == 0 || getClipboard(format, nullptr, data.h, 0, nullptr, 1) != 0 || data.h.used() <= 0) return false;
+  std::vector<uint8_t> bytes(data.h.data(), data.h.data() + data.h.used());
+  GDIconvToSharedPict(bytes, false, true);
+  // The class keeps the picture's data as a binary value.
+  picture.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+  return true;
+}
 
 // The device whose output file a destination text line of the
 // preferences chooses (0: the line has none).
@@ -190,6 +262,9 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
 
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
+  // A row or a picture's bytes are no text to show (their lines have a
+  // picker of their own).
+  if (v.gettype() == kRow || v.gettype() == kBinary || v.gettype() == kPicture) return {};
   if (v.gettype() == kList) {
     // A list of codes (a component field's events): its first column's
     // numbers.
@@ -466,9 +541,11 @@ void tqfPropertyInspector::rebuild() {
         everyone = getvalue(o, n, v);
         if (everyone && o == 0) p.type = v.gettype();
       }
-      // A list shows only as the events it holds.
-      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) || p.type == kRow || p.type == kItemref || p.type == kBinary ||
-          p.type == kPicture)
+      // A list shows only as the events it holds; the page setup, held as
+      // a row, shows for its picker.
+      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
+      if (!everyone || (p.type == kList && n != kAttEvents) ||
+          (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
       mLines.push_back(std::move(p));
     }
@@ -833,6 +910,22 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (p.anum == kAnumBackPicture) {
+    // A report class's background picture from a picture file.
+    const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
+    fldval picture;
+    if (cls != nullptr && cls->fmttype() == kFmtReport && picturefromfile(picture) && assign(p.anum, picture)) {
+      if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgBackPictureChanged, 0, 0);
+      updateAnum(p.anum);
+    }
+    return;
+  }
+  if (p.anum == kAnumPageSetup) {
+    if (pagesetup(shown)) {
+      for (const short anum : kPageSetupLines) updateAnum(anum);
+    }
     return;
   }
   if (const int32_t device = outputdevice(p.anum); device != 0) {

@@ -124,3 +124,15 @@ int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::p
   if (picked < 1 || picked > static_cast<int32_t>(choices.size())) return kNoPick;
   return choices[static_cast<size_t>(picked - 1)].second;
 }
+
+namespace {
+picturepaster gPicturePaster = nullptr;
+}  // namespace
+
+picturepaster setpicturepaster(picturepaster paster) {
+  const picturepaster before = gPicturePaster;
+  gPicturePaster = paster;
+  return before;
+}
+
+picturepaster picturefilepaster() { return gPicturePaster; }

@@ -51,6 +51,12 @@ uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
 std::string colourname(int32_t colour);
+// The file dialog that puts the picture of a picture file the user chooses
+// on the clipboard: the application layer's, installed at start-up (0
+// when a picture went there). Answers the one installed before.
+using picturepaster = int16_t (*)(uchar picturesonly);
+picturepaster setpicturepaster(picturepaster paster);
+picturepaster picturefilepaster();
 // Pops the choices up at a point of a window (current: the text of the
 // value now, checked); the value chosen, or kNoPick.
 int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,

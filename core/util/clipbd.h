@@ -31,6 +31,8 @@ inline constexpr fmtty kClipFmtStyled = 17;
 inline constexpr fmtty kClipFmtPicture = 18;
 inline constexpr fmtty kClipFmtPicture2 = 19;
 inline constexpr fmtty kClipFmtMenuLines = 20;
+// A colour picture (a picture file's PNG, in the shared picture form).
+inline constexpr fmtty kClipFmtColourPicture = 26;
 inline constexpr fmtty kClipFmtCodeClass = 7;
 
 // The most entries that can be pending at once.

@@ -1096,8 +1096,26 @@ TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
   EXPECT_EQ(manager->statustext(), "$reset()");
   EXPECT_TRUE(manager->doLocMenu(tqfMethManager::kViewOpen));
   EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), manager);
-  // The same manager shows a class again when asked.
+  // Its tabs: the properties tab lists the component's properties with
+  // their types and descriptions; the methods come back on the first.
+  ASSERT_NE(manager->tabs(), nullptr);
+  EXPECT_TRUE(WNDisWindowVisible(manager->tabs()->hwnd()));
+  manager->tabs()->setCurrentTab(tqfMethManager::kTabProperties);
+  manager->paneTab(manager->tabs(), tqfMethManager::kTabProperties);
+  EXPECT_TRUE(manager->propertiesshown());
+  names.clear();
+  for (const methiface::entry& e : manager->entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$value", "$step", "$label", "$direction"}));
+  ASSERT_EQ(manager->entries().size(), 4u);
+  EXPECT_EQ(manager->entries()[1].desc, "What $increment adds when it is given no amount");
+  EXPECT_EQ(manager->entries()[1].returns, "Integer");
+  EXPECT_TRUE(manager->entries()[1].params.empty());
+  manager->paneTab(manager->tabs(), tqfMethManager::kTabMethods);
+  EXPECT_FALSE(manager->propertiesshown());
+  EXPECT_EQ(manager->entries()[3].name, "$take");
+  // The same manager shows a class again when asked, without the tabs.
   manager->show(ref(cls), 0);
+  EXPECT_FALSE(WNDisWindowVisible(manager->tabs()->hwnd()));
   EXPECT_FALSE(manager->objectshown());
   EXPECT_EQ(manager->getfref().cls, cls);
   manager->wClose(0, 0);

@@ -1587,6 +1587,30 @@ TEST_F(MethEditor, DescriptionsAndMethodNumbers) {
 }
 
 
+// A method's description is kept at most 255 characters long, so none is
+// ever too long to edit in place; an inherited method's description is
+// not the editor's to edit, and nothing opens for it.
+TEST_F(MethEditor, ADescriptionIsKeptShortEnoughToEditAndOnlyForOwnMethods) {
+  const int32_t base = sums();
+  const int32_t sub = add("Derived", kFmtCode);
+  setsuper(sub, "Sums");
+  tqfMethodEditor* e = open(base);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->setMethodDesc(1, std::string(300, 'd')), 0);
+  EXPECT_EQ(e->methoddesc(1), std::string(255, 'd'));
+  ASSERT_TRUE(e->command(8017));
+  ASSERT_NE(e->celledit(), nullptr) << "the whole description is editable";
+  EXPECT_EQ(e->celledit()->gettext(), std::string(255, 'd'));
+  returnkey();
+  EXPECT_EQ(e->methoddesc(1), std::string(255, 'd')) << "kept whole";
+  e = open(sub);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->isinherited(e->currentnode()));
+  e->command(8017);
+  EXPECT_EQ(e->celledit(), nullptr) << "an inherited method's description is not edited here";
+  EXPECT_NE(e->setMethodDesc(e->currentnode(), "mine"), 0);
+}
+
 // An inherited method as drawn: its comment lines grey, no line to type
 // in; the own, overriding and inherited methods in their colours; the
 // class variables of both classes, the inherited one in its colour.

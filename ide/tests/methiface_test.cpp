@@ -55,6 +55,13 @@ class MethInterface : public methfx {
     view.setseqndesc(nm("adds two numbers"));
     return cls;
   }
+  // What the destination's file holds.
+  std::string printed() const {
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   std::unique_ptr<textdest> dest;
   std::string out;
 };
@@ -86,10 +93,7 @@ TEST_F(MethInterface, MethodsWithTheirParameters) {
 TEST_F(MethInterface, PrintedInColumns) {
   const int32_t cls = classes();
   ASSERT_EQ(methiface::printinterface(ref(cls), 0), 0u);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string printed = s.str();
+  const std::string printed = this->printed();
   EXPECT_NE(printed.find("Methods of " + methiface::interfacename(ref(cls))), std::string::npos) << printed;
   EXPECT_NE(printed.find("Adds two numbers"), std::string::npos) << printed;
   EXPECT_NE(printed.find("pa: Integer("), std::string::npos) << printed;
@@ -114,10 +118,7 @@ TEST_F(MethInterface, AComponentObjectsInterfacePrintsUnderItsName) {
   reset.method = 2;
   reset.returns = "Integer";
   ASSERT_EQ(methiface::printentries("Counter", {reset, take}), 0u);
-  std::ifstream in(out);
-  std::stringstream s;
-  s << in.rdbuf();
-  const std::string printed = s.str();
+  const std::string printed = this->printed();
   EXPECT_NE(printed.find("Methods of Counter"), std::string::npos) << printed;
   EXPECT_NE(printed.find("$reset()"), std::string::npos) << printed;
   EXPECT_NE(printed.find("$take(&iArget)"), std::string::npos) << printed;
@@ -143,6 +144,30 @@ TEST_F(MethInterface, AComponentClasssNamesAreCutBeforeTheBrace) {
       if (!e.inherited) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{component ? "$open" : "$open{1}"})) << component;
   }
+}
+
+// A component object's properties print under their own title, each its
+// name, type and description on one line.
+TEST_F(MethInterface, AComponentObjectsPropertiesPrintInTheirColumns) {
+  methiface::entry step;
+  step.name = "$step";
+  step.inherited = true;
+  step.returns = "Integer";
+  step.desc = "What $increment adds";
+  methiface::entry label = step;
+  label.name = "$label";
+  label.returns = "Character";
+  label.desc = "A text kept with the counter";
+  ASSERT_EQ(methiface::printentries("Counter", {step, label}, true), 0u);
+  const std::string printed = this->printed();
+  EXPECT_NE(printed.find("Properties of Counter"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Methods of"), std::string::npos) << printed;
+  const size_t at = printed.find("$step");
+  ASSERT_NE(at, std::string::npos) << printed;
+  const std::string line = printed.substr(at, printed.find('\n', at) - at);
+  EXPECT_NE(line.find("Integer"), std::string::npos) << line;
+  EXPECT_NE(line.find("What $increment adds"), std::string::npos) << "the description on the same line: " << line;
+  EXPECT_NE(printed.find("A text kept with the counter"), std::string::npos) << printed;
 }
 
 // A component's parameter names take the letter of their type in place

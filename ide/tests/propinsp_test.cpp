@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -41,7 +43,12 @@
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
 #include "server/browser.h"
+#include "print/pagesetup.h"
+#include "print/pagesetupdlg.h"
 #include "print/pricurdest.h"
+#include "print/tqprintrep.h"
+#include "windows/wrprops.h"
+#include "library/inherit.h"
 #include "print/prioutput.h"
 #include "core/iface/appsvc.h"
 #include "fields/tqfpush.h"
@@ -1081,6 +1088,29 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// The desktop entries of a test's own folder stand for the user's and the
+// system's while it lives; the environment, the browser launcher and the
+// file dialog's answer come back after.
+struct ownbrowsers {
+  explicit ownbrowsers(const std::filesystem::path& data) {
+    const char* h = std::getenv("XDG_DATA_HOME");
+    const char* d = std::getenv("XDG_DATA_DIRS");
+    home = h ? h : "";
+    dirs = d ? d : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  }
+  ~ownbrowsers() {
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+    setBrowserLauncher(nullptr);
+    setnavanswer(nullptr);
+  }
+  ownbrowsers(const ownbrowsers&) = delete;
+  ownbrowsers& operator=(const ownbrowsers&) = delete;
+  std::string home, dirs;
+};
+
 // With several browsers installed and none chosen, opening a document
 // asks the user in the browser window, run modally, and opens it in the
 // browser picked; outside development mode nobody is asked and the
@@ -1092,17 +1122,7 @@ TEST_F(Inspector, SeveralBrowsersAreChosenAmongInTheModalBrowserWindow) {
   for (const char* program : {"sh", "cat"})
     std::ofstream(data / "applications" / (std::string(program) + ".desktop"))
         << "[Desktop Entry]\nType=Application\nExec=/bin/" << program << " %u\nMimeType=text/html;x-scheme-handler/http;\n";
-  struct restored {
-    std::string home = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-    std::string dirs = std::getenv("XDG_DATA_DIRS") ? std::getenv("XDG_DATA_DIRS") : "";
-    ~restored() {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-      setBrowserLauncher(nullptr);
-    }
-  } keep;
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  const ownbrowsers keep(data);
   static std::vector<std::vector<std::string>> launched;
   launched.clear();
   setBrowserLauncher([](const std::vector<std::string>& argv) {
@@ -1176,6 +1196,95 @@ TEST_F(Inspector, ADestinationLineChoosesTheOutputOfItsDevice) {
   }
   dest = saved;
   gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// The page setup line opens the page setup dialog: on the preferences for
+// the default page setup, on a report class for the class's own (the
+// default where it keeps none); a cancelled dialog changes nothing.
+TEST_F(Inspector, ThePageSetupLineOpensThePageSetupDialog) {
+  PRIpageSetup* saved = nullptr;
+  PRIgetPageSetup(nullptr, saved);
+  static int32_t scale = 0;
+  static int asked = 0;
+  asked = 0;
+  const pagesetupanswer before = setpagesetupanswer([](PRIpageSetup& shown) {
+    ++asked;
+    if (scale == 0) return false;
+    shown.scale = scale;
+    return true;
+  });
+  const auto edit = [this](const std::string& item) {
+    run("set code to $root.$modes.$idecall(kIdeBrowser,1," + item + ".$ref,0,1)");
+    ASSERT_NE(gPropInspector, nullptr);
+    ASSERT_TRUE(gPropInspector->selectanum(134)) << item << " has a page setup line";
+    gPropInspector->editcurrent();
+  };
+  scale = 50;
+  edit("$root.$prefs");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50);
+  scale = 0;
+  edit("$root.$prefs");
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50) << "cancelled";
+  const int32_t report = newclass("Rep", kFmtReport);
+  PRIpageSetup* kept = nullptr;
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), report}, kept));
+  EXPECT_EQ(kept, nullptr) << "a new report class keeps none";
+  scale = 75;
+  edit("$clib.$classes.Rep");
+  EXPECT_EQ(asked, 3);
+  ASSERT_TRUE(tqprintRep::classpagesetup(fmtref{host.get(), report}, kept));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->scale, 75);
+  EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageScale), 50) << "the default stays";
+  PRIdestroyPageSetup(kept);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  setpagesetupanswer(before);
+  PRIsetPageSetup(saved);
+  PRIdestroyPageSetup(saved);
+}
+
+// A report class's background picture line takes the picture of a file
+// the user chooses; a cancelled file dialog changes nothing.
+TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
+  namespace fs = std::filesystem;
+  static std::string chosenfile;
+  const fs::path png = fs::path(::testing::TempDir()) / "inspector-back.png";
+  {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 6);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 0, 0.5, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(image, png.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(image);
+  }
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    if (chosenfile.empty()) return false;
+    chosen.push_back(chosenfile);
+    return true;
+  });
+  const int32_t report = newclass("Rep", kFmtReport);
+  const auto picturelength = [this, report] {
+    classholder c(fmtref{host.get(), report});
+    return c.get() != nullptr ? static_cast<int32_t>(wrprops::getbackpicture(*c.get()).data.size()) : -1;
+  };
+  const int32_t before = picturelength();
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Rep.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(1072)) << "a report class has a background picture line";
+  chosenfile.clear();
+  gPropInspector->editcurrent();
+  EXPECT_EQ(picturelength(), before) << "cancelled";
+  chosenfile = png.string();
+  gPropInspector->editcurrent();
+  EXPECT_GT(picturelength(), before) << "the file's picture is the class's";
+  ASSERT_NE(gPropInspector->anyline(1072), nullptr);
+  EXPECT_EQ(gPropInspector->anyline(1072)->value, "") << "its bytes are not shown as text";
+  setnavanswer(nullptr);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  fs::remove(png);
 }
 
 // The IDE tools line of the preferences lists the environment's own
@@ -1337,22 +1446,7 @@ TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
   fs::create_directories(data / "applications");
   std::ofstream(data / "applications" / "web.desktop")
       << "[Desktop Entry]\nType=Application\nExec=/bin/sh %u\nMimeType=text/html;x-scheme-handler/http;\n";
-  struct restored {
-    std::string home, dirs;
-    restored() {
-      const char* h = std::getenv("XDG_DATA_HOME");
-      const char* d = std::getenv("XDG_DATA_DIRS");
-      home = h ? h : "";
-      dirs = d ? d : "";
-    }
-    ~restored() {
-      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
-      setnavanswer(nullptr);
-    }
-  } keep;
-  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  const ownbrowsers keep(data);
   CFGsetConfigString(cfgWebBrowser, 1, str255());
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);

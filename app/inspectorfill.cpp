@@ -1,10 +1,13 @@
-// Fills the property inspector's view of the IDE tools list at start-up:
-// the development environment's own libraries, opened or closed as their
-// lines are checked.
+// Fills the property inspector's views of the application layer at
+// start-up: the IDE tools list (the development environment's own
+// libraries, opened or closed as their lines are checked) and the file
+// dialog that puts a picture file's picture on the clipboard.
 
+#include "app/datadialog.h"
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "core/text/strxxx.h"
+#include "ide/proppickers.h"
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 
@@ -58,6 +61,7 @@ class idetoolsfill final : public idetoolsview {
 const bool gFilled = [] {
   static idetoolsfill fill;
   setidetoolslist(&fill);
+  setpicturepaster(&PasteFFileDlog);
   return true;
 }();
 
