@@ -788,7 +788,11 @@ void tqqtable::setseekkey(item& it) {
           r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, given ? it.want : nullptr,
                             given ? static_cast<short>(it.wantn) : 0);
           if (given && r != 0 && r != tqindex::kExact) it.row->recset(0);
-          if (r == 0 || r == tqindex::kExact) {
+          if (given && r == tqindex::kExact && it.seekdft == dftLong) {
+            // The find compared the key it made from the record read with
+            // the value's bytes: the field holds them.
+            r = 0;
+          } else if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
             int32_t n = 0;
             r = fieldbytes(it.row, it.seekfield, it.seekdft, got, n) && n == it.wantn &&

@@ -721,7 +721,9 @@ TEST_F(IndexFile, TheEntryAfterAValuesLastIsToldAcrossALeaf) {
         // After the ask, before the next value's search: the record the
         // search would land on goes.
         const int32_t gone = 4 * (value + 1);
-        if (present.erase(gone)) ASSERT_EQ(remove(gone), 0);
+        if (present.erase(gone)) {
+          ASSERT_EQ(remove(gone), 0);
+        }
       }
     }
     EXPECT_GT(acrossleaves, 20) << "values ending a leaf";
