@@ -19,18 +19,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 zemra=$build/zemra make=$build/examples/makeexample
+source "$(dirname "$0")/wholeprogram-find.sh"
 
 "$make" --minimal "$work/minimal.lbs"
 "$make" "$work/example.lbs" "$work/example.df"
-"$make" --method "$work/find.lbs" "open data file {$work/example.df,fruit}
-use main file {fruit}
-set #S1 to ''
-find first fr_amount
-while flag true
-set #S1 to concat(#S1,' ',fr_name,'=',fr_amount)
-next record
-end while
-show message {records found:[#S1]}"
+make_find_library "$make" "$work/find.lbs" "$work/example.df"
 
 # One start under callgrind: the names (mangled) of the functions it ran,
 # as first seen.

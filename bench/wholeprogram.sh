@@ -41,6 +41,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
 zemra=$build/zemra make=$build/examples/makeexample
+source "$(dirname "$0")/wholeprogram-find.sh"
 for tool in lua5.4 sqlite3 /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "wholeprogram.sh: $tool is missing (tools/setup installs it)" >&2; exit 1; }
 done
@@ -61,15 +62,7 @@ local found = ""
 for _, r in ipairs(rows) do found = found .. " " .. r.name .. "=" .. r.amount end
 io.stderr:write("lua: records found:" .. found .. "\n")
 EOF
-"$make" --method "$work/find.lbs" "open data file {$work/example.df,fruit}
-use main file {fruit}
-set #S1 to ''
-find first fr_amount
-while flag true
-set #S1 to concat(#S1,' ',fr_name,'=',fr_amount)
-next record
-end while
-show message {records found:[#S1]}"
+make_find_library "$make" "$work/find.lbs" "$work/example.df"
 "$make" --method "$work/inserts.lbs" "create data file {$work/inserts.df,fruit}
 use main file {fruit}
 do not flush data

@@ -104,14 +104,14 @@ void COMMconnection::receive() {
                              static_cast<size_t>(s.frameBytes)
                          ? static_cast<size_t>(s.headerBytes) + static_cast<size_t>(s.bodyBytes) + kSlack
                          : static_cast<size_t>(s.frameBytes);
+  // Read into a chunk of the stack and kept from there: a request of a few
+  // hundred bytes then costs its own bytes, not a cleared 64 KB buffer.
+  uchar chunk[kReadChunk];
   for (;;) {
     if (rbuf.size() >= cap) break;
     const size_t room = std::min(kReadChunk, cap - rbuf.size());
-    const size_t at = rbuf.size();
-    rbuf.resize(at + room);
-    const ssize_t got = WSrecv(socket, rbuf.data() + at, room, 0);
+    const ssize_t got = WSrecv(socket, chunk, room, 0);
     if (got <= 0) {
-      rbuf.resize(at);
       if (got == 0) {
         trace(0, kTrPeerClosed, 0, 0, 0, nullptr);
         close(true, true);
@@ -122,7 +122,7 @@ void COMMconnection::receive() {
       close(true, true);
       return;
     }
-    rbuf.resize(at + static_cast<size_t>(got));
+    rbuf.insert(rbuf.end(), chunk, chunk + got);
     activeAt = webtext::nowms();
     if (static_cast<size_t>(got) < room) break;
   }
