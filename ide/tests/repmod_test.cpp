@@ -1153,6 +1153,52 @@ TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
   EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections invoice_kentry_1001 ");
 }
 
+// The field list's context menu follows the line it is asked on: methods
+// for the class's line and for objects and sections that have them, not
+// for a background object or the line of the objects outside the
+// sections; the icons line checked while icons show; no modify line
+// outside the data view. Its command acts on that line.
+TEST_F(ReportClassEditor, TheFieldListsContextMenuFollowsItsLine) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,7,0.5,0.25,1)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  std::string methods;
+  for (size_t n = 0; n < list->lines().size(); n++) {
+    qmenu menu;
+    list->contextmenu(n, menu);
+    methods += menu.isenabled(tqfReportFieldList::kCmdMethods) ? "m" : ".";
+    EXPECT_TRUE(menu.ischecked(tqfReportFieldList::kCmdIcons));
+    int32_t id = 0;
+    bool modify = false;
+    while (menu.nextline(id)) modify = modify || id == 997;
+    EXPECT_FALSE(modify) << "not in the data view";
+    menu.close(0, 0);
+  }
+  // Invoice, Record, invoice_kentry_1003, the text object (in the record
+  // section, the end moving below it), Section, Outside the sections,
+  // invoice_kentry_1001.
+  ASSERT_EQ(list->lines().size(), 7u);
+  EXPECT_EQ(list->lines()[3].level, 2);
+  EXPECT_TRUE(list->lines()[4].section);
+  EXPECT_EQ(methods, "mmm.m.m");
+  qmenu menu;
+  list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
+  list->contextmenu(2, menu);
+  EXPECT_FALSE(menu.ischecked(tqfReportFieldList::kCmdIcons));
+  menu.close(0, 0);
+  ASSERT_TRUE(list->contextcommand(tqfReportFieldList::kCmdMethods));
+  tqfFmtref* at = nullptr;
+  tqfMmenumod* editorOfMethods = nullptr;
+  while (editorOfMethods == nullptr && next(at, fmtref{host.get(), rep}, 0, 1))
+    editorOfMethods = dynamic_cast<tqfMmenumod*>(at);
+  ASSERT_NE(editorOfMethods, nullptr) << "the methods of line 2's object";
+  EXPECT_NE(editorOfMethods->getgroup(), 0);
+  delete editorOfMethods;
+}
+
 // The printed tree: the list's title, then each line below the class,
 // an object's further in than its section's, an empty line before each
 // line that stands for a section or an object.
