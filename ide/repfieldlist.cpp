@@ -18,6 +18,7 @@
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
 #include "ide/repmod.h"
+#include "menus/qmenu.h"
 #include "print/prilist.h"
 #include "print/prijob.h"
 
@@ -36,6 +37,8 @@ constexpr int32_t kPrintIndent = 20 * 25400 / 72;
 // names.
 constexpr short kHeadEditorState = 19;
 constexpr int32_t kFieldNamesShown = 0x400;
+// Background objects, which have no methods, from this record type on.
+constexpr int32_t kFirstBackgroundType = 64;
 // The list's settings: field icons shown, the data view on.
 constexpr CFGgroup kSettings = static_cast<CFGgroup>(42);
 constexpr int32_t kSettingIcons = 1000, kSettingDataView = 1002;
@@ -309,4 +312,27 @@ std::string tqfReportFieldList::linetext(const tqfRepDesigner::object& o) const 
   if (wrobjattr::recordattrib(nullptr, cls, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
     data.getchar(text, 0);
   return text.empty() ? o.name : std::string(text.view());
+}
+
+bool tqfReportFieldList::hasmethods(size_t n) const {
+  if (n == 0) return mEditor != nullptr && n < mLines.size();
+  const int32_t index = objectof(n);
+  if (index < 0) return false;
+  const tqfRepDesigner::object& o = mEditor->designer()->objects()[static_cast<size_t>(index)];
+  return o.section || o.type < kFirstBackgroundType;
+}
+
+void tqfReportFieldList::contextmenu(size_t n, qmenu& menu) {
+  mContextLine = n;
+  menu.open(kContextMenu, kContextMenu);
+  menu.enable(kCmdMethods, hasmethods(n) ? 1 : 0);
+  menu.check(kCmdIcons, mIcons ? 1 : 0);
+  constexpr int32_t kCmdModify = 997;
+  if (!mDataView) {
+    menu.delline(kCmdModify);
+    return;
+  }
+  // In the data view: a line below the class's line that has no methods.
+  const bool below = n > 0 && n < mLines.size() && mLines[n].level == 1;
+  menu.enable(kCmdModify, below && !hasmethods(n) ? 1 : 0);
 }

@@ -14,6 +14,7 @@
 #include "ide/repdesign.h"
 #include "library/fmtref.h"
 
+class qmenu;
 class tqfRepMod;
 
 class tqfReportFieldList {
@@ -76,6 +77,16 @@ class tqfReportFieldList {
   // Runs a context command on line n (the line the menu was asked on);
   // false when it does not run.
   bool doLocMenu(int32_t command, size_t n);
+  // The context menu for line n, which its commands then act on: methods
+  // enabled for the class's line and the lines of objects that have
+  // methods (not background objects); the icons line checked while icons
+  // show; the modify line only in the data view, enabled there on a line
+  // whose parent is the class's line and that has no methods. (The menu's
+  // number: the Parts' 14800 holds the icon editor's line texts here.)
+  static constexpr int32_t kContextMenu = 14760;
+  void contextmenu(size_t n, qmenu& menu);
+  // A command of that menu.
+  bool contextcommand(int32_t command) { return doLocMenu(command, mContextLine); }
   // The options, read from the list's settings when it is made (missing
   // settings are on).
   bool icons() const { return mIcons; }
@@ -110,4 +121,7 @@ class tqfReportFieldList {
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;
   bool mIcons = true, mDataView = true;
+  size_t mContextLine = 0;
+  // Whether line n's object (the class on the class's line) has methods.
+  bool hasmethods(size_t n) const;
 };

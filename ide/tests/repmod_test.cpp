@@ -71,6 +71,13 @@ class ReportClassEditor : public editortest::designfx {
     tqfRepMod* editor = tqfRepMod::find(cls);
     return editor != nullptr && editor->designer() != nullptr ? editor : nullptr;
   }
+  // The editor of the class opened with its report field list, which the
+  // caller owns (null when either cannot be had).
+  std::unique_ptr<tqfReportFieldList> openlist(tqfRepMod*& editor) {
+    editor = open();
+    if (editor == nullptr || !editor->doLocMenu(tqfRepMod::kCmdFieldList)) return nullptr;
+    return std::unique_ptr<tqfReportFieldList>(tqfReportFieldList::smReportFieldList);
+  }
   // The editor's window as drawn matches the golden picture of that name.
   static void shownas(tqfRepMod* editor, const char* picture) {
     wndevents::updateWindows();
@@ -964,17 +971,12 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   EXPECT_EQ(std::string(title.view()), "Report field list");
 }
 
-// Command 31 switches the editor-context option: the objects then show
-// the report classes' editor-context property (the ident) in place of
-// their names, and the menu line names it and carries a check mark.
 // Clicks in the field list select in the editor; each row of the table
 // is one click after the one above it, with the selection it leaves (s
 // for the record section) and whether the class's line is marked.
 TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
-  tqfRepMod* editor = open();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
-  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   tqfRepDesigner* d = editor->designer();
   // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
@@ -1027,10 +1029,8 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
 // the editor stays closed, and collapsing one there closes its line; a
 // rebuild keeps the lines that were open.
 TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
-  tqfRepMod* editor = open();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
-  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   tqfRepDesigner* d = editor->designer();
   // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
@@ -1072,10 +1072,8 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
 // and off and their settings are kept for the next list; the methods of a
 // line's object, or of the class on the class's line, open; expand all.
 TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
-  tqfRepMod* editor = open();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
-  auto list = std::unique_ptr<tqfReportFieldList>(tqfReportFieldList::smReportFieldList);
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->icons()) << "on without settings";
   EXPECT_FALSE(list->dataview()) << "a designer class's only";
@@ -1130,10 +1128,8 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
 // once the class has its editor show names.
 TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.invoice_kentry_1001.$fieldname.$assign('#S1')").n, 1);
-  tqfRepMod* editor = open();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
-  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   const auto texts = [&] {
     std::string out;
@@ -1153,14 +1149,56 @@ TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
   EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections invoice_kentry_1001 ");
 }
 
+// The field list's context menu follows the line it is asked on: methods
+// for the class's line and for objects and sections that have them, not
+// for a background object or the line of the objects outside the
+// sections; the icons line checked while icons show; no modify line
+// outside the data view. Its command acts on that line.
+TEST_F(ReportClassEditor, TheFieldListsContextMenuFollowsItsLine) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,7,0.5,0.25,1)");
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
+  ASSERT_NE(list, nullptr);
+  std::string methods;
+  for (size_t n = 0; n < list->lines().size(); n++) {
+    qmenu menu;
+    list->contextmenu(n, menu);
+    methods += menu.isenabled(tqfReportFieldList::kCmdMethods) ? "m" : ".";
+    EXPECT_TRUE(menu.ischecked(tqfReportFieldList::kCmdIcons));
+    int32_t id = 0;
+    bool modify = false;
+    while (menu.nextline(id)) modify = modify || id == 997;
+    EXPECT_FALSE(modify) << "not in the data view";
+    menu.close(0, 0);
+  }
+  // Invoice, Record, invoice_kentry_1003, the text object (in the record
+  // section, the end moving below it), Section, Outside the sections,
+  // invoice_kentry_1001.
+  ASSERT_EQ(list->lines().size(), 7u);
+  EXPECT_EQ(list->lines()[3].level, 2);
+  EXPECT_TRUE(list->lines()[4].section);
+  EXPECT_EQ(methods, "mmm.m.m");
+  qmenu menu;
+  list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
+  list->contextmenu(2, menu);
+  EXPECT_FALSE(menu.ischecked(tqfReportFieldList::kCmdIcons));
+  menu.close(0, 0);
+  ASSERT_TRUE(list->contextcommand(tqfReportFieldList::kCmdMethods));
+  tqfFmtref* at = nullptr;
+  tqfMmenumod* editorOfMethods = nullptr;
+  while (editorOfMethods == nullptr && next(at, fmtref{host.get(), rep}, 0, 1))
+    editorOfMethods = dynamic_cast<tqfMmenumod*>(at);
+  ASSERT_NE(editorOfMethods, nullptr) << "the methods of line 2's object";
+  EXPECT_NE(editorOfMethods->getgroup(), 0);
+  delete editorOfMethods;
+}
+
 // The printed tree: the list's title, then each line below the class,
 // an object's further in than its section's, an empty line before each
 // line that stands for a section or an object.
 TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
-  tqfRepMod* editor = open();
-  ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
-  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   std::string printed;
   {
@@ -1180,6 +1218,9 @@ TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
   }
 }
 
+// Command 31 switches the editor-context option: the objects then show
+// the report classes' editor-context property (the ident) in place of
+// their names, and the menu line names it and carries a check mark.
 TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
