@@ -158,6 +158,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   void colChanged(const fldfnxn& changed, int32_t line) override;
   std::string getLine(int32_t line) override;
   void setUpGridScroll(uchar redraw);
+  // The list's range set-up goes through the grid's own (its rows start
+  // below the header and heading, and a page is the rows they leave room for).
+  void setUpScrollBars(uchar redraw) override { setUpGridScroll(redraw); }
   void invalRow(int32_t row);
   // The row under a point of the rows area, 0 for none; and the member.
   int32_t findRow(const qpoint& p);

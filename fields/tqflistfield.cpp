@@ -425,8 +425,12 @@ int32_t tqfListField::betweenLineFromPoint(const qpoint& p) {
 
 void tqfListField::setUpScrollRange(uchar redraw) {
   if (!haswindow()) return;
-  const bool design = (state(2) & kState2Design) != 0;
   mRangeLines = lineCnt();
+  setUpScrollBars(redraw);
+}
+
+void tqfListField::setUpScrollBars(uchar redraw) {
+  const bool design = (state(2) & kState2Design) != 0;
   WNDsetScrollRange(hwnd(), kBarVertical, 1, design ? 1 : std::max(mRangeLines, 1), pageUnits(1), redraw);
   WNDsetScrollRange(hwnd(), kBarHorizontal, 1, design ? 1 : kHorizontalLines * lineheight(), pageUnits(0), redraw);
 }

@@ -136,6 +136,10 @@ class tqfListField : public tqfld {
   int32_t lineNumberFromPoint(const qpoint& p);
   int32_t betweenLineFromPoint(const qpoint& p);
   void setUpScrollRange(uchar redraw);
+  // The bars' ranges for the lines (the vertical in lines, a page the lines
+  // the field shows); a field whose lines lie below a heading of its own
+  // gives its own.
+  virtual void setUpScrollBars(uchar redraw);
   // The vertical range brought in line with the lines when they changed
   // behind the field (a bound list a method filled), unless the bars'
   // state is saved meanwhile.

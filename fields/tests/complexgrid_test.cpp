@@ -114,6 +114,26 @@ TEST_F(ComplexGrid, TenThousandLinesAreShownThroughOneSetOfMembers) {
   EXPECT_GE(last, 10000);
 }
 
+// The rows start below the heading, so a page is the rows left below it:
+// the list's own range set-up (whole client, one page more) skipped a row
+// at every page down.
+TEST_F(ComplexGrid, APageDownBringsTheFirstRowNotShownToTheTop) {
+  gridvars vars(1000);
+  grid();
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  g->getVisRows(first, last);
+  long min = 0, max = 0, page = 0;
+  WNDgetScrollRange(g->hwnd(), 1, &min, &max, &page);
+  EXPECT_EQ(page, last - first);
+  for (int i = 0; i < 3; i++) {
+    int32_t was = last;
+    g->scroll(g->hwnd(), kWMvScroll, kSBpageDown, 0, 0);
+    g->getVisRows(first, last);
+    EXPECT_EQ(first, was) << "page " << i + 1;
+  }
+}
+
 TEST_F(ComplexGrid, RowsChangeThroughEvent57WhichMayRefuse) {
   gridvars vars(20);
   grid();
