@@ -369,7 +369,7 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
         // its start, where markers are two characters of it: this one
         // opens no quoted name.
         int32_t j = after;
-        while (j <= close && !endsname(text[j])) ++j;
+        while (j <= close && text[j] != sepch && !endsname(text[j])) ++j;
         if (j <= close && text[j] == '[') {
           i += m;
           inname = true;
