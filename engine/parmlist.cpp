@@ -364,7 +364,18 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
       while (k <= close && !(markerat(k) && (!strict || (k + m <= close && text[k + m] == notparse::kStrictQuote))))
         ++k;
       if (k <= close) {
-        i = k + m + (strict ? 1 : 0);
+        const int32_t after = k + m + (strict ? 1 : 0);
+        // A name that goes on to a "[" is read again as bracket text from
+        // its start, where markers are two characters of it: this one
+        // opens no quoted name.
+        int32_t j = after;
+        while (j <= close && text[j] != sepch && !endsname(text[j])) ++j;
+        if (j <= close && text[j] == '[') {
+          i += m;
+          inname = true;
+          continue;
+        }
+        i = after;
         inname = true;
         continue;
       }

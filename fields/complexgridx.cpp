@@ -738,7 +738,8 @@ tqfComplexGrid* tqfComplexGrid::makefld(crbtype* row, FLDcreateStruct& create, c
     int32_t n = 0;
     hptrlock lock;
     calc->getcalc(kind, tokens, n, lock);
-    if ((kind == 0 || kind == 1) && n > 0) g->mCalc = *calc;
+    // A copy owns its bytes (an assigned value borrows the row's).
+    if ((kind == 0 || kind == 1) && n > 0) g->mCalc = fldval(*calc);
   }
   // Sizes are stored as designed: outside the class editor they are
   // scaled for the screen (and scaled back when saved).
@@ -766,7 +767,11 @@ void tqfComplexGrid::udSaveField(crbtype* row) {
   if (multiple()) flags |= kRecMultiple;
   row->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
   if (!mDataName.isempty1()) row->setfnxn(convrec::kObjDataName, mLoc, mDataName);
-  if (mCalc.gettype() == fftCalculation) row->putfval(convrec::kObjData, mCalc);
+  // The row takes over the bytes it is given: it is given a copy.
+  if (mCalc.gettype() == fftCalculation) {
+    fldval calc(mCalc);
+    row->putfval(convrec::kObjData, calc);
+  }
   saveFormat(row);
 }
 

@@ -582,7 +582,11 @@ tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const l
   f->mHadFormat = !f->format().empty();
   if (fldval* calc = nullptr; f->mCalculated) {
     row->getfvalp(kColCalc, calc, 0);
-    if (calc != nullptr && calc->gettype() == fftCalculation) f->mCalc.makefrom(*calc);
+    // A copy owns its bytes: the field keeps its calculation when the row goes.
+    if (calc != nullptr && calc->gettype() == fftCalculation) {
+      fldval own(*calc);
+      f->mCalc.makefrom(own);
+    }
   }
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
@@ -614,7 +618,11 @@ void tqfUpicture::saveowncolumns(crbtype* row) {
                    static_cast<int32_t>(pictformat().size()), 0);
     row->putfval(kColFormat, format);
   }
-  if (mCalculated && mCalc.gettype() == fftCalculation) row->putfval(kColCalc, mCalc);
+  // The row takes over the bytes it is given: it is given a copy.
+  if (mCalculated && mCalc.gettype() == fftCalculation) {
+    fldval calc(mCalc);
+    row->putfval(kColCalc, calc);
+  }
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);
 }

@@ -11,10 +11,14 @@
 #include <cairo.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/copyright.h"
+#include "app/deskevents.h"
 #include "app/workwind.h"
 #include "core/text/strxxx.h"
+#include "engine/tqcfld.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -144,6 +148,33 @@ uint32_t pixel(OSwindow& os, int32_t x, int32_t y) {
   cairo_surface_flush(s);
   const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
   return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+// Coming back to the front the program brings the Edit menu up to date
+// with field event 106 for no field (the clipboard may have changed while
+// it was in the background); going to the background sends none.
+TEST(Desktop, BackInFrontTheEditMenuEventRunsForNoField) {
+  WND_init();
+  startDeskEvents();
+  struct recorder : fieldeventservice {
+    std::vector<std::pair<int32_t, tqfld*>> sent;
+    int16_t send(tqcFld& e) override {
+      sent.emplace_back(e.fccode, e.field);
+      return 0;
+    }
+  } fields;
+  fieldeventservice* before = setfieldeventservice(&fields);
+  const bool wasback = tqwnd::inback();
+  wndevents::processSwitch(true);
+  EXPECT_TRUE(fields.sent.empty());
+  wndevents::processSwitch(false);
+  ASSERT_EQ(fields.sent.size(), 1u);
+  EXPECT_EQ(fields.sent[0].first, 106);
+  EXPECT_EQ(fields.sent[0].second, nullptr);
+  wndevents::processSwitch(false);  // already in front: nothing more
+  EXPECT_EQ(fields.sent.size(), 1u);
+  if (wasback) wndevents::processSwitch(true);
+  setfieldeventservice(before);
 }
 
 TEST(StartupPicture, APictureResourceGivesItsSizeAndIsDrawnWhereAsked) {

@@ -801,6 +801,12 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"a[]//)", "(a[]//)", kListCalcHead},
       {"x.a[]o'//y)", "(x.a[]o'//y)", kListOpenWindow},
       {"a[]o'n//)", "(a[]o'n//)", kListCalcHead},
+      // A name that goes on to a "[" is read again as bracket text, where a
+      // marker before the bracket is two characters of the name: the list
+      // reader took it for a quote and the ")" after the "[" for the end.
+      {"//.//[)//)", "(//.//[)//)", kListCalcHead},
+      // Only the same name: after its separator another name begins.
+      {"(y($cinst.//'z//.b[]c)())", "(y($cinst.//'z//.b[]c)())", kListOpenWindow},
       // A Do method's target is text: a marker in it pairs with none of the
       // items' markers (it took the list's "(" into a quoted name).
       {"x//y($cinst.//'z//)", "x//y ($cinst.//'z//)", kListDoMethod},
