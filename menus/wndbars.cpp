@@ -46,8 +46,10 @@
 namespace {
 
 constexpr unsigned kLeftDown = 513;
-// Room around a title's text, and before the first title.
-constexpr int32_t kTitlePad = 7, kBarInset = 4;
+// Room around a title's text (half each side), and before the first
+// title; the application menu's symbol is this wide.
+constexpr int32_t kTitlePad = 8, kBarInset = 8, kSymbolWidth = 16;
+constexpr uchar kApplicationSymbol = 20;
 // A tool button: the room around its text and its least width.
 constexpr int32_t kToolPad = 6, kLeastTool = 24;
 constexpr uint32_t kTitleText = 0x000000, kDisabledText = 0x909090;
@@ -380,7 +382,9 @@ void tqfWndMenubar::layout() {
   prune();
   int32_t left = kBarInset;
   for (size_t k = 0; k < mTitles.size(); ++k) {
-    const int32_t width = textwidth(*this, titletext(static_cast<int16_t>(k + 1))) + 2 * kTitlePad;
+    const std::string text = titletext(static_cast<int16_t>(k + 1));
+    const bool symbol = text.size() == 1 && static_cast<uchar>(text[0]) == kApplicationSymbol;
+    const int32_t width = (symbol ? kSymbolWidth : textwidth(*this, text)) + 2 * kTitlePad;
     mTitles[k].left = left;
     mTitles[k].right = left + width - 1;
     left += width;

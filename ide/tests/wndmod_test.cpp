@@ -1449,10 +1449,13 @@ class WindowMenubarDesign : public WindowToolbarDesign {
   // A point in title n of the bar (its client area), dh into it; past
   // the last title for n beyond the count.
   qpoint titlepoint(int16_t n, int32_t dh = 4) {
-    int32_t h = 0;
-    for (; menubar->ptToMenu(qpoint{6, h}) != 0 || h < 4; ++h)
-      if (menubar->ptToMenu(qpoint{6, h}) == n) return qpoint{6, h + dh};
-    return qpoint{6, h + 20};
+    int32_t last = 0;
+    for (int32_t h = 0; h < 400; ++h) {
+      const int16_t at = menubar->ptToMenu(qpoint{6, h});
+      if (at == n) return qpoint{6, h + dh};
+      if (at != 0) last = h;
+    }
+    return qpoint{6, last + 20};
   }
   uint32_t send(unsigned msg, const qpoint& at, unsigned long wParam = 0) {
     return WNDsendMessage(menubar->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h));
