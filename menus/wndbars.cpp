@@ -451,7 +451,8 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  // The theme's menu bar, as the main bar shows it.
+  theme::drawMenuBarBackground(ps->dc, client);
   layout();
   // In design every title shows disabled: its menu does not open there.
   const bool design = (state(2) & kState2Design) != 0 || designing();
