@@ -221,6 +221,10 @@ bool tqfWndMenubar::addprogram(int32_t number) {
   t.program = number;
   t.menu.open(number, number & 0xFFFF);
   if (!t.menu.isopen()) return false;
+  // The development environment's menus of a bar send their lines to the
+  // bar's window (message 1031 with the line's id).
+  if ((number & 0xFFFF) >= kFirstIdeMenu && (number & 0xFFFF) <= kLastIdeMenu && parent() != nullptr)
+    t.menu.setcmd(0, new tqcLocmenu(parent(), 0, 0, 0));
   // A title held disabled in its record shows so on the bar.
   t.disabled = !t.menu.isenabled(0);
   mTitles.push_back(std::move(t));

@@ -21,6 +21,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
@@ -1602,10 +1603,19 @@ TEST_F(WindowMenubarDesign, EachBarHasItsOwnRecordsOfTheEnvironmentsMenus) {
   EXPECT_EQ(menubar->getMenuIdForBar(22000), 22000);
   menubar->addmenus("21005,103");
   other->addmenus("21005,103");
-  qmenu mine, theirs, file;
+  qmenu mine, theirs;
   ASSERT_TRUE(mine.open(menubar->getMenuIdForBar(21005)));
   ASSERT_TRUE(theirs.open(other->getMenuIdForBar(21005)));
   EXPECT_FALSE(mine.isequal(theirs)) << "a record of its own for each bar";
+  // Its lines go to the bar's window as local menu commands; the
+  // program's own menus keep theirs.
+  const auto* local = dynamic_cast<const tqcLocmenu*>(qmenu::record(mine.index())->menucmd);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->field, static_cast<tqfld*>(editor));
+  qmenu file;
+  ASSERT_TRUE(file.open(103));
+  EXPECT_EQ(dynamic_cast<const tqcLocmenu*>(qmenu::record(file.index())->menucmd), nullptr);
+  file.close();
   EXPECT_EQ(menubar->programposition(menubar->getMenuIdForBar(21005)), 4);
   EXPECT_EQ(menubar->programposition(103), 5);
   EXPECT_EQ(other->programposition(103), 5);
