@@ -505,6 +505,38 @@ bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poi
   return true;
 }
 
+// ---------------------------------------------------------------- the menu bar's edge
+
+namespace {
+// The border kind a field draws itself, and the system colours of the
+// edge's lines.
+constexpr int16_t kBorderOwn = 255;
+constexpr uint32_t kSysColour21 = 0x80000015, kSysColour52 = 0x80000034, kSysColour54 = 0x80000036;
+}  // namespace
+
+int32_t tqfWndMenubar::edgewidth(int32_t style) {
+  if (style == 1) return 1;
+  return style == 3 || style == 6 ? 2 : style;
+}
+
+void tqfWndMenubar::setstyleborder(int32_t style) {
+  tqfld::setstyleborder(style);
+  if (!haswindow()) return;
+  WNDborderStruct spec;
+  WNDgetBorderSpec(hwnd(), &spec);
+  spec.style = style != 0 ? kBorderOwn : 0;
+  WNDsetBorderSpec(hwnd(), &spec, 1);
+}
+
+namespace {
+
+void edgeline(HDCstruct* dc, const qrect& r, int32_t up, uint32_t colour) {
+  const int32_t v = r.bottom - up;
+  theme::fill(dc, qrect{v, r.left, v, r.right}, GDIresolveColor(colour));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- the menu bar in design
 
 bool tqfWndMenubar::designing() const { return indesign(this); }
@@ -636,6 +668,31 @@ void tqfWndMenubar::designrelease(const qpoint& at) {
 
 uint32_t tqfWndMenubar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                 unsigned long extra) {
+  // The edge: its room at the bottom and its lines.
+  const int32_t style = styleborder();
+  if (msg == kWMborderSize && lParam != 0 && style != 0) {
+    auto* r = reinterpret_cast<qrect*>(lParam);
+    r->bottom += wParam != 0 ? edgewidth(style) : -edgewidth(style);
+    return 1;
+  }
+  if (msg == kWMborderPaint && wParam != 0 && lParam != 0 && style != 0) {
+    auto* dc = reinterpret_cast<HDCstruct*>(wParam);
+    const qrect& r = *reinterpret_cast<const qrect*>(lParam);
+    if (style == 1) edgeline(dc, r, 0, kSysColour52);
+    if (style == 3) {
+      edgeline(dc, r, 0, kSysColour21);
+      edgeline(dc, r, 1, kSysColour52);
+    }
+    if (style == 6) {
+      edgeline(dc, r, 1, kSysColour52);
+      edgeline(dc, r, 0, kSysColour54);
+    }
+    return 1;
+  }
+  if (msg == kWMborderChanging && lParam != 0 && style != 0) {
+    reinterpret_cast<WNDborderStruct*>(lParam)->style = kBorderOwn;
+    return 1;
+  }
   if (h != hwnd() || !designing()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint at = WNDunpackPoint(lParam);
   switch (msg) {

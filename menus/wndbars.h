@@ -135,6 +135,12 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The bar never takes the focus.
   void setFlags() override;
+  // The window's edge style of its menu bar: 0 none; 1 one line along the
+  // bottom, 3 and 6 two lines (in system colours 52 and 21, or 52 and 54),
+  // drawn by the bar as its own border below its titles.
+  void setstyleborder(int32_t style) override;
+  // The height the edge takes from the bar's bottom.
+  static int32_t edgewidth(int32_t style);
 
   // The names openmenus found nothing for, kept for the window's list.
   void setunopened(std::vector<std::string> names) { mUnopened = std::move(names); }
