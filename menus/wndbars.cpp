@@ -552,7 +552,10 @@ std::string tqfWndMenubar::rebuildMenuList() const {
   };
   for (const title& t : mTitles) {
     if (t.program != 0) {
-      add("*" + std::to_string(t.program));
+      // By its name where the program names it, else by its number.
+      str255 name;
+      builtinmenuname(t.program, name);
+      add("*" + (name.empty() ? std::to_string(t.program) : std::string(name.view())));
       continue;
     }
     menuinst* m = live(t);

@@ -101,8 +101,9 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   void setopentitle(int16_t n);
   // The window's list of menus as the bar shows them: a menu class by its
   // name (with its library's name before a dot when it is not the
-  // window's library's), a program menu by "*" and its number; names the
-  // bar could not open follow.
+  // window's library's), a program menu by "*" and its name (its number
+  // where the program gives it none); names the bar could not open
+  // follow.
   std::string rebuildMenuList() const;
 
   // Whether the bar is a window class editor's, where the developer adds,

@@ -208,7 +208,9 @@ TEST_F(WindowMenubar, TheEdgeStyleDrawsItsLinesAlongTheBarsBottom) {
     const qrect b = os->bounds();
     const auto shade = [&](int32_t up) { return wndfx::pixel(os, at.h - b.left, at.v - b.top - up); };
     EXPECT_EQ(shade(0), GDIresolveColor(c.bottom) & 0xFFFFFF);
-    if (c.above != 0) EXPECT_EQ(shade(1), GDIresolveColor(c.above) & 0xFFFFFF);
+    if (c.above != 0) {
+      EXPECT_EQ(shade(1), GDIresolveColor(c.above) & 0xFFFFFF);
+    }
     run("close window w1");
   }
 }
