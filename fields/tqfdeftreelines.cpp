@@ -13,6 +13,7 @@
 #include "fields/tqfedit.h"
 #include "fields/screenplace.h"
 #include "fields/tqfpush.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndresource.h"
@@ -327,7 +328,10 @@ tqfNodeIdent::tqfNodeIdent(tqfTreeList* tree, nodeItem* node, const qpoint& topl
   const std::vector<uint8_t> bytes = WNDwriteResource(description, 0, 0);
   uchar ok = 0;
   WNDresource made(bytes.data(), bytes.size(), ok);
-  if (ok && setupInWindow()) made.loadFields(this, hwnd());
+  if (ok && setupInWindow()) {
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    made.loadFields(this, hwnd());
+  }
   if (auto* edit = dynamic_cast<tqfEdit*>(field(kIdentField)); edit != nullptr && node != nullptr) {
     edit->settext(std::to_string(node->ident));
     edit->setSelection(0, INT16_MAX);

@@ -46,8 +46,10 @@
 namespace {
 
 constexpr unsigned kLeftDown = 513;
-// Room around a title's text, and before the first title.
-constexpr int32_t kTitlePad = 7, kBarInset = 4;
+// Room around a title's text (half each side), and before the first
+// title; the application menu's symbol is this wide.
+constexpr int32_t kTitlePad = 8, kBarInset = 8, kSymbolWidth = 16;
+constexpr uchar kApplicationSymbol = 20;
 // A tool button: the room around its text and its least width.
 constexpr int32_t kToolPad = 6, kLeastTool = 24;
 constexpr uint32_t kTitleText = 0x000000, kDisabledText = 0x909090;
@@ -219,6 +221,10 @@ bool tqfWndMenubar::addprogram(int32_t number) {
   t.program = number;
   t.menu.open(number, number & 0xFFFF);
   if (!t.menu.isopen()) return false;
+  // The development environment's menus of a bar send their lines to the
+  // bar's window (message 1031 with the line's id).
+  if ((number & 0xFFFF) >= kFirstIdeMenu && (number & 0xFFFF) <= kLastIdeMenu && parent() != nullptr)
+    t.menu.setcmd(0, new tqcLocmenu(parent(), 0, 0, 0));
   // A title held disabled in its record shows so on the bar.
   t.disabled = !t.menu.isenabled(0);
   mTitles.push_back(std::move(t));
@@ -380,7 +386,9 @@ void tqfWndMenubar::layout() {
   prune();
   int32_t left = kBarInset;
   for (size_t k = 0; k < mTitles.size(); ++k) {
-    const int32_t width = textwidth(*this, titletext(static_cast<int16_t>(k + 1))) + 2 * kTitlePad;
+    const std::string text = titletext(static_cast<int16_t>(k + 1));
+    const bool symbol = text.size() == 1 && static_cast<uchar>(text[0]) == kApplicationSymbol;
+    const int32_t width = (symbol ? kSymbolWidth : textwidth(*this, text)) + 2 * kTitlePad;
     mTitles[k].left = left;
     mTitles[k].right = left + width - 1;
     left += width;
@@ -447,7 +455,8 @@ bool tqfWndMenubar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, GDIresolveColor(backcolour()));
+  // The theme's menu bar, as the main bar shows it.
+  theme::drawMenuBarBackground(ps->dc, client);
   layout();
   // In design every title shows disabled: its menu does not open there.
   const bool design = (state(2) & kState2Design) != 0 || designing();
@@ -496,6 +505,38 @@ bool tqfWndMenubar::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poi
   return true;
 }
 
+// ---------------------------------------------------------------- the menu bar's edge
+
+namespace {
+// The border kind a field draws itself, and the system colours of the
+// edge's lines.
+constexpr int16_t kBorderOwn = 255;
+constexpr uint32_t kSysColour21 = 0x80000015, kSysColour52 = 0x80000034, kSysColour54 = 0x80000036;
+}  // namespace
+
+int32_t tqfWndMenubar::edgewidth(int32_t style) {
+  if (style == 1) return 1;
+  return style == 3 || style == 6 ? 2 : style;
+}
+
+void tqfWndMenubar::setstyleborder(int32_t style) {
+  tqfld::setstyleborder(style);
+  if (!haswindow()) return;
+  WNDborderStruct spec;
+  WNDgetBorderSpec(hwnd(), &spec);
+  spec.style = style != 0 ? kBorderOwn : 0;
+  WNDsetBorderSpec(hwnd(), &spec, 1);
+}
+
+namespace {
+
+void edgeline(HDCstruct* dc, const qrect& r, int32_t up, uint32_t colour) {
+  const int32_t v = r.bottom - up;
+  theme::fill(dc, qrect{v, r.left, v, r.right}, GDIresolveColor(colour));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- the menu bar in design
 
 bool tqfWndMenubar::designing() const { return indesign(this); }
@@ -511,7 +552,10 @@ std::string tqfWndMenubar::rebuildMenuList() const {
   };
   for (const title& t : mTitles) {
     if (t.program != 0) {
-      add("*" + std::to_string(t.program));
+      // By its name where the program names it, else by its number.
+      str255 name;
+      builtinmenuname(t.program, name);
+      add("*" + (name.empty() ? std::to_string(t.program) : std::string(name.view())));
       continue;
     }
     menuinst* m = live(t);
@@ -627,6 +671,31 @@ void tqfWndMenubar::designrelease(const qpoint& at) {
 
 uint32_t tqfWndMenubar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                 unsigned long extra) {
+  // The edge: its room at the bottom and its lines.
+  const int32_t style = styleborder();
+  if (msg == kWMborderSize && lParam != 0 && style != 0) {
+    auto* r = reinterpret_cast<qrect*>(lParam);
+    r->bottom += wParam != 0 ? edgewidth(style) : -edgewidth(style);
+    return 1;
+  }
+  if (msg == kWMborderPaint && wParam != 0 && lParam != 0 && style != 0) {
+    auto* dc = reinterpret_cast<HDCstruct*>(wParam);
+    const qrect& r = *reinterpret_cast<const qrect*>(lParam);
+    if (style == 1) edgeline(dc, r, 0, kSysColour52);
+    if (style == 3) {
+      edgeline(dc, r, 0, kSysColour21);
+      edgeline(dc, r, 1, kSysColour52);
+    }
+    if (style == 6) {
+      edgeline(dc, r, 1, kSysColour52);
+      edgeline(dc, r, 0, kSysColour54);
+    }
+    return 1;
+  }
+  if (msg == kWMborderChanging && lParam != 0 && style != 0) {
+    reinterpret_cast<WNDborderStruct*>(lParam)->style = kBorderOwn;
+    return 1;
+  }
   if (h != hwnd() || !designing()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint at = WNDunpackPoint(lParam);
   switch (msg) {

@@ -101,8 +101,9 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   void setopentitle(int16_t n);
   // The window's list of menus as the bar shows them: a menu class by its
   // name (with its library's name before a dot when it is not the
-  // window's library's), a program menu by "*" and its number; names the
-  // bar could not open follow.
+  // window's library's), a program menu by "*" and its name (its number
+  // where the program gives it none); names the bar could not open
+  // follow.
   std::string rebuildMenuList() const;
 
   // Whether the bar is a window class editor's, where the developer adds,
@@ -135,6 +136,12 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The bar never takes the focus.
   void setFlags() override;
+  // The window's edge style of its menu bar: 0 none; 1 one line along the
+  // bottom, 3 and 6 two lines (in system colours 52 and 21, or 52 and 54),
+  // drawn by the bar as its own border below its titles.
+  void setstyleborder(int32_t style) override;
+  // The height the edge takes from the bar's bottom.
+  static int32_t edgewidth(int32_t style);
 
   // The names openmenus found nothing for, kept for the window's list.
   void setunopened(std::vector<std::string> names) { mUnopened = std::move(names); }

@@ -121,6 +121,11 @@ TEST_F(DefaultTreeLines, ButtonsBuildTheTreeAndOkGivesItBack) {
     auto* edit = dynamic_cast<tqfEdit*>(w->field(tqfNodeIdent::kIdentField));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->gettext(), std::to_string(was));
+    if (was == 0) {
+      // The ident shown selected above Cancel and OK.
+      wndevents::updateWindows();
+      EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "tree_ident_window", golden::tolerance{8, 60}));
+    }
     focus(edit);
     typeinto(w, c.typed);
     EXPECT_EQ(edit->gettext(), c.typed) << "the text typed replaces the ident shown";

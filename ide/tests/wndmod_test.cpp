@@ -21,6 +21,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
@@ -1449,10 +1450,13 @@ class WindowMenubarDesign : public WindowToolbarDesign {
   // A point in title n of the bar (its client area), dh into it; past
   // the last title for n beyond the count.
   qpoint titlepoint(int16_t n, int32_t dh = 4) {
-    int32_t h = 0;
-    for (; menubar->ptToMenu(qpoint{6, h}) != 0 || h < 4; ++h)
-      if (menubar->ptToMenu(qpoint{6, h}) == n) return qpoint{6, h + dh};
-    return qpoint{6, h + 20};
+    int32_t last = 0;
+    for (int32_t h = 0; h < 400; ++h) {
+      const int16_t at = menubar->ptToMenu(qpoint{6, h});
+      if (at == n) return qpoint{6, h + dh};
+      if (at != 0) last = h;
+    }
+    return qpoint{6, last + 20};
   }
   uint32_t send(unsigned msg, const qpoint& at, unsigned long wParam = 0) {
     return WNDsendMessage(menubar->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h));
@@ -1599,10 +1603,19 @@ TEST_F(WindowMenubarDesign, EachBarHasItsOwnRecordsOfTheEnvironmentsMenus) {
   EXPECT_EQ(menubar->getMenuIdForBar(22000), 22000);
   menubar->addmenus("21005,103");
   other->addmenus("21005,103");
-  qmenu mine, theirs, file;
+  qmenu mine, theirs;
   ASSERT_TRUE(mine.open(menubar->getMenuIdForBar(21005)));
   ASSERT_TRUE(theirs.open(other->getMenuIdForBar(21005)));
   EXPECT_FALSE(mine.isequal(theirs)) << "a record of its own for each bar";
+  // Its lines go to the bar's window as local menu commands; the
+  // program's own menus keep theirs.
+  const auto* local = dynamic_cast<const tqcLocmenu*>(qmenu::record(mine.index())->menucmd);
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->field, static_cast<tqfld*>(editor));
+  qmenu file;
+  ASSERT_TRUE(file.open(103));
+  EXPECT_EQ(dynamic_cast<const tqcLocmenu*>(qmenu::record(file.index())->menucmd), nullptr);
+  file.close();
   EXPECT_EQ(menubar->programposition(menubar->getMenuIdForBar(21005)), 4);
   EXPECT_EQ(menubar->programposition(103), 5);
   EXPECT_EQ(other->programposition(103), 5);

@@ -18,6 +18,8 @@
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
 #include "library/wrhead.h"
+#include "platform/gdicolor.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -172,6 +174,45 @@ TEST_F(WindowMenubar, TheWindowsMenusAreReadAndSetThroughItsBar) {
   EXPECT_EQ(bar->menus(), before) << "the same text changes nothing";
   EXPECT_EQ(run("set n to " + menus + ".$assign('')").n, 1);
   EXPECT_EQ(bar->count(), 0);
+}
+
+// The window's edge style of its menu bar takes room at the bar's bottom
+// and draws its lines there: style 3 one line in system colour 21 along
+// the bottom and one in 52 above it.
+TEST_F(WindowMenubar, TheEdgeStyleDrawsItsLinesAlongTheBarsBottom) {
+  struct edgecase {
+    int32_t style, width;
+    uint32_t bottom, above;
+  };
+  for (const edgecase& c : {edgecase{3, 2, 0x80000015, 0x80000034}, edgecase{6, 2, 0x80000036, 0x80000034},
+                            edgecase{1, 1, 0x80000034, 0}}) {
+    SCOPED_TRACE(c.style);
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setheadlong(*cls.get(), wrprops::kColMenuBarEdge, c.style);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    auto* bar = dynamic_cast<tqfWndMenubar*>(w->getmenubarfield());
+    ASSERT_NE(bar, nullptr);
+    qrect outer, client;
+    bar->getHwndRect(&outer);
+    WNDgetClientRect(bar->hwnd(), &client);
+    EXPECT_EQ((outer.bottom - outer.top) - (client.bottom - client.top), c.width) << "the edge's room";
+    wndevents::updateWindows();
+    OSwindow* os = w->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    qpoint at{outer.bottom - outer.top, 40};
+    WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &at);
+    const qrect b = os->bounds();
+    const auto shade = [&](int32_t up) { return wndfx::pixel(os, at.h - b.left, at.v - b.top - up); };
+    EXPECT_EQ(shade(0), GDIresolveColor(c.bottom) & 0xFFFFFF);
+    if (c.above != 0) {
+      EXPECT_EQ(shade(1), GDIresolveColor(c.above) & 0xFFFFFF);
+    }
+    run("close window w1");
+  }
 }
 
 }  // namespace
