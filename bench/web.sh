@@ -19,6 +19,8 @@ build=$(cd "$1" && pwd) secs=${2:-10} cores=${3:-0,1} wrkcores=${4:-2,3}
 lock=${WEB_BENCH_LOCK:-/tmp/h/quiet.lock}
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers may run as another user
+# The program's and the maker's settings are the run's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done

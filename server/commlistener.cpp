@@ -75,6 +75,9 @@ constexpr int kBindAttempts = 5;
 constexpr int kBindWaitMs = 1000;
 constexpr int kWorkingMessageAfter = 6;
 constexpr int kAcceptsPerEvent = 64;
+// The posted notifications below which a new connection's request is read
+// when it is accepted.
+constexpr int kReadAtAcceptBelow = 16;
 constexpr int64_t kTimeCheckMs = 100;
 constexpr int32_t kReceiveBufferStart = 4096;
 
@@ -469,6 +472,12 @@ void COMMlistener::accept() {
     ++active;
     c->peeraddress = peer.sin_family == AF_INET ? peer.sin_addr.s_addr : 0;
     c->start(s);
+    // A client sends its request as soon as it is connected, so it is most
+    // often here already: while the posted notifications are few it is read,
+    // and a static reply sent, at once, not when its read notification comes
+    // round. Under load the notifications (each reply's close among them)
+    // go first, or connections would be taken faster than they are freed.
+    if (NETpendingMessages() < kReadAtAcceptBelow) c->receive();
   }
 }
 
