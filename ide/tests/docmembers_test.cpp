@@ -108,16 +108,23 @@ TEST_F(DocMembers, BuiltInOnlyObjectsHaveTheirNoteAndListNoComponentMembers) {
 }
 
 TEST_F(DocMembers, ThePropertyModeAndTheItemChooseWhatIsListed) {
-  // The inspector's table hides no member by mode yet: an ordinary
-  // property shows in the three modes, no other mode lists anything, and
-  // a standard page lists its members whatever the mode.
+  // An ordinary property shows in the three modes; a design object (mode
+  // 1) leaves out what only an open object has (the current field, a
+  // printing report's section), an open object (mode 2) what only a
+  // design has (the design lock); no other mode lists anything, and a
+  // standard page lists its members whatever the mode.
   const std::vector<short> table{401, 402};
   for (int mode : {0, 1, 2}) EXPECT_EQ(sPropertiesOf(table, nullptr, mode), table) << mode;
+  const std::vector<short> mixed{401, 505, 782, 723};
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 0), mixed);
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 1), (std::vector<short>{401, 723}));
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 2), (std::vector<short>{401, 505, 782}));
   EXPECT_TRUE(sPropertiesOf(table, nullptr, 3).empty());
   EXPECT_EQ(sCountProperties(nullptr, table, 3), 0);
   EXPECT_EQ(sCountMethods(nullptr, {327, 401}, 0), 1);
   dgstate().buildingStandardPage = 1;
   EXPECT_EQ(sPropertiesOf(table, nullptr, 3), table);
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 1), mixed);
   dgstate().buildingStandardPage = 0;
   // The events are never listed for an open window's field or a toolbar
   // instance's object; a list column's instance properties need a list.
