@@ -32,5 +32,9 @@ struct locptype;
 tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc);
 // The attribute numbers of an item's table, in order.
 std::vector<short> dgitemtable(tqitemref* item);
+// The attributes the walk of an item's own attributes tries, in order: its
+// table, then 106 (a standard page only 106), less those its kind leaves
+// out: a printing report's section and object, and a separator's methods.
+std::vector<short> dgwalkattributes(tqitemref* item, const std::vector<short>& table);
 // The constant groups that have pages, by catalogue order: (group, names).
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups();

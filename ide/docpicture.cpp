@@ -26,7 +26,9 @@
 
 namespace {
 
-constexpr long kLibraryIcon = 1650, kDataFileIcon = 1662, kDataSlotIcon = 1661;
+constexpr long kLibraryIcon = 1650, kDataFileIcon = 1662, kDataSlotIcon = 1661, kSystemSlotIcon = 1660;
+// A data slot's answer: whether it is one of the file's own slots.
+constexpr short kAnumIsSystemSlot = 190;
 constexpr int32_t kLargeSize = 32, kSmallSize = 16;
 constexpr short kAnumFieldType = 441;
 constexpr uint32_t kRgbMask = 0xFFFFFF, kRgbWhite = 0xFFFFFF;
@@ -56,6 +58,12 @@ bool anydrawn(const HPIXMAPstruct& pm, int32_t side) {
   return false;
 }
 
+bool issystemslot(tqitemref* slot) {
+  fldval system;
+  return slot->value(kAnumIsSystemSlot, 0, 0, locptype(), 127, 0, nullptr, 0, system, 0) &&
+         system.getbool() == kBoolTrue;
+}
+
 long classkindicon(tqitemref* item) {
   fmtref cls;
   superinst* level = nullptr;
@@ -73,7 +81,7 @@ long sPageIconId(tqitemref* item, bool& large) {
   const itemtype kind = item->kind();
   if (kind == itemkinds::kAppfileItem) return kLibraryIcon;
   if (kind == itemkinds::kDatafileItem) return kDataFileIcon;
-  if (kind == itemkinds::kDataslotItem) return kDataSlotIcon;
+  if (kind == itemkinds::kDataslotItem) return issystemslot(item) ? kSystemSlotIcon : kDataSlotIcon;
   if (kind == itemkinds::kAppfmtItem || dgisinstancekind(kind)) return classkindicon(item);
   if (!among(kFieldKinds, kind) || sCheckBuiltinOnly(item) != 0) return 0;
   large = false;

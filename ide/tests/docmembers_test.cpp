@@ -306,6 +306,50 @@ TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
   EXPECT_FALSE(fs::exists(folder / "v.png"));
 }
 
+// A data slot's page shows the system slot's picture for the file's own
+// slots, the user slot's for the others.
+TEST_F(DocMembers, ADataSlotsPictureSaysWhetherItIsASystemSlot) {
+  struct row {
+    const char* system;
+    long icon;
+  } rows[] = {{"YES", 1660}, {"NO", 1661}, {nullptr, 1661}};
+  for (const row& r : rows) {
+    fakemember slot(itemkinds::kDataslotItem, "slot");
+    if (r.system) slot.answer(190, r.system);
+    bool large = false;
+    EXPECT_EQ(sPageIconId(&slot, large), r.icon) << (r.system ? r.system : "unanswered");
+    EXPECT_TRUE(large);
+  }
+}
+
+// The walk of an item's own attributes tries its table and then 106; a
+// standard page only 106; a report instance leaves out the section and
+// object being printed, a separator tool its methods.
+TEST_F(DocMembers, TheWalkTriesTheTableThen106LessWhatTheKindLeavesOut) {
+  using shorts = std::vector<short>;
+  fakemember plain(itemkinds::kAppfmtItem, "c");
+  fakemember report(itemkinds::kRepinstItem, "r");
+  fakemember separator(itemkinds::kToolgroupinstobjItem, "s", 1);
+  fakemember button(itemkinds::kToolgroupinstobjItem, "b", 2);
+  fakemember designSeparator(72, "d", 1);
+  struct row {
+    tqitemref* item;
+    shorts table, walked;
+  } rows[] = {
+      {&plain, {151, 300}, {151, 300, 106}},
+      {&plain, {106, 200}, {106, 200}},
+      {&report, {782, 783, 784}, {784, 106}},
+      {&plain, {782, 783}, {782, 783, 106}},
+      {&separator, {153, 401}, {401, 106}},
+      {&designSeparator, {153}, {106}},
+      {&button, {153, 401}, {153, 401, 106}},
+  };
+  for (size_t i = 0; i < std::size(rows); i++) EXPECT_EQ(dgwalkattributes(rows[i].item, rows[i].table), rows[i].walked) << i;
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(dgwalkattributes(&plain, {151, 300}), shorts{106});
+  dgstate().buildingStandardPage = 0;
+}
+
 // A file class's data head is documented by its mode, its file and its
 // slot alone, and its page has no pages below it.
 TEST_F(DocEquivalentLinks, AFileClassesDataHeadListsItsThreeProperties) {
