@@ -306,6 +306,44 @@ TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
   EXPECT_FALSE(fs::exists(folder / "v.png"));
 }
 
+// A field's, a tool's, a class's or a variable's type property lists the
+// constant its current value equals; a variable's type only the object
+// type outside the common pages; the field type none on a standard page.
+TEST_F(DocMembers, APropertyListsTheConstantItsValueEquals) {
+  fakemember field(itemkinds::kWndopenobjItem, "f", 3);
+  fakemember design(16, "d", 1);
+  fakemember tool(itemkinds::kToolgroupinstobjItem, "t", 2);
+  fakemember library(itemkinds::kAppfileItem, "l", 3);
+  fakemember object(itemkinds::kVarItem, "o");
+  object.answer(4, "37");
+  fakemember row(itemkinds::kVarItem, "r");
+  row.answer(4, "229");
+  const std::string none;
+  struct {
+    tqitemref* item;
+    short attribute;
+    long commonPage;
+    std::string constant;  // empty: no list
+  } cases[] = {
+      {&field, 441, 0, "kPushButton"}, {&design, 441, 0, "kCheckbox"}, {&tool, 441, 0, "kToolButton"},
+      {&library, 441, 0, none},        {&object, 4, 0, "kObject"},     {&row, 4, 0, none},
+      {&row, 4, 16789, "kRow"},        {&field, 4, 0, none},
+  };
+  for (const auto& c : cases) {
+    const auto list = sPropertyValueList(c.item, c.attribute, c.commonPage);
+    if (c.constant.empty()) {
+      EXPECT_EQ(list, nullptr) << c.attribute << " " << c.commonPage;
+      continue;
+    }
+    ASSERT_NE(list, nullptr) << c.constant;
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().name, c.constant);
+  }
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(sPropertyValueList(&field, 441, 0), nullptr);
+  dgstate().buildingStandardPage = 0;
+}
+
 // A data slot's page shows the system slot's picture for the file's own
 // slots, the user slot's for the others.
 TEST_F(DocMembers, ADataSlotsPictureSaysWhetherItIsASystemSlot) {
