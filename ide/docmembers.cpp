@@ -75,7 +75,8 @@ constexpr short kListInstanceProps[] = {911, 912, 949};
 constexpr int kModeClass = 1, kModeInstance = 2;
 constexpr int32_t kConstantTextBase = 31000;
 // The notes of the tables.
-constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756;
+constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756,
+                  kResRemoteObjectProperties = 16732, kResRemoteObjectMethods = 16733;
 constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
@@ -337,6 +338,7 @@ bool sIsListVar(tqitemref* item, bool needInstance) {
 }
 
 int sPropertyModeOf(itemtype kind) {
+  if (dgstate().remoteFormObject) return kModeInstance;
   switch (kind) {
     case itemkinds::kAppfmtobjItem:
     case itemkinds::kAppfmtobjReportItem:
@@ -488,6 +490,7 @@ void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table
   const std::vector<short> numbers = sPropertiesOf(table, item, mode);
   if (numbers.empty()) return;
   int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && dgstate().remoteFormObject) note = kResRemoteObjectProperties;
   if (note == 0 && sIsListVar(item, true)) note = kResListVarProperties;
   outputtable(f, kDGresProperties, note, kind, numbers, info, depth, commonPage, item, true);
 }
@@ -497,6 +500,7 @@ void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, c
   const std::vector<short> numbers = sMethodsOf(table, item, mode);
   if (numbers.empty()) return;
   int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && dgstate().remoteFormObject && numbers.size() > 1) note = kResRemoteObjectMethods;
   if (note == 0 && sIsListVar(item, false)) note = kResListVarMethods;
   if (note == 0 && kind == kListColumnKind) note = kResListColMethods;
   outputtable(f, kDGresMethods, note, kind, numbers, info, depth, commonPage, item, false);

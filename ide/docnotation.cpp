@@ -16,6 +16,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/classtypes.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
@@ -33,6 +34,9 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
+#include "library/tqiappfmtobj.h"
+#include "server/rform.h"
+#include "server/tqiremoteformopen.h"
 
 namespace {
 
@@ -140,7 +144,8 @@ std::string classsuffix(tqitemref* item, tqitemref* named) {
   fmtty type = 0;
   if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
   if (type == 0) return {};
-  std::string out = " (" + classkindname(type) + " " + dglower(dgres(level ? kResInstanceWord : kResClassWord));
+  const bool instance = level != nullptr || dgstate().remoteFormObject;
+  std::string out = " (" + classkindname(type) + " " + dglower(dgres(instance ? kResInstanceWord : kResClassWord));
   if (named) out += " " + dglower(nameof(named));
   return out + ")";
 }
@@ -500,10 +505,13 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   locptype loc;
   if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
   std::unique_ptr<tqitemref> page;
+  bool remoteObject = false;
   if (groupAnum != 0) {
     tqitemref* base = (parent ? parent : item)->dup(nullptr);
     page.reset(base ? base->makeattitem(loc, groupAnum, 0) : nullptr);
     if (!page) delete base;
+  } else if ((page = sRemoteFormObjectItem(item, loc))) {
+    remoteObject = true;
   } else {
     page.reset(item->dup(nullptr));
   }
@@ -517,9 +525,11 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   std::string path = parentPath;
   DGfile f;
   DGjumpLinkInfo jump;
-  if (!sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents,
-                      jump))
-    return false;
+  dgstate().remoteFormObject = remoteObject ? 1 : 0;
+  const bool written =
+      sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents, jump);
+  dgstate().remoteFormObject = 0;
+  if (!written) return false;
   const std::string file = f.path();
   f.close();
   if (fileOut) *fileOut = file;
@@ -622,6 +632,15 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
 }
 
 std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
+
+std::unique_ptr<tqitemref> sRemoteFormObjectItem(tqitemref* item, const locptype& loc) {
+  auto* open = item && item->kind() == itemkinds::kRemoteFormopenItem ? dynamic_cast<tqiRemoteFormopen*>(item) : nullptr;
+  // Background objects keep the open form's own item.
+  if (open == nullptr || open->field() <= 0 || open->field() >= tqiRemoteFormopen::kFirstSecondField) return nullptr;
+  rforminst* form = open->form();
+  if (form == nullptr) return nullptr;
+  return std::unique_ptr<tqitemref>(tqiAppfmtobj::make(loc, form->getfref(), kFmtRemoteForm, open->field(), 0, nullptr, 0));
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/tests/rootfixture.h"
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
 #include "engine/notation/attnums.h"
@@ -25,14 +26,20 @@
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/inherit.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "platform/pngglue.h"
 #include "platform/tests/tempdir.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/tqiremoteformopen.h"
 
 namespace {
 
@@ -435,3 +442,76 @@ TEST_F(DocEquivalentLinks, AClassFieldsEventsNeedADesignerClass) {
 }
 
 }  // namespace
+
+// An open remote form that names one of its fields is documented as that
+// field, an object of the form's class, in the instance's property mode;
+// its methods table carries the remote form object's note when it lists
+// more than one method. The form itself keeps its own item.
+class DocRemoteFormObject : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    saved = dgstate();
+    ASSERT_EQ(classdir(host.get()).insert(str255("rtDoc", kCsetNative), kFmtRemoteTask, rt), 0);
+    ASSERT_EQ(classdir(host.get()).insert(str255("rfDoc", kCsetNative), kFmtRemoteForm, fa), 0);
+    folder = maketempdir("docremote-");
+  }
+  void TearDown() override {
+    if (task && superinst::isvalid(task, taskid)) task->close(1, 0, 0);
+    dgstate() = saved;
+    fs::remove_all(folder);
+    rootfx::TearDown();
+  }
+  std::string methodstable(tqitemref* item, const std::vector<short>& methods) {
+    const std::string path = folder + "/m" + std::to_string(n++) + ".htm";
+    DGfile f;
+    EXPECT_EQ(f.create(path), 0);
+    sOutputMethods(f, item->kind(), methods, nullptr, 0, 0, item, sPropertyModeOf(item->kind()));
+    f.close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  int32_t rt = 0, fa = 0, taskid = 0, n = 0;
+  rtaskinst* task = nullptr;
+  DGstate saved;
+  std::string folder;
+};
+
+TEST_F(DocRemoteFormObject, AFieldOfAnOpenFormIsDocumentedAsAnObjectOfItsClass) {
+  short field = 0;
+  {
+    classholder cls(fmtref{host.get(), fa});
+    ASSERT_NE(cls.get(), nullptr);
+    field = cls->insertfld(0);
+    ASSERT_GT(field, 0);
+    cls->setfldname(field, str255("fName", kCsetNative));
+    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
+  }
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  taskid = task->ident();
+  rforminst* form = nullptr;
+  ASSERT_EQ(rforminst::open(task, fmtref{host.get(), fa}, nullptr, form, nullptr), 0);
+  ASSERT_NE(form, nullptr);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  std::unique_ptr<tqitemref> open(tqiRemoteFormopen::make(form, nullptr, 0, field));
+  std::unique_ptr<tqitemref> whole(tqiRemoteFormopen::make(form, nullptr, 0, 0));
+  ASSERT_EQ(open->kind(), itemkinds::kRemoteFormopenItem);
+  EXPECT_EQ(sRemoteFormObjectItem(whole.get(), loc), nullptr);
+  std::unique_ptr<tqitemref> page = sRemoteFormObjectItem(open.get(), loc);
+  ASSERT_NE(page, nullptr);
+  auto* object = dynamic_cast<tqiAppfmtobj*>(page.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->fref().cls, fa);
+  EXPECT_EQ(page->kind(), itemkinds::kAppfmtobjItem);
+  EXPECT_EQ(sPropertyModeOf(page->kind()), 1);
+  const std::string note = dgres(16733);
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(methodstable(page.get(), {327, 323}).find(note), std::string::npos);
+  dgstate().remoteFormObject = 1;
+  EXPECT_EQ(sPropertyModeOf(page->kind()), 2);
+  EXPECT_NE(methodstable(page.get(), {327, 323}).find(note), std::string::npos);
+  EXPECT_EQ(methodstable(page.get(), {327}).find(note), std::string::npos) << "one method: no note";
+}
