@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldicons.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docmembers.h"
 #include "ide/docnames.h"
@@ -35,6 +37,13 @@ constexpr uint32_t kRgbMask = 0xFFFFFF, kRgbWhite = 0xFFFFFF;
 constexpr std::string_view kPng = ".png";
 // The fields whose page shows their field type's icon.
 constexpr itemtype kFieldKinds[] = {16, 17, 25, 62};
+// The objects of toolbar classes and instances, whose type (read as the
+// type's constant value, the type plus one) picks the icon of the field a
+// tool of that type looks like: separator, button, check, radio, menu,
+// list, drop list, combo, font combo, size combo, colour, line and
+// pattern pickers.
+constexpr itemtype kToolKinds[] = {72, 74};
+constexpr int32_t kToolLooks[] = {70, 3, 1, 2, 7, 9, 8, 11, 11, 11, 32, 3, 3};
 
 template <size_t N>
 bool among(const itemtype (&kinds)[N], itemtype k) {
@@ -83,10 +92,15 @@ long sPageIconId(tqitemref* item, bool& large) {
   if (kind == itemkinds::kDatafileItem) return kDataFileIcon;
   if (kind == itemkinds::kDataslotItem) return issystemslot(item) ? kSystemSlotIcon : kDataSlotIcon;
   if (kind == itemkinds::kAppfmtItem || dgisinstancekind(kind)) return classkindicon(item);
-  if (!among(kFieldKinds, kind) || sCheckBuiltinOnly(item) != 0) return 0;
+  const bool tool = among(kToolKinds, kind);
+  if ((!tool && !among(kFieldKinds, kind)) || sCheckBuiltinOnly(item) != 0) return 0;
   large = false;
   fldval type;
   if (!item->value(kAnumFieldType, 0, 0, locptype(), 127, 0, nullptr, 0, type, 0)) return 0;
+  if (tool) {
+    const int32_t n = type.getlong() - 1;
+    return n >= 0 && n < static_cast<int32_t>(std::size(kToolLooks)) ? ICNfieldIconId(kToolLooks[n]) : 0;
+  }
   long icon = 0;
   HPIXMAPstruct* picture = nullptr;
   unsigned long where = 0;

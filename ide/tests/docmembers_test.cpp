@@ -15,6 +15,7 @@
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
 #include "engine/notation/attnums.h"
+#include "fields/fieldicons.h"
 #include "fields/propinfo.h"
 #include "ide/proptable.h"
 #include "ide/docfolders.h"
@@ -364,6 +365,28 @@ TEST_F(DocMembers, ADataSlotsPictureSaysWhetherItIsASystemSlot) {
     bool large = false;
     EXPECT_EQ(sPageIconId(&slot, large), r.icon) << (r.system ? r.system : "unanswered");
     EXPECT_TRUE(large);
+  }
+}
+
+// A tool's page shows the icon of the field its type looks like; a type
+// outside the table has none.
+TEST_F(DocMembers, AToolsPictureIsTheIconOfTheFieldItsTypeLooksLike) {
+  struct row {
+    itemtype kind;
+    int32_t value;  // the type plus one
+    int32_t fieldType;  // -1: no icon
+  } rows[] = {{74, 2, 3}, {72, 3, 1}, {74, 1, 70}, {74, 7, 8}, {72, 11, 32}, {74, 14, -1}, {74, 0, -1}};
+  for (const row& r : rows) {
+    fakemember tool(r.kind, "t", r.value);
+    bool large = true;
+    const long icon = sPageIconId(&tool, large);
+    if (r.fieldType < 0) {
+      EXPECT_EQ(icon, 0) << r.value;
+      continue;
+    }
+    EXPECT_EQ(icon, ICNfieldIconId(r.fieldType)) << r.value;
+    EXPECT_NE(icon, 0) << r.value;
+    EXPECT_FALSE(large);
   }
 }
 
