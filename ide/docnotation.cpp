@@ -634,12 +634,14 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
 std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
 
 std::unique_ptr<tqitemref> sRemoteFormObjectItem(tqitemref* item, const locptype& loc) {
-  auto* open = item && item->kind() == itemkinds::kRemoteFormopenItem ? dynamic_cast<tqiRemoteFormopen*>(item) : nullptr;
+  auto* open =
+      item && item->kind() == itemkinds::kRemoteFormopenItem ? dynamic_cast<tqiRemoteFormopen*>(item) : nullptr;
   // Background objects keep the open form's own item.
   if (open == nullptr || open->field() <= 0 || open->field() >= tqiRemoteFormopen::kFirstSecondField) return nullptr;
   rforminst* form = open->form();
   if (form == nullptr) return nullptr;
-  return std::unique_ptr<tqitemref>(tqiAppfmtobj::make(loc, form->getfref(), kFmtRemoteForm, open->field(), 0, nullptr, 0));
+  return std::unique_ptr<tqitemref>(
+      tqiAppfmtobj::make(loc, form->getfref(), kFmtRemoteForm, open->field(), 0, nullptr, 0));
 }
 
 namespace {

@@ -412,7 +412,8 @@ TEST_F(DocMembers, TheWalkTriesTheTableThen106LessWhatTheKindLeavesOut) {
       {&designSeparator, {153}, {106}},
       {&button, {153, 401}, {153, 401, 106}},
   };
-  for (size_t i = 0; i < std::size(rows); i++) EXPECT_EQ(dgwalkattributes(rows[i].item, rows[i].table), rows[i].walked) << i;
+  for (size_t i = 0; i < std::size(rows); i++)
+    EXPECT_EQ(dgwalkattributes(rows[i].item, rows[i].table), rows[i].walked) << i;
   dgstate().buildingStandardPage = 1;
   EXPECT_EQ(dgwalkattributes(&plain, {151, 300}), shorts{106});
   dgstate().buildingStandardPage = 0;
