@@ -467,6 +467,8 @@ void tqfDataGrid::editDoubleClick() {
   lsttype* nested = v ? v->getlist(0, 1, 0) : nullptr;
   if (nested == nullptr) return;
   mHistory[mDepth].parentLine = list().getlist() && list().getlist()->isrow() ? -1 : listLine(currentRow);
+  mHistory[mDepth].cellLine = listLine(currentRow);
+  mHistory[mDepth].cellColumn = mappedColumn(column);
   mDepth++;
   str255 name;
   list().getcol(static_cast<short>(column), 0, name);
@@ -477,12 +479,31 @@ void tqfDataGrid::editDoubleClick() {
 
 bool tqfDataGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonDown && point && !vertical && mDepth > 0 && bandAt(*point) == 3) {
-    mDepth--;
-    setList(mHistory[mDepth].list);
-    historyChanged();
+    historyBack();
     return true;
   }
   return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+lsttype* tqfDataGrid::historyList(int32_t level) const {
+  if (lsttype* kept = mHistory[level].list.getlist()) return kept;
+  if (level == 0) return nullptr;
+  lsttype* parent = historyList(level - 1);
+  const historyEntry& from = mHistory[level - 1];
+  if (parent == nullptr || from.cellColumn < 1 || from.cellColumn > parent->colcnt() || from.cellLine < 1 ||
+      from.cellLine > parent->linecnt())
+    return nullptr;
+  fldval* cell = nullptr;
+  parent->getcvalp(from.cellLine, static_cast<short>(from.cellColumn), cell, 0);
+  if (cell == nullptr || (cell->gettype() != kList && cell->gettype() != kRow)) return nullptr;
+  return cell->getlist(0, 1, 0);
+}
+
+void tqfDataGrid::historyBack() {
+  if (mDepth <= 0) return;
+  mDepth--;
+  setList(historyList(mDepth));
+  historyChanged();
 }
 
 // --- automatic row heights ---

@@ -102,6 +102,10 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t historyLine(int32_t n) const { return mHistory[n].parentLine; }
   const std::string& historyColumn(int32_t n) const { return mHistory[n].title; }
   virtual void historyChanged() {}
+  // Goes back one level of the nested lists entered. A level whose list
+  // has gone (its cell was given another list) shows what the cell it was
+  // entered from holds now; nothing when that has gone too.
+  void historyBack();
   int32_t listColumnOffset = 0;
   uchar pickListLines = 1;
   uchar userColumns = 0;
@@ -226,11 +230,15 @@ class tqfDataGrid : public tqfStringGrid {
   tqfld* mCurrentEditor = nullptr;
   int32_t mCurrentUnique = 0;
   uchar mEditorsMade = 0, mEditorHidden = 0, mEditorReadOnly = 0;
+  // One level of the lists entered: the list, checked before each use,
+  // and the line and list column of the cell the next level came from.
   struct historyEntry {
     int32_t parentLine = 0;
-    lsttype* list = nullptr;
+    qlist list;
     std::string title;
+    int32_t cellLine = 0, cellColumn = 0;
   };
+  lsttype* historyList(int32_t level) const;
   historyEntry mHistory[kHistory];
   int32_t mDepth = 0;
   std::vector<std::string> mColumnNames;

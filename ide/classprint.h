@@ -26,6 +26,7 @@ class instMVlist;
 class lsttype;
 class rdeftype;
 class seqnrec1;
+class tqfld;
 class tqwfld;
 
 using fmtty = short;
@@ -162,6 +163,12 @@ class fmtPrintWinRepClass : public fmtPrintClass {
   // each under a title of its own (the class's full name and its name),
   // with its properties and, with methods, its methods.
   int32_t printSelectedObjects(uchar withMethods) override;
+
+ private:
+  // The background objects selected below parent (depth first, in child
+  // order), each under a title of its own (the class's full name and its
+  // number) with its properties.
+  int32_t printSelectedBackgroundObjects(tqfld* parent);
 };
 
 // File classes: the fields, the indexes, the connections and the size

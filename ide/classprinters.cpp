@@ -97,6 +97,11 @@ constexpr short kConstTrue = 2;
 constexpr short kMenuLineProps[] = {1, 440, 444, 506, 0};
 constexpr short kToolbarControlProps[] = {1, 0};
 constexpr short kWindowFieldProps[] = {1, 440, 441, 443, 401, 402, 403, 404, 0};
+// A background object's: its kind and place.
+constexpr short kBackgroundObjectProps[] = {441, 401, 402, 403, 404, 0};
+// The design field kinds that stand for background objects of windows and
+// remote forms, and of reports.
+constexpr int32_t kDesignBobjKinds[] = {1064, 1076};
 constexpr short kReportObjectProps[] = {1, 441, 443, 0};
 
 str255 rtext(int32_t n) {
@@ -196,8 +201,35 @@ int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
     if (result == 0) result = printProperties(properties, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
   }
+  // The background objects, whatever the fields gave.
+  const int32_t objects = printSelectedBackgroundObjects(design);
   setInheritedStyles(0, kTitleSpec);
-  return result;
+  return result != 0 ? result : objects;
+}
+
+int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
+  str255 classname;
+  cls().getfullname(classname);
+  for (tqfld* child = parent->firstchild(); child != nullptr; child = child->nextsibling()) {
+    const bool object = std::find(std::begin(kDesignBobjKinds), std::end(kDesignBobjKinds), child->kind()) !=
+                        std::end(kDesignBobjKinds);
+    if (!object) {
+      if (const int32_t err = printSelectedBackgroundObjects(child)) return err;
+      continue;
+    }
+    // The class's own objects (a superclass's go by a record of their own).
+    if (!child->isdesignselected() || child->fieldnumber() <= kFirstBackground) continue;
+    const auto number = static_cast<short>(child->fieldnumber() - kFirstBackground);
+    str255 title = rtext(kObjectTitle), full(classname);
+    full.concat(".", kCsetNative);
+    full.concat(std::to_string(number).c_str(), kCsetNative);
+    title.insertstr(full);
+    setInheritedStyles(0, kTitleSpec);
+    int32_t err = setFmtTitle(&title);
+    if (err == 0) err = printProperties(kBackgroundObjectProps, number, 1);
+    if (err != 0) return err;
+  }
+  return 0;
 }
 
 int32_t fmtPrintFileClass::print(uchar withMethods) {

@@ -4,6 +4,7 @@
 #include "ide/docmembers.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "core/data/lsttype.h"
@@ -74,7 +75,8 @@ constexpr short kListInstanceProps[] = {911, 912, 949};
 constexpr int kModeClass = 1, kModeInstance = 2;
 constexpr int32_t kConstantTextBase = 31000;
 // The notes of the tables.
-constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756;
+constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756,
+                  kResRemoteObjectProperties = 16732, kResRemoteObjectMethods = 16733;
 constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
@@ -140,9 +142,50 @@ std::string rowdescription(itemtype kind, short n, long depth) {
   return description;
 }
 
+// The properties whose list of values is the constant their current value
+// equals, for items of some kinds, and the range of that constant.
+struct DGcurrentConstant {
+  short attribute;
+  std::array<itemtype, 9> kinds;  // 0 ends a shorter list
+  short first, last;
+};
+constexpr DGcurrentConstant kCurrentConstants[] = {
+    {441, {16, 17, 25, 62}, 87, 129},
+    {441, {72, 74}, 457, 469},
+    {558, {17, 62}, 200, 229},
+    {140, {11, 24, 52, 54, 55, 58, 73, 89, 91}, 14, 29},
+    {4, {26}, 30, 49},
+};
+// A variable's type lists its constant only when it is this one, except
+// on the common pages.
+constexpr short kAnumVarType = 4, kOnlyVarTypeConstant = 42;
+
+}  // namespace
+
+std::shared_ptr<DGtableRows> sPropertyValueList(tqitemref* item, short n, long commonPage) {
+  if (item == nullptr || (n == kAnumFieldType && dgstate().buildingStandardPage)) return nullptr;
+  const itemtype kind = item->kind();
+  for (const DGcurrentConstant& c : kCurrentConstants) {
+    if (c.attribute != n || std::find(c.kinds.begin(), c.kinds.end(), kind) == c.kinds.end()) continue;
+    fldval value;
+    if (!item->value(n, 0, 0, locptype(), 127, 0, nullptr, 0, value, 0)) return nullptr;
+    short constant = 0;
+    if (!fldval::ctopreconst(c.first, c.last, value.getlong(), constant)) return nullptr;
+    if (n == kAnumVarType && commonPage == 0 && constant != kOnlyVarTypeConstant) return nullptr;
+    const std::string name = dgconstantname(constant);
+    if (name.empty()) return nullptr;
+    auto list = std::make_shared<DGtableRows>();
+    sAddTableRowToList(kDGrowControl, *list, name, "", false);
+    return list;
+  }
+  return nullptr;
+}
+
+namespace {
+
 // The rows of one table.
 void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const std::vector<short>& numbers,
-                 const DGinfoList* info, long depth, long commonPage, tqitemref* item) {
+                 const DGinfoList* info, long depth, long commonPage, tqitemref* item, bool properties) {
   DGtableRows rows;
   for (short n : numbers) {
     bool method = false;
@@ -150,7 +193,8 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
     sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n, depth),
-                       false, nullptr, nullptr, link.empty() ? nullptr : &link);
+                       false, properties ? sPropertyValueList(item, n, commonPage) : nullptr, nullptr,
+                       link.empty() ? nullptr : &link);
   }
   sStartTable(f, heading, heading, "2", true, note);
   sOutputTableRows(f, rows, info, depth, true);
@@ -294,6 +338,7 @@ bool sIsListVar(tqitemref* item, bool needInstance) {
 }
 
 int sPropertyModeOf(itemtype kind) {
+  if (dgstate().remoteFormObject) return kModeInstance;
   switch (kind) {
     case itemkinds::kAppfmtobjItem:
     case itemkinds::kAppfmtobjReportItem:
@@ -445,8 +490,9 @@ void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table
   const std::vector<short> numbers = sPropertiesOf(table, item, mode);
   if (numbers.empty()) return;
   int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && dgstate().remoteFormObject) note = kResRemoteObjectProperties;
   if (note == 0 && sIsListVar(item, true)) note = kResListVarProperties;
-  outputtable(f, kDGresProperties, note, kind, numbers, info, depth, commonPage, item);
+  outputtable(f, kDGresProperties, note, kind, numbers, info, depth, commonPage, item, true);
 }
 
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,
@@ -454,9 +500,10 @@ void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, c
   const std::vector<short> numbers = sMethodsOf(table, item, mode);
   if (numbers.empty()) return;
   int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && dgstate().remoteFormObject && numbers.size() > 1) note = kResRemoteObjectMethods;
   if (note == 0 && sIsListVar(item, false)) note = kResListVarMethods;
   if (note == 0 && kind == kListColumnKind) note = kResListColMethods;
-  outputtable(f, kDGresMethods, note, kind, numbers, info, depth, commonPage, item);
+  outputtable(f, kDGresMethods, note, kind, numbers, info, depth, commonPage, item, false);
 }
 
 bool dgitemclass(tqitemref* item, fmtref& cls, superinst*& inst) {

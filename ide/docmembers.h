@@ -6,6 +6,7 @@
 // item's properties and of its methods.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,12 @@ std::vector<short> sMethodsOf(const std::vector<short>& table, tqitemref* item =
 long sCountProperties(tqitemref* item, const std::vector<short>& table, int mode);
 long sCountMethods(tqitemref* item, const std::vector<short>& table, int mode);
 // The two tables of an item's page (item: the page's item, when known).
+// The list of values of property n of the item: the constant its current
+// value equals, for the kinds and properties that have one (the field type
+// of fields and tools, a report object's kind, a class's or instance's
+// kind, a variable's type: only the object type outside the common
+// pages); none while a standard page is written for the field type.
+std::shared_ptr<DGtableRows> sPropertyValueList(tqitemref* item, short n, long commonPage);
 void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info,
                        long depth, long commonPage, tqitemref* item = nullptr, int mode = 0);
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,

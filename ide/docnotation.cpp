@@ -16,6 +16,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/classtypes.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
@@ -33,6 +34,9 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
+#include "library/tqiappfmtobj.h"
+#include "server/rform.h"
+#include "server/tqiremoteformopen.h"
 
 namespace {
 
@@ -89,6 +93,24 @@ constexpr short kAnumObjs = 151, kAnumBobjs = 152, kAnumExtObjects = 125, kAnumC
 constexpr itemtype kPrefsKind = 10, kLibraryKind = 9, kClassKind = 11;
 // The group attributes whose members are not walked.
 constexpr short kNoMemberWalk[] = {857, 858, 859};
+// Walked after an item's own attributes, and alone on a standard page.
+constexpr short kAnumAfterTable = 106;
+// A report instance's section and object being printed, not walked.
+constexpr short kReportPrintingAnums[] = {782, 783};
+// A tool's type (a constant of the tool's type plus one), and a
+// separator's methods, not walked.
+constexpr short kAnumToolType = 441, kAnumMethods = 153;
+constexpr int32_t kSeparatorTypeValue = 1;
+
+// A print device's link is named by the device.
+std::string devicename(tqitemref* device) {
+  fldval name;
+  if (!device->value(attnums::kName, 0, 0, locptype(), 127, 0, nullptr, 0, name, 0)) return {};
+  str255 text;
+  name.getchar(text, 0);
+  text.convcset(kCsetPlatform);
+  return std::string(text.view());
+}
 
 // The class kind's name.
 std::string classkindname(fmtty type) {
@@ -122,7 +144,8 @@ std::string classsuffix(tqitemref* item, tqitemref* named) {
   fmtty type = 0;
   if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
   if (type == 0) return {};
-  std::string out = " (" + classkindname(type) + " " + dglower(dgres(level ? kResInstanceWord : kResClassWord));
+  const bool instance = level != nullptr || dgstate().remoteFormObject;
+  std::string out = " (" + classkindname(type) + " " + dglower(dgres(instance ? kResInstanceWord : kResClassWord));
   if (named) out += " " + dglower(nameof(named));
   return out + ")";
 }
@@ -370,7 +393,9 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     for (const auto& [key, text] : *info)
       if (dglower(key) == dgtext::kBookTitleKey) title = text;
   const std::string picture = sWritePagePicture(item, file);
-  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind, picture)) return false;
+  // A statement's heading is its own name, not its path.
+  const std::string& heading = item->kind() == itemkinds::kStatementItem ? name : path;
+  if (!sCreateHTMLfile(f, file, title, heading, item->kind() == kRootKind, picture)) return false;
   if ((!parents.empty() && parent) || commonPage != 0) {
     // The first page of a family in a folder of its own leads to the root.
     const long mode = commonPage > 0 && depth == 0 ? 1 : 0;
@@ -480,10 +505,13 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   locptype loc;
   if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
   std::unique_ptr<tqitemref> page;
+  bool remoteObject = false;
   if (groupAnum != 0) {
     tqitemref* base = (parent ? parent : item)->dup(nullptr);
     page.reset(base ? base->makeattitem(loc, groupAnum, 0) : nullptr);
     if (!page) delete base;
+  } else if ((page = sRemoteFormObjectItem(item, loc))) {
+    remoteObject = true;
   } else {
     page.reset(item->dup(nullptr));
   }
@@ -497,17 +525,22 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   std::string path = parentPath;
   DGfile f;
   DGjumpLinkInfo jump;
-  if (!sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents,
-                      jump))
-    return false;
+  dgstate().remoteFormObject = remoteObject ? 1 : 0;
+  const bool written =
+      sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents, jump);
+  dgstate().remoteFormObject = 0;
+  if (!written) return false;
   const std::string file = f.path();
   f.close();
   if (fileOut) *fileOut = file;
+  // (A statement's page is listed too: nothing else leads to it.)
   if (parentRows) {
     const size_t last = file.rfind('/');
     const size_t before = last == std::string::npos ? last : file.rfind('/', last - 1);
     const std::string tail = before == std::string::npos ? dgfilename(file) : file.substr(before + 1);
-    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc, parentPath);
+    const std::string name = page->kind() == itemkinds::kDeviceItem ? devicename(page.get())
+                             : anum != 0                            ? sGetAnumText(anum)
+                                                                    : membername(page.get(), loc, parentPath);
     sAddTableRowToList(kDGrowStandard, *parentRows, name,
                        sMakeChildrenJumpTargetLink(std::string(dgtext::kSameLevel) + tail), true);
   }
@@ -552,7 +585,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       bool claims = true;  // documents the kind: no other place does
     };
     std::vector<childpage> walk;
-    for (short a : context ? std::vector<short>() : tableof(page.get())) {
+    for (short a : context ? std::vector<short>() : dgwalkattributes(page.get(), tableof(page.get()))) {
       if (a <= attnums::kLastCommon || among(kNotWalked, a) || sIsMethod(a)) continue;
       if (a == kAnumObjs && sIsListVar(page.get(), false)) continue;
       if (commonPage == 0 && among(kCommonItems, a)) {
@@ -599,6 +632,40 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
 }
 
 std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
+
+std::unique_ptr<tqitemref> sRemoteFormObjectItem(tqitemref* item, const locptype& loc) {
+  auto* open =
+      item && item->kind() == itemkinds::kRemoteFormopenItem ? dynamic_cast<tqiRemoteFormopen*>(item) : nullptr;
+  // Background objects keep the open form's own item.
+  if (open == nullptr || open->field() <= 0 || open->field() >= tqiRemoteFormopen::kFirstSecondField) return nullptr;
+  rforminst* form = open->form();
+  if (form == nullptr) return nullptr;
+  return std::unique_ptr<tqitemref>(
+      tqiAppfmtobj::make(loc, form->getfref(), kFmtRemoteForm, open->field(), 0, nullptr, 0));
+}
+
+namespace {
+
+bool isseparator(tqitemref* item) {
+  const itemtype kind = item->kind();
+  if (kind != 72 && kind != itemkinds::kToolgroupinstobjItem) return false;
+  fldval type;
+  return item->value(kAnumToolType, 0, 0, locptype(), 127, 0, nullptr, 0, type, 0) &&
+         type.getlong() == kSeparatorTypeValue;
+}
+
+}  // namespace
+
+std::vector<short> dgwalkattributes(tqitemref* item, const std::vector<short>& table) {
+  std::vector<short> out;
+  if (!dgstate().buildingStandardPage) out = table;
+  if (std::find(out.begin(), out.end(), kAnumAfterTable) == out.end()) out.push_back(kAnumAfterTable);
+  const bool report = item->kind() == itemkinds::kRepinstItem, separator = isseparator(item);
+  std::erase_if(out, [&](short a) {
+    return (report && among(kReportPrintingAnums, a)) || (separator && a == kAnumMethods);
+  });
+  return out;
+}
 
 tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc) { return firstmember(item, a, loc); }
 

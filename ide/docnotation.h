@@ -5,6 +5,7 @@
 // describe once the members every item shares.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ide/doctables.h"
 
 class tqitemref;
+struct locptype;
 
 // Documents the item and everything below it; false when a page could not
 // be written or the user broke off (which ends the whole walk).
@@ -32,5 +34,12 @@ struct locptype;
 tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc);
 // The attribute numbers of an item's table, in order.
 std::vector<short> dgitemtable(tqitemref* item);
+// The page item of an open remote form that names one of its fields: that
+// field as an object of the form's class; null for any other item.
+std::unique_ptr<tqitemref> sRemoteFormObjectItem(tqitemref* item, const locptype& loc);
+// The attributes the walk of an item's own attributes tries, in order: its
+// table, then 106 (a standard page only 106), less those its kind leaves
+// out: a printing report's section and object, and a separator's methods.
+std::vector<short> dgwalkattributes(tqitemref* item, const std::vector<short>& table);
 // The constant groups that have pages, by catalogue order: (group, names).
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups();

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldicons.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docmembers.h"
 #include "ide/docnames.h"
@@ -26,13 +28,22 @@
 
 namespace {
 
-constexpr long kLibraryIcon = 1650, kDataFileIcon = 1662, kDataSlotIcon = 1661;
+constexpr long kLibraryIcon = 1650, kDataFileIcon = 1662, kDataSlotIcon = 1661, kSystemSlotIcon = 1660;
+// A data slot's answer: whether it is one of the file's own slots.
+constexpr short kAnumIsSystemSlot = 190;
 constexpr int32_t kLargeSize = 32, kSmallSize = 16;
 constexpr short kAnumFieldType = 441;
 constexpr uint32_t kRgbMask = 0xFFFFFF, kRgbWhite = 0xFFFFFF;
 constexpr std::string_view kPng = ".png";
 // The fields whose page shows their field type's icon.
 constexpr itemtype kFieldKinds[] = {16, 17, 25, 62};
+// The objects of toolbar classes and instances, whose type (read as the
+// type's constant value, the type plus one) picks the icon of the field a
+// tool of that type looks like: separator, button, check, radio, menu,
+// list, drop list, combo, font combo, size combo, colour, line and
+// pattern pickers.
+constexpr itemtype kToolKinds[] = {72, 74};
+constexpr int32_t kToolLooks[] = {70, 3, 1, 2, 7, 9, 8, 11, 11, 11, 32, 3, 3};
 
 template <size_t N>
 bool among(const itemtype (&kinds)[N], itemtype k) {
@@ -56,6 +67,12 @@ bool anydrawn(const HPIXMAPstruct& pm, int32_t side) {
   return false;
 }
 
+bool issystemslot(tqitemref* slot) {
+  fldval system;
+  return slot->value(kAnumIsSystemSlot, 0, 0, locptype(), 127, 0, nullptr, 0, system, 0) &&
+         system.getbool() == kBoolTrue;
+}
+
 long classkindicon(tqitemref* item) {
   fmtref cls;
   superinst* level = nullptr;
@@ -73,12 +90,17 @@ long sPageIconId(tqitemref* item, bool& large) {
   const itemtype kind = item->kind();
   if (kind == itemkinds::kAppfileItem) return kLibraryIcon;
   if (kind == itemkinds::kDatafileItem) return kDataFileIcon;
-  if (kind == itemkinds::kDataslotItem) return kDataSlotIcon;
+  if (kind == itemkinds::kDataslotItem) return issystemslot(item) ? kSystemSlotIcon : kDataSlotIcon;
   if (kind == itemkinds::kAppfmtItem || dgisinstancekind(kind)) return classkindicon(item);
-  if (!among(kFieldKinds, kind) || sCheckBuiltinOnly(item) != 0) return 0;
+  const bool tool = among(kToolKinds, kind);
+  if ((!tool && !among(kFieldKinds, kind)) || sCheckBuiltinOnly(item) != 0) return 0;
   large = false;
   fldval type;
   if (!item->value(kAnumFieldType, 0, 0, locptype(), 127, 0, nullptr, 0, type, 0)) return 0;
+  if (tool) {
+    const int32_t n = type.getlong() - 1;
+    return n >= 0 && n < static_cast<int32_t>(std::size(kToolLooks)) ? ICNfieldIconId(kToolLooks[n]) : 0;
+  }
   long icon = 0;
   HPIXMAPstruct* picture = nullptr;
   unsigned long where = 0;

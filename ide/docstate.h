@@ -24,6 +24,9 @@ struct DGstate {
   // Set while a standard page or a generic root page is written.
   uchar buildingStandardPage = 0;
   uchar buildingGenericPage = 0;
+  // Set while the page of an open remote form's object is written (as an
+  // object of its class, in the instance's property mode).
+  uchar remoteFormObject = 0;
   // The documentation base folder (a system path, no separator at its end).
   std::string basePath;
   // The page being written (its system path), for the messages.

@@ -21,6 +21,9 @@ constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2
 constexpr uchar kFlagGroup = 0x02;
 // A display flag some class-level rows carry.
 constexpr uint16_t kDisplay2000 = 0x2000;
+// Members only an open object has (hidden for design objects) and members
+// only a design has (hidden for open objects).
+constexpr uint16_t kRuntimeOnly = Properties::kHiddenMode1, kDesignOnly = Properties::kHiddenMode2;
 
 struct rows {
   std::initializer_list<int16_t> attributes;
@@ -50,7 +53,13 @@ const rows kRows[] = {
     {{400}, kKindCalculation, 0, 0},
     // The group properties.
     {{74, 150}, kKindCharacter, kFlagGroup, 0},
-    {{141, 164, 180, 723}, kKindCharacter, 0, kDisplay2000},
+    {{141, 164, 180}, kKindCharacter, 0, kDisplay2000},
+    // The current field, and a printing report's section, object, position,
+    // page area and page count.
+    {{505, 782, 783, 784, 785, 786, 790, 791, 797}, kKindCharacter, 0, kRuntimeOnly},
+    // The design lock and the object group of a design's objects.
+    {{723}, kKindCharacter, 0, kDisplay2000 | kDesignOnly},
+    {{722}, kKindCharacter, 0, kDesignOnly},
 };
 
 // The tabs: the general properties (0) and the looks (1): colours,

@@ -26,6 +26,8 @@
 #include "core/iface/dmc.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/fieldstyles.h"
 #include "ide/classprint.h"
 #include "fields/tqwfld.h"
@@ -39,6 +41,8 @@
 #include "library/inherit.h"
 #include "library/memberlist.h"
 #include "library/systable.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "print/pricurdest.h"
@@ -878,12 +882,59 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
     f->setup(&c);
     if (n == 2) f->state(2) |= tqfld::kState2Selected;
   }
+  // And of its two background objects, the second selected too.
+  for (short n = 1; n <= 2; ++n) {
+    classholder c(fmtref{host.get(), window});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + n);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 200 + n);
+    // The class's record, and the design's own copy of it.
+    const auto rect = [n](crbtype& r) {
+      r.setlong(convrec::kObjType, tqbobj::kRect);
+      r.setlong(convrec::kObjLeft, 20 * n);
+      r.setlong(convrec::kObjTop, 130 + n);
+      r.setlong(convrec::kObjWidth, 40);
+      r.setlong(convrec::kObjHeight, 20);
+    };
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    rect(*record);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(n, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(window, nullptr), 0);
+    crbtype own(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    rect(own);
+    tqfBobj* shown = tqfBobj::makedesignfld(top, &own, host.get(), number, 0);
+    ASSERT_NE(shown, nullptr);
+    if (n == 2) shown->state(2) |= tqfld::kState2Selected;
+  }
   EXPECT_TRUE(fmtprint::printSelectedObjects(fmtref{host.get(), window}, top, 0));
   const std::string text = slurp(out);
   EXPECT_NE(text.find("object " + fullname(window) + ".Second"), std::string::npos) << text;
   EXPECT_EQ(text.find("First"), std::string::npos) << "not selected: " << text;
   for (const std::string& r : fieldrows(window, kFmtWindow, 2, {1, 440, 441, 443, 401, 402, 403, 404}))
     EXPECT_NE(text.find(r.substr(0, 60)), std::string::npos) << r;
+  // The selected background object under its number, with its place.
+  const size_t object = text.find("object " + fullname(window) + ".2");
+  ASSERT_NE(object, std::string::npos) << text;
+  EXPECT_EQ(text.find("object " + fullname(window) + ".1"), std::string::npos) << "not selected: " << text;
+  const std::string after = text.substr(object);
+  // The value printed beside a property's name (the next word after it).
+  const auto valueof = [&after](const std::string& name) {
+    const size_t at = after.find(name + " ");
+    if (at == std::string::npos) return std::string();
+    const size_t start = after.find_first_not_of(' ', at + name.size());
+    return after.substr(start, after.find_first_of(" \n", start) - start);
+  };
+  EXPECT_EQ(valueof("$top"), "132") << after;
+  EXPECT_EQ(valueof("$left"), "40") << after;
+  EXPECT_EQ(valueof("$fieldtype"), std::to_string(tqbobj::kRect)) << after;
   delete top;
 }
 

@@ -234,6 +234,21 @@ TEST_F(DocGen, PageSkeletonAndTables) {
   const std::string gathered = written([&](DGfile& g) { sOutputTableRows(g, standard, nullptr, -1, true); });
   EXPECT_NE(gathered.find("<a href=\"s1.htm\">$a</a> <a href=\"s2.htm\">$b</a>"), std::string::npos) << gathered;
   EXPECT_EQ(gathered.find("<tr>", gathered.find("<tr>") + 1), std::string::npos) << gathered;
+  // The gathered row is labelled by its first name: members get the
+  // standard label, constants (names beginning "k") an empty one.
+  const std::string kept = dgstate().standardText;
+  dgstate().standardText = "Standard";
+  const std::string label = "<b>" + dgstate().standardText + "</b>";
+  const std::string labelled = written([&](DGfile& g) { sOutputTableRows(g, standard, nullptr, -1, true); });
+  EXPECT_NE(labelled.find(label), std::string::npos) << labelled;
+  DGtableRows constants;
+  sAddTableRowToList(kDGrowStandard, constants, "kAlpha", "", false, nullptr, nullptr, &l1);
+  sAddTableRowToList(kDGrowStandard, constants, "kBeta", "", false, nullptr, nullptr, &l2);
+  const std::string unlabelled = written([&](DGfile& g) { sOutputTableRows(g, constants, nullptr, -1, true); });
+  EXPECT_EQ(unlabelled.find(label), std::string::npos) << unlabelled;
+  EXPECT_NE(unlabelled.find("<a href=\"s1.htm\">kAlpha</a> <a href=\"s2.htm\">kBeta</a>"), std::string::npos)
+      << unlabelled;
+  dgstate().standardText = kept;
 }
 
 TEST_F(DocGen, ChildLinksBlankAnEmptyJumpLink) {

@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/tests/rootfixture.h"
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
 #include "engine/notation/attnums.h"
+#include "fields/fieldicons.h"
 #include "fields/propinfo.h"
 #include "ide/proptable.h"
 #include "ide/docfolders.h"
@@ -25,14 +27,20 @@
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
 #include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/inherit.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "platform/pngglue.h"
 #include "platform/tests/tempdir.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+#include "server/tqiremoteformopen.h"
 
 namespace {
 
@@ -108,16 +116,23 @@ TEST_F(DocMembers, BuiltInOnlyObjectsHaveTheirNoteAndListNoComponentMembers) {
 }
 
 TEST_F(DocMembers, ThePropertyModeAndTheItemChooseWhatIsListed) {
-  // The inspector's table hides no member by mode yet: an ordinary
-  // property shows in the three modes, no other mode lists anything, and
-  // a standard page lists its members whatever the mode.
+  // An ordinary property shows in the three modes; a design object (mode
+  // 1) leaves out what only an open object has (the current field, a
+  // printing report's section), an open object (mode 2) what only a
+  // design has (the design lock); no other mode lists anything, and a
+  // standard page lists its members whatever the mode.
   const std::vector<short> table{401, 402};
   for (int mode : {0, 1, 2}) EXPECT_EQ(sPropertiesOf(table, nullptr, mode), table) << mode;
+  const std::vector<short> mixed{401, 505, 782, 723};
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 0), mixed);
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 1), (std::vector<short>{401, 723}));
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 2), (std::vector<short>{401, 505, 782}));
   EXPECT_TRUE(sPropertiesOf(table, nullptr, 3).empty());
   EXPECT_EQ(sCountProperties(nullptr, table, 3), 0);
   EXPECT_EQ(sCountMethods(nullptr, {327, 401}, 0), 1);
   dgstate().buildingStandardPage = 1;
   EXPECT_EQ(sPropertiesOf(table, nullptr, 3), table);
+  EXPECT_EQ(sPropertiesOf(mixed, nullptr, 1), mixed);
   dgstate().buildingStandardPage = 0;
   // The events are never listed for an open window's field or a toolbar
   // instance's object; a list column's instance properties need a list.
@@ -299,6 +314,111 @@ TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
   EXPECT_FALSE(fs::exists(folder / "v.png"));
 }
 
+// A field's, a tool's, a class's or a variable's type property lists the
+// constant its current value equals; a variable's type only the object
+// type outside the common pages; the field type none on a standard page.
+TEST_F(DocMembers, APropertyListsTheConstantItsValueEquals) {
+  fakemember field(itemkinds::kWndopenobjItem, "f", 3);
+  fakemember design(16, "d", 1);
+  fakemember tool(itemkinds::kToolgroupinstobjItem, "t", 2);
+  fakemember library(itemkinds::kAppfileItem, "l", 3);
+  fakemember object(itemkinds::kVarItem, "o");
+  object.answer(4, "37");
+  fakemember row(itemkinds::kVarItem, "r");
+  row.answer(4, "229");
+  const std::string none;
+  struct {
+    tqitemref* item;
+    short attribute;
+    long commonPage;
+    std::string constant;  // empty: no list
+  } cases[] = {
+      {&field, 441, 0, "kPushButton"}, {&design, 441, 0, "kCheckbox"}, {&tool, 441, 0, "kToolButton"},
+      {&library, 441, 0, none},        {&object, 4, 0, "kObject"},     {&row, 4, 0, none},
+      {&row, 4, 16789, "kRow"},        {&field, 4, 0, none},
+  };
+  for (const auto& c : cases) {
+    const auto list = sPropertyValueList(c.item, c.attribute, c.commonPage);
+    if (c.constant.empty()) {
+      EXPECT_EQ(list, nullptr) << c.attribute << " " << c.commonPage;
+      continue;
+    }
+    ASSERT_NE(list, nullptr) << c.constant;
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().name, c.constant);
+  }
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(sPropertyValueList(&field, 441, 0), nullptr);
+  dgstate().buildingStandardPage = 0;
+}
+
+// A data slot's page shows the system slot's picture for the file's own
+// slots, the user slot's for the others.
+TEST_F(DocMembers, ADataSlotsPictureSaysWhetherItIsASystemSlot) {
+  struct row {
+    const char* system;
+    long icon;
+  } rows[] = {{"YES", 1660}, {"NO", 1661}, {nullptr, 1661}};
+  for (const row& r : rows) {
+    fakemember slot(itemkinds::kDataslotItem, "slot");
+    if (r.system) slot.answer(190, r.system);
+    bool large = false;
+    EXPECT_EQ(sPageIconId(&slot, large), r.icon) << (r.system ? r.system : "unanswered");
+    EXPECT_TRUE(large);
+  }
+}
+
+// A tool's page shows the icon of the field its type looks like; a type
+// outside the table has none.
+TEST_F(DocMembers, AToolsPictureIsTheIconOfTheFieldItsTypeLooksLike) {
+  struct row {
+    itemtype kind;
+    int32_t value;  // the type plus one
+    int32_t fieldType;  // -1: no icon
+  } rows[] = {{74, 2, 3}, {72, 3, 1}, {74, 1, 70}, {74, 7, 8}, {72, 11, 32}, {74, 14, -1}, {74, 0, -1}};
+  for (const row& r : rows) {
+    fakemember tool(r.kind, "t", r.value);
+    bool large = true;
+    const long icon = sPageIconId(&tool, large);
+    if (r.fieldType < 0) {
+      EXPECT_EQ(icon, 0) << r.value;
+      continue;
+    }
+    EXPECT_EQ(icon, ICNfieldIconId(r.fieldType)) << r.value;
+    EXPECT_NE(icon, 0) << r.value;
+    EXPECT_FALSE(large);
+  }
+}
+
+// The walk of an item's own attributes tries its table and then 106; a
+// standard page only 106; a report instance leaves out the section and
+// object being printed, a separator tool its methods.
+TEST_F(DocMembers, TheWalkTriesTheTableThen106LessWhatTheKindLeavesOut) {
+  using shorts = std::vector<short>;
+  fakemember plain(itemkinds::kAppfmtItem, "c");
+  fakemember report(itemkinds::kRepinstItem, "r");
+  fakemember separator(itemkinds::kToolgroupinstobjItem, "s", 1);
+  fakemember button(itemkinds::kToolgroupinstobjItem, "b", 2);
+  fakemember designSeparator(72, "d", 1);
+  struct row {
+    tqitemref* item;
+    shorts table, walked;
+  } rows[] = {
+      {&plain, {151, 300}, {151, 300, 106}},
+      {&plain, {106, 200}, {106, 200}},
+      {&report, {782, 783, 784}, {784, 106}},
+      {&plain, {782, 783}, {782, 783, 106}},
+      {&separator, {153, 401}, {401, 106}},
+      {&designSeparator, {153}, {106}},
+      {&button, {153, 401}, {153, 401, 106}},
+  };
+  for (size_t i = 0; i < std::size(rows); i++)
+    EXPECT_EQ(dgwalkattributes(rows[i].item, rows[i].table), rows[i].walked) << i;
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(dgwalkattributes(&plain, {151, 300}), shorts{106});
+  dgstate().buildingStandardPage = 0;
+}
+
 // A file class's data head is documented by its mode, its file and its
 // slot alone, and its page has no pages below it.
 TEST_F(DocEquivalentLinks, AFileClassesDataHeadListsItsThreeProperties) {
@@ -346,3 +466,76 @@ TEST_F(DocEquivalentLinks, AClassFieldsEventsNeedADesignerClass) {
 }
 
 }  // namespace
+
+// An open remote form that names one of its fields is documented as that
+// field, an object of the form's class, in the instance's property mode;
+// its methods table carries the remote form object's note when it lists
+// more than one method. The form itself keeps its own item.
+class DocRemoteFormObject : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    saved = dgstate();
+    ASSERT_EQ(classdir(host.get()).insert(str255("rtDoc", kCsetNative), kFmtRemoteTask, rt), 0);
+    ASSERT_EQ(classdir(host.get()).insert(str255("rfDoc", kCsetNative), kFmtRemoteForm, fa), 0);
+    folder = maketempdir("docremote-");
+  }
+  void TearDown() override {
+    if (task && superinst::isvalid(task, taskid)) task->close(1, 0, 0);
+    dgstate() = saved;
+    fs::remove_all(folder);
+    rootfx::TearDown();
+  }
+  std::string methodstable(tqitemref* item, const std::vector<short>& methods) {
+    const std::string path = folder + "/m" + std::to_string(n++) + ".htm";
+    DGfile f;
+    EXPECT_EQ(f.create(path), 0);
+    sOutputMethods(f, item->kind(), methods, nullptr, 0, 0, item, sPropertyModeOf(item->kind()));
+    f.close();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  int32_t rt = 0, fa = 0, taskid = 0, n = 0;
+  rtaskinst* task = nullptr;
+  DGstate saved;
+  std::string folder;
+};
+
+TEST_F(DocRemoteFormObject, AFieldOfAnOpenFormIsDocumentedAsAnObjectOfItsClass) {
+  short field = 0;
+  {
+    classholder cls(fmtref{host.get(), fa});
+    ASSERT_NE(cls.get(), nullptr);
+    field = cls->insertfld(0);
+    ASSERT_GT(field, 0);
+    cls->setfldname(field, str255("fName", kCsetNative));
+    ASSERT_EQ(tqappfileStd::openstore(host.get())->save(fa, nullptr), 0);
+  }
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+  taskid = task->ident();
+  rforminst* form = nullptr;
+  ASSERT_EQ(rforminst::open(task, fmtref{host.get(), fa}, nullptr, form, nullptr), 0);
+  ASSERT_NE(form, nullptr);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  std::unique_ptr<tqitemref> open(tqiRemoteFormopen::make(form, nullptr, 0, field));
+  std::unique_ptr<tqitemref> whole(tqiRemoteFormopen::make(form, nullptr, 0, 0));
+  ASSERT_EQ(open->kind(), itemkinds::kRemoteFormopenItem);
+  EXPECT_EQ(sRemoteFormObjectItem(whole.get(), loc), nullptr);
+  std::unique_ptr<tqitemref> page = sRemoteFormObjectItem(open.get(), loc);
+  ASSERT_NE(page, nullptr);
+  auto* object = dynamic_cast<tqiAppfmtobj*>(page.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->fref().cls, fa);
+  EXPECT_EQ(page->kind(), itemkinds::kAppfmtobjItem);
+  EXPECT_EQ(sPropertyModeOf(page->kind()), 1);
+  const std::string note = dgres(16733);
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(methodstable(page.get(), {327, 323}).find(note), std::string::npos);
+  dgstate().remoteFormObject = 1;
+  EXPECT_EQ(sPropertyModeOf(page->kind()), 2);
+  EXPECT_NE(methodstable(page.get(), {327, 323}).find(note), std::string::npos);
+  EXPECT_EQ(methodstable(page.get(), {327}).find(note), std::string::npos) << "one method: no note";
+}

@@ -102,6 +102,11 @@ TEST_F(DocSessions, EachSampleSessionGetsASessionAndAStatementPage) {
         EXPECT_NE(list.find("<a href=\"./sessions/" + page + ".htm#contents\">" + page + "</a>"), std::string::npos)
             << page;
       }
+      // A statement's heading is its own name; a session's its path.
+      const std::string statement = readfile(notation / "root" / "sessions" / (name + "(statement).htm"));
+      EXPECT_NE(statement.find("<h1>" + name + "(statement)</h1>"), std::string::npos) << statement;
+      const std::string session = readfile(notation / "root" / "sessions" / (name + ".htm"));
+      EXPECT_NE(session.find("<h1>$root.$sessions." + name + "</h1>"), std::string::npos) << session;
     }
     EXPECT_EQ(pagesnamed(notation / "root" / "sessions", "").size(), 2 * c.sessions.size());
     const fs::path standard = notation / "standard";

@@ -19,7 +19,10 @@ TEST(PropertyTable, RowsGiveTheKindsTheirPickersEdit) {
   } cases[] = {
       {122, 10, 0, 0},  {671, 15, 0, 0},     {248, 13, 0, 0}, {467, 9, 0, 0},   {5, 5, 0, 0},
       {464, 6, 0, 0},   {417, 7, 0, 0},      {469, 8, 0, 0},  {440, 2, 0, 0},   {74, 1, 0x02, 0},
-      {150, 1, 0x02, 0}, {723, 1, 0, 0x2000}, {466, 1, 0, 0},  {465, 1, 0, 0},   {0, 1, 0, 0},
+      {150, 1, 0x02, 0}, {723, 1, 0, 0x2020}, {466, 1, 0, 0},  {465, 1, 0, 0},   {0, 1, 0, 0},
+      // Runtime-only (the current field, a printing report's section) and
+      // design-only (the object group) rows.
+      {505, 1, 0, 0x10}, {782, 1, 0, 0x10}, {797, 1, 0, 0x10}, {722, 1, 0, 0x20},
       {attnums::kLargestAnum, 1, 0, 0}, {attnums::kLargestAnum + 1, 1, 0, 0}, {-3, 1, 0, 0},
   };
   for (const auto& c : cases) {

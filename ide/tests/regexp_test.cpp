@@ -98,7 +98,10 @@ TEST(RegexMatch, WhereAndWhatPatternsMatch) {
 
 TEST(RegexMatch, PatternsThatDoNotCompile) {
   for (const char* bad : {"a**", "a+?", "a?*", "*a", "+", "?", "a|*b", "(*a)", "()*", "^*", "(a?)+", "($)+", "(a",
-                          "a)", "((a)", "a\\", "[abc", "[", "[^", "[z-a]", "a||*"}) {
+                          "a)", "((a)", "a\\", "[abc", "[", "[^", "[z-a]", "a||*",
+                          // A repetition of a piece that can match nothing (the
+                          // hostile "(a*)*b" among them) never compiles.
+                          "(a*)*b", "(a*)+b", "(a|b*)*", "((a)*)+"}) {
     EXPECT_EQ(match(bad, "anything"), "!") << bad;
   }
   // "?" may follow a piece that matches nothing; a "*" may follow a group

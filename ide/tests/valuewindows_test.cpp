@@ -572,6 +572,32 @@ TEST_F(ValueWindows, TheTitleNamesTheNestedListShown) {
   ASSERT_EQ(grid->historyDepth(), 2);
   shown = std::string(w->gettitle().view());
   EXPECT_NE(shown.find("cv_l.3.inner.2.deeper"), std::string::npos) << shown;
+  // Back one level while the cell entered from holds another list (the
+  // list of that level freed with it): the grid shows the cell's new list
+  // and the title its path again.
+  lsttype* shownOuter = qlistFromFnxn(l);
+  ASSERT_NE(shownOuter, nullptr);
+  lsttype* fresh = makelist("fresh", kCharacter);
+  for (int n = 0; n < 2; ++n) {
+    int32_t line = 0;
+    ASSERT_EQ(fresh->insline(line), 0);
+  }
+  cell.setlist(fresh, 1, 0);
+  shownOuter->putcval(3, 1, cell);
+  grid->historyBack();
+  ASSERT_EQ(grid->historyDepth(), 1);
+  lsttype* back = grid->list().getlist();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->linecnt(), 5);
+  EXPECT_EQ(grid->rowCount, 6);
+  EXPECT_EQ(grid->columnheading(1), "fresh");
+  shown = std::string(w->gettitle().view());
+  EXPECT_NE(shown.find("cv_l.3.inner"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("deeper"), std::string::npos) << shown;
+  // Back to the variable's own list.
+  grid->historyBack();
+  EXPECT_EQ(grid->historyDepth(), 0);
+  EXPECT_EQ(grid->list().getlist(), shownOuter);
 }
 
 // A picture shows in the picture pane; a changed picture is stored, an
