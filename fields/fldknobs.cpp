@@ -30,7 +30,7 @@ void tqfld::setdesignselected(bool on) {
   if (haswindow()) WNDinvalidateRect(mHwnd, nullptr);
 }
 
-std::string tqfld::shownumbertext() const {
+std::string tqfld::getShowPropertyText() const {
   if (state(3) & kState3Inherited) return std::string();
   return std::to_string(udnumber());
 }
@@ -43,7 +43,7 @@ uchar tqfld::paintNumber(HDCstruct* dc, qrect* rect, GDItextSpecStruct* spec, uc
     r = *rect;
   else if (WNDisValid(mHwnd))
     WNDgetClientRect(mHwnd, &r);
-  paintNumberText(dc, r, spec ? *spec : mText, shownumbertext(), boxed != 0);
+  paintNumberText(dc, r, spec ? *spec : mText, getShowPropertyText(), boxed != 0);
   return 0;
 }
 

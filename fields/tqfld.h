@@ -1446,7 +1446,7 @@ class tqfld : public WNDprocClass {
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
   // The text the design shows on the field: its user field number (not
   // its ident); empty for an inherited field.
-  std::string shownumbertext() const;
+  std::string getShowPropertyText() const;
   // Paints the shown text into rect (null: the client rectangle of the
   // field's window) in spec (null: the field's own text). Result 0; with
   // no-number set nothing is painted and the result is boxed.
