@@ -43,6 +43,12 @@ crbtype* heldrecord(appfmt& fmt, short n, uchar forChange);
 // methods and the links to them follow. False for a place the class does
 // not hold.
 bool movefield(appfmt& fmt, const fmtref& cls, short from, short to);
+// The links of the field records (objects: of the background objects)
+// into the places a to b follow a record moved from one end of them to
+// the other: down (from a up to b) a link to its old place names b and
+// one to any other place between names the place before it; up the
+// mirror. The part of a link above the record number stays.
+void checkObjLnks(appfmt& fmt, bool objects, short a, short b, bool down);
 // The ident a new record takes: one above the last the class handed out
 // and above every ident its records have (a class made without the
 // counter has some), and at least 1001; the counter keeps it.
@@ -89,6 +95,13 @@ short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line,
 // an ident of its own and the name it had, or a default name when to has
 // an object of that name: the new record's number, 0 when none was made.
 short copyrecord(appfmt& to, appfmt& from, short n);
+
+// Gives the groups of cls's fields (background, its background objects)
+// fresh ids past the last one header's class gave out, a group at a time
+// in the order its first member comes; header then keeps one past the
+// last id given (one is skipped), and is marked changed. Nothing changes
+// when no object is in a group.
+void correctGroupIDs(appfmt& cls, appfmt& header, bool background);
 
 // Whether a report class may take a margin (520 top, 521 left, 522
 // bottom, 568 right) of a value in thousandths of an inch, as the report
