@@ -125,6 +125,9 @@ bool tqfRepDesigner::paste() {
     classholder c(mClass);
     appfmt* fmt = c.get();
     if (fmt == nullptr) return false;
+    // A group pasted is a group of its own, not one with the objects it
+    // was copied from.
+    wrrec::correctGroupIDs(from, *fmt, false);
     for (int32_t k = 0; k < grow; ++k) wrrec::insertline(*fmt, next);
     for (const piece& p : pieces) {
       const short made = wrrec::copyrecord(*fmt, from, p.number);

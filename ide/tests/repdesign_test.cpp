@@ -581,6 +581,44 @@ TEST_F(ReportDesigner, CopiedObjectsPasteIntoTheCurrentSection) {
   EXPECT_EQ(designer->objects().size(), 6u);
 }
 
+// A group copied and pasted is a group of its own: the pasted objects
+// share a new id, neither the one they were copied from nor that of an
+// earlier paste, so selecting one takes only its own group along.
+TEST_F(ReportDesigner, APastedGroupTakesAGroupIdOfItsOwn) {
+  name("Invoice");
+  const auto command = [&](char c) {
+    qkey k = makekey(static_cast<uchar>(c), 0, 0, 1);
+    EXPECT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &k, 1)) << c;
+  };
+  constexpr short kGrouped = 722;
+  fldval on;
+  on.setlong(1);
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  attribute(569, tqfld::kOpAssign, &on);
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  const int32_t original = designer->objects()[0].group;
+  ASSERT_NE(original, 0);
+  command('c');
+  std::vector<int32_t> pasted;
+  for (int round = 0; round < 2; ++round) {
+    clickat(300, 60);
+    command('v');
+    ASSERT_EQ(designer->selected().size(), 2u) << round;
+    const int32_t a = designer->objects()[static_cast<size_t>(designer->selected()[0])].group;
+    const int32_t b = designer->objects()[static_cast<size_t>(designer->selected()[1])].group;
+    EXPECT_EQ(a, b) << round;
+    pasted.push_back(a);
+  }
+  EXPECT_NE(pasted[0], original);
+  EXPECT_NE(pasted[1], original);
+  EXPECT_NE(pasted[1], pasted[0]);
+  EXPECT_NE(pasted[0], 0);
+  // The originals keep theirs.
+  EXPECT_EQ(designer->objects()[0].group, original);
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep
