@@ -21,15 +21,54 @@ constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineT
 
 }  // namespace
 
-tqfColumnMod::tqfColumnMod(int32_t kind, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths,
-                           int32_t top, const qrect& place)
-    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mTop(top) {
+tqfColumnMod::tqfColumnMod(int32_t kind, CFGgroup config, int32_t titleres, const fmtref& cls,
+                           std::vector<int32_t> widths, int32_t top, const qrect& place)
+    : tqfFmtref(kind, kDocumentStyle, 0, cls), mConfig(config), mWidths(std::move(widths)), mTop(top) {
   str255 title;
   rstr(titleres, title);
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
-  setupownwindow(place, title);
+  qrect kept{};
+  CFGgetConfigRect(mConfig, kept);
+  const bool haskept = kept.right > kept.left && kept.bottom > kept.top;
+  setupownwindow(haskept ? kept : place, title);
+  loadConfig();
+}
+
+void tqfColumnMod::loadConfig() {
+  std::vector<short> edges(mWidths.size() + 1, 0);
+  if (!CFGgetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()))) return;
+  constexpr int32_t kFirstMissing = 200, kLaterMissing = 1;
+  bool missing = false;
+  for (size_t col = 1; col < edges.size(); ++col) {
+    if (edges[col] == 0) {
+      mWidths[col - 1] = missing ? kLaterMissing : kFirstMissing;
+      missing = true;
+    } else {
+      mWidths[col - 1] = std::max<int32_t>(edges[col] - edges[col - 1], 1);
+    }
+  }
+}
+
+void tqfColumnMod::saveConfig() {
+  if (haswindow()) {
+    qrect place;
+    WNDgetWindowRect(hwnd(), &place);
+    CFGsetConfigRect(mConfig, place);
+  }
+  std::vector<short> edges{0};
+  for (const int32_t w : mWidths) edges.push_back(static_cast<short>(edges.back() + w));
+  CFGsetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()));
+  CFGsave();
+}
+
+intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgLocalCommand && wParam == kCmdSaveConfig) {
+    saveConfig();
+    return 1;
+  }
+  return tqfFmtref::WndProc(message, wParam, lParam);
 }
 
 int16_t tqfColumnMod::dosave(uchar store) {

@@ -23,7 +23,7 @@ constexpr int32_t kTop = 36;
 }  // namespace
 
 tqfQueryMod::tqfQueryMod(const fmtref& cls)
-    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
+    : tqfColumnMod(kKind, cfgQueryClassEditor, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;

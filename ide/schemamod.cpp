@@ -16,6 +16,9 @@
 
 namespace {
 
+// The store's group of the schema class editor.
+constexpr CFGgroup kSchemaConfig = static_cast<CFGgroup>(9);
+
 constexpr int32_t kTitle = 14200, kFirstHeading = 14201;
 constexpr int16_t kErrBadLength = 14256;
 constexpr int32_t kYes = 3269, kNo = 3268;
@@ -25,7 +28,7 @@ constexpr int32_t kTop = 40;
 }  // namespace
 
 tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
-    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
+    : tqfColumnMod(kKind, kSchemaConfig, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<schemafmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;

@@ -23,7 +23,7 @@ constexpr short kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, kSrchLineCalc, kSrch
 
 }  // namespace
 
-tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
+tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, cfgSearchClassEditor, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<srchfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;

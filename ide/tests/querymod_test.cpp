@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
 #include "ide/querymod.h"
 #include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
@@ -55,6 +58,39 @@ TEST_F(QueryClassEditor, ColumnsAreDrawnFromSchemaColumns) {
   ASSERT_EQ(err, 0);
   ASSERT_EQ(stored.getColumnCount(), 1);
   EXPECT_EQ(stored.findEntry(s("sContact"), s("city")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's widths come from the column edges the store keeps (an edge
+// not kept: 200 pixels for the first such column, 1 for those after it),
+// and the save command writes the edges of the widths back, 0 first.
+TEST_F(QueryClassEditor, TheColumnEdgesAreKeptInTheStore) {
+  constexpr CFGgroup kGroup = cfgQueryClassEditor;
+  EXPECT_EQ(editor->width(2), 150) << "no edges kept: the editor's own widths";
+  delete editor;
+  editor = nullptr;
+  const short kept[] = {0, 40, 240, 300};
+  CFGsetConfigArray(kGroup, tqfColumnMod::kConfigEdges, kept, 4);
+  ASSERT_EQ(tqfQueryMod::open(ref()), 0);
+  editor = tqfQueryMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->columns(), 5);
+  const int32_t widths[] = {40, 200, 60, 200, 1};
+  for (short col = 1; col <= 5; ++col) EXPECT_EQ(editor->width(col), widths[col - 1]) << col;
+  EXPECT_EQ(editor->cellrect(1, 3).left - editor->cellrect(1, 2).left, 200);
+  editor->WndProc(tqfColumnMod::kMsgLocalCommand, tqfColumnMod::kCmdSaveConfig, 0);
+  short saved[6] = {};
+  ASSERT_TRUE(CFGgetConfigArray(kGroup, tqfColumnMod::kConfigEdges, saved, 6));
+  EXPECT_EQ(std::vector<short>(saved, saved + 6), (std::vector<short>{0, 40, 240, 300, 500, 501}));
+  qrect place{};
+  CFGgetConfigRect(kGroup, place);
+  EXPECT_GT(place.right, place.left) << "the window's place is kept too";
+  // The next editors start from their own widths and place.
+  CFGsetConfigString(kGroup, tqfColumnMod::kConfigEdges, str255());
+  CFGsetConfigRect(kGroup, qrect{});
 }
 
 }  // namespace
