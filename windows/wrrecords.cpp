@@ -43,6 +43,7 @@
 #include "library/fonttab.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "windows/wrlink.h"
 #include "plugins/compmanager.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
@@ -127,7 +128,7 @@ short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line,
   return objects->add(&item, cls, 0, 1, vp);
 }
 
-short copyrecord(appfmt& to, appfmt& from, short n) {
+short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode) {
   crbtype* model = recordof(from, n, 0);
   if (model == nullptr) return 0;
   short err = 0;
@@ -149,6 +150,13 @@ short copyrecord(appfmt& to, appfmt& from, short n) {
     }
   if (clash) to.setdefaultfldname(made);
   else to.setfldname(made, name);
+  if (mode != stylemode::kept)
+    if (crbtype* record = recordof(to, made, 1)) {
+      if (mode == stylemode::carried)
+        wrlinkstyle::embedStyle(from.getapp(), record);
+      else
+        wrlinkstyle::takeBackStyle(to.getapp(), record);
+    }
   to.setalt(kFmtColFields);
   return made;
 }

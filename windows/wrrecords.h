@@ -91,10 +91,17 @@ bool store(const fmtref& cls);
 short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
                       double width);
 
+// How a copied record's field style goes with it: as it is (its number
+// only), carried with it (a copy of from's style goes into the record), or
+// taken back into to's library (a carried copy becomes to's style of that
+// name, added when to has none).
+enum class stylemode { kept, carried, takenback };
+
 // Copies record n of class from into class to as a new last record, with
 // an ident of its own and the name it had, or a default name when to has
-// an object of that name: the new record's number, 0 when none was made.
-short copyrecord(appfmt& to, appfmt& from, short n);
+// an object of that name, its field style as mode says: the new record's
+// number, 0 when none was made.
+short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode = stylemode::kept);
 
 // Gives the groups of cls's fields (background, its background objects)
 // fresh ids past the last one header's class gave out, a group at a time
