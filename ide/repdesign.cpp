@@ -304,7 +304,7 @@ void tqfRepDesigner::writeback() {
       if (into == 0) {
         // A new object takes an ident of the class, and a name of the
         // class where it was named by default.
-        into = wrrec::copyrecord(*edited, *shown, n);
+        into = wrrec::copyOneLine(*edited, *shown, n);
         if (into == 0) continue;
         str255 base, name;
         shown->getdefaultnamebase(n, base);
