@@ -94,3 +94,33 @@ TEST_F(QueryClassEditor, TheColumnEdgesAreKeptInTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns of a schema dropped on a row go in before it in their order;
+// one the query draws already is asked about (the drop goes on when told
+// to) and left out; a drop without columns names the schema alone.
+TEST_F(QueryClassEditor, DroppedSchemaColumnsGoInBeforeTheRowInTheirOrder) {
+  using E = tqfQueryMod;
+  int32_t schema = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(s("sContact"), schema, type, 1, 1));
+  const fmtref from{host.get(), schema};
+  ASSERT_EQ(editor->dropSchemaColumns(from, {"city"}, 1), 1);
+  ASSERT_EQ(editor->dropSchemaColumns(from, {"id", "name"}, 1), 2);
+  const auto columns = [&] {
+    std::vector<std::string> out;
+    for (short n = 1; n <= editor->columncount(); ++n)
+      out.push_back(editor->celltext(n, E::kColSchema) + "." + editor->celltext(n, E::kColColumn));
+    return out;
+  };
+  EXPECT_EQ(columns(), (std::vector<std::string>{"sContact.id", "sContact.name", "sContact.city"}));
+  EXPECT_EQ(editor->row(), 1) << "the first new row is current";
+  svc.asked.clear();
+  EXPECT_EQ(editor->dropSchemaColumns(from, {"name", "city"}, 9), 0);
+  EXPECT_EQ(svc.asked.size(), 2u) << "each column drawn already asks";
+  EXPECT_EQ(editor->dropSchemaColumns(from, {}, 9), 1);
+  EXPECT_EQ(columns().back(), "sContact.");
+}
+
+}  // namespace
