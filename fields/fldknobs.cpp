@@ -30,8 +30,15 @@ void tqfld::setdesignselected(bool on) {
   if (haswindow()) WNDinvalidateRect(mHwnd, nullptr);
 }
 
-std::string tqfld::getShowPropertyText() const {
+namespace {
+tqfld::showpropertyhook gShowProperty = nullptr;
+}  // namespace
+
+void tqfld::setShowPropertyHook(showpropertyhook hook) { gShowProperty = hook; }
+
+std::string tqfld::getShowPropertyText() {
   if (state(3) & kState3Inherited) return std::string();
+  if (std::string text; gShowProperty != nullptr && gShowProperty(this, text)) return text;
   return std::to_string(udnumber());
 }
 
