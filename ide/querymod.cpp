@@ -10,6 +10,9 @@
 #include "core/util/resources.h"
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "menus/qmenu.h"
+#include "core/util/keys.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "sql/queryfmt.h"
@@ -179,4 +182,28 @@ short tqfQueryMod::dropSchemaColumns(const fmtref& schema, const std::vector<std
   }
   if (inserted > 0) setcell(std::min<short>(position, columncount()), kColSchema);
   return inserted;
+}
+
+bool tqfQueryMod::insertSqlWord(int32_t n) {
+  constexpr int32_t kFirstSqlWord = 14300;
+  if (mReadOnly || n < 1) return false;
+  str255 word;
+  rstr(kFirstSqlWord + n, word);
+  int32_t id = 0, submenu = 0;
+  qkey key{};
+  uchar style = 0;
+  qmenu::convrstr(0, word, id, key, style, submenu, nullptr);
+  if (word.empty()) return false;
+  setExtraText(str255((extraText() + " " + platformtext(word) + " ").c_str(), kCsetPlatform));
+  return true;
+}
+
+void tqfQueryMod::dropQueryName(const strxxx& name) {
+  constexpr short kAttBindItem = 77;
+  if (mReadOnly || name.empty()) return;
+  str255 item;
+  tqitemref::getanumtext(kAttBindItem, item);
+  const std::string reference =
+      " @[" + platformtext(item) + static_cast<char>(sepch) + platformtext(name) + "] ";
+  setExtraText(str255((extraText() + reference).c_str(), kCsetPlatform));
 }

@@ -9,6 +9,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
+#include "engine/notation/tqitemref.h"
 #include "ide/querymod.h"
 #include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
@@ -121,6 +122,27 @@ TEST_F(QueryClassEditor, DroppedSchemaColumnsGoInBeforeTheRowInTheirOrder) {
   EXPECT_EQ(svc.asked.size(), 2u) << "each column drawn already asks";
   EXPECT_EQ(editor->dropSchemaColumns(from, {}, 9), 1);
   EXPECT_EQ(columns().back(), "sContact.");
+}
+
+}  // namespace
+
+namespace {
+
+// The extra text takes SQL words at its end between spaces (a number
+// with no word adds nothing) and a query dropped from the catalog as a
+// bind reference to it.
+TEST_F(QueryClassEditor, TheExtraTextTakesSqlWordsAndQueryReferences) {
+  editor->setExtraText(s("name"));
+  ASSERT_TRUE(editor->insertSqlWord(7));
+  EXPECT_EQ(editor->extraText(), "name ORDER BY ");
+  EXPECT_FALSE(editor->insertSqlWord(99));
+  EXPECT_EQ(editor->extraText(), "name ORDER BY ");
+  editor->setExtraText(s("where id ="));
+  editor->dropQueryName(s("qOther"));
+  str255 item;
+  tqitemref::getanumtext(77, item);
+  ASSERT_FALSE(item.empty());
+  EXPECT_EQ(editor->extraText(), "where id = @[" + std::string(item.view()) + ".qOther] ");
 }
 
 }  // namespace
