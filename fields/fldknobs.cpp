@@ -30,8 +30,15 @@ void tqfld::setdesignselected(bool on) {
   if (haswindow()) WNDinvalidateRect(mHwnd, nullptr);
 }
 
-std::string tqfld::shownumbertext() const {
+namespace {
+tqfld::showpropertyhook gShowProperty = nullptr;
+}  // namespace
+
+void tqfld::setShowPropertyHook(showpropertyhook hook) { gShowProperty = hook; }
+
+std::string tqfld::getShowPropertyText() {
   if (state(3) & kState3Inherited) return std::string();
+  if (std::string text; gShowProperty != nullptr && gShowProperty(this, text)) return text;
   return std::to_string(udnumber());
 }
 
@@ -43,7 +50,7 @@ uchar tqfld::paintNumber(HDCstruct* dc, qrect* rect, GDItextSpecStruct* spec, uc
     r = *rect;
   else if (WNDisValid(mHwnd))
     WNDgetClientRect(mHwnd, &r);
-  paintNumberText(dc, r, spec ? *spec : mText, shownumbertext(), boxed != 0);
+  paintNumberText(dc, r, spec ? *spec : mText, getShowPropertyText(), boxed != 0);
   return 0;
 }
 

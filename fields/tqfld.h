@@ -1444,9 +1444,14 @@ class tqfld : public WNDprocClass {
   }
   // Locked, or a field of a read-only class: its knobs show as locked.
   bool lookslocked() const { return (mDesignLook & kLookLocked) || (state(5) & kState5ReadOnlyClass); }
-  // The text the design shows on the field: its user field number (not
-  // its ident); empty for an inherited field.
-  std::string shownumbertext() const;
+  // The text the design shows on the field: the property its design
+  // names (the hook's answer), else its user field number (not its
+  // ident); empty for an inherited field.
+  std::string getShowPropertyText();
+  // The development environment's answer for the property its design
+  // windows show: false leaves the number.
+  using showpropertyhook = bool (*)(tqfld* field, std::string& text);
+  static void setShowPropertyHook(showpropertyhook hook);
   // Paints the shown text into rect (null: the client rectangle of the
   // field's window) in spec (null: the field's own text). Result 0; with
   // no-number set nothing is painted and the result is boxed.

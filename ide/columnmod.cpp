@@ -1,5 +1,6 @@
-// The column grid editors' shared window: the grid's cells, their
-// drawing, and the clicks and keys that walk and edit them.
+// The column grid editors' shared grid (its cells, their drawing, and the
+// clicks and keys that walk and edit them) and window (its place and
+// column edges kept, saving).
 
 #include "ide/columnmod.h"
 
@@ -21,15 +22,57 @@ constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineT
 
 }  // namespace
 
-tqfColumnMod::tqfColumnMod(int32_t kind, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths,
-                           int32_t top, const qrect& place)
-    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mTop(top) {
+tqfColumnGrid::tqfColumnGrid(int32_t kind, const fmtref& cls, std::vector<int32_t> widths, int32_t top)
+    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mTop(top) {}
+
+tqfColumnMod::tqfColumnMod(int32_t kind, CFGgroup config, int32_t titleres, const fmtref& cls,
+                           std::vector<int32_t> widths, int32_t top, const qrect& place)
+    : tqfColumnGrid(kind, cls, std::move(widths), top), mConfig(config) {
   str255 title;
   rstr(titleres, title);
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
-  setupownwindow(place, title);
+  qrect kept{};
+  CFGgetConfigRect(mConfig, kept);
+  const bool haskept = kept.right > kept.left && kept.bottom > kept.top;
+  setupownwindow(haskept ? kept : place, title);
+  loadConfig();
+}
+
+void tqfColumnMod::loadConfig() {
+  std::vector<short> edges(mWidths.size() + 1, 0);
+  if (!CFGgetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()))) return;
+  constexpr int32_t kFirstMissing = 200, kLaterMissing = 1;
+  bool missing = false;
+  for (size_t col = 1; col < edges.size(); ++col) {
+    if (edges[col] == 0) {
+      mWidths[col - 1] = missing ? kLaterMissing : kFirstMissing;
+      missing = true;
+    } else {
+      mWidths[col - 1] = std::max<int32_t>(edges[col] - edges[col - 1], 1);
+    }
+  }
+}
+
+void tqfColumnMod::saveConfig() {
+  if (haswindow()) {
+    qrect place;
+    WNDgetWindowRect(hwnd(), &place);
+    CFGsetConfigRect(mConfig, place);
+  }
+  std::vector<short> edges{0};
+  for (const int32_t w : mWidths) edges.push_back(static_cast<short>(edges.back() + w));
+  CFGsetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()));
+  CFGsave();
+}
+
+intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgLocalCommand && wParam == kCmdSaveConfig) {
+    saveConfig();
+    return 1;
+  }
+  return tqfColumnGrid::WndProc(message, wParam, lParam);
 }
 
 int16_t tqfColumnMod::dosave(uchar store) {
@@ -37,31 +80,31 @@ int16_t tqfColumnMod::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
-void tqfColumnMod::setcell(short row, short col) {
+void tqfColumnGrid::setcell(short row, short col) {
   mRow = std::clamp<short>(row, 1, static_cast<short>(std::min<short>(rowcount() + 1, mostrows())));
   mCol = std::clamp<short>(col, 2, columns());
   mTyping.active = false;
   redraw();
 }
 
-qrect tqfColumnMod::cellrect(short row, short col) const {
+qrect tqfColumnGrid::cellrect(short row, short col) const {
   int32_t left = kLeft;
   for (short c = 1; c < col; ++c) left += mWidths[static_cast<size_t>(c - 1)];
   const int32_t top = mTop + row * kRowHeight;
   return qrect{top, left, top + kRowHeight - 1, left + mWidths[static_cast<size_t>(col - 1)] - 1};
 }
 
-void tqfColumnMod::redraw() {
+void tqfColumnGrid::redraw() {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
-void tqfColumnMod::tell(int16_t message) {
+void tqfColumnGrid::tell(int16_t message) {
   str255 t;
   rstr(message, t);
   okText(message, t);
 }
 
-bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
+bool tqfColumnGrid::paint(HWNDstruct*, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   dlgdraw::text(ps->dc, kLeft, kHeadlineTop, headline());
   for (short col = 2; col <= columns(); ++col) {
@@ -80,7 +123,7 @@ bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   return true;
 }
 
-int16_t tqfColumnMod::enter() {
+int16_t tqfColumnGrid::enter() {
   if (!mTyping.active) return 0;
   const int16_t err = storeText(mRow, mCol, mTyping.text);
   if (err >= 100) {
@@ -92,7 +135,7 @@ int16_t tqfColumnMod::enter() {
   return 0;
 }
 
-bool tqfColumnMod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+bool tqfColumnGrid::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
   if (msg != kWMlButtonDown || point == nullptr) return true;
   const short rows = std::min<short>(rowcount() + 1, mostrows());
   for (short row = 1; row <= rows; ++row)
@@ -104,7 +147,7 @@ bool tqfColumnMod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar)
   return true;
 }
 
-bool tqfColumnMod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
+bool tqfColumnGrid::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
   const auto go = [&](short row, short col) {
     if (enter() == 0) setcell(row, col);

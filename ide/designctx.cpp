@@ -8,6 +8,13 @@
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attops.h"
+#include "engine/notation/valpass.h"
+#include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "library/inherit.h"
 
 namespace {
 
@@ -24,9 +31,38 @@ short* chosen(fmtty type) {
   }
 }
 
+// A field of a window or remote form class editor shows the property the
+// designer named for the class's type, unless that is its number.
+bool showproperty(tqfld* field, std::string& text) {
+  tqwfld* const top = field->getWrfmtField();
+  if (top == nullptr || top->getwnd() == nullptr) return false;
+  const fmtref cls = classofwindow(top->getwnd());
+  if (!fmtref::isvalid(cls)) return false;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  const short shown = designctx::property(type);
+  if (type == kFmtReport || shown == 0 || shown == kFieldNumber) return false;
+  text = designctx::attributetext(cls, field->udnumber(), shown);
+  return true;
+}
+
+const bool kShowsProperties = (tqfld::setShowPropertyHook(showproperty), true);
+
 }  // namespace
 
 namespace designctx {
+
+std::string attributetext(const fmtref& cls, short number, short attribute) {
+  locptype at;
+  at.set(cls);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval value;
+  classholder held(cls);
+  if (held.get() == nullptr || !held->objattrib(nullptr, number, attribute, kOpGet, 0, none, value)) return {};
+  str255 text;
+  value.getchar(text, 0);
+  return std::string(text.view());
+}
 
 short property(fmtty type) {
   const short* named = chosen(type);

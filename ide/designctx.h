@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#include <string>
+
+struct fmtref;
+
 using fmtty = short;
 
 namespace designctx {
@@ -25,5 +29,9 @@ bool use(fmtty type, short attribute);
 // or report class editor. False when nothing changed.
 inline constexpr int32_t kUseAsContext = 1213;
 bool useinspected();
+// The text of an attribute of object record number of class cls, as the
+// design windows show it: as the class's object items answer it; empty
+// when they do not know it.
+std::string attributetext(const fmtref& cls, short number, short attribute);
 
 }  // namespace designctx

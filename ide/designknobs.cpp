@@ -89,14 +89,9 @@ qrect dragClip(HWNDstruct* parent) {
 // again they go), and marks them on top's rulers.
 void drawOutlines(tqwfld* top, DSGNmoveSizeInfoStruct& move, HDCstruct* dc) {
   move.outlinetop = move.outlineleft = move.outlinebottom = move.outlineright = 0;
-  eachSelected(
-      top,
-      [&](tqfld* f) {
-        if (f->haswindow())
-          f->WndProc(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
-                     reinterpret_cast<unsigned long>(dc));
-      },
-      (move.flags & DSGNmoveSizeInfoStruct::kIntoSubwindows) != 0);
+  designsel::sendSelected(top, top, tqfld::kDesignFeedback, reinterpret_cast<unsigned long>(&move),
+                          reinterpret_cast<unsigned long>(dc), true,
+                          (move.flags & DSGNmoveSizeInfoStruct::kIntoSubwindows) != 0);
   qrect outline{move.outlinetop, move.outlineleft, move.outlinebottom, move.outlineright};
   tqwfld::rulerrect given{&outline, dc};
   top->WndProc(top->hwnd(), tqfld::kMsgDesign, tqwfld::kDesignRulers, tqwfld::kRulersRect,

@@ -92,6 +92,38 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   return true;
 }
 
+namespace {
+
+// The walk of sendSelected below one field: each child's own fields
+// first, then the child; the next sibling is taken before a child is
+// handled, so a field the message removes does not end the walk.
+constexpr int32_t kSubwindowKind = 1051;
+
+void sendBelow(tqfld* root, unsigned long code, unsigned long a, unsigned long b, bool intoSubwindows,
+               uint32_t& answer, std::unordered_set<int32_t>& sent) {
+  if (root->kind() == kSubwindowKind && !intoSubwindows && root->parent() != nullptr) return;
+  for (tqfld* child = root->firstchild(); child != nullptr;) {
+    tqfld* const next = child->nextsibling();
+    const int32_t unique = child->uniqueid();
+    sendBelow(child, code, a, b, intoSubwindows, answer, sent);
+    if (tqfld::isValid(child, unique) && selected(child) && sent.insert(unique).second)
+      answer = child->WndProc(child->hwnd(), tqfld::kMsgDesign, code, a, b);
+    child = next;
+  }
+}
+
+}  // namespace
+
+uint32_t sendSelected(tqwfld* top, tqfld* root, unsigned long code, unsigned long a, unsigned long b, bool outer,
+                      bool intoSubwindows) {
+  if (top == nullptr || root == nullptr) return 0;
+  uint32_t answer = 0;
+  std::unordered_set<int32_t> sent;
+  sendBelow(root, code, a, b, intoSubwindows, answer, sent);
+  if (!outer) return answer;
+  return top->WndProc(top->hwnd(), tqfld::kMsgDesign, kDesignSentSelected, code, 0);
+}
+
 void lockSelected(tqwfld* top, bool on) {
   if (top == nullptr) return;
   for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)

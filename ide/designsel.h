@@ -30,6 +30,16 @@ int32_t countSelected(tqwfld* top);
 // field is neither moved, sized nor deleted in design. A field a
 // superclass defines stays locked. The knobs show the lock.
 void lockSelected(tqwfld* top, bool on);
+// Design code 21: the top field hears that a message sent to the
+// selection (its code in the first parameter) has reached every field.
+constexpr unsigned long kDesignSentSelected = 21;
+// Sends design code code, with a and b, to every field selected below
+// root in top's design, each once and a field's own selected fields
+// before it; the insides of a subwindow only with intoSubwindows. With
+// outer the top field then hears code 21 naming code, and its answer is
+// the result; else the last field's answer (0 when none was sent).
+uint32_t sendSelected(tqwfld* top, tqfld* root, unsigned long code, unsigned long a, unsigned long b, bool outer,
+                      bool intoSubwindows);
 // The first field selected in top's design (a field before the fields it
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);

@@ -18,6 +18,7 @@
 #include "library/inherit.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
+#include "menus/menuinst.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -131,6 +132,27 @@ bool tqfMenuEdit::moveLine(short from, short to) {
 int16_t tqfMenuEdit::dosave(uchar store) {
   if (!store || !tqappfile::isvalid(mRef.app)) return 0;
   return mRef.app->save(mRef.cls, nullptr);
+}
+
+std::vector<tqfMenuEdit::contextline> tqfMenuEdit::contextmenu() {
+  const bool writable = !mReadOnly;
+  const bool online = mCurrent >= 1 && mCurrent <= linecount();
+  const bool hastext = online && !linetext(mCurrent).empty();
+  // The editor shows the class's own lines only (not those of its
+  // superclasses), so no current line is inherited.
+  constexpr bool kInherited = false;
+  const bool installed = menuinst::find(mRef, 0) != nullptr;
+  std::vector<contextline> lines{{installed ? kCmdRemove : kCmdInstall, true, false},
+                                 {kCmdInsert, writable, false},
+                                 {kCmdDelete, writable && online, false},
+                                 {kCmdLineMethods, hastext, false},
+                                 {kCmdClassMethods, true, false},
+                                 {kCmdSaveSetup, true, false},
+                                 {kCmdGlobal, true, false},
+                                 {kCmdOpenOwner, online && kInherited, false},
+                                 {kCmdQuickTyping, true, mQuickTyping}};
+  if (mRef.isQUorvelClass()) lines.push_back({kCmdEvents, hastext, false});
+  return lines;
 }
 
 bool tqfMenuEdit::localCommand(int32_t command) {

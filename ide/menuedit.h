@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "ide/tqffmtref.h"
@@ -20,7 +21,23 @@ class tqfMenuEdit final : public tqfFmtref {
  public:
   static constexpr int32_t kKind = kEditMenu;
   // The local commands of the editor's context menu.
-  enum : int32_t { kCmdInstall = 1, kCmdRemove = 2, kCmdInsert = 3, kCmdDelete = 4, kCmdQuickTyping = 10 };
+  enum : int32_t {
+    kCmdInstall = 1, kCmdRemove = 2, kCmdInsert = 3, kCmdDelete = 4, kCmdLineMethods = 5, kCmdClassMethods = 6,
+    kCmdSaveSetup = 7, kCmdGlobal = 8, kCmdOpenOwner = 9, kCmdQuickTyping = 10, kCmdEvents = 11
+  };
+  // The context menu (built-in menu 6300) and a line of it as it stands.
+  static constexpr int32_t kContextMenu = 6300;
+  struct contextline {
+    int32_t command;
+    bool enabled;
+    bool checked;
+  };
+  // The context menu's lines as they stand now: install becomes remove
+  // while the menu is installed; insert and delete only while the class
+  // can change; the line's methods only for a current line with a text;
+  // opening the owner only for an inherited line; quick typing checked
+  // when on; the events line only for the edition's own classes.
+  std::vector<contextline> contextmenu();
 
   explicit tqfMenuEdit(const fmtref& cls);
   ~tqfMenuEdit() override;

@@ -7,7 +7,12 @@
 #include <algorithm>
 
 #include "core/text/machine.h"
+#include "core/util/resources.h"
+#include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "menus/qmenu.h"
+#include "core/util/keys.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "sql/queryfmt.h"
@@ -17,13 +22,15 @@ namespace {
 
 constexpr int32_t kTitle = 16200;
 constexpr int16_t kErrNoColumn = 4062;
+// The question after a column a drop could not insert.
+constexpr int32_t kResGoOn = 16219;
 constexpr qrect kPlace{90, 90, 489, 749};
 constexpr int32_t kTop = 36;
 
 }  // namespace
 
 tqfQueryMod::tqfQueryMod(const fmtref& cls)
-    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
+    : tqfColumnMod(kKind, cfgQueryClassEditor, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
@@ -131,4 +138,72 @@ std::string tqfQueryMod::extraText() {
   str255 s;
   v.getchar(s, 0);
   return platformtext(s);
+}
+
+short tqfQueryMod::dropSchemaColumns(const fmtref& schema, const std::vector<std::string>& columns, short position) {
+  if (mReadOnly || !tqappfile::isvalid(schema.app) || position < 1) return 0;
+  str255 name;
+  schema.app->getname(schema.cls, name);
+  if (schema.app != mRef.app) {
+    str255 library;
+    library.assign(schema.app->getinternalname());
+    library.concat(sepch, library.cset());
+    library.concat(name);
+    name = library;
+  }
+  const auto at = [&] { mFmt->setColumnNumber(position <= columncount() ? position : 0); };
+  short inserted = 0;
+  if (columns.empty()) {
+    at();
+    if (const short err = mFmt->insertColumn(name, str255(), str255()); err != 0) {
+      tell(err);
+      return 0;
+    }
+    inserted = 1;
+  }
+  // From the last to the first, each before the one inserted after it.
+  for (auto column = columns.rbegin(); column != columns.rend(); ++column) {
+    at();
+    const str255 text(column->c_str(), kCsetPlatform);
+    const short err = mFmt->insertColumn(name, text, str255());
+    if (err == 0) {
+      ++inserted;
+      continue;
+    }
+    str255 question(text);
+    question.concat(str255(": ", kCsetNative));
+    str255 reason;
+    rstr(err, reason);
+    question.concat(reason);
+    str255 goon;
+    rstr(kResGoOn, goon);
+    question.concat(goon);
+    if (!noyesText(kResGoOn, question, 1)) break;
+  }
+  if (inserted > 0) setcell(std::min<short>(position, columncount()), kColSchema);
+  return inserted;
+}
+
+bool tqfQueryMod::insertSqlWord(int32_t n) {
+  constexpr int32_t kFirstSqlWord = 14300;
+  if (mReadOnly || n < 1) return false;
+  str255 word;
+  rstr(kFirstSqlWord + n, word);
+  int32_t id = 0, submenu = 0;
+  qkey key{};
+  uchar style = 0;
+  qmenu::convrstr(0, word, id, key, style, submenu, nullptr);
+  if (word.empty()) return false;
+  setExtraText(str255((extraText() + " " + platformtext(word) + " ").c_str(), kCsetPlatform));
+  return true;
+}
+
+void tqfQueryMod::dropQueryName(const strxxx& name) {
+  constexpr short kAttBindItem = 77;
+  if (mReadOnly || name.empty()) return;
+  str255 item;
+  tqitemref::getanumtext(kAttBindItem, item);
+  const std::string reference =
+      " @[" + platformtext(item) + static_cast<char>(sepch) + platformtext(name) + "] ";
+  setExtraText(str255((extraText() + reference).c_str(), kCsetPlatform));
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "ide/columnmod.h"
@@ -38,6 +39,21 @@ class tqfQueryMod final : public tqfColumnMod {
   void setExtraText(const strxxx& text);
   std::string extraText();
   std::string headline() override { return extraText(); }
+  // Columns of schema class schema dropped before column position (past
+  // the last: at the end), in the order given; none given: one column
+  // naming only the schema. A schema of another library is named with its
+  // library's name first. A column that cannot be inserted asks whether to
+  // go on (no: the rest are left out), the ones inserted before staying.
+  // The columns inserted.
+  short dropSchemaColumns(const fmtref& schema, const std::vector<std::string>& columns, short position);
+  // The extra text's SQL word n (resource 14300 + n, read as a menu
+  // line's text) goes at the end of the extra text between spaces; false
+  // for a word there is none of.
+  bool insertSqlWord(int32_t n);
+  // A query class dropped on the extra text from the catalog: a bind
+  // reference to it, " @[" + attribute 77's name, the name separator, the
+  // name, "] ", goes at its end.
+  void dropQueryName(const strxxx& name);
 
  private:
   bool schemaknown(const strxxx& schema);

@@ -21,6 +21,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/designctx.h"
 #include "ide/designmenu.h"
 #include "ide/repfieldlist.h"
 #include "ide/repmod.h"
@@ -304,7 +305,7 @@ void tqfRepDesigner::writeback() {
       if (into == 0) {
         // A new object takes an ident of the class, and a name of the
         // class where it was named by default.
-        into = wrrec::copyrecord(*edited, *shown, n);
+        into = wrrec::copyOneLine(*edited, *shown, n);
         if (into == 0) continue;
         str255 base, name;
         shown->getdefaultnamebase(n, base);
@@ -606,18 +607,7 @@ std::string tqfRepDesigner::shownText(const object& o) const {
   if (o.inherited()) return {};
   // The ident is the record's line's, which the designer holds.
   if (mShowProperty == attnums::kIdent) return std::to_string(o.ident);
-  locptype at;
-  at.set(mClass);
-  valpasstype none(nullptr, at, nullptr, 0);
-  fldval value;
-  // As the object's attributes answer: those of report objects, then
-  // those every class's objects have.
-  if (!wrrec::reportattrib(nullptr, mClass, o.number, mShowProperty, kOpGet, 0, none, value) &&
-      !wrobjattr::recordattrib(nullptr, mClass, o.number, false, mShowProperty, kOpGet, 0, none, value))
-    return {};
-  str255 text;
-  value.getchar(text, 0);
-  return std::string(text.view());
+  return designctx::attributetext(mClass, o.number, mShowProperty);
 }
 
 void tqfRepDesigner::loadcollapsed() {

@@ -20,6 +20,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/clipboard.h"
+#include "windows/wrlink.h"
 #include "windows/wrrecords.h"
 
 using namespace repdesignparts;
@@ -41,6 +42,25 @@ uint32_t getnumber(const std::string& bytes, size_t at, int size) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of cls with the copied objects carrying a copy of their field
+// style, so that a paste into another library takes the style along.
+bool carriedclass(const std::vector<std::pair<short, int32_t>>& copied, handle& out, const fmtref& cls) {
+  handle h;
+  if (cls.getbinary(h) != 0) return false;
+  short err = 0;
+  ownedhandle owned;
+  owned.h = h;
+  appfmt view(owned.h, cls.app, kFmtReport, &err);
+  if (err != 0) return false;
+  for (const auto& [number, top] : copied)
+    if (crbtype* record = wrrec::recordof(view, number, 1)) wrlinkstyle::embedStyle(cls.app, record);
+  return view.getfmthan(out);
+}
+
+}  // namespace
+
 bool tqfRepDesigner::copyselection() {
   std::vector<std::pair<short, int32_t>> copied;
   for (const int32_t i : mSelected) {
@@ -48,7 +68,7 @@ bool tqfRepDesigner::copyselection() {
     if (!o.section) copied.emplace_back(o.number, o.rect.top - linetop(0));
   }
   handle h;
-  if (copied.empty() || mClass.getbinary(h) != 0) {
+  if (copied.empty() || !carriedclass(copied, h, mClass)) {
     h.alloc(0);
     return false;
   }
@@ -125,9 +145,12 @@ bool tqfRepDesigner::paste() {
     classholder c(mClass);
     appfmt* fmt = c.get();
     if (fmt == nullptr) return false;
+    // A group pasted is a group of its own, not one with the objects it
+    // was copied from.
+    wrrec::correctGroupIDs(from, *fmt, false);
     for (int32_t k = 0; k < grow; ++k) wrrec::insertline(*fmt, next);
     for (const piece& p : pieces) {
-      const short made = wrrec::copyrecord(*fmt, from, p.number);
+      const short made = wrrec::copyOneLine(*fmt, from, p.number, wrrec::stylemode::takenback);
       crbtype* record = made != 0 ? wrrec::recordof(*fmt, made, 1) : nullptr;
       if (record == nullptr) break;
       int32_t line = 0, offset = 0;

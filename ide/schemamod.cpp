@@ -16,6 +16,9 @@
 
 namespace {
 
+// The store's group of the schema class editor.
+constexpr CFGgroup kSchemaConfig = static_cast<CFGgroup>(9);
+
 constexpr int32_t kTitle = 14200, kFirstHeading = 14201;
 constexpr int16_t kErrBadLength = 14256;
 constexpr int32_t kYes = 3269, kNo = 3268;
@@ -25,7 +28,7 @@ constexpr int32_t kTop = 40;
 }  // namespace
 
 tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
-    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
+    : tqfColumnMod(kKind, kSchemaConfig, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<schemafmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
@@ -176,4 +179,73 @@ void tqfSchemaMod::tell(int16_t message) {
   rstr(message, t);
   if (message == kErrBadLength) t.insertstr(str255("100000000", kCsetNative));
   okText(message, t);
+}
+
+// ---------------------------------------------------------------- dragging columns
+
+std::string tqfSchemaMod::dragText(short n) {
+  if (n < 1 || n > columncount() || !tqappfile::isvalid(mRef.app)) return {};
+  str255 cls, column;
+  mRef.app->getname(mRef.cls, cls);
+  mFmt->setColumnNumber(n);
+  mFmt->getName(column);
+  return platformtext(cls) + static_cast<char>(sepch) + platformtext(column);
+}
+
+int16_t tqfSchemaMod::dropColumn(tqfSchemaMod* source, short n, short position) {
+  if (source == nullptr || mReadOnly || position < 1 || n < 1 || n > source->columncount()) return 0;
+  const int16_t err = source == this ? movecolumn(n, position) : copycolumn(source, n, position);
+  if (err != 0) tell(err);
+  setcell(std::min<short>(position, columncount()), kColName);
+  return err;
+}
+
+int16_t tqfSchemaMod::movecolumn(short n, short position) {
+  // Dropped where it stands: nothing moves.
+  if (position == n || position == n + 1) return 0;
+  mFmt->setColumnNumber(n);
+  str255 name, desc, cls;
+  mFmt->getName(name);
+  mFmt->getDesc(desc);
+  mFmt->getClass(cls);
+  ffttype type = 0;
+  short subtype = 0;
+  mFmt->getDataType(type, subtype);
+  const bool primary = mFmt->isPrimaryKey(), nonulls = mFmt->noNulls();
+  const int32_t length = type == kCharacter ? mFmt->getMaxLength() : 0;
+  fldval info;
+  mFmt->getUserInfo(info);
+  const int32_t ident = mFmt->getIdent();
+  // The new column takes a name no column has until the old one goes.
+  constexpr short kMostNameLength = 128, kLongestName = 255;
+  str255 temp;
+  temp.copy(name, 1, std::min<short>(name.len(), kMostNameLength));
+  do {
+    str255 marked("~", kCsetNative);
+    marked.concat(temp);
+    temp = marked;
+  } while (mFmt->findName(temp) && temp.len() < kLongestName);
+  mFmt->setColumnNumber(position <= columncount() ? position : 0);
+  const int16_t err = mFmt->insertColumn(temp, type, subtype, desc, primary ? 1 : 0, nonulls ? 1 : 0,
+                                         length == kMostLength ? 0 : length);
+  if (err != 0) return err;
+  mFmt->setClass(cls);
+  mFmt->setUserInfo(info);
+  if (mFmt->findIdent(ident)) mFmt->deleteColumn();
+  if (mFmt->findName(temp)) mFmt->setName(name);
+  redraw();
+  return 0;
+}
+
+int16_t tqfSchemaMod::copycolumn(tqfSchemaMod* source, short n, short position) {
+  str255 name;
+  source->mFmt->setColumnNumber(n);
+  source->mFmt->getName(name);
+  mFmt->setColumnNumber(position <= columncount() ? position : 0);
+  int16_t err = mFmt->insertColumn(name, kCharacter, 0, str255(), 0, 0, 0);
+  if (err != 0) return err;
+  source->mFmt->setColumnNumber(n);
+  err = mFmt->copyColumn(*source->mFmt);
+  redraw();
+  return err;
 }

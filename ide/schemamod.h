@@ -50,9 +50,21 @@ class tqfSchemaMod final : public tqfColumnMod {
   std::string headline() override { return serverTableName(); }
   std::string heading(short col) override;
 
+  // --- dragging columns ---
+  // What a drag of column n carries: the class's name, the name separator
+  // and the column's name.
+  std::string dragText(short n);
+  // Column n of source's class dropped before column position (past the
+  // last: at the end). From this editor it moves there with everything it
+  // holds; from another schema editor a copy of it goes there. 0, or the
+  // error shown (nothing moved or copied).
+  int16_t dropColumn(tqfSchemaMod* source, short n, short position);
+
  protected:
   void tell(int16_t message) override;
 
  private:
+  int16_t movecolumn(short n, short position);
+  int16_t copycolumn(tqfSchemaMod* source, short n, short position);
   std::unique_ptr<schemafmt> mFmt;
 };

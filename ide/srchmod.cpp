@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "core/text/machine.h"
+#include "core/util/clipbd.h"
+#include "fields/editcmds.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int32_t kTitle = 6000;
 constexpr int16_t kErrNoField = 4062;
+// The message of a copy the clipboard refuses.
+constexpr int16_t kErrCannotCopy = 4065;
 constexpr qrect kPlace{100, 100, 659, 659};
 constexpr int32_t kTop = 12;
 // The types a line turns through: the comparisons, then a calculation and
@@ -23,7 +27,7 @@ constexpr short kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, kSrchLineCalc, kSrch
 
 }  // namespace
 
-tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
+tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, cfgSearchClassEditor, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<srchfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
@@ -68,6 +72,7 @@ std::string tqfMsrchmod::celltext(short n, short col) {
 
 int16_t tqfMsrchmod::storeText(short n, short col, const strxxx& typed) {
   if (mReadOnly) return 0;
+  mEditUndo = false;
   fldval v;
   v.setchar(typed, 0);
   if (n > linecount()) {
@@ -96,6 +101,7 @@ int16_t tqfMsrchmod::storeText(short n, short col, const strxxx& typed) {
 
 void tqfMsrchmod::turnType(short n) {
   if (mReadOnly || n < 1 || n > linecount()) return;
+  mEditUndo = false;
   mFmt->setnum(n);
   qinfotype q;
   mFmt->getqinfo(q);
@@ -108,7 +114,124 @@ void tqfMsrchmod::turnType(short n) {
 
 bool tqfMsrchmod::deleteRow(short n) {
   if (mReadOnly || n < 1 || n > linecount()) return false;
+  mEditUndo = false;
   const bool done = mFmt->deleteline(n);
   redraw();
   return done;
+}
+
+// ---------------------------------------------------------------- the Edit menu
+
+void tqfMsrchmod::emptyline(short n) {
+  mFmt->setnum(n);
+  mFmt->setqinfo(qinfotype{});
+  redraw();
+}
+
+bool tqfMsrchmod::docopy() {
+  if (!online()) return false;
+  handle fresh;
+  short err = 0;
+  srchfmt one(fresh, mRef, &err);
+  if (err != 0) return false;
+  one.setnum(1);
+  if (!one.copyline(*mFmt, row())) return false;
+  ownedhandle bytes;
+  if (!one.getfmthan(bytes.h)) return false;
+  return setClipboard(kFmtSearch, mRef.app, bytes.h, 1, 0) == 0;
+}
+
+bool tqfMsrchmod::searchOnClipboard() {
+  ownedhandle data;
+  return getClipboard(kFmtSearch, mRef.app, data.h, 0, nullptr, 1) == 0 && !data.h.isnull();
+}
+
+bool tqfMsrchmod::dopaste() {
+  if (!online()) return false;
+  ownedhandle data;
+  if (getClipboard(kFmtSearch, mRef.app, data.h, 0, nullptr, 1) != 0 || data.h.isnull()) return false;
+  short err = 0;
+  srchfmt clip(data.h, mRef, &err);
+  if (err != 0 || clip.getfcnt(1) < 1) return false;
+  dosundo();
+  const short n = row();
+  emptyline(n);
+  mFmt->setnum(n);
+  const bool done = mFmt->copyline(clip, 1);
+  redraw();
+  return done;
+}
+
+void tqfMsrchmod::dosundo() {
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly) return;
+  handle copy;
+  if (mRef.getbinary(copy) != 0) {
+    // No undo copy: the change goes on without one.
+    copy.alloc(0);
+    return;
+  }
+  mUndo.h.alloc(0);
+  mUndo.h = copy;
+}
+
+bool tqfMsrchmod::doundo() {
+  if (!canundo() || !tqappfile::isvalid(mRef.app) || mReadOnly) return false;
+  handle now;
+  if (mRef.getbinary(now) != 0) return false;
+  fmtref cls = mRef;
+  if (cls.setbinary(mUndo.h) != 0) {
+    now.alloc(0);
+    return false;
+  }
+  mUndo.h.alloc(0);
+  mUndo.h = now;
+  // The class's lines as they are now.
+  short err = 0;
+  mFmt = std::make_unique<srchfmt>(mRef, &err);
+  setcell(row(), col());
+  return true;
+}
+
+intptr_t tqfMsrchmod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+    const bool line = !mReadOnly && online();
+    flags.on[FLDeditFlags::kUndo] = !mReadOnly && canundo();
+    flags.on[FLDeditFlags::kCut] = flags.on[FLDeditFlags::kCopy] = flags.on[FLDeditFlags::kClear] = line;
+    flags.on[FLDeditFlags::kPaste] = line && searchOnClipboard();
+    flags.on[FLDeditFlags::kSelectAll] = 0;
+    flags.on[FLDeditFlags::kEditable] = !mReadOnly;
+    return 1;
+  }
+  constexpr intptr_t kEditKind = 2;
+  enum : intptr_t { kUndo = 1, kCut, kPaste, kCopy, kClear };
+  if (message == kMsgEditCommand && wParam == kEditKind && !mReadOnly) {
+    switch (lParam) {
+      case kUndo: return doundo() ? 1 : 0;
+      case kCut:
+        if (!online()) return 0;
+        mEditUndo = true;
+        if (!docopy()) {
+          tell(kErrCannotCopy);
+          return 0;
+        }
+        dosundo();
+        emptyline(row());
+        return 1;
+      case kPaste:
+        mEditUndo = true;
+        return dopaste() ? 1 : 0;
+      case kCopy:
+        if (!docopy()) tell(kErrCannotCopy);
+        return 1;
+      case kClear:
+        if (!online()) return 0;
+        mEditUndo = true;
+        dosundo();
+        emptyline(row());
+        return 1;
+      default: break;
+    }
+  }
+  return tqfColumnMod::WndProc(message, wParam, lParam);
 }

@@ -3,13 +3,16 @@
 // class in a column grid (field name, comparison or kind, value) with an
 // empty row last that takes a new line; every cell stored goes into the
 // class at once. Saving writes the class, which is the current search.
-// The type cell is the grid's choice: the space bar turns it.
+// The type cell is the grid's choice: the space bar turns it. The Edit
+// menu cuts, copies, pastes and clears the current line, and undoes the
+// last of those: the class as it was before is kept whole.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "ide/columnmod.h"
 
 class srchfmt;
@@ -43,7 +46,29 @@ class tqfMsrchmod final : public tqfColumnMod {
   bool deleteLine(short line) { return deleteRow(line); }
   bool deleteRow(short line) override;
   int16_t dosave(uchar store) override;
+  // The Edit menu: its state (message 1038 with 2) and its commands
+  // (message 1039 with 2: 1 undo, 2 cut, 3 paste, 4 copy, 5 clear) on the
+  // current line.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfColumnMod::WndProc;
+  // The current line goes to the clipboard as a search class of one line
+  // (false: none could be put there), or the clipboard's first line takes
+  // its place.
+  bool docopy();
+  bool dopaste();
+  // The class as it is now is kept for undo; undo puts the kept class
+  // back, keeping the one it replaces for the next undo.
+  void dosundo();
+  bool doundo();
+  bool canundo() const { return mEditUndo && !mUndo.h.isnull(); }
 
  private:
+  // A line of the class, not the empty row, is current.
+  bool online() { return row() >= 1 && row() <= linecount(); }
+  void emptyline(short n);
+  bool searchOnClipboard();
   std::unique_ptr<srchfmt> mFmt;
+  ownedhandle mUndo;
+  // Set by cut, paste and clear; any other change clears it.
+  bool mEditUndo = false;
 };

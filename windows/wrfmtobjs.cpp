@@ -116,6 +116,21 @@ void relink(appfmt& fmt, Map&& map) {
   }
 }
 
+// Field records a and b change places with their methods and groups;
+// the links are left as they are.
+bool swaprecords(appfmt& fmt, const fmtref& cls, short a, short b) {
+  if (a == b) return true;
+  lsttype* list = fmt.getfldcrb(a, 1);
+  if (list == nullptr) return false;
+  list->swaplines(a, b);
+  if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
+  if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
+  swapgroups(cls, a, b);
+  fmt.setalt(kFmtColFields);
+  fmt.setalt(kFmtColBackground);
+  return true;
+}
+
 }  // namespace
 
 namespace wrobjattr {
@@ -123,18 +138,11 @@ namespace wrobjattr {
 // Field records a and b change places (their tab order) with their
 // methods; links to either follow it.
 bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
+  if (!swaprecords(fmt, cls, a, b)) return false;
   if (a == b) return true;
-  lsttype* list = fmt.getfldcrb(a, 1);
-  if (list == nullptr) return false;
-  list->swaplines(a, b);
-  if (fmt.udMethod(a) == b) fmt.udMethod(a, a);
-  if (fmt.udMethod(b) == a) fmt.udMethod(b, b);
   relink(fmt, [&](int32_t link, int32_t to) {
     return to != a && to != b ? link : (link & ~kLinkRecordMask) | (to == a ? b : a);
   });
-  swapgroups(cls, a, b);
-  fmt.setalt(kFmtColFields);
-  fmt.setalt(kFmtColBackground);
   return true;
 }
 
@@ -191,11 +199,32 @@ int wrdelete::deleetsel(appfmt& fmt) { return deleetwalk(fmt, true); }
 bool wrrec::movefield(appfmt& fmt, const fmtref& cls, short from, short to) {
   const short count = fmt.getownfldcnt();
   if (from < 1 || from > count || to < 1 || to > count) return false;
-  // One place at a time, so that each step is an exchange of neighbours.
+  // One place at a time, so that each step is an exchange of neighbours;
+  // the links follow once the record is in its place.
   const short step = to > from ? 1 : -1;
   for (short at = from; at != to; at = static_cast<short>(at + step))
-    if (!swapfields(fmt, cls, at, static_cast<short>(at + step))) return false;
+    if (!swaprecords(fmt, cls, at, static_cast<short>(at + step))) return false;
+  checkObjLnks(fmt, false, from, to, from < to);
+  checkObjLnks(fmt, true, from, to, from < to);
   return true;
+}
+
+void wrrec::checkObjLnks(appfmt& fmt, bool objects, short a, short b, bool down) {
+  const short lo = std::min(a, b), hi = std::max(a, b);
+  const short count = objects ? fmt.getbfldcnt() : fmt.getownfldcnt();
+  const short base = objects ? static_cast<short>(kFirstBackground) : 0;
+  for (short k = 1; k <= count; ++k) {
+    const auto n = static_cast<short>(base + k);
+    crbtype* record = recordof(fmt, n, 0);
+    if (record == nullptr) continue;
+    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
+    const int32_t r = link & kLinkRecordMask;
+    if (r < lo || r > hi) continue;
+    // The moved record's old place names its new one; the records between
+    // moved one place towards the gap it left.
+    const int32_t now = down ? (r == lo ? hi : r - 1) : (r == hi ? lo : r + 1);
+    recordof(fmt, n, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | now);
+  }
 }
 
 namespace {

@@ -101,36 +101,36 @@ lsttype* carriedstyle(crbtype* record, STYfieldstyles& styles) {
   return one.release();
 }
 
-// A record's field style between the library's style table (its number,
-// column 47) and the copy the record carries (column 40), while styles are
-// embedded. A table that may change the class takes the copy back: the
-// style of its name, added with the copy's settings when the library has
-// none, gives its number, and the copy goes (only the copy goes when no
-// style can be added). Any other table leaves the record a copy of the
-// style its number names.
-bool movestyle(tqappfile* lib, crbtype* record, linktabtype& table) {
-  const int32_t number = record->getlong(convrec::kObjFieldStyle);
-  if (!gEmbedStyles || number == 0) return false;
+}  // namespace
+
+namespace wrlinkstyle {
+
+bool takeBackStyle(tqappfile* lib, crbtype* record) {
+  if (record->getlong(convrec::kObjFieldStyle) == 0) return false;
+  fldval* held = nullptr;
+  record->getfvalp(convrec::kObjStyleRow, held, 0);
+  if (held == nullptr || held->isempty()) return false;
   STYfieldstyles* styles = gSTYgetStyleTable(lib);
-  if (table.canalt()) {
-    fldval* held = nullptr;
-    record->getfvalp(convrec::kObjStyleRow, held, 0);
-    if (held == nullptr || held->isempty()) return false;
-    std::unique_ptr<lsttype> copy(styles != nullptr ? carriedstyle(record, *styles) : nullptr);
-    if (copy != nullptr) {
-      fldval name;
-      copy->getcval(1, STYfieldstyles::kColName, kCharacter, 0, name);
-      str255 text;
-      name.getchar(text, 0);
-      int32_t line = styles->findstyleln(text);
-      if (line == 0 && !text.empty() && styles->addstyle(text, line, 0)) styles->copyStyleInfo(copy.get(), line, 1);
-      if (line != 0) record->setlong(convrec::kObjFieldStyle, styles->getstylehead(line, STYfieldstyles::kColNumber));
-    }
-    fldval empty;
-    empty.setempty(fftRowBuffer, 0);
-    record->putfval(convrec::kObjStyleRow, empty);
-    return true;
+  std::unique_ptr<lsttype> copy(styles != nullptr ? carriedstyle(record, *styles) : nullptr);
+  if (copy != nullptr) {
+    fldval name;
+    copy->getcval(1, STYfieldstyles::kColName, kCharacter, 0, name);
+    str255 text;
+    name.getchar(text, 0);
+    int32_t line = styles->findstyleln(text);
+    if (line == 0 && !text.empty() && styles->addstyle(text, line, 0)) styles->copyStyleInfo(copy.get(), line, 1);
+    if (line != 0) record->setlong(convrec::kObjFieldStyle, styles->getstylehead(line, STYfieldstyles::kColNumber));
   }
+  fldval empty;
+  empty.setempty(fftRowBuffer, 0);
+  record->putfval(convrec::kObjStyleRow, empty);
+  return true;
+}
+
+bool embedStyle(tqappfile* lib, crbtype* record) {
+  const int32_t number = record->getlong(convrec::kObjFieldStyle);
+  if (number == 0) return false;
+  STYfieldstyles* styles = gSTYgetStyleTable(lib);
   const int32_t line = styles != nullptr ? styles->findstyleln(number) : 0;
   std::unique_ptr<lsttype> one(line != 0 ? styles->styleline(line) : nullptr);
   if (one == nullptr) return false;
@@ -141,6 +141,19 @@ bool movestyle(tqappfile* lib, crbtype* record, linktabtype& table) {
   record->putfval(convrec::kObjStyleRow, own);
   record->setalt(convrec::kObjStyleRow);
   return true;
+}
+
+}  // namespace wrlinkstyle
+
+namespace {
+
+// A record's field style between the library's style table (its number,
+// column 47) and the copy the record carries (column 40), while styles are
+// embedded. A table that may change the class takes the copy back; any
+// other table leaves the record a copy of the style its number names.
+bool movestyle(tqappfile* lib, crbtype* record, linktabtype& table) {
+  if (!gEmbedStyles) return false;
+  return table.canalt() ? wrlinkstyle::takeBackStyle(lib, record) : wrlinkstyle::embedStyle(lib, record);
 }
 
 bool linkrecord(const locptype& loc, tqappfile* lib, crbtype* record, linktabtype& table) {

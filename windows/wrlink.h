@@ -9,7 +9,23 @@
 
 #include "library/appfmt.h"
 
+class crbtype;
 class linktabtype;
+class tqappfile;
+
+namespace wrlinkstyle {
+
+// A record's field style (its number, column 47) and the copy of the
+// style it carries (column 40). embedStyle gives the record a copy of the
+// style of its number in lib's table: false when it has none or lib has no
+// such style. takeBackStyle makes the carried copy lib's style again: the
+// style of its name, added with the copy's settings when lib has none,
+// gives the record its number, and the copy goes (only the copy goes when
+// no style can be added); false when the record carries no copy.
+bool embedStyle(tqappfile* lib, crbtype* record);
+bool takeBackStyle(tqappfile* lib, crbtype* record);
+
+}  // namespace wrlinkstyle
 
 // Builds a view of class View from args, or answers null with the
 // construction's error (out of memory: kErrClassNoMemory): the makers of

@@ -217,7 +217,7 @@ bool style(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     int32_t kind = 0;
     uint32_t bits = 0;
     wrprops::getwstybits(fmt, kind, bits);
-    if (!wrprops::canhavestyle(bits, kind, a)) {
+    if (!wrprops::gCanWndHaveStyle(bits, kind, a)) {
       result.setlong(0);
       return true;
     }

@@ -385,7 +385,7 @@ void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits) {
   bits = row ? static_cast<uint32_t>(row->getlong(kStyleBits)) : 0;
 }
 
-bool canhavestyle(uint32_t bits, int32_t kind, short attribute) {
+bool gCanWndHaveStyle(uint32_t bits, int32_t kind, short attribute) {
   constexpr uint32_t kCloseBoxStored = 1u << 0, kMovableStored = 1u << 12;
   const bool kind4 = (bits & kKind4Bit) != 0;
   switch (attribute) {

@@ -278,7 +278,7 @@ std::string addpage(const std::string& text, const std::string& page, int32_t gr
 // 0x800) and the stored bits. Whether a window of that kind and those bits
 // may have the style an attribute (406 to 431) turns on.
 void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits);
-bool canhavestyle(uint32_t bits, int32_t kind, short attribute);
+bool gCanWndHaveStyle(uint32_t bits, int32_t kind, short attribute);
 
 // Three flags of the header: whether the window may have any size (column
 // 17), uses the palette (16) and shows rulers in design (22). Report

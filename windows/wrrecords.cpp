@@ -43,6 +43,7 @@
 #include "library/fonttab.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "windows/wrlink.h"
 #include "plugins/compmanager.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
@@ -127,7 +128,7 @@ short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line,
   return objects->add(&item, cls, 0, 1, vp);
 }
 
-short copyrecord(appfmt& to, appfmt& from, short n) {
+short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode) {
   crbtype* model = recordof(from, n, 0);
   if (model == nullptr) return 0;
   short err = 0;
@@ -149,8 +150,49 @@ short copyrecord(appfmt& to, appfmt& from, short n) {
     }
   if (clash) to.setdefaultfldname(made);
   else to.setfldname(made, name);
+  if (mode != stylemode::kept)
+    if (crbtype* record = recordof(to, made, 1)) {
+      if (mode == stylemode::carried)
+        wrlinkstyle::embedStyle(from.getapp(), record);
+      else
+        wrlinkstyle::takeBackStyle(to.getapp(), record);
+    }
   to.setalt(kFmtColFields);
   return made;
+}
+
+void correctGroupIDs(appfmt& cls, appfmt& header, bool background) {
+  crbtype* const head = wrhead::head(header);
+  if (head == nullptr) return;
+  const short count = background ? cls.getbfldcnt() : cls.getownfldcnt();
+  const short base = background ? static_cast<short>(kFirstBackground) : 0;
+  const auto groupof = [&](short n) {
+    crbtype* const record = recordof(cls, static_cast<short>(base + n), 0);
+    return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjGroup)) : 0;
+  };
+  const auto setgroup = [&](short n, int32_t id) {
+    if (crbtype* const record = recordof(cls, static_cast<short>(base + n), 1))
+      record->setlong(convrec::kObjGroup, id);
+  };
+  // The ids still to renumber are first turned negative, so that an old
+  // id that equals a new one is not taken for it.
+  bool any = false;
+  for (short n = 1; n <= count; ++n)
+    if (const int32_t id = groupof(n); id != 0) {
+      setgroup(n, -std::abs(id));
+      any = true;
+    }
+  if (!any) return;
+  int32_t next = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
+  for (short n = 1; n <= count; ++n) {
+    const int32_t old = groupof(n);
+    if (old >= 0) continue;
+    for (short m = n; m <= count; ++m)
+      if (groupof(m) == old) setgroup(m, next);
+    ++next;
+  }
+  head->setlong(convrec::kHeadMaxGroup, next);
+  wrhead::headchanged(header, head, convrec::kHeadMaxGroup);
 }
 
 namespace {

@@ -43,6 +43,12 @@ crbtype* heldrecord(appfmt& fmt, short n, uchar forChange);
 // methods and the links to them follow. False for a place the class does
 // not hold.
 bool movefield(appfmt& fmt, const fmtref& cls, short from, short to);
+// The links of the field records (objects: of the background objects)
+// into the places a to b follow a record moved from one end of them to
+// the other: down (from a up to b) a link to its old place names b and
+// one to any other place between names the place before it; up the
+// mirror. The part of a link above the record number stays.
+void checkObjLnks(appfmt& fmt, bool objects, short a, short b, bool down);
 // The ident a new record takes: one above the last the class handed out
 // and above every ident its records have (a class made without the
 // counter has some), and at least 1001; the counter keeps it.
@@ -85,10 +91,24 @@ bool store(const fmtref& cls);
 short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
                       double width);
 
+// How a copied record's field style goes with it: as it is (its number
+// only), carried with it (a copy of from's style goes into the record), or
+// taken back into to's library (a carried copy becomes to's style of that
+// name, added when to has none).
+enum class stylemode { kept, carried, takenback };
+
 // Copies record n of class from into class to as a new last record, with
 // an ident of its own and the name it had, or a default name when to has
-// an object of that name: the new record's number, 0 when none was made.
-short copyrecord(appfmt& to, appfmt& from, short n);
+// an object of that name, its field style as mode says: the new record's
+// number, 0 when none was made.
+short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode = stylemode::kept);
+
+// Gives the groups of cls's fields (background, its background objects)
+// fresh ids past the last one header's class gave out, a group at a time
+// in the order its first member comes; header then keeps one past the
+// last id given (one is skipped), and is marked changed. Nothing changes
+// when no object is in a group.
+void correctGroupIDs(appfmt& cls, appfmt& header, bool background);
 
 // Whether a report class may take a margin (520 top, 521 left, 522
 // bottom, 568 right) of a value in thousandths of an inch, as the report

@@ -343,4 +343,18 @@ TEST_F(DesignMenu, TheInspectorNamesTheEditorContextProperty) {
   delete gPropInspector;
 }
 
+// The fields of a window class editor show the property named for window
+// classes in place of their number (names here), and their number again
+// once the default is back; a field a superclass defines shows nothing.
+TEST_F(DesignMenu, TheFieldsShowTheEditorContextProperty) {
+  tqfld* second = editor->fieldof(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->getShowPropertyText(), "2");
+  designctx::setproperty(kFmtWindow, kAttName);
+  EXPECT_EQ(second->getShowPropertyText(), name(2));
+  EXPECT_FALSE(name(2).empty());
+  designctx::setproperty(kFmtWindow, 0);
+  EXPECT_EQ(second->getShowPropertyText(), "2");
+}
+
 }  // namespace

@@ -603,3 +603,71 @@ TEST_F(DesignNotation, TheRulersMarkTheMouseAndADragsOutline) {
 }
 
 }  // namespace
+
+// A message sent to the selection reaches a field's selected fields
+// before the field and each field once, the insides of a subwindow only
+// when asked; with outer the top field then hears code 21 naming the code
+// and its answer is the result.
+TEST_F(DesignNotation, AMessageToTheSelectionReachesInnerFieldsFirstAndEachOnce) {
+  constexpr unsigned long kCode = 40, kSentSelected = 21, kTopAnswer = 7;
+  std::vector<std::string> heard;
+  struct heardfield : tqfld {
+    heardfield(int32_t kind, FLDcreateStruct* c, std::vector<std::string>* log) : tqfld(kind, c), mLog(log) {}
+    using tqfld::WndProc;
+    uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long code, unsigned long a,
+                     unsigned long b) override {
+      if (msg == kMsgDesign && code == kCode) {
+        mLog->push_back(std::to_string(udnumber()) + ":" + std::to_string(a) + "," + std::to_string(b));
+        return static_cast<uint32_t>(udnumber());
+      }
+      return tqfld::WndProc(hwnd, msg, code, a, b);
+    }
+    std::vector<std::string>* mLog;
+  };
+  struct heardtop : tqwfld {
+    heardtop() : tqwfld(kEditWindow) {}
+    using tqwfld::WndProc;
+    uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long code, unsigned long a,
+                     unsigned long b) override {
+      if (msg == kMsgDesign && code == kSentSelected) {
+        told += std::to_string(a) + "," + std::to_string(b) + ";";
+        return kTopAnswer;
+      }
+      return tqwfld::WndProc(hwnd, msg, code, a, b);
+    }
+    std::string told;
+  };
+  heardtop editor;
+  // Field 1 holds 2, which holds 3; field 4 is a subwindow holding 5;
+  // field 6 is not selected.
+  const auto make = [&](tqfld* parent, int number, int32_t kind = 0) {
+    FLDcreateStruct c;
+    c.parent = parent;
+    c.insertafter = parent->lastchild();
+    c.fieldnumber = number;
+    auto* f = new heardfield(kind, &c, &heard);
+    f->setudnumber(static_cast<int16_t>(number));
+    f->state(2) |= tqfld::kState2Design;
+    if (number != 6) f->setdesignselected(true);
+    return f;
+  };
+  constexpr int32_t kSubwindow = 1051;
+  tqfld* outer = make(&editor, 1);
+  make(make(outer, 2), 3);
+  make(make(&editor, 4, kSubwindow), 5);
+  make(&editor, 6);
+
+  EXPECT_EQ(designsel::sendSelected(&editor, &editor, kCode, 8, 9, false, false), 4u);
+  EXPECT_EQ(heard, (std::vector<std::string>{"3:8,9", "2:8,9", "1:8,9", "4:8,9"}));
+  EXPECT_EQ(editor.told, "");
+
+  heard.clear();
+  EXPECT_EQ(designsel::sendSelected(&editor, &editor, kCode, 1, 2, true, true), kTopAnswer);
+  EXPECT_EQ(heard, (std::vector<std::string>{"3:1,2", "2:1,2", "1:1,2", "5:1,2", "4:1,2"}));
+  EXPECT_EQ(editor.told, "40,0;");
+
+  // Below one field only that field's selected fields hear it.
+  heard.clear();
+  designsel::sendSelected(&editor, outer, kCode, 0, 0, false, false);
+  EXPECT_EQ(heard, (std::vector<std::string>{"3:0,0", "2:0,0"}));
+}

@@ -90,3 +90,43 @@ TEST_F(MenuClassEditor, TheMenuIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context menu's lines follow the editor: install turns to remove
+// while the menu is installed, the line's methods want a current line
+// with a text, delete a current line, quick typing shows its state, and a
+// read-only class offers neither insert nor delete.
+TEST_F(MenuClassEditor, TheContextMenuFollowsTheEditor) {
+  using E = tqfMenuEdit;
+  const auto line = [&](int32_t command) -> const E::contextline* {
+    static std::vector<E::contextline> lines;
+    lines = editor->contextmenu();
+    for (const E::contextline& l : lines)
+      if (l.command == command) return &l;
+    return nullptr;
+  };
+  ASSERT_NE(line(E::kCmdInstall), nullptr);
+  EXPECT_EQ(line(E::kCmdRemove), nullptr);
+  EXPECT_FALSE(line(E::kCmdDelete)->enabled) << "no line yet";
+  EXPECT_FALSE(line(E::kCmdLineMethods)->enabled);
+  EXPECT_EQ(line(E::kCmdEvents), nullptr) << "not an edition class";
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  editor->setcurrent(1);
+  EXPECT_TRUE(line(E::kCmdDelete)->enabled);
+  EXPECT_TRUE(line(E::kCmdLineMethods)->enabled);
+  EXPECT_FALSE(line(E::kCmdOpenOwner)->enabled) << "an own line";
+  EXPECT_TRUE(line(E::kCmdQuickTyping)->checked);
+  ASSERT_TRUE(editor->localCommand(E::kCmdQuickTyping));
+  EXPECT_FALSE(line(E::kCmdQuickTyping)->checked);
+  ASSERT_TRUE(editor->localCommand(E::kCmdInstall));
+  EXPECT_NE(line(E::kCmdRemove), nullptr) << "installed: remove in its place";
+  EXPECT_EQ(line(E::kCmdInstall), nullptr);
+  ASSERT_TRUE(editor->localCommand(E::kCmdRemove));
+  ASSERT_NE(line(E::kCmdInstall), nullptr);
+  editor->setreadonly(true);
+  EXPECT_FALSE(line(E::kCmdInsert)->enabled) << "read-only";
+  EXPECT_FALSE(line(E::kCmdDelete)->enabled);
+}
+
+}  // namespace

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "engine/notation/tqitemref.h"
 #include "ide/querymod.h"
 #include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
@@ -55,6 +59,90 @@ TEST_F(QueryClassEditor, ColumnsAreDrawnFromSchemaColumns) {
   ASSERT_EQ(err, 0);
   ASSERT_EQ(stored.getColumnCount(), 1);
   EXPECT_EQ(stored.findEntry(s("sContact"), s("city")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's widths come from the column edges the store keeps (an edge
+// not kept: 200 pixels for the first such column, 1 for those after it),
+// and the save command writes the edges of the widths back, 0 first.
+TEST_F(QueryClassEditor, TheColumnEdgesAreKeptInTheStore) {
+  constexpr CFGgroup kGroup = cfgQueryClassEditor;
+  EXPECT_EQ(editor->width(2), 150) << "no edges kept: the editor's own widths";
+  delete editor;
+  editor = nullptr;
+  const short kept[] = {0, 40, 240, 300};
+  CFGsetConfigArray(kGroup, tqfColumnMod::kConfigEdges, kept, 4);
+  ASSERT_EQ(tqfQueryMod::open(ref()), 0);
+  editor = tqfQueryMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->columns(), 5);
+  const int32_t widths[] = {40, 200, 60, 200, 1};
+  for (short col = 1; col <= 5; ++col) EXPECT_EQ(editor->width(col), widths[col - 1]) << col;
+  EXPECT_EQ(editor->cellrect(1, 3).left - editor->cellrect(1, 2).left, 200);
+  editor->WndProc(tqfColumnMod::kMsgLocalCommand, tqfColumnMod::kCmdSaveConfig, 0);
+  short saved[6] = {};
+  ASSERT_TRUE(CFGgetConfigArray(kGroup, tqfColumnMod::kConfigEdges, saved, 6));
+  EXPECT_EQ(std::vector<short>(saved, saved + 6), (std::vector<short>{0, 40, 240, 300, 500, 501}));
+  qrect place{};
+  CFGgetConfigRect(kGroup, place);
+  EXPECT_GT(place.right, place.left) << "the window's place is kept too";
+  // The next editors start from their own widths and place.
+  CFGsetConfigString(kGroup, tqfColumnMod::kConfigEdges, str255());
+  CFGsetConfigRect(kGroup, qrect{});
+}
+
+}  // namespace
+
+namespace {
+
+// Columns of a schema dropped on a row go in before it in their order;
+// one the query draws already is asked about (the drop goes on when told
+// to) and left out; a drop without columns names the schema alone.
+TEST_F(QueryClassEditor, DroppedSchemaColumnsGoInBeforeTheRowInTheirOrder) {
+  using E = tqfQueryMod;
+  int32_t schema = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(s("sContact"), schema, type, 1, 1));
+  const fmtref from{host.get(), schema};
+  ASSERT_EQ(editor->dropSchemaColumns(from, {"city"}, 1), 1);
+  ASSERT_EQ(editor->dropSchemaColumns(from, {"id", "name"}, 1), 2);
+  const auto columns = [&] {
+    std::vector<std::string> out;
+    for (short n = 1; n <= editor->columncount(); ++n)
+      out.push_back(editor->celltext(n, E::kColSchema) + "." + editor->celltext(n, E::kColColumn));
+    return out;
+  };
+  EXPECT_EQ(columns(), (std::vector<std::string>{"sContact.id", "sContact.name", "sContact.city"}));
+  EXPECT_EQ(editor->row(), 1) << "the first new row is current";
+  svc.asked.clear();
+  EXPECT_EQ(editor->dropSchemaColumns(from, {"name", "city"}, 9), 0);
+  EXPECT_EQ(svc.asked.size(), 2u) << "each column drawn already asks";
+  EXPECT_EQ(editor->dropSchemaColumns(from, {}, 9), 1);
+  EXPECT_EQ(columns().back(), "sContact.");
+}
+
+}  // namespace
+
+namespace {
+
+// The extra text takes SQL words at its end between spaces (a number
+// with no word adds nothing) and a query dropped from the catalog as a
+// bind reference to it.
+TEST_F(QueryClassEditor, TheExtraTextTakesSqlWordsAndQueryReferences) {
+  editor->setExtraText(s("name"));
+  ASSERT_TRUE(editor->insertSqlWord(7));
+  EXPECT_EQ(editor->extraText(), "name ORDER BY ");
+  EXPECT_FALSE(editor->insertSqlWord(99));
+  EXPECT_EQ(editor->extraText(), "name ORDER BY ");
+  editor->setExtraText(s("where id ="));
+  editor->dropQueryName(s("qOther"));
+  str255 item;
+  tqitemref::getanumtext(77, item);
+  ASSERT_FALSE(item.empty());
+  EXPECT_EQ(editor->extraText(), "where id = @[" + std::string(item.view()) + ".qOther] ");
 }
 
 }  // namespace

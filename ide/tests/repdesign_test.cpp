@@ -581,6 +581,112 @@ TEST_F(ReportDesigner, CopiedObjectsPasteIntoTheCurrentSection) {
   EXPECT_EQ(designer->objects().size(), 6u);
 }
 
+// A group copied and pasted is a group of its own: the pasted objects
+// share a new id, neither the one they were copied from nor that of an
+// earlier paste, so selecting one takes only its own group along.
+TEST_F(ReportDesigner, APastedGroupTakesAGroupIdOfItsOwn) {
+  name("Invoice");
+  const auto command = [&](char c) {
+    qkey k = makekey(static_cast<uchar>(c), 0, 0, 1);
+    EXPECT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &k, 1)) << c;
+  };
+  constexpr short kGrouped = 722;
+  fldval on;
+  on.setlong(1);
+  const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
+  clickat(first.left + 2, first.top + 2);
+  clickat(second.left + 2, second.top + 2, true);
+  attribute(569, tqfld::kOpAssign, &on);
+  attribute(kGrouped, tqfld::kOpAssign, &on);
+  const int32_t original = designer->objects()[0].group;
+  ASSERT_NE(original, 0);
+  command('c');
+  std::vector<int32_t> pasted;
+  for (int round = 0; round < 2; ++round) {
+    clickat(300, 60);
+    command('v');
+    ASSERT_EQ(designer->selected().size(), 2u) << round;
+    const int32_t a = designer->objects()[static_cast<size_t>(designer->selected()[0])].group;
+    const int32_t b = designer->objects()[static_cast<size_t>(designer->selected()[1])].group;
+    EXPECT_EQ(a, b) << round;
+    pasted.push_back(a);
+  }
+  EXPECT_NE(pasted[0], original);
+  EXPECT_NE(pasted[1], original);
+  EXPECT_NE(pasted[1], pasted[0]);
+  EXPECT_NE(pasted[0], 0);
+  // The originals keep theirs.
+  EXPECT_EQ(designer->objects()[0].group, original);
+}
+
+// Objects copied out of one library and pasted into a report class of
+// another bring their field style along: the target library gains a
+// style of its name, under its own number, which the pasted object takes.
+TEST_F(ReportDesigner, APasteIntoAnotherLibraryBringsTheObjectsStyle) {
+  STYfieldstyles* here = gSTYgetStyleTable(host.get());
+  ASSERT_NE(here, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(here->addstyle(str255("Big", kCsetNative), line, 1), 1);
+  const int32_t number = here->getstylehead(line, STYfieldstyles::kColNumber);
+  name("Invoice");
+  const short first = designer->objects()[0].number;
+  {
+    classholder c(fmtref{host.get(), rep});
+    wrrec::recordof(*c.get(), first, 1)->setlong(convrec::kObjFieldStyle, number);
+    wrrec::store(fmtref{host.get(), rep});
+  }
+  name("Invoice");
+  const qrect at = designer->objects()[0].rect;
+  clickat(at.left + 2, at.top + 2);
+  qkey copy = makekey(static_cast<uchar>('c'), 0, 0, 1);
+  ASSERT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &copy, 1));
+
+  auto other = make("other.lbs");
+  STYfieldstyles* there = gSTYgetStyleTable(other.get());
+  ASSERT_NE(there, nullptr);
+  int32_t taken = 0;
+  for (const char* style : {"First", "Second"}) ASSERT_EQ(there->addstyle(str255(style, kCsetNative), taken, 1), 1);
+  int32_t bill = 0;
+  ASSERT_EQ(classdir(other.get()).insert(str255("Bill", kCsetNative), kFmtReport, bill), 0);
+  locptype loc;
+  loc.set(fmtref{other.get(), bill});
+  repdesignwindow second;
+  ASSERT_TRUE(second.make(qrect{100, 500, 399, 899}, loc));
+  {
+    fldval v;
+    v.setchar(str255("Bill", kCsetNative), 0);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(second.field->udAttrib(&item, 539, tqfld::kOpAssign, 0, vp, result));
+  }
+  tqfRepDesigner* into = second.designer;
+  int32_t section = -1;
+  for (size_t i = 0; i < into->objects().size() && section < 0; i++)
+    if (into->objects()[i].section) section = static_cast<int32_t>(i);
+  ASSERT_GE(section, 0);
+  const qrect bar = into->objects()[static_cast<size_t>(section)].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint p{static_cast<int16_t>(bar.top + 1), static_cast<int16_t>(bar.left + 40)};
+  into->mouse(into->hwnd(), kWMlButtonDown, &k, &p, 1);
+  into->mouse(into->hwnd(), kWMlButtonUp, &k, &p, 1);
+  ASSERT_TRUE(into->sectionselected());
+  qkey paste = makekey(static_cast<uchar>('v'), 0, 0, 1);
+  ASSERT_TRUE(into->key(into->hwnd(), kWMkeyDown, &paste, 1));
+  ASSERT_EQ(into->selected().size(), 1u);
+  const short made = into->objects()[static_cast<size_t>(into->selected()[0])].number;
+  const int32_t big = there->findstyleln(str255("Big", kCsetNative));
+  ASSERT_NE(big, 0) << "the style came along";
+  classholder pasted(fmtref{other.get(), bill});
+  crbtype* record = wrrec::recordof(*pasted.get(), made, 0);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->getlong(convrec::kObjFieldStyle), there->getstylehead(big, STYfieldstyles::kColNumber));
+  EXPECT_NE(record->getlong(convrec::kObjFieldStyle), number) << "the other library numbers it its own way";
+  fldval* carried = nullptr;
+  record->getfvalp(convrec::kObjStyleRow, carried, 0);
+  EXPECT_TRUE(carried == nullptr || carried->isempty()) << "the carried copy is gone";
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep

@@ -86,4 +86,59 @@ TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
   EXPECT_EQ(editor->celltext(1, tqfSchemaMod::kColName), "city");
 }
 
+// A column's row dragged within the editor moves the column with all it
+// holds (its type, flags, description and user info), before the row it
+// is dropped on or to the end on the empty row; dropped on itself nothing
+// changes. From another schema editor the column is copied in, and a name
+// the class has already is refused with nothing added.
+TEST_F(SchemaClassEditor, DraggedColumnsMoveWithinAndCopyBetweenEditors) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeText(3, E::kColDesc, s("where")), 0);
+  editor->turnChoice(3, E::kColNoNulls);
+  {
+    short err = 0;
+    schemafmt fmt(ref(), &err);
+    fmt.setColumnNumber(3);
+    fldval info;
+    info.setlong(77);
+    fmt.setUserInfo(info);
+  }
+  const auto names = [&](tqfSchemaMod* e) {
+    std::vector<std::string> out;
+    for (short n = 1; n <= e->columncount(); ++n) out.push_back(e->celltext(n, E::kColName));
+    return out;
+  };
+  EXPECT_EQ(editor->dragText(3), "sContact.city");
+  ASSERT_EQ(editor->dropColumn(editor, 3, 1), 0);
+  EXPECT_EQ(names(editor), (std::vector<std::string>{"city", "id", "name"}));
+  EXPECT_EQ(editor->celltext(1, E::kColDesc), "where");
+  EXPECT_EQ(editor->celltext(1, E::kColNoNulls), "Yes");
+  {
+    short err = 0;
+    schemafmt fmt(ref(), &err);
+    fmt.setColumnNumber(1);
+    fldval info;
+    fmt.getUserInfo(info);
+    EXPECT_EQ(info.getlong(), 77) << "the user info goes along";
+  }
+  ASSERT_EQ(editor->dropColumn(editor, 1, 4), 0) << "the empty row: to the end";
+  EXPECT_EQ(names(editor), (std::vector<std::string>{"id", "name", "city"}));
+  ASSERT_EQ(editor->dropColumn(editor, 2, 2), 0);
+  EXPECT_EQ(names(editor), (std::vector<std::string>{"id", "name", "city"})) << "dropped on itself";
+
+  const int32_t other = newclass("sOther", kFmtSchema);
+  ASSERT_EQ(tqfSchemaMod::open(fmtref{host.get(), other}), 0);
+  tqfSchemaMod* second = tqfSchemaMod::find(fmtref{host.get(), other});
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->storeText(1, E::kColName, s("id")), 0);
+  ASSERT_EQ(second->dropColumn(editor, 3, 1), 0);
+  EXPECT_EQ(names(second), (std::vector<std::string>{"city", "id"}));
+  EXPECT_EQ(second->celltext(1, E::kColDesc), "where");
+  EXPECT_EQ(names(editor).size(), 3u) << "a copy leaves the source";
+  EXPECT_EQ(second->dropColumn(editor, 1, 1), 1295) << "a name the class has";
+  EXPECT_EQ(names(second), (std::vector<std::string>{"city", "id"}));
+  delete second;
+}
+
 }  // namespace

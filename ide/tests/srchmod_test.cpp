@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fields/editcmds.h"
+#include "fields/tqfld.h"
 #include "ide/srchmod.h"
 #include "ide/tests/editorfx.h"
 #include "library/filefmt.h"
@@ -67,6 +69,52 @@ TEST_F(SearchClassEditor, AtMostFiftyLinesAndDeleting) {
   EXPECT_EQ(editor->storeText(E::kMostLines + 1, E::kColField, s("name")), E::kErrFull);
   ASSERT_TRUE(editor->deleteLine(3));
   EXPECT_EQ(editor->linecount(), E::kMostLines - 1);
+}
+
+// The Edit menu on the current line: copy and paste put a line's field
+// and value into another line, clear empties it, and undo puts back the
+// class as it was before the last cut, paste or clear (then undoes the
+// undo); a change in the grid leaves nothing to undo. Without a current
+// line only undo may run.
+TEST_F(SearchClassEditor, TheEditMenuCutsCopiesPastesAndUndoes) {
+  using E = tqfMsrchmod;
+  ASSERT_EQ(editor->storeText(1, E::kColField, s("name")), 0);
+  ASSERT_EQ(editor->storeText(1, E::kColValue, s("'ada'")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColField, s("name")), 0);
+  const auto state = [&] {
+    FLDeditFlags flags;
+    editor->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+    return flags;
+  };
+  const auto command = [&](intptr_t c) { return editor->WndProc(tqfld::kMsgEditCommand, 2, c); };
+  enum : intptr_t { kUndo = 1, kCut, kPaste, kCopy, kClear };
+  editor->setcell(3, E::kColField);
+  EXPECT_FALSE(state().on[FLDeditFlags::kCopy]) << "the empty row is no line";
+  editor->setcell(1, E::kColField);
+  FLDeditFlags now = state();
+  EXPECT_TRUE(now.on[FLDeditFlags::kCopy] && now.on[FLDeditFlags::kCut] && now.on[FLDeditFlags::kClear]);
+  EXPECT_FALSE(now.on[FLDeditFlags::kUndo]);
+  ASSERT_EQ(command(kCopy), 1);
+  editor->setcell(2, E::kColField);
+  EXPECT_TRUE(state().on[FLDeditFlags::kPaste]);
+  ASSERT_EQ(command(kPaste), 1);
+  EXPECT_EQ(editor->celltext(2, E::kColValue), "'ada'");
+  EXPECT_TRUE(state().on[FLDeditFlags::kUndo]);
+  ASSERT_EQ(command(kUndo), 1);
+  EXPECT_EQ(editor->celltext(2, E::kColValue), "") << "the paste undone";
+  ASSERT_EQ(command(kUndo), 1);
+  EXPECT_EQ(editor->celltext(2, E::kColValue), "'ada'") << "and the undo undone";
+  editor->setcell(1, E::kColField);
+  ASSERT_EQ(command(kClear), 1);
+  EXPECT_EQ(editor->celltext(1, E::kColField), "");
+  ASSERT_EQ(command(kUndo), 1);
+  EXPECT_EQ(editor->celltext(1, E::kColField), "name");
+  // A change in the grid: nothing left to undo.
+  ASSERT_EQ(command(kCut), 1);
+  ASSERT_EQ(editor->storeText(2, E::kColValue, s("'bob'")), 0);
+  EXPECT_FALSE(state().on[FLDeditFlags::kUndo]);
+  EXPECT_EQ(command(kUndo), 0);
+  EXPECT_EQ(editor->celltext(1, E::kColField), "") << "the cut stays";
 }
 
 }  // namespace

@@ -265,7 +265,7 @@ TEST_F(DuplicateField, TheNumberShownOnAFieldIsItsUserNumber) {
     tqfld* f = w->fldfromnum(n);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->fieldnumber(), 1000 + n);
-    EXPECT_EQ(f->shownumbertext(), std::to_string(n));
+    EXPECT_EQ(f->getShowPropertyText(), std::to_string(n));
   }
   run("close window w1");
 }

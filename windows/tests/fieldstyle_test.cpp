@@ -19,6 +19,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/tqfld.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -356,6 +357,54 @@ TEST_F(EmbeddedStyles, TheCopyComesBackAsTheTargetLibrarysStyle) {
     h.alloc(0);
     other->close();
   }
+}
+
+// One record copied with its style: carried, the copy holds the source
+// library's style; taken back into another library, the style of its
+// name is added there and numbers the record, the carried copy gone; kept,
+// the record keeps the number alone.
+TEST_F(EmbeddedStyles, ALineCopiedCarriesItsStyleAndTakesItBack) {
+  auto other = make("c.lib");
+  STYfieldstyles* there = gSTYgetStyleTable(other.get());
+  ASSERT_NE(there, nullptr);
+  int32_t first = 0;
+  ASSERT_EQ(there->addstyle(str255("First", kCsetNative), first, 1), 1);
+  handle h = classbytes();
+  short err = 0;
+  std::unique_ptr<appfmt> into(appfmt::makenew(kFmtWindow, h, other.get(), &err));
+  ASSERT_EQ(err, 0);
+  const auto read = [&](short n) {
+    carried out;
+    crbtype* r = wrrec::recordof(*into, n, 0);
+    if (r == nullptr) return out;
+    out.number = static_cast<int32_t>(r->getlong(convrec::kObjFieldStyle));
+    fldval* v = nullptr;
+    r->getfvalp(convrec::kObjStyleRow, v, 0);
+    out.held = v != nullptr && !v->isempty();
+    return out;
+  };
+  short kept = 0, withcopy = 0;
+  {
+    classholder source(fmtref{host.get(), win});
+    kept = wrrec::copyOneLine(*into, *source.get(), kFa);
+    withcopy = wrrec::copyOneLine(*into, *source.get(), kFa, wrrec::stylemode::carried);
+  }
+  ASSERT_NE(kept, 0);
+  ASSERT_NE(withcopy, 0);
+  EXPECT_FALSE(read(kept).held);
+  EXPECT_EQ(read(kept).number, number);
+  EXPECT_TRUE(read(withcopy).held);
+  EXPECT_EQ(there->findstyleln(str255("Big", kCsetNative)), 0) << "carrying adds nothing yet";
+  const short back = wrrec::copyOneLine(*into, *into, withcopy, wrrec::stylemode::takenback);
+  ASSERT_NE(back, 0);
+  const int32_t line = there->findstyleln(str255("Big", kCsetNative));
+  ASSERT_NE(line, 0);
+  EXPECT_FALSE(read(back).held);
+  EXPECT_EQ(read(back).number, there->getstylehead(line, STYfieldstyles::kColNumber));
+  EXPECT_NE(read(back).number, number);
+  into.reset();
+  h.alloc(0);
+  other->close();
 }
 
 // Where no style can be had (the view has no library, so no style table),

@@ -2383,3 +2383,55 @@ TEST_F(ClassProperties, SharingPicturesAsksOnceAndKeepsWhatCannotConvert) {
 }
 
 }  // namespace
+
+// Which styles a stored window kind may have: bit 0x800 marks kind 4
+// (stored as 0), 0x1000 a movable kind-1 window, 0x1 a close box.
+TEST(WindowStyleRule, EachStyleByTheStoredKindAndBits) {
+  constexpr uint32_t kKind4 = 0x800, kMovable = 0x1000, kCloseBox = 0x1;
+  struct row {
+    uint32_t bits;
+    int32_t kind;
+    short attribute;
+    bool allowed;
+  };
+  const row rows[] = {
+      {0, 0, 406, true},          {kKind4, 0, 406, true},   {0, 1, 406, false},      {kMovable, 1, 406, true},
+      {0, 2, 406, false},         {0, 0, 407, true},        {kKind4, 0, 407, false}, {0, 1, 408, false},
+      {kKind4, 0, 424, true},     {0, 1, 424, true},        {0, 0, 424, false},      {kCloseBox, 0, 426, true},
+      {0, 0, 426, false},         {kKind4 | kCloseBox, 0, 426, false},               {kCloseBox, 0, 431, false},
+      {kKind4, 3, 409, true},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(wrprops::gCanWndHaveStyle(r.bits, r.kind, r.attribute), r.allowed)
+        << r.bits << " " << r.kind << " " << r.attribute;
+}
+
+// A field record moved in the tab order takes the links to it along: the
+// fields inside a container moved from 3 to 1 name 1, with their pane
+// kept; moved back down, the links to the records between follow them.
+TEST_F(ClassNotation, AMovedContainerKeepsTheFieldsLinkedIntoIt) {
+  constexpr int32_t kPane = 2 << 16;
+  const auto link = [&](short n) {
+    classholder cls(fmtref{host.get(), win});
+    crbtype* r = wrrec::recordof(*cls.get(), n, 0);
+    return r ? static_cast<int32_t>(r->getlong(convrec::kObjLink)) : -1;
+  };
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_NE(cls.get(), nullptr);
+    wrrec::recordof(*cls.get(), windowstest::kInner, 1)->setlong(convrec::kObjLink, kPane | windowstest::kBox);
+    wrrec::recordof(*cls.get(), windowstest::kFb, 1)->setlong(convrec::kObjLink, windowstest::kFa);
+    ASSERT_TRUE(wrrec::movefield(*cls.get(), fmtref{host.get(), win}, windowstest::kBox, 1));
+  }
+  // Now: box 1, fa 2, fb 3, inner 4.
+  EXPECT_EQ(link(4), kPane | 1) << "inner follows its box up";
+  EXPECT_EQ(link(3), 2) << "fb follows fa, one place down";
+  EXPECT_EQ(link(1), 0);
+  {
+    classholder cls(fmtref{host.get(), win});
+    ASSERT_TRUE(wrrec::movefield(*cls.get(), fmtref{host.get(), win}, 1, 4));
+  }
+  // Now: fa 1, fb 2, inner 3, box 4.
+  EXPECT_EQ(link(3), kPane | 4);
+  EXPECT_EQ(link(2), 1);
+}
