@@ -94,6 +94,7 @@ const keyorder& tqindex::flatorder(bool& plain) {
 
 bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
   clearpath();
+  mAfter.known = false;
   pos = filptr{};
   data = nullptr;
   if (mStandin) return standinread();
@@ -209,6 +210,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       data = d;
       mAtEdge = edge;
       keepfinger(edge);
+      noteknown(trans, form, d, n, pos);
       return true;
     }
     if (off != -1 && off != lastoff(n)) edge = false;
@@ -1037,10 +1039,43 @@ int16_t tqindex::readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
   return true;
 }
 
+bool tqindex::leadbytes() const {
+  if (mKeydef.getitemcount() < 2) return false;
+  const cdefitem& it = mKeydef.item(1);
+  return it.type == dftLong && it.len == kLeadBytes && it.offset == 0 && !it.raw && !it.last && !it.calc && !it.row;
+}
+
+void tqindex::noteknown(tqtrans* trans, uchar form, const uchar* d, short n, const filptr& end) {
+  const short next = static_cast<short>(end.offset + mEntlen);
+  if (end.offset == -1 || next > lastoff(n) || !leadbytes()) return;
+  const filptr record = entryptr(form, d, end.offset);
+  if (ischild(record) || ischild(entryptr(form, d, next))) return;
+  tqdbase* db = dbase();
+  const tqdmanager* man = db ? db->manager() : nullptr;
+  if (!man) return;
+  // Such an item is equal only where its bytes are: the marker and the
+  // four bytes of the number.
+  static_assert(kLeadBytes == 5);
+  const uchar* a = d + end.offset;
+  const uchar* b = d + next;
+  const bool differs = a[0] != b[0] || xlongat(a + 1) != xlongat(b + 1);
+  mAfter = nextknown{true, differs, end, record, trans, man->changes(), man->forgets(), db->generation()};
+}
+
+bool tqindex::nextheld(tqtrans* trans, tqdbase* db, const crbtype* row) const {
+  const tqdmanager* man = db->manager();
+  const filptr& end = mPath[mDepth - 1];
+  return mAfter.known && man && mAfter.trans == trans && end.segment == mAfter.end.segment &&
+         end.block == mAfter.end.block && end.offset == mAfter.end.offset && sameptr(mAfter.record, row->currpos()) &&
+         mAfter.changes == man->changes() && mAfter.forgets == man->forgets() && mAfter.generation == db->generation() &&
+         leadbytes();
+}
+
 bool tqindex::nextdiffers(tqtrans* trans, const crbtype* row) {
   tqdbase* db = dbase();
   if (!trans || trans->geterr() || !db || !(filesteady(db) || mSteady.held())) return false;
   if (mDepth == 0 || mPath[mDepth - 1].offset == -1 || isnullptr(row->currpos())) return false;
+  if (nextheld(trans, db, row)) return mAfter.differs;
   indexop op(this);
   const filptr lvl = mPath[mDepth - 1];
   uchar* d = nullptr;
