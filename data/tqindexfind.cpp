@@ -121,6 +121,9 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   // The entry the last search ended at in the block it starts from, when
   // that is the finger's: the key usually lies at it or a few entries on.
   short near = -1;
+  // The finger's block, found held as this index last read and checked it
+  // (fingerholds): it is not looked up again.
+  bool held = false;
   {
     const uchar* fd = nullptr;
     short fn = 0;
@@ -129,12 +132,20 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
         !before(fd + lastoff(fn)) && fingerholds(trans)) {
       near = fromfinger(edge);
       blk = from;
+      held = true;
     }
   }
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
-    if (!read(trans, blk, d, &n)) return false;
+    if (held) {
+      held = false;
+      d = mLast.data;
+      n = static_cast<short>(xwordat(d + 4));
+      mReadErr = 0;
+      if (n <= 0 || n > mEpb) d = nullptr;
+    }
+    if (!d && !read(trans, blk, d, &n)) return false;
     if (n == 0 && mDepth > 0) {
       // Only the root may be without entries.
       mReadErr = 0;
