@@ -135,6 +135,8 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       held = true;
     }
   }
+  // Whether this step reads the finger's block (the first, from it).
+  bool atfinger = held;
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -220,10 +222,17 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       pos = filptr{blk.segment, off, blk.block};
       data = d;
       mAtEdge = edge;
-      keepfinger(edge);
+      if (atfinger) {
+        // Ended in the finger's block: the path above it, the block and
+        // what they were checked against stay as kept; only the entry moved.
+        mFinger.near = off == -1 ? -1 : static_cast<short>((off - kEntryStart) / mEntlen);
+      } else {
+        keepfinger(edge);
+      }
       noteknown(trans, form, d, n, pos);
       return true;
     }
+    atfinger = false;
     if (off != -1 && off != lastoff(n)) edge = false;
     // Every find passes the inner blocks: the pool keeps them longer than
     // the leaves and records it reads once.
