@@ -1392,10 +1392,11 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
         if (!failed) break;
         if (!tryagain(trans, tries)) return answer(trans, kNone);
       }
-      // The entry's key, kept before reading (the block may leave the cache).
+      // The entry's key, kept before reading (the block may leave the
+      // cache) for a find of the index alone, which compares it.
       uchar entry[kMaxKey];
       const bool atentry = !isnullptr(pos) && pos.offset != -1 && d;
-      if (atentry) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
+      if (atentry && indexonly) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
       int16_t r = readrec(mode == 4, trans, row, ib, wait, pos, d, indexonly);
       if (r >= 100) return r;
       if (r == 0) {
