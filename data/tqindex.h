@@ -756,4 +756,25 @@ class tqindex {
     uchar below[kMaxKey] = {};
   };
   finger mFinger;
+  // Whether the entry after the one the last descent ended at, in the same
+  // leaf, holds another first item, as the descent found it (nextdiffers
+  // then reads no block): it holds while the path ends there at that
+  // record, for the same transaction, with no block of the pool changed or
+  // dropped and the file's cache generation the same. Told only for a
+  // first item that compares as its bytes (leadbytes).
+  struct nextknown {
+    bool known = false;
+    bool differs = false;
+    filptr end;
+    filptr record;
+    const tqtrans* trans = nullptr;
+    uint32_t changes = 0;
+    uint32_t forgets = 0;
+    int32_t generation = 0;
+  };
+  nextknown mAfter;
+  static constexpr short kLeadBytes = 5;  // a marked integer: the marker and four bytes
+  bool leadbytes() const;
+  void noteknown(tqtrans* trans, uchar form, const uchar* d, short n, const filptr& end);
+  bool nextheld(tqtrans* trans, tqdbase* db, const crbtype* row) const;
 };

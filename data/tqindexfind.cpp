@@ -94,6 +94,7 @@ const keyorder& tqindex::flatorder(bool& plain) {
 
 bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
   clearpath();
+  mAfter.known = false;
   pos = filptr{};
   data = nullptr;
   if (mStandin) return standinread();
@@ -120,6 +121,9 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   // The entry the last search ended at in the block it starts from, when
   // that is the finger's: the key usually lies at it or a few entries on.
   short near = -1;
+  // The finger's block, found held as this index last read and checked it
+  // (fingerholds): it is not looked up again.
+  bool held = false;
   {
     const uchar* fd = nullptr;
     short fn = 0;
@@ -128,12 +132,22 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
         !before(fd + lastoff(fn)) && fingerholds(trans)) {
       near = fromfinger(edge);
       blk = from;
+      held = true;
     }
   }
+  // Whether this step reads the finger's block (the first, from it).
+  bool atfinger = held;
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
-    if (!read(trans, blk, d, &n)) return false;
+    if (held) {
+      held = false;
+      d = mLast.data;
+      n = static_cast<short>(xwordat(d + 4));
+      mReadErr = 0;
+      if (n <= 0 || n > mEpb) d = nullptr;
+    }
+    if (!d && !read(trans, blk, d, &n)) return false;
     if (n == 0 && mDepth > 0) {
       // Only the root may be without entries.
       mReadErr = 0;
@@ -208,9 +222,17 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       pos = filptr{blk.segment, off, blk.block};
       data = d;
       mAtEdge = edge;
-      keepfinger(edge);
+      if (atfinger) {
+        // Ended in the finger's block: the path above it, the block and
+        // what they were checked against stay as kept; only the entry moved.
+        mFinger.near = off == -1 ? -1 : static_cast<short>((off - kEntryStart) / mEntlen);
+      } else {
+        keepfinger(edge);
+      }
+      noteknown(trans, form, d, n, pos);
       return true;
     }
+    atfinger = false;
     if (off != -1 && off != lastoff(n)) edge = false;
     // Every find passes the inner blocks: the pool keeps them longer than
     // the leaves and records it reads once.
@@ -1037,10 +1059,43 @@ int16_t tqindex::readentry(tqtrans* trans, crbtype* row, crbind* ib, uchar wait,
   return true;
 }
 
+bool tqindex::leadbytes() const {
+  if (mKeydef.getitemcount() < 2) return false;
+  const cdefitem& it = mKeydef.item(1);
+  return it.type == dftLong && it.len == kLeadBytes && it.offset == 0 && !it.raw && !it.last && !it.calc && !it.row;
+}
+
+void tqindex::noteknown(tqtrans* trans, uchar form, const uchar* d, short n, const filptr& end) {
+  const short next = static_cast<short>(end.offset + mEntlen);
+  if (end.offset == -1 || next > lastoff(n) || !leadbytes()) return;
+  const filptr record = entryptr(form, d, end.offset);
+  if (ischild(record) || ischild(entryptr(form, d, next))) return;
+  tqdbase* db = dbase();
+  const tqdmanager* man = db ? db->manager() : nullptr;
+  if (!man) return;
+  // Such an item is equal only where its bytes are: the marker and the
+  // four bytes of the number.
+  static_assert(kLeadBytes == 5);
+  const uchar* a = d + end.offset;
+  const uchar* b = d + next;
+  const bool differs = a[0] != b[0] || xlongat(a + 1) != xlongat(b + 1);
+  mAfter = nextknown{true, differs, end, record, trans, man->changes(), man->forgets(), db->generation()};
+}
+
+bool tqindex::nextheld(tqtrans* trans, tqdbase* db, const crbtype* row) const {
+  const tqdmanager* man = db->manager();
+  const filptr& end = mPath[mDepth - 1];
+  return mAfter.known && man && mAfter.trans == trans && end.segment == mAfter.end.segment &&
+         end.block == mAfter.end.block && end.offset == mAfter.end.offset && sameptr(mAfter.record, row->currpos()) &&
+         mAfter.changes == man->changes() && mAfter.forgets == man->forgets() && mAfter.generation == db->generation() &&
+         leadbytes();
+}
+
 bool tqindex::nextdiffers(tqtrans* trans, const crbtype* row) {
   tqdbase* db = dbase();
   if (!trans || trans->geterr() || !db || !(filesteady(db) || mSteady.held())) return false;
   if (mDepth == 0 || mPath[mDepth - 1].offset == -1 || isnullptr(row->currpos())) return false;
+  if (nextheld(trans, db, row)) return mAfter.differs;
   indexop op(this);
   const filptr lvl = mPath[mDepth - 1];
   uchar* d = nullptr;
@@ -1337,10 +1392,11 @@ int16_t tqindex::checkmiss(tqtrans* trans, crbtype* row, const uchar* search) {
         if (!failed) break;
         if (!tryagain(trans, tries)) return answer(trans, kNone);
       }
-      // The entry's key, kept before reading (the block may leave the cache).
+      // The entry's key, kept before reading (the block may leave the
+      // cache) for a find of the index alone, which compares it.
       uchar entry[kMaxKey];
       const bool atentry = !isnullptr(pos) && pos.offset != -1 && d;
-      if (atentry) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
+      if (atentry && indexonly) std::memcpy(entry, d + pos.offset, static_cast<size_t>(mKeylen));
       int16_t r = readrec(mode == 4, trans, row, ib, wait, pos, d, indexonly);
       if (r >= 100) return r;
       if (r == 0) {

@@ -732,6 +732,48 @@ TEST_F(IndexFile, TheEntryAfterAValuesLastIsToldAcrossALeaf) {
   }
 }
 
+// What a search found out about the entry after the one it ended at holds
+// only while no block changes: another opening in this process that adds
+// an entry of the same value after it, with no new generation, turns the
+// answer round.
+TEST_F(IndexFile, AnEntryAnotherOpeningAddsAfterTheSearchsIsSeen) {
+  intindex();
+  for (int32_t k = 1; k <= 200; ++k) ASSERT_EQ(insert(k), 0);
+  uchar ok = 0;
+  tqindex other(tr.get(), slot.get(), kIndexNo, filptr{}, ok);
+  ASSERT_EQ(ok, 1);
+  finfotype f;
+  f.type = kInteger;
+  other.key().additem(nullptr, 1, f, 0, 0, 0, 0, 0);
+  finfotype seq;
+  seq.type = kSequence;
+  other.key().additem(nullptr, -1, seq, 0, 0, 0, 0, 1);
+  other.setupnew(1, 0, ix->root());
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  int asked = 0;
+  for (int32_t value = 1; value < 45; value += 5) {
+    // The value's last record, with the next value's first in its leaf.
+    const int32_t last = 4 * value + 3;
+    filptr pos, next;
+    uchar* d = nullptr;
+    ix->findind(tr.get(), keyof(last + 1).data(), next, d);
+    ix->findind(tr.get(), keyof(last).data(), pos, d);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(xlongat(d + pos.offset + 5), last);
+    if (next.block != pos.block) continue;
+    row.setcurrpos(recof(last));
+    EXPECT_TRUE(ix->nextdiffers(tr.get(), &row)) << value;
+    bytes same = keyof(last);
+    ctoxlongC(1000000 + value, same.data() + 5);
+    ASSERT_EQ(other.insertind(tr.get(), same.data(), recof(1000 + value)), 0);
+    EXPECT_FALSE(ix->nextdiffers(tr.get(), &row)) << value << ": the value goes on";
+    ++asked;
+  }
+  EXPECT_GT(asked, 3);
+}
+
 // Insertions and deletions at random against a sorted model: after each
 // round the entries walk in the model's order both ways, every key is found
 // with its record, the tree keeps its shape and its block count.
