@@ -62,4 +62,8 @@ TEST_P(ComponentInInspector, ItsOwnPropertyIsShownAndAssigned) {
 INSTANTIATE_TEST_SUITE_P(Bundles, ComponentInInspector, ::testing::ValuesIn(plugintest::kWalkCases),
                          [](const ::testing::TestParamInfo<walkcase>& info) { return std::string(info.param.component); });
 
+// The picture list is a list field whose lines the component draws.
+constexpr walkcase kPictureList{"picturelist.comp", "Picturelist", "PictureList", "$lineheight", "20", 20, true};
+INSTANTIATE_TEST_SUITE_P(ListField, ComponentInInspector, ::testing::Values(kPictureList));
+
 }  // namespace
