@@ -44,6 +44,9 @@ struct compStoreEntry {
   // A class entry (group 8): the class kind a new class is made of; 0
   // for a field or object entry.
   int32_t classkind = 0;
+  // An external component's entry: its library and control (empty for
+  // the program's own kinds).
+  std::string library, control;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
                          kCSTgroupReport = 64;
@@ -56,6 +59,10 @@ const std::vector<compStoreEntry>& compStoreToolEntries();
 const std::vector<compStoreEntry>& compStoreFieldEntries();
 // The entry of a field type (null: none).
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
+// An entry for each control of each component library installed now: a
+// window field, or a background object for a library of background
+// components. An entry once made keeps its place for the whole run.
+std::vector<const compStoreEntry*> compStoreComponentEntries();
 // The class kinds a new class is made of, one entry each in the store's
 // order of class categories (window, menu, toolbar, report, code, task,
 // ...); without classes of every kind only the window, report, menu,
@@ -70,6 +77,9 @@ struct compStoreDrag {
   int32_t dragtype = kDragType;
   int32_t fieldtype = 0;
   int32_t fieldkind = 0;
+  // An external component's entry: its place among the component entries
+  // from 1 (0: a kind of the program's own).
+  int32_t component = 0;
 };
 // The drag value of an entry; the entry a drag value names (null: none).
 compStoreDrag compStoreDragOf(const compStoreEntry& entry);

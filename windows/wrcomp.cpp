@@ -583,6 +583,19 @@ bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw,
   return true;
 }
 
+bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::string& control,
+                   const locptype& loc) {
+  crbtype* record = wrrec::recordof(fmt, n, 1);
+  if (record == nullptr) return false;
+  for (const auto& [col, text] : {std::pair{kColLibrary, &library}, std::pair{kColControl, &control}}) {
+    fldval name;
+    name.setchar(str255(text->c_str(), kCsetPlatform), 0);
+    record->putfval(col, name);
+  }
+  gInitExtField(fmt, n, loc);
+  return true;
+}
+
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   if (record == nullptr || !iscomponent(*record) || !datarow(*record).empty()) return false;

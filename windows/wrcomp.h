@@ -119,6 +119,12 @@ std::string eventstext(const binding& b, const std::vector<int32_t>& ids);
 // when there was nothing to do or the component is not installed.
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc);
 
+// Record n of fmt, just made, names a component (its library and
+// control) and starts with the values of its properties (gInitExtField).
+// False when the record is not there.
+bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::string& control,
+                   const locptype& loc);
+
 // A component field made from a record at loc takes the values the record
 // keeps for its component's properties.
 void loadField(tqfld* field, crbtype& record, const locptype& loc);
