@@ -23,6 +23,7 @@
 #include "menus/toolgroupinst.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
@@ -496,12 +497,30 @@ void tqfComponentStore::setCatGroup(int32_t groups) {
   inval(nullptr);
 }
 
+void tqfComponentStore::fitentries() {
+  const std::vector<const compStoreEntry*> shown = shownentries();
+  if (shown.empty() || !haswindow()) return;
+  qrect client{0, 0, 0, 0};
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t short_by = entryrect(static_cast<int32_t>(shown.size()) - 1).bottom + kMargin - client.bottom;
+  if (short_by <= 0) return;
+  qrect r{};
+  mWnd->getcrect(r);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  const int32_t bottom = std::min<int32_t>(r.bottom + short_by, screen.bottom);
+  if (bottom <= r.bottom) return;
+  r.bottom = static_cast<int16_t>(bottom);
+  mWnd->setcrect(r);
+}
+
 int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {
   tqfComponentStore* store = find();
   if (store == nullptr) store = new tqfComponentStore();
   store->mOwner = owner;
   store->setCatGroup(groups);
   if (groups & kNoDesignContext) return 0;
+  store->fitentries();
   tqwnd* mine = store->getwnd();
   tqwnd* theirs = owner ? owner->getwnd() : nullptr;
   if (tqwnd::isValid(theirs) && theirs == tqwnd::topWindow()) {

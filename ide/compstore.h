@@ -151,6 +151,9 @@ class tqfComponentStore : public tqwfld {
   bool adddesigned(const compStoreEntry& entry);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The window grows down, to the bottom of the screen at most, until the
+  // entries shown fit (installed components add entries).
+  void fitentries();
 
  private:
   tqwfld* mOwner = nullptr;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,15 @@ TEST_P(ComponentInInspector, TheStoreOffersItAndItsTileMakesIt) {
   EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*entry)), entry) << "its drag names it";
   tqfWndMod* editor = openeditor();
   ASSERT_NE(editor, nullptr);
+  // The store serving the editor shows every tile, the component's too.
+  tqfComponentStore::open(editor, kCSTgroupWindowFields | kCSTgroupBackground);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), entry), shown.end());
+  qrect client{0, 0, 0, 0};
+  WNDgetClientRect(store->hwnd(), &client);
+  EXPECT_LE(store->entryrect(static_cast<int32_t>(shown.size()) - 1).bottom, client.bottom) << "the last tile shows";
   qpoint desktop{40, 30};
   WNDmapWindowPoint(editor->hwnd(), kHWNDdesktop, &desktop);
   ASSERT_NE(editor->dropStoreTile(entry->fieldtype, desktop, entry), 0);
