@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -12,6 +13,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/tqfextcomp.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/repmod.h"
@@ -21,8 +23,10 @@
 #include "menus/toolgroupinst.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
 
@@ -255,17 +259,67 @@ const compStoreEntry* compStoreEntryOfType(int32_t fieldtype) {
   return nullptr;
 }
 
+namespace {
+
+// The component entries made so far, each kept where it was made.
+std::deque<compStoreEntry>& componententries() {
+  static std::deque<compStoreEntry> made;
+  return made;
+}
+
+// The field types of a component field and a background component.
+constexpr int32_t kComponentFieldType = 14, kBackComponentFieldType = 75;
+// The design kind of both: the component field's.
+constexpr int32_t kComponentKind = tqfBaseExtcomp::kKind;
+
+const compStoreEntry& componententry(const std::string& library, const std::string& control, bool background) {
+  std::deque<compStoreEntry>& made = componententries();
+  const int32_t type = background ? kBackComponentFieldType : kComponentFieldType;
+  for (const compStoreEntry& e : made)
+    if (e.complibrary == library && e.control == control && e.fieldtype == type) return e;
+  compStoreEntry e;
+  e.fieldtype = type;
+  e.fieldkind = kComponentKind;
+  e.name = control;
+  e.iconid = 1800 + type;
+  e.groups = background ? kCSTgroupBackground : kCSTgroupWindowFields;
+  e.complibrary = library;
+  e.control = control;
+  return made.emplace_back(std::move(e));
+}
+
+}  // namespace
+
+std::vector<const compStoreEntry*> compStoreComponentEntries() {
+  std::vector<const compStoreEntry*> out;
+  if (gEXTCompManager == nullptr) return out;
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) {
+    const bool background = (item->flags() & kCompSecondKind) != 0;
+    for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next())
+      if (!e->name().empty()) out.push_back(&componententry(item->libname(), e->name(), background));
+  }
+  return out;
+}
+
 compStoreDrag compStoreDragOf(const compStoreEntry& entry) {
   compStoreDrag drag;
   drag.fieldtype = entry.fieldtype;
   drag.fieldkind = entry.fieldkind;
   drag.library = entry.library;
   drag.classnumber = entry.classnumber;
+  const std::deque<compStoreEntry>& made = componententries();
+  for (size_t i = 0; i < made.size(); ++i)
+    if (&made[i] == &entry) drag.component = static_cast<int32_t>(i + 1);
   return drag;
 }
 
 const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag) {
   if (drag.dragtype != compStoreDrag::kDragType) return nullptr;
+  if (drag.component > 0) {
+    const std::deque<compStoreEntry>& made = componententries();
+    return static_cast<size_t>(drag.component) <= made.size() ? &made[static_cast<size_t>(drag.component) - 1]
+                                                               : nullptr;
+  }
   if (drag.fieldkind == kCSTtoolKind) {
     for (const compStoreEntry& e : compStoreToolEntries())
       if (e.fieldtype == drag.fieldtype) return &e;
@@ -291,6 +345,8 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
+  for (const compStoreEntry* e : compStoreComponentEntries())
+    if (e->groups & groups) out.push_back(e);
   if (groups & kCSTgroupToolbar)
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
@@ -473,12 +529,30 @@ void tqfComponentStore::setCatGroup(int32_t groups) {
   inval(nullptr);
 }
 
+void tqfComponentStore::fitentries() {
+  const std::vector<const compStoreEntry*> shown = shownentries();
+  if (shown.empty() || !haswindow()) return;
+  qrect client{0, 0, 0, 0};
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t short_by = entryrect(static_cast<int32_t>(shown.size()) - 1).bottom + kMargin - client.bottom;
+  if (short_by <= 0) return;
+  qrect r{};
+  mWnd->getcrect(r);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  const int32_t bottom = std::min<int32_t>(r.bottom + short_by, screen.bottom);
+  if (bottom <= r.bottom) return;
+  r.bottom = static_cast<int16_t>(bottom);
+  mWnd->setcrect(r);
+}
+
 int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {
   tqfComponentStore* store = find();
   if (store == nullptr) store = new tqfComponentStore();
   store->mOwner = owner;
   store->setCatGroup(groups);
   if (groups & kNoDesignContext) return 0;
+  store->fitentries();
   tqwnd* mine = store->getwnd();
   tqwnd* theirs = owner ? owner->getwnd() : nullptr;
   if (tqwnd::isValid(theirs) && theirs == tqwnd::topWindow()) {

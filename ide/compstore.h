@@ -48,6 +48,9 @@ struct compStoreEntry {
   // shows (no library: a plain entry).
   tqappfile* library = nullptr;
   int32_t classnumber = 0;
+  // An external component's entry: its library and control (empty for
+  // the program's own kinds).
+  std::string complibrary, control;
   bool operator==(const compStoreEntry&) const = default;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
@@ -65,6 +68,10 @@ const std::vector<compStoreEntry>& compStoreToolEntries();
 const std::vector<compStoreEntry>& compStoreFieldEntries();
 // The entry of a field type (null: none).
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
+// An entry for each control of each component library installed now: a
+// window field, or a background object for a library of background
+// components. An entry once made keeps its place for the whole run.
+std::vector<const compStoreEntry*> compStoreComponentEntries();
 // The class kinds a new class is made of, one entry each in the store's
 // order of class categories (window, menu, toolbar, report, code, task,
 // ...); without classes of every kind only the window, report, menu,
@@ -82,6 +89,9 @@ struct compStoreDrag {
   // A subwindow entry's window class.
   tqappfile* library = nullptr;
   int32_t classnumber = 0;
+  // An external component's entry: its place among the component entries
+  // from 1 (0: a kind of the program's own).
+  int32_t component = 0;
 };
 // The drag value of an entry; the entry a drag value names (null: none).
 compStoreDrag compStoreDragOf(const compStoreEntry& entry);
@@ -153,6 +163,9 @@ class tqfComponentStore : public tqwfld {
   bool adddesigned(const compStoreEntry& entry);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The window grows down, to the bottom of the screen at most, until the
+  // entries shown fit (installed components add entries).
+  void fitentries();
 
  private:
   tqwfld* mOwner = nullptr;

@@ -47,7 +47,9 @@
 #include "ide/proppopups.h"
 #include "ide/proptable.h"
 #include "ide/selobjwnd.h"
+#include "library/appfmt.h"
 #include "library/fonttab.h"
+#include "library/tqiappfmtobj.h"
 #include "ide/tqfmmenumod.h"
 #include "library/tqiappfmt.h"
 #include "menus/messwind.h"
@@ -69,6 +71,7 @@
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
+#include "windows/wrcomp.h"
 #include "windows/wrprops.h"
 
 tqfPropertyInspector* gPropInspector = nullptr;
@@ -258,6 +261,17 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
   tqitemref* att = copy->makeattitem(o.loc, n, 1);
   if (att == nullptr) delete copy;
   return att;
+}
+
+// The own properties of a component object of a window, report or remote
+// form class: minus each one's line in its component's list, and its name.
+std::vector<std::pair<int32_t, std::string>> componentproperties(tqitemref* item) {
+  auto* object = dynamic_cast<tqiAppfmtobj*>(item);
+  if (object == nullptr) return {};
+  const fmtty type = object->fmttype();
+  if (type != kFmtWindow && type != kFmtReport && type != kFmtRemoteForm) return {};
+  const short n = object->getfldno();
+  return wrcomp::designproperties(object->fref(), object->isback() ? static_cast<short>(kFirstBackground + n) : n);
 }
 
 std::string valuetext(fldval& v) {
@@ -526,13 +540,19 @@ void tqfPropertyInspector::rebuild() {
     std::vector<short> numbers{attnums::kName, attnums::kDesc};
     for (short i = 1; i <= count; ++i)
       if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
+    std::vector<std::pair<short, std::string>> named;
     for (short n : numbers) {
       if (n > attnums::kLastCommon && ismethod(n)) continue;
-      propline p;
-      p.anum = n;
       str255 name;
       tqitemref::getanumtext(n, name);
-      p.name = idedialog::platform(name);
+      named.emplace_back(n, idedialog::platform(name));
+    }
+    // A component object's own properties follow the class's attributes.
+    for (const auto& [n, name] : componentproperties(first)) named.emplace_back(static_cast<short>(n), name);
+    for (const auto& [n, name] : named) {
+      propline p;
+      p.anum = n;
+      p.name = name;
       p.kind = gGetPropsRow(n).opcode;
       p.tab = gGetPropsRow(n).tab;
       bool everyone = true;

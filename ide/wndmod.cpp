@@ -42,6 +42,7 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
+#include "windows/wrcomp.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -353,7 +354,7 @@ qrect tqfWndMod::selectionRect() {
 
 // ---------------------------------------------------------------- new fields
 
-int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized) {
+int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const compStoreEntry* component) {
   if (type < 0 || type == kFirstBackgroundType - 1) return 0;
   dosave(0);
   keepDesignState();
@@ -377,6 +378,8 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized) {
     wrrec::setdefaultfieldvalues(*record, type, 0, r, mLoc, !sized);
     if (!back) fmt.setdefaultfldname(n);
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+    if (component != nullptr && !component->complibrary.empty())
+      wrcomp::namecomponent(fmt, n, component->complibrary, component->control, mLoc);
     made = n;
   }
   remake({made});
@@ -971,7 +974,7 @@ bool tqfWndMod::refusesdrop(const qpoint& screen, int32_t fieldtype) {
   return WNDsendMessage(container->hwnd(), kMsgDesign, kDesignRefusesDrop, reinterpret_cast<unsigned long>(&query)) != 0;
 }
 
-int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
+int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop, const compStoreEntry* component) {
   if (!haswindow() || isreadonly()) return 0;
   {
     qpoint screen = desktop;
@@ -980,7 +983,7 @@ int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
   }
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
-  const int16_t made = newField(type, dropRect(type, at), false);
+  const int16_t made = newField(type, dropRect(type, at), false, component);
   if (tqfld* f = made ? fieldof(made) : nullptr) {
     qpoint screen = desktop;
     WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &screen);
@@ -1028,12 +1031,13 @@ compStoreDropHandler sOtherStoreDrops = nullptr;
 bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
   tqfWndMod* editor = tqfWndMod::ofwindow(target);
   if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
-  if (compStoreEntryOfDrag(drag) == nullptr || drag.fieldkind == kCSTtoolKind) return false;
+  const compStoreEntry* entry = compStoreEntryOfDrag(drag);
+  if (entry == nullptr || drag.fieldkind == kCSTtoolKind) return false;
   // A subwindow entry's drop makes a subwindow of its window class.
   if (drag.library != nullptr && drag.classnumber != 0)
     return tqappfile::isvalid(drag.library) &&
            editor->dropWindowClass(fmtref{drag.library, drag.classnumber}, desktop) != 0;
-  return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
+  return editor->dropStoreTile(drag.fieldtype, desktop, entry) != 0;
 }
 
 const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfromstore), true);

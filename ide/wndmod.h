@@ -24,6 +24,7 @@
 
 class appfmt;
 class fldval;
+struct compStoreEntry;
 class tqfld;
 
 class tqfWndMod : public tqfWndopen, public classwindow {
@@ -77,8 +78,9 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // (the window's client coordinates, right and bottom inclusive): with
   // sized the field takes r, else its type's own size from r's top left.
   // It takes the defaults of its type, a fresh ident and its default
-  // name, and is selected alone. Its number, 0 when none was made.
-  int16_t newField(int32_t type, const qrect& r, bool sized);
+  // name, and is selected alone; an external component's store entry
+  // names its component. Its number, 0 when none was made.
+  int16_t newField(int32_t type, const qrect& r, bool sized, const compStoreEntry* component = nullptr);
 
   // --- editing the selection (each one undo step where it moves) ---
   // Moves (or, sizing, sizes by the right and bottom) every selected field
@@ -144,8 +146,9 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   static int32_t storeFieldType(void* drag);
   // A tile dragged out of the component store and let go at a point of
   // the desktop over this editor: a new field of the tile's type lands
-  // there (its number, 0 for none).
-  int16_t dropStoreTile(int32_t type, const qpoint& desktop);
+  // there (its number, 0 for none); a component's entry names its library
+  // and control.
+  int16_t dropStoreTile(int32_t type, const qpoint& desktop, const compStoreEntry* component = nullptr);
   // A window class let go from the class browser at a point of the desktop
   // over this editor: a subwindow field showing that class lands there
   // (a remote form class in a remote form editor), named by the class's

@@ -31,6 +31,7 @@
 #include "plugins/compcall.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -433,6 +434,21 @@ bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* 
   return designrequest(fmt, n, nullptr, attnum, op, given, result, keeper);
 }
 
+std::vector<std::pair<int32_t, std::string>> designproperties(const fmtref& cls, short n) {
+  std::vector<std::pair<int32_t, std::string>> out;
+  wrobjattr::heldobject held(cls, n, 0);
+  binding b;
+  if (!held || !loadExtAttrib(*held.record(), b)) return out;
+  EXTobjectIndex* index = b.element->index();
+  if (index == nullptr || index->properties() == nullptr) return out;
+  int32_t position = 0, line = 0;
+  while (index->properties()->nextindex(position, line)) {
+    std::string name;
+    if (index->getString(line, name, true, false)) out.emplace_back(-line, name);
+  }
+  return out;
+}
+
 namespace {
 
 // The component data row's column of the events a remote form's object
@@ -564,6 +580,19 @@ bool designevents(appfmt& fmt, short n, short op, const fldval* given, bool raw,
     return true;
   }
   result.setchar(str255(eventstext(b, ids).c_str(), kCsetPlatform), 0);
+  return true;
+}
+
+bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::string& control,
+                   const locptype& loc) {
+  crbtype* record = wrrec::recordof(fmt, n, 1);
+  if (record == nullptr) return false;
+  for (const auto& [col, text] : {std::pair{kColLibrary, &library}, std::pair{kColControl, &control}}) {
+    fldval name;
+    name.setchar(str255(text->c_str(), kCsetPlatform), 0);
+    record->putfval(col, name);
+  }
+  gInitExtField(fmt, n, loc);
   return true;
 }
 

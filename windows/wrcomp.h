@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EXTCompItem;
@@ -21,6 +22,7 @@ class fldval;
 class tqfld;
 class tqiAppfmtobj;
 class tqappfile;
+struct fmtref;
 struct locptype;
 
 namespace wrcomp {
@@ -77,6 +79,11 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 // property in the component's list (-10000 - line too).
 bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
                   tqiAppfmtobj* keeper = nullptr);
+// The properties of the component object n of class cls names, as the
+// property inspector lists them: the attribute number designattrib takes
+// for each (minus its line in the component's list) and its name. None
+// when the object names no installed component.
+std::vector<std::pair<int32_t, std::string>> designproperties(const fmtref& cls, short n);
 // The same on a record a caller keeps as its own (a running report's
 // copy of its object), by name (when given) or attribute number: fonts
 // name entries of lib's font table (its report table when report is set);
@@ -111,6 +118,12 @@ std::string eventstext(const binding& b, const std::vector<int32_t>& ids);
 // is made and each of its properties' values is kept in the record. False
 // when there was nothing to do or the component is not installed.
 bool gInitExtField(appfmt& fmt, short n, const locptype& loc);
+
+// Record n of fmt, just made, names a component (its library and
+// control) and starts with the values of its properties (gInitExtField).
+// False when the record is not there.
+bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::string& control,
+                   const locptype& loc);
 
 // A component field made from a record at loc takes the values the record
 // keeps for its component's properties.

@@ -1,0 +1,138 @@
+// Each visual component bundle as a new user meets it in the development
+// environment: the component store offering it, its tile let go over a
+// window class editor making it, its own property shown by the property
+// inspector and assigned there, the class reading the value back through
+// notation.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/value/fldval.h"
+#include "core/iface/appsvc.h"
+#include "ide/compstore.h"
+#include "ide/propinsp.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
+#include "ide/tests/browserfx.h"
+#include "plugins/tests/componentfolder.h"
+#include "library/inherit.h"
+#include "plugins/tests/compwalk.h"
+#include "platform/hwnd.h"
+
+namespace {
+
+using plugintest::walkcase;
+
+// Design available: the classes are no one's private ones.
+class designsvc : public appservice {
+ public:
+  bool isdevelopment() override { return true; }
+};
+
+class ComponentInInspector : public browsertest::ClassBrowser, public ::testing::WithParamInterface<walkcase> {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    cls = newclass("Win", kFmtWindow);
+  }
+  void TearDown() override {
+    if (tqfWndMod* open = tqfWndMod::find(fmtref{host.get(), cls})) delete open;
+    if (before != nullptr) setappservice(before);
+    ClassBrowser::TearDown();
+  }
+  // The window class's editor opened, in design as a developer has it.
+  tqfWndMod* openeditor() {
+    before = setappservice(&svc);
+    host->setcuruser(0);
+    WND_init();
+    {
+      classholder c(fmtref{host.get(), cls});
+      if (c.get() == nullptr) return nullptr;
+      gInitialNewForm(*c.get());
+    }
+    const int16_t err = tqcFmtref(kEditWindow, fmtref{host.get(), cls}).run();
+    EXPECT_EQ(err, 0);
+    if (err != 0) return nullptr;
+    return tqfWndMod::find(fmtref{host.get(), cls});
+  }
+  designsvc svc;
+  appservice* before = nullptr;
+  static const propline* line(const std::string& name) {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == name) return &p;
+    return nullptr;
+  }
+  int32_t cls = 0;
+};
+
+TEST_P(ComponentInInspector, ItsOwnPropertyIsShownAndAssigned) {
+  const walkcase& c = GetParam();
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, c.bundle}});
+  const std::string group = std::string("$clib.$classes.Win.") + (c.background ? "$bobjs" : "$objs");
+  // Background objects are numbered from their own base.
+  const std::string field = group + ".$first()";
+  ASSERT_EQ(run("set n to isnull(" + group + ".$add(kComponent,'" + c.library + "','" + c.component +
+                "',10,20,60,160))")
+                .n,
+            0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const propline* own = line(c.property);
+  ASSERT_NE(own, nullptr) << "the component's own property has a line";
+  EXPECT_TRUE(own->assignable);
+  // Assigned in the inspector as the number the constant stands for.
+  const std::string number = std::to_string(static_cast<long>(c.expected));
+  fldval v;
+  v.setchar(str255(number.c_str(), kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(own->anum, v));
+  EXPECT_EQ(run("set n to " + field + "." + c.property).n, c.expected);
+  EXPECT_EQ(line(c.property)->value, number);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+TEST_P(ComponentInInspector, TheStoreOffersItAndItsTileMakesIt) {
+  const walkcase& c = GetParam();
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, c.bundle}});
+  const compStoreEntry* entry = nullptr;
+  for (const compStoreEntry* e : compStoreComponentEntries())
+    if (e->complibrary == c.library && e->control == c.component) entry = e;
+  ASSERT_NE(entry, nullptr) << "the store offers the component";
+  EXPECT_EQ(entry->groups, c.background ? kCSTgroupBackground : kCSTgroupWindowFields);
+  EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*entry)), entry) << "its drag names it";
+  tqfWndMod* editor = openeditor();
+  ASSERT_NE(editor, nullptr);
+  // The store serving the editor shows every tile, the component's too.
+  tqfComponentStore::open(editor, kCSTgroupWindowFields | kCSTgroupBackground);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), entry), shown.end());
+  qrect client{0, 0, 0, 0};
+  WNDgetClientRect(store->hwnd(), &client);
+  EXPECT_LE(store->entryrect(static_cast<int32_t>(shown.size()) - 1).bottom, client.bottom) << "the last tile shows";
+  qpoint desktop{40, 30};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDdesktop, &desktop);
+  ASSERT_NE(editor->dropStoreTile(entry->fieldtype, desktop, entry), 0);
+  const std::string field = std::string("$clib.$classes.Win.") + (c.background ? "$bobjs" : "$objs") + ".$first()";
+  EXPECT_EQ(run("set s to " + field + ".$componentlib").s, c.library);
+  EXPECT_EQ(run("set s to " + field + ".$componentctrl").s, c.component);
+  // The new object answers its component's own property.
+  run("set n to " + field + "." + c.property + ".$assign(" + c.value + ")");
+  EXPECT_EQ(run("set n to " + field + "." + c.property).n, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, ComponentInInspector, ::testing::ValuesIn(plugintest::kWalkCases),
+                         [](const ::testing::TestParamInfo<walkcase>& info) { return std::string(info.param.component); });
+
+// The picture list is a list field whose lines the component draws.
+constexpr walkcase kPictureList{"picturelist.comp", "Picturelist", "PictureList", "$lineheight", "20", 20, true};
+INSTANTIATE_TEST_SUITE_P(ListField, ComponentInInspector, ::testing::Values(kPictureList));
+
+}  // namespace
