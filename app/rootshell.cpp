@@ -175,7 +175,7 @@ class shellroot final : public rootshellservice,
   tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
     return tqiTaskopen::make(task, parent, attnum);
   }
-  bool classofitem(tqitemref* item, fmtref& cls, short& type) override {
+  bool classofitem(tqitemref* item, classref& cls, short& type) override {
     tqiAppfmt* found = tqiAppfmt::classof(item);
     if (!found) return shellclassservice::classofitem(item, cls, type);
     cls = found->fref();
@@ -185,7 +185,7 @@ class shellroot final : public rootshellservice,
 
   bool canchangecheckedout(const fmtref& cls) override { return gCanChangeShowAsCheckedOut(cls); }
 
-  bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
+  bool classofclassitem(tqiAppfmt* item, classref& cls, short& type) override {
     return classofitem(item, cls, type);
   }
 
@@ -425,7 +425,7 @@ class shellroot final : public rootshellservice,
                    short kind) override {
     qbase::callEnterpriseBrowser(method, answer, nullptr, v1, v2, v3, v4, kind);
   }
-  void recordrecent(const fmtref& cls, uchar method) override {
+  void recordrecent(const classref& cls, uchar method) override {
     setRecmenu(method ? kRecMethods : kRecDesign, cls);
   }
   void recentclasslines(lsttype* list, int32_t first) override { gBuildRecentClassesList(list, first); }

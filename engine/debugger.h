@@ -171,6 +171,10 @@ debuggerservice& debuggerui();
 class qdebugger {
  public:
   // --- state (see the data model of the debugger) ---
+  // One debugger for the program, owned by this class: only the main
+  // thread reads or writes these members, as the debugger stops and steps
+  // the methods of the main stack (the trace log keeps switches of its own,
+  // atomics in engine/tstack.cpp).
   static uchar isdebugger;
   static std::vector<seqpt> brkpts;       // the breakpoint table, from entry 0
   static std::vector<vbrkpttype> vbrkpts; // the variable breakpoint table

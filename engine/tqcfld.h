@@ -55,7 +55,8 @@ class tqcFld : public tqcmd {
   // Names the field, with its present unique id.
   void setField(tqfld* f);
   // How a field's unique id is found (0 for none or a field that is gone).
-  // The fields layer installs it; until then every id is 0.
+  // The fields layer installs it while the program loads, before any
+  // thread runs (only read after); until then every id is 0.
   using uniquefn = int32_t (*)(const tqfld*);
   static uniquefn smUniqueOf;
   qkey key;

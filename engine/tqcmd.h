@@ -151,6 +151,8 @@ class tqcEv : public tqcmd {
   // field commands (installed by the layer that knows window fields; null:
   // such events are offered to the layers).
   using windowfieldfn = tqfld* (*)(tqwnd* window);
+  // Set by the main thread as the desktop's events start, before any
+  // method runs; only read after.
   static windowfieldfn smWindowField;
 
   evcode code;
@@ -205,7 +207,8 @@ bool windowExists(int32_t serial);
 }  // namespace wndstate
 
 // Set by the application object once the default data file has been
-// opened (blocks of type 3 wait for it).
+// opened (blocks of type 3 wait for it): written by the main thread at
+// start-up, read by the stack that holds the execution turn.
 extern uchar gDefaultDataFileOpened;
 
 // Waits for a modal window to close.
@@ -295,6 +298,7 @@ class tqcWSSnotif : public tqcmd {
   static uchar smServerFlag;
   // The task layer's side, filled when web services start: runs a
   // notice's method of the web-services server task (unset: no server).
+  // Set by the main thread as the web services start; only read after.
   static void (*smRunOnServer)(tqcWSSnotif& notice);
 
   WSSnotif notif;

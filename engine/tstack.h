@@ -231,6 +231,8 @@ class tqcTstack : public tqcSstack {
   uchar continuousRequested = 0;
   uint32_t lastUsed = 0;
 
+  // The list of thread stacks, oldest first: read and written inside the
+  // critical region (threadCritical) only.
   static tqcTstack* mFirst;
   static tqcTstack* mLast;
   // Written by constructStacks before the pool's threads start; read-only

@@ -46,25 +46,16 @@ namespace {
 constexpr int16_t kErrBadName = 1546;
 // The redraw of a renamed design field.
 constexpr unsigned long kRedrawNamed = 28;
-constexpr short kAttNumber = 25;
 constexpr short kAttBottom = 439;
 constexpr short kAttCurrent = 505;
-// The horizontal and vertical scroll positions.
-constexpr short kAttScrollPosH = 498;
-constexpr short kAttScrollPosV = 499;
-constexpr short kAttProperty723 = 723;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
-constexpr short kAttScrollH = 409;
-constexpr short kAttScrollV = 410;
 constexpr short kAttExStyle = 438;
 constexpr short kAttFieldType = 441;
-constexpr short kAttFont = 465;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
 constexpr short kAttProperty905 = 905;
-constexpr short kAttBackValue = 1019;
 constexpr short kAttIsField = 1090;
 // The field takes the text settings of the subwindow it shows in.
 constexpr short kAttSubwindowText = 537;
@@ -517,10 +508,10 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (design && haswindow()) WNDredrawWindow(frameHwnd(), nullptr, nullptr, kRedrawNamed);
       return answer(true);
     }
-    case kAttNumber:
+    case kAttIdent:
     case kAttCurrent:
       if (operation == kOpGet) {
-        if (attribute == kAttNumber) result.setlong(mNumber);
+        if (attribute == kAttIdent) result.setlong(mNumber);
         else result.setlong(smCurField == this ? 1 : 0);
         return true;
       }
@@ -645,7 +636,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       if (!given || top == nullptr || top == this) return answer(false);
       return answer(flddesignsvc().selectfield(top, this, v.getlong() != 0));
     }
-    case kAttProperty723:
+    case kAttLocked:
       if (operation == kOpGet)
         return answer((state(3) & kState3Property723) || (state(5) & kState5Property723));
       if (operation == kOpCanAssign) return answer(true);
@@ -713,9 +704,9 @@ const locptype& locof(const valpasstype& params) {
 // The attributes udAttribSupport answers.
 bool sharedattribute(short attribute) {
   switch (attribute) {
-    case kAttScrollH: case kAttScrollV: case kAttFont: case kAttFontSize: case kAttTextStyle: case kAttAlign:
+    case kAttHScroll: case kAttVScroll: case kAttFontNumber: case kAttFontSize: case kAttTextStyle: case kAttAlign:
     case kAttBorderKind: case kAttTextColour: case kAttHelpId: case kAttContextMenu: case kAttProperty903:
-    case kAttProperty905: case kAttScrollPosH: case kAttScrollPosV:
+    case kAttProperty905: case kAttHScrollPos: case kAttVScrollPos:
       return true;
     default:
       return false;
@@ -944,7 +935,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
       if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
-      for (short shown : {kAttExStyle, kAttScrollH}) flddesignsvc().inspectorline(shown);
+      for (short shown : {kAttExStyle, kAttHScroll}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttCursor:
@@ -968,7 +959,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       if (which == 0 && !(state(2) & kState2Design)) putcursor();
       return answer(true);
     }
-    case kAttBackValue: {
+    case kAttBackTheme: {
       if (get) {
         result.setconstant(kFirstBackValue, kLastBackValue, mBackValue);
         return true;
@@ -1037,7 +1028,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
   tqappfile* const lib = libraryof(mLibrary, params);
   if (operation == kOpList || operation == kOpText) {
     switch (attribute) {
-      case kAttFont:
+      case kAttFontNumber:
         if (operation == kOpList) fontlist(lib, result);
         else result.setchar(str255(fontname(lib, mStoredFont ? mStoredFont : fontentry(lib, mText.font.font)).c_str(), kCsetNative), 0);
         return true;
@@ -1061,11 +1052,11 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
   if (operation == kOpAssign) modified(1);
   switch (attribute) {
-    case kAttScrollPosH:
-    case kAttScrollPosV: {
+    case kAttHScrollPos:
+    case kAttVScrollPos: {
       // The position of the field window's scroll bar; an assignment
       // scrolls the field there as a drag of the box would end.
-      const short bar = attribute == kAttScrollPosV ? 1 : 0;
+      const short bar = attribute == kAttVScrollPos ? 1 : 0;
       if (can) return answer(true);
       if (get) {
         long pos = 0;
@@ -1076,15 +1067,15 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (!given || !haswindow()) return answer(false);
       return answer(scroll(hwnd(), bar == 1 ? kWMvScroll : kWMhScroll, kSBthumbPosition, v.getlong(), 0));
     }
-    case kAttScrollH:
-    case kAttScrollV: {
+    case kAttHScroll:
+    case kAttVScroll: {
       // The bars are the field window's; a field without a window keeps
       // them for the window it gets.
-      const uint32_t bit = attribute == kAttScrollH ? kWShScroll : kWSvScroll;
+      const uint32_t bit = attribute == kAttHScroll ? kWShScroll : kWSvScroll;
       const bool shown = haswindow();
       const auto style = shown ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : mWndStyle;
       if (get) return answer((style & bit) != 0);
-      const int16_t ruledout = attribute == kAttScrollH ? kComponentNoHScroll : kComponentNoVScroll;
+      const int16_t ruledout = attribute == kAttHScroll ? kComponentNoHScroll : kComponentNoVScroll;
       if (can) return answer((mComponent & ruledout) == 0);
       if (!given) return answer(false);
       const uint32_t on = v.getlong() != 0 ? bit : 0;
@@ -1092,7 +1083,7 @@ bool tqfld::udAttribSupport(tqitemref* item, short attribute, short operation, s
       if (shown) WNDsetWindowLong(hwnd(), kLongStyle, (style & ~bit) | on);
       return answer(true);
     }
-    case kAttFont: {
+    case kAttFontNumber: {
       if (get) {
         result.setlong(mStoredFont ? mStoredFont : fontentry(lib, mText.font.font));
         return true;
@@ -1299,7 +1290,7 @@ bool tqfld::udException(short operation, short attribute, fldval& value) {
       if (frame) WNDsetRedraw(frame, 1);
       break;
     }
-    case kAttFont:
+    case kAttFontNumber:
       // Stored: the font table entry (0 to 15).
       if (operation == kExcToNotation) {
         value.setlong(n + 1);

@@ -50,8 +50,6 @@ constexpr short kAttCache = 930;
 constexpr short kAttFormat = 931;
 constexpr short kAttAlignment = 986;
 constexpr short kAttKeepAspect = 987;
-constexpr short kAttScrollH = 409;
-constexpr short kAttScrollV = 410;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
 // A value read as the type its column holds.
 constexpr ffttype kAnyType = 127;
@@ -699,9 +697,9 @@ bool tqfUpicture::udAttrib(tqitemref* item, short attribute, short operation, sh
   const bool own = attribute == kAttCalc || attribute == kAttCalculated || attribute == kAttNoScale ||
                    attribute == kAttPicture || attribute == kAttCache || attribute == kAttFormat ||
                    attribute == kAttAlignment || attribute == kAttKeepAspect;
-  if (subItem == 0 && (attribute == kAttScrollH || attribute == kAttScrollV) && operation != kOpAssign)
+  if (subItem == 0 && (attribute == kAttHScroll || attribute == kAttVScroll) && operation != kOpAssign)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
-  if (subItem == 0 && (attribute == kAttScrollH || attribute == kAttScrollV)) {
+  if (subItem == 0 && (attribute == kAttHScroll || attribute == kAttVScroll)) {
     // The bars by the common attributes; a change of them resets the
     // scroll range, and of the way the picture is drawn, its place.
     const auto before = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;

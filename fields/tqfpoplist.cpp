@@ -31,9 +31,6 @@ constexpr uint32_t kPopupInactive = 0x10;
 constexpr uint32_t kInactiveText = 0x80000011;
 constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
-constexpr short kAttListVariable = 443;
-constexpr short kAttScrollV = 410;
-constexpr short kAttFont = 465;
 // Border kinds whose measures a new kind sets: the shadow (its offsets
 // and colour) and the two bevels.
 constexpr int16_t kBorderShadow = 8, kBorderBevelA = 4, kBorderBevelB = 5;
@@ -203,10 +200,10 @@ bool tqfUpoplist::udAttrib(tqitemref* item, short attribute, short operation, sh
   if (linecalcattrib(item, attribute, operation, params, result)) return true;
   if (borderattrib(item, attribute, operation, params, result)) return true;
   // The border, the bar and the text settings are every field's.
-  if (attribute == kAttBorderKind || attribute == kAttScrollV || (attribute >= kAttFont && attribute <= kAttAlign) ||
+  if (attribute == kAttBorderKind || attribute == kAttVScroll || (attribute >= kAttFontNumber && attribute <= kAttAlign) ||
       attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
-  if (attribute == kAttListVariable && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+  if (attribute == kAttDataName && (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     fldfnxn ref;
     if (operation == kOpGet) return FLDdatanametext(this, 1, result);
     if (operation == kOpAssign) {

@@ -297,6 +297,8 @@ class instDestroyNotify {
   uchar mAlive = 1;
   instDestroyNotify* mNextW = nullptr;
   instDestroyNotify* mPrevW = nullptr;
+  // The watchers of every instance: read and written inside the critical
+  // region (threadCritical) only.
   static instDestroyNotify* mFirst;
   static instDestroyNotify* mLast;
 };
@@ -357,7 +359,8 @@ class appinst : public superinst {
   static inline appinst*& builtintask = gBuiltinTask;
   // The active task: the one whose menus and toolbars are installed, the
   // built-in task when no other is (null without one). Program-wide, where
-  // the current task belongs to each method stack.
+  // the current task belongs to each method stack. Only the main thread
+  // changes it (making a task active installs its menus and toolbars).
   static appinst* activetask;
 
   // --- state ---
@@ -590,6 +593,8 @@ class appinst : public superinst {
   crbtype* mFmtCrb = nullptr;  // the instance's class row; owned with kOwnsRow
   tqitemref* mNotation = nullptr;  // owned
 
+  // The ends of the global list: read and written inside the critical
+  // region (threadCritical) only, as the list itself.
   static appinst* fstinst;
   static appinst* lstinst;
 };

@@ -178,7 +178,9 @@ class tqiAppfmt : public tqitemref {
   // Step 3: the class record's header attributes, the inherited state and
   // the base.
   bool defaultchain(short a, short b, short c, valpasstype& vp, fldval& result);
-  // Helpers of value2 (tqiappfmtv2.cpp).
+  // Helpers of value2 (tqiappfmtv2.cpp), and its table of the class
+  // record's rows.
+  friend struct appfmtrows;
   bool designtask(short b, valpasstype& vp, fldval& result);
   bool superclass(short b, valpasstype& vp, fldval& result);
   bool isa(valpasstype& vp, fldval& result);

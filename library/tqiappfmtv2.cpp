@@ -4,7 +4,9 @@
 // folder). Apart from the dispatch because it is the whole of the record's
 // notation, row by row.
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -178,6 +180,306 @@ bool refusedreadonly(int16_t err) {
   return true;
 }
 
+// The rows of value2 the class record answers, each with its read (b 0),
+// assignment and can-assign test: one handler per row, found by number in
+// a table in number order (a friend of the class item).
+struct appfmtrows {
+  tqiAppfmt& item;
+  tqappfileStd* lib;
+  const locptype& loc;
+  valpasstype& vp;
+  fldval& result;
+  // The class's flags and whether it is locked; its type in the library.
+  int32_t flags = classdir(lib).getflag(item.mRef.cls);
+  bool locked = (flags & kFlagLocked) != 0;
+  fmtty libty = classtype(lib, item.mRef.cls);
+
+  using handler = bool (*)(appfmtrows& call, short b);
+  struct entry {
+    short attribute;
+    handler run;
+  };
+  static bool row(appfmtrows& call, short a, short b);
+
+  // The class item itself (0, $cclass).
+  static bool self(appfmtrows& call, short b) {
+    if (b != 0) return false;
+    call.result.setitemref(tqiAppfmt::make(call.loc, call.item.mRef, call.item.mType, nullptr, 0), 1);
+    return true;
+  }
+  // The method, container, library and window items of the class's group
+  // ($cmethod, $container, $clib, $cwind).
+  template <short kAttribute>
+  static bool context(appfmtrows& call, short b) {
+    if (b != 0) return false;
+    tqiAppfmt* top = tqiAppfmt::make(call.loc, call.item.mRef, call.item.mType, nullptr, 0);
+    tqitemref* group = top->validparent();
+    if (group)
+      group->value(kAttribute, 0, 0, call.loc, valpasstype::kAnyType, valpasstype::kAnySubtype, nullptr, 0,
+                   call.result, 0);
+    else
+      call.result.setitemref(nullptr, 0);
+    delete top;
+    return true;
+  }
+  static bool name(appfmtrows& call, short b) {
+    tqiAppfmt& item = call.item;
+    if (b == 0) {
+      if (item.anum() != 0) return false;
+      str255 name;
+      classdir(call.lib).getname(item.mRef.cls, name);
+      call.result.setchar(name, 0);
+      return true;
+    }
+    if (b == attnums::kAssign) {
+      // A name too long to keep, or one notation could not reach (the
+      // rename command's refusal), is refused with the bad name error;
+      // the class keeps its name.
+      str255 name;
+      const int16_t err = !item.getparmname(1, call.vp, name) ? kErrBadName
+                          : name.len() > 0                    ? item.mRef.dofcmd(70, &name)
+                                                              : int16_t{1};
+      if (err == kErrBadName) setrterror(err);
+      answer(call.result, err == 0);
+      return true;
+    }
+    if (b == attnums::kCanAssign) {
+      answer(call.result, call.libty != kFmtSystemTable && call.libty != kFmtLibraryHeader);
+      return true;
+    }
+    return false;
+  }
+  static bool desc(appfmtrows& call, short b) {
+    tqiAppfmt& item = call.item;
+    if (b == 0) {
+      if (item.anum() != 0) return false;
+      str255 desc;
+      classdir(call.lib).getdesc(item.mRef.cls, desc);
+      call.result.setchar(desc, 0);
+      return true;
+    }
+    if (b == attnums::kAssign) {
+      str255 desc = parmtext(item, call.vp);
+      answer(call.result, item.mRef.dofcmd(72, &desc) == 0);
+      return true;
+    }
+    if (b == attnums::kCanAssign) {
+      answer(call.result, call.libty != kFmtLibraryHeader);
+      return true;
+    }
+    return false;
+  }
+  static bool assign(appfmtrows& call, short b) { return b == 0 && call.item.copyclass(call.vp, call.result); }
+  static bool group(appfmtrows& call, short b) {
+    if (b != 0) return false;
+    uchar owned = 0;
+    tqitemref* group = call.item.getgroup(call.loc, owned);
+    call.result.setitemref(group, owned);
+    return true;
+  }
+  static bool ident(appfmtrows& call, short b) {
+    if (b != 0) return false;
+    call.result.setlong(call.item.mRef.cls);
+    return true;
+  }
+  static bool folderpath(appfmtrows& call, short b) {
+    if (b != 0) return false;
+    call.item.folderpath(call.result);
+    return true;
+  }
+  // The dates the class was changed and made; only the first is assigned.
+  static bool dates(appfmtrows& call, short a, short b) {
+    tqiAppfmt& item = call.item;
+    const short column = a == kClassModified ? kColChanged : kColCreated;
+    if (b == 0) {
+      classdir(call.lib).getinfo(item.mRef.cls, column, call.result);
+      if (call.result.gettype() == kDate) call.result.setsubtype(7);
+      return true;
+    }
+    if (a == kClassModified && b == attnums::kAssign) {
+      fldval date;
+      item.getparmval(1, call.vp, date);
+      date.conv(kDate, 7);
+      // The class is held in memory (the reference was checked), so the
+      // save writes it with the date.
+      answer(call.result, call.lib->save(item.mRef.cls, &date) == 0);
+      return true;
+    }
+    if (a == kClassModified && b == attnums::kCanAssign) {
+      answer(call.result, true);
+      return true;
+    }
+    return false;
+  }
+  static bool modified(appfmtrows& call, short b) { return dates(call, kClassModified, b); }
+  static bool created(appfmtrows& call, short b) { return dates(call, kClassCreated, b); }
+  static bool info(appfmtrows& call, short b) {
+    tqiAppfmt& item = call.item;
+    if (b == 0) {
+      str255 text = infotext(call.lib, item.mRef.cls, kColInfo8);
+      call.result.setchar(text, 0);
+      return true;
+    }
+    if (b == attnums::kAssign) {
+      answer(call.result, setinfotext(call.lib, item.mRef.cls, kColInfo8, parmtext(item, call.vp)) == 0);
+      return true;
+    }
+    if (b == attnums::kCanAssign) {
+      answer(call.result, true);
+      return true;
+    }
+    return false;
+  }
+  static bool lockedrow(appfmtrows& call, short b) {
+    if (b == 0) {
+      answer(call.result, call.locked);
+    } else if (b == attnums::kAssign) {
+      // A class is locked for good: it is never unlocked this way.
+      fldval v;
+      call.item.getparmval(1, call.vp, v);
+      answer(call.result, !call.locked && v.getlong() != 0 && call.item.mRef.setprot() == 0);
+    } else if (b == attnums::kCanAssign) {
+      answer(call.result, !call.locked);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  static bool shared(appfmtrows& call, short b) {
+    if (b == 0) {
+      answer(call.result, (call.flags & kFlag145) != 0);
+    } else if (b == attnums::kAssign) {
+      fldval v;
+      call.item.getparmval(1, call.vp, v);
+      answer(call.result, !call.locked && setflagbits(call.lib, call.item.mRef.cls, kFlag145,
+                                                       v.getlong() != 0 ? kFlag145 : 0));
+    } else if (b == attnums::kCanAssign) {
+      answer(call.result, !call.locked && call.libty != kFmtSystemTable && call.libty != kFmtLibraryHeader);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  static bool checkedout(appfmtrows& call, short b) {
+    if (b == 0) {
+      answer(call.result, (call.flags & kFlagCheckedOut) != 0);
+    } else if (b == attnums::kAssign) {
+      if (call.locked) {
+        answer(call.result, false);
+        return true;
+      }
+      // No development environment is built to refuse the change or to be
+      // told of it.
+      fldval v;
+      call.item.getparmval(1, call.vp, v);
+      setflagbits(call.lib, call.item.mRef.cls, kFlagCheckedOut, v.getlong() != 0 ? kFlagCheckedOut : 0);
+      answer(call.result, true);
+    } else if (b == attnums::kCanAssign) {
+      answer(call.result, !call.locked && call.libty != kFmtLibraryHeader);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  static bool storekind(appfmtrows& call, short b) {
+    tqiAppfmt& item = call.item;
+    tqappfileStd* const lib = call.lib;
+    if (b == 0) {
+      // Only the classes of the component store's library have a kind.
+      short k = kConstKindNone;
+      if (lib && lib == compstore().storelibrary()) {
+        const int32_t flags = classdir(lib).getflag(item.mRef.cls);
+        for (int bit = 0; bit < kKindBits; ++bit)
+          if (flags & (1 << (kFirstKindBit + bit))) {
+            k = static_cast<short>(kConstKindNone + 1 + bit);
+            break;
+          }
+      }
+      call.result.setconstant(k);
+      return true;
+    }
+    if (b == attnums::kCanAssign) {
+      answer(call.result,
+             lib && lib == compstore().storelibrary() && !call.locked && item.mType != 13 && item.mType != 14);
+      return true;
+    }
+    if (b == attnums::kAssign) {
+      if (call.locked) {
+        answer(call.result, false);
+        return true;
+      }
+      fldval v;
+      item.getparmval(1, call.vp, v);
+      uchar ok = 0;
+      const short k = v.getconstant(kConstKindNone, kConstKindLast, &ok);
+      if (!ok) {
+        answer(call.result, false);
+        return true;
+      }
+      const int32_t mask = ((1 << kKindBits) - 1) << kFirstKindBit;
+      const int32_t bits = k >= kConstKindNone + 1 && k < kConstKindNone + 1 + kKindBits
+                               ? 1 << (kFirstKindBit + k - kConstKindNone - 1)
+                               : 0;
+      answer(call.result, setflagbits(lib, item.mRef.cls, mask, bits));
+      return true;
+    }
+    return false;
+  }
+  static bool folder(appfmtrows& call, short b) {
+    if (b == 0) {
+      call.result.setlong(infonumber(call.lib, call.item.mRef.cls, kColFolder));
+      return true;
+    }
+    if (b == attnums::kAssign) return call.item.parentfolder(call.vp, call.result);
+    if (b == attnums::kCanAssign) {
+      answer(call.result, true);
+      return true;
+    }
+    return false;
+  }
+};
+
+namespace {
+
+constexpr appfmtrows::entry kClassRows[] = {
+    {0, appfmtrows::self},
+    {attnums::kName, appfmtrows::name},
+    {attnums::kDesc, appfmtrows::desc},
+    {attnums::kAssign, appfmtrows::assign},
+    {attnums::kCmethod, appfmtrows::context<attnums::kCmethod>},
+    {attnums::kContainer, appfmtrows::context<attnums::kContainer>},
+    {attnums::kCclass, appfmtrows::self},
+    {attnums::kClib, appfmtrows::context<attnums::kClib>},
+    {attnums::kCwind, appfmtrows::context<attnums::kCwind>},
+    {attnums::kGroup, appfmtrows::group},
+    {attnums::kIdent, appfmtrows::ident},
+    {kClassFolderPath, appfmtrows::folderpath},
+    {kClassModified, appfmtrows::modified},
+    {kClassCreated, appfmtrows::created},
+    {kClassInfo, appfmtrows::info},
+    {kClassLocked, appfmtrows::lockedrow},
+    {kClassShared, appfmtrows::shared},
+    {kClassCheckedOut, appfmtrows::checkedout},
+    {kClassStoreKind, appfmtrows::storekind},
+    {kClassFolder, appfmtrows::folder},
+};
+
+constexpr bool rowsinorder() {
+  for (size_t i = 1; i < std::size(kClassRows); ++i)
+    if (kClassRows[i - 1].attribute >= kClassRows[i].attribute) return false;
+  return true;
+}
+static_assert(rowsinorder(), "the class record's rows are listed once each, in number order");
+
+}  // namespace
+
+bool appfmtrows::row(appfmtrows& call, short a, short b) {
+  const entry* end = std::end(kClassRows);
+  const entry* at =
+      std::lower_bound(std::begin(kClassRows), end, a, [](const entry& e, short n) { return e.attribute < n; });
+  return at != end && at->attribute == a && at->run(call, b);
+}
+
 bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& result) {
   tqappfileStd* lib = storeof(mRef);
   const locptype& loc = *vp.location;
@@ -258,229 +560,8 @@ bool tqiAppfmt::value2(short a, short b, short c, valpasstype& vp, fldval& resul
   if (a == kClassSuperclass || a == kClassSuperName) return superclass(b, vp, result);
   if (c != 0) return false;
 
-  const int32_t flags = classdir(lib).getflag(mRef.cls);
-  const bool locked = (flags & kFlagLocked) != 0;
-  const fmtty libty = classtype(lib, mRef.cls);
-  switch (a) {
-    case 0:
-    case attnums::kCclass:
-      if (b != 0) return false;
-      result.setitemref(make(loc, mRef, mType, nullptr, 0), 1);
-      return true;
-    case attnums::kCmethod:
-    case attnums::kContainer:
-    case attnums::kClib:
-    case attnums::kCwind: {
-      if (b != 0) return false;
-      tqiAppfmt* top = make(loc, mRef, mType, nullptr, 0);
-      tqitemref* group = top->validparent();
-      if (group)
-        group->value(a, 0, 0, loc, valpasstype::kAnyType, valpasstype::kAnySubtype, nullptr, 0, result, 0);
-      else
-        result.setitemref(nullptr, 0);
-      delete top;
-      return true;
-    }
-    case attnums::kName:
-      if (b == 0) {
-        if (anum() != 0) return false;
-        str255 name;
-        classdir(lib).getname(mRef.cls, name);
-        result.setchar(name, 0);
-        return true;
-      }
-      if (b == attnums::kAssign) {
-        // A name too long to keep, or one notation could not reach (the
-        // rename command's refusal), is refused with the bad name error;
-        // the class keeps its name.
-        str255 name;
-        const int16_t err = !getparmname(1, vp, name) ? kErrBadName
-                            : name.len() > 0          ? mRef.dofcmd(70, &name)
-                                                      : int16_t{1};
-        if (err == kErrBadName) setrterror(err);
-        answer(result, err == 0);
-        return true;
-      }
-      if (b == attnums::kCanAssign) {
-        answer(result, libty != kFmtSystemTable && libty != kFmtLibraryHeader);
-        return true;
-      }
-      return false;
-    case attnums::kDesc:
-      if (b == 0) {
-        if (anum() != 0) return false;
-        str255 desc;
-        classdir(lib).getdesc(mRef.cls, desc);
-        result.setchar(desc, 0);
-        return true;
-      }
-      if (b == attnums::kAssign) {
-        str255 desc = parmtext(*this, vp);
-        answer(result, mRef.dofcmd(72, &desc) == 0);
-        return true;
-      }
-      if (b == attnums::kCanAssign) {
-        answer(result, libty != kFmtLibraryHeader);
-        return true;
-      }
-      return false;
-    case attnums::kAssign:
-      return b == 0 && copyclass(vp, result);
-    case attnums::kGroup:
-      if (b == 0) {
-        uchar owned = 0;
-        tqitemref* group = getgroup(loc, owned);
-        result.setitemref(group, owned);
-        return true;
-      }
-      return false;
-    case attnums::kIdent:
-      if (b != 0) return false;
-      result.setlong(mRef.cls);
-      return true;
-    case kClassFolderPath:
-      if (b != 0) return false;
-      folderpath(result);
-      return true;
-    case kClassModified:
-    case kClassCreated: {
-      const short column = a == kClassModified ? kColChanged : kColCreated;
-      if (b == 0) {
-        classdir(lib).getinfo(mRef.cls, column, result);
-        if (result.gettype() == kDate) result.setsubtype(7);
-        return true;
-      }
-      if (a == kClassModified && b == attnums::kAssign) {
-        fldval date;
-        getparmval(1, vp, date);
-        date.conv(kDate, 7);
-        // The class is held in memory (the reference was checked), so the
-        // save writes it with the date.
-        answer(result, lib->save(mRef.cls, &date) == 0);
-        return true;
-      }
-      if (a == kClassModified && b == attnums::kCanAssign) {
-        answer(result, true);
-        return true;
-      }
-      return false;
-    }
-    case kClassInfo:
-      if (b == 0) {
-        str255 text = infotext(lib, mRef.cls, kColInfo8);
-        result.setchar(text, 0);
-        return true;
-      }
-      if (b == attnums::kAssign) {
-        answer(result, setinfotext(lib, mRef.cls, kColInfo8, parmtext(*this, vp)) == 0);
-        return true;
-      }
-      if (b == attnums::kCanAssign) {
-        answer(result, true);
-        return true;
-      }
-      return false;
-    case kClassLocked:
-      if (b == 0) {
-        answer(result, locked);
-      } else if (b == attnums::kAssign) {
-        // A class is locked for good: it is never unlocked this way.
-        fldval v;
-        getparmval(1, vp, v);
-        answer(result, !locked && v.getlong() != 0 && mRef.setprot() == 0);
-      } else if (b == attnums::kCanAssign) {
-        answer(result, !locked);
-      } else {
-        return false;
-      }
-      return true;
-    case kClassShared:
-      if (b == 0) {
-        answer(result, (flags & kFlag145) != 0);
-      } else if (b == attnums::kAssign) {
-        fldval v;
-        getparmval(1, vp, v);
-        answer(result, !locked && setflagbits(lib, mRef.cls, kFlag145, v.getlong() != 0 ? kFlag145 : 0));
-      } else if (b == attnums::kCanAssign) {
-        answer(result, !locked && libty != kFmtSystemTable && libty != kFmtLibraryHeader);
-      } else {
-        return false;
-      }
-      return true;
-    case kClassCheckedOut:
-      if (b == 0) {
-        answer(result, (flags & kFlagCheckedOut) != 0);
-      } else if (b == attnums::kAssign) {
-        if (locked) {
-          answer(result, false);
-          return true;
-        }
-        // No development environment is built to refuse the change or to be
-        // told of it.
-        fldval v;
-        getparmval(1, vp, v);
-        setflagbits(lib, mRef.cls, kFlagCheckedOut, v.getlong() != 0 ? kFlagCheckedOut : 0);
-        answer(result, true);
-      } else if (b == attnums::kCanAssign) {
-        answer(result, !locked && libty != kFmtLibraryHeader);
-      } else {
-        return false;
-      }
-      return true;
-    case kClassStoreKind:
-      if (b == 0) {
-        // Only the classes of the component store's library have a kind.
-        short k = kConstKindNone;
-        if (lib && lib == compstore().storelibrary()) {
-          const int32_t flags = classdir(lib).getflag(mRef.cls);
-          for (int bit = 0; bit < kKindBits; ++bit)
-            if (flags & (1 << (kFirstKindBit + bit))) {
-              k = static_cast<short>(kConstKindNone + 1 + bit);
-              break;
-            }
-        }
-        result.setconstant(k);
-        return true;
-      }
-      if (b == attnums::kCanAssign) {
-        answer(result, lib && lib == compstore().storelibrary() && !locked && mType != 13 && mType != 14);
-        return true;
-      }
-      if (b == attnums::kAssign) {
-        if (locked) {
-          answer(result, false);
-          return true;
-        }
-        fldval v;
-        getparmval(1, vp, v);
-        uchar ok = 0;
-        const short k = v.getconstant(kConstKindNone, kConstKindLast, &ok);
-        if (!ok) {
-          answer(result, false);
-          return true;
-        }
-        const int32_t mask = ((1 << kKindBits) - 1) << kFirstKindBit;
-        const int32_t bits = k >= kConstKindNone + 1 && k < kConstKindNone + 1 + kKindBits
-                                 ? 1 << (kFirstKindBit + k - kConstKindNone - 1)
-                                 : 0;
-        answer(result, setflagbits(lib, mRef.cls, mask, bits));
-        return true;
-      }
-      return false;
-    case kClassFolder:
-      if (b == 0) {
-        result.setlong(infonumber(lib, mRef.cls, kColFolder));
-        return true;
-      }
-      if (b == attnums::kAssign) return parentfolder(vp, result);
-      if (b == attnums::kCanAssign) {
-        answer(result, true);
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
+  appfmtrows call{*this, lib, loc, vp, result};
+  return appfmtrows::row(call, a, b);
 }
 
 // The folder path: ":" and the class name, each parent folder's name and a

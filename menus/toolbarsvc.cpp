@@ -14,10 +14,10 @@ namespace {
 
 class installedtoolbars final : public toolbarinstservice {
  public:
-  int16_t initialarea(const fmtref& cls) override {
+  int16_t initialarea(const classref& cls) override {
     return static_cast<int16_t>(toolgroupinst::initialowner(cls) + 1);
   }
-  appinst* install(const fmtref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
+  appinst* install(const classref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
                    int32_t len) override {
     const auto toolbar = static_cast<int16_t>(area - 1);
     if (name != nullptr)

@@ -274,7 +274,7 @@ class installedmenus final : public menuinstservice {
     cursor = m;
     return more;
   }
-  appinst* install(const fmtref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
+  appinst* install(const classref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
                    int32_t len) override {
     menuinst* open = name != nullptr ? menuinst::find(loc != nullptr ? *loc : locptype{}, *name)
                                      : menuinst::find(cls, 1);

@@ -22,7 +22,7 @@ namespace {
 
 class printreports final : public reportservice {
  public:
-  int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+  int16_t open(const classref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
                appinst*& inst) override {
     repinst* made = nullptr;
     const int16_t err = repinst::open(cls, name, 1, loc, parms, len, &made);

@@ -111,9 +111,11 @@ const optionatt* optionof(short a) {
 
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
-// The words of a run's object that its look attributes read and change.
-constexpr short kAttLookBack = 416, kAttLookFore = 464, kAttLookTextColour = 721, kAttLookFont = 465, kAttLookSize = 466,
-                kAttLookExtra = 564, kAttLookStyle = 467, kAttLookAlign = 468, kAttObjText = 444;
+// The words of a run's object that its look attributes read and change:
+// kAttBackColour, kAttForeColour, kAttTextColour, kAttFontNumber,
+// kAttFontSize, kAttTextStyle, kAttAlign and kAttText of attcodes.h, and
+// the extra leading.
+constexpr short kAttLookExtra = 564;
 // The data of a text object: text with calculations in square brackets,
 // as window and report texts keep it.
 constexpr short kTextObjectData = 14;
@@ -173,9 +175,9 @@ short* tqiRepinstobj::attnum0() {
       attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
                            kAttDataName, kAttComponentLibrary, kAttComponentName, kAttMethods, kAttLine,
                            kAttLineOffset, kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode,
-                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567, kAttObjText,
-                           kAttLookBack, kAttLookFore, kAttLookTextColour, kAttLookFont, kAttLookSize, kAttLookExtra,
-                           kAttLookStyle, kAttLookAlign});
+                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567, kAttText,
+                           kAttBackColour, kAttForeColour, kAttTextColour, kAttFontNumber, kAttFontSize, kAttLookExtra,
+                           kAttTextStyle, kAttAlign});
   return t.data();
 }
 
@@ -477,7 +479,7 @@ bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t
 
 namespace {
 
-bool isfontatt(short a) { return a == kAttLookFont || a == kAttLookSize || a == kAttLookExtra; }
+bool isfontatt(short a) { return a == kAttFontNumber || a == kAttFontSize || a == kAttLookExtra; }
 
 // The word attribute a of o keeps, the font's packed in the library's
 // report font table; false when o has none.
@@ -488,11 +490,11 @@ bool lookword(const wrinfotype& o, short a, tqappfile* lib, uint32_t& word) {
     return true;
   }
   switch (a) {
-    case kAttLookStyle: word = o.style; return text;
-    case kAttLookAlign: word = o.just; return text;
-    case kAttLookTextColour: word = o.textcolour != 0 ? o.textcolour : wrprops::kDefaultColour; return text;
-    case kAttLookBack: word = o.fill.back; return o.isshape();
-    case kAttLookFore: word = o.fill.fore; return o.isshape();
+    case kAttTextStyle: word = o.style; return text;
+    case kAttAlign: word = o.just; return text;
+    case kAttTextColour: word = o.textcolour != 0 ? o.textcolour : wrprops::kDefaultColour; return text;
+    case kAttBackColour: word = o.fill.back; return o.isshape();
+    case kAttForeColour: word = o.fill.fore; return o.isshape();
     default: return false;
   }
 }
@@ -504,11 +506,11 @@ void setlookword(wrinfotype& o, short a, tqappfile* lib, uint32_t word) {
     return;
   }
   switch (a) {
-    case kAttLookStyle: o.style = static_cast<uchar>(word); break;
-    case kAttLookAlign: o.just = static_cast<uchar>(word); break;
-    case kAttLookTextColour: o.textcolour = word == wrprops::kDefaultColour ? 0 : word; break;
-    case kAttLookBack: o.fill.back = word; break;
-    case kAttLookFore: o.fill.fore = word; break;
+    case kAttTextStyle: o.style = static_cast<uchar>(word); break;
+    case kAttAlign: o.just = static_cast<uchar>(word); break;
+    case kAttTextColour: o.textcolour = word == wrprops::kDefaultColour ? 0 : word; break;
+    case kAttBackColour: o.fill.back = word; break;
+    case kAttForeColour: o.fill.fore = word; break;
     default: break;
   }
 }
@@ -544,7 +546,7 @@ bool repinst::lookattrib(int32_t index, const wrinfotype& o, short a, short b, v
   if (b != kOpAssign) return false;
   fldval v;
   const bool done = run->canchangeobjects() && item->getparmval(1, vp, v) &&
-                    wrrec::lookassign(a, false, a == kAttLookFont ? fontgiven(v, lib) : v.getlong(), word);
+                    wrrec::lookassign(a, false, a == kAttFontNumber ? fontgiven(v, lib) : v.getlong(), word);
   if (done) {
     setlookword(run->mObjs.objs[static_cast<size_t>(index)], a, lib, word);
     // The heights of lines follow a font.
@@ -644,7 +646,7 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     return true;
   }
   if (lookattrib(index, o, a, b, vp, item, result)) return true;
-  if (a == kAttObjText && textattrib(index, o, b, vp, item, result)) return true;
+  if (a == kAttText && textattrib(index, o, b, vp, item, result)) return true;
   if (a == kAttDataName && isinfo(b)) {
     item->finfotofval(b, kCharacter, 0, 255, result);
     return true;

@@ -128,7 +128,7 @@ SQC_HANDLER(sqcTaskCommand) {
 
 class taskopener final : public taskservice {
  public:
-  int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len, appinst*& task,
+  int16_t open(const classref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len, appinst*& task,
                fldval* result, tqappfile* library) override {
     return taskinst::open(cls, name, loc, parms, len, task, result, library);
   }

@@ -54,10 +54,6 @@ constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
 // Column 13's bit 3, kept as attribute 1177.
 constexpr uint32_t kObjRowFlag = 0x8;
 constexpr int32_t kAttRowFlag = 1177;
-// Its border style and background theme.
-constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
-// Its font's style and justification (its number and size are attcodes').
-constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
 constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
@@ -83,10 +79,9 @@ constexpr int kLevelShift = 16;
 // 6 number in level.
 constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarLength = 5, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
-// The attribute number of a page pane's current page, and of its scroll
-// bars and positions (horizontal, vertical).
+// The attribute number of a page pane's current page (its scroll bars and
+// positions are attcodes.h's).
 constexpr int32_t kAttCurrentPage = 865;
-constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410;
 // The field type of page panes, and the columns of their row (object row
 // column 3): the pages (a list, a line a page) and the idents of the
 // objects shown in every page (4 bytes each, most significant first).
@@ -95,10 +90,10 @@ constexpr int32_t kTypePagePane = 27;
 // class shown: a length byte, then the name in the server's characters.
 constexpr int32_t kTypeSubform = 13;
 constexpr short kObjSubformClass = 28;
-// A subform's attributes: the class shown, and whether it keeps the classes
-// it showed (its row's column 13 bit).
-constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042, kAttThemeBackground = 536,
-                  kAttSubformParameters = 579;
+// A subform's attributes: whether it keeps the classes it showed (its
+// row's column 13 bit) and its theme (the class shown and its parameters
+// are attcodes.h's kAttClassName and kAttFieldText).
+constexpr int32_t kAttMultipleClasses = 1042, kAttThemeBackground = 536;
 constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 // A background object kept as a field record (its kind in column 3), and
 // the marker a picture's data may begin with.
@@ -110,9 +105,6 @@ constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
 constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
-// The attribute numbers of drag and drop: drag mode, the settings of
-// what an object takes, drag range and drag icon.
-constexpr int32_t kAttDropSettings = 509, kAttDragRange = 548;
 // The object row's drag icon.
 constexpr short kObjDragIcon = 48;
 // The object row's no-drop and drop cursors.
@@ -203,21 +195,21 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttVisible: setVisible(v.getlong() != 0); break;
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
-    case kAttSubformClass:
+    case kAttClassName:
       if (kind == kTWEXobjSubform) setSubformClass(textOf(v));
-      else properties["#" + std::to_string(kAttSubformClass)] = textOf(v);
+      else properties["#" + std::to_string(kAttClassName)] = textOf(v);
       break;
     case kAttMultipleClasses:
     case kAttThemeBackground:
       if (kind == kTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
       else properties["#" + std::to_string(w.getlong())] = textOf(v);
       break;
-    case kAttSubformParameters:
+    case kAttFieldText:
       if (kind == kTWEXobjSubform) {
         subformParameters = value;
         subformParameters.makemine1();
       } else {
-        properties["#" + std::to_string(kAttSubformParameters)] = textOf(v);
+        properties["#" + std::to_string(kAttFieldText)] = textOf(v);
       }
       break;
     case kAttCurrentPage:
@@ -227,13 +219,13 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       }
       properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
       break;
-    case kAttHScrollBar:
-    case kAttVScrollBar: {
+    case kAttHScroll:
+    case kAttVScroll: {
       if (kind != kTWEXobjPagePane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
-      const uint32_t bit = w.getlong() == kAttHScrollBar ? kPaneHScroll : kPaneVScroll;
+      const uint32_t bit = w.getlong() == kAttHScroll ? kPaneHScroll : kPaneVScroll;
       paneFlags = v.getlong() != 0 ? paneFlags | bit : paneFlags & ~bit;
       setScrollRanges();
       break;
@@ -247,8 +239,8 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       scrollPages(w.getlong() == kAttVScrollPos, v.getlong());
       break;
     case kAttDragMode: dragMode = v.getlong() & 0xFF; break;
-    case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
-    case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
+    case kAttDropFlags: dropSettings = static_cast<uint32_t>(v.getlong()); break;
+    case kAttDragScope: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
     case kAttForeColour:
     case kAttBackColour:
@@ -263,8 +255,8 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       look.pattern = v.getlong() & 0xFFFF;
       if (ext) ext->appearanceChanged();
       break;
-    case kAttBorderStyle: look.borderStyle = v.getlong() & 0xFFFF; break;
-    case kAttTheme:
+    case kAttBorderKind: look.borderStyle = v.getlong() & 0xFFFF; break;
+    case kAttBackTheme:
       properties[kThemeProperty] = std::to_string(v.getlong());
       if (ext) ext->appearanceChanged();
       break;
@@ -276,11 +268,11 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       fontSize = v.getlong() & 0xFFFF;
       fontMessage();
       break;
-    case kAttFontStyle:
+    case kAttTextStyle:
       fontStyle = v.getlong() & 0xFF;
       fontMessage();
       break;
-    case kAttJustification:
+    case kAttAlign:
       justification = v.getlong();
       fontMessage();
       break;
@@ -335,7 +327,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
   switch (attribute) {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
-    case kAttSubformClass:
+    case kAttClassName:
       if (kind != kTWEXobjSubform) break;
       textValue(subformClass);
       return true;
@@ -344,7 +336,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (kind != kTWEXobjSubform) break;
       out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
       return true;
-    case kAttSubformParameters:
+    case kAttFieldText:
       if (kind != kTWEXobjSubform) break;
       out = subformParameters;
       out.makemine1();
@@ -358,10 +350,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
       return true;
-    case kAttHScrollBar:
-    case kAttVScrollBar:
+    case kAttHScroll:
+    case kAttVScroll:
       if (kind != kTWEXobjPagePane) break;
-      out.setbool(paneFlags & (attribute == kAttHScrollBar ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
+      out.setbool(paneFlags & (attribute == kAttHScroll ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttHScrollPos:
     case kAttVScrollPos:
@@ -370,8 +362,8 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       out.setlong(pageVPos.empty() ? 0 : (attribute == kAttVScrollPos ? pageVPos : pageHPos)[0]);
       return true;
     case kAttDragMode: out.setlong(dragMode); return true;
-    case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
-    case kAttDragRange: out.setlong(dragRange); return true;
+    case kAttDropFlags: out.setlong(static_cast<int32_t>(dropSettings)); return true;
+    case kAttDragScope: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
     case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
     case kAttForeColour:
@@ -386,16 +378,16 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (look.pattern < 0) break;
       out.setlong(look.pattern);
       return true;
-    case kAttBorderStyle: out.setlong(std::max(look.borderStyle, 0)); return true;
-    case kAttTheme: {
+    case kAttBorderKind: out.setlong(std::max(look.borderStyle, 0)); return true;
+    case kAttBackTheme: {
       const auto it = properties.find(kThemeProperty);
       out.setlong(it == properties.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10)));
       return true;
     }
     case kAttFontNumber: out.setlong(fontNumber); return true;
     case kAttFontSize: out.setlong(fontSize); return true;
-    case kAttFontStyle: out.setlong(fontStyle); return true;
-    case kAttJustification: out.setlong(justification); return true;
+    case kAttTextStyle: out.setlong(fontStyle); return true;
+    case kAttAlign: out.setlong(justification); return true;
     case kAttName: textValue(name); return true;
     case kAttIdent: out.setlong(ident); return true;
     case kAttTop: out.setlong(top); return true;
@@ -1237,8 +1229,8 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
     return true;
   }
   switch (attribute) {
-    case kAttHScrollBar:
-    case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
+    case kAttHScroll:
+    case kAttVScroll: setScrollBar(attribute == kAttVScroll, v.getlong() != 0); return true;
     case kAttSkin: skinIcon = v.getlong(); return true;
     case kAttSkinMode: skinMode = v.isnull() ? 0 : v.getlong(); return true;
     case kAttBackColour:
@@ -1257,8 +1249,8 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
   if (isPlace(attribute)) return holder && holder->getProperty(attribute, out);
   const auto truth = [&](bool b) { out.setbool(b ? kBoolTrue : kBoolFalse, 0); };
   switch (attribute) {
-    case kAttHScrollBar: truth((scrollFlags & kFormHScroll) != 0); return true;
-    case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
+    case kAttHScroll: truth((scrollFlags & kFormHScroll) != 0); return true;
+    case kAttVScroll: truth((scrollFlags & kFormVScroll) != 0); return true;
     case kAttSkin: out.setlong(skinIcon); return true;
     case kAttSkinMode: out.setlong(skinMode); return true;
     case kAttBackColour: out.setlong(backColour < 0 ? 0 : static_cast<int32_t>(backColour)); return true;

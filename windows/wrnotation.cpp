@@ -420,10 +420,9 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
 }
 
 // The grid (418 to 420 its flags, 421 and 422 its spacings: pixels in
-// windows, the user's unit in reports) and the status bar (804 shown, 1100
-// its position).
+// windows, the user's unit in reports) and the status bar (attcodes.h's
+// kAttShowStatusBar and kAttStatusBarPos).
 constexpr short kAttGridFirstFlag = 418;
-constexpr short kAttStatusShown = 804, kAttStatusPosition = 1100;
 constexpr int32_t kLeastWindowGrid = 2, kMostWindowGrid = 200;
 constexpr int32_t kLeastReportGrid = 10, kMostReportGrid = 4000;
 constexpr short kMeasurePlaces = 3;
@@ -481,7 +480,7 @@ bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   int32_t position = 0;
   const bool shown = wrprops::getstatusbarflag(fmt, &position);
   if (b == kOpGet) {
-    if (a == kAttStatusShown)
+    if (a == kAttShowStatusBar)
       result.setlong(shown ? 1 : 0);
     else
       result.setconstant(kFirstStatusPosition, kLastStatusPosition, position);
@@ -490,7 +489,7 @@ bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   fldval v;
   if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
     return step == assignstep::answered;
-  if (a == kAttStatusShown) {
+  if (a == kAttShowStatusBar) {
     wrprops::setstatusbarflag(fmt, v.getlong() != 0, nullptr);
   } else {
     uchar ok = 0;
@@ -684,9 +683,9 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
 }
 
 // The report's sort fields 1 to 9 (1056 to 1064): the member of its sort
-// group, read as an item; assigning it assigns that member's field.
+// group, read as an item; assigning it assigns that member's field (its
+// kAttDataName).
 constexpr short kAttFirstSort = 1056, kAttLastSort = 1064;
-constexpr short kAttSortMemberField = 443;
 
 bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
@@ -710,7 +709,7 @@ bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   }
   fldval holder;
   holder.setitemref(member, 1);
-  return member->value1(kAttSortMemberField, kOpAssign, 0, vp, result);
+  return member->value1(kAttDataName, kOpAssign, 0, vp, result);
 }
 
 // A window or remote form class keeps no report parameters: they read as
@@ -918,7 +917,7 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 // a remote form's attributes (op 2).
 
 constexpr short kOpDescription = 2, kOpEvents = 50;
-constexpr short kAttDropValue = 509, kAttWindowMenus = 899;
+constexpr short kAttWindowMenus = 899;
 constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
 constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
 constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
@@ -1088,7 +1087,7 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   }
   if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
-  if (a == kAttDropValue) return dropvalue(fmt, b, vp, result);
+  if (a == kAttDropFlags) return dropvalue(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
@@ -1205,7 +1204,7 @@ bool headattrib1(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval
     return toolbarattrib(fmt, a, b, vp, result);
   if ((a == kAttUseSheets || a == kAttFloat) && !report) return sheetsfloat(fmt, a, b, vp, result);
   if (a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
-  if (a == kAttStatusShown || a == kAttStatusPosition) return statusattrib(fmt, a, b, vp, result);
+  if (a == kAttShowStatusBar || a == kAttStatusBarPos) return statusattrib(fmt, a, b, vp, result);
   return false;
 }
 

@@ -359,11 +359,16 @@ struct valueatt {
   short column;
 };
 constexpr valueatt kValueAtts[] = {
-    {416, attkind::kBackColour, 15}, {464, attkind::kForeColour, 14}, {720, attkind::kBorderColour, 31}, {721, attkind::kTextColour, 32},
-    {417, attkind::kPattern, 20},    {469, attkind::kLine, 19},       {466, attkind::kSize, 16},          {467, attkind::kStyle, 17},
-    {470, attkind::kEdgeFloat, 21},
+    {kAttBackColour, attkind::kBackColour, 15},
+    {kAttForeColour, attkind::kForeColour, 14},
+    {kAttBorderColour, attkind::kBorderColour, 31},
+    {kAttTextColour, attkind::kTextColour, 32},
+    {kAttBackPattern, attkind::kPattern, 20},
+    {kAttLineStyle, attkind::kLine, 19},
+    {kAttFontSize, attkind::kSize, 16},
+    {kAttTextStyle, attkind::kStyle, 17},
+    {kAttFloat, attkind::kEdgeFloat, 21},
 };
-constexpr short kAttPatternValue = 417, kAttPen = 469;
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
 constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
 // A record locked against changes of its look: second flag word bit 6.
@@ -422,8 +427,8 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   }
   if (b == kOpGet) {
     const auto value = static_cast<int32_t>(stored.value());
-    if (a == kAttPatternValue) result.setlong(section ? kMostPattern - (value & kMostPattern) : value & kMostPattern);
-    else if (a == kAttPen) result.setlong(value + 1);
+    if (a == kAttBackPattern) result.setlong(section ? kMostPattern - (value & kMostPattern) : value & kMostPattern);
+    else if (a == kAttLineStyle) result.setlong(value + 1);
     else if (a == kAttFloat) result.setconstant(tqfld::kFirstFloatConstant, lastFloat, value);
     else result.setlong(value);
     return true;
@@ -443,16 +448,16 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   }
   // Each value in its range: a pattern of 16 or more, a pen outside 1 to
   // 16, a size or style beyond theirs is refused.
-  if (done && a == kAttPatternValue) done = n >= 0 && n <= kMostPattern;
-  if (done && a == kAttPen) done = n >= 1 && n <= kMostPen;
+  if (done && a == kAttBackPattern) done = n >= 0 && n <= kMostPattern;
+  if (done && a == kAttLineStyle) done = n >= 1 && n <= kMostPen;
   if (done && a == kAttFontSize) done = n >= 0 && n <= kMostFontSize;
   if (done && a == kAttTextStyle) done = n >= 0 && n <= kMostTextStyle;
   if (done) record = recordof(fmt, number, 1);
   // A record locked against changes of its look keeps it.
   done = done && record != nullptr && !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
   if (done) {
-    if (a == kAttPatternValue && section) n = kMostPattern - n;
-    if (a == kAttPen) --n;
+    if (a == kAttBackPattern && section) n = kMostPattern - n;
+    if (a == kAttLineStyle) --n;
     uint32_t word = static_cast<uint32_t>(record->getlong(att->column));
     attval(att->kind, static_cast<uint32_t>(n)).ctox(att->kind, word);
     record->setlong(att->column, static_cast<int32_t>(word));
@@ -465,9 +470,9 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   return true;
 }
 
-// The font (465), justification (468), style constant (460), border or
-// button style (494, 538) and tab value (250) of object records.
-constexpr short kAttJustify = 468, kAttStyleConst = 460, kAttBorderStyle = 494, kAttTabValue = 250;
+// The style constant (460) and tab value (250) of object records (their
+// font, justification and border or button style are attcodes.h's).
+constexpr short kAttStyleConst = 460, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
 constexpr short kOpFontName = kOpText;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
@@ -498,10 +503,10 @@ int32_t findfont(tqappfile* lib, bool report, const strxxx& name) {
 bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
                    valpasstype& vp, fldval& result) {
   if (c != 0) return false;
-  if (a != kAttFontNumber && a != kAttJustify && a != kAttStyleConst && a != kAttBorderStyle &&
+  if (a != kAttFontNumber && a != kAttAlign && a != kAttStyleConst && a != kAttBorderKind &&
       a != kAttButtonStyle && a != kAttTabValue)
     return false;
-  const bool listing = b == kOpList && (a == kAttFontNumber || a == kAttJustify || a == kAttButtonStyle);
+  const bool listing = b == kOpList && (a == kAttFontNumber || a == kAttAlign || a == kAttButtonStyle);
   if (!listing && b != kOpGet && b != kOpAssign && b != kOpCanAssign && !(b == kOpFontName && a == kAttFontNumber))
     return false;
   heldobject held(cls, number, 0);
@@ -511,21 +516,21 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   crbtype* record = held.record();
   const auto type = held.type();
   if (a == kAttFontNumber && !hasattrib(attkind::kFont, type, window)) return false;
-  if (a == kAttJustify && !hasattrib(attkind::kJust, type, window)) return false;
+  if (a == kAttAlign && !hasattrib(attkind::kJust, type, window)) return false;
   // A tab pane's value is the pane's own attribute, a check-box list's in
   // its row; neither is kept in the record column.
   if (a == kAttTabValue && (type == kTabPane || type == kCheckBoxList)) return false;
   if (listing) {
     if (a == kAttFontNumber) {
       wrprops::libraryfonts(result, cls.app, !window);
-    } else if (a == kAttJustify) {
+    } else if (a == kAttAlign) {
       attnums::doPropList(result, kFirstJustify, kLastJustify);
     } else {
       attnums::doPropList(result, kFirstButtonStyle, kLastButtonStyle);
     }
     return true;
   }
-  const short column = a == kAttJustify ? kObjJustify : a == kAttStyleConst ? kObjStyleConst
+  const short column = a == kAttAlign ? kObjJustify : a == kAttStyleConst ? kObjStyleConst
                        : a == kAttTabValue ? kObjTabValue : a == kAttFontNumber ? static_cast<short>(convrec::kObjFont)
                                                                                 : kObjBorderStyle;
   attval font;
@@ -539,7 +544,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
     return true;
   }
   if (b == kOpGet) {
-    if (a == kAttJustify && record->getlong(kObjJustify) == kOldJustify) {
+    if (a == kAttAlign && record->getlong(kObjJustify) == kOldJustify) {
       record = recordof(fmt, number, 1);
       if (record == nullptr) return false;
       record->setlong(kObjJustify, 0);
@@ -552,7 +557,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
     auto value = static_cast<int32_t>(record->getlong(column));
     switch (a) {
       case kAttFontNumber: result.setlong(static_cast<int32_t>(font.value()) + 1); break;
-      case kAttJustify: result.setconstant(kFirstJustify, kLastJustify, value); break;
+      case kAttAlign: result.setconstant(kFirstJustify, kLastJustify, value); break;
       case kAttStyleConst: result.setconstant(kFirstStyleConst, kLastStyleConst, value); break;
       case kAttTabValue: result.setlong(value); break;
       default:
@@ -586,7 +591,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
       }
       ok = ok && n >= 1 && n <= kLibraryFonts;
       break;
-    case kAttJustify: n = v.getlong(kFirstJustify, kLastJustify, &ok); break;
+    case kAttAlign: n = v.getlong(kFirstJustify, kLastJustify, &ok); break;
     case kAttStyleConst: n = v.getlong(kFirstStyleConst, kLastStyleConst, &ok); break;
     case kAttTabValue: n = v.getlong(&ok); break;
     default:
@@ -609,7 +614,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
       uint32_t word = static_cast<uint32_t>(record->getlong(column));
       attval(attkind::kFont, static_cast<uint32_t>(n - 1)).ctox(attkind::kFont, word);
       record->setlong(column, static_cast<int32_t>(word));
-    } else if (a == kAttJustify && n == kOldJustify) {
+    } else if (a == kAttAlign && n == kOldJustify) {
       record->setlong(column, 0);
     } else {
       record->setlong(column, n);

@@ -363,7 +363,8 @@ class rdeftype {
 rdeftype* copyrdef(rdeftype* def);
 
 // The meta definitions, made on the first construction of any definition
-// and kept for the rest of the process.
+// and kept for the rest of the process: made under the definitions' meta
+// lock by whichever thread comes first, only read after.
 extern rdeftype* rdfldef;
 extern rdeftype* rdildef;
 

@@ -372,6 +372,56 @@ bool isoform(const str255& t, datestamptype& d) {
   return true;
 }
 
+// The parts of a date a format shows, for reading a date by it.
+struct formatparts {
+  bool month = false, day = false, dayofyear = false, weekofyear = false, weekofmonth = false;
+};
+formatparts formatpartsof(const strxxx& format) {
+  formatparts asks;
+  const short body = format.len() >= 2 ? static_cast<short>(format.len() - 2) : 0;
+  for (short i = 1; i <= body; ++i) {
+    switch (format[i]) {
+      case kDfMonth:
+      case kDfMonthAbbr:
+      case kDfMonthName: asks.month = true; break;
+      case kDfDay:
+      case kDfDayOrdinal: asks.day = true; break;
+      case kDfDayOfYear: asks.dayofyear = true; break;
+      case kDfWeekOfYear: asks.weekofyear = true; break;
+      case kDfWeekOfMonth: asks.weekofmonth = true; break;
+      default: break;
+    }
+  }
+  return asks;
+}
+
+// The first year of the window that two-digit years fall into: fixed by
+// the mode, else the format's own, else the current library's.
+int32_t centurywindow(short mode, const strxxx& format) {
+  switch (mode & 7) {
+    case 0: return 1900;
+    case 1: return 1980;
+    case 2: return 2000;
+    default: {
+      int32_t century;
+      if (formatcentury(format, century)) return century;
+      const locptype& loc = threadDMvars::current().currloc;
+      return libraries().centurystart(loc.app);
+    }
+  }
+}
+
+// The parts read, in part order (kYear ... kHundredths), into a stamp.
+void storeparts(const int32_t (&val)[kParts], datestamptype& d) {
+  d.year = static_cast<int16_t>(val[kYear]);
+  d.month = static_cast<int8_t>(val[kMonth]);
+  d.day = static_cast<int8_t>(val[kDay]);
+  d.hour = static_cast<int8_t>(val[kHour]);
+  d.minute = static_cast<int8_t>(val[kMinute]);
+  d.second = static_cast<int8_t>(val[kSecond]);
+  d.hundredths = static_cast<int8_t>(val[kHundredths]);
+}
+
 }  // namespace
 
 bool checkdateexact(const strxxx& text, short mode, const strxxx& format, datestamptype& d) {
@@ -407,36 +457,13 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
   t.convcase(1);
   const short n = t.len();
 
-  // What the format asks for.
+  // What the format asks for; the first year of the window that two-digit
+  // years fall into.
   const short body = format.len() >= 2 ? static_cast<short>(format.len() - 2) : 0;
-  bool fmonth = false, fday = false, fdayofyear = false, fweekofyear = false, fweekofmonth = false;
-  for (short i = 1; i <= body; ++i) {
-    switch (format[i]) {
-      case kDfMonth:
-      case kDfMonthAbbr:
-      case kDfMonthName: fmonth = true; break;
-      case kDfDay:
-      case kDfDayOrdinal: fday = true; break;
-      case kDfDayOfYear: fdayofyear = true; break;
-      case kDfWeekOfYear: fweekofyear = true; break;
-      case kDfWeekOfMonth: fweekofmonth = true; break;
-      default: break;
-    }
-  }
-
-  // The first year of the window that two-digit years fall into.
-  int32_t century;
-  switch (mode & 7) {
-    case 0: century = 1900; break;
-    case 1: century = 1980; break;
-    case 2: century = 2000; break;
-    default:
-      if (!formatcentury(format, century)) {
-        const locptype& loc = threadDMvars::current().currloc;
-        century = libraries().centurystart(loc.app);
-      }
-      break;
-  }
+  const formatparts asks = formatpartsof(format);
+  const bool fmonth = asks.month, fday = asks.day, fdayofyear = asks.dayofyear, fweekofyear = asks.weekofyear,
+             fweekofmonth = asks.weekofmonth;
+  const int32_t century = centurywindow(mode, format);
 
   // Read the numbers and words of the text.
   datenumber nums[kMaxNumbers];
@@ -664,13 +691,7 @@ bool checkdate(const strxxx& text, short mode, const strxxx& format, datestampty
   for (int p = 0; p < kParts; ++p)
     if (val[p] == -1) val[p] = 0;
 
-  d.year = static_cast<int16_t>(val[kYear]);
-  d.month = static_cast<int8_t>(val[kMonth]);
-  d.day = static_cast<int8_t>(val[kDay]);
-  d.hour = static_cast<int8_t>(val[kHour]);
-  d.minute = static_cast<int8_t>(val[kMinute]);
-  d.second = static_cast<int8_t>(val[kSecond]);
-  d.hundredths = static_cast<int8_t>(val[kHundredths]);
+  storeparts(val, d);
   return true;
 }
 

@@ -126,7 +126,8 @@ int16_t convfromClipboard(fmtty fmt, tqappfile* lib, handle& data, uchar resolve
 // Whether window and report classes carry copies of the field styles their
 // records use while they are prepared for the clipboard (and take them back
 // into the target library's style table when pasted). Off unless a
-// conversion turns it on for its duration (embedstylesduring).
+// conversion turns it on for its duration (embedstylesduring), on the stack
+// that holds the execution turn, which alone reads it.
 extern bool gEmbedStyles;
 class embedstylesduring {
  public:

@@ -180,7 +180,9 @@ class calcrec {
   bool readchain(int16_t at, const uchar* t, int32_t pos, int32_t& end);
   int16_t binop(int16_t op, int16_t left);
   int16_t pushop(int16_t code, int32_t position);
-  // The functions computed by the dispatcher itself (evalfunc.cpp).
+  // The functions computed by the dispatcher itself (evalfunc.cpp), and
+  // the handlers of those computed at the closing parenthesis.
+  friend struct closefunction;
   int16_t foldfunc(calcopentry& e, uchar final, int32_t& position);
   int16_t closefunc(int16_t number, int16_t first, int32_t& position);
   int16_t jstfold(calcopentry& e, uchar final);

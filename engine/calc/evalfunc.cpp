@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -68,6 +69,9 @@ bool doesnothing(int16_t n) {
   return n == 19 || n == 25 || n == 39 || (n >= 45 && n <= 57) || n == 93 || n == 94 || (n >= 104 && n <= 127) ||
          n == 156;
 }
+
+// The text part functions, which share one handler.
+constexpr int16_t kFnMid = 24, kFnLeft = 174, kFnRight = 175;
 
 // The integer of a value (0 for one that is no number).
 int32_t intof(fldval& v) {
@@ -463,259 +467,349 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
   return err;
 }
 
+// The functions computed at the closing parenthesis, each a handler of
+// its own: the call holds the evaluator, the function's number and its
+// parameters (p1 the first, which receives the result).
+struct closefunction {
+  calcrec& rec;
+  const int16_t number;
+  const int16_t first;
+  const int16_t top;
+  exfldval& p1;
+
+  bool present(int k) const { return first + k - 1 <= top; }
+  exfldval& param(int k) { return rec.mValues[first + k - 1]; }
+
+  using handler = int16_t (*)(closefunction& call);
+  struct entry {
+    int16_t number;
+    handler run;
+  };
+
+  // not(value)
+  static int16_t fnnot(closefunction& call) {
+    exfldval& p1 = call.p1;
+    if (p1.isnull()) return 0;
+    if (p1.gettype() != kInteger) p1.conv(kNumber, 255);
+    bool zero;
+    if (p1.gettype() == kInteger) {
+      zero = p1.getlong() == 0;
+    } else {
+      double x;
+      short dp;
+      p1.getnum(x, dp);
+      zero = zerocmp(x, dp) == 0;
+    }
+    p1.setlong(zero ? 1 : 0);
+    return 0;
+  }
+  // abs(number)
+  static int16_t fnabs(closefunction& call) {
+    exfldval& p1 = call.p1;
+    if (p1.isnull()) return 0;
+    if (p1.gettype() == kInteger) {
+      const int64_t v = p1.getlong();
+      const int64_t a = v < 0 ? -v : v;
+      if (a > INT32_MAX) p1.setnum(static_cast<double>(a), 0);
+      else p1.setlong(static_cast<int32_t>(a));
+      return 0;
+    }
+    p1.conv(kNumber, 255);
+    double x;
+    short dp;
+    p1.getnum(x, dp);
+    p1.setnum(std::fabs(x), dp);
+    return 0;
+  }
+  // len(text)
+  static int16_t fnlen(closefunction& call) {
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    uchar cs;
+    call.p1.getchar(p, n, lock, cs, 0);
+    call.p1.setlong(n);
+    return 0;
+  }
+  // pos(part, text)
+  static int16_t fnpos(closefunction& call) {
+    int32_t at = 0;
+    if (call.present(2)) at = call.param(2).pos(call.p1);
+    call.p1.setlong(at);
+    return 0;
+  }
+  // inrange(value, low, high)
+  static int16_t fninrange(closefunction& call) {
+    bool r = false;
+    if (call.present(3)) r = call.p1.chkfunc(call.param(2), 1) && call.p1.chkfunc(call.param(3), 0);
+    call.p1.setlong(r ? 1 : 0);
+    return 0;
+  }
+  // int(number)
+  static int16_t fnint(closefunction& call) {
+    exfldval& p1 = call.p1;
+    if (p1.isnull()) return 0;
+    if (p1.gettype() != kInteger) {
+      p1.conv(kNumber, 255);
+      double x;
+      short dp;
+      p1.getnum(x, dp);
+      p1.setnum(truncx(x), 0);
+    }
+    p1.clrexstr();
+    return 0;
+  }
+  // mid(text, start, length), left(text, n), right(text, n)
+  static int16_t fnpart(closefunction& call) {
+    exfldval& p1 = call.p1;
+    if (p1.gettype() != kCharacter) p1.conv(kCharacter, 0);
+    uchar* p;
+    int32_t len;
+    hptrlock lock;
+    uchar cs;
+    p1.getchar(p, len, lock, cs, 0);
+    lock.han = handle();
+    if (call.number == kFnMid) {
+      const int32_t start = call.present(2) ? intof(call.param(2)) : 0;
+      const int32_t n = call.present(3) ? intof(call.param(3)) : len;
+      p1.substr(start, n);
+    } else if (call.number == kFnLeft) {
+      p1.substr(1, call.present(2) ? intof(call.param(2)) : 0);
+    } else {
+      const int64_t n = call.present(2) ? intof(call.param(2)) : 0;
+      int64_t s = static_cast<int64_t>(len) - n + 1;
+      if (s < 1) s = 1;
+      if (s > static_cast<int64_t>(len) + 1) s = static_cast<int64_t>(len) + 1;
+      p1.substr(static_cast<int32_t>(s), len);
+    }
+    return 0;
+  }
+  // The numeric functions of one or two arguments (pow, sqrt, growth, exp,
+  // ln, log, the angles, mod, factorial).
+  static int16_t fnmath(closefunction& call) {
+    exfldval& p1 = call.p1;
+    const int16_t number = call.number;
+    if (p1.isnull()) return 0;
+    double y = 0;
+    if (call.present(2)) {
+      if (call.param(2).isnull()) {
+        p1.setnull(kCharacter, 0);
+        return 0;
+      }
+      short dy;
+      call.param(2).getnum(y, dy);
+    }
+    double x;
+    short dx;
+    p1.getnum(x, dx);
+    const bool radians = dmclient.getshort2() != 0;
+    if (!radians && number >= 61 && number <= 63) x = x * kPi / 180;
+    double r = evalmath(number, x, y);
+    if (!radians && number >= 64 && number <= 67) r = r * 180 / kPi;
+    if (r > kRealInvalid) r = kRealInvalid;
+    if (r < -kRealInvalid) r = -kRealInvalid;
+    p1.setnum(r, kFloatdp);
+    return 0;
+  }
+  // roundtext(number, places)
+  static int16_t fnroundtext(closefunction& call) {
+    exfldval& p1 = call.p1;
+    if (p1.isnull()) return 0;
+    int32_t n = call.present(2) ? intof(call.param(2)) : 0;
+    if (n < 0) n = 0;
+    if (n > 15) n = 15;
+    p1.ctoNumber(static_cast<short>(n));
+    double x;
+    short dp;
+    p1.getnum(x, dp);
+    p1.setnum(roundx(x, static_cast<short>(n)), static_cast<short>(n));
+    p1.conv(kCharacter, 0);
+    return 0;
+  }
+  // sys(number)
+  static int16_t fnsys(closefunction& call) {
+    exfldval& p1 = call.p1;
+    const locptype& loc = call.rec.mLoc;
+    const int32_t n = intof(p1);
+    p1.setchar(qnil, 0);
+    // The whole paths of the segments of the current data file; empty for
+    // a segment it does not have.
+    if (n >= 11 && n <= 20) {
+      if (tqchan* chan = dmrGetappchan(loc.app); chan && chan->dbase()) {
+        str255 path;
+        chan->dbase()->getsegmentname(nullptr, static_cast<short>(n - 10), path, 1);
+        p1.setchar(path, 0);
+      }
+      return 0;
+    }
+    // The SQL channels' values.
+    if (n >= kFirstSqlValue && n <= kLastSqlValue) {
+      sqlnameservice* sql = sqlnames_service();
+      const int16_t r = sql ? sql->sysvalue(n, loc, p1) : 0;
+      if (r) threadGMvars::current().flag = 0;
+      return r == 1 ? static_cast<int16_t>(0) : r;
+    }
+    if (!evalxsys(n, p1)) dmrEvalsys(loc, n, p1);
+    return 0;
+  }
+  // lookup(key), lookup(name, key) or lookup(name, key, field): the field
+  // (2 unless a third argument from 1 to 400 names another) of the record
+  // with the key in a lookup the runtime opened (with one argument the
+  // oldest); empty when no record has the key, and the lookup's error when
+  // no lookup has the name.
+  static int16_t fnlookup(closefunction& call) {
+    exfldval& p1 = call.p1;
+    str255 name;
+    fldval key(call.present(2) ? call.param(2) : p1);
+    if (call.present(2)) {
+      p1.getchar(name, 0);
+      upps(name);
+    }
+    const int32_t asked = call.present(3) ? intof(call.param(3)) : 0;
+    const short field = asked >= 1 && asked <= 400 ? static_cast<short>(asked) : 2;
+    fldval result;
+    const int16_t err = dmrLookup(name, key, field, result);
+    p1 = result;
+    return err;
+  }
+  // code(text, position)
+  static int16_t fncode(closefunction& call) {
+    const int32_t i = call.present(2) ? intof(call.param(2)) : 1;
+    uchar* p;
+    int32_t n;
+    hptrlock lock;
+    uchar cs;
+    call.p1.getchar(p, n, lock, cs, 0);
+    const int32_t code = i >= 1 && i <= n ? p[i - 1] : -1;
+    call.p1.setlong(code);
+    return 0;
+  }
+  // nameof(field)
+  static int16_t fnnameof(closefunction& call) {
+    calcrec& rec = call.rec;
+    str255 name;
+    fldfnxn* ref = rec.mRefs[call.first];
+    if (ref) {
+      fldfnxn target;
+      fldfnxn* use = ref;
+      if (rec.mTrans && rec.mTrans->getchain(*ref, target, 1)) use = &target;
+      dmcGetname(*use, 0, name);
+      if (use != ref) rec.setfnxnstk(call.first, use);
+    }
+    call.p1.setchar(name, 0);
+    return 0;
+  }
+  // serverinfo(text): the server value of the current SQL group's external.
+  static int16_t fnserverinfo(closefunction& call) {
+    call.p1.ctoCharacter(0, 0);
+    if (sqlnameservice* sql = sqlnames_service()) sql->servervalue(call.rec.mLoc, call.p1);
+    else call.p1.setchar(qnil, 0);
+    return 0;
+  }
+  // eval(text), evalkeep(variable)
+  static int16_t fneval(closefunction& call) { return call.rec.evaltextfunc(call.number, call.first); }
+  // mouseover(number, field): the mouse-over value: what, and the field
+  // asked of (an item) or 0 for none.
+  static int16_t fnmouseover(closefunction& call) {
+    fldval value;
+    edwcsvc().mouseover(call.rec.mLoc, static_cast<short>(intof(call.p1)), call.present(2) ? &call.param(2) : nullptr,
+                        value);
+    call.p1.makefrom(value);
+    return 0;
+  }
+  // isnull(value)
+  static int16_t fnisnull(closefunction& call) {
+    call.p1.setlong(call.p1.isnull() ? 1 : 0);
+    return 0;
+  }
+  // Functions of no library that answer a constant: 184 false, 194 true.
+  static int16_t fnfalse(closefunction& call) {
+    call.p1.setlong(0);
+    return 0;
+  }
+  static int16_t fntrue(closefunction& call) {
+    call.p1.setlong(1);
+    return 0;
+  }
+  // rpos(part, text)
+  static int16_t fnrpos(closefunction& call) {
+    int32_t result = 0;
+    if (call.present(2)) {
+      uchar* pp;
+      int32_t pn;
+      hptrlock plock;
+      uchar pcs;
+      call.p1.getchar(pp, pn, plock, pcs, 0);
+      uchar* tp;
+      int32_t tn;
+      hptrlock tlock;
+      uchar tcs;
+      call.param(2).getchar(tp, tn, tlock, tcs, 0);
+      if (pn <= 0) {
+        result = tn + 1;
+      } else {
+        result = static_cast<int32_t>(findlast(tp, tn, pp, pn) + 1);
+      }
+    }
+    call.p1.setlong(result);
+    return 0;
+  }
+
+  // The handler of a function number (null: none).
+  static handler of(int16_t number);
+};
+
+namespace {
+
+constexpr closefunction::entry kCloseFunctions[] = {
+    {15, closefunction::fnnot},        {16, closefunction::fnabs},       {17, closefunction::fnlen},
+    {18, closefunction::fnpos},        {22, closefunction::fninrange},   {23, closefunction::fnint},
+    {kFnMid, closefunction::fnpart},   {30, closefunction::fnmath},      {31, closefunction::fnmath},
+    {32, closefunction::fnmath},       {37, closefunction::fnroundtext}, {42, closefunction::fnsys},
+    {44, closefunction::fncode},       {58, closefunction::fnmath},      {59, closefunction::fnmath},
+    {60, closefunction::fnmath},       {61, closefunction::fnmath},      {62, closefunction::fnmath},
+    {63, closefunction::fnmath},       {64, closefunction::fnmath},      {65, closefunction::fnmath},
+    {66, closefunction::fnmath},       {67, closefunction::fnmath},      {68, closefunction::fnmath},
+    {74, closefunction::fnmath},       {75, closefunction::fnnameof},    {80, closefunction::fnlookup},
+    {81, closefunction::fnserverinfo}, {82, closefunction::fneval},      {83, closefunction::fneval},
+    {92, closefunction::fnmouseover},  {95, closefunction::fnisnull},    {kFnLeft, closefunction::fnpart},
+    {kFnRight, closefunction::fnpart}, {184, closefunction::fnfalse},    {189, closefunction::fnrpos},
+    {194, closefunction::fntrue},
+};
+
+constexpr bool closefunctionsinorder() {
+  for (size_t i = 1; i < std::size(kCloseFunctions); ++i)
+    if (kCloseFunctions[i - 1].number >= kCloseFunctions[i].number) return false;
+  return true;
+}
+static_assert(closefunctionsinorder(),
+              "the functions computed at the closing parenthesis are listed once each, in number order");
+
+// The handlers by function number, so that a function is found as a switch
+// would find it.
+constexpr int16_t kCloseFunctionNumbers = 256;
+static_assert(kCloseFunctions[std::size(kCloseFunctions) - 1].number < kCloseFunctionNumbers);
+struct closefunctionindex {
+  closefunction::handler run[kCloseFunctionNumbers] = {};
+  constexpr closefunctionindex() {
+    for (const closefunction::entry& e : kCloseFunctions) run[e.number] = e.run;
+  }
+};
+constexpr closefunctionindex kCloseFunctionIndex;
+
+}  // namespace
+
+closefunction::handler closefunction::of(int16_t number) {
+  return number >= 0 && number < kCloseFunctionNumbers ? kCloseFunctionIndex.run[number] : nullptr;
+}
+
 // The functions computed at the closing parenthesis.
 int16_t calcrec::closefunc(int16_t number, int16_t first, int32_t&) {
   if (doesnothing(number)) return 0;
   if (islibfunc(number)) return evallibfunc(*this, number, first);
   if (fnwaitsfor(number) != fnwait::none) return kErrCalcNoFunction;
-  const int16_t top = *mTop;
-  exfldval& p1 = mValues[first];
-  auto present = [&](int k) { return first + k - 1 <= top; };
-  auto param = [&](int k) -> exfldval& { return mValues[first + k - 1]; };
-
-  switch (number) {
-    case 15: {
-      if (p1.isnull()) return 0;
-      if (p1.gettype() != kInteger) p1.conv(kNumber, 255);
-      bool zero;
-      if (p1.gettype() == kInteger) {
-        zero = p1.getlong() == 0;
-      } else {
-        double x;
-        short dp;
-        p1.getnum(x, dp);
-        zero = zerocmp(x, dp) == 0;
-      }
-      p1.setlong(zero ? 1 : 0);
-      return 0;
-    }
-    case 16: {
-      if (p1.isnull()) return 0;
-      if (p1.gettype() == kInteger) {
-        const int64_t v = p1.getlong();
-        const int64_t a = v < 0 ? -v : v;
-        if (a > INT32_MAX) p1.setnum(static_cast<double>(a), 0);
-        else p1.setlong(static_cast<int32_t>(a));
-        return 0;
-      }
-      p1.conv(kNumber, 255);
-      double x;
-      short dp;
-      p1.getnum(x, dp);
-      p1.setnum(std::fabs(x), dp);
-      return 0;
-    }
-    case 17: {
-      uchar* p;
-      int32_t n;
-      hptrlock lock;
-      uchar cs;
-      p1.getchar(p, n, lock, cs, 0);
-      p1.setlong(n);
-      return 0;
-    }
-    case 18: {
-      int32_t at = 0;
-      if (present(2)) at = param(2).pos(p1);
-      p1.setlong(at);
-      return 0;
-    }
-    case 22: {
-      bool r = false;
-      if (present(3)) r = p1.chkfunc(param(2), 1) && p1.chkfunc(param(3), 0);
-      p1.setlong(r ? 1 : 0);
-      return 0;
-    }
-    case 23: {
-      if (p1.isnull()) return 0;
-      if (p1.gettype() != kInteger) {
-        p1.conv(kNumber, 255);
-        double x;
-        short dp;
-        p1.getnum(x, dp);
-        p1.setnum(truncx(x), 0);
-      }
-      p1.clrexstr();
-      return 0;
-    }
-    case 24:
-    case 174:
-    case 175: {
-      if (p1.gettype() != kCharacter) p1.conv(kCharacter, 0);
-      uchar* p;
-      int32_t len;
-      hptrlock lock;
-      uchar cs;
-      p1.getchar(p, len, lock, cs, 0);
-      lock.han = handle();
-      if (number == 24) {
-        const int32_t start = present(2) ? intof(param(2)) : 0;
-        const int32_t n = present(3) ? intof(param(3)) : len;
-        p1.substr(start, n);
-      } else if (number == 174) {
-        p1.substr(1, present(2) ? intof(param(2)) : 0);
-      } else {
-        const int64_t n = present(2) ? intof(param(2)) : 0;
-        int64_t s = static_cast<int64_t>(len) - n + 1;
-        if (s < 1) s = 1;
-        if (s > static_cast<int64_t>(len) + 1) s = static_cast<int64_t>(len) + 1;
-        p1.substr(static_cast<int32_t>(s), len);
-      }
-      return 0;
-    }
-    case 30: case 31: case 32: case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
-    case 66: case 67: case 68: case 74: {
-      if (p1.isnull()) return 0;
-      double y = 0;
-      if (present(2)) {
-        if (param(2).isnull()) {
-          p1.setnull(kCharacter, 0);
-          return 0;
-        }
-        short dy;
-        param(2).getnum(y, dy);
-      }
-      double x;
-      short dx;
-      p1.getnum(x, dx);
-      const bool radians = dmclient.getshort2() != 0;
-      if (!radians && number >= 61 && number <= 63) x = x * kPi / 180;
-      double r = evalmath(number, x, y);
-      if (!radians && number >= 64 && number <= 67) r = r * 180 / kPi;
-      if (r > kRealInvalid) r = kRealInvalid;
-      if (r < -kRealInvalid) r = -kRealInvalid;
-      p1.setnum(r, kFloatdp);
-      return 0;
-    }
-    case 37: {
-      if (p1.isnull()) return 0;
-      int32_t n = present(2) ? intof(param(2)) : 0;
-      if (n < 0) n = 0;
-      if (n > 15) n = 15;
-      p1.ctoNumber(static_cast<short>(n));
-      double x;
-      short dp;
-      p1.getnum(x, dp);
-      p1.setnum(roundx(x, static_cast<short>(n)), static_cast<short>(n));
-      p1.conv(kCharacter, 0);
-      return 0;
-    }
-    case 42: {
-      const int32_t n = intof(p1);
-      p1.setchar(qnil, 0);
-      // The whole paths of the segments of the current data file; empty for
-      // a segment it does not have.
-      if (n >= 11 && n <= 20) {
-        if (tqchan* chan = dmrGetappchan(mLoc.app); chan && chan->dbase()) {
-          str255 path;
-          chan->dbase()->getsegmentname(nullptr, static_cast<short>(n - 10), path, 1);
-          p1.setchar(path, 0);
-        }
-        return 0;
-      }
-      // The SQL channels' values.
-      if (n >= kFirstSqlValue && n <= kLastSqlValue) {
-        sqlnameservice* sql = sqlnames_service();
-        const int16_t r = sql ? sql->sysvalue(n, mLoc, p1) : 0;
-        if (r) threadGMvars::current().flag = 0;
-        return r == 1 ? static_cast<int16_t>(0) : r;
-      }
-      if (!evalxsys(n, p1)) dmrEvalsys(mLoc, n, p1);
-      return 0;
-    }
-    case 80: {
-      // lookup(key), lookup(name, key) or lookup(name, key, field): the
-      // field (2 unless a third argument from 1 to 400 names another) of
-      // the record with the key in a lookup the runtime opened (with one
-      // argument the oldest); empty when no record has the key, and the
-      // lookup's error when no lookup has the name.
-      str255 name;
-      fldval key(present(2) ? param(2) : p1);
-      if (present(2)) {
-        p1.getchar(name, 0);
-        upps(name);
-      }
-      const int32_t asked = present(3) ? intof(param(3)) : 0;
-      const short field = asked >= 1 && asked <= 400 ? static_cast<short>(asked) : 2;
-      fldval result;
-      const int16_t err = dmrLookup(name, key, field, result);
-      p1 = result;
-      return err;
-    }
-    case 44: {
-      const int32_t i = present(2) ? intof(param(2)) : 1;
-      uchar* p;
-      int32_t n;
-      hptrlock lock;
-      uchar cs;
-      p1.getchar(p, n, lock, cs, 0);
-      const int32_t code = i >= 1 && i <= n ? p[i - 1] : -1;
-      p1.setlong(code);
-      return 0;
-    }
-    case 75: {
-      str255 name;
-      fldfnxn* ref = mRefs[first];
-      if (ref) {
-        fldfnxn target;
-        fldfnxn* use = ref;
-        if (mTrans && mTrans->getchain(*ref, target, 1)) use = &target;
-        dmcGetname(*use, 0, name);
-        if (use != ref) setfnxnstk(first, use);
-      }
-      p1.setchar(name, 0);
-      return 0;
-    }
-    case 81: {
-      // The server value of the current SQL group's external.
-      p1.ctoCharacter(0, 0);
-      if (sqlnameservice* sql = sqlnames_service()) sql->servervalue(mLoc, p1);
-      else p1.setchar(qnil, 0);
-      return 0;
-    }
-    case 82:
-    case 83:
-      return evaltextfunc(number, first);
-    case 92: {
-      // The mouse-over value: what, and the field asked of (an item) or 0
-      // for none.
-      fldval value;
-      edwcsvc().mouseover(mLoc, static_cast<short>(intof(p1)), present(2) ? &param(2) : nullptr, value);
-      p1.makefrom(value);
-      return 0;
-    }
-    case 95:
-      p1.setlong(p1.isnull() ? 1 : 0);
-      return 0;
-    case 184:
-      p1.setlong(0);
-      return 0;
-    case 194:
-      p1.setlong(1);
-      return 0;
-    case 189: {
-      int32_t result = 0;
-      if (present(2)) {
-        uchar* pp;
-        int32_t pn;
-        hptrlock plock;
-        uchar pcs;
-        p1.getchar(pp, pn, plock, pcs, 0);
-        uchar* tp;
-        int32_t tn;
-        hptrlock tlock;
-        uchar tcs;
-        param(2).getchar(tp, tn, tlock, tcs, 0);
-        if (pn <= 0) {
-          result = tn + 1;
-        } else {
-          result = static_cast<int32_t>(findlast(tp, tn, pp, pn) + 1);
-        }
-      }
-      p1.setlong(result);
-      return 0;
-    }
-    default:
-      return kErrCalcNoFunction;
-  }
+  const closefunction::handler run = closefunction::of(number);
+  if (run == nullptr) return kErrCalcNoFunction;
+  closefunction call{*this, number, first, *mTop, mValues[first]};
+  return run(call);
 }

@@ -145,7 +145,9 @@ class tqexport {
   // Whether text read from the device passes the OEM conversion.
   bool canoem() const;
 
-  // Null values export as their empty text rather than the null text.
+  // Null values export as their empty text rather than the null text (a
+  // preference of the root; read and set by the stack that holds the
+  // execution turn, see threadCritical).
   static bool mExportNullsAsEmpty;
 
  protected:
@@ -188,7 +190,8 @@ class tqexport {
 };
 
 // The sequential export and import of the method commands: one of each for
-// the whole program (null when none).
+// the whole program (null when none), touched only by the stack that holds
+// the execution turn (see threadCritical), as the commands run there.
 extern tqexport* seqnexp;
 extern tqexport* seqnimp;
 // Ends the sequential export (import) when there is one and file is null

@@ -31,5 +31,6 @@ uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtt
 
 // The class browser's internal-class setting: while it and the Quorvel mode
 // are on, new classes are made internal ones (the development tools set it
-// through a named request).
+// through a named request, on the stack that holds the execution turn,
+// which alone reads it).
 extern uchar gCBRinternalQuorvelClass;

@@ -20,6 +20,7 @@ class appinst;
 class strxxx;
 class tqitemref;
 class valpasstype;
+struct classref;
 struct fmtref;
 struct locptype;
 
@@ -39,7 +40,7 @@ class menuinstservice {
   // one named like its class) moves there; else an instance is opened
   // there, constructed at loc with the tokenised parameters (null: none).
   // The instance, or null when none was opened.
-  virtual appinst* install(const fmtref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
+  virtual appinst* install(const classref& cls, strxxx* name, int32_t posn, const locptype* loc, uchar* parms,
                            int32_t len);
   // Closes a menu instance, which takes it out of the bar; false when it
   // is none or it refused to close.
@@ -64,11 +65,11 @@ class toolbarinstservice {
   virtual ~toolbarinstservice() = default;
   // The docking area (1 to 5) a toolbar class first docks in; 1 for
   // anything that is no toolbar class.
-  virtual int16_t initialarea(const fmtref& cls);
+  virtual int16_t initialarea(const classref& cls);
   // Docks the toolbar instance of that name in area 1 to 5 when one is
   // open; else opens an instance of cls there, constructed at loc with the
   // tokenised parameters (null: none). The instance, or null.
-  virtual appinst* install(const fmtref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
+  virtual appinst* install(const classref& cls, strxxx* name, int16_t area, const locptype* loc, uchar* parms,
                            int32_t len);
   // The notation item of a toolbar instance under parent (which it then
   // owns), at attribute number attnum, made with number (the position a

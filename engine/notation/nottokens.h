@@ -58,6 +58,8 @@ class nottokens {
   // Reads a tree list node's token (its 12 bytes) into a new item, null
   // when it names no live node; set at start-up by the layer that holds
   // tree lists, null until then.
+  // Installed while the program loads, before any thread runs; only read
+  // after.
   using treenodereader = tqitemref* (*)(const uchar* data, int32_t datalen);
   static treenodereader readtreenode;
 

@@ -18,6 +18,7 @@ class lsttype;
 class strxxx;
 class valpasstype;
 class tqitemref;
+struct classref;
 struct fmtref;
 struct locptype;
 
@@ -28,7 +29,7 @@ class reportservice {
   // engine names it), constructed at loc with the tokenised construction
   // parameters (null: none). 0 and the instance, or an error code (the
   // instance null when none was given).
-  virtual int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+  virtual int16_t open(const classref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
                        appinst*& inst);
   // Finishes the run of a report instance, asking the instance first: its
   // job is ended and the run and the instance go. False when it stayed.

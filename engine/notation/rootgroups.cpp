@@ -49,7 +49,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/fmtref.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
 
@@ -96,7 +95,7 @@ serviceslot<rootshellservice>& slot() {
 rootshellservice* setrootshellservice(rootshellservice* service) { return slot().set(service); }
 rootshellservice& rootshell() { return slot().get(); }
 
-int16_t reportservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& inst) {
+int16_t reportservice::open(const classref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& inst) {
   inst = nullptr;
   return kErrCmdUnavailable;
 }
@@ -135,7 +134,7 @@ serviceslot<windowgroupservice>& windslot() {
 reportservice* setreportservice(reportservice* service) { return reportslot().set(service); }
 reportservice& reportruns() { return reportslot().get(); }
 
-int16_t taskservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& task, fldval*,
+int16_t taskservice::open(const classref&, strxxx*, const locptype*, uchar*, int32_t, appinst*& task, fldval*,
                           tqappfile*) {
   task = nullptr;
   return kErrCmdUnavailable;
@@ -486,7 +485,7 @@ constexpr short kRemoteTaskClassType = 32;
 // The class parameter n of an open: a class item of one of two class
 // types, or a name of a class of those types looked up at the call's
 // location.
-bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short type2, fmtref& cls) {
+bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short type2, classref& cls) {
   fldval holder;
   if (!item.getparmval(n, vp, holder)) return false;
   if (holder.gettype() == kItemref) {
@@ -496,7 +495,7 @@ bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short typ
   str255 name;
   holder.getchar(name, 0);
   if (name.empty() || vp.location == nullptr) return false;
-  fmtref context;
+  classref context;
   vp.location->getfref(context);
   short number = 0;
   return sqctype::getfrefline(name, context, *vp.location, cls, number, 0, 0, type1, type2, 0) == 0 &&
@@ -545,7 +544,7 @@ void givetask(appinst* task, short a, valpasstype& vp, fldval& result) {
 
 // The task class parameter n of an open: a class item of a task or remote
 // task class, or a task class name looked up at the call's location.
-bool taskclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+bool taskclass(tqitemref& item, short n, valpasstype& vp, classref& cls) {
   return classparm(item, n, vp, kTaskClassType, kRemoteTaskClassType, cls);
 }
 
@@ -584,7 +583,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
       // From a class item (cls) the class is that item's and the instance
       // name is parameter 1.
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
-      fmtref ref;
+      classref ref;
       if (!cls && !taskclass(*this, n, vp, ref)) {
         result.setitemref(nullptr, 0);
         return true;
@@ -707,9 +706,9 @@ bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) 
         str255 name;
         holder.getchar(name, 0);
         if (name.empty()) return true;
-        fmtref context;
+        classref context;
         vp.location->getfref(context);
-        fmtref ref;
+        classref ref;
         short number = 0;
         if (sqctype::getfrefline(name, context, *vp.location, ref, number, 0, 0, kWindowClassType, 0, 0) != 0 ||
             ref.app == nullptr)
@@ -873,7 +872,7 @@ void givereport(appinst* inst, short a, valpasstype& vp, fldval& result) {
 }
 
 // The report class parameter n of an open.
-bool reportclass(tqitemref& item, short n, valpasstype& vp, fmtref& cls) {
+bool reportclass(tqitemref& item, short n, valpasstype& vp, classref& cls) {
   return classparm(item, n, vp, kReportClassType, kReportClassType, cls);
 }
 
@@ -912,7 +911,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
       // From a class item (cls) the class is that item's and the instance
       // name is parameter 1.
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
-      fmtref ref;
+      classref ref;
       short type = 0;
       if (cls ? !shellclasses().classofclassitem(cls, ref, type) : !reportclass(*this, n, vp, ref)) {
         result.setitemref(nullptr, 0);
@@ -956,7 +955,7 @@ bool menuinstservice::next(appinst*& cursor) {
   cursor = nullptr;
   return false;
 }
-appinst* menuinstservice::install(const fmtref&, strxxx*, int32_t, const locptype*, uchar*, int32_t) {
+appinst* menuinstservice::install(const classref&, strxxx*, int32_t, const locptype*, uchar*, int32_t) {
   return nullptr;
 }
 bool menuinstservice::remove(appinst*) { return false; }
@@ -1064,7 +1063,7 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
     case kOpAddBefore:
     case kOpAddAfter: {
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
-      fmtref ref;
+      classref ref;
       short type = 0;
       if (cls ? !shellclasses().classofclassitem(cls, ref, type)
               : !classparm(*this, n, vp, kMenuClassType, kMenuClassType, ref)) {
@@ -1102,8 +1101,8 @@ bool tqiRoot::imenus(short a, short b, short c, valpasstype& vp, fldval& result,
 
 // ---------------------------------------------------------------- toolbars
 
-int16_t toolbarinstservice::initialarea(const fmtref&) { return 1; }
-appinst* toolbarinstservice::install(const fmtref&, strxxx*, int16_t, const locptype*, uchar*, int32_t) {
+int16_t toolbarinstservice::initialarea(const classref&) { return 1; }
+appinst* toolbarinstservice::install(const classref&, strxxx*, int16_t, const locptype*, uchar*, int32_t) {
   return nullptr;
 }
 tqitemref* toolbarinstservice::makeitem(appinst*, short, tqitemref* parent, short) {
@@ -1180,7 +1179,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
     case kOpAddBefore:
     case kOpAddAfter: {
       const short n = cls ? 0 : b == kOpAdd ? 1 : 2;
-      fmtref ref;
+      classref ref;
       short type = 0;
       if (cls ? !shellclasses().classofclassitem(cls, ref, type)
               : !classparm(*this, n, vp, kToolbarClassType, kToolbarClassType, ref)) {

@@ -32,7 +32,7 @@ class shellclassservice {
   virtual tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum);
   // The class an item reference names when it is a class item (kind 11),
   // with its class type; false otherwise.
-  virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
+  virtual bool classofitem(tqitemref* item, classref& cls, short& type);
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
   virtual tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type);
@@ -52,7 +52,7 @@ class shellclassservice {
   // records). Built in: false.
   virtual bool canchangecheckedout(const fmtref& cls);
   // The same for a class item its class hands over to open an instance.
-  virtual bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type);
+  virtual bool classofclassitem(tqiAppfmt* item, classref& cls, short& type);
 
   // --- the development tools ---
   // Installs a tool of a kind for the current task (qbase::installTool);
@@ -70,7 +70,7 @@ class shellclassservice {
   // --- the recent classes ---
   // Records a class in the recent classes, as designed (method clear) or
   // with its methods edited.
-  virtual void recordrecent(const fmtref& cls, uchar method);
+  virtual void recordrecent(const classref& cls, uchar method);
   // Appends a line to a list for each recent class that was designed,
   // numbered from first (the class browser's notation).
   virtual void recentclasslines(lsttype* list, int32_t first);

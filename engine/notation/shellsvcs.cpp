@@ -19,7 +19,7 @@ tqitemref* shellclassservice::maketaskitem(appinst*, tqitemref* parent, short) {
   delete parent;
   return nullptr;
 }
-bool shellclassservice::classofitem(tqitemref*, fmtref&, short& type) {
+bool shellclassservice::classofitem(tqitemref*, classref&, short& type) {
   type = 0;
   return false;
 }
@@ -28,7 +28,7 @@ bool shellclassservice::makesclassitemslater() { return false; }
 tqitemref* shellclassservice::makeclassitemlater(const classref&, short) { return nullptr; }
 int32_t shellclassservice::editoricon(const classref&, short) { return 0; }
 bool shellclassservice::canchangecheckedout(const fmtref&) { return false; }
-bool shellclassservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {
+bool shellclassservice::classofclassitem(tqiAppfmt*, classref&, short& type) {
   type = 0;
   return false;
 }
@@ -36,7 +36,7 @@ uchar shellclassservice::installtool(short, const strxxx&, int32_t, const strxxx
 appinst* shellclassservice::tooltask(short) { return nullptr; }
 void shellclassservice::callbrowser(const strxxx&, fldval&, fldval*, fldval*, fldval*, fldval*, short) {}
 // Without the library layer nothing is kept.
-void shellclassservice::recordrecent(const fmtref&, uchar) {}
+void shellclassservice::recordrecent(const classref&, uchar) {}
 void shellclassservice::recentclasslines(lsttype*, int32_t) {}
 
 namespace {

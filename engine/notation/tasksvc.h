@@ -17,6 +17,7 @@ class appinst;
 class fldval;
 class strxxx;
 class tqappfile;
+struct classref;
 struct fmtref;
 struct locptype;
 struct seqpt;
@@ -30,7 +31,7 @@ class taskservice {
   // goes to result when given. 0 and the task; 1 when the construct did
   // not leave it open; 1579 when an open task has that name (task null).
   // With library, the task becomes the library's start-up task.
-  virtual int16_t open(const fmtref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
+  virtual int16_t open(const classref& cls, strxxx* name, const locptype* loc, uchar* parms, int32_t len,
                        appinst*& task, fldval* result, tqappfile* library = nullptr);
   // Whether the task commands chose the task's control method, in place of
   // the method its class marks as one: when they did, where is that method

@@ -24,8 +24,8 @@ struct countingservice : shellclassservice {
   tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) override {
     return real.maketaskitem(task, parent, attnum);
   }
-  bool classofitem(tqitemref* item, fmtref& cls, short& type) override { return real.classofitem(item, cls, type); }
-  bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
+  bool classofitem(tqitemref* item, classref& cls, short& type) override { return real.classofitem(item, cls, type); }
+  bool classofclassitem(tqiAppfmt* item, classref& cls, short& type) override {
     return real.classofclassitem(item, cls, type);
   }
   tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type) override {
