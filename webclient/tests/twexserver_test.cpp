@@ -3508,6 +3508,56 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
 }
 
+// A recording made while a client method calls the server (neither the
+// call nor its result, nor the error that refuses it, is recorded) and an
+// event follows plays back clean: no record is left without its pair.
+TEST_F(TwexClientMethods, ARecordingWithACallBeforeAnEventPlaysBackClean) {
+  constexpr short kAgainButton = 4;
+  field(kAgainButton, "again", nullptr, 20, 140, 3);
+  storetext(shop, form, kAgainButton, 0, "$event", "set answer to concat(answer,'!')", {}, 0);
+  const struct {
+    const char* method;
+    const char* shown;
+  } cases[] = {{"$total", "42!"}, {"$nosuch", "waiting!"}};
+  for (const auto& c : cases) {
+    greet(std::string("do ") + c.method + " (21) into count\nset answer to count", true);
+    std::filesystem::remove(cache + "/zemraplayback.txt");
+    write(cache + "/zemrarecord.txt", "Session\n");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    EXPECT_EQ(greetAnn(false), 1) << "the call";
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(client->inst()->click(30, 150));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown);
+    close();
+    std::filesystem::remove(cache + "/zemrarecord.txt");
+    using rec = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(records(cache + "/session.msg"), (rec{{0, eTWEXmessEvent}})) << c.method;
+    EXPECT_EQ(records(cache + "/session.rsp"), (rec{{0, eTWEXmessREvent}, {1, eTWEXmessRDisconnect}})) << c.method;
+    write(cache + "/zemraplayback.txt", "#Instance1\rsession\r");
+    std::filesystem::remove(cache + "/zemraerrors1.csv");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXrecorder* r = client->inst()->recorder();
+    ASSERT_EQ(r->testMode(), 2);
+    const int64_t before = client->inst()->sentMessages();
+    serve([&] {
+      client->poll();
+      return r->complete() || r->failed();
+    });
+    EXPECT_EQ(client->inst()->sentMessages() - before, 1) << "the event played";
+    EXPECT_TRUE(r->complete()) << c.method;
+    EXPECT_FALSE(r->failed()) << c.method;
+    close();
+    std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
+    std::string plain;
+    for (char ch : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()))
+      if (ch != 0) plain += ch;
+    EXPECT_EQ(plain.find("," + twexText(808) + ","), std::string::npos) << plain;
+    std::filesystem::remove(cache + "/session.msg");
+    std::filesystem::remove(cache + "/session.rsp");
+  }
+}
+
 // A recording file made of records.
 void writeRecording(const std::string& path, const std::vector<recording>& records) {
   std::ofstream out(path, std::ios::binary);
