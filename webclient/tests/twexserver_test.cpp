@@ -451,6 +451,47 @@ TEST_F(TwexServer, AToolTipOpensAtOnceRightAfterAnotherClosed) {
   close();
 }
 
+// A component is asked for its tip: the counter gives its count as the
+// text and as the placement, the tip set beside the mouse point by it.
+TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  ASSERT_TRUE(counter->tooltip.empty()) << "the tip is the component's own";
+  constexpr int32_t x = 75, y = 250;
+  const struct {
+    int count;
+    bool left, above;  // the tip left of the point, above it
+  } cases[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}, {4, false, false}};
+  int64_t now = 1000;
+  for (const auto& c : cases) {
+    for (int n = 0; n < c.count - (&c == cases ? 0 : (&c)[-1].count); ++n) {
+      fldval result;
+      const std::string name = "$increase";
+      ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    }
+    inst->mouseMoved(400, 300, now);
+    now += tTWEXinst::kTipQuickReopenMs + 1;
+    inst->mouseMoved(x, y, now);
+    now += tTWEXinst::kTipDelayMs;
+    ASSERT_TRUE(inst->tipTick(now)) << c.count;
+    const tTWEXinst::tip& t = inst->toolTip();
+    EXPECT_EQ(t.text, "count " + std::to_string(c.count));
+    EXPECT_EQ(t.left, c.left ? x - t.width : x) << c.count;
+    EXPECT_EQ(t.top, c.above ? y - t.height : y) << c.count;
+    // It stays open while the mouse is on the component, not off it.
+    EXPECT_FALSE(inst->mouseMoved(x - 5, y + 2, now + 1));
+    EXPECT_TRUE(inst->toolTip().open);
+    now += 2;
+  }
+  inst->mouseMoved(400, 300, now);
+  EXPECT_FALSE(inst->toolTip().open);
+  close();
+}
+
 TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   close();
