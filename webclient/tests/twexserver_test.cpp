@@ -24,6 +24,7 @@
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/parmitems.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -3397,6 +3398,64 @@ TEST_F(TwexClientMethods, AFlowCommandOutsideItsBlockStopsTheMethodWithItsError)
   };
   for (const auto& c : cases) {
     greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
+    close();
+  }
+}
+
+// Lines the builder never makes but a stored form may carry: a For line
+// whose parameter list lost items (8193), a Case whose Switch has no value
+// (8198). The greet method's line is changed in the stored class.
+TEST_F(TwexClientMethods, AStoredLineTheBuilderNeverMakesStopsTheMethodWithItsError) {
+  // Keeps only the first `keep` items of line n's main parameter list.
+  const auto cutItems = [&](short n, short keep) {
+    instfmt view(fmtref{shop, form});
+    view.setsqnum(kGreetButton, 0);
+    seqnrec1 rec;
+    ASSERT_TRUE(view.getseqnrec1(kGreetButton, 0, rec));
+    sqctype1 line;
+    rec.getsqc(n, line);
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, tokens, len, lock, 0);
+    std::vector<uchar> list(tokens, tokens + len);
+    if (keep < 0) {
+      // No parameter at all.
+      kind = kCalcText;
+      list.clear();
+    } else {
+      ASSERT_GT(getparmlistcount(tokens, len), keep) << "line " << n;
+    }
+    while (keep >= 0 && getparmlistcount(list.data(), static_cast<int32_t>(list.size())) > keep) {
+      int32_t shorter = 0;
+      delparmlistitem(getparmlistcount(list.data(), static_cast<int32_t>(list.size())), list.data(),
+                      static_cast<int32_t>(list.size()), 0, shorter);
+      list.resize(static_cast<size_t>(shorter));
+    }
+    line.setsqs(0, kind, list.data(), static_cast<int32_t>(list.size()));
+    uchar changed = 0;
+    ASSERT_EQ(rec.setsqc(n, line, changed), 0);
+    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
+  };
+  const struct {
+    std::string text;
+    short line, keep;  // the line whose list is cut, the items kept (-1: the parameter taken away)
+    int32_t code;
+  } cases[] = {
+      {"for count from 1 to 3 step 1\nset answer to 'inside'\nend for", 2, 1, 8193},
+      {"repeat\ncase 1\nset answer to 'inside'\nuntil kTrue", 0, 0, 8198},
+  };
+  for (const auto& c : cases) {
+    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
+    if (c.line) cutItems(c.line, c.keep);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(open()) << client->lastMessage();
     traceClear();
     EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
