@@ -2860,6 +2860,34 @@ TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugg
   close();
 }
 
+// Show trace goes to the server's debugger, which clears its trace log and
+// shows the log: a text written before it is gone after.
+TEST_F(TwexClientMethods, ShowTraceClearsTheServersTraceLogWhileTheClientHasADebugger) {
+  const auto traced = [] {
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "from ANN"; });
+  };
+  const stepping developer;
+  for (const bool show : {false, true}) {
+    greet(std::string("write trace from [upper('ann')]\n") + (show ? "show trace\n" : "") + "set answer to 'done'",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    inst->setDebugMode(true);
+    stepMode(inst, 0);
+    inst->executor()->setDebuggerState(true);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    // The request for breakpoints, the text and (shown) the show request.
+    EXPECT_EQ(inst->sentMessages() - before, show ? 3 : 2) << show;
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+    EXPECT_EQ(traced(), !show) << show;
+    close();
+  }
+}
+
 // A client method calls its web component's method by name: the amount
 // goes as the first parameter, none gives the component's default, a
 // variable the component marks changed takes its new value, and a name the
