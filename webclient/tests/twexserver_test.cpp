@@ -2541,6 +2541,22 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
+  // The greet method made of a text between two lines that set the answer
+  // (its stored lines then changed by edit, when given): run on the
+  // client, it stops before the last line and the server's trace holds
+  // the code's text.
+  void expectStopsWith(const std::string& text, int32_t code, const std::function<void()>& edit = {}) {
+    greet("set answer to 'before'\n" + text + "\nset answer to 'after'", true);
+    if (edit) edit();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << text << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << text;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(traced(code)) << text << ": " << code;
+    close();
+  }
   // Whether the trace the server keeps holds the text of error code.
   static bool traced(int32_t code) {
     str255 expected;
@@ -3424,20 +3440,12 @@ TEST_F(TwexClientMethods, AFlowCommandOutsideItsBlockStopsTheMethodWithItsError)
       {"end for", 8197},
       {"repeat\nleave switch\nuntil kTrue", 8227},
   };
-  for (const auto& c : cases) {
-    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
-    ASSERT_TRUE(open()) << client->lastMessage();
-    traceClear();
-    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
-    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
-    close();
-  }
+  for (const auto& c : cases) expectStopsWith(c.text, c.code);
 }
 
 // Lines the builder never makes but a stored form may carry: a For line
-// whose parameter list lost items (8193), a Case whose Switch has no value
+// whose parameter list lost items (8193), a case with values inside a
+// level that is no Switch, which has no value to compare them with
 // (8198). The greet method's line is changed in the stored class.
 TEST_F(TwexClientMethods, AStoredLineTheBuilderNeverMakesStopsTheMethodWithItsError) {
   // Keeps only the first `keep` items of line n's main parameter list.
@@ -3481,16 +3489,10 @@ TEST_F(TwexClientMethods, AStoredLineTheBuilderNeverMakesStopsTheMethodWithItsEr
       {"repeat\ncase 1\nset answer to 'inside'\nuntil kTrue", 0, 0, 8198},
   };
   for (const auto& c : cases) {
-    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
-    if (c.line) cutItems(c.line, c.keep);
+    expectStopsWith(c.text, c.code, [&] {
+      if (c.line) cutItems(c.line, c.keep);
+    });
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(open()) << client->lastMessage();
-    traceClear();
-    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
-    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
-    close();
   }
 }
 
