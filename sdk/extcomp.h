@@ -211,6 +211,28 @@ inline constexpr uint32_t kCtlMarkModified = 30040;
 inline constexpr uint32_t kCtlMenuTracking = 30041;
 inline constexpr uint32_t kCtlUParamValue = 30042;
 inline constexpr uint32_t kMsgTooltipRect = 1056;
+// The tool tip query to a web component's window: wParam what is asked
+// (kTipOwn: the object's own tip; kTipOfChild: a container's tip for the
+// child given; kTipWhileCaptured: may tips show while the mouse is
+// captured), lParam the tip information it may fill; an answer above 0
+// says the component decided.
+inline constexpr uint32_t kMsgCompToolTip = 1035;
+inline constexpr uintptr_t kTipOwn = 1, kTipOfChild = 3, kTipWhileCaptured = 4;
+// Where a tip goes from its point: below and right (0 and 1), below and
+// left (2), above and right (3).
+inline constexpr int16_t kTipBelowRight = 0, kTipBelowLeft = 2, kTipAboveRight = 3;
+// The tip information of the query; the point and the area in which the
+// tip stays open (a rectangle, right and bottom inclusive) are in the
+// asked window's coordinates.
+struct TIPinfo {
+  uint8_t text[256] = {};     // length byte and characters; empty: textResource's
+  int32_t textResource = 0;   // a string resource of the framework's, 0 for none
+  int32_t pointV = 0, pointH = 0;  // where the tip is anchored
+  int32_t top = 0, left = 0, bottom = 0, right = 0;  // the tip stays open while the mouse is in it
+  void* field = nullptr;      // the framework's object under the mouse
+  int16_t placement = kTipBelowRight;
+  uint8_t show = 0;           // set: a tip is to be shown
+};
 inline constexpr uint32_t kMsgDontHandle = 1038;     // never given to a standard field
 
 // Host requests a plug-in sends with no window (HWND slot 77).

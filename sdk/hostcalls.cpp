@@ -127,6 +127,23 @@ int32_t WNDgetScrollPos(HWNDstruct* window, int16_t bar) {
   if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t*)>(gHWNDcallbacks, kHwndGetScrollPos)) f(window, bar, &pos);
   return pos;
 }
+void WNDsetScrollRange(HWNDstruct* window, int16_t bar, int32_t minimum, int32_t maximum, int32_t page, uint8_t redraw) {
+  if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t, int32_t, int32_t, uint8_t)>(gHWNDcallbacks,
+                                                                                    kHwndSetScrollRange))
+    f(window, bar, minimum, maximum, page, redraw);
+}
+void WNDgetScrollRange(HWNDstruct* window, int16_t bar, int32_t* minimum, int32_t* maximum, int32_t* page) {
+  int32_t lo = 0, hi = 0, pg = 0;
+  if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t*, int32_t*, int32_t*)>(gHWNDcallbacks, kHwndGetScrollRange))
+    f(window, bar, &lo, &hi, &pg);
+  if (minimum) *minimum = lo;
+  if (maximum) *maximum = hi;
+  if (page) *page = pg;
+}
+void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redraw) {
+  if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t, uint8_t)>(gHWNDcallbacks, kHwndSetScrollPos))
+    f(window, bar, pos, redraw);
+}
 HDCstruct* WNDstartDraw(HWNDstruct* window) {
   auto f = slot<HDCstruct* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndStartDraw);
   return f ? f(window) : nullptr;

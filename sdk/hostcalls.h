@@ -38,6 +38,12 @@ void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDdelay(int32_t milliseconds);
 // The position of the window's scroll bar (1 vertical, 0 horizontal).
 int32_t WNDgetScrollPos(HWNDstruct* window, int16_t bar);
+// The bar's range (minimum, maximum, page) set and read and its position
+// set (redraw: the bar drawn again at once).
+inline constexpr int16_t kWNDhorzBar = 0, kWNDvertBar = 1;
+void WNDsetScrollRange(HWNDstruct* window, int16_t bar, int32_t minimum, int32_t maximum, int32_t page, uint8_t redraw);
+void WNDgetScrollRange(HWNDstruct* window, int16_t bar, int32_t* minimum, int32_t* maximum, int32_t* page);
+void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redraw);
 // A drawing context on the window outside a paint message, and its end.
 HDCstruct* WNDstartDraw(HWNDstruct* window);
 void WNDendDraw(HWNDstruct* window, HDCstruct* dc);

@@ -71,6 +71,7 @@ enum : int16_t {
   kErrUploads = 1713,
   kErrNotRemoteForm = 1722,
   kErrDebugRefused = 17237,
+  kErrRemoteNoMethod = 25156,  // a client called a method the form does not have
 };
 
 // How a web-service method runs (a service's method list, column 3): 1

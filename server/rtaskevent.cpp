@@ -254,7 +254,7 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           lsttype* returned = wire::newlist(1);
           if (!form->sendMethod(clist, static_cast<short>(wire::getlong(request, line, 3)), returned, reply.get()) &&
               !haveRemoteError())
-            setRemoteError(kErrRemoteNoClass);
+            setRemoteError(kErrRemoteNoMethod);
           const int32_t r = wire::addrow(reply.get(), eTWEXparamMethodResult);
           for (short c = 2; c <= 4; ++c) {
             fldval v = wire::get(request, line, c);

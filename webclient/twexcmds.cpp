@@ -529,7 +529,15 @@ int32_t sqcSwitch(sqcline& line, const location& loc, tqcStack& stack) {
 int32_t sqcCase(sqcline& line, const location& loc, tqcStack& stack) {
   --stack.lineCounter;
   tqcSeqn& s = *loc.exec;
-  if (s.depth == 0 || topBlock(s).command != kSqcSwitch) return kErrSwitch;
+  if (s.depth == 0) return kErrSwitch;
+  short kind = 0;
+  const uchar* tokens = nullptr;
+  int32_t len = 0;
+  line.parameter(0, kind, tokens, len);
+  // A case with values inside a level that is no Switch: that level has
+  // no value to compare them with.
+  if (topBlock(s).command != kSqcSwitch)
+    return line.command() != kSqcDefault && kind == kParmListCalcs ? kErrNoSwitchValue : kErrSwitch;
   tqcSeqn::block& b = topBlock(s);
   if (b.matched) {
     if (!skipForward(s, kEndSwitch)) return kErrNoEndSwitch;
@@ -540,10 +548,6 @@ int32_t sqcCase(sqcline& line, const location& loc, tqcStack& stack) {
     b.matched = true;
     return kRunOn;
   }
-  short kind = 0;
-  const uchar* tokens = nullptr;
-  int32_t len = 0;
-  line.parameter(0, kind, tokens, len);
   if (kind == kParmListCalcs) {
     if (!b.hasSwitch) return kErrNoSwitchValue;
     const short count = getparmlistcount(tokens, len);

@@ -204,6 +204,12 @@ class tTWEXinst {
     bool open = false;
     int32_t left = 0, top = 0, width = 0, height = 0;
     int32_t keptOff[4] = {0, 0, 0, 0};  // left, top, width, height: no tip there until the mouse leaves
+    // What the object (or its component) gave: the text, the anchor point
+    // and the area the tip stays open in (form coordinates), the placement.
+    std::string text;
+    int32_t pointX = 0, pointY = 0;
+    int32_t area[4] = {0, 0, 0, 0};  // left, top, width, height
+    int16_t placement = 0;
   };
   // The mouse at a point of the current form at a time (ms): a tip opens
   // once it rests 500 ms on an object with a tip (at once when the last
@@ -399,6 +405,9 @@ class tTWEXinst {
   std::vector<std::pair<std::string, subformPlace>> mSubformQueue;
   tip mTip;
   void openTip();
+  // Asks the object for its tip at the mouse point: its component first
+  // (the tool tip query), else its own tip text; true when one is to show.
+  bool askTip(tTWEXobj* obj);
   std::set<std::string> mTrusted;
   std::string mDownloadName, mDownloaded;
   uint32_t mDownloadSize = 0;

@@ -1,8 +1,10 @@
 // Tool tips of client objects: the mouse resting on an object with a tip
-// text opens, after the delay, a tip anchored 12 pixels right of and below
-// the mouse, one line wide or, past half the form's width, a third of it
-// with its lines broken; kept 5 pixels inside the form. A click or a key
-// closes it and keeps tips off over that object until the mouse leaves.
+// opens, after the delay, a tip one line wide or, past half the form's
+// width, a third of it with its lines broken; kept 5 pixels inside the
+// form. A web component is asked for its tip first (text, anchor, area and
+// placement); an object's own tip text is anchored 12 pixels right of and
+// below the mouse. A click or a key closes it and keeps tips off over that
+// object until the mouse leaves.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -11,6 +13,7 @@
 
 #include "platform/gdicolor.h"
 #include "platform/ostext.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -20,6 +23,14 @@ constexpr int32_t kTipOffset = 12, kTipInside = 5, kTipPadding = 2;
 constexpr const char kTipFont[] = "DejaVu Sans 11px";
 // System colours of the tip: background and text.
 constexpr int kSysTipBack = 24, kSysTipText = 23, kSysTipFrame = 21;
+
+// The tip's width and height beside its point, by placement: below and
+// right (0, 1 and, as a safe form, any other value), below and left,
+// above and right.
+void placeTip(int16_t placement, int32_t x, int32_t y, int32_t width, int32_t height, int32_t& left, int32_t& top) {
+  left = placement == kTipBelowLeft ? x - width : x;
+  top = placement == kTipAboveRight ? y - height : y;
+}
 
 bool inside(const int32_t r[4], int32_t x, int32_t y) {
   return r[2] > 0 && x >= r[0] && y >= r[1] && x < r[0] + r[2] && y < r[1] + r[3];
@@ -56,14 +67,14 @@ bool tTWEXinst::mouseMoved(int32_t x, int32_t y, int64_t nowMs) {
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   bool changed = false;
   if (mTip.open) {
-    if (obj == mTip.obj && obj->contains(x, y)) return false;
+    if (obj == mTip.obj && inside(mTip.area, x, y)) return false;
     closeTip(false, nowMs);
     changed = true;
   }
   mTip.pendingSince = -1;
   if (obj && inside(mTip.keptOff, x, y)) return changed;
   mTip.keptOff[2] = 0;
-  mTip.obj = obj && !obj->tooltip.empty() ? obj : nullptr;
+  mTip.obj = obj && askTip(obj) ? obj : nullptr;
   if (!mTip.obj) return changed;
   if (nowMs - mTip.closedAt > kTipQuickReopenMs) {
     mTip.pendingSince = nowMs;
@@ -80,19 +91,50 @@ bool tTWEXinst::tipTick(int64_t nowMs) {
   return mTip.open;
 }
 
+bool tTWEXinst::askTip(tTWEXobj* obj) {
+  // The object's window coordinates: the mouse point, the whole object.
+  TIPinfo info;
+  info.pointV = mTip.y - obj->top;
+  info.pointH = mTip.x - obj->left;
+  info.bottom = obj->height - 1;
+  info.right = obj->width - 1;
+  info.field = obj;
+  std::string text;
+  if (obj->ext && obj->ext->loaded() &&
+      obj->ext->call(kMsgCompToolTip, kTipOwn, reinterpret_cast<intptr_t>(&info), nullptr, true) > 0) {
+    text.assign(reinterpret_cast<const char*>(info.text + 1), info.text[0]);
+    if (text.empty() && info.textResource) text = twexText(info.textResource);
+  } else if (!obj->tooltip.empty()) {
+    // The object's own tip: the whole object, below and right of the mouse.
+    text = obj->tooltip;
+    info.pointV += kTipOffset;
+    info.pointH += kTipOffset;
+    info.show = 1;
+  }
+  if (!info.show || text.empty()) return false;
+  mTip.text = text;
+  mTip.placement = info.placement;
+  mTip.pointX = obj->left + info.pointH;
+  mTip.pointY = obj->top + info.pointV;
+  const int32_t area[4] = {obj->left + info.left, obj->top + info.top, info.right - info.left + 1,
+                           info.bottom - info.top + 1};
+  std::copy(area, area + 4, mTip.area);
+  return true;
+}
+
 void tTWEXinst::openTip() {
   tTWEXobj* obj = mTip.obj;
   tTWEXform* form = obj ? obj->form : nullptr;
-  if (!form || form != currentForm() || !obj->contains(mTip.x, mTip.y) || obj->tooltip.empty()) return;
+  if (!form || form != currentForm() || !inside(mTip.area, mTip.x, mTip.y) || mTip.text.empty()) return;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(s);
-  PangoLayout* one = tipLayout(cr, obj->tooltip, 0);
+  PangoLayout* one = tipLayout(cr, mTip.text, 0);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(one, &w, &h);
   g_object_unref(one);
   if (w > form->width() / 2) {
     // Past half the form's width the tip is a third of it, its lines broken.
-    PangoLayout* wrapped = tipLayout(cr, obj->tooltip, form->width() / 3);
+    PangoLayout* wrapped = tipLayout(cr, mTip.text, form->width() / 3);
     pango_layout_get_pixel_size(wrapped, &w, &h);
     g_object_unref(wrapped);
     w = form->width() / 3;
@@ -101,12 +143,15 @@ void tTWEXinst::openTip() {
   cairo_surface_destroy(s);
   mTip.width = w + 2 * kTipPadding;
   mTip.height = h + 3;
-  mTip.left = mTip.x + kTipOffset;
-  mTip.top = mTip.y + kTipOffset;
+  placeTip(mTip.placement, mTip.pointX, mTip.pointY, mTip.width, mTip.height, mTip.left, mTip.top);
   if (mTip.left + mTip.width > form->width() - kTipInside)
     mTip.left = std::max(kTipInside, form->width() - kTipInside - mTip.width);
   if (mTip.top + mTip.height > form->height() - kTipInside)
     mTip.top = std::max(kTipInside, form->height() - kTipInside - mTip.height);
+  // Placed left of or above its point, it is kept inside the form's left
+  // and top edges too.
+  mTip.left = std::max(mTip.left, std::min(kTipInside, form->width() - mTip.width));
+  mTip.top = std::max(mTip.top, std::min(kTipInside, form->height() - mTip.height));
   mTip.open = true;
 }
 
@@ -133,7 +178,7 @@ void tTWEXform::paintTip(cairo_t* cr) const {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, t.left + 0.5, t.top + 0.5, t.width - 1, t.height - 1);
   cairo_stroke(cr);
-  PangoLayout* layout = tipLayout(cr, t.obj->tooltip, t.width - 2 * kTipPadding < width() / 3 ? 0 : width() / 3);
+  PangoLayout* layout = tipLayout(cr, t.text, t.width - 2 * kTipPadding < width() / 3 ? 0 : width() / 3);
   rgb(cr, GDIgetSysColor(kSysTipText));
   cairo_move_to(cr, t.left + kTipPadding, t.top + 1);
   pango_cairo_show_layout(cr, layout);

@@ -225,10 +225,28 @@ void tqfGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
   mList->getColVal(row, static_cast<int16_t>(col), kExtTypeCharacter, 0, value);
 }
 
-intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
+int32_t tqfGrid::lastScrollPos(bool vertical) {
   const int32_t count = vertical ? mRows - mFixedRows : mCols - mFixedCols;
+  const qrect cells = partRect(gridpart::cells);
+  const int32_t room = vertical ? cells.bottom - cells.top + 1 : cells.right - cells.left + 1;
+  const int32_t end = vertical ? getCellTop(mRows) : getCellLeft(mCols);
+  // The first position from which every row (column) to the end is in view.
+  for (int32_t at = 0; at < count; ++at)
+    if (end - (vertical ? getCellTop(mFixedRows + at) : getCellLeft(mFixedCols + at)) <= room) return at;
+  return std::max(0, count - 1);
+}
+
+void tqfGrid::showScrollPos(bool vertical) {
+  const int32_t count = vertical ? mRows - mFixedRows : mCols - mFixedCols;
+  const int16_t bar = vertical ? kWNDvertBar : kWNDhorzBar;
+  // Its last position is the grid's.
+  WNDsetScrollRange(mHwnd, bar, 0, std::max(0, count - 1), std::max(1, count - lastScrollPos(vertical)), 0);
+  WNDsetScrollPos(mHwnd, bar, vertical ? mVPos : mHPos, 1);
+}
+
+intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
   const int32_t page = vertical ? getVisibleRows(mFixedRows + mVPos) : getVisibleCols(mFixedCols + mHPos);
-  const int32_t last = std::max(0, count - std::max(1, page - 1));
+  const int32_t last = lastScrollPos(vertical);
   int32_t& at = vertical ? mVPos : mHPos;
   int32_t next = at;
   switch (code) {
@@ -246,6 +264,7 @@ intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
   next = std::clamp(next, 0, last);
   if (next == at) return 1;
   at = next;
+  showScrollPos(vertical);
   inval();
   return 1;
 }
@@ -268,6 +287,8 @@ void tqfGrid::checkScrollToView() {
       else break;
     }
   }
+  showScrollPos(true);
+  showScrollPos(false);
 }
 
 bool tqfGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) {
@@ -360,6 +381,8 @@ void tqfGrid::dataChanged(bool changed) {
   mCurRow = std::clamp(mCurRow, 1, std::max(1, mRows));
   mCurCol = std::clamp(mCurCol, 1, std::max(1, mCols));
   mVPos = std::min(mVPos, std::max(0, mRows - mFixedRows - 1));
+  showScrollPos(true);
+  showScrollPos(false);
   if (changed) inval();
 }
 

@@ -29,7 +29,9 @@ enum : int32_t {
 };
 // The display formats property 4016 takes.
 constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
-constexpr uint32_t kHeadingFill = 0x00E4E4E4;  // a light grey behind headings
+// Fixed cells are filled with the solid pattern (pattern 0, which paints in
+// the current text colour) in the system colour of headings.
+constexpr uint32_t kHeadingFill = kColourGridLine;
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
 

@@ -283,6 +283,12 @@ class tqfGrid : public tqfBaseFld {
   void checkScrollToView();
   // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).
   intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos) override;
+  // The window's scroll bar of a direction shows the grid's position:
+  // range 0 to the rows (columns) that scroll, a page of those in view.
+  void showScrollPos(bool vertical);
+  // The last position of a direction: the first from which every row
+  // (column) to the end is in view whole (the last row when none fits).
+  int32_t lastScrollPos(bool vertical);
   bool doRowExtend();
   void invalCell(int32_t row, int32_t col);
   void invalRow(int32_t row);

@@ -56,7 +56,7 @@ class WebClient : public webtest::webfx {
     return rep.kind == eTWEXmessRConnect ? listof(rep.data) : nullptr;
   }
   // A method call of the form: $greet(who).
-  webtest::reply greet(int32_t conn, int32_t token, int32_t formid, const char* who) {
+  webtest::reply greet(int32_t conn, int32_t token, int32_t formid, const char* who, const char* method = "$greet") {
     std::unique_ptr<lsttype> req(wire::newlist());
     int32_t r = wire::addrow(req.get(), eTWEXparamConnection);
     wire::setlong(req.get(), r, 2, conn);
@@ -64,7 +64,7 @@ class WebClient : public webtest::webfx {
     wire::setlong(req.get(), r, 4, formid);
     lsttype* call = wire::newlist(4);
     int32_t c = wire::addrow(call, 77);
-    wire::settext(call, c, 2, "$greet");
+    wire::settext(call, c, 2, method);
     c = wire::addrow(call, 0);
     wire::settext(call, c, 1, who);
     r = wire::addrow(req.get(), eTWEXparamMethodCall);
@@ -113,6 +113,13 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   EXPECT_EQ(m.kind, eTWEXmessError);
   EXPECT_EQ(m.data, webtext::platform(webtext::res(kErrRemoteNoConnection)));
   EXPECT_EQ(greet(conn, token, formid, "again").kind, eTWEXmessRMethod);
+  // A method the form does not have is answered as not found, not as a
+  // missing library or class; the connection stays usable.
+  m = greet(conn, token, formid, "x", "$nosuchmethod");
+  EXPECT_EQ(m.kind, eTWEXmessError);
+  EXPECT_EQ(m.data, webtext::platform(webtext::res(kErrRemoteNoMethod)));
+  EXPECT_NE(m.data, webtext::platform(webtext::res(kErrRemoteNoClass)));
+  EXPECT_EQ(greet(conn, token, formid, "still").kind, eTWEXmessRMethod);
 
   std::unique_ptr<lsttype> req(wire::newlist());
   const int32_t r = wire::addrow(req.get(), eTWEXparamConnection);

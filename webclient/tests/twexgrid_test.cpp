@@ -749,6 +749,55 @@ TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
     }
 }
 
+// The grid keeps its window's scroll bar at its position: each scroll
+// request moves both, never past the last row a page short of the end.
+TEST_F(TwexGridObject, TheWindowsScrollBarFollowsTheGridsScrolling) {
+  lsttype* list = columns({{"name", kCharacter, 0}});
+  for (int n = 0; n < 12; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+    fldval v;
+    v.setchar(str255(std::to_string(n).c_str(), kCsetNative), 0);
+    list->putcval(line, 1, v);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  HWNDstruct* window = ext->window();
+  ASSERT_NE(window, nullptr);
+  const auto pos = [&] {
+    long p = -1;
+    WNDgetScrollPos(window, 1, &p);
+    return p;
+  };
+  const auto lastPos = [&] {
+    long lo = 0, hi = 0, page = 0;
+    WNDgetScrollRange(window, 1, &lo, &hi, &page);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 11) << "the twelve rows below the heading";
+    EXPECT_GT(page, 0);
+    return hi - page + 1;
+  };
+  const auto scrollBy = [&](uintptr_t code) {
+    ext->call(277, code, 0, nullptr, false);
+    return pos();
+  };
+  EXPECT_EQ(pos(), 0);
+  EXPECT_EQ(scrollBy(1), 1);
+  EXPECT_EQ(scrollBy(1), 2);
+  EXPECT_EQ(scrollBy(0), 1);
+  const long bottom = scrollBy(7);
+  EXPECT_GT(bottom, 2);
+  EXPECT_EQ(bottom, lastPos()) << "the bar's last position is the grid's";
+  EXPECT_EQ(scrollBy(1), bottom) << "never past it";
+  const long pagedUp = scrollBy(2);
+  EXPECT_LT(pagedUp, bottom - 1) << "a page is more than a row";
+  EXPECT_GE(pagedUp, 0);
+  EXPECT_EQ(scrollBy(6), 0);
+  EXPECT_EQ(scrollBy(0), 0) << "never before the top";
+  EXPECT_GT(scrollBy(3), 1);
+}
+
 TEST_F(TwexGridObject, NoColourForTheGridLinesIsTheGridLineColour) {
   constexpr uint32_t kNone = 0x80000031, kGridLines = 0x80000033, kRed = 0x00FF0000;
   for (const int16_t id : {kGridLine, kGridColour2}) {

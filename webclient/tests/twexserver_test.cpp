@@ -24,6 +24,7 @@
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/parmitems.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -448,6 +449,47 @@ TEST_F(TwexServer, AToolTipOpensAtOnceRightAfterAnotherClosed) {
   EXPECT_FALSE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs));
   EXPECT_TRUE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs + 1));
   EXPECT_EQ(inst->toolTip().obj, f->findObject(kGreetButton));
+  close();
+}
+
+// A component is asked for its tip: the counter gives its count as the
+// text and as the placement, the tip set beside the mouse point by it.
+TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  ASSERT_TRUE(counter->tooltip.empty()) << "the tip is the component's own";
+  constexpr int32_t x = 75, y = 250;
+  const struct {
+    int count;
+    bool left, above;  // the tip left of the point, above it
+  } cases[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}, {4, false, false}};
+  int64_t now = 1000;
+  for (const auto& c : cases) {
+    for (int n = 0; n < c.count - (&c == cases ? 0 : (&c)[-1].count); ++n) {
+      fldval result;
+      const std::string name = "$increase";
+      ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    }
+    inst->mouseMoved(400, 300, now);
+    now += tTWEXinst::kTipQuickReopenMs + 1;
+    inst->mouseMoved(x, y, now);
+    now += tTWEXinst::kTipDelayMs;
+    ASSERT_TRUE(inst->tipTick(now)) << c.count;
+    const tTWEXinst::tip& t = inst->toolTip();
+    EXPECT_EQ(t.text, "count " + std::to_string(c.count));
+    EXPECT_EQ(t.left, c.left ? x - t.width : x) << c.count;
+    EXPECT_EQ(t.top, c.above ? y - t.height : y) << c.count;
+    // It stays open while the mouse is on the component, not off it.
+    EXPECT_FALSE(inst->mouseMoved(x - 5, y + 2, now + 1));
+    EXPECT_TRUE(inst->toolTip().open);
+    now += 2;
+  }
+  inst->mouseMoved(400, 300, now);
+  EXPECT_FALSE(inst->toolTip().open);
   close();
 }
 
@@ -2499,6 +2541,22 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
+  // The greet method made of a text between two lines that set the answer
+  // (its stored lines then changed by edit, when given): run on the
+  // client, it stops before the last line and the server's trace holds
+  // the code's text.
+  void expectStopsWith(const std::string& text, int32_t code, const std::function<void()>& edit = {}) {
+    greet("set answer to 'before'\n" + text + "\nset answer to 'after'", true);
+    if (edit) edit();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << text << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << text;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(traced(code)) << text << ": " << code;
+    close();
+  }
   // Whether the trace the server keeps holds the text of error code.
   static bool traced(int32_t code) {
     str255 expected;
@@ -2816,6 +2874,34 @@ TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugg
     EXPECT_TRUE(traced()) << c.debugging << c.debuggerOn;
   }
   close();
+}
+
+// Show trace goes to the server's debugger, which clears its trace log and
+// shows the log: a text written before it is gone after.
+TEST_F(TwexClientMethods, ShowTraceClearsTheServersTraceLogWhileTheClientHasADebugger) {
+  const auto traced = [] {
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "from ANN"; });
+  };
+  const stepping developer;
+  for (const bool show : {false, true}) {
+    greet(std::string("write trace from [upper('ann')]\n") + (show ? "show trace\n" : "") + "set answer to 'done'",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    inst->setDebugMode(true);
+    stepMode(inst, 0);
+    inst->executor()->setDebuggerState(true);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    // The request for breakpoints, the text and (shown) the show request.
+    EXPECT_EQ(inst->sentMessages() - before, show ? 3 : 2) << show;
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+    EXPECT_EQ(traced(), !show) << show;
+    close();
+  }
 }
 
 // A client method calls its web component's method by name: the amount
@@ -3354,15 +3440,59 @@ TEST_F(TwexClientMethods, AFlowCommandOutsideItsBlockStopsTheMethodWithItsError)
       {"end for", 8197},
       {"repeat\nleave switch\nuntil kTrue", 8227},
   };
+  for (const auto& c : cases) expectStopsWith(c.text, c.code);
+}
+
+// Lines the builder never makes but a stored form may carry: a For line
+// whose parameter list lost items (8193), a case with values inside a
+// level that is no Switch, which has no value to compare them with
+// (8198). The greet method's line is changed in the stored class.
+TEST_F(TwexClientMethods, AStoredLineTheBuilderNeverMakesStopsTheMethodWithItsError) {
+  // Keeps only the first `keep` items of line n's main parameter list.
+  const auto cutItems = [&](short n, short keep) {
+    instfmt view(fmtref{shop, form});
+    view.setsqnum(kGreetButton, 0);
+    seqnrec1 rec;
+    ASSERT_TRUE(view.getseqnrec1(kGreetButton, 0, rec));
+    sqctype1 line;
+    rec.getsqc(n, line);
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, tokens, len, lock, 0);
+    std::vector<uchar> list(tokens, tokens + len);
+    if (keep < 0) {
+      // No parameter at all.
+      kind = kCalcText;
+      list.clear();
+    } else {
+      ASSERT_GT(getparmlistcount(tokens, len), keep) << "line " << n;
+    }
+    while (keep >= 0 && getparmlistcount(list.data(), static_cast<int32_t>(list.size())) > keep) {
+      int32_t shorter = 0;
+      delparmlistitem(getparmlistcount(list.data(), static_cast<int32_t>(list.size())), list.data(),
+                      static_cast<int32_t>(list.size()), 0, shorter);
+      list.resize(static_cast<size_t>(shorter));
+    }
+    line.setsqs(0, kind, list.data(), static_cast<int32_t>(list.size()));
+    uchar changed = 0;
+    ASSERT_EQ(rec.setsqc(n, line, changed), 0);
+    ASSERT_EQ(view.setseqnrec(rec, 1), 0);
+  };
+  const struct {
+    std::string text;
+    short line, keep;  // the line whose list is cut, the items kept (-1: the parameter taken away)
+    int32_t code;
+  } cases[] = {
+      {"for count from 1 to 3 step 1\nset answer to 'inside'\nend for", 2, 1, 8193},
+      {"repeat\ncase 1\nset answer to 'inside'\nuntil kTrue", 0, 0, 8198},
+  };
   for (const auto& c : cases) {
-    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
-    ASSERT_TRUE(open()) << client->lastMessage();
-    traceClear();
-    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
-    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
-    ASSERT_TRUE(settle());
-    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
-    close();
+    expectStopsWith(c.text, c.code, [&] {
+      if (c.line) cutItems(c.line, c.keep);
+    });
+    if (HasFatalFailure()) return;
   }
 }
 
@@ -3506,6 +3636,56 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), damaged ? 3 : 1) << "heading lines, then the error: " << plain;
   }
   EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
+}
+
+// A recording made while a client method calls the server (neither the
+// call nor its result, nor the error that refuses it, is recorded) and an
+// event follows plays back clean: no record is left without its pair.
+TEST_F(TwexClientMethods, ARecordingWithACallBeforeAnEventPlaysBackClean) {
+  constexpr short kAgainButton = 4;
+  field(kAgainButton, "again", nullptr, 20, 140, 3);
+  storetext(shop, form, kAgainButton, 0, "$event", "set answer to concat(answer,'!')", {}, 0);
+  const struct {
+    const char* method;
+    const char* shown;
+  } cases[] = {{"$total", "42!"}, {"$nosuch", "waiting!"}};
+  for (const auto& c : cases) {
+    greet(std::string("do ") + c.method + " (21) into count\nset answer to count", true);
+    std::filesystem::remove(cache + "/zemraplayback.txt");
+    write(cache + "/zemrarecord.txt", "Session\n");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    EXPECT_EQ(greetAnn(false), 1) << "the call";
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(client->inst()->click(30, 150));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown);
+    close();
+    std::filesystem::remove(cache + "/zemrarecord.txt");
+    using rec = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(records(cache + "/session.msg"), (rec{{0, eTWEXmessEvent}})) << c.method;
+    EXPECT_EQ(records(cache + "/session.rsp"), (rec{{0, eTWEXmessREvent}, {1, eTWEXmessRDisconnect}})) << c.method;
+    write(cache + "/zemraplayback.txt", "#Instance1\rsession\r");
+    std::filesystem::remove(cache + "/zemraerrors1.csv");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXrecorder* r = client->inst()->recorder();
+    ASSERT_EQ(r->testMode(), 2);
+    const int64_t before = client->inst()->sentMessages();
+    serve([&] {
+      client->poll();
+      return r->complete() || r->failed();
+    });
+    EXPECT_EQ(client->inst()->sentMessages() - before, 1) << "the event played";
+    EXPECT_TRUE(r->complete()) << c.method;
+    EXPECT_FALSE(r->failed()) << c.method;
+    close();
+    std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
+    std::string plain;
+    for (char ch : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()))
+      if (ch != 0) plain += ch;
+    EXPECT_EQ(plain.find("," + twexText(808) + ","), std::string::npos) << plain;
+    std::filesystem::remove(cache + "/session.msg");
+    std::filesystem::remove(cache + "/session.rsp");
+  }
 }
 
 // A recording file made of records.

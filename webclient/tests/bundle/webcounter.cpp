@@ -5,7 +5,12 @@
 // parameter takes the count before, marked changed, while the amount's
 // record is overwritten unmarked. Methods of web components called from
 // client methods are tested with it. Made the current field, it asks to
-// be told when it leaves it; told so, it adds 100 to its count.
+// be told when it leaves it; told so, it adds 100 to its count. Asked for
+// its tool tip, it shows its count and places the tip by it (the count is
+// the placement).
+
+#include <algorithm>
+#include <string>
 
 #include "sdk/zemrasdk.h"
 
@@ -69,6 +74,17 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
     case kCompDestruct: delete static_cast<counter*>(ECOremoveObject(eci, window)); return 1;
     case kCompCallMethod:
       if (counter* c = find(eci, window)) return add(eci, c);
+      return 0;
+    case kMsgCompToolTip:
+      if (counter* c = find(eci, window); c && wParam == kTipOwn && lParam) {
+        auto* info = reinterpret_cast<TIPinfo*>(lParam);
+        const std::string text = "count " + std::to_string(c->count);
+        info->text[0] = static_cast<uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), info->text + 1);
+        info->placement = static_cast<int16_t>(c->count);
+        info->show = 1;
+        return 1;
+      }
       return 0;
     case kBecameCurrent: return 1;
     case kLeavingCurrent:
