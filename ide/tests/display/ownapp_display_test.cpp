@@ -335,6 +335,23 @@ class OwnApplication : public programfx {
   void settle(const char* title) {
     if (cairo_surface_t* s = settled(title)) cairo_surface_destroy(s);
   }
+  // A window that must show an input's end (a field dropped, a value
+  // stored): waited for until it differs from how it looked before the
+  // input, then settled. Two alike looks alone cannot tell a loaded
+  // program that has not yet read the input from one done with it.
+  void changed(const char* title, cairo_surface_t* before, const char* step) {
+    bool moved = false;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!moved && std::chrono::steady_clock::now() < until) {
+      cairo_surface_t* now = look(title);
+      moved = now != nullptr && !same(before, now);
+      if (now) cairo_surface_destroy(now);
+      if (!moved) std::this_thread::sleep_for(50ms);
+    }
+    if (before) cairo_surface_destroy(before);
+    EXPECT_TRUE(moved) << title << " showed nothing new after " << step;
+    settle(title);
+  }
   // The settled window compared with its golden picture.
   void picture(const char* title, const char* name, golden::tolerance tol = {8, 400}) {
     cairo_surface_t* s = settled(title);
@@ -379,6 +396,7 @@ class OwnApplication : public programfx {
     }
     std::this_thread::sleep_for(100ms);
     button(w, ButtonRelease, x2, y2);
+    settle(title);
   }
   // Keys pressed while the window has the keyboard; text typed key by key
   // (capitals and signs with Shift).
@@ -557,8 +575,13 @@ class OwnApplication : public programfx {
     XWindowAttributes store, design;
     ASSERT_TRUE(XGetWindowAttributes(display, find(kStore), &store));
     ASSERT_TRUE(XGetWindowAttributes(display, find(kWindowEditor), &design));
+    // The design shows the new field, and the inspector (once open) names
+    // it: what a property set next is given to.
+    cairo_surface_t* designed = look(kWindowEditor);
+    cairo_surface_t* inspected = gone(kInspector) ? nullptr : look(kInspector);
     handdrag(kStore, t.x, t.y, design.x + x - store.x, design.y + y - store.y);
-    settle(kWindowEditor);
+    changed(kWindowEditor, designed, "a drop");
+    if (inspected) changed(kInspector, inspected, "a drop");
   }
   // A property of what the inspector shows, picked by typing its name
   // and given a value (Return opens it for typing and stores it).
@@ -568,7 +591,9 @@ class OwnApplication : public programfx {
     type(kInspector, name);
     keys(kInspector, {XK_Return});
     type(kInspector, value);
+    cairo_surface_t* typed = look(kInspector);
     keys(kInspector, {XK_Return});
+    changed(kInspector, typed, "a value stored");
   }
   // The lines of a method the list shows at a line, typed after the last.
   void lines(const char* editor, int line, const std::vector<std::string>& text) {
