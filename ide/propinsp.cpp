@@ -45,6 +45,7 @@
 #include "ide/propformat.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
+#include "plugins/compindex.h"
 #include "ide/proptable.h"
 #include "ide/selobjwnd.h"
 #include "library/fonttab.h"
@@ -121,6 +122,8 @@ bool pagesetup(tqitemref* shown) {
 // The background picture line, and the standard message that tells the
 // class's field its picture changed.
 constexpr short kAnumBackPicture = 1072;
+// The tab of a component's own properties.
+constexpr uchar kTabComponent = 7;
 constexpr int32_t kMsgBackPictureChanged = 37;
 
 // The picture of a file the user chooses, as a shared colour picture:
@@ -258,6 +261,21 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
   tqitemref* att = copy->makeattitem(o.loc, n, 1);
   if (att == nullptr) delete copy;
   return att;
+}
+
+// The name of a system attribute (its text up to the description).
+std::string anumname(short n) {
+  str255 name;
+  tqitemref::getanumtext(n, name);
+  return idedialog::platform(name);
+}
+
+// The name the component gives its property n (minus the line of its
+// element table).
+std::string componentname(EXTCompItem* library, short n) {
+  std::string text;
+  if (library == nullptr || !library->getElementName(-n, text, 1, 0, nullptr)) return {};
+  return idedialog::platform(str255(text.c_str(), kCsetNative));
 }
 
 std::string valuetext(fldval& v) {
@@ -522,19 +540,25 @@ void tqfPropertyInspector::rebuild() {
     // The table's count is made on first use: a lookup counts it.
     if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
     const short count = table ? table[0] : 0;
-    // The name first, then the table's own attributes.
+    std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
+    // A component's object has the component's table: the standard
+    // attributes it keeps and its own properties (negative numbers).
+    EXTCompItem* library = nullptr;
+    EXTCompElement* element = nullptr;
+    if (first != nullptr && componentevents(nullptr, first, library, element))
+      entries = element->getAttributeTable(library, static_cast<uint8_t>(first->kind()), entries);
+    // The name first, then the table's own attributes (a component's
+    // method lies below minus the method base: no line).
     std::vector<short> numbers{attnums::kName, attnums::kDesc};
-    for (short i = 1; i <= count; ++i)
-      if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
+    for (const int16_t n : entries)
+      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase)) numbers.push_back(n);
     for (short n : numbers) {
       if (n > attnums::kLastCommon && ismethod(n)) continue;
       propline p;
       p.anum = n;
-      str255 name;
-      tqitemref::getanumtext(n, name);
-      p.name = idedialog::platform(name);
+      p.name = n < 0 ? componentname(library, n) : anumname(n);
       p.kind = gGetPropsRow(n).opcode;
-      p.tab = gGetPropsRow(n).tab;
+      p.tab = n < 0 ? kTabComponent : gGetPropsRow(n).tab;
       bool everyone = true;
       for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
         fldval v;
