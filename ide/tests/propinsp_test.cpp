@@ -1313,6 +1313,8 @@ TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
   chosenfile = png.string();
   gPropInspector->editcurrent();
   EXPECT_GT(picturelength(), before) << "the file's picture is the class's";
+  EXPECT_EQ(run("set n to binlength($clib.$classes.Rep.$backpicture)").n, picturelength())
+      << "the notation reads the picture the class holds";
   ASSERT_NE(gPropInspector->anyline(1072), nullptr);
   EXPECT_EQ(gPropInspector->anyline(1072)->value, "") << "its bytes are not shown as text";
   setnavanswer(nullptr);
