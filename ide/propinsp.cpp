@@ -554,6 +554,8 @@ void tqfPropertyInspector::rebuild() {
       if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase)) numbers.push_back(n);
     for (short n : numbers) {
       if (n > attnums::kLastCommon && ismethod(n)) continue;
+      // Two objects never share a component's property.
+      if (n < 0 && mObjects.size() > 1) continue;
       propline p;
       p.anum = n;
       p.name = n < 0 ? componentname(library, n) : anumname(n);

@@ -1119,6 +1119,18 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   EXPECT_EQ(valueof("$gaugemax", 3), "400") << "the class has the new maximum";
   EXPECT_EQ(gPropInspector->anyline(maximum->anum)->value, "400");
   gPropertyInspectorClearAll(gPropInspector->owner());
+  // Two gauges shown together share none of the component's properties.
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',70,60,30,40))").n, 0);
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.4.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  const auto& both = gPropInspector->alllines();
+  EXPECT_TRUE(std::none_of(both.begin(), both.end(), [](const propline& p) { return p.anum < 0; }));
+  EXPECT_FALSE(both.empty()) << "the standard properties they share stay";
+  gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
 // The desktop entries of a test's own folder stand for the user's and the
