@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <memory>
 
@@ -21,6 +18,7 @@
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "plugins/compicons.h"
+#include "ide/tests/halvesicon.h"
 #include "plugins/tests/componentfolder.h"
 
 namespace {
@@ -33,23 +31,11 @@ class StyleGridIcon : public libtest::libfx {
     libtest::libfx::SetUp();
     WND_init();
     // The bundle's icon picture: red on its left half, blue on its right.
-    const std::filesystem::path pictures = folder.prog.dir / "components" / "ridu.comp" / "xcomp.rsrc";
-    std::filesystem::create_directories(pictures);
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
-    cairo_t* cr = cairo_create(icon);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 8, 16);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, 8, 0, 8, 16);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(icon, (pictures / "1.png").c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(icon);
+    ASSERT_TRUE(idetest::writehalvesicon(folder.prog.dir / "components" / "ridu.comp"));
     lib = make("styleicons.lbs");
     ASSERT_EQ(gSTYloadStyleTable(lib.get()), 1);
     t = gSTYgetStyleTable(lib.get());
-    ASSERT_EQ(t->addstyle(nm("Gauges"), line, 1), 1);
+    ASSERT_EQ(t->addstyle(nm("Controls"), line, 1), 1);
     ASSERT_EQ(t->setStyleFldType(line, STYfieldstyles::kComponentField, nm("Ridu"), nm("RIDU")), 1);
     ASSERT_EQ(doModifyStyles(lib.get()), 0);
     editor = tqfModStyles::find(lib.get());
