@@ -122,8 +122,6 @@ bool pagesetup(tqitemref* shown) {
 // The background picture line, and the standard message that tells the
 // class's field its picture changed.
 constexpr short kAnumBackPicture = 1072;
-// The tab of a component's own properties.
-constexpr uchar kTabComponent = 7;
 constexpr int32_t kMsgBackPictureChanged = 37;
 
 // The picture of a file the user chooses, as a shared colour picture:
@@ -551,7 +549,7 @@ void tqfPropertyInspector::rebuild() {
     // method lies below minus the method base: no line).
     std::vector<short> numbers{attnums::kName, attnums::kDesc};
     for (const int16_t n : entries)
-      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase)) numbers.push_back(n);
+      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase && library != nullptr)) numbers.push_back(n);
     for (short n : numbers) {
       if (n > attnums::kLastCommon && ismethod(n)) continue;
       // Two objects never share a component's property.
@@ -560,7 +558,9 @@ void tqfPropertyInspector::rebuild() {
       p.anum = n;
       p.name = n < 0 ? componentname(library, n) : anumname(n);
       p.kind = gGetPropsRow(n).opcode;
-      p.tab = n < 0 ? kTabComponent : gGetPropsRow(n).tab;
+      // A component's property falls under the tab its descriptor names
+      // (the component tab unless its type says another).
+      p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
       bool everyone = true;
       for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
         fldval v;
