@@ -1109,6 +1109,10 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   ASSERT_NE(maximum, nullptr) << ::testing::PrintToString(own);
   EXPECT_LT(maximum->anum, 0);
   EXPECT_EQ(maximum->tab, 7) << "the component's tab";
+  const auto menu = gPropInspector->toolbarmenu();
+  const auto tab = std::find_if(menu.begin(), menu.end(), [](const auto& m) { return m.item == 7; });
+  ASSERT_NE(tab, menu.end());
+  EXPECT_EQ(tab->text, "Component") << "the tab's caption, without its tooltip";
   EXPECT_EQ(maximum->value, "250");
   EXPECT_TRUE(maximum->assignable);
   EXPECT_TRUE(std::find(own.begin(), own.end(), "$bump") == own.end()) << "a method is no property line";
