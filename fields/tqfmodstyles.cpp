@@ -251,7 +251,9 @@ void tqfStyleGrid::paintFieldTypeIcon(HDCstruct* dc, int32_t line, const qrect& 
     if (strip == nullptr) return;
     const int32_t row = static_cast<int32_t>(cell >> 16), column = static_cast<int32_t>(cell & 0xFFFF);
     const qrect part{row * kCell, column * kCell, row * kCell + kCell - 1, column * kCell + kCell - 1};
-    GDIdrawHPIXMAP(dc, strip, &part, &at, false);
+    // Stretched to the cell's place: unstretched, the copy would take the
+    // whole strip's size.
+    GDIdrawHPIXMAP(dc, strip, &part, &at, true);
     return;
   }
   if (const uint32_t icon = ICNfieldIconId16(type))

@@ -45,11 +45,10 @@
 #include "ide/propformat.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
+#include "plugins/compindex.h"
 #include "ide/proptable.h"
 #include "ide/selobjwnd.h"
-#include "library/appfmt.h"
 #include "library/fonttab.h"
-#include "library/tqiappfmtobj.h"
 #include "ide/tqfmmenumod.h"
 #include "library/tqiappfmt.h"
 #include "menus/messwind.h"
@@ -71,7 +70,6 @@
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
-#include "windows/wrcomp.h"
 #include "windows/wrprops.h"
 
 tqfPropertyInspector* gPropInspector = nullptr;
@@ -263,15 +261,19 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
   return att;
 }
 
-// The own properties of a component object of a window, report or remote
-// form class: minus each one's line in its component's list, and its name.
-std::vector<std::pair<int32_t, std::string>> componentproperties(tqitemref* item) {
-  auto* object = dynamic_cast<tqiAppfmtobj*>(item);
-  if (object == nullptr) return {};
-  const fmtty type = object->fmttype();
-  if (type != kFmtWindow && type != kFmtReport && type != kFmtRemoteForm) return {};
-  const short n = object->getfldno();
-  return wrcomp::designproperties(object->fref(), object->isback() ? static_cast<short>(kFirstBackground + n) : n);
+// The name of a system attribute (its text up to the description).
+std::string anumname(short n) {
+  str255 name;
+  tqitemref::getanumtext(n, name);
+  return idedialog::platform(name);
+}
+
+// The name the component gives its property n (minus the line of its
+// element table).
+std::string componentname(EXTCompItem* library, short n) {
+  std::string text;
+  if (library == nullptr || !library->getElementName(-n, text, 1, 0, nullptr)) return {};
+  return idedialog::platform(str255(text.c_str(), kCsetNative));
 }
 
 std::string valuetext(fldval& v) {
@@ -536,25 +538,29 @@ void tqfPropertyInspector::rebuild() {
     // The table's count is made on first use: a lookup counts it.
     if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
     const short count = table ? table[0] : 0;
-    // The name first, then the table's own attributes.
+    std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
+    // A component's object has the component's table: the standard
+    // attributes it keeps and its own properties (negative numbers).
+    EXTCompItem* library = nullptr;
+    EXTCompElement* element = nullptr;
+    if (first != nullptr && componentevents(nullptr, first, library, element))
+      entries = element->getAttributeTable(library, static_cast<uint8_t>(first->kind()), entries);
+    // The name first, then the table's own attributes (a component's
+    // method lies below minus the method base: no line).
     std::vector<short> numbers{attnums::kName, attnums::kDesc};
-    for (short i = 1; i <= count; ++i)
-      if (table[i] > attnums::kLastCommon) numbers.push_back(table[i]);
-    std::vector<std::pair<short, std::string>> named;
+    for (const int16_t n : entries)
+      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase && library != nullptr)) numbers.push_back(n);
     for (short n : numbers) {
       if (n > attnums::kLastCommon && ismethod(n)) continue;
-      str255 name;
-      tqitemref::getanumtext(n, name);
-      named.emplace_back(n, idedialog::platform(name));
-    }
-    // A component object's own properties follow the class's attributes.
-    for (const auto& [n, name] : componentproperties(first)) named.emplace_back(static_cast<short>(n), name);
-    for (const auto& [n, name] : named) {
+      // Two objects never share a component's property.
+      if (n < 0 && mObjects.size() > 1) continue;
       propline p;
       p.anum = n;
-      p.name = name;
+      p.name = n < 0 ? componentname(library, n) : anumname(n);
       p.kind = gGetPropsRow(n).opcode;
-      p.tab = gGetPropsRow(n).tab;
+      // A component's property falls under the tab its descriptor names
+      // (the component tab unless its type says another).
+      p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
       bool everyone = true;
       for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
         fldval v;

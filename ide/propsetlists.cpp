@@ -16,6 +16,7 @@
 #include "ide/propinsp.h"
 #include "ide/proppopups.h"
 #include "library/inherit.h"
+#include "library/appfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "menus/qmenu.h"
 #include "platform/fontmetrics.h"
@@ -207,9 +208,12 @@ bool componentevents(tqfld* field, tqitemref* item, EXTCompItem*& library, EXTCo
     library = component->component();
     element = library != nullptr ? library->findElementList(component->compid(), 0, 1) : nullptr;
   } else if (auto* object = dynamic_cast<tqiAppfmtobj*>(item)) {
-    // A window class's component object: the component its record names.
+    // A window class's component object: the component its record names
+    // (a background object's record numbered from the background base).
     classholder cls(object->fref());
-    crbtype* record = cls.get() != nullptr ? wrrec::heldrecord(*cls.get(), object->getfldno(), 0) : nullptr;
+    const short n = object->getfldno();
+    const short at = object->isback() ? static_cast<short>(kFirstBackground + n) : n;
+    crbtype* record = cls.get() != nullptr ? wrrec::heldrecord(*cls.get(), at, 0) : nullptr;
     wrcomp::binding bound;
     if (record != nullptr && wrcomp::loadExtAttrib(*record, bound)) {
       library = bound.item;

@@ -434,21 +434,6 @@ bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* 
   return designrequest(fmt, n, nullptr, attnum, op, given, result, keeper);
 }
 
-std::vector<std::pair<int32_t, std::string>> designproperties(const fmtref& cls, short n) {
-  std::vector<std::pair<int32_t, std::string>> out;
-  wrobjattr::heldobject held(cls, n, 0);
-  binding b;
-  if (!held || !loadExtAttrib(*held.record(), b)) return out;
-  EXTobjectIndex* index = b.element->index();
-  if (index == nullptr || index->properties() == nullptr) return out;
-  int32_t position = 0, line = 0;
-  while (index->properties()->nextindex(position, line)) {
-    std::string name;
-    if (index->getString(line, name, true, false)) out.emplace_back(-line, name);
-  }
-  return out;
-}
-
 namespace {
 
 // The component data row's column of the events a remote form's object

@@ -79,11 +79,6 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 // property in the component's list (-10000 - line too).
 bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
                   tqiAppfmtobj* keeper = nullptr);
-// The properties of the component object n of class cls names, as the
-// property inspector lists them: the attribute number designattrib takes
-// for each (minus its line in the component's list) and its name. None
-// when the object names no installed component.
-std::vector<std::pair<int32_t, std::string>> designproperties(const fmtref& cls, short n);
 // The same on a record a caller keeps as its own (a running report's
 // copy of its object), by name (when given) or attribute number: fonts
 // name entries of lib's font table (its report table when report is set);

@@ -82,7 +82,9 @@ namespace {
 // ---------------------------------------------------------------- parameters
 
 // The stored value the first parameter's reference names (writable when
-// update is set), or null when the parameter was no variable or field.
+// update is set), or null when the parameter was no variable or field. A
+// notation item holds no stored value: read only, its value as the
+// parameter read it.
 fldval* refvalue(calcrec& c, int16_t first, uchar update) {
   fldfnxn* ref = c.slotref(first);
   tqtrans* trans = c.gettrans();
@@ -91,7 +93,7 @@ fldval* refvalue(calcrec& c, int16_t first, uchar update) {
   fldfnxn* use = ref;
   if (trans->getchain(*ref, target, 1)) use = &target;
   fldval* value = nullptr;
-  if (!trans->getfvalp(*use, value, update, 0, 0)) return nullptr;
+  if (!trans->getfvalp(*use, value, update, 0, 0)) return update ? nullptr : &c.slot(first);
   return value;
 }
 

@@ -56,6 +56,7 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
+#include "ide/tests/halvesicon.h"
 #include "ide/tests/describingext.h"
 #include "ide/tests/methfixture.h"
 #include "library/convrecords.h"
@@ -2164,19 +2165,7 @@ TEST_F(MethEditor, EachOwnerShowsTheIconOfItsKind) {
   plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "ridu.comp"}});
   {
     // The bundle's icon picture: red on its left half, blue on its right.
-    const std::filesystem::path pictures = folder.prog.dir / "components" / "ridu.comp" / "xcomp.rsrc";
-    std::filesystem::create_directories(pictures);
-    cairo_surface_t* icon = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 16);
-    cairo_t* cr = cairo_create(icon);
-    cairo_set_source_rgb(cr, 1, 0, 0);
-    cairo_rectangle(cr, 0, 0, 8, 16);
-    cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 1);
-    cairo_rectangle(cr, 8, 0, 8, 16);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(icon, (pictures / "1.png").c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(icon);
+    ASSERT_TRUE(idetest::writehalvesicon(folder.prog.dir / "components" / "ridu.comp"));
   }
   const std::string ridu = "ridu";
   const int32_t form = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "ridu"}});

@@ -1088,6 +1088,55 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// A component object lists the component's own properties (negative
+// numbers) under the component tab, named by the component, with their
+// values; one assigned from the inspector reaches the class.
+TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',70,20,30,40))").n, 0);
+  run("set n to $clib.$classes.Win.$objs.3.$gaugemax.$assign(250)");
+  ASSERT_EQ(valueof("$gaugemax", 3), "250");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  std::vector<std::string> own;
+  for (const propline& p : gPropInspector->alllines())
+    if (p.anum < 0) own.push_back(p.name);
+  ASSERT_FALSE(own.empty()) << "the gauge's own properties are lines";
+  const auto& all = gPropInspector->alllines();
+  const auto found = std::find_if(all.begin(), all.end(), [](const propline& p) { return p.name == "$gaugemax"; });
+  const propline* maximum = found != all.end() ? &*found : nullptr;
+  ASSERT_NE(maximum, nullptr) << ::testing::PrintToString(own);
+  EXPECT_LT(maximum->anum, 0);
+  EXPECT_EQ(maximum->tab, 7) << "the component's tab";
+  const auto menu = gPropInspector->toolbarmenu();
+  const auto tab = std::find_if(menu.begin(), menu.end(), [](const auto& m) { return m.item == 7; });
+  ASSERT_NE(tab, menu.end());
+  EXPECT_EQ(tab->text, "Component") << "the tab's caption, without its tooltip";
+  EXPECT_EQ(maximum->value, "250");
+  EXPECT_TRUE(maximum->assignable);
+  EXPECT_TRUE(std::find(own.begin(), own.end(), "$bump") == own.end()) << "a method is no property line";
+  ASSERT_TRUE(gPropInspector->selectanum(maximum->anum)) << "its tab is shown";
+  fldval v;
+  v.setchar(str255("400", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(maximum->anum, v));
+  EXPECT_EQ(valueof("$gaugemax", 3), "400") << "the class has the new maximum";
+  EXPECT_EQ(gPropInspector->anyline(maximum->anum)->value, "400");
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  // Two gauges shown together share none of the component's properties.
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'SampleGauge','Gauge',70,60,30,40))").n, 0);
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.4.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  const auto& both = gPropInspector->alllines();
+  EXPECT_TRUE(std::none_of(both.begin(), both.end(), [](const propline& p) { return p.anum < 0; }));
+  EXPECT_FALSE(both.empty()) << "the standard properties they share stay";
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // The desktop entries of a test's own folder stand for the user's and the
 // system's while it lives; the environment, the browser launcher and the
 // file dialog's answer come back after.
@@ -1280,6 +1329,8 @@ TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
   chosenfile = png.string();
   gPropInspector->editcurrent();
   EXPECT_GT(picturelength(), before) << "the file's picture is the class's";
+  EXPECT_EQ(run("set n to binlength($clib.$classes.Rep.$backpicture)").n, picturelength())
+      << "the notation reads the picture the class holds";
   ASSERT_NE(gPropInspector->anyline(1072), nullptr);
   EXPECT_EQ(gPropInspector->anyline(1072)->value, "") << "its bytes are not shown as text";
   setnavanswer(nullptr);
