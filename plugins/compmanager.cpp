@@ -474,7 +474,7 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
     if (((mFlags & kCompStartup) || inZemraPrefs()) && load()) mFlags |= kCompUsable;
     if (mFlags & kCompUsable) {
       getIconsLst(0, 0);
-      buildLoadInfo(0);
+      describeUsable();
       unload(0);
     }
     return 0;
@@ -538,8 +538,14 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   // 7, 8.
   if ((mFlags & kCompStartup) || inZemraPrefs()) mFlags |= kCompUsable;
   getIconsLst(1, static_cast<int32_t>(count));
-  if (mFlags & kCompUsable) buildLoadInfo(0);
+  if (mFlags & kCompUsable) describeUsable();
   return 0;
+}
+
+void EXTCompItem::describeUsable() {
+  if (loadDescription()) return;
+  buildLoadInfo(0);
+  storeDescription();
 }
 
 bool EXTCompItem::getXCompInfo() {
