@@ -433,9 +433,9 @@ namespace {
 // What a usable library describes of its constants, objects, functions and
 // components' properties, events and methods: item 2 of the cache's group,
 // a line per library keyed by its path, date stamp and module size as the
-// cache's lines are. The lines after the component lines are kept, with
-// their ranges; a start that finds them unchanged copies them in place of
-// asking the library again.
+// cache's lines are. The whole element table is kept, with its ranges; a
+// start that finds the files unchanged takes it in place of asking the
+// library again, keeping only its own component lines.
 constexpr int32_t kDescItem = 2;
 constexpr short kDescPath = 1;
 constexpr short kDescDate = 2;
@@ -479,18 +479,15 @@ int32_t descline(qlist& q, const std::string& path) {
   return 0;
 }
 
-// Appends lines first..last of one element table to another.
-void copylines(lsttype* from, int32_t first, int32_t last, lsttype* to) {
+// Copies lines 1..count of one element table over those of another.
+void copylines(lsttype* from, int32_t count, lsttype* to) {
   qlist f(from), t(to);
-  for (int32_t line = first; line <= last; ++line) {
-    const int32_t at = t.insline(0, nullptr, 0);
-    if (at <= 0) return;
+  for (int32_t line = 1; line <= count; ++line)
     for (short col = 1; col <= kElemColumns; ++col) {
       fldval v;
       f.getcval(line, col, 127, 255, v);
-      t.putcval(at, col, v);
+      t.putcval(line, col, v);
     }
-  }
 }
 
 }  // namespace
@@ -516,8 +513,6 @@ void EXTCompItem::storeDescription() const {
   datestamptype stamp{};
   int32_t size = 0;
   if (!filestamp(path, stamp, size)) return;
-  int32_t components = 0;
-  for (EXTCompElement* e = mElements; e; e = e->next()) ++components;
   std::unique_ptr<lsttype> list(readdescriptions());
   qlist q(list.get());
   if (const int32_t old = descline(q, path)) q.delline(old);
@@ -530,9 +525,7 @@ void EXTCompItem::storeDescription() const {
   q.putcval(line, kDescDate, v);
   v.setlong(size);
   q.putcval(line, kDescSize, v);
-  lsttype* lines = EXTCompManager::newList();
-  copylines(mList, components + 1, qlist(mList).linecnt(), lines);
-  v.setlist(lines, 1, 0);
+  v.setlist(mList, 0, 0);
   q.putcval(line, kDescLines, v);
   const std::vector<int32_t> ranges = descriptionRanges();
   v.setbinary(kBinary, reinterpret_cast<const uchar*>(ranges.data()),
@@ -558,8 +551,9 @@ bool EXTCompItem::loadDescription() {
       !cell(q, line, kDescSize, kInteger, sz) || sz.getlong(nullptr) != size ||
       !cell(q, line, kDescLines, kList, lines) || !cell(q, line, kDescRanges, kBinary, ranges))
     return false;
-  lsttype* kept = lines.getlist(0, 1, 0);
-  if (!kept || qlist(kept).colcnt() < kElemColumns || qlist(kept).linecnt() > kMaxDescLines) return false;
+  std::unique_ptr<lsttype> kept(lines.getlist(1, 1, 0));
+  if (!kept || qlist(kept.get()).colcnt() < kElemColumns || qlist(kept.get()).linecnt() > kMaxDescLines)
+    return false;
   // The ranges must be those of these components, and inside the lines.
   std::vector<int32_t> now = descriptionRanges();
   std::vector<int32_t> stored(now.size() + 1);
@@ -569,15 +563,17 @@ bool EXTCompItem::loadDescription() {
   if (bytes != static_cast<int32_t>(now.size() * sizeof(int32_t))) return false;
   stored.pop_back();
   const int32_t components = static_cast<int32_t>((now.size() - 6) / 7);
-  const int32_t end = components + qlist(kept).linecnt();
+  const int32_t end = qlist(kept.get()).linecnt();
+  if (end < components) return false;
   for (size_t i = 0; i < stored.size(); ++i) {
     const bool isid = i >= 6 && (i - 6) % 7 == 0;
     if (isid ? stored[i] != now[i] : (stored[i] != 0 && (stored[i] <= components || stored[i] > end))) return false;
   }
-  // Everything after the component lines is the kept description.
-  qlist t(mList);
-  while (t.linecnt() > components) t.delline(t.linecnt());
-  copylines(kept, 1, qlist(kept).linecnt(), mList);
+  // The kept table replaces this one, whose component lines (and their
+  // icons) it takes.
+  copylines(mList, components, kept.get());
+  delete mList;
+  mList = kept.release();
   mConstFirst = stored[0];
   mConstLast = stored[1];
   mObjFirst = stored[2];
