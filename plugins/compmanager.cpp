@@ -543,9 +543,13 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
 }
 
 void EXTCompItem::describeUsable() {
-  if (loadDescription()) return;
+  // A library of session objects lists what its running peer has (the
+  // Java classes found at this start), not what its files hold: it is
+  // asked every time.
+  const bool keep = !(mFlags & kCompSQLSession);
+  if (keep && loadDescription()) return;
   buildLoadInfo(0);
-  storeDescription();
+  if (keep) storeDescription();
 }
 
 bool EXTCompItem::getXCompInfo() {
