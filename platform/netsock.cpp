@@ -282,10 +282,12 @@ ssize_t WSrecv(int socket, void* buffer, size_t length, int flags) {
   return r;
 }
 
+// A send that took every byte needs no further write notice; one that
+// was refused or cut short waits for room, and the notice tells of it.
 ssize_t WSsend(int socket, const void* data, size_t length, int flags) {
   const ssize_t r = ::send(socket, data, length, flags | MSG_NOSIGNAL);
   const int e = errno;
-  arm(socket, false);
+  if (r < 0 || static_cast<size_t>(r) < length) arm(socket, false);
   errno = e;
   return r;
 }

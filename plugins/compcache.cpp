@@ -425,3 +425,167 @@ void EXTCompItem::storeZemraPrefs(bool on) const {
   CFGsetConfigItem(cfgExtComponentsCache, kPrefsItem, stored);
   CFGsave();
 }
+
+// ---------------------------------------------------------------- the kept descriptions
+
+namespace {
+
+// What a usable library describes of its constants, objects, functions and
+// components' properties, events and methods: item 2 of the cache's group,
+// a line per library keyed by its path, date stamp and module size as the
+// cache's lines are. The whole element table is kept, with its ranges; a
+// start that finds the files unchanged takes it in place of asking the
+// library again, keeping only its own component lines.
+constexpr int32_t kDescItem = 2;
+constexpr short kDescPath = 1;
+constexpr short kDescDate = 2;
+constexpr short kDescSize = 3;
+constexpr short kDescLines = 4;
+constexpr short kDescRanges = 5;
+constexpr short kDescColumns = 5;
+constexpr short kElemColumns = kElemColFlags;
+constexpr int32_t kMaxDescLines = 1 << 20;
+
+lsttype* newdescriptions() {
+  short err = 0;
+  auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  qlist q(list);
+  for (ffttype t : {kCharacter, kBinary, kInteger, kList, kBinary}) {
+    finfotype info;
+    info.type = t;
+    if (t == kCharacter || t == kBinary) info.length = finfotype::kMaxVarLength;
+    q.addcol(0, info, nullptr);
+  }
+  return list;
+}
+
+// The stored descriptions, or an empty list of their shape.
+lsttype* readdescriptions() {
+  fldval* stored = nullptr;
+  if (CFGgetConfigItem(cfgExtComponentsCache, kDescItem, stored) && stored && stored->gettype() == kList) {
+    lsttype* list = stored->getlist(1, 1, 0);
+    if (list && qlist(list).colcnt() >= kDescColumns) return list;
+    delete list;
+  }
+  return newdescriptions();
+}
+
+// The line of a library's path, or 0.
+int32_t descline(qlist& q, const std::string& path) {
+  for (int32_t line = 1; line <= q.linecnt(); ++line) {
+    fldval v;
+    if (cell(q, line, kDescPath, kCharacter, v) && text(v, std::string::npos) == path) return line;
+  }
+  return 0;
+}
+
+// Copies lines 1..count of one element table over those of another.
+void copylines(lsttype* from, int32_t count, lsttype* to) {
+  qlist f(from), t(to);
+  for (int32_t line = 1; line <= count; ++line)
+    for (short col = 1; col <= kElemColumns; ++col) {
+      fldval v;
+      f.getcval(line, col, 127, 255, v);
+      t.putcval(line, col, v);
+    }
+}
+
+}  // namespace
+
+// The ranges are kept as numbers: the constants', objects' and functions'
+// first and last lines, then per component its id and its three ranges.
+std::vector<int32_t> EXTCompItem::descriptionRanges() const {
+  std::vector<int32_t> r = {mConstFirst, mConstLast, mObjFirst, mObjLast, mFuncFirst, mFuncLast};
+  for (EXTCompElement* e = mElements; e; e = e->next()) {
+    r.push_back(e->id());
+    for (int16_t kind : {kElemProperties, kElemEvents, kElemMethods}) {
+      r.push_back(e->first(kind));
+      r.push_back(e->last(kind));
+    }
+  }
+  return r;
+}
+
+void EXTCompItem::storeDescription() const {
+  if (mParent || !mList) return;
+  std::string path;
+  getPathFile(path, 0, 0);
+  datestamptype stamp{};
+  int32_t size = 0;
+  if (!filestamp(path, stamp, size)) return;
+  std::unique_ptr<lsttype> list(readdescriptions());
+  qlist q(list.get());
+  if (const int32_t old = descline(q, path)) q.delline(old);
+  const int32_t line = q.insline(0, nullptr, 0);
+  if (line <= 0) return;
+  fldval v;
+  settext(v, path);
+  q.putcval(line, kDescPath, v);
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(&stamp), sizeof stamp, 0);
+  q.putcval(line, kDescDate, v);
+  v.setlong(size);
+  q.putcval(line, kDescSize, v);
+  v.setlist(mList, 0, 0);
+  q.putcval(line, kDescLines, v);
+  const std::vector<int32_t> ranges = descriptionRanges();
+  v.setbinary(kBinary, reinterpret_cast<const uchar*>(ranges.data()),
+              static_cast<int32_t>(ranges.size() * sizeof(int32_t)), 0);
+  q.putcval(line, kDescRanges, v);
+  fldval stored;
+  stored.setlist(list.get(), 0, 0);
+  CFGsetConfigItem(cfgExtComponentsCache, kDescItem, stored);
+}
+
+bool EXTCompItem::loadDescription() {
+  if (mParent || !mList) return false;
+  std::string path;
+  getPathFile(path, 0, 0);
+  datestamptype stamp{};
+  int32_t size = 0;
+  if (!filestamp(path, stamp, size)) return false;
+  std::unique_ptr<lsttype> list(readdescriptions());
+  qlist q(list.get());
+  const int32_t line = descline(q, path);
+  fldval date, sz, lines, ranges;
+  if (line == 0 || !cell(q, line, kDescDate, kBinary, date) || !samestamp(date, stamp) ||
+      !cell(q, line, kDescSize, kInteger, sz) || sz.getlong(nullptr) != size ||
+      !cell(q, line, kDescLines, kList, lines) || !cell(q, line, kDescRanges, kBinary, ranges))
+    return false;
+  std::unique_ptr<lsttype> kept(lines.getlist(1, 1, 0));
+  if (!kept || qlist(kept.get()).colcnt() < kElemColumns || qlist(kept.get()).linecnt() > kMaxDescLines)
+    return false;
+  // The ranges must be those of these components, and inside the lines.
+  std::vector<int32_t> now = descriptionRanges();
+  std::vector<int32_t> stored(now.size() + 1);
+  int32_t bytes = 0;
+  ranges.getbinary(static_cast<int32_t>(stored.size() * sizeof(int32_t)), reinterpret_cast<uchar*>(stored.data()),
+                   bytes);
+  if (bytes != static_cast<int32_t>(now.size() * sizeof(int32_t))) return false;
+  stored.pop_back();
+  const int32_t components = static_cast<int32_t>((now.size() - 6) / 7);
+  const int32_t end = qlist(kept.get()).linecnt();
+  if (end < components) return false;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    const bool isid = i >= 6 && (i - 6) % 7 == 0;
+    if (isid ? stored[i] != now[i] : (stored[i] != 0 && (stored[i] <= components || stored[i] > end))) return false;
+  }
+  // The kept table replaces this one, whose component lines (and their
+  // icons) it takes.
+  copylines(mList, components, kept.get());
+  delete mList;
+  mList = kept.release();
+  mConstFirst = stored[0];
+  mConstLast = stored[1];
+  mObjFirst = stored[2];
+  mObjLast = stored[3];
+  mFuncFirst = stored[4];
+  mFuncLast = stored[5];
+  forgetIndexes();
+  size_t at = 6;
+  for (EXTCompElement* e = mElements; e; e = e->next(), at += 7) {
+    for (int16_t kind : {kElemProperties, kElemEvents, kElemMethods})
+      e->setrange(kind, stored[at + 1 + 2 * (kind - kElemProperties)], stored[at + 2 + 2 * (kind - kElemProperties)]);
+  }
+  mFlags |= kCompUsable;
+  return true;
+}

@@ -420,6 +420,15 @@ void EXTCompItem::getIconsLst(uchar build, int32_t count) {
   }
 }
 
+void EXTCompItem::forgetIndexes() {
+  delete mFunctionIndex;
+  mFunctionIndex = nullptr;
+  for (EXTCompElement* e = mElements; e; e = e->next()) {
+    e->setindex(nullptr);
+    e->mAttBuilt = false;
+  }
+}
+
 void EXTCompItem::buildLoadInfo(uchar refreshIcons) {
   if (!mList) return;
   if (refreshIcons) getIconsLst(0, 0);
@@ -428,8 +437,7 @@ void EXTCompItem::buildLoadInfo(uchar refreshIcons) {
   for (EXTCompElement* e = mElements; e; e = e->next()) ++components;
   qlist q(mList);
   while (q.linecnt() > components) q.delline(q.linecnt());
-  delete mFunctionIndex;
-  mFunctionIndex = nullptr;
+  forgetIndexes();
   int32_t first = 0, last = 0;
   getComponentLst(nullptr, 0, kElemConstants, first, last, 0);
   setLine(0, kElemConstants, first, last);
@@ -438,8 +446,6 @@ void EXTCompItem::buildLoadInfo(uchar refreshIcons) {
   getComponentLst(nullptr, 0, kElemFunctions, first, last, 0);
   setLine(0, kElemFunctions, first, last);
   for (EXTCompElement* e = mElements; e; e = e->next()) {
-    e->setindex(nullptr);
-    e->mAttBuilt = false;
     for (int16_t kind : {kElemProperties, kElemEvents, kElemMethods}) {
       getComponentLst(nullptr, e->id(), kind, first, last, 0);
       e->setrange(kind, first, last);

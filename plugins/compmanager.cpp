@@ -474,7 +474,7 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
     if (((mFlags & kCompStartup) || inZemraPrefs()) && load()) mFlags |= kCompUsable;
     if (mFlags & kCompUsable) {
       getIconsLst(0, 0);
-      buildLoadInfo(0);
+      describeUsable();
       unload(0);
     }
     return 0;
@@ -538,8 +538,18 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   // 7, 8.
   if ((mFlags & kCompStartup) || inZemraPrefs()) mFlags |= kCompUsable;
   getIconsLst(1, static_cast<int32_t>(count));
-  if (mFlags & kCompUsable) buildLoadInfo(0);
+  if (mFlags & kCompUsable) describeUsable();
   return 0;
+}
+
+void EXTCompItem::describeUsable() {
+  // A library of session objects lists what its running peer has (the
+  // Java classes found at this start), not what its files hold: it is
+  // asked every time.
+  const bool keep = !(mFlags & kCompSQLSession);
+  if (keep && loadDescription()) return;
+  buildLoadInfo(0);
+  if (keep) storeDescription();
 }
 
 bool EXTCompItem::getXCompInfo() {

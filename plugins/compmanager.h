@@ -220,6 +220,15 @@ class EXTCompItem {
   void getIconsLst(uchar build, int32_t count);
   // The full description: every kind's declarations.
   void buildLoadInfo(uchar refreshIcons);
+  // The description buildLoadInfo makes, kept in the cache for the
+  // library's unchanged files, and read back in its place (compcache.cpp).
+  void storeDescription() const;
+  bool loadDescription();
+  std::vector<int32_t> descriptionRanges() const;
+  // Describes a usable library: what was kept, else the library itself.
+  void describeUsable();
+  // Drops the indexes built from the description.
+  void forgetIndexes();
   // The component's name and id (compicons.cpp).
   bool getCompName(int32_t index, uchar on, std::string& name);
   bool getCompId(const std::string& name, int32_t& id);

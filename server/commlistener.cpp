@@ -572,7 +572,9 @@ bool COMMpump() {
         if (m.window == nullptr && m.message >= kCommMsgListenerIdle && m.message <= kCommLastMessage)
           COMMsocketsMessage(m.message, m.wparam, m.lparam);
       },
-      256);
+      // What was queued when the pass began, all of it: a fixed share let
+      // the closes that free connections fall behind under load.
+      NETpendingMessages());
   static int64_t sLastCheck = 0;
   const int64_t now = webtext::nowms();
   if (now - sLastCheck >= kTimeCheckMs) {

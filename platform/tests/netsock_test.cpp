@@ -59,6 +59,29 @@ TEST(NetSock, AReadableSocketIsToldOnceUntilItIsReadAgain) {
   closesocket(sv[0]);
 }
 
+// A send that took every byte asks for no write notice; one refused for
+// want of room asks for one, told once the peer has read.
+TEST(NetSock, OnlyASendThatFoundNoRoomAsksForTheWriteNotice) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ASSERT_EQ(WSAAsyncSelect(sv[0], nullptr, kMessage, kFDConnected), 0);
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDWrite});
+  char buf[4096] = {};
+  EXPECT_EQ(WSsend(sv[0], "reply", 5, 0), 5);
+  EXPECT_TRUE(events(sv[0]).empty()) << "all sent: nothing to wait for";
+  ssize_t n = 0;
+  while ((n = WSsend(sv[0], buf, sizeof buf, 0)) > 0) {
+  }
+  EXPECT_EQ(n, -1);
+  EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << errno;
+  ASSERT_EQ(::fcntl(sv[1], F_SETFL, O_NONBLOCK), 0);
+  while (::read(sv[1], buf, sizeof buf) > 0) {
+  }
+  EXPECT_EQ(events(sv[0]), std::vector<int32_t>{kFDWrite});
+  ::close(sv[1]);
+  closesocket(sv[0]);
+}
+
 TEST(NetSock, ThePeersCloseIsToldWhileNothingIsToBeRead) {
   int sv[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);

@@ -3,6 +3,7 @@
 // byte, a bundle that is not in a component folder; and the description
 // cache, which is not trusted beyond what it can check.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,6 +204,85 @@ TEST_F(Cache, ALineThatCannotBeReadIsDescribedAgain) {
   restart();
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(cachelines(), 0);
+}
+
+// A usable library's description (its components' properties, events and
+// methods) is kept too: the next start copies it and asks the library for
+// none of it; a newer module, or kept ranges that do not fit, have it
+// described again.
+TEST_F(Cache, AUsableLibrarysDescriptionIsKeptForTheNextStart) {
+  enginetest::progfolder prog("compdesc");
+  messagelog log;
+  makebundle(prog.dir, 0, "g.comp", "garbled");
+  gEXTCompManager->loadAll();
+  ASSERT_NE(gEXTCompManager->find("garbled", 1, 0, 0), nullptr);
+  gEXTCompManager->find("garbled", 1, 0, 0)->storeZemraPrefs(true);
+  auto asked = [&] {
+    const std::vector<std::string> lines = log.of("garbled");
+    return std::count(lines.begin(), lines.end(), "message 40000");
+  };
+  // What a start made of the library: its ranges, and the ids and names
+  // of its property and method lines.
+  auto described = [] {
+    EXTCompItem* item = gEXTCompManager->find("garbled", 1, 0, 0);
+    EXPECT_NE(item, nullptr);
+    std::vector<std::string> out;
+    if (!item) return out;
+    EXPECT_NE(item->flags() & kCompUsable, 0);
+    for (int32_t n : item->descriptionRanges()) out.push_back(std::to_string(n));
+    EXTCompElement* e = item->findElementList(7, 0, 1);
+    EXPECT_NE(e, nullptr);
+    if (!e) return out;
+    for (int16_t kind : {kElemProperties, kElemMethods})
+      for (int32_t line = e->first(kind); line && line <= e->last(kind); ++line) {
+        std::string text;
+        item->getElementName(line, text, 1, 0);
+        out.push_back(std::to_string(item->getIdFromListLn(line)) + " " + text);
+      }
+    return out;
+  };
+  restart();
+  const long cold = asked();
+  ASSERT_GT(cold, 0);
+  const std::vector<std::string> first = described();
+  ASSERT_GT(first.size(), 12u) << "ranges and lines";
+  restart();
+  EXPECT_EQ(asked(), cold) << "the kept description is read";
+  EXPECT_EQ(described(), first);
+  // A newer module is described again, and kept again.
+  const fs::path module = prog.dir / "components" / "g.comp" / "g.so";
+  fs::last_write_time(module, fs::last_write_time(module) + std::chrono::seconds(5));
+  restart();
+  EXPECT_EQ(asked(), cold + 1);
+  EXPECT_EQ(described(), first);
+  restart();
+  EXPECT_EQ(asked(), cold + 1);
+  // Kept ranges of another length, or that point past the kept lines.
+  const int32_t wrong[][2] = {{1, 2}, {99, 120}};
+  for (const auto& range : wrong) {
+    fldval* stored = nullptr;
+    ASSERT_TRUE(CFGgetConfigItem(cfgExtComponentsCache, 2, stored) && stored);
+    lsttype* list = stored->getlist(1, 1, 0);
+    ASSERT_NE(list, nullptr);
+    fldval bad;
+    if (range[0] == 1) {
+      bad.setbinary(kBinary, reinterpret_cast<const uchar*>(range), sizeof range, 0);
+    } else {
+      std::vector<int32_t> ranges = gEXTCompManager->find("garbled", 1, 0, 0)->descriptionRanges();
+      ranges[0] = range[0];
+      ranges[1] = range[1];
+      bad.setbinary(kBinary, reinterpret_cast<const uchar*>(ranges.data()),
+                    static_cast<int32_t>(ranges.size() * sizeof(int32_t)), 0);
+    }
+    qlist(list).putcval(1, 5, bad);
+    fldval back;
+    back.setlist(list, 1, 0);
+    CFGsetConfigItem(cfgExtComponentsCache, 2, back);
+    const long before = asked();
+    restart();
+    EXPECT_EQ(asked(), before + 1) << range[0];
+    EXPECT_EQ(described(), first) << range[0];
+  }
 }
 
 }  // namespace
