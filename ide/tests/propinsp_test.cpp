@@ -549,6 +549,11 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
   d->fullpage()->mouse(d->fullpage()->hwnd(), kWMlButtonDblClk, nullptr, nullptr, 1);
   runstacks();
   EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 3001u);
+  // Chosen, the dialog goes with its window (the event loop's pass, which
+  // a later test's drawing would otherwise meet with this test's library).
+  tqwnd::checkwclosed();
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(w->wfld), nullptr) << "the double click closed the dialog";
 }
 
 // A colour, pattern or line-style line opens its pop-up picker under the
