@@ -866,6 +866,11 @@ class formatrecords : public classobjects {
     const bool answered = ownattrib(item, cls, n, a, b, c, vp, result);
     asking = false;
     if (!answered) return false;
+    // The class's own answer may read its records again (an object's place
+    // reads its containers), which makes the record read above anew: the
+    // component is asked on the record as it is now.
+    record = recordof(*h.get(), n, 0);
+    if (record == nullptr) return true;
     if (b == kOpCanAssign && result.getlong() != 0 &&
         wrcomp::consent(bound, *record, kCompDesignCanAssign, nullptr, nullptr) != 0)
       result.setlong(0);
