@@ -14,6 +14,7 @@
 
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/xerrors.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ bool OSvideo() {
   // quit request, a document window closed is only that.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A wake-up that finds its window closed must not end the program.
+  xerrors::install();
   // The back buffers are copied straight into the windows, only what
   // changed. Left to itself, SDL shows each copy through a GL texture: the
   // offscreen driver through a software renderer, and X11 redraws the whole

@@ -13,6 +13,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
+#include "platform/xerrors.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ bool hasdisplay() {
 bool startsystemclipboard() {
   if (!hasdisplay()) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  xerrors::install();
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
   static sdlclipboard* system = new sdlclipboard;

@@ -4,7 +4,8 @@
 // with the back buffer and a golden picture; the pointer moved by the X
 // server reaches the window under it as SDL sends it; a screenshot of the
 // whole screen taken from outside shows the window as painted; a message
-// sheet that waits ends on an interrupt from the terminal. Without a
+// sheet that waits ends on an interrupt from the terminal; a wake-up that
+// finds its window closed leaves the program running. Without a
 // display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -16,9 +17,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/hwnd.h"
 #include "platform/navigate.h"
@@ -30,6 +34,7 @@
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "platform/wndevents.h"
+#include "platform/xerrors.h"
 
 // Last: Xlib (which SDL's window-manager header brings) defines names
 // (None, Bool, Status) the headers above use.
@@ -307,6 +312,107 @@ TEST_F(OnTheDisplay, AnInterruptFromTheTerminalEndsAMessageSheetWithNoButton) {
     EXPECT_EQ(modalSheetParent(), nullptr);
     terminalsignal::forget();
   }
+}
+
+// An event pushed from another thread while the main thread waits makes
+// SDL send a wake-up to one of the program's windows over a connection of
+// its own; the main thread may close that window meanwhile, and the server,
+// reading the two connections in its own order, answers the wake-up with
+// BadWindow. That error is let pass (and counted): first a send to a
+// window already destroyed, then, several times over, the race itself, its
+// order fixed by holding the server: a thread pushes an event while the
+// main thread waits with a pop-up open, the server holds the wake-up back
+// until the pop-up is gone, and the next wake-ups read the error.
+TEST_F(OnTheDisplay, AWakeUpThatFindsItsWindowClosedLeavesTheProgramRunning) {
+  ASSERT_TRUE(xerrors::installed());
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  Display* d = info.info.x11.display;
+  int32_t before = xerrors::passed();
+  const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(d, gone);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = gone;
+  e.xclient.format = 8;
+  XSendEvent(d, gone, False, NoEventMask, &e);
+  XSync(d, False);
+  EXPECT_EQ(xerrors::passed(), before + 1);
+
+  // The thread pushes one event each time it is asked, after a pause that
+  // lets the main thread settle into its wait.
+  std::atomic<int> asked{0};
+  std::atomic<bool> stop{false};
+  std::thread pusher([&] {
+    int done = 0;
+    while (!stop.load()) {
+      if (asked.load() == done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      SDL_Event pushed{};
+      pushed.type = SDL_USEREVENT;
+      SDL_PushEvent(&pushed);
+      ++done;
+    }
+  });
+  const auto drain = [] {
+    SDL_Event got;
+    while (SDL_PollEvent(&got)) {
+    }
+  };
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    before = xerrors::passed();
+    // The newest window is the one SDL wakes.
+    auto* popup = new OSwindow(qrect{200, 200, 239, 319}, 0, kOSclassOverlay);
+    SDL_ShowWindow(popup->sdl());
+    XSync(d, False);
+    drain();
+    XGrabServer(d);
+    XSync(d, False);
+    asked.fetch_add(1);
+    // Until the pushed event arrives: the window's own events may come
+    // first, and the wake-up goes out only while the queue is empty.
+    SDL_Event got;
+    while (SDL_WaitEventTimeout(&got, 200) != 0 && got.type != SDL_USEREVENT) {
+    }
+    delete popup;
+    XUngrabServer(d);
+    XSync(d, False);
+    // The error comes back on SDL's connection, read as it sends the next
+    // wake-ups.
+    const uint32_t until = SDL_GetTicks() + 3000;
+    while (xerrors::passed() == before && SDL_GetTicks() < until) {
+      drain();
+      asked.fetch_add(1);
+      SDL_WaitEventTimeout(&got, 100);
+    }
+    EXPECT_EQ(xerrors::passed(), before + 1);
+  }
+  stop.store(true);
+  pusher.join();
+  drain();
+}
+
+// Any other X error still ends the program, as Xlib's own handler does.
+TEST_F(OnTheDisplay, AnyOtherXErrorStillEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  Display* d = info.info.x11.display;
+  EXPECT_EXIT(
+      {
+        const Window gone = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+        XDestroyWindow(d, gone);
+        XMapWindow(d, gone);
+        XSync(d, False);
+      },
+      ::testing::ExitedWithCode(1), "X Error");
 }
 
 }  // namespace
