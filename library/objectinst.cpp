@@ -5,6 +5,7 @@
 #include "engine/notation/attcodes.h"
 #include "library/objectpools.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,6 +20,8 @@
 #include "data/dmclient.h"
 #include "engine/method/aparr.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqilist.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
@@ -93,6 +96,152 @@ class constructing {
   constructing& operator=(const constructing&) = delete;
 };
 
+// The objects held in list cells whose methods are running. A list keeps
+// one line in values at a time: when a method of a cell's object reads
+// another line of the same list (itself or through a method it calls), the
+// line it runs on is written out to its stored form and the cell lets go
+// of its instance. The instance the method runs on stays until the
+// outermost of its calls ends, and then goes back to its line, what the
+// method did after the read with it. Touched inside the shared-data
+// critical region.
+struct cellrun {
+  objectinst* object;
+  int32_t calls;             // calls of its methods under way
+  bool letgo;                // its cell let go of it meanwhile
+  std::vector<uchar> form;   // the stored form its line kept then
+};
+std::vector<cellrun>& cellruns() {
+  static auto* list = new std::vector<cellrun>;
+  return *list;
+}
+// How many entries the list has, read without the region: most calls find
+// none and go on at once.
+std::atomic<int32_t> gCellRuns{0};
+
+bool isrunning(objectinst* object) {
+  if (gCellRuns.load(std::memory_order_acquire) == 0) return false;
+  threadCritical crit;
+  for (const cellrun& run : cellruns())
+    if (run.object == object) return true;
+  return false;
+}
+
+std::vector<uchar> storedform(objectinst* object) {
+  handle form;
+  object->todisk(form);
+  const auto* at = static_cast<const uchar*>(form.data());
+  return std::vector<uchar>(at, at + (at != nullptr ? form.used() : 0));
+}
+
+// Marks a held object let go of by its cell, with the stored form its line
+// keeps: true when it is held, and so stays.
+bool keptwhilerunning(objectinst* object) {
+  if (!isrunning(object)) return false;
+  std::vector<uchar> form = storedform(object);
+  threadCritical crit;
+  for (cellrun& run : cellruns())
+    if (run.object == object) {
+      run.letgo = true;
+      run.form = std::move(form);
+      return true;
+    }
+  return false;
+}
+
+void forgetrunning(objectinst* object) {
+  if (gCellRuns.load(std::memory_order_acquire) == 0) return;
+  threadCritical crit;
+  std::vector<cellrun>& list = cellruns();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].object == object) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      gCellRuns.fetch_sub(1, std::memory_order_release);
+      return;
+    }
+}
+
+// Whether a cell holds what the line was given when its object was let go
+// of: the same stored form, or an instance made from it and not changed.
+bool holdsform(fldval& value, const std::vector<uchar>& form) {
+  if (value.gettype() != kObject) return false;
+  if (value.getkind() == fvObject) {
+    objectinst* there = value.getobjectinst();
+    return there != nullptr && storedform(there) == form;
+  }
+  uchar* at = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  value.getbinary(at, n, lock);
+  return n >= 0 && static_cast<size_t>(n) == form.size() && (n == 0 || std::memcmp(at, form.data(), form.size()) == 0);
+}
+
+// An object its cell let go of while its method ran goes back to the line
+// it ran on, in place of what the line kept of it, when the line keeps
+// that still (not moved, changed or removed since); else it goes.
+void putback(objectinst* object, tqitemref* cell, int32_t line, const std::vector<uchar>& form) {
+  fldval* value = tqitemref::liveident(cell) != 0 ? listnotation::cellforupdate(cell, line) : nullptr;
+  if (value != nullptr && holdsform(*value, form)) {
+    value->setobject(object, 1);
+    return;
+  }
+  object->deleteOrReuse();
+}
+
+// Holds an object for one call of its methods: the first call made through
+// a list cell enters it among the running ones, nested calls count, and the
+// end of the outermost puts it back when its cell let go of it.
+class runningincell {
+ public:
+  runningincell(objectinst* object, tqitemref* item) : mObject(object) {
+    const bool cell = item != nullptr && item->kind() == itemkinds::kListelemItem;
+    if (!cell && gCellRuns.load(std::memory_order_acquire) == 0) return;
+    {
+      threadCritical crit;
+      for (cellrun& run : cellruns())
+        if (run.object == object) {
+          ++run.calls;
+          mHeld = true;
+          return;
+        }
+    }
+    if (!cell) return;
+    mLine = listnotation::cellline(item);
+    if (mLine == 0) return;
+    threadCritical crit;
+    cellruns().push_back({object, 1, false, {}});
+    gCellRuns.fetch_add(1, std::memory_order_release);
+    mHeld = true;
+    mCell = item;
+  }
+  ~runningincell() {
+    if (!mHeld) return;
+    bool letgo = false;
+    std::vector<uchar> form;
+    {
+      threadCritical crit;
+      std::vector<cellrun>& list = cellruns();
+      size_t i = 0;
+      while (i < list.size() && list[i].object != mObject) ++i;
+      // The object went some other way (deleted outright).
+      if (i == list.size()) return;
+      if (--list[i].calls > 0) return;
+      letgo = list[i].letgo;
+      form = std::move(list[i].form);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      gCellRuns.fetch_sub(1, std::memory_order_release);
+    }
+    if (letgo) putback(mObject, mCell, mLine, form);
+  }
+  runningincell(const runningincell&) = delete;
+  runningincell& operator=(const runningincell&) = delete;
+
+ private:
+  objectinst* mObject;
+  tqitemref* mCell = nullptr;
+  int32_t mLine = 0;
+  bool mHeld = false;
+};
+
 }  // namespace
 
 static extobjectmaker& extmaker();
@@ -129,6 +278,7 @@ void objectinst::bindextsuper(objectinst* from) {
 
 bool objectinst::customattrib(tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                               valpasstype& block, fldval& result) {
+  runningincell running(this, item);
   if (appinst::customattrib(item, field, name, attnum, op, sub, block, result)) return true;
   if (mExtSuper == nullptr) return false;
   // The class levels come before the component: a method of theirs named
@@ -181,6 +331,7 @@ void objectinst::setInstanceInfo(fldval&) {}
 intptr_t objectinst::componentmessage(uint32_t, void*, const locptype&) { return 0; }
 
 objectinst::~objectinst() {
+  forgetrunning(this);
   if (mExtSuper != nullptr) {
     mExtSuper->mExtHolder = nullptr;
     mExtSuper->deleteOrReuse();
@@ -334,6 +485,8 @@ objectinst* objectinst::makefromdisk(const locptype&, const uchar* bytes, int32_
 }
 
 void objectinst::deleteOrReuse() {
+  // A cell's object whose method runs stays until the method ends.
+  if (keptwhilerunning(this)) return;
   // A pool member waiting in its pool stays with the pool.
   if (mPoolMember && !mAssigned) return;
   // One whose binding copies still share waits for the last of them (which

@@ -280,12 +280,17 @@ bool tqiListelem::token1(const locptype& loc, int32_t capacity, uchar* buf, int3
   return listcoltoken(this, mColumn, loc, capacity, buf, len);
 }
 
+int32_t tqiListelem::lineof(lsttype* list) const {
+  if (mRow != 0) return mRow;
+  return list->isrow() ? 1 : list->curline();
+}
+
 bool tqiListelem::hascustomatt(superinst** inst, seqpt*, uchar) {
   if (inst == nullptr) return true;
   *inst = nullptr;
   lsttype* list = listnotation::getlstptr(this, nullptr, 0, 1, 0);
   if (list == nullptr) return true;
-  const int32_t row = mRow == 0 ? (list->isrow() ? 1 : list->curline()) : mRow;
+  const int32_t row = lineof(list);
   fldval* cell = nullptr;
   list->getcvalp(row, mColumn, cell, 0);
   if (cell == nullptr) return true;
@@ -439,6 +444,20 @@ void listnotation::bindcellobject(tqitemref* cell, objectinst* object) {
   short steps = 0;
   cell->getlststuff(1, 0, var, steps, nullptr, nullptr);
   objects().setholder(object, var, nullptr, 0);
+}
+
+int32_t listnotation::cellline(tqitemref* cell) {
+  auto* elem = dynamic_cast<tqiListelem*>(cell);
+  lsttype* list = elem != nullptr ? getlstptr(elem, nullptr, 0, 1, 0) : nullptr;
+  return list != nullptr ? elem->lineof(list) : 0;
+}
+
+fldval* listnotation::cellforupdate(tqitemref* cell, int32_t line) {
+  auto* elem = dynamic_cast<tqiListelem*>(cell);
+  lsttype* list = elem != nullptr ? getlstptr(elem, nullptr, 1, 1, 0) : nullptr;
+  fldval* value = nullptr;
+  if (list != nullptr) list->getcvalp(line, elem->column(), value, 1);
+  return value;
 }
 
 void listnotation::getlistelement(tqitemref* item, const locptype& loc, lsttype* list, valpasstype& vp,

@@ -90,6 +90,8 @@ class tqiListelem : public tqitemref {
   int32_t row() const { return mRow; }
   void setcolumn(int16_t column) { mColumn = column; }
   void setrow(int32_t row) { mRow = row; }
+  // The line the cell names in list, the list that holds it.
+  int32_t lineof(lsttype* list) const;
   listlock& lock() { return mLock; }
   // Locks, in the cell's own lock, the list that holds the cell (found along
   // the path, read for update when asked); the list, or null.
@@ -171,6 +173,13 @@ tqitemref* getlstnotation(tqitemref* item, uchar skipOwnCell, uchar mustBeCell, 
 // holds the cell (objectinst::setfnxn), which gives it the task of that
 // variable's instance.
 void bindcellobject(tqitemref* cell, objectinst* object);
+// The line a cell item names now (its row, or for row 0 the current line
+// of the list that holds it); 0 when the item is no cell or reaches no
+// list.
+int32_t cellline(tqitemref* cell);
+// The cell item's column on that line of the list that holds it, read for
+// update; null when the list, the line or the column is gone.
+fldval* cellforupdate(tqitemref* cell, int32_t line);
 // The call form of a list with a column (name, field or number) and a row:
 // an item reference to a new cell item under a copy of item, or an empty
 // item reference.

@@ -88,5 +88,51 @@ TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   delete inst;
 }
 
+// A method running on a cell's object reads another line of the same list
+// (here through a second method, and directly): the line it runs on is
+// written out meanwhile, and the method goes on on its own instance to its
+// end, what it did after the read written back to its line; unless the
+// line went meanwhile.
+TEST_F(ObjectCell, AMethodOfACellsObjectThatReadsAnotherLineGoesOnAndIsKept) {
+  const fmtref job = addclass("job", kFmtTask);
+  addvar(job, 125, "tl", kList);
+  setdesigntask(counter, "job");
+  setdesigntask(holder, "job");
+  addvar(counter, 126, "m");
+  method(counter, "$other", "Return tl.2.thing.n");
+  method(counter, "$outer", "set n to n+1\nDo $cinst.$other()\nset n to n+10\nReturn n");
+  method(counter, "$direct", "set n to n+1\nset m to tl.2.thing.n\nset n to n+100\nReturn n");
+  method(counter, "$m", "Return m");
+  method(counter, "$leave", "Do tl.$remove(1)\nset n to n+1000\nReturn n");
+  auto* task = new appinst(job, nullptr, nullptr, kInstTask, nullptr);
+  threadGMvars::current().curtask = task;
+  lsttype* list = objectlist("thing", counter, 2);
+  {
+    fldval value;
+    value.setlist(list, 1, 0);
+    vtGetcrb(task->getloc(), 125)->putfval(1, value);
+  }
+  method(holder, "$run", "Do tl.2.thing.$bump()\nDo tl.2.thing.$bump()\nReturn tl.1.thing.$outer()");
+  method(holder, "$again", "Return tl.1.thing.$bump()");
+  method(holder, "$direct", "Return tl.1.thing.$direct()");
+  method(holder, "$seen", "Return tl.1.thing.$m()");
+  method(holder, "$leave", "Return tl.1.thing.$leave()");
+  method(holder, "$left", "Return tl.$linecount*100+tl.1.thing.n");
+  auto* inst = new objectinst(holder, nullptr, nullptr);
+  inst->settask(task, job.cls);
+  threadGMvars::current().errcode = 0;
+  EXPECT_EQ(num(sendto(inst, "$run")), 11);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  EXPECT_EQ(num(sendto(inst, "$again")), 12);
+  EXPECT_EQ(num(sendto(inst, "$direct")), 113);
+  EXPECT_EQ(num(sendto(inst, "$seen")), 2);
+  // A method whose line goes while it runs ends on its instance, which
+  // then goes too: the line that took its place keeps its own object.
+  EXPECT_EQ(num(sendto(inst, "$leave")), 1113);
+  EXPECT_EQ(num(sendto(inst, "$left")), 102);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  delete inst;
+}
+
 }  // namespace
 }  // namespace libtest
