@@ -127,10 +127,10 @@ bool isrunning(objectinst* object) {
 }
 
 std::vector<uchar> storedform(objectinst* object) {
-  handle form;
-  object->todisk(form);
-  const auto* at = static_cast<const uchar*>(form.data());
-  return std::vector<uchar>(at, at + (at != nullptr ? form.used() : 0));
+  ownedhandle form;
+  object->todisk(form.h);
+  const auto* at = static_cast<const uchar*>(form.h.data());
+  return std::vector<uchar>(at, at + (at != nullptr ? form.h.used() : 0));
 }
 
 // Marks a held object let go of by its cell, with the stored form its line
