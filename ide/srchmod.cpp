@@ -130,9 +130,10 @@ void tqfMsrchmod::emptyline(short n) {
 
 bool tqfMsrchmod::docopy() {
   if (!online()) return false;
-  handle fresh;
+  // The new record's bytes are written into fresh, which is ours to free.
+  ownedhandle fresh;
   short err = 0;
-  srchfmt one(fresh, mRef, &err);
+  srchfmt one(fresh.h, mRef, &err);
   if (err != 0) return false;
   one.setnum(1);
   if (!one.copyline(*mFmt, row())) return false;

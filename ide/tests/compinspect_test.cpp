@@ -126,6 +126,10 @@ TEST_P(ComponentInInspector, TheStoreOffersItAndItsTileMakesIt) {
   // The new object answers its component's own property.
   run("set n to " + field + "." + c.property + ".$assign(" + c.value + ")");
   EXPECT_EQ(run("set n to " + field + "." + c.property).n, c.expected);
+  // The editor goes while the component's library is loaded: its fields'
+  // components hear of their end only through it (the folder lets the
+  // library go as the test ends, before the fixture's tear-down).
+  delete editor;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, ComponentInInspector, ::testing::ValuesIn(plugintest::kWalkCases),
