@@ -223,9 +223,13 @@ class OwnApplication : public programfx {
           m.x = e.xconfigure.x, m.y = e.xconfigure.y, m.width = e.xconfigure.width, m.height = e.xconfigure.height;
           break;
         }
-        case MapNotify:
-          at(e.xmap.window).shown = true;
+        case MapNotify: {
+          // Shown, or shown again (a pop-up's window kept for the next).
+          mapped& m = at(e.xmap.window);
+          m.shown = true;
+          m.gone = false;
           break;
+        }
         case UnmapNotify:
           at(e.xunmap.window).gone = true;
           break;
@@ -471,10 +475,41 @@ class OwnApplication : public programfx {
   }
 
   // A popup menu's line picked by its letter, the menu opened by a press
-  // and release (the letter goes to the window with the keyboard).
+  // and release (the letter goes to the window with the keyboard) and
+  // waited for: a letter sent before the menu shows goes to the window
+  // under it.
   void menuline(const char* title, int x, int y, unsigned int which, KeySym letter) {
+    const std::vector<Window> windows = showing();
+    cairo_surface_t* before = look(title);
     handclick(title, x, y, which);
+    EXPECT_TRUE(popupshown(title, before, windows)) << "no pop-up menu showed after the click in " << title;
+    settle(title);
     keys(title, {letter});
+  }
+  // Whether a pop-up shows (waited for): drawn inside the window, which
+  // then looks different from before, or in a window of its own, one not
+  // among those shown before.
+  bool popupshown(const char* title, cairo_surface_t* before, const std::vector<Window>& windows) {
+    bool shown = false;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (!shown && std::chrono::steady_clock::now() < until) {
+      for (Window w : showing())
+        if (std::find(windows.begin(), windows.end(), w) == windows.end()) shown = true;
+      if (cairo_surface_t* now = shown ? nullptr : look(title)) {
+        shown = !same(before, now);
+        cairo_surface_destroy(now);
+      }
+      if (!shown) std::this_thread::sleep_for(50ms);
+    }
+    if (before) cairo_surface_destroy(before);
+    return shown;
+  }
+  // The top-level windows shown now, as the root's watch has seen them.
+  std::vector<Window> showing() {
+    std::vector<Window> shown;
+    for (const mapped& m : mappedwindows())
+      if (m.shown && !m.gone) shown.push_back(m.w);
+    return shown;
   }
 
   // The library as the environment wrote it, compared class by class with
