@@ -88,6 +88,15 @@ struct level {
   uchar name = 0;    // the last operand at this level was a name
 };
 
+// The open parentheses and calls of a scan, the innermost at depth (0 the
+// calculation itself). Apart from the scan, which then keeps its own state
+// in registers.
+struct levels {
+  level at[kMaxDepth + 1];
+  int depth = 0;
+  level& top() { return at[depth]; }
+};
+
 // The operator table and the name stop set with the locale separator in
 // place of the comma.
 struct scansets {
@@ -214,15 +223,23 @@ constexpr bool closerulessorted() {
     if (kCloseRules[i - 1].fn >= kCloseRules[i].fn) return false;
   return true;
 }
-static_assert(closerulessorted(), "the close rules are looked up by function number");
+static_assert(closerulessorted(), "one close rule a function, in order of function number");
+
+// The rules by function number, so that a parenthesis finds its rule in
+// one step: up to the highest function with a rule.
+constexpr int32_t kCloseRuleFns = std::end(kCloseRules)[-1].fn + 1;
+struct closeindex {
+  closerule rule[kCloseRuleFns] = {};
+};
+constexpr closeindex makecloseindex() {
+  closeindex index;
+  for (const closeentry& e : kCloseRules) index.rule[e.fn] = e.rule;
+  return index;
+}
+constexpr closeindex kCloseIndex = makecloseindex();
 
 // The close rule of a function, null when it has none.
-closerule closerulefor(int32_t fn) {
-  const closeentry* const last = std::end(kCloseRules);
-  const closeentry* const at =
-      std::lower_bound(std::begin(kCloseRules), last, fn, [](const closeentry& e, int32_t f) { return e.fn < f; });
-  return at != last && at->fn == fn ? at->rule : nullptr;
-}
+closerule closerulefor(int32_t fn) { return fn >= 0 && fn < kCloseRuleFns ? kCloseIndex.rule[fn] : nullptr; }
 
 // What a step of the scan answers besides a code to end with: go on
 // scanning, or (for a name) the step does not apply.
@@ -234,9 +251,9 @@ constexpr int16_t kScanNotMine = -2;
 // step reads one token at p, writes it to out and moves p past it.
 struct calcscan {
   calcscan(const locptype& at, const uchar* from, int32_t first, int32_t end, const termset& stops,
-           const scansets& scanning, int32_t& errfrom, int32_t& errto, hptr& into, uchar fileclasses)
-      : loc(at), text(from), start(first), limit(end), terms(stops), sets(scanning), errstart(errfrom), errend(errto),
-        out(into), allowFileClass(fileclasses) {}
+           const scansets& scanning, levels& open, int32_t& errfrom, int32_t& errto, hptr& into, uchar fileclasses)
+      : loc(at), text(from), start(first), limit(end), terms(stops), sets(scanning), lv(open), errstart(errfrom),
+        errend(errto), out(into), allowFileClass(fileclasses) {}
 
   const locptype& loc;
   const uchar* text;
@@ -244,14 +261,13 @@ struct calcscan {
   int32_t limit;
   const termset& terms;
   const scansets& sets;
+  levels& lv;
   int32_t& errstart;
   int32_t& errend;
   hptr& out;
   uchar allowFileClass;
 
   int32_t p = start;
-  level stack[kMaxDepth + 1];
-  int depth = 0;
   bool operand = false;
   // The last token is an operator that still wants its operand ("1+",
   // "-"): a calculation or a parenthesis that ends there is incomplete, and
@@ -273,7 +289,9 @@ struct calcscan {
   // 1. A terminator at depth 0 ends the calculation, except where the
   // marker begins with it: a field list stops at "/" (its qualifiers), and
   // a quoted name its items show (such as "//~//") must still read back.
-  bool atterminator(bool marker) const { return depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit); }
+  bool atterminator(bool marker) const {
+    return lv.depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit);
+  }
 
   // The operator at p whose first character's code is given, a
   // two-character comparison taken whole; the position after it in next. 0
@@ -297,18 +315,18 @@ struct calcscan {
 
   // ")" of a grouping or a call: the call's own rule, then its count.
   int16_t closelevel() {
-    if (depth == 0) return fail(kErrTokUnopened, p, p + 1);
+    if (lv.depth == 0) return fail(kErrTokUnopened, p, p + 1);
     if (dangling) return fail(kErrTokOperand, p, p + 1);
-    level& lv = stack[depth];
-    if (const closerule rule = closerulefor(lv.fn)) {
-      const int16_t err = rule(lv);
+    level& call = lv.top();
+    if (const closerule rule = closerulefor(call.fn)) {
+      const int16_t err = rule(call);
       if (err != 0) return fail(err, p, p + 1);
     }
     // A call of a function that takes up to 100 (or 1000) parameters
     // has no least number: only the classes with a fixed number test
     // for too few.
-    if (lv.cls < 99 && lv.count >= 1 && lv.count <= 9) return fail(kErrTokTooFew, p, p + 1);
-    --depth;
+    if (call.cls < 99 && call.count >= 1 && call.count <= 9) return fail(kErrTokTooFew, p, p + 1);
+    --lv.depth;
     tokpriv::put(out, kOpClose);
     operand = true;
     return kScanOn;
@@ -317,8 +335,8 @@ struct calcscan {
   // "(" of a plain grouping.
   int16_t openlevel() {
     if (operand) return fail(kErrTokOperand, p, p + 1);
-    if (depth >= kMaxDepth) return fail(kErrTokDepth, p, p + 1);
-    stack[++depth] = level{};
+    if (lv.depth >= kMaxDepth) return fail(kErrTokDepth, p, p + 1);
+    lv.at[++lv.depth] = level{};
     tokpriv::put(out, kOpOpen);
     operand = false;
     return kScanOn;
@@ -327,8 +345,8 @@ struct calcscan {
   // The parameter separator of a call.
   int16_t separator() {
     if (!operand) return fail(kErrTokOperand, p, p + 1);
-    if (depth == 0 || stack[depth].count == 0) return fail(kErrTokSeparator, p + 1, p + 2);
-    --stack[depth].count;
+    if (lv.depth == 0 || lv.top().count == 0) return fail(kErrTokSeparator, p + 1, p + 2);
+    --lv.top().count;
     tokpriv::put(out, kOpSep);
     operand = false;
     return kScanOn;
@@ -377,7 +395,7 @@ struct calcscan {
 
   // The operand just written was a literal (named is false) or a name.
   void tookoperand(bool named, int32_t next) {
-    stack[depth].name = named ? 1 : 0;
+    lv.top().name = named ? 1 : 0;
     operand = true;
     p = next;
   }
@@ -421,7 +439,7 @@ struct calcscan {
     int32_t i = p + 1;
     while (i < limit) {
       const uchar d = text[i];
-      if (depth == 0 && terms.has(d)) break;
+      if (lv.depth == 0 && terms.has(d)) break;
       if ((d == '+' || d == '-') && (text[i - 1] == 'E' || text[i - 1] == 'e')) {
         ++i;
         continue;
@@ -461,7 +479,7 @@ struct calcscan {
     while (q < limit) {
       const uchar d = text[q];
       if (d == '(' || sets.namestop.has(d)) break;
-      if (depth == 0 && terms.any() && terms.stopsat(text, q, limit)) break;
+      if (lv.depth == 0 && terms.any() && terms.stopsat(text, q, limit)) break;
       ++q;
     }
     return q;
@@ -480,13 +498,13 @@ struct calcscan {
     short fn = 0;
     int32_t extid = 0;
     if (!functions().functionNameToOpcode(name, fn, extid)) return kScanNotMine;
-    if (depth >= kMaxDepth) return fail(kErrTokDepth, p, q + 1);
-    level& lv = stack[++depth];
-    lv = level{};
-    lv.fn = fn;
-    lv.cls = countclass(fn);
-    lv.count = lv.cls;
-    lv.name = 1;
+    if (lv.depth >= kMaxDepth) return fail(kErrTokDepth, p, q + 1);
+    level& call = lv.at[++lv.depth];
+    call = level{};
+    call.fn = fn;
+    call.cls = countclass(fn);
+    call.count = call.cls;
+    call.name = 1;
     if (fn == kFuncExternal) {
       tokpriv::put(out, kTokExternal);
       str15 digits;
@@ -583,7 +601,7 @@ struct calcscan {
 
   // The end of the text: every level closed and no operand due.
   int16_t finish() {
-    if (depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
+    if (lv.depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
     if (dangling) return fail(kErrTokOperand, limit, limit + 1);
     return 0;
   }
@@ -605,7 +623,8 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
   static thread_local scansets sSets;
   if (sSets.separator != fsch) sSets = scansets();
   const termset terms(terminators);
-  calcscan scan(loc, text, start, end, terms, sSets, errstart, errend, out, allowFileClass);
+  levels open;
+  calcscan scan(loc, text, start, end, terms, sSets, open, errstart, errend, out, allowFileClass);
   while (scan.p < scan.limit) {
     const int16_t step = scan.step(end);
     if (step != kScanOn) return step;
