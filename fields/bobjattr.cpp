@@ -151,7 +151,8 @@ struct tqbobjattrs {
                          fldval& result) {
     if (operation == kOpText) {
       if (attribute != kAttFontNumber) return false;
-      result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, o.text.font.font, reportFonts), reportFonts).c_str(), kCsetNative), 0);
+      const int32_t entry = fldfonts::fontentry(lib, o.text.font.font, reportFonts);
+      result.setchar(str255(fldfonts::fontname(lib, entry, reportFonts).c_str(), kCsetNative), 0);
       return true;
     }
     switch (attribute) {
