@@ -10,6 +10,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttable.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -154,7 +155,7 @@ void tqtable::unlink() {
 
 int16_t tqtable::sortbuffer(cdeftype& key, const dmsortbuf::refillproc& refill, uchar shown, uchar breakAllowed) {
   if (shown) {
-    workwind(nullptr, breakAllowed, 0, kMsgTabSorting, nullptr, 0, 0, nullptr);
+    workwind(nullptr, breakAllowed, 0, kMsgBuildingTable, nullptr, 0, 0, nullptr);
     workinc(0, 0, 0);
   }
   const int16_t r = mBuf.sort(key, refill, breakAllowed);

@@ -34,9 +34,9 @@ inline constexpr int16_t kErrTabMode = 8150;     // the file is not in a data-fi
 // table may have. An error of its own (its text says so), never a break.
 inline constexpr int16_t kErrTabFull = 9110;
 inline constexpr int16_t kErrTabItems = 22066;   // more than 255 items in a query table
-// Working messages while rows are read and while they are sorted.
+// The working message while rows are read; while they are sorted, the sort
+// table's kMsgBuildingTable (core/data/lsttable.h).
 inline constexpr int32_t kMsgTabReading = 9100;
-inline constexpr int32_t kMsgTabSorting = 9101;
 // The largest sort buffer.
 inline constexpr int64_t kTabBufferMax = 0x70000000;
 

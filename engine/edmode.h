@@ -10,6 +10,11 @@
 
 class tqcStack;
 
+// The messages the end of an entry shows.
+inline constexpr int32_t kMsgFindFailed = 8202;     // the prompted find found nothing
+inline constexpr int32_t kMsgFindNoMainFile = 8206; // a prompted find with no main file
+inline constexpr int32_t kMsgDuplicateValue = 8207; // a unique value is in its index already
+
 // An enter-data mode: 0 off, 1 enter data, 2 enter data for a prompted find;
 // kEdmodeStack stands for the stack's mode (edmodeofstack).
 using edmodetype = int32_t;

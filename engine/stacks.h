@@ -248,7 +248,8 @@ class tqcSstack : public tqcStack {
   uint64_t barecallsmade = 0;
   static constexpr int32_t kDirectCalls = 32;
   // While false every callee is left to the loop: the path the callees run
-  // in its place are compared with.
+  // in its place are compared with. Set only by tests between runs, on the
+  // thread that runs the methods.
   static inline bool directcalls = true;
   str255 textbuf;
   fldval* valueSlots[kStackValueSlots];

@@ -123,7 +123,8 @@ class runspares {
   // How many runs were made in a kept run's memory.
   int64_t reused() const { return mReused; }
   // While false every run ends as delete ends it and nothing is kept: the
-  // path a kept run is compared with.
+  // path a kept run is compared with. Set only by tests between runs, on the
+  // thread that runs the methods.
   static inline bool keeping = true;
 
  private:

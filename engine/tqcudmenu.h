@@ -18,7 +18,7 @@ class fldval;
 class menuinst;
 
 // How many menu-line methods an installed menu is running now (raised
-// around its click handling).
+// around its click handling by the stack that runs it; read by any thread).
 extern std::atomic<int32_t> gInUserMenuMethod;
 
 class tqcUdmenu : public tqcmd {

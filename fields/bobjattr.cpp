@@ -121,6 +121,307 @@ int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
   return lines * GDIfontHeight(&text.font);
 }
 
+// One question udAttrib asks of an attribute's value: its get, assignment
+// or whether it can be assigned, with the value given when assigned.
+struct bobjask {
+  tqbobj& obj;
+  short attribute;
+  short operation;
+  fldval& v;
+  bool given;
+  tqappfile* lib;
+  bool reportText;  // a report's text object, whose colours are its style's
+  fldval& result;
+  // 1 or 0 as the answer, handled.
+  bool answer(bool on) {
+    result.setlong(on ? 1 : 0);
+    return true;
+  }
+};
+
+// The handlers of the attributes udAttrib answers itself, each true when
+// handled. A value an attribute cannot take is not handled, so that the
+// notation reports it as it would for any attribute; only a font size the
+// font does not have answers 0.
+struct tqbobjattrs {
+  using handler = bool (*)(bobjask& ask);
+
+  // The lists and texts of values (operation kOpList or kOpText).
+  static bool listortext(tqbobj& o, short attribute, short operation, tqappfile* lib, bool reportFonts,
+                         fldval& result) {
+    if (operation == kOpText) {
+      if (attribute != kAttFontNumber) return false;
+      const int32_t entry = fldfonts::fontentry(lib, o.text.font.font, reportFonts);
+      result.setchar(str255(fldfonts::fontname(lib, entry, reportFonts).c_str(), kCsetNative), 0);
+      return true;
+    }
+    switch (attribute) {
+      case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
+      case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
+      case kAttFontNumber: fontvaluelist(lib, result, reportFonts); return true;
+      case kAttBorderKind: borderlist(result, o.kind == tqbobj::kLine); return true;
+      case kAttFieldStyle:
+        STYfieldstyles::stylelist(tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr,
+                                  STYfieldstyles::kNoFieldType, result);
+        return true;
+      default: return false;
+    }
+  }
+
+  static bool name(bobjask& ask) {
+    if (ask.operation == kOpGet) {
+      ask.result.setchar(str255(std::to_string(ask.obj.ident).c_str(), kCsetNative), 0);
+      return true;
+    }
+    return ask.operation == kOpCanAssign ? ask.answer(false) : false;
+  }
+
+  static bool redraw(bobjask& ask) {
+    if (ask.operation != kOpGet) return false;
+    ask.obj.inval();
+    return ask.answer(true);
+  }
+
+  // $top, $left, $height and $width.
+  static bool place(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    const short attribute = ask.attribute;
+    // Places and sizes are the library's, as designed: the scaling to
+    // the screen's resolution taken back.
+    const int16_t resolution = FLDresolutionWord(ask.lib);
+    qrect designed = o.rect;
+    GDIscaleRect(&designed, static_cast<int16_t>(-resolution));
+    if (ask.operation == kOpGet) {
+      const int32_t at[] = {designed.top, designed.left, designed.bottom - designed.top + 1,
+                            designed.right - designed.left + 1};
+      ask.result.setlong(at[attribute - kAttTop]);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(true);
+    if (!ask.given) return ask.answer(false);
+    const int32_t n = ask.v.getlong();
+    o.inval();
+    const int part = attribute - kAttTop;
+    const bool sized = attribute == kAttHeight || attribute == kAttWidth;
+    FLDsetRectPart(designed, part, sized ? o.assignedsize(n, attribute == kAttHeight) : n);
+    GDIscaleRect(&designed, resolution);
+    // Only the side assigned takes the new place on the screen, scaled
+    // as the rectangle is: the sides not assigned stay where they stand,
+    // which need not be where their designed places scale to (a pixel
+    // move on the screen), and a move keeps the size shown. A size sets
+    // the far side where its designed place scales to, so that the size
+    // reads back as assigned; beside a pixel-moved near side it shows a
+    // pixel more or less than the size scaled.
+    const int32_t side[] = {designed.top, designed.left, designed.bottom, designed.right};
+    if (sized) (part == 2 ? o.rect.bottom : o.rect.right) = side[part];
+    else FLDsetRectPart(o.rect, part, side[part]);
+    o.setFlipped();
+    o.inval();
+    return ask.answer(true);
+  }
+
+  // $backcolor, $forecolor and $textcolor.
+  static bool colour(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    const short attribute = ask.attribute;
+    const bool textColour = attribute == kAttTextColour;
+    if (textColour ? false : ask.reportText) return false;
+    uint32_t& colour = textColour ? o.text.colour : attribute == kAttBackColour ? o.backcolour : o.forecolour;
+    if (ask.operation == kOpGet) {
+      ask.result.setlong(static_cast<int32_t>(colour));
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(textColour ? o.istextual() : o.kind != tqbobj::kLine);
+    if (!ask.given) return ask.answer(false);
+    const auto value = static_cast<uint32_t>(ask.v.getlong());
+    colour = value != kDefaultColour ? value
+             : textColour            ? kDefaultText
+             : attribute == kAttBackColour ? kDefaultBack
+                                           : kDefaultFore;
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool bordercolour(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation == kOpGet) {
+      ask.result.setlong(static_cast<int32_t>(o.border.pen.colour));
+      return true;
+    }
+    const bool penned = !o.istextual() && (o.kind != tqbobj::kBorder || o.border.style == kPenBorderPlain ||
+                                           o.border.style == kPenBorderDouble);
+    if (ask.operation == kOpCanAssign) return ask.answer(penned);
+    if (!ask.given) return ask.answer(false);
+    const auto value = static_cast<uint32_t>(ask.v.getlong());
+    o.border.pen.colour = value == kDefaultColour ? kDefaultLine : value;
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool backpattern(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.reportText) return false;
+    if (ask.operation == kOpGet) {
+      ask.result.setlong(o.pattern);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(o.kind != tqbobj::kLine || (o.flags & tqbobj::kFlagIsField));
+    if (!ask.given) return ask.answer(false);
+    const int32_t value = ask.v.getlong();
+    if (value < 0 || value > kLastPattern) return false;
+    o.pattern = static_cast<uint16_t>(value);
+    o.checkTransparency();
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool visible(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    // An object that is a field is shown and hidden as a field.
+    if (o.flags & tqbobj::kFlagIsField) return false;
+    const bool hidden = (o.moreflags & tqbobj::kMoreHidden) != 0;
+    if (ask.operation == kOpGet) return ask.answer(!hidden);
+    if (ask.operation == kOpCanAssign) return ask.answer(true);
+    if (!ask.given) return ask.answer(false);
+    const bool hide = ask.v.getlong() == 0;
+    if (hide != hidden) {
+      // Shown or hidden, the area is painted again either way.
+      if (hide) o.inval();
+      o.moreflags = static_cast<uchar>(hide ? o.moreflags | tqbobj::kMoreHidden : o.moreflags & ~tqbobj::kMoreHidden);
+      if (!hide) o.inval();
+    }
+    return ask.answer(true);
+  }
+
+  static bool fontsize(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation == kOpGet) {
+      ask.result.setlong(o.text.font.size);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(o.istextual());
+    if (!ask.given) return ask.answer(false);
+    const int32_t size = ask.v.getlong();
+    if (!tqfld::gIsFontSizeValid(size, o.text.font)) return ask.answer(false);
+    o.text.font.size = static_cast<int16_t>(size);
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool text(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (!o.istextual()) return false;
+    if (ask.operation == kOpGet) {
+      ask.result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(o.data.data()),
+                         static_cast<int32_t>(o.data.size()), 0);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(true);
+    if (!ask.given) return ask.answer(false);
+    uchar* p = nullptr;
+    int32_t length = 0;
+    hptrlock held;
+    ask.v.getchar(kCsetPlatform, p, length, held, 0);
+    const std::string typed = p && length > 0 ? std::string(reinterpret_cast<const char*>(p), length) : std::string();
+    // The text is tokenised where the owner's calculations run; one
+    // that does not tokenise is not taken.
+    locptype loc{};
+    o.levellocp(loc);
+    fldval tokens;
+    if (tokens.toksetcalc(loc, o.kind == tqbobj::kText ? kTextDataKind : kLabelDataKind, kCsetPlatform,
+                          reinterpret_cast<const uchar*>(typed.data()), static_cast<int32_t>(typed.size())) != 0)
+      return false;
+    o.inval();
+    o.data = typed;
+    // A copy of a value borrows its data: the object keeps its own.
+    o.calc = o.kind == tqbobj::kText ? tokens : fldval();
+    o.calc.makemine1();
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool textstyle(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation == kOpGet) {
+      ask.result.setconstant(kFirstTextStyle, kLastTextStyle, o.text.style);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(o.istextual());
+    uint8_t style = 0;
+    if (!ask.given) return ask.answer(false);
+    if (!tqfld::textStyleOf(ask.v, style)) return false;
+    o.text.style = style;
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool align(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation == kOpGet) {
+      ask.result.setconstant(kFirstJustify, kLastJustify, o.text.justification);
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(o.istextual() || (o.flags & tqbobj::kFlagReport));
+    int32_t n = 0;
+    if (!ask.given) return ask.answer(false);
+    if (!tqfld::justificationOf(ask.v, n)) return false;
+    // Only a report object keeps the old form's value.
+    o.text.justification = n == tqfld::kOldJustification && !(o.flags & tqbobj::kFlagReport) ? 0 : n;
+    o.inval();
+    return ask.answer(true);
+  }
+
+  static bool type(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation != kOpGet) return false;
+    ask.result.setconstant(kFirstKindConstant, kLastKindConstant, o.kind == tqbobj::kComponent ? kComponentType : o.kind);
+    return true;
+  }
+
+  static bool floatedges(bobjask& ask) {
+    tqbobj& o = ask.obj;
+    if (ask.operation == kOpGet) {
+      const uint32_t stored = tqfld::convFloatToQflt(static_cast<uchar>(o.floatedges));
+      ask.result.setconstant(kFirstFloat, kLastFloat, static_cast<int32_t>(stored));
+      return true;
+    }
+    if (ask.operation == kOpCanAssign) return ask.answer(true);
+    if (!ask.given) return ask.answer(false);
+    uchar ok = 0;
+    const int32_t code = ask.v.getlong(kFirstFloat, kLastFloat, &ok);
+    if (!ok) return false;
+    o.floatedges = tqfld::convQfltToFloat(static_cast<uint32_t>(code));
+    return ask.answer(true);
+  }
+
+  struct entry {
+    short attribute;
+    handler handle;
+  };
+  // By attribute number.
+  static constexpr entry kHandlers[] = {
+      {kAttName, name},           {kAttRedraw, redraw},         {kAttTop, place},
+      {kAttLeft, place},          {kAttHeight, place},          {kAttWidth, place},
+      {kAttBackColour, colour},   {kAttBackPattern, backpattern}, {kAttType, type},
+      {kAttText, text},           {kAttVisible, visible},       {kAttForeColour, colour},
+      {kAttFontSize, fontsize},   {kAttTextStyle, textstyle},   {kAttAlign, align},
+      {kAttFloat, floatedges},    {kAttBorderColour, bordercolour}, {kAttTextColour, colour},
+  };
+  static constexpr bool sorted() {
+    for (std::size_t i = 1; i < std::size(kHandlers); ++i)
+      if (kHandlers[i - 1].attribute >= kHandlers[i].attribute) return false;
+    return true;
+  }
+  // The handler of an attribute, null for those udAttribMore answers.
+  static handler handlerfor(short attribute) {
+    const entry* const last = std::end(kHandlers);
+    const entry* const at = std::lower_bound(std::begin(kHandlers), last, attribute,
+                                             [](const entry& e, short a) { return e.attribute < a; });
+    return at != last && at->attribute == attribute ? at->handle : nullptr;
+  }
+};
+static_assert(tqbobjattrs::sorted(), "the attribute handlers are looked up by attribute number");
+
 bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                       fldval& result) {
   if (subItem != 0) return false;
@@ -133,24 +434,8 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
   tqappfile* const lib = fldfonts::libraryof(tqfld::isValid(owner) ? owner->getApp() : nullptr, params);
   // A report object's font numbers are entries of the report font table.
   const bool reportFonts = (flags & kFlagReport) != 0;
-  if (operation == kOpList || operation == kOpText) {
-    if (operation == kOpText) {
-      if (attribute != kAttFontNumber) return false;
-      result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, text.font.font, reportFonts), reportFonts).c_str(), kCsetNative), 0);
-      return true;
-    }
-    switch (attribute) {
-      case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
-      case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
-      case kAttFontNumber: fontvaluelist(lib, result, reportFonts); return true;
-      case kAttBorderKind: borderlist(result, kind == kLine); return true;
-      case kAttFieldStyle:
-        STYfieldstyles::stylelist(tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr,
-                                  STYfieldstyles::kNoFieldType, result);
-        return true;
-      default: return false;
-    }
-  }
+  if (operation == kOpList || operation == kOpText)
+    return tqbobjattrs::listortext(*this, attribute, operation, lib, reportFonts, result);
   // A text object's text is a calculation of its data kind; a label's is
   // plain text.
   if (operation == tqfld::kOpCalcFlags) {
@@ -161,218 +446,10 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
   if (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) return false;
   fldval v;
   const bool given = operation == kOpAssign && item != nullptr && item->getparmval(1, params, v);
-  auto answer = [&](bool on) {
-    result.setlong(on ? 1 : 0);
-    return true;
-  };
   const bool reportText = (flags & kFlagReport) && istextual();
-  // A value an attribute cannot take is not handled, so that the notation
-  // reports it as it would for any attribute; only a font size the font
-  // does not have answers 0.
-  switch (attribute) {
-    case kAttName:
-      if (operation == kOpGet) {
-        result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
-        return true;
-      }
-      return operation == kOpCanAssign ? answer(false) : false;
-    case kAttRedraw:
-      if (operation != kOpGet) return false;
-      inval();
-      return answer(true);
-    case kAttTop:
-    case kAttLeft:
-    case kAttHeight:
-    case kAttWidth: {
-      // Places and sizes are the library's, as designed: the scaling to
-      // the screen's resolution taken back.
-      const int16_t resolution = FLDresolutionWord(lib);
-      qrect designed = rect;
-      GDIscaleRect(&designed, static_cast<int16_t>(-resolution));
-      if (operation == kOpGet) {
-        const int32_t at[] = {designed.top, designed.left, designed.bottom - designed.top + 1,
-                              designed.right - designed.left + 1};
-        result.setlong(at[attribute - kAttTop]);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(true);
-      if (!given) return answer(false);
-      const int32_t n = v.getlong();
-      inval();
-      const int part = attribute - kAttTop;
-      const bool sized = attribute == kAttHeight || attribute == kAttWidth;
-      FLDsetRectPart(designed, part, sized ? assignedsize(n, attribute == kAttHeight) : n);
-      GDIscaleRect(&designed, resolution);
-      // Only the side assigned takes the new place on the screen, scaled
-      // as the rectangle is: the sides not assigned stay where they stand,
-      // which need not be where their designed places scale to (a pixel
-      // move on the screen), and a move keeps the size shown. A size sets
-      // the far side where its designed place scales to, so that the size
-      // reads back as assigned; beside a pixel-moved near side it shows a
-      // pixel more or less than the size scaled.
-      const int32_t side[] = {designed.top, designed.left, designed.bottom, designed.right};
-      if (sized) (part == 2 ? rect.bottom : rect.right) = side[part];
-      else FLDsetRectPart(rect, part, side[part]);
-      setFlipped();
-      inval();
-      return answer(true);
-    }
-    case kAttBackColour:
-    case kAttForeColour:
-    case kAttTextColour: {
-      const bool textColour = attribute == kAttTextColour;
-      if (textColour ? false : reportText) return false;
-      uint32_t& colour = textColour ? text.colour : attribute == kAttBackColour ? backcolour : forecolour;
-      if (operation == kOpGet) {
-        result.setlong(static_cast<int32_t>(colour));
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(textColour ? istextual() : kind != kLine);
-      if (!given) return answer(false);
-      const auto value = static_cast<uint32_t>(v.getlong());
-      colour = value != kDefaultColour ? value
-               : textColour            ? kDefaultText
-               : attribute == kAttBackColour ? kDefaultBack
-                                             : kDefaultFore;
-      inval();
-      return answer(true);
-    }
-    case kAttBorderColour: {
-      if (operation == kOpGet) {
-        result.setlong(static_cast<int32_t>(border.pen.colour));
-        return true;
-      }
-      const bool penned = !istextual() && (kind != kBorder || border.style == kPenBorderPlain ||
-                                           border.style == kPenBorderDouble);
-      if (operation == kOpCanAssign) return answer(penned);
-      if (!given) return answer(false);
-      const auto value = static_cast<uint32_t>(v.getlong());
-      border.pen.colour = value == kDefaultColour ? kDefaultLine : value;
-      inval();
-      return answer(true);
-    }
-    case kAttBackPattern: {
-      if (reportText) return false;
-      if (operation == kOpGet) {
-        result.setlong(pattern);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(kind != kLine || (flags & kFlagIsField));
-      if (!given) return answer(false);
-      const int32_t value = v.getlong();
-      if (value < 0 || value > kLastPattern) return false;
-      pattern = static_cast<uint16_t>(value);
-      checkTransparency();
-      inval();
-      return answer(true);
-    }
-    case kAttVisible: {
-      // An object that is a field is shown and hidden as a field.
-      if (flags & kFlagIsField) return false;
-      const bool hidden = (moreflags & kMoreHidden) != 0;
-      if (operation == kOpGet) return answer(!hidden);
-      if (operation == kOpCanAssign) return answer(true);
-      if (!given) return answer(false);
-      const bool hide = v.getlong() == 0;
-      if (hide != hidden) {
-        // Shown or hidden, the area is painted again either way.
-        if (hide) inval();
-        moreflags = static_cast<uchar>(hide ? moreflags | kMoreHidden : moreflags & ~kMoreHidden);
-        if (!hide) inval();
-      }
-      return answer(true);
-    }
-    case kAttFontSize: {
-      if (operation == kOpGet) {
-        result.setlong(text.font.size);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(istextual());
-      if (!given) return answer(false);
-      const int32_t size = v.getlong();
-      if (!tqfld::gIsFontSizeValid(size, text.font)) return answer(false);
-      text.font.size = static_cast<int16_t>(size);
-      inval();
-      return answer(true);
-    }
-    case kAttText: {
-      if (!istextual()) return false;
-      if (operation == kOpGet) {
-        result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()),
-                       0);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(true);
-      if (!given) return answer(false);
-      uchar* p = nullptr;
-      int32_t length = 0;
-      hptrlock held;
-      v.getchar(kCsetPlatform, p, length, held, 0);
-      const std::string typed = p && length > 0 ? std::string(reinterpret_cast<const char*>(p), length) : std::string();
-      // The text is tokenised where the owner's calculations run; one
-      // that does not tokenise is not taken.
-      locptype loc{};
-      levellocp(loc);
-      fldval tokens;
-      if (tokens.toksetcalc(loc, kind == kText ? kTextDataKind : kLabelDataKind, kCsetPlatform,
-                            reinterpret_cast<const uchar*>(typed.data()), static_cast<int32_t>(typed.size())) != 0)
-        return false;
-      inval();
-      data = typed;
-      // A copy of a value borrows its data: the object keeps its own.
-      calc = kind == kText ? tokens : fldval();
-      calc.makemine1();
-      inval();
-      return answer(true);
-    }
-    case kAttTextStyle: {
-      if (operation == kOpGet) {
-        result.setconstant(kFirstTextStyle, kLastTextStyle, text.style);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(istextual());
-      uint8_t style = 0;
-      if (!given) return answer(false);
-      if (!tqfld::textStyleOf(v, style)) return false;
-      text.style = style;
-      inval();
-      return answer(true);
-    }
-    case kAttAlign: {
-      if (operation == kOpGet) {
-        result.setconstant(kFirstJustify, kLastJustify, text.justification);
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(istextual() || (flags & kFlagReport));
-      int32_t n = 0;
-      if (!given) return answer(false);
-      if (!tqfld::justificationOf(v, n)) return false;
-      // Only a report object keeps the old form's value.
-      text.justification = n == tqfld::kOldJustification && !(flags & kFlagReport) ? 0 : n;
-      inval();
-      return answer(true);
-    }
-    case kAttType:
-      if (operation != kOpGet) return false;
-      result.setconstant(kFirstKindConstant, kLastKindConstant, kind == kComponent ? kComponentType : kind);
-      return true;
-    case kAttFloat: {
-      if (operation == kOpGet) {
-        const uint32_t stored = tqfld::convFloatToQflt(static_cast<uchar>(floatedges));
-        result.setconstant(kFirstFloat, kLastFloat, static_cast<int32_t>(stored));
-        return true;
-      }
-      if (operation == kOpCanAssign) return answer(true);
-      if (!given) return answer(false);
-      uchar ok = 0;
-      const int32_t code = v.getlong(kFirstFloat, kLastFloat, &ok);
-      if (!ok) return false;
-      floatedges = tqfld::convQfltToFloat(static_cast<uint32_t>(code));
-      return answer(true);
-    }
-    default:
-      return udAttribMore(item, attribute, operation, v, given, lib, params, result);
-  }
+  bobjask ask{*this, attribute, operation, v, given, lib, reportText, result};
+  if (const tqbobjattrs::handler handle = tqbobjattrs::handlerfor(attribute)) return handle(ask);
+  return udAttribMore(item, attribute, operation, v, given, lib, params, result);
 }
 
 bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fldval& v, bool given, tqappfile* lib,

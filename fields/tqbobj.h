@@ -276,6 +276,8 @@ class tqbobj {
   bool udException(short operation, short attribute, fldval& value);
 
  private:
+  // The handlers of udAttrib's attributes (fields/bobjattr.cpp).
+  friend struct tqbobjattrs;
   // The font (as designed), text style, text colour and justification of
   // spec into the record.
   void writetext(crbtype* record, const GDItextSpecStruct& spec) const;

@@ -222,6 +222,7 @@ class tqfTreeList : public tqfListField {
 
  private:
   friend class nodeItem;
+  friend struct tqfTreeListMethods;  // the methods of attribMethods (treelistattr.cpp)
   void registerNode(nodeItem* node);
   // Lines inserted after line for the nodes, or count lines removed after.
   void insertLines(int32_t after, const std::vector<nodeItem*>& nodes);

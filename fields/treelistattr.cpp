@@ -396,275 +396,342 @@ void tqfTreeList::objectTree(valpasstype& params, tqitemref* item, fldval& resul
   }
 }
 
-bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result) {
+// One call of a tree list's method: the method's number, its parameters
+// and the result.
+struct treecall {
+  tqfTreeList& tree;
+  short attribute;
+  valpasstype& params;
+  tqitemref* item;
+  fldval& result;
+};
+
+// The tree list's methods, each true when it answers (attribMethods).
+struct tqfTreeListMethods {
+  using handler = bool (*)(treecall& c);
+
   // A node as the result: its item under the field's, or an empty item.
-  const auto answernode = [&](nodeItem* node) {
-    tqiTreeNode* made = node ? tqiTreeNode::make(this, node, item ? item->dup(nullptr) : nullptr) : nullptr;
-    if (made) result.setitemref(made, 1);
-    else result.setempty(kItemref, 0);
+  static bool answernode(treecall& c, nodeItem* node) {
+    tqiTreeNode* made = node ? tqiTreeNode::make(&c.tree, node, c.item ? c.item->dup(nullptr) : nullptr) : nullptr;
+    if (made) c.result.setitemref(made, 1);
+    else c.result.setempty(kItemref, 0);
     return true;
-  };
-  const auto columndata = [&](short n, std::string& out) {
-    fldval v;
-    if (item == nullptr || !item->getparmval(n, params, v)) return false;
-    if (v.gettype() == kList || v.gettype() == kRow) convertListToTabSep(v, out);
-    else out = paramtext(item, params, n);
-    return true;
-  };
-  const auto refresh = [&] {
-    calcHorzScroll();
-    setUpScrollRange(1);
-    redrawAll();
-  };
-  switch (attribute) {
-    case 247: objectTree(params, item, result); return true;
-    case 40: return answernode(findNodeByName(nullptr, paramtext(item, params, 1), false, false));
-    case 41: {
-      int32_t ident = 0;
-      paramlong(item, params, 1, ident);
-      return answernode(findNodeByIdent(nullptr, ident, false));
-    }
-    case 42:
-      if (getRootNode() == nullptr) return false;
-      return answernode(getRootNode());
-    case 44:
-    case 45:
-    case 46: {
-      // 45 and 46 name the node whose top-level node the new one goes
-      // before or after; then the text, ident and column data.
-      const short first = attribute == 44 ? 1 : 2;
-      int32_t position = 0;
-      if (attribute != 44)
-        if (nodeItem* at = paramnode(this, item, params, 1))
-          position = getRootNodeInsertPoint(attribute == 45 ? 45 : 46, at);
-      int32_t ident = 0;
-      paramlong(item, params, static_cast<short>(first + 1), ident);
-      std::string data;
-      const bool withData = columndata(static_cast<short>(first + 2), data);
-      nodeItem* made = addNewItem(paramtext(item, params, first), ident, 0, false, nullptr, position,
-                                  withData ? &data : nullptr, nullptr, true);
-      refresh();
-      return answernode(made);
-    }
-    case 49: {
-      nodeItem* node = paramnode(this, item, params, 1);
-      fldval second;
-      const bool moving = item && item->getparmval(2, params, second) && second.gettype() == kItemref;
-      if (node == nullptr) {
-        result.setlong(moving ? 0 : 1);
-        return true;
-      }
-      if (moving) {
-        nodeItem* parent = paramnode(this, item, params, 2);
-        result.setlong(parent && moveNode(node, parent, 0) ? 1 : 0);
-      } else {
-        deleteNode(node, false, true, false);
-        result.setlong(1);
-      }
-      refresh();
-      return true;
-    }
-    case 754: return answernode(getCurrentNode());
-    case 761: {
-      nodeItem* node = paramnode(this, item, params, 1);
-      if (node == nullptr) {
-        setcline(0, 1, 0, 0);
-        result.setlong(0);
-        return true;
-      }
-      if (const int32_t line = isNodeVisible(node)) {
-        setcline(line, 1, 1, 0);
-        if ((state(3) & kState3UserDefined) && !(state(2) & kState2Design)) doFieldEdwc(kEvCurrent, this, nullptr);
-      }
-      result.setlong(1);
-      return true;
-    }
-    case 769: {
-      int32_t line = 0;
-      paramlong(item, params, 1, line);
-      return answernode(nodeAt(line));
-    }
-    case 824:
-    case 825: {
-      nodeItem* node = paramnode(this, item, params, 1);
-      if (node == nullptr) {
-        result.setlong(0);
-        return true;
-      }
-      int32_t flag = 0;
-      paramlong(item, params, 2, flag);
-      if (attribute == 824) return answernode(nodeItem::getNextNode(node, flag == 1, mTops));
-      // The previous sibling, or for a first child its parent with the flag.
-      const std::vector<nodeItem*>& among = node->parentNode ? node->parentNode->children : mTops;
-      const auto at = std::find(among.begin(), among.end(), node);
-      if (at != among.begin() && at != among.end()) return answernode(*(at - 1));
-      return answernode(flag == 1 ? node->parentNode : nullptr);
-    }
-    case 826:
-    case 827:
-    case 1053: {
-      nodeItem* start = paramnode(this, item, params, 1);
-      int32_t deep = 0, nocase = 0;
-      paramlong(item, params, 3, deep);
-      paramlong(item, params, 4, nocase);
-      nodeItem* found = nullptr;
-      if (attribute == 826) {
-        found = findNodeByName(start, paramtext(item, params, 2), deep == 1, nocase == 1);
-      } else if (attribute == 827) {
-        int32_t ident = 0;
-        paramlong(item, params, 2, ident);
-        found = findNodeByIdent(start, ident, deep == 1);
-      } else {
-        fldval value;
-        if (item && item->getparmval(2, params, value)) found = findNodeByTag(start, value, deep == 1);
-      }
-      if (found == nullptr) {
-        result.setempty(kItemref, 0);
-        return false;
-      }
-      return answernode(found);
-    }
-    case 939: {
-      if (item == nullptr || item->getparmcount(params) != 1) return false;
-      nodeItem* node = paramnode(this, item, params, 1);
-      result.setlong(node ? isNodeVisible(node) : 0);
-      return true;
-    }
-    case 1089: {
-      nodeItem* node = paramnode(this, item, params, 1);
-      nodeItem* target = paramnode(this, item, params, 2);
-      int32_t mode = 0;
-      paramlong(item, params, 3, mode);
-      if (node == nullptr || target == nullptr) {
-        result.setlong(0);
-        return true;
-      }
-      bool moved = false;
-      if (mode == 1) {
-        moved = moveNode(node, target, 0);
-      } else if (target->parentNode) {
-        const int32_t after = target->parentNode->findNodeLine(target);
-        moved = moveNode(node, target->parentNode, after + 1 - (node->parentNode == target->parentNode &&
-                                                                 target->parentNode->findNodeLine(node) <= after ? 1 : 0));
-      } else if (node != target && !node->isChild(target)) {
-        deleteNode(node, true, true, false);
-        addNewNode(node, nullptr, getRootNodeInsertPoint(46, target), node);
-        moved = true;
-      }
-      result.setlong(moved ? 1 : 0);
-      refresh();
-      return true;
-    }
-    case 755:
-      clearTree();
-      return false;
-    case 763:
-    case 764:
-      expandAllNodes(attribute == 763);
-      return false;
-    case 938: result.setlong(countAllNodes()); return true;
-    case 279: {
-      // In-place editing of a column of the current line (made the
-      // current field first with parameter 2).
-      int32_t column = 0, makeCurrent = 0;
-      paramlong(item, params, 1, column);
-      paramlong(item, params, 2, makeCurrent);
-      if (makeCurrent) tqfld::setCurField(this);
-      nodeItem* node = getCurrentNode();
-      bool started = false;
-      if (node && smCurField == this) {
-        if (column <= 1) {
-          started = node->editable() && createEditNode(curLine(), node, 1);
-        } else if (column <= columnCount()) {
-          mClickedColumn = static_cast<int16_t>(column);
-          started = treeEvent(kCodeColumnClick, node) && createEditNode(curLine(), node, static_cast<int16_t>(column));
-        }
-      }
-      result.setlong(started ? 1 : 0);
-      return true;
-    }
-    case 1123: {
-      // The selected nodes into the list variable of parameter 1.
-      fldfnxn ref;
-      qlist l;
-      if (item && item->getparmfnxn(1, params, ref) && !ref.isempty1()) l = ref;
-      if (!l.isvalid()) {
-        result.setlong(0);
-        return true;
-      }
-      if (l.colcnt() == 0) {
-        finfotype t;
-        t.type = kItemref;
-        str255 name("noderef", kCsetPlatform);
-        l.addcol(1, t, &name);
-      }
-      l.setfinalline(0);
-      std::vector<nodeItem*> selected;
-      createSelectedNodeList(selected, nullptr, false);
-      for (nodeItem* n : selected) {
-        const int32_t line = l.insline(0, nullptr, 0);
-        fldval v;
-        if (tqiTreeNode* made = tqiTreeNode::make(this, n, item ? item->dup(nullptr) : nullptr)) v.setitemref(made, 1);
-        l.putcval(line, 1, v);
-      }
-      l = static_cast<lsttype*>(nullptr);  // the variable keeps its list
-      result.setlong(1);
-      return true;
-    }
-    case 598: {
-      int32_t c = 0;
-      paramlong(item, params, 1, c);
-      if (c < 1 || c > columnCount()) result.setlong(0);
-      else result.setlong(columnat(static_cast<int16_t>(c)).align == 15 ? textspec().justification
-                                                                        : columnat(static_cast<int16_t>(c)).align);
-      return true;
-    }
-    case 599: {
-      int32_t c = 0, a = 0;
-      paramlong(item, params, 1, c);
-      paramlong(item, params, 2, a);
-      const bool ok = c >= 2 && c <= columnCount() && a >= 0 && a <= 2;
-      if (ok) {
-        setColumnAlign(static_cast<int16_t>(c), static_cast<uchar>(a));
-        redrawAll();
-      }
-      result.setlong(ok ? 1 : 0);
-      return true;
-    }
-    case 828:
-    case 829: {
-      // Mode, start node (the whole tree here), the list variable.
-      int32_t mode = 0;
-      paramlong(item, params, 1, mode);
-      fldfnxn ref;
-      if (item == nullptr || !item->getparmfnxn(3, params, ref) || ref.isempty1()) {
-        result.setlong(0);
-        return true;
-      }
-      qlist l;
-      l = ref;
-      if (!l.isvalid()) {
-        result.setlong(0);
-        return true;
-      }
-      const auto cols = static_cast<int16_t>(l.colcnt());
-      if (attribute == 828) {
-        if (mode == 1 || mode == 2) getList(nullptr, l, false, mode == 2);
-        else getListDataPacked(nullptr, l);
-      } else {
-        if (mode == 1) setList(nullptr, l, static_cast<int16_t>(cols - 5), 5, false, 0);
-        else if (mode == 2) setList(nullptr, l, static_cast<int16_t>(cols - 6), 5, false, static_cast<int16_t>(cols - 5));
-        else if (mode == 3) setList(nullptr, l, static_cast<int16_t>(cols - 6), 6, false, 0);
-        else setListDataPacked(nullptr, l);
-        calcHorzScroll();
-        setUpScrollRange(1);
-        redrawAll();
-      }
-      result.setlong(1);
-      return true;
-    }
-    default: return false;
   }
+  // The column data of parameter n: a list or row as tab-separated text.
+  static bool columndata(treecall& c, short n, std::string& out) {
+    fldval v;
+    if (c.item == nullptr || !c.item->getparmval(n, c.params, v)) return false;
+    if (v.gettype() == kList || v.gettype() == kRow) tqfTreeList::convertListToTabSep(v, out);
+    else out = paramtext(c.item, c.params, n);
+    return true;
+  }
+  // The bars and lines after the nodes changed.
+  static void refresh(tqfTreeList& t) {
+    t.calcHorzScroll();
+    t.setUpScrollRange(1);
+    t.redrawAll();
+  }
+
+  static bool objecttree(treecall& c) {
+    c.tree.objectTree(c.params, c.item, c.result);
+    return true;
+  }
+  static bool findbyname(treecall& c) {
+    return answernode(c, c.tree.findNodeByName(nullptr, paramtext(c.item, c.params, 1), false, false));
+  }
+  static bool findbyident(treecall& c) {
+    int32_t ident = 0;
+    paramlong(c.item, c.params, 1, ident);
+    return answernode(c, c.tree.findNodeByIdent(nullptr, ident, false));
+  }
+  static bool root(treecall& c) {
+    if (c.tree.getRootNode() == nullptr) return false;
+    return answernode(c, c.tree.getRootNode());
+  }
+  // 44 adds a top-level node; 45 and 46 name the node whose top-level node
+  // the new one goes before or after; then the text, ident and column data.
+  static bool addnode(treecall& c) {
+    tqfTreeList& t = c.tree;
+    const short first = c.attribute == 44 ? 1 : 2;
+    int32_t position = 0;
+    if (c.attribute != 44)
+      if (nodeItem* at = paramnode(&t, c.item, c.params, 1))
+        position = t.getRootNodeInsertPoint(c.attribute == 45 ? 45 : 46, at);
+    int32_t ident = 0;
+    paramlong(c.item, c.params, static_cast<short>(first + 1), ident);
+    std::string data;
+    const bool withData = columndata(c, static_cast<short>(first + 2), data);
+    nodeItem* made = t.addNewItem(paramtext(c.item, c.params, first), ident, 0, false, nullptr, position,
+                                  withData ? &data : nullptr, nullptr, true);
+    refresh(t);
+    return answernode(c, made);
+  }
+  // Deletes the node, or moves it under the node of parameter 2.
+  static bool removeormove(treecall& c) {
+    tqfTreeList& t = c.tree;
+    nodeItem* node = paramnode(&t, c.item, c.params, 1);
+    fldval second;
+    const bool moving = c.item && c.item->getparmval(2, c.params, second) && second.gettype() == kItemref;
+    if (node == nullptr) {
+      c.result.setlong(moving ? 0 : 1);
+      return true;
+    }
+    if (moving) {
+      nodeItem* parent = paramnode(&t, c.item, c.params, 2);
+      c.result.setlong(parent && t.moveNode(node, parent, 0) ? 1 : 0);
+    } else {
+      t.deleteNode(node, false, true, false);
+      c.result.setlong(1);
+    }
+    refresh(t);
+    return true;
+  }
+  static bool current(treecall& c) { return answernode(c, c.tree.getCurrentNode()); }
+  static bool makecurrent(treecall& c) {
+    tqfTreeList& t = c.tree;
+    nodeItem* node = paramnode(&t, c.item, c.params, 1);
+    if (node == nullptr) {
+      t.setcline(0, 1, 0, 0);
+      c.result.setlong(0);
+      return true;
+    }
+    if (const int32_t line = t.isNodeVisible(node)) {
+      t.setcline(line, 1, 1, 0);
+      if ((t.state(3) & tqfld::kState3UserDefined) && !(t.state(2) & tqfld::kState2Design))
+        doFieldEdwc(tqfTreeList::kEvCurrent, &t, nullptr);
+    }
+    c.result.setlong(1);
+    return true;
+  }
+  static bool nodeatline(treecall& c) {
+    int32_t line = 0;
+    paramlong(c.item, c.params, 1, line);
+    return answernode(c, c.tree.nodeAt(line));
+  }
+  // 824 the next node, 825 the previous sibling, or for a first child its
+  // parent with the flag.
+  static bool nextorprevious(treecall& c) {
+    tqfTreeList& t = c.tree;
+    nodeItem* node = paramnode(&t, c.item, c.params, 1);
+    if (node == nullptr) {
+      c.result.setlong(0);
+      return true;
+    }
+    int32_t flag = 0;
+    paramlong(c.item, c.params, 2, flag);
+    if (c.attribute == 824) return answernode(c, nodeItem::getNextNode(node, flag == 1, t.mTops));
+    const std::vector<nodeItem*>& among = node->parentNode ? node->parentNode->children : t.mTops;
+    const auto at = std::find(among.begin(), among.end(), node);
+    if (at != among.begin() && at != among.end()) return answernode(c, *(at - 1));
+    return answernode(c, flag == 1 ? node->parentNode : nullptr);
+  }
+  // A node under the start node by name (826), ident (827) or tag (1053).
+  static bool find(treecall& c) {
+    tqfTreeList& t = c.tree;
+    nodeItem* start = paramnode(&t, c.item, c.params, 1);
+    int32_t deep = 0, nocase = 0;
+    paramlong(c.item, c.params, 3, deep);
+    paramlong(c.item, c.params, 4, nocase);
+    nodeItem* found = nullptr;
+    if (c.attribute == 826) {
+      found = t.findNodeByName(start, paramtext(c.item, c.params, 2), deep == 1, nocase == 1);
+    } else if (c.attribute == 827) {
+      int32_t ident = 0;
+      paramlong(c.item, c.params, 2, ident);
+      found = t.findNodeByIdent(start, ident, deep == 1);
+    } else {
+      fldval value;
+      if (c.item && c.item->getparmval(2, c.params, value)) found = t.findNodeByTag(start, value, deep == 1);
+    }
+    if (found == nullptr) {
+      c.result.setempty(kItemref, 0);
+      return false;
+    }
+    return answernode(c, found);
+  }
+  static bool visibleline(treecall& c) {
+    if (c.item == nullptr || c.item->getparmcount(c.params) != 1) return false;
+    nodeItem* node = paramnode(&c.tree, c.item, c.params, 1);
+    c.result.setlong(node ? c.tree.isNodeVisible(node) : 0);
+    return true;
+  }
+  // Moves a node into (mode 1) or after the target node.
+  static bool movenode(treecall& c) {
+    tqfTreeList& t = c.tree;
+    nodeItem* node = paramnode(&t, c.item, c.params, 1);
+    nodeItem* target = paramnode(&t, c.item, c.params, 2);
+    int32_t mode = 0;
+    paramlong(c.item, c.params, 3, mode);
+    if (node == nullptr || target == nullptr) {
+      c.result.setlong(0);
+      return true;
+    }
+    bool moved = false;
+    if (mode == 1) {
+      moved = t.moveNode(node, target, 0);
+    } else if (target->parentNode) {
+      const int32_t after = target->parentNode->findNodeLine(target);
+      moved = t.moveNode(node, target->parentNode, after + 1 - (node->parentNode == target->parentNode &&
+                                                                 target->parentNode->findNodeLine(node) <= after ? 1 : 0));
+    } else if (node != target && !node->isChild(target)) {
+      t.deleteNode(node, true, true, false);
+      t.addNewNode(node, nullptr, t.getRootNodeInsertPoint(46, target), node);
+      moved = true;
+    }
+    c.result.setlong(moved ? 1 : 0);
+    refresh(t);
+    return true;
+  }
+  static bool clear(treecall& c) {
+    c.tree.clearTree();
+    return false;
+  }
+  // 763 expands every node, 764 collapses them.
+  static bool expandall(treecall& c) {
+    c.tree.expandAllNodes(c.attribute == 763);
+    return false;
+  }
+  static bool count(treecall& c) {
+    c.result.setlong(c.tree.countAllNodes());
+    return true;
+  }
+  // In-place editing of a column of the current line (made the current
+  // field first with parameter 2).
+  static bool editcolumn(treecall& c) {
+    tqfTreeList& t = c.tree;
+    int32_t column = 0, makeCurrent = 0;
+    paramlong(c.item, c.params, 1, column);
+    paramlong(c.item, c.params, 2, makeCurrent);
+    if (makeCurrent) tqfld::setCurField(&t);
+    nodeItem* node = t.getCurrentNode();
+    bool started = false;
+    if (node && tqfld::smCurField == &t) {
+      if (column <= 1) {
+        started = node->editable() && t.createEditNode(t.curLine(), node, 1);
+      } else if (column <= t.columnCount()) {
+        t.mClickedColumn = static_cast<int16_t>(column);
+        started = t.treeEvent(tqfTreeList::kCodeColumnClick, node) &&
+                  t.createEditNode(t.curLine(), node, static_cast<int16_t>(column));
+      }
+    }
+    c.result.setlong(started ? 1 : 0);
+    return true;
+  }
+  // The selected nodes into the list variable of parameter 1.
+  static bool selected(treecall& c) {
+    tqfTreeList& t = c.tree;
+    fldfnxn ref;
+    qlist l;
+    if (c.item && c.item->getparmfnxn(1, c.params, ref) && !ref.isempty1()) l = ref;
+    if (!l.isvalid()) {
+      c.result.setlong(0);
+      return true;
+    }
+    if (l.colcnt() == 0) {
+      finfotype type;
+      type.type = kItemref;
+      str255 name("noderef", kCsetPlatform);
+      l.addcol(1, type, &name);
+    }
+    l.setfinalline(0);
+    std::vector<nodeItem*> nodes;
+    t.createSelectedNodeList(nodes, nullptr, false);
+    for (nodeItem* n : nodes) {
+      const int32_t line = l.insline(0, nullptr, 0);
+      fldval v;
+      if (tqiTreeNode* made = tqiTreeNode::make(&t, n, c.item ? c.item->dup(nullptr) : nullptr)) v.setitemref(made, 1);
+      l.putcval(line, 1, v);
+    }
+    l = static_cast<lsttype*>(nullptr);  // the variable keeps its list
+    c.result.setlong(1);
+    return true;
+  }
+  static bool columnalign(treecall& c) {
+    tqfTreeList& t = c.tree;
+    int32_t n = 0;
+    paramlong(c.item, c.params, 1, n);
+    if (n < 1 || n > t.columnCount()) c.result.setlong(0);
+    else c.result.setlong(t.columnat(static_cast<int16_t>(n)).align == 15 ? t.textspec().justification
+                                                                          : t.columnat(static_cast<int16_t>(n)).align);
+    return true;
+  }
+  static bool setcolumnalign(treecall& c) {
+    tqfTreeList& t = c.tree;
+    int32_t n = 0, a = 0;
+    paramlong(c.item, c.params, 1, n);
+    paramlong(c.item, c.params, 2, a);
+    const bool ok = n >= 2 && n <= t.columnCount() && a >= 0 && a <= 2;
+    if (ok) {
+      t.setColumnAlign(static_cast<int16_t>(n), static_cast<uchar>(a));
+      t.redrawAll();
+    }
+    c.result.setlong(ok ? 1 : 0);
+    return true;
+  }
+  // The tree's nodes into (828) or from (829) a list: mode, start node (the
+  // whole tree here), the list variable.
+  static bool listdata(treecall& c) {
+    tqfTreeList& t = c.tree;
+    int32_t mode = 0;
+    paramlong(c.item, c.params, 1, mode);
+    fldfnxn ref;
+    if (c.item == nullptr || !c.item->getparmfnxn(3, c.params, ref) || ref.isempty1()) {
+      c.result.setlong(0);
+      return true;
+    }
+    qlist l;
+    l = ref;
+    if (!l.isvalid()) {
+      c.result.setlong(0);
+      return true;
+    }
+    const auto cols = static_cast<int16_t>(l.colcnt());
+    if (c.attribute == 828) {
+      if (mode == 1 || mode == 2) t.getList(nullptr, l, false, mode == 2);
+      else t.getListDataPacked(nullptr, l);
+    } else {
+      if (mode == 1) t.setList(nullptr, l, static_cast<int16_t>(cols - 5), 5, false, 0);
+      else if (mode == 2) t.setList(nullptr, l, static_cast<int16_t>(cols - 6), 5, false, static_cast<int16_t>(cols - 5));
+      else if (mode == 3) t.setList(nullptr, l, static_cast<int16_t>(cols - 6), 6, false, 0);
+      else t.setListDataPacked(nullptr, l);
+      refresh(t);
+    }
+    c.result.setlong(1);
+    return true;
+  }
+
+  struct entry {
+    short attribute;
+    handler handle;
+  };
+  // By method number.
+  static constexpr entry kMethods[] = {
+      {40, findbyname},     {41, findbyident},   {42, root},           {44, addnode},        {45, addnode},
+      {46, addnode},        {49, removeormove},  {247, objecttree},    {279, editcolumn},    {598, columnalign},
+      {599, setcolumnalign}, {754, current},     {755, clear},         {761, makecurrent},   {763, expandall},
+      {764, expandall},     {769, nodeatline},   {824, nextorprevious}, {825, nextorprevious}, {826, find},
+      {827, find},          {828, listdata},     {829, listdata},      {938, count},         {939, visibleline},
+      {1053, find},         {1089, movenode},    {1123, selected},
+  };
+  static constexpr bool sorted() {
+    for (std::size_t i = 1; i < std::size(kMethods); ++i)
+      if (kMethods[i - 1].attribute >= kMethods[i].attribute) return false;
+    return true;
+  }
+  static handler handlerfor(short attribute) {
+    const entry* const last = std::end(kMethods);
+    const entry* const at = std::lower_bound(std::begin(kMethods), last, attribute,
+                                             [](const entry& e, short a) { return e.attribute < a; });
+    return at != last && at->attribute == attribute ? at->handle : nullptr;
+  }
+};
+static_assert(tqfTreeListMethods::sorted(), "the tree list's methods are looked up by number");
+
+bool tqfTreeList::attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result) {
+  const tqfTreeListMethods::handler handle = tqfTreeListMethods::handlerfor(attribute);
+  if (handle == nullptr) return false;
+  treecall call{*this, attribute, params, item, result};
+  return handle(call);
 }
 
 bool tqfTreeList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -338,6 +338,8 @@ class appfmt {
   // The bytes of a binary value (none for a null or empty value).
   static std::vector<uchar> binaryof(fldval* v);
 
+  // Set while the stored file table is applied to the library's links, by the
+  // stack that holds the execution turn.
   static uchar inremfiletab;
 
   // The header row (or any row) held in a column value. A row stored without its

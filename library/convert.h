@@ -55,7 +55,8 @@ struct convissue {
 // classes with general methods are split into code classes (off).
 std::vector<convissue>& conversionissues();
 uchar& makecodeclasses();
-// The library whose classes are being converted (null: none).
+// The library whose classes are being converted (null: none): set for its
+// scope by the conversion, on the stack that holds the execution turn.
 extern tqappfile* convertinglib;
 
 // Writes one issue (the text of message with the class's name inserted)

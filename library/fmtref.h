@@ -31,7 +31,8 @@ struct fmtref : classref {
   static int16_t tableNameToTableId(const strxxx& name);
   // Whether classes of a type have instances.
   static bool hasinstances(short type);
-  // When set, version control never makes a class read-only.
+  // When set, version control never makes a class read-only. Set through the
+  // class view and read only by the stack that holds the execution turn.
   static uchar smAllowEditIfNotCheckedOut;
   // Whether version control keeps the class from being changed: in a
   // library with a version-control setting, every class not checked out
@@ -139,6 +140,8 @@ struct fmtref : classref {
   // redraw themselves; nothing while inherited parts are being loaded or
   // while smDisableRedrawmods is set.
   void redrawmods(uchar flag);
+  // Set through the class view and read only by the stack that holds the
+  // execution turn.
   static uchar smDisableRedrawmods;
   // Locks the class (flag bit 0); 0 or the flag writer's error.
   int16_t setprot();

@@ -204,5 +204,7 @@ class WSindex {
   // Whether a remote task's methods are being listed (addRemoteTask).
   bool walking() const { return mCurRtask != 0; }
   str255 mCurMethod, mCurParm;
+  // The last service's number: raised inside the critical region
+  // (threadCritical) only, by whichever stack adds a service.
   static uint32_t smNextServiceUnq;
 };

@@ -14,11 +14,6 @@
 
 class tqfWndopen;
 
-// The messages the end of an entry shows.
-inline constexpr int32_t kMsgFindFailed = 8202;     // the prompted find found nothing
-inline constexpr int32_t kMsgFindNoMainFile = 8206; // a prompted find with no main file
-inline constexpr int32_t kMsgDuplicateValue = 8207; // a unique value is in its index already
-
 class tqcEdata : public tqcEdmode {
  public:
   // The wait of mode (1 enter data, 2 prompted find, with its find option)

@@ -52,7 +52,8 @@ int16_t dmcDataerr(int16_t result);
 // smaller codes are mapped as dmcDataerr maps them.
 int16_t dmcFileerr(int16_t result);
 // The data file's own code that dmcDataerr last reported under 101 (its text
-// is then in errstring); set beside errstring, on the same terms.
+// is then in errstring); set beside errstring, on the same terms: only by
+// the stack that holds the execution turn.
 extern int16_t gErrCode;
 // One building step of a search (data/search.h): kind 47 clears it, then
 // operands (conditions on a field, or a calculation with flag set), the

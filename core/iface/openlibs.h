@@ -21,8 +21,9 @@ void closed(const tqappfile* lib);
 // The open libraries, in no particular order.
 std::vector<tqappfile*> all();
 
-// The count (never 0), raised under the registry's lock; trivially
-// destroyed, so that a library closed during shut-down still finds it.
+// The count (never 0), owned by the registry: raised under its lock by the
+// thread that opens or closes a library, read by any thread without it;
+// trivially destroyed, so that a library closed during shut-down still finds it.
 inline std::atomic<uint64_t> gGeneration{1};
 // Read inline: every reuse of a kept place of a variable asks it.
 inline uint64_t generation() { return gGeneration.load(std::memory_order_acquire); }

@@ -16,7 +16,8 @@ class fldfnxn;
 struct keptchain;
 
 // The number of slots of a head is maxcustomcnt + 2. The setting also
-// limits nested calls of custom attributes.
+// limits nested calls of custom attributes. Written by setmaxcustomcnt on
+// the stack that holds the execution turn; read by any thread (atomic_ref).
 extern int32_t maxcustomcnt;
 inline constexpr int32_t kMaxcustomcntDefault = 30;
 inline constexpr int32_t kMaxcustomcntMin = 5;

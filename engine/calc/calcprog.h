@@ -249,7 +249,8 @@ class placescopeslot {
 // slot without making the evaluation machine.
 struct messagereads {
   // While false every such calculation goes through the machine: the path
-  // the direct reading is compared with.
+  // the direct reading is compared with. Set only by tests between runs, on
+  // the thread that runs the methods.
   static inline bool direct = true;
 };
 

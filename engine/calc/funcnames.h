@@ -84,8 +84,9 @@ class DMRfunctionLookup {
 };
 
 // The process-wide table, made on first use by the tokeniser or
-// untokeniser; null until then. Published with a release store under the
-// table's lock, so a reader that loads it with acquire sees it complete.
+// untokeniser of whichever thread comes first; null until then. Published
+// with a release store under the table's lock, so a reader on any thread
+// that loads it with acquire sees it complete.
 extern std::atomic<DMRfunctionLookup*> sDMRfunctionLookup;
 
 // Makes the process-wide table. False (and no table) when it could not be

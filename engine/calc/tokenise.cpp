@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/iface/clientsvc.h"
@@ -85,6 +86,15 @@ struct level {
   int16_t count = 0;
   int16_t cls = 0;   // the count class the call started with
   uchar name = 0;    // the last operand at this level was a name
+};
+
+// The open parentheses and calls of a scan, the innermost at depth (0 the
+// calculation itself). Apart from the scan, which then keeps its own state
+// in registers.
+struct levels {
+  level at[kMaxDepth + 1];
+  int depth = 0;
+  level& top() { return at[depth]; }
 };
 
 // The operator table and the name stop set with the locale separator in
@@ -174,6 +184,429 @@ int16_t toknotation(const locptype& loc, const uchar* text, int32_t p, int32_t q
   return 0;
 }
 
+// What a parenthesis closing a call checks of the call's level: the rules
+// of the functions whose parameters are counted or named specially.
+using closerule = int16_t (*)(level& lv);
+
+// A sole parameter is allowed where the call takes more.
+int16_t closesoleallowed(level& lv) {
+  if (lv.count == 1) lv.count = 0;
+  return 0;
+}
+// Any number of parameters.
+int16_t closeanycount(level& lv) {
+  lv.count = 0;
+  return 0;
+}
+// Any number of parameters, the last a name.
+int16_t closelastname40(level& lv) {
+  lv.count = 0;
+  return lv.name ? 0 : kErrTokNotName40;
+}
+// Parameters in pairs.
+int16_t closeevencount(level& lv) { return lv.count % 2 != 0 ? kErrTokOddCount : 0; }
+// The parameter is a name.
+int16_t closelastname75(level& lv) { return lv.name ? 0 : kErrTokNotName75; }
+
+struct closeentry {
+  int32_t fn;
+  closerule rule;
+};
+// By function number.
+constexpr closeentry kCloseRules[] = {
+    {20, closesoleallowed}, {35, closesoleallowed}, {38, closeevencount},   {40, closelastname40},
+    {41, closelastname40},  {75, closelastname75},  {77, closesoleallowed}, {78, closesoleallowed},
+    {79, closesoleallowed}, {80, closeanycount},    {83, closelastname75},  {92, closesoleallowed},
+};
+constexpr bool closerulessorted() {
+  for (std::size_t i = 1; i < std::size(kCloseRules); ++i)
+    if (kCloseRules[i - 1].fn >= kCloseRules[i].fn) return false;
+  return true;
+}
+static_assert(closerulessorted(), "one close rule a function, in order of function number");
+
+// The rules by function number, so that a parenthesis finds its rule in
+// one step: up to the highest function with a rule.
+constexpr int32_t kCloseRuleFns = std::end(kCloseRules)[-1].fn + 1;
+struct closeindex {
+  closerule rule[kCloseRuleFns] = {};
+};
+constexpr closeindex makecloseindex() {
+  closeindex index;
+  for (const closeentry& e : kCloseRules) index.rule[e.fn] = e.rule;
+  return index;
+}
+constexpr closeindex kCloseIndex = makecloseindex();
+
+// The close rule of a function, null when it has none.
+closerule closerulefor(int32_t fn) { return fn >= 0 && fn < kCloseRuleFns ? kCloseIndex.rule[fn] : nullptr; }
+
+// What a step of the scan answers besides a code to end with: go on
+// scanning, or (for a name) the step does not apply.
+constexpr int16_t kScanOn = -1;
+constexpr int16_t kScanNotMine = -2;
+
+// One calculation's scan: the text from p to the limit, the levels of open
+// parentheses and calls, and whether an operand or a separator is due. Each
+// step reads one token at p, writes it to out and moves p past it.
+struct calcscan {
+  calcscan(const locptype& at, const uchar* from, int32_t first, int32_t end, const termset& stops,
+           const scansets& scanning, levels& open, int32_t& errfrom, int32_t& errto, hptr& into, uchar fileclasses)
+      : loc(at), text(from), start(first), limit(end), terms(stops), sets(scanning), lv(open), errstart(errfrom),
+        errend(errto), out(into), allowFileClass(fileclasses) {}
+
+  const locptype& loc;
+  const uchar* text;
+  int32_t start;
+  int32_t limit;
+  const termset& terms;
+  const scansets& sets;
+  levels& lv;
+  int32_t& errstart;
+  int32_t& errend;
+  hptr& out;
+  uchar allowFileClass;
+
+  int32_t p = start;
+  bool operand = false;
+  // The last token is an operator that still wants its operand ("1+",
+  // "-"): a calculation or a parenthesis that ends there is incomplete, and
+  // would only fail when it runs.
+  bool dangling = false;
+  bool pendingsep = false;
+
+  int16_t fail(int16_t code, int32_t from, int32_t to) {
+    errstart = from;
+    errend = to;
+    return code;
+  }
+
+  // The quote marker of names, which opens a quoted name wherever it stands.
+  bool atmarker() const {
+    return dslash.len() > 0 && p + dslash.len() <= limit && std::memcmp(text + p, dslash.chars(), dslash.len()) == 0;
+  }
+
+  // 1. A terminator at depth 0 ends the calculation, except where the
+  // marker begins with it: a field list stops at "/" (its qualifiers), and
+  // a quoted name its items show (such as "//~//") must still read back.
+  bool atterminator(bool marker) const {
+    return lv.depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit);
+  }
+
+  // The operator at p whose first character's code is given, a
+  // two-character comparison taken whole; the position after it in next. 0
+  // for a pair of comparison characters that is no comparison.
+  int comparison(int code, int32_t& next) const {
+    next = p + 1;
+    if ((code == kOpGt || code == kOpLt || code == kOpEq) && next < limit && iscomparison(text[next])) {
+      const uchar c = text[p], d = text[next];
+      if (c == '<' && d == '>')
+        code = kOpNe;
+      else if (c == '>' && d == '=')
+        code = kOpGe;
+      else if (c == '<' && d == '=')
+        code = kOpLe;
+      else
+        return 0;
+      ++next;
+    }
+    return code;
+  }
+
+  // ")" of a grouping or a call: the call's own rule, then its count.
+  int16_t closelevel() {
+    if (lv.depth == 0) return fail(kErrTokUnopened, p, p + 1);
+    if (dangling) return fail(kErrTokOperand, p, p + 1);
+    level& call = lv.top();
+    if (const closerule rule = closerulefor(call.fn)) {
+      const int16_t err = rule(call);
+      if (err != 0) return fail(err, p, p + 1);
+    }
+    // A call of a function that takes up to 100 (or 1000) parameters
+    // has no least number: only the classes with a fixed number test
+    // for too few.
+    if (call.cls < 99 && call.count >= 1 && call.count <= 9) return fail(kErrTokTooFew, p, p + 1);
+    --lv.depth;
+    tokpriv::put(out, kOpClose);
+    operand = true;
+    return kScanOn;
+  }
+
+  // "(" of a plain grouping.
+  int16_t openlevel() {
+    if (operand) return fail(kErrTokOperand, p, p + 1);
+    if (lv.depth >= kMaxDepth) return fail(kErrTokDepth, p, p + 1);
+    lv.at[++lv.depth] = level{};
+    tokpriv::put(out, kOpOpen);
+    operand = false;
+    return kScanOn;
+  }
+
+  // The parameter separator of a call.
+  int16_t separator() {
+    if (!operand) return fail(kErrTokOperand, p, p + 1);
+    if (lv.depth == 0 || lv.top().count == 0) return fail(kErrTokSeparator, p + 1, p + 2);
+    --lv.top().count;
+    tokpriv::put(out, kOpSep);
+    operand = false;
+    return kScanOn;
+  }
+
+  // 4. An operator whose first character's code is given.
+  int16_t scanoperator(int first) {
+    int32_t next = p;
+    const int code = comparison(first, next);
+    if (code == 0) return fail(kErrTokComparison, p > start ? p - 1 : p, p);
+    if (pendingsep) {
+      if (code != kOpClose) tokpriv::put(out, kOpSep);
+      pendingsep = false;
+    }
+    int16_t step = kScanOn;
+    if (code == kOpSub) {
+      tokpriv::put(out, operand ? kOpSub : kOpNeg);
+      operand = false;
+    } else if (code == kOpClose) {
+      step = closelevel();
+    } else if (code == kOpOpen) {
+      step = openlevel();
+    } else if (code == kOpSep) {
+      step = separator();
+    } else {
+      if (!operand) return fail(kErrTokOperand, p, p + 1);
+      tokpriv::put(out, static_cast<uchar>(code));
+      operand = false;
+    }
+    if (step != kScanOn) return step;
+    dangling = code != kOpOpen && code != kOpClose && code != kOpSep;
+    p = next;
+    return kScanOn;
+  }
+
+  // 5. An operand is due here.
+  int16_t startoperand() {
+    dangling = false;
+    if (pendingsep) {
+      tokpriv::put(out, kOpSep);
+      pendingsep = false;
+    }
+    if (operand) return fail(kErrTokOperand, p, p + 1);
+    return kScanOn;
+  }
+
+  // The operand just written was a literal (named is false) or a name.
+  void tookoperand(bool named, int32_t next) {
+    lv.top().name = named ? 1 : 0;
+    operand = true;
+    p = next;
+  }
+
+  // 6. A string literal in the quote c; a quote inside is doubled.
+  int16_t scanstring(uchar c) {
+    tokpriv::put(out, kTokString);
+    if (c == '"') tokpriv::put(out, kTokDoubleQuoted);
+    int32_t i = p + 1;
+    for (;;) {
+      if (i >= limit) return fail(kErrTokString, p + 1, limit);
+      const uchar d = text[i];
+      if (d == c) {
+        if (i + 1 < limit && text[i + 1] == c) {
+          if (c == '"') {
+            tokpriv::put(out, kTokDoubleQuote);
+          } else {
+            const uchar two[2] = {kTokString, kTokString};
+            tokpriv::put(out, two, 2);
+          }
+          i += 2;
+          continue;
+        }
+        break;
+      }
+      if (d == '\'') {
+        const uchar two[2] = {kTokString, kTokString};
+        tokpriv::put(out, two, 2);
+      } else {
+        tokpriv::put(out, d);
+      }
+      ++i;
+    }
+    tokpriv::put(out, kTokString);
+    tookoperand(false, i + 1);
+    return kScanOn;
+  }
+
+  // 7. A number literal, stored with "." and "," whatever the locale's.
+  int16_t scannumber() {
+    int32_t i = p + 1;
+    while (i < limit) {
+      const uchar d = text[i];
+      if (lv.depth == 0 && terms.has(d)) break;
+      if ((d == '+' || d == '-') && (text[i - 1] == 'E' || text[i - 1] == 'e')) {
+        ++i;
+        continue;
+      }
+      if (sets.ops.has(d)) break;
+      ++i;
+    }
+    if (i - p > kMaxLiteral) return fail(kErrTokNumber, p, i);
+    // The stored literal must read back as one: control bytes, bytes
+    // above ASCII and "]" would end it early for every reader.
+    for (int32_t k = p; k < i; ++k) {
+      const uchar d = text[k] == dpch ? uchar{'.'} : text[k] == coch ? uchar{','} : text[k];
+      if (d <= 0x20 || d >= 0x7F || d == kTokSquareEnd) return fail(kErrTokNumber, p, i);
+    }
+    str255 number;
+    number.set(text + p, static_cast<short>(i - p), kCsetNative);
+    double x = 0;
+    short dp = 0;
+    if (!valx(number, x, dp)) return fail(kErrTokNumber, p, i);
+    for (int32_t k = p; k < i; ++k) {
+      uchar d = text[k];
+      if (d == dpch)
+        d = '.';
+      else if (d == coch)
+        d = ',';
+      else if (d == 'E')
+        d = 'e';
+      tokpriv::put(out, d);
+    }
+    tookoperand(false, i);
+    return kScanOn;
+  }
+
+  // 8. Where a name from p ends: at "(", a name stop or a terminator.
+  int32_t nameend() const {
+    int32_t q = p + 1;
+    while (q < limit) {
+      const uchar d = text[q];
+      if (d == '(' || sets.namestop.has(d)) break;
+      if (lv.depth == 0 && terms.any() && terms.stopsat(text, q, limit)) break;
+      ++q;
+    }
+    return q;
+  }
+
+  // A call of a built-in or external function, its "(" at q; not mine
+  // when the name is no function.
+  int16_t scancall(int32_t q) {
+    int32_t s = p, e = q;
+    while (s < e && text[s] == ' ') ++s;
+    while (e > s && text[e - 1] == ' ') --e;
+    if (e - s > kMaxLiteral || e <= s) return kScanNotMine;
+    str255 name;
+    name.set(text + s, static_cast<short>(e - s), kCsetNative);
+    upps(name);
+    short fn = 0;
+    int32_t extid = 0;
+    if (!functions().functionNameToOpcode(name, fn, extid)) return kScanNotMine;
+    if (lv.depth >= kMaxDepth) return fail(kErrTokDepth, p, q + 1);
+    level& call = lv.at[++lv.depth];
+    call = level{};
+    call.fn = fn;
+    call.cls = countclass(fn);
+    call.count = call.cls;
+    call.name = 1;
+    if (fn == kFuncExternal) {
+      tokpriv::put(out, kTokExternal);
+      str15 digits;
+      stri(extid, digits);
+      tokpriv::put(out, digits.chars(), digits.len());
+      pendingsep = true;
+    } else {
+      putfunction(out, fn);
+    }
+    operand = false;
+    p = q + 1;
+    const short listkind = embeddedlistkind(fn);
+    if (listkind == 0) return kScanOn;
+    str15 close(uchar{')'}, kCsetNative);
+    const int32_t countat = tokpriv::used(out);
+    int32_t listend = limit;
+    const int16_t err = tokparmlist(loc, listkind, text, p, listend, &close, errstart, errend, out);
+    if (err != 0) return err;
+    // An empty argument still gets its count byte, so that a
+    // reader never takes the closing byte for one.
+    if (tokpriv::used(out) == countat) tokpriv::put(out, uchar{0});
+    p = listend;
+    return kScanOn;
+  }
+
+  // A variable, field, event parameter or constant ending at q; not mine
+  // when no scope has it.
+  int16_t scansimplename(int32_t q) {
+    if (q - p > kMaxLiteral) return kScanNotMine;
+    str255 name;
+    name.set(text + p, static_cast<short>(q - p), kCsetNative);
+    fldfnxn ref;
+    if (!tokpriv::findsimplename(loc, name, ref, allowFileClass)) return kScanNotMine;
+    const bool eventname = ref.item == nullptr && ref.fn == kFnEventParm && ref.xn > 99;
+    const bool constname = ref.item == nullptr && ref.fn == kFnConstant && ref.xn > 1767;
+    if (eventname || constname) {
+      str255 text2;
+      tokpriv::getname(ref, 0, text2);
+      tokpriv::put(out, eventname ? kTokEventName : kTokConstName);
+      tokpriv::put(out, text2.len());
+      tokpriv::put(out, text2.chars(), text2.len());
+    } else {
+      uchar token[kTokenRoomSmall];
+      int32_t len = 0;
+      if (!ref.gettoken(kTokenRoomSmall, token, len)) return fail(kErrTokNotFound, p, q);
+      tokpriv::put(out, token, len);
+    }
+    tookoperand(true, q);
+    return kScanOn;
+  }
+
+  // 9. A notation path, where the plain name scan stopped at q.
+  int16_t scannotation(int32_t q) {
+    int32_t next = p;
+    const int16_t err = toknotation(loc, text, p, q, limit, next, errstart, errend, out);
+    if (err != 0) return err;
+    tookoperand(true, next > p ? next : q);
+    return kScanOn;
+  }
+
+  // 8 and 9. Names: a function, a variable or field, else notation.
+  int16_t scanname(bool marker) {
+    const int32_t q = nameend();
+    if (!marker) {
+      const int16_t step = q < limit && text[q] == '(' ? scancall(q) : scansimplename(q);
+      if (step != kScanNotMine) return step;
+    }
+    return scannotation(q);
+  }
+
+  // One token at p: kScanOn, or the code the calculation ends with (0 at a
+  // terminator, end set to it).
+  int16_t step(int32_t& end) {
+    const uchar c = text[p];
+    const bool marker = atmarker();
+    if (atterminator(marker)) {
+      if (dangling) return fail(kErrTokOperand, p, p + 1);
+      end = p;
+      return 0;
+    }
+    // 2. Blanks.
+    if (c == ' ') {
+      ++p;
+      return kScanOn;
+    }
+    const int code = marker ? 0 : sets.code(c);
+    if (code != 0) return scanoperator(code);
+    const int16_t due = startoperand();
+    if (due != kScanOn) return due;
+    if (!marker && (c == '\'' || c == '"')) return scanstring(c);
+    if (!marker && ((c >= '0' && c <= '9') || c == '.' || c == dpch)) return scannumber();
+    return scanname(marker);
+  }
+
+  // The end of the text: every level closed and no operand due.
+  int16_t finish() {
+    if (lv.depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
+    if (dangling) return fail(kErrTokOperand, limit, limit + 1);
+    return 0;
+  }
+};
+
 }  // namespace
 
 int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& end, const strxxx* terminators,
@@ -189,291 +622,14 @@ int16_t tokcalc(const locptype& loc, const uchar* text, int32_t start, int32_t& 
   // The sets follow the locale separator.
   static thread_local scansets sSets;
   if (sSets.separator != fsch) sSets = scansets();
-  const scansets& sets = sSets;
   const termset terms(terminators);
-  const int32_t limit = end;
-
-  level stack[kMaxDepth + 1];
-  int depth = 0;
-  bool operand = false;
-  // The last token is an operator that still wants its operand ("1+",
-  // "-"): a calculation or a parenthesis that ends there is incomplete, and
-  // would only fail when it runs.
-  bool dangling = false;
-  bool pendingsep = false;
-  auto fail = [&](int16_t code, int32_t from, int32_t to) {
-    errstart = from;
-    errend = to;
-    return code;
-  };
-
-  int32_t p = start;
-  while (p < limit) {
-    const uchar c = text[p];
-    // The quote marker of names, which opens a quoted name wherever it stands.
-    const bool marker = dslash.len() > 0 && p + dslash.len() <= limit &&
-                        std::memcmp(text + p, dslash.chars(), dslash.len()) == 0;
-    // 1. A terminator at depth 0 ends the calculation, except where the
-    // marker begins with it: a field list stops at "/" (its qualifiers), and
-    // a quoted name its items show (such as "//~//") must still read back.
-    if (depth == 0 && terms.any() && !marker && terms.stopsat(text, p, limit)) {
-      if (dangling) return fail(kErrTokOperand, p, p + 1);
-      end = p;
-      return 0;
-    }
-    // 2. Blanks.
-    if (c == ' ') {
-      ++p;
-      continue;
-    }
-    // 4. Operators.
-    int code = marker ? 0 : sets.code(c);
-    if (code != 0) {
-      int32_t next = p + 1;
-      if ((code == kOpGt || code == kOpLt || code == kOpEq) && next < limit && iscomparison(text[next])) {
-        const uchar d = text[next];
-        if (c == '<' && d == '>')
-          code = kOpNe;
-        else if (c == '>' && d == '=')
-          code = kOpGe;
-        else if (c == '<' && d == '=')
-          code = kOpLe;
-        else
-          return fail(kErrTokComparison, p > start ? p - 1 : p, p);
-        ++next;
-      }
-      if (pendingsep) {
-        if (code != kOpClose) tokpriv::put(out, kOpSep);
-        pendingsep = false;
-      }
-      if (code == kOpSub) {
-        tokpriv::put(out, operand ? kOpSub : kOpNeg);
-        operand = false;
-      } else if (code == kOpClose) {
-        if (depth == 0) return fail(kErrTokUnopened, p, p + 1);
-        if (dangling) return fail(kErrTokOperand, p, p + 1);
-        level& lv = stack[depth];
-        switch (lv.fn) {
-          case 20: case 35: case 77: case 78: case 79: case 92:
-            if (lv.count == 1) lv.count = 0;
-            break;
-          case 80: lv.count = 0; break;
-          case 40: case 41:
-            lv.count = 0;
-            if (!lv.name) return fail(kErrTokNotName40, p, p + 1);
-            break;
-          case 38:
-            if (lv.count % 2 != 0) return fail(kErrTokOddCount, p, p + 1);
-            break;
-          case 75: case 83:
-            if (!lv.name) return fail(kErrTokNotName75, p, p + 1);
-            break;
-          default: break;
-        }
-        // A call of a function that takes up to 100 (or 1000) parameters
-        // has no least number: only the classes with a fixed number test
-        // for too few.
-        if (lv.cls < 99 && lv.count >= 1 && lv.count <= 9) return fail(kErrTokTooFew, p, p + 1);
-        --depth;
-        tokpriv::put(out, kOpClose);
-        operand = true;
-      } else if (code == kOpOpen) {
-        if (operand) return fail(kErrTokOperand, p, p + 1);
-        if (depth >= kMaxDepth) return fail(kErrTokDepth, p, p + 1);
-        stack[++depth] = level{};
-        tokpriv::put(out, kOpOpen);
-        operand = false;
-      } else if (code == kOpSep) {
-        if (!operand) return fail(kErrTokOperand, p, p + 1);
-        if (depth == 0 || stack[depth].count == 0) return fail(kErrTokSeparator, p + 1, p + 2);
-        --stack[depth].count;
-        tokpriv::put(out, kOpSep);
-        operand = false;
-      } else {
-        if (!operand) return fail(kErrTokOperand, p, p + 1);
-        tokpriv::put(out, static_cast<uchar>(code));
-        operand = false;
-      }
-      dangling = code != kOpOpen && code != kOpClose && code != kOpSep;
-      p = next;
-      continue;
-    }
-
-    // 5. An operand.
-    dangling = false;
-    if (pendingsep) {
-      tokpriv::put(out, kOpSep);
-      pendingsep = false;
-    }
-    if (operand) return fail(kErrTokOperand, p, p + 1);
-
-    // 6. String literals.
-    if (!marker && (c == '\'' || c == '"')) {
-      tokpriv::put(out, kTokString);
-      if (c == '"') tokpriv::put(out, kTokDoubleQuoted);
-      int32_t i = p + 1;
-      for (;;) {
-        if (i >= limit) return fail(kErrTokString, p + 1, limit);
-        const uchar d = text[i];
-        if (d == c) {
-          if (i + 1 < limit && text[i + 1] == c) {
-            if (c == '"') {
-              tokpriv::put(out, kTokDoubleQuote);
-            } else {
-              const uchar two[2] = {kTokString, kTokString};
-              tokpriv::put(out, two, 2);
-            }
-            i += 2;
-            continue;
-          }
-          break;
-        }
-        if (d == '\'') {
-          const uchar two[2] = {kTokString, kTokString};
-          tokpriv::put(out, two, 2);
-        } else {
-          tokpriv::put(out, d);
-        }
-        ++i;
-      }
-      tokpriv::put(out, kTokString);
-      stack[depth].name = 0;
-      operand = true;
-      p = i + 1;
-      continue;
-    }
-
-    // 7. Number literals.
-    if (!marker && ((c >= '0' && c <= '9') || c == '.' || c == dpch)) {
-      int32_t i = p + 1;
-      while (i < limit) {
-        const uchar d = text[i];
-        if (depth == 0 && terms.has(d)) break;
-        if ((d == '+' || d == '-') && (text[i - 1] == 'E' || text[i - 1] == 'e')) {
-          ++i;
-          continue;
-        }
-        if (sets.ops.has(d)) break;
-        ++i;
-      }
-      if (i - p > kMaxLiteral) return fail(kErrTokNumber, p, i);
-      // The stored literal must read back as one: control bytes, bytes
-      // above ASCII and "]" would end it early for every reader.
-      for (int32_t k = p; k < i; ++k) {
-        const uchar d = text[k] == dpch ? uchar{'.'} : text[k] == coch ? uchar{','} : text[k];
-        if (d <= 0x20 || d >= 0x7F || d == kTokSquareEnd) return fail(kErrTokNumber, p, i);
-      }
-      str255 number;
-      number.set(text + p, static_cast<short>(i - p), kCsetNative);
-      double x = 0;
-      short dp = 0;
-      if (!valx(number, x, dp)) return fail(kErrTokNumber, p, i);
-      for (int32_t k = p; k < i; ++k) {
-        uchar d = text[k];
-        if (d == dpch)
-          d = '.';
-        else if (d == coch)
-          d = ',';
-        else if (d == 'E')
-          d = 'e';
-        tokpriv::put(out, d);
-      }
-      stack[depth].name = 0;
-      operand = true;
-      p = i;
-      continue;
-    }
-
-    // 8. Names: a function, a variable or field, else notation.
-    int32_t q = p + 1;
-    while (q < limit) {
-      const uchar d = text[q];
-      if (d == '(' || sets.namestop.has(d)) break;
-      if (depth == 0 && terms.any() && terms.stopsat(text, q, limit)) break;
-      ++q;
-    }
-    if (!marker) {
-      if (q < limit && text[q] == '(') {
-        int32_t s = p, e = q;
-        while (s < e && text[s] == ' ') ++s;
-        while (e > s && text[e - 1] == ' ') --e;
-        if (e - s <= kMaxLiteral && e > s) {
-          str255 name;
-          name.set(text + s, static_cast<short>(e - s), kCsetNative);
-          upps(name);
-          short fn = 0;
-          int32_t extid = 0;
-          if (functions().functionNameToOpcode(name, fn, extid)) {
-            if (depth >= kMaxDepth) return fail(kErrTokDepth, p, q + 1);
-            level& lv = stack[++depth];
-            lv = level{};
-            lv.fn = fn;
-            lv.cls = countclass(fn);
-            lv.count = lv.cls;
-            lv.name = 1;
-            if (fn == kFuncExternal) {
-              tokpriv::put(out, kTokExternal);
-              str15 digits;
-              stri(extid, digits);
-              tokpriv::put(out, digits.chars(), digits.len());
-              pendingsep = true;
-            } else {
-              putfunction(out, fn);
-            }
-            operand = false;
-            p = q + 1;
-            const short listkind = embeddedlistkind(fn);
-            if (listkind != 0) {
-              str15 close(uchar{')'}, kCsetNative);
-              const int32_t countat = tokpriv::used(out);
-              int32_t listend = limit;
-              const int16_t err = tokparmlist(loc, listkind, text, p, listend, &close, errstart, errend, out);
-              if (err != 0) return err;
-              // An empty argument still gets its count byte, so that a
-              // reader never takes the closing byte for one.
-              if (tokpriv::used(out) == countat) tokpriv::put(out, uchar{0});
-              p = listend;
-            }
-            continue;
-          }
-        }
-      } else if (q - p <= kMaxLiteral) {
-        str255 name;
-        name.set(text + p, static_cast<short>(q - p), kCsetNative);
-        fldfnxn ref;
-        if (tokpriv::findsimplename(loc, name, ref, allowFileClass)) {
-          const bool eventname = ref.item == nullptr && ref.fn == kFnEventParm && ref.xn > 99;
-          const bool constname = ref.item == nullptr && ref.fn == kFnConstant && ref.xn > 1767;
-          if (eventname || constname) {
-            str255 text2;
-            tokpriv::getname(ref, 0, text2);
-            tokpriv::put(out, eventname ? kTokEventName : kTokConstName);
-            tokpriv::put(out, text2.len());
-            tokpriv::put(out, text2.chars(), text2.len());
-          } else {
-            uchar token[kTokenRoomSmall];
-            int32_t len = 0;
-            if (!ref.gettoken(kTokenRoomSmall, token, len)) return fail(kErrTokNotFound, p, q);
-            tokpriv::put(out, token, len);
-          }
-          stack[depth].name = 1;
-          operand = true;
-          p = q;
-          continue;
-        }
-      }
-    }
-    // 9. A notation path.
-    int32_t next = p;
-    const int16_t err = toknotation(loc, text, p, q, limit, next, errstart, errend, out);
-    if (err != 0) return err;
-    stack[depth].name = 1;
-    operand = true;
-    p = next > p ? next : q;
+  levels open;
+  calcscan scan(loc, text, start, end, terms, sSets, open, errstart, errend, out, allowFileClass);
+  while (scan.p < scan.limit) {
+    const int16_t step = scan.step(end);
+    if (step != kScanOn) return step;
   }
-  if (depth > 0) return fail(kErrTokUnclosed, limit, limit + 1);
-  if (dangling) return fail(kErrTokOperand, limit, limit + 1);
-  return 0;
+  return scan.finish();
 }
 
 // ---------------------------------------------------------------- square-bracket texts

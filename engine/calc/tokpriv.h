@@ -64,6 +64,7 @@ class nestguard {
   bool deeper(int limit) const { return tDepth > limit; }
 
  private:
+  // Each thread's own count, touched only by the thread that tokenises.
   static inline thread_local int tDepth = 0;
 };
 

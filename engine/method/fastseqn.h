@@ -165,7 +165,8 @@ class tqFastseqn {
   int32_t mIdent = 0;
   // Counts the forms put into the index. A method that had no form when the
   // count was n has none while the count stays n: a form is only ever taken
-  // out of the index, or put in through this count.
+  // out of the index, or put in through this count. Raised by the stack that
+  // puts a form in; read by any thread.
   static inline std::atomic<uint64_t> sFormsAdded{0};
 };
 

@@ -28,6 +28,7 @@
 #include "data/dmctables.h"
 #include "data/search.h"
 #include "data/tqclf.h"
+#include "engine/edmode.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/sqcnums.h"
 #include "engine/stacks.h"
@@ -35,9 +36,6 @@
 #include "platform/userbreak.h"
 
 namespace {
-
-constexpr int32_t kMsgNoPromptField = 8206;
-constexpr int32_t kMsgNotFound = 8202;
 
 bool samepos(const filptr& a, const filptr& b) {
   if (a.segment == 0 && b.segment == 0) return true;
@@ -343,8 +341,8 @@ int16_t endpromptedfind(superinst* inst, uchar exact, uchar accepted) {
   int32_t failed = 0;
   if (accepted) {
     const fldfnxn field = gm.pfindfield;
-    if (field.isempty1() || !gm.hasmainfile()) failed = kMsgNoPromptField;
-    else if (buildtable(inst, 63, field, exact, 0, 0) != 0) failed = kMsgNotFound;
+    if (field.isempty1() || !gm.hasmainfile()) failed = kMsgFindNoMainFile;
+    else if (buildtable(inst, 63, field, exact, 0, 0) != 0) failed = kMsgFindFailed;
   }
   if (accepted && !failed) return 0;
   if (failed) showmessage(failed);

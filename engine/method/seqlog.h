@@ -20,7 +20,7 @@
 // The log's switches, only touched by the stack that holds the execution
 // turn (see threadCritical).
 
-// The log is on.
+// The log is on (set by the stack that holds the execution turn).
 extern uchar seqlog;
 // The number of the last record before the file wraps (0: no wrap). Atomic:
 // the log reads it under its own lock, which the switch does not take.

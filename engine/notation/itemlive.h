@@ -102,10 +102,11 @@ void give(void* p);
 // kFamilyAt.
 inline constexpr std::size_t kHeaderBytes = 16;
 inline constexpr std::size_t kFamilyAt = 6;
-// Addresses the registry of blocks has confirmed, by a hash of the address.
-// A block stays a block for the whole run, so an entry never goes stale; a
-// write that races with another only loses a confirmation, which the next
-// look-up makes again.
+// Addresses the registry of blocks has confirmed, by a hash of the address,
+// owned by the registry and written by any thread without a lock: a block
+// stays a block for the whole run, so an entry never goes stale; a write
+// that races with another only loses a confirmation, which the next look-up
+// makes again.
 inline constexpr std::size_t kConfirmed = 4096;
 extern std::atomic<uintptr_t> gConfirmed[kConfirmed];
 inline std::size_t confirmedat(const void* p) {

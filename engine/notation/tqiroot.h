@@ -64,7 +64,8 @@ class tqiRoot : public tqitemref {
   // own (count slot first, 0 last); filled and counted by initialise().
   static short attnum0[];
   // The same numbers in their stored order (not sorted by name), for the
-  // search of groups that may be left out of a path.
+  // search of groups that may be left out of a path. Filled with the table,
+  // once, by the thread that makes the root first; only read after.
   static short unsortedAttnum0[];
   // Fills and counts the root's table (once; make() calls it).
   static void initialise();

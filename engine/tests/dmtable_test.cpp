@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttable.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/util/fldfnxn.h"
@@ -762,7 +763,7 @@ TEST_F(SortedTable, ASortTellsTheWorkingMessageWhatItDoesWhenOneIsShown) {
     if (shown) {
       // Reading, then sorting with the progress started again.
       EXPECT_EQ(shell.calls, (std::vector<std::string>{"show " + std::to_string(kMsgTabReading),
-                                                       "show " + std::to_string(kMsgTabSorting), "reset"}));
+                                                       "show " + std::to_string(kMsgBuildingTable), "reset"}));
       EXPECT_EQ(shell.steps, 100);
     } else {
       // Nothing to tell: no working message is opened for a sort.
