@@ -31,6 +31,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
+#include "plugins/compmanager.h"
 #include "platform/bundle.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
@@ -188,9 +189,12 @@ void noteuser(ExtListItem& item, const locptype& loc) {
     item.users.push_back(loc.app);
 }
 
+extcalllogger sCallLogger = nullptr;
+
 // One message to an external, with its record on the stack's call stack
 // (an event handler is shown the event record as well).
 int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, const uint8_t* event = nullptr) {
+  if (EXTdiagnostics() && item.kind != kExtKindEvents) logexternalcall(message, item, record.function);
   tqcSstack* stack = record.loc.getStack();
   record.item = &item;
   noteuser(item, record.loc);
@@ -326,6 +330,23 @@ void getmap(int16_t number, fldfnxn& out) {
 }  // namespace
 
 ExtListItem::~ExtListItem() = default;
+
+// ---------------------------------------------------------------- the trace
+
+extcalllogger setextcalllogger(extcalllogger logger) {
+  const extcalllogger was = sCallLogger;
+  sCallLogger = logger;
+  return was;
+}
+
+void logexternalcall(int16_t mode, const ExtListItem& item, int16_t function) {
+  if (!sCallLogger) return;
+  std::string entry;
+  for (const ExtCommand& c : item.commands)
+    if (function > 0 && c.id == function) entry = c.name;
+  sCallLogger("  MODE=" + std::to_string(mode) + "  EXTNAME=" + item.name + "  FUNCNAME=" + entry +
+              "  FILENAME=" + std::filesystem::path(item.path).filename().string());
+}
 
 // ---------------------------------------------------------------- the list
 
