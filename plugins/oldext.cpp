@@ -32,6 +32,7 @@
 #include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
 #include "plugins/compmanager.h"
+#include "sql/channels/extload.h"
 #include "platform/bundle.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
@@ -165,10 +166,8 @@ ExtListItem* find(const std::string& name) {
 // and its "main" or "sqlmain" entry).
 bool OpenCode(ExtListItem& item) {
   if (item.entry) return true;
-  auto bundle = std::make_unique<qbundle>();
-  if (!bundle->create(item.path) || !bundle->loadexecutable()) return false;
-  void* entry = bundle->symbol(kExportOldMain);
-  if (!entry) entry = bundle->symbol(kExportOldSqlMain);
+  std::unique_ptr<qbundle> bundle;
+  void* entry = LoadViaCFBundle(item.path, bundle);
   if (!entry) return false;
   item.bundle = std::move(bundle);
   item.entry = entry;

@@ -23,6 +23,8 @@
 #include "platform/bundle.h"
 #include "platform/qfile.h"
 #include "platform/userbreak.h"
+#include "sdk/extcomp.h"
+#include "sql/channels/extload.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlparse.h"
@@ -130,6 +132,16 @@ std::string externalsfolder() {
   return path;
 }
 
+void* LoadViaCFBundle(const std::string& path, std::unique_ptr<qbundle>& bundle) {
+  if (!bundle) {
+    bundle = std::make_unique<qbundle>();
+    if (!bundle->create(path)) return nullptr;
+  }
+  if (!bundle->executableloaded() && !bundle->loadexecutable()) return nullptr;
+  void* entry = bundle->symbol(kExportOldMain);
+  return entry ? entry : bundle->symbol(kExportOldSqlMain);
+}
+
 // --- SQLExternal ---
 
 SQLExternal::SQLExternal() = default;
@@ -159,14 +171,9 @@ short SQLExternal::GetSQLExternal(const std::string& wanted) {
     loaderror = path + ": not an SQL external";
     return 2;
   }
-  if (!b->loadexecutable()) {
-    loaderror = b->lasterror();
-    return 2;
-  }
-  void* e = b->symbol("sqlmain");
-  if (!e) e = b->symbol("main");
+  void* e = LoadViaCFBundle(path, b);
   if (!e) {
-    loaderror = path + ": no entry";
+    loaderror = b->executableloaded() ? path + ": no entry" : b->lasterror();
     return 2;
   }
   entry = reinterpret_cast<mpxentry>(e);
