@@ -153,7 +153,7 @@ ExtListItem* findid(int32_t id, bool function, const ExtCommand** command = null
   return nullptr;
 }
 
-ExtListItem* find(const std::string& name) {
+ExtListItem* GetResourceInfo(const std::string& name) {
   if (!S().scanned) scan();
   // A name may be "file/function": the file part names the external.
   const std::string file = upper(name.substr(0, name.find('/')));
@@ -366,7 +366,7 @@ bool eventhandlers() { return S().evhandler; }
 
 int32_t CallExtensionByName(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
                             bool load, int16_t kind) {
-  ExtListItem* item = find(name);
+  ExtListItem* item = GetResourceInfo(name);
   if (!item) return kExtNotFound;
   // "file/name" calls that command (or function) of the external's table.
   if (const size_t slash = name.find('/'); slash != std::string::npos && message == kOldCall) {

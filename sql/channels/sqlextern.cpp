@@ -65,7 +65,7 @@ std::string lowered(std::string s) {
 
 // The bundle of the externals folder whose name (without its extension) is
 // the external's, compared without regard to case as the Finder does.
-std::string findbundle(const std::string& name) {
+std::string FindFile(const std::string& name) {
   const std::string folder = externalsfolder();
   if (folder.empty() || name.empty()) return {};
   std::error_code ec;
@@ -161,7 +161,7 @@ short SQLExternal::GetSQLExternal(const std::string& wanted) {
     file = name.substr(0, kMaxFileName);
     return 1;
   }
-  const std::string path = findbundle(wanted);
+  const std::string path = FindFile(wanted);
   if (path.empty()) {
     loaderror = "no external of that name";
     return 2;
@@ -223,7 +223,7 @@ short SQLGroup::SetExternal(const std::string& wanted) {
 short SQLGroup::GetMPXPath(const std::string& wanted, std::string& path, std::string& filename) {
   path.clear();
   filename.clear();
-  const std::string found = findbundle(wanted);
+  const std::string found = FindFile(wanted);
   if (found.empty()) return 0;
   const std::filesystem::path p(found);
   path = p.parent_path().string();
