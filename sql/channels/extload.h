@@ -7,8 +7,8 @@
 
 class qbundle;
 
-// The bundle is made from path when it is null, its module loaded when it
-// is not yet, and its entry answered: the export "main", else "sqlmain";
-// null when it has neither or its module does not load (the bundle's
-// lasterror says why).
+// The bundle is made from path when it is null, its module loaded (once),
+// and its entry answered: the export "main", else "sqlmain"; null when it
+// has neither or its module does not load (the bundle's lasterror says
+// why).
 void* LoadViaCFBundle(const std::string& path, std::unique_ptr<qbundle>& bundle);

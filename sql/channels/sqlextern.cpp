@@ -137,7 +137,7 @@ void* LoadViaCFBundle(const std::string& path, std::unique_ptr<qbundle>& bundle)
     bundle = std::make_unique<qbundle>();
     if (!bundle->create(path)) return nullptr;
   }
-  if (!bundle->executableloaded() && !bundle->loadexecutable()) return nullptr;
+  if (!bundle->loadexecutable()) return nullptr;
   void* entry = bundle->symbol(kExportOldMain);
   return entry ? entry : bundle->symbol(kExportOldSqlMain);
 }
@@ -173,7 +173,7 @@ short SQLExternal::GetSQLExternal(const std::string& wanted) {
   }
   void* e = LoadViaCFBundle(path, b);
   if (!e) {
-    loaderror = b->executableloaded() ? path + ": no entry" : b->lasterror();
+    loaderror = b->lasterror().empty() ? path + ": no entry" : b->lasterror();
     return 2;
   }
   entry = reinterpret_cast<mpxentry>(e);
