@@ -286,5 +286,16 @@ TEST(PromptWindow, TheWindowIsDrawnWithItsPromptEntryAndButtons) {
   tqfPromptForInput w(shown, finfotype{}, nullptr, true);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(w.window()->backbuffer(), "prompt_for_input", golden::tolerance{8, 60}));
+  // A password entry (the select-user window's) shows a '*' for each
+  // character, the entry beside its prompt.
+  promptshown password;
+  password.prompt.set("Password", kCsetNative);
+  password.title.set("the password for the library ACCOUNTS", kCsetNative);
+  password.maxlength = 15;
+  password.initial.set("SECRET", kCsetNative);
+  password.flags = GENpromptForInputArgs::kPassword | GENpromptForInputArgs::kCancel;
+  tqfPromptForInput p(password, finfotype{}, nullptr, true);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(p.window()->backbuffer(), "select_user", golden::tolerance{8, 60}));
 }
 }  // namespace
