@@ -19,8 +19,10 @@
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "app/qrtime.h"
+#include "app/seluser.h"
 #include "app/serverconfig.h"
 #include "app/wndmenu.h"
+#include "platform/oswindow.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/resources.h"
@@ -143,12 +145,14 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     taskinst::sendZemraEvent(code, value);
     return 0;
   }
-  // There is no window to ask for a password in: the answer is the
-  // dialog's cancel, which closes the library (said on the message path,
-  // and counted for the program's exit status). A library someone is
-  // logged on to keeps its user: nothing was asked, so nothing changes.
+  // With a display the select-user window asks for the password. Without
+  // one there is no window to ask in: the answer is the dialog's cancel,
+  // which closes the library (said on the message path, and counted for
+  // the program's exit status). A library someone is logged on to keeps
+  // its user: nothing was asked, so nothing changes.
   int16_t selectuser(tqappfile* lib) override {
     if (!mApp.isvalid(lib)) return 1;
+    if (OSdisplay()) return doSeluser(mApp, lib);
     if (lib->getcuruser() >= 0) return kErrCmdUnavailable;
     str255 text;
     rstr(kResSelectUserTitle, text);

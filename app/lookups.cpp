@@ -90,7 +90,7 @@ int16_t lookuplist::closelookup(const strxxx& name) {
   return 0;
 }
 
-void lookuplist::closeall(tqappfile* lib) {
+void lookuplist::closelookups(tqappfile* lib) {
   for (auto it = mList.begin(); it != mList.end();) {
     auto next = std::next(it);
     if (!lib || it->loc.app == lib) close(it);

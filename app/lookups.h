@@ -49,7 +49,7 @@ class lookuplist {
   lookuplist() = default;
   lookuplist(const lookuplist&) = delete;
   lookuplist& operator=(const lookuplist&) = delete;
-  ~lookuplist() { closeall(nullptr); }
+  ~lookuplist() { closelookups(nullptr); }
 
   // Appends a lookup of chan (which it then owns) under the first free
   // file number; 0, or kErrLookupNoNumber (chan still the caller's).
@@ -57,7 +57,7 @@ class lookuplist {
   // Closes the oldest lookup of the name; 0, or 1 when there is none.
   int16_t closelookup(const strxxx& name);
   // Closes the lookups opened in a library (null: all of them).
-  void closeall(tqappfile* lib);
+  void closelookups(tqappfile* lib);
   // The value of field fieldno of the record whose key field holds key, in
   // the lookup of a name (exact; an empty name that matches none: the
   // oldest). 0 (result empty when no record has the key), or

@@ -1,6 +1,6 @@
-// The prompt for input without a window layer: the prompt text split into
-// what the user sees, the entry's first value, the answer through the hook,
-// the calling instance's validation and the outcome.
+// The prompt for input: the prompt text split into what the user sees, the
+// entry's first value, the answer through the prompt window (or the test's
+// hook), the calling instance's validation and the outcome.
 
 #include "app/promptinput.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/prefs.h"
+#include "app/promptwnd.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -16,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/method/promptargs.h"
 #include "library/instance.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -104,20 +106,28 @@ int16_t doPromptforinput(GENpromptForInputArgs& args) {
 
   sOpen = true;
   bool accepted = false;
-  if (sAnswer == nullptr) {
+  // An entered value, held to the entry's length and case, that the
+  // calling instance accepts goes into the target.
+  auto take = [&args, &shown](str255 value) {
+    if (value.len() > shown.maxlength) value.setlen(static_cast<short>(shown.maxlength));
+    if (args.flags & GENpromptForInputArgs::kUpper) upper(value);
+    if (!validated(args.loc, value)) return false;
+    fldval v;
+    v.setchar(value, 0);
+    dmcPutfval(args.target, v);
+    return true;
+  };
+  if (sAnswer != nullptr) {
+    str255 value;
+    while (!accepted && sAnswer(shown, value)) accepted = take(value);
+  } else if (OSdisplay()) {
+    finfotype type;
+    dmcGetftyp(args.target, type, nullptr);
+    tqfPromptForInput window(shown, type, take, true);
+    accepted = window.run();
+  } else {
     // Nobody can answer: the question is shown where it can be, answered no.
     askmessage(1, shown.title, shown.prompt);
-  } else {
-    str255 value;
-    while (!accepted && sAnswer(shown, value)) {
-      if (value.len() > shown.maxlength) value.setlen(static_cast<short>(shown.maxlength));
-      if (args.flags & GENpromptForInputArgs::kUpper) upper(value);
-      if (!validated(args.loc, value)) continue;
-      fldval v;
-      v.setchar(value, 0);
-      dmcPutfval(args.target, v);
-      accepted = true;
-    }
   }
   sOpen = false;
   if (args.flags & GENpromptForInputArgs::kFromMethod) threadGMvars::current().flag = accepted ? 1 : 0;

@@ -794,7 +794,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   }
   // 9. Its lookups close; timer and about methods in it are forgotten, and
   // so are its recent classes.
-  gLookups().closeall(lib);
+  gLookups().closelookups(lib);
   gTimers().libraryclosing(lib);
   {
     // The old-style externals only it used go with it.

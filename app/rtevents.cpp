@@ -166,7 +166,7 @@ void qrtime::firstlibrary() {
   lastcurrec = 0;
   // Lookups still open from before close now, rather than being forgotten
   // with their files left open.
-  gLookups().closeall(nullptr);
+  gLookups().closelookups(nullptr);
   // The first library's first hash list becomes the main thread's current
   // list: the event comes on the main thread, and the list commands and the
   // list hash variables read the current list of the thread they run on (a

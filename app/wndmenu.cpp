@@ -4,9 +4,13 @@
 
 #include "app/wndmenu.h"
 
+#include <string>
+#include <vector>
+
+#include "app/morewnd.h"
+
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
-#include "engine/method/handlers.h"
 #include "core/iface/appsvc.h"
 #include "ide/compstore.h"
 #include "ide/tqffmtref.h"
@@ -96,6 +100,13 @@ bool rebuildwndmenu(qmenu& menu, uchar countonly) {
   return lines == 0;
 }
 
+std::vector<std::string> listedwindowtitles() {
+  std::vector<std::string> titles;
+  str255 title;
+  for (tqwnd* w = nullptr; nextlisted(w, title);) titles.emplace_back(title.view());
+  return titles;
+}
+
 void rebuildWindowMenus() {
   qmenu menu;
   if (menu.open(kMenuWindow) && !windowlinescurrent(menu)) menu.rebuild();
@@ -106,7 +117,7 @@ void rebuildWindowMenus() {
 }
 
 int16_t doWndmenu(int32_t number, uchar, uchar fromdialog) {
-  if (number == kMoreWindowsLine && !fromdialog) return kErrCmdUnavailable;
+  if (number == kMoreWindowsLine && !fromdialog) return doMoreWindows();
   str255 title;
   int32_t at = kFirstWindowLine;
   for (tqwnd* w = nullptr; nextlisted(w, title); ++at) {

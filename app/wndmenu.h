@@ -4,6 +4,8 @@
 // numbers 8500 to 8520) by bringing the listed window to the front.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -24,5 +26,7 @@ void rebuildWindowMenus();
 // Carries out Window menu line number (shift is not used): 0 when the
 // listed window came to the front; 1 after the alert sound when no window
 // is listed there. The more-windows line (8509, not from the dialog) opens
-// the more-windows dialog, which is not built: 8261.
+// the more-windows dialog (app/morewnd.h): 0.
 int16_t doWndmenu(int32_t number, uchar shift, uchar fromdialog);
+// The titles of the windows the menu lists, in its order (past its nine).
+std::vector<std::string> listedwindowtitles();

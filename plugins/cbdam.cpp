@@ -501,7 +501,8 @@ void report(int16_t r, int16_t* code, strxxx* text) {
     *code = r;
     if (r > 99) msg = r == kSqlErrText ? t.errtext : sqlmessage(r);
   }
-  t.seterror(0);
+  DoClearErrStatus();
+  // The text is reported now: the next call's report starts without it.
   t.errtext.clear();
   str255 out;
   out.set(msg.data(), static_cast<short>(std::min<size_t>(msg.size(), text->capacity())), kCsetNative);

@@ -50,7 +50,7 @@ constexpr int32_t kComponentLineType = 4;
 
 // The newest modification of the bundle's module and strings, as a date
 // stamp, and the module's size.
-bool filestamp(const std::string& folder, datestamptype& stamp, int32_t& size) {
+bool getFileDateTime(const std::string& folder, datestamptype& stamp, int32_t& size) {
   namespace fs = std::filesystem;
   stamp.clear();
   size = 0;
@@ -180,7 +180,7 @@ int32_t EXTCompManager::findInCache(EXTCompItem* item) {
     datestamptype now{};
     int32_t size = 0;
     fldval date, sz;
-    const bool same = filestamp(path, now, size) && cell(q, line, kCacheDate, kBinary, date) &&
+    const bool same = getFileDateTime(path, now, size) && cell(q, line, kCacheDate, kBinary, date) &&
                       cell(q, line, kCacheSize, kInteger, sz) && sz.getlong(nullptr) == size &&
                       samestamp(date, now);
     if (same) {
@@ -263,7 +263,7 @@ void EXTCompManager::addCache(EXTCompItem* item) {
   item->getPathFile(path, 0, 0);
   datestamptype stamp{};
   int32_t size = 0;
-  if (!filestamp(path, stamp, size)) return;
+  if (!getFileDateTime(path, stamp, size)) return;
   mCacheChanged = 1;
   qlist q(mCache);
   const int32_t line = q.insline(0, nullptr, 0);
@@ -352,7 +352,7 @@ constexpr int32_t kPrefsItem = 1;
 constexpr short kPrefsName = 1;
 constexpr short kPrefsOn = 2;
 
-lsttype* readprefs() {
+lsttype* sInitIni() {
   fldval* stored = nullptr;
   if (CFGgetConfigItem(cfgExtComponentsCache, kPrefsItem, stored) && stored && stored->gettype() == kList) {
     lsttype* list = stored->getlist(1, 1, 0);
@@ -378,12 +378,20 @@ lsttype* readprefs() {
   return list;
 }
 
-int32_t prefsline(qlist& q, const std::string& name) {
+int32_t sFindIniEntry(qlist& q, const std::string& name) {
   for (int32_t line = 1; line <= q.linecnt(); ++line) {
     fldval v;
     if (cell(q, line, kPrefsName, kCharacter, v) && text(v, kMaxName) == name) return line;
   }
   return 0;
+}
+
+// Stores the list as the preferences list and saves the settings.
+void sINIsave(lsttype* list) {
+  fldval stored;
+  stored.setlist(list, 0, 0);
+  CFGsetConfigItem(cfgExtComponentsCache, kPrefsItem, stored);
+  CFGsave();
 }
 
 }  // namespace
@@ -394,17 +402,17 @@ bool EXTCompItem::inZemraPrefs() const {
   fldval* stored = nullptr;
   if (!CFGgetConfigItem(cfgExtComponentsCache, kPrefsItem, stored) || !stored || stored->gettype() != kList)
     return false;
-  std::unique_ptr<lsttype> list(readprefs());
+  std::unique_ptr<lsttype> list(sInitIni());
   qlist q(list.get());
-  const int32_t line = prefsline(q, mLibName);
+  const int32_t line = sFindIniEntry(q, mLibName);
   fldval on;
   return line > 0 && cell(q, line, kPrefsOn, kInteger, on) && on.getlong(nullptr) == 1;
 }
 
 void EXTCompItem::storeZemraPrefs(bool on) const {
-  std::unique_ptr<lsttype> list(readprefs());
+  std::unique_ptr<lsttype> list(sInitIni());
   qlist q(list.get());
-  int32_t line = prefsline(q, mLibName);
+  int32_t line = sFindIniEntry(q, mLibName);
   if (!on && line == 0) return;
   if (!on) {
     q.delline(line);
@@ -420,10 +428,7 @@ void EXTCompItem::storeZemraPrefs(bool on) const {
     one.setlong(1);
     putcell(q, line, kPrefsOn, one);
   }
-  fldval stored;
-  stored.setlist(list.get(), 0, 0);
-  CFGsetConfigItem(cfgExtComponentsCache, kPrefsItem, stored);
-  CFGsave();
+  sINIsave(list.get());
 }
 
 // ---------------------------------------------------------------- the kept descriptions
@@ -512,7 +517,7 @@ void EXTCompItem::storeDescription() const {
   getPathFile(path, 0, 0);
   datestamptype stamp{};
   int32_t size = 0;
-  if (!filestamp(path, stamp, size)) return;
+  if (!getFileDateTime(path, stamp, size)) return;
   std::unique_ptr<lsttype> list(readdescriptions());
   qlist q(list.get());
   if (const int32_t old = descline(q, path)) q.delline(old);
@@ -542,7 +547,7 @@ bool EXTCompItem::loadDescription() {
   getPathFile(path, 0, 0);
   datestamptype stamp{};
   int32_t size = 0;
-  if (!filestamp(path, stamp, size)) return false;
+  if (!getFileDateTime(path, stamp, size)) return false;
   std::unique_ptr<lsttype> list(readdescriptions());
   qlist q(list.get());
   const int32_t line = descline(q, path);

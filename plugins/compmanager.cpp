@@ -167,10 +167,28 @@ bool EXTCompManager::inComponentFolder(const std::string& bundle) {
 
 // ---------------------------------------------------------------- the manager
 
-struct EXTCompManager::folderscan {
-  int16_t pass = 0;
-  std::vector<std::string> names;
-  size_t at = 0;
+// The entries of a component folder (pass 0 or 1: its kind), read when it
+// is made, handed out one by one (none for a folder that is not there).
+class xcompfile {
+ public:
+  explicit xcompfile(int16_t kind) : mKind(kind) {
+    std::string folder;
+    if (!EXTCompManager::componentFolder(kind, folder)) return;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      mNames.push_back(it->path().filename().string());
+  }
+  int16_t kind() const { return mKind; }
+  bool getNextXcomp(std::string& name) {
+    if (mAt >= mNames.size()) return false;
+    name = mNames[mAt++];
+    return true;
+  }
+
+ private:
+  int16_t mKind = 0;
+  std::vector<std::string> mNames;
+  size_t mAt = 0;
 };
 
 EXTCompManager::EXTCompManager() { initCallbacks(); }
@@ -192,21 +210,14 @@ void EXTCompManager::addTraceStr(const char* first, const char* second) {
 }
 
 bool EXTCompManager::nextCompLib(std::string& name, int16_t pass) {
-  if (!mScan || mScan->pass != pass) {
-    mScan = std::make_unique<folderscan>();
-    mScan->pass = pass;
-    std::string folder;
-    std::error_code ec;
-    if (componentFolder(pass, folder))
-      for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        mScan->names.push_back(it->path().filename().string());
-  }
-  if (mScan->at >= mScan->names.size()) {
+  if (!mScan || mScan->kind() != pass) mScan = std::make_unique<xcompfile>(pass);
+  std::string next;
+  if (!mScan->getNextXcomp(next)) {
     // The end: the enumeration closes, and the next call starts again.
     mScan.reset();
     return false;
   }
-  name = cut(mScan->names[mScan->at++], kMaxName);
+  name = cut(next, kMaxName);
   return true;
 }
 

@@ -378,8 +378,7 @@ class EXTCompManager {
   uchar mCacheChanged = 0;
   EXTcurrentEvent mEvent;
   uchar mEventInProgress = 0;
-  struct folderscan;
-  std::unique_ptr<folderscan> mScan;  // the open enumeration, null when none
+  std::unique_ptr<class xcompfile> mScan;  // the open enumeration, null when none
 };
 
 // The one manager, made by the start-up sequence (null before).

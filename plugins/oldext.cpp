@@ -31,6 +31,8 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/funcnames.h"
 #include "engine/calc/tokens.h"
+#include "plugins/compmanager.h"
+#include "sql/channels/extload.h"
 #include "platform/bundle.h"
 #include "platform/errors.h"
 #include "platform/qfile.h"
@@ -151,7 +153,7 @@ ExtListItem* findid(int32_t id, bool function, const ExtCommand** command = null
   return nullptr;
 }
 
-ExtListItem* find(const std::string& name) {
+ExtListItem* GetResourceInfo(const std::string& name) {
   if (!S().scanned) scan();
   // A name may be "file/function": the file part names the external.
   const std::string file = upper(name.substr(0, name.find('/')));
@@ -164,10 +166,8 @@ ExtListItem* find(const std::string& name) {
 // and its "main" or "sqlmain" entry).
 bool OpenCode(ExtListItem& item) {
   if (item.entry) return true;
-  auto bundle = std::make_unique<qbundle>();
-  if (!bundle->create(item.path) || !bundle->loadexecutable()) return false;
-  void* entry = bundle->symbol(kExportOldMain);
-  if (!entry) entry = bundle->symbol(kExportOldSqlMain);
+  std::unique_ptr<qbundle> bundle;
+  void* entry = LoadViaCFBundle(item.path, bundle);
   if (!entry) return false;
   item.bundle = std::move(bundle);
   item.entry = entry;
@@ -188,9 +188,12 @@ void noteuser(ExtListItem& item, const locptype& loc) {
     item.users.push_back(loc.app);
 }
 
+extcalllogger sCallLogger = nullptr;
+
 // One message to an external, with its record on the stack's call stack
 // (an event handler is shown the event record as well).
 int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, const uint8_t* event = nullptr) {
+  if (EXTdiagnostics() && item.kind != kExtKindEvents) logexternalcall(message, item, record.function);
   tqcSstack* stack = record.loc.getStack();
   record.item = &item;
   noteuser(item, record.loc);
@@ -327,6 +330,23 @@ void getmap(int16_t number, fldfnxn& out) {
 
 ExtListItem::~ExtListItem() = default;
 
+// ---------------------------------------------------------------- the trace
+
+extcalllogger setextcalllogger(extcalllogger logger) {
+  const extcalllogger was = sCallLogger;
+  sCallLogger = logger;
+  return was;
+}
+
+void logexternalcall(int16_t mode, const ExtListItem& item, int16_t function) {
+  if (!sCallLogger) return;
+  std::string entry;
+  for (const ExtCommand& c : item.commands)
+    if (function > 0 && c.id == function) entry = c.name;
+  sCallLogger("  MODE=" + std::to_string(mode) + "  EXTNAME=" + item.name + "  FUNCNAME=" + entry +
+              "  FILENAME=" + std::filesystem::path(item.path).filename().string());
+}
+
 // ---------------------------------------------------------------- the list
 
 namespace oldext {
@@ -346,7 +366,7 @@ bool eventhandlers() { return S().evhandler; }
 
 int32_t CallExtensionByName(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
                             bool load, int16_t kind) {
-  ExtListItem* item = find(name);
+  ExtListItem* item = GetResourceInfo(name);
   if (!item) return kExtNotFound;
   // "file/name" calls that command (or function) of the external's table.
   if (const size_t slash = name.find('/'); slash != std::string::npos && message == kOldCall) {

@@ -87,6 +87,17 @@ void* extdesigndata();
 // external is left waiting to be unloaded after its call.
 void closeExtcode(const locptype& loc, bool all);
 
+// The trace of calls into externals: while component diagnostics are on,
+// every message to an external but an event handler adds one line to the
+// development environment's log, "  MODE=" and the message, "  EXTNAME="
+// the external's name, "  FUNCNAME=" the command or function called (empty
+// for none) and "  FILENAME=" its bundle's file name. The log sits above the
+// plug-in host and installs its writer at start-up; without one nothing is
+// written.
+using extcalllogger = void (*)(const std::string& line);
+extcalllogger setextcalllogger(extcalllogger logger);
+void logexternalcall(int16_t mode, const ExtListItem& item, int16_t function);
+
 namespace oldext {
 
 // The externals of the externals folder of the program's folder (read on

@@ -42,7 +42,7 @@ class Lookups : public FlowFixture {
   }
 
   void TearDown() override {
-    gLookups().closeall(nullptr);
+    gLookups().closelookups(nullptr);
     if (connection) dmDisconnect(connection);
     FlowFixture::TearDown();
     const std::string cmd = "rm -rf '" + folder + "'";
@@ -244,7 +244,7 @@ TEST_F(Lookups, ClosingALibraryClosesExactlyItsLookups) {
     ASSERT_EQ(gLookups().openlookup(i == 1 ? there : here, str255(name.c_str(), kCsetNative), c, 1, fileno), 0);
     EXPECT_EQ(fileno, kLookupFirstFileno + i);
   }
-  gLookups().closeall(&lib);
+  gLookups().closelookups(&lib);
   ASSERT_EQ(gLookups().lookups().size(), 1u);
   EXPECT_EQ(gLookups().lookups().front().name.view(), "L1");
   EXPECT_FALSE(dmcIsvalid(chans[0]));

@@ -4,16 +4,22 @@
 // order; and a window instance's methods reached through its window.
 
 #include <string>
+#include <vector>
 
 #include "app/sysvals.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/lsttype.h"
+#include "app/morewnd.h"
 #include "app/wndmenu.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "menus/qmenu.h"
 #include "core/iface/gmvars.h"
+#include "platform/dlgdraw.h"
+#include "platform/oswindow.h"
 #include "platform/screen.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "platform/tqwnd.h"
 #include "windows/wndopen.h"
 
@@ -277,8 +283,11 @@ TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
   EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
   EXPECT_EQ(choose(8511), 1);
   EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
-  // The more-windows dialog is not built.
-  EXPECT_EQ(choose(8509), 8261);
+  // The more-windows line opens the dialog; its Cancel moves nothing.
+  setmorewindowsanswer([](const std::vector<std::string>&) { return 0; });
+  EXPECT_EQ(choose(8509), 0);
+  setmorewindowsanswer(nullptr);
+  EXPECT_EQ(tqwnd::topWindow(), tqfWndopen::udfind(none, str255("w1", kCsetNative), 0)->getwnd());
 
   // A hidden window is not listed and does not count; a closed one goes.
   tqfWndopen::udfind(none, str255("w11", kCsetNative), 0)->getwnd()->setvisible(0);
@@ -294,6 +303,84 @@ TEST_F(WindowGroup, TheWindowMenuListsTheWindowsAndItsLinesBringThemForward) {
   EXPECT_EQ(choose(8500), 1);
   menu.close();
   mhanreset();
+}
+
+// The more-windows dialog lists every window the Window menu lists, past
+// the menu's nine, in its order; a chosen line brings that window forward,
+// Cancel none, and the dialog's own OK with no line current chooses nothing.
+TEST_F(WindowGroup, TheMoreWindowsDialogListsEveryWindowAndBringsTheChosenOneForward) {
+  static std::vector<std::string> shown;
+  static int32_t pick = 0;
+  setmorewindowsanswer([](const std::vector<std::string>& titles) {
+    shown = titles;
+    return pick;
+  });
+  run("set n to 1\nwhile n<=12\nmake r refer to $root.$windows.$add('Win',concat('w',n))\nset n to n+1\nend while");
+  const locptype none;
+  auto top = [&] {
+    str255 title;
+    getwndtitle(tqwnd::topWindow(), title);
+    return std::string(title.view());
+  };
+  pick = 11;
+  EXPECT_EQ(tqcGnum(8509).run(), 0);
+  ASSERT_EQ(shown.size(), 12u);
+  EXPECT_EQ(shown.front(), "w12");
+  EXPECT_EQ(shown.back(), "w1");
+  EXPECT_EQ(top(), "w2") << "the eleventh line's window";
+  EXPECT_EQ(listedwindowtitles().front(), "w2");
+  pick = 0;
+  EXPECT_EQ(tqcGnum(8509).run(), 0);
+  EXPECT_EQ(top(), "w2");
+  setmorewindowsanswer(nullptr);
+  // The dialog itself: OK with no line current chooses nothing and stays.
+  tqfMoreWndDlg dialog(false);
+  EXPECT_EQ(dialog.lines().size(), 12u);
+  dialog.setcurrent(-1);
+  dialog.press(tqfMoreWndDlg::kFieldOK);
+  EXPECT_FALSE(dialog.finished());
+  dialog.setcurrent(2);
+  dialog.press(tqfMoreWndDlg::kFieldOK);
+  EXPECT_TRUE(dialog.finished());
+  EXPECT_EQ(dialog.chosen(), 3);
+  appinst::closeall(host.get(), 1, 0);
+  EXPECT_TRUE(tqfMoreWndDlg(false).lines().empty());
+}
+
+// The dialog's window: a double click on a line chooses that line's
+// window, Escape cancels; the picture with three windows listed.
+TEST_F(WindowGroup, TheMoreWindowsDialogsWindowChoosesByDoubleClickAndCancelsByEscape) {
+  ASSERT_TRUE(OSvideo());
+  run("set n to 1\nwhile n<=3\nmake r refer to $root.$windows.$add('Win',concat('w',n))\nset n to n+1\nend while");
+  {
+    tqfMoreWndDlg d(true);
+    ASSERT_EQ(d.lines(), (std::vector<std::string>{"w3", "w2", "w1"}));
+    d.setcurrent(1);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(d.window()->backbuffer(), "more_windows_dialog", golden::tolerance{8, 60}));
+    const qrect list = d.fieldrect(tqfMoreWndDlg::kFieldList);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = d.window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 2;
+    const qrect row = dlgdraw::listrow(list, 2, 0);
+    e.button.x = row.left + 20;
+    e.button.y = (row.top + row.bottom) / 2;
+    d.handle(e);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.chosen(), 3) << "the third line";
+  }
+  {
+    tqfMoreWndDlg d(true);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    d.handle(e);
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(d.chosen(), 0);
+  }
+  appinst::closeall(host.get(), 1, 0);
 }
 
 // Command number 42 closes the top window as if by its close box: its

@@ -5,16 +5,23 @@
 
 #include "app/promptinput.h"
 
+#include <SDL2/SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/promptwnd.h"
 #include "core/iface/gmvars.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/promptargs.h"
 #include "engine/tests/flowfixture.h"
+#include "platform/dlgdraw.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -155,4 +162,140 @@ TEST_F(Prompt, OnlyOnePromptAtATime) {
   setgnumservice(shell);
 }
 
+
+// The prompt window's layout: the entry beside the prompt, 3 above its
+// top and 10 to its right, or below it spanning the window less 19; an
+// entry of at most nine characters as wide as that many W less 1; Cancel
+// shown only when asked for, beside OK at a third of the free width.
+TEST(PromptWindow, TheEntryStandsBesideOrBelowThePromptAndCancelOnlyWhenAsked) {
+  promptshown shown;
+  shown.prompt.set("Your name?", kCsetNative);
+  shown.maxlength = 100000000;
+  tqfPromptForInput beside(shown, finfotype{}, nullptr, false);
+  const qrect p = beside.fieldrect(tqfPromptForInput::kFieldPrompt);
+  const qrect e = beside.fieldrect(tqfPromptForInput::kFieldEntry);
+  EXPECT_EQ(p.top, 14);
+  EXPECT_EQ(p.left, 10);
+  EXPECT_EQ(e.top, 11);
+  EXPECT_EQ(e.left, p.right + 11);
+  EXPECT_EQ(beside.fieldrect(tqfPromptForInput::kFieldCancel).right, 0) << "no Cancel";
+  const qrect ok = beside.fieldrect(tqfPromptForInput::kFieldOK);
+  EXPECT_EQ((ok.left + ok.right + 1) / 2, beside.width() / 2) << "OK alone is centred";
+  EXPECT_EQ(ok.bottom, beside.height() - 16);
+
+  shown.flags = GENpromptForInputArgs::kBelow | GENpromptForInputArgs::kCancel;
+  shown.prompt.set("First line\rSecond line", kCsetNative);
+  tqfPromptForInput below(shown, finfotype{}, nullptr, false);
+  const qrect p2 = below.fieldrect(tqfPromptForInput::kFieldPrompt);
+  const qrect e2 = below.fieldrect(tqfPromptForInput::kFieldEntry);
+  EXPECT_EQ(e2.top, p2.bottom + 15);
+  EXPECT_EQ(e2.right - e2.left + 1, below.width() - 19);
+  const qrect c = below.fieldrect(tqfPromptForInput::kFieldCancel);
+  const qrect ok2 = below.fieldrect(tqfPromptForInput::kFieldOK);
+  EXPECT_LT(c.right, ok2.left);
+  EXPECT_EQ(c.left, below.width() - 1 - ok2.right) << "Cancel and OK a third of the free width in";
+
+  shown.maxlength = 4;
+  tqfPromptForInput shortentry(shown, finfotype{}, nullptr, false);
+  const qrect e3 = shortentry.fieldrect(tqfPromptForInput::kFieldEntry);
+  EXPECT_EQ(e3.right - e3.left + 1, 4 * dlgdraw::textwidth("W") - 1);
+}
+
+// Typing into the entry: upper case when asked, no more than the maximum
+// length, numbers only for a number or integer (a sign at the start, a
+// point only for a number with places); Backspace takes the last one off.
+// OK with a value the acceptor refuses leaves the window open; Escape
+// cancels only with a Cancel button.
+TEST(PromptWindow, TheEntryTakesWhatItsTypeAllowsAndOKWaitsForAnAcceptedValue) {
+  promptshown shown;
+  shown.prompt.set("Code", kCsetNative);
+  shown.maxlength = 5;
+  shown.flags = GENpromptForInputArgs::kUpper;
+  tqfPromptForInput upper(shown, finfotype{}, nullptr, false);
+  upper.type("ab\xc3\xa9" "cdefg");
+  EXPECT_EQ(std::string(upper.entry().view()), "AB\x8e" "CD") << "e acute stays itself (its upper case is not ASCII)";
+
+  struct {
+    ffttype type;
+    int16_t subtype;
+    const char* typed;
+    const char* kept;
+  } const cases[] = {
+      {kNumber, 2, "-1a2.5.6", "-12.56"},
+      {kNumber, 0, "-1.5", "-15"},
+      {kInteger, 0, "-4x2", "-42"},
+      {kInteger, 0x20, "-42", "42"},
+      {kSequence, 0, "7-7", "77"},
+      {kCharacter, 0, "-a.1", "-a.1"},
+  };
+  for (const auto& c : cases) {
+    promptshown plain;
+    plain.maxlength = 100000000;
+    finfotype t;
+    t.type = c.type;
+    t.subtype = c.subtype;
+    tqfPromptForInput w(plain, t, nullptr, false);
+    w.type(c.typed);
+    EXPECT_EQ(std::string(w.entry().view()), c.kept) << c.typed;
+  }
+
+  int asked = 0;
+  promptshown plain;
+  plain.maxlength = 100000000;
+  plain.initial.set("no", kCsetNative);
+  tqfPromptForInput w(plain, finfotype{}, [&](const str255& v) {
+    ++asked;
+    return v.view() == "yes";
+  }, false);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_ESCAPE;
+  w.handle(key);
+  EXPECT_FALSE(w.finished()) << "no Cancel button: Escape does nothing";
+  key.key.keysym.sym = SDLK_RETURN;
+  w.handle(key);
+  EXPECT_FALSE(w.finished()) << "refused";
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  w.handle(key);
+  w.handle(key);
+  w.type("yes");
+  key.key.keysym.sym = SDLK_RETURN;
+  w.handle(key);
+  EXPECT_TRUE(w.finished());
+  EXPECT_TRUE(w.accepted());
+  EXPECT_EQ(asked, 2);
+
+  plain.flags = GENpromptForInputArgs::kCancel;
+  tqfPromptForInput cancelled(plain, finfotype{}, nullptr, false);
+  key.key.keysym.sym = SDLK_ESCAPE;
+  cancelled.handle(key);
+  EXPECT_TRUE(cancelled.finished());
+  EXPECT_FALSE(cancelled.accepted());
+}
+
+// The window as drawn: a prompt of two lines, the entry below it with its
+// first value, Cancel and OK.
+TEST(PromptWindow, TheWindowIsDrawnWithItsPromptEntryAndButtons) {
+  ASSERT_TRUE(OSvideo());
+  promptshown shown;
+  shown.prompt.set("Which customer should the report show?\rA part of the name will do.", kCsetNative);
+  shown.title.set("Report", kCsetNative);
+  shown.maxlength = 100000000;
+  shown.initial.set("Smith", kCsetNative);
+  shown.flags = GENpromptForInputArgs::kBelow | GENpromptForInputArgs::kCancel;
+  tqfPromptForInput w(shown, finfotype{}, nullptr, true);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w.window()->backbuffer(), "prompt_for_input", golden::tolerance{8, 60}));
+  // A password entry (the select-user window's) shows a '*' for each
+  // character, the entry beside its prompt.
+  promptshown password;
+  password.prompt.set("Password", kCsetNative);
+  password.title.set("the password for the library ACCOUNTS", kCsetNative);
+  password.maxlength = 15;
+  password.initial.set("SECRET", kCsetNative);
+  password.flags = GENpromptForInputArgs::kPassword | GENpromptForInputArgs::kCancel;
+  tqfPromptForInput p(password, finfotype{}, nullptr, true);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(p.window()->backbuffer(), "select_user", golden::tolerance{8, 60}));
+}
 }  // namespace

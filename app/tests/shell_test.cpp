@@ -28,6 +28,7 @@
 #include "app/help.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/seluser.h"
 #include "app/qmain.h"
 #include "app/qrtime.h"
 #include "app/rtprint.h"
@@ -297,6 +298,45 @@ TEST_F(Shell, OpenuserAndCloseuser) {
   // A library not open has nobody.
   EXPECT_EQ(app->getusr(lib, &info), -1);
   EXPECT_EQ(info, 0);
+}
+
+// The select-user window: a password no user has sounds the alert and is
+// asked for again, one in lower case finds its user, who becomes current;
+// Cancel leaves nobody and closes the library.
+TEST_F(Shell, TheSelectUserWindowMakesThePasswordsUserCurrent) {
+  const std::string file = newlib("seluser.lbs");
+  {
+    tqappfileStd lib;
+    ASSERT_EQ(openlib(lib, "seluser.lbs"), 0);
+    ASSERT_EQ(lib.setuname(0, str255("BOSS", kCsetNative)), 0);
+    ASSERT_EQ(lib.setuname(3, str255("CLERK", kCsetNative)), 0);
+    ASSERT_EQ(lib.close(), 0);
+  }
+  tqappfile* lib = open(file);
+  ASSERT_NE(lib, nullptr);
+  EXPECT_EQ(seluserlevel(lib, str255("clerk", kCsetNative)), 3);
+  EXPECT_EQ(seluserlevel(lib, str255("nobody", kCsetNative)), -1);
+  static std::vector<std::string> typed;
+  static size_t asked = 0;
+  setseluseranswer([](str255& password) {
+    if (asked >= typed.size()) return false;
+    password.set(typed[asked++].c_str(), kCsetNative);
+    return true;
+  });
+  typed = {"wrong", "clerk"};
+  asked = 0;
+  EXPECT_EQ(doSeluser(*app, lib), 0);
+  EXPECT_EQ(asked, 2u) << "asked again after the wrong one";
+  EXPECT_EQ(app->getusr(lib, nullptr), 3);
+  typed = {};
+  asked = 0;
+  EXPECT_EQ(doSeluser(*app, lib), 0);
+  setseluseranswer(nullptr);
+  EXPECT_EQ(app->getusr(lib, nullptr), -1);
+  while (eventpass()) {
+  }
+  EXPECT_EQ(gFirstApp(), nullptr) << "Cancel closes the library";
+  EXPECT_EQ(doSeluser(*app, lib), 1) << "not open";
 }
 
 // ---------------------------------------------------------------- opening and closing

@@ -3,8 +3,10 @@
 // parameters and writes a variable through the jump table; its codes set
 // the flag or end the method.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "platform/wndevents.h"
+#include "plugins/compmanager.h"
 #include "plugins/oldext.h"
 #include "plugins/tests/extfolder.h"
 #include "sdk/extcomp.h"
@@ -491,3 +494,27 @@ TEST_F(OldExternal, QuittingLetsGoOfEveryExternal) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::string> gTraced;
+void traceline(const std::string& line) { gTraced.push_back(line); }
+}  // namespace
+
+// While component diagnostics are on, each message to an external adds a
+// line to the trace: the message, the external, the function called and
+// the bundle's file; with them off nothing is traced.
+TEST_F(OldExternal, CallsAreTracedWhileDiagnosticsAreOn) {
+  gTraced.clear();
+  const extcalllogger was = setextcalllogger(&traceline);
+  EXTsetDiagnostics(1);
+  run("set s to sampleupper('abc')");
+  const std::vector<std::string> on = gTraced;
+  EXTsetDiagnostics(0);
+  gTraced.clear();
+  run("set s to sampleupper('def')");
+  setextcalllogger(was);
+  const std::string file = "  FILENAME=sampleext.comp";
+  EXPECT_NE(std::find(on.begin(), on.end(), "  MODE=1  EXTNAME=SAMPLEEXT  FUNCNAME=SAMPLEUPPER" + file), on.end())
+      << (on.empty() ? std::string("nothing traced") : on[0]);
+  EXPECT_TRUE(gTraced.empty()) << gTraced[0];
+}

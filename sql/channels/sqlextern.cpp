@@ -23,6 +23,8 @@
 #include "platform/bundle.h"
 #include "platform/qfile.h"
 #include "platform/userbreak.h"
+#include "sdk/extcomp.h"
+#include "sql/channels/extload.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlparse.h"
@@ -63,7 +65,7 @@ std::string lowered(std::string s) {
 
 // The bundle of the externals folder whose name (without its extension) is
 // the external's, compared without regard to case as the Finder does.
-std::string findbundle(const std::string& name) {
+std::string FindFile(const std::string& name) {
   const std::string folder = externalsfolder();
   if (folder.empty() || name.empty()) return {};
   std::error_code ec;
@@ -130,6 +132,16 @@ std::string externalsfolder() {
   return path;
 }
 
+void* LoadViaCFBundle(const std::string& path, std::unique_ptr<qbundle>& bundle) {
+  if (!bundle) {
+    bundle = std::make_unique<qbundle>();
+    if (!bundle->create(path)) return nullptr;
+  }
+  if (!bundle->loadexecutable()) return nullptr;
+  void* entry = bundle->symbol(kExportOldMain);
+  return entry ? entry : bundle->symbol(kExportOldSqlMain);
+}
+
 // --- SQLExternal ---
 
 SQLExternal::SQLExternal() = default;
@@ -149,7 +161,7 @@ short SQLExternal::GetSQLExternal(const std::string& wanted) {
     file = name.substr(0, kMaxFileName);
     return 1;
   }
-  const std::string path = findbundle(wanted);
+  const std::string path = FindFile(wanted);
   if (path.empty()) {
     loaderror = "no external of that name";
     return 2;
@@ -159,14 +171,9 @@ short SQLExternal::GetSQLExternal(const std::string& wanted) {
     loaderror = path + ": not an SQL external";
     return 2;
   }
-  if (!b->loadexecutable()) {
-    loaderror = b->lasterror();
-    return 2;
-  }
-  void* e = b->symbol("sqlmain");
-  if (!e) e = b->symbol("main");
+  void* e = LoadViaCFBundle(path, b);
   if (!e) {
-    loaderror = path + ": no entry";
+    loaderror = b->lasterror().empty() ? path + ": no entry" : b->lasterror();
     return 2;
   }
   entry = reinterpret_cast<mpxentry>(e);
@@ -216,7 +223,7 @@ short SQLGroup::SetExternal(const std::string& wanted) {
 short SQLGroup::GetMPXPath(const std::string& wanted, std::string& path, std::string& filename) {
   path.clear();
   filename.clear();
-  const std::string found = findbundle(wanted);
+  const std::string found = FindFile(wanted);
   if (found.empty()) return 0;
   const std::filesystem::path p(found);
   path = p.parent_path().string();

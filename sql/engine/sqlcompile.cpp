@@ -311,14 +311,19 @@ int16_t SQLTransaction::AddOneTablesColumns(short file) {
     mNodes[c].file = file;
     mNodes[c].field = static_cast<short>(n);
     mNodes[c].type = t.info[n];
-    mSelect.push_back(c);
     ResultNamesList d;
     d.name = t.names[n];
     d.type = t.info[n];
     d.nulls = t.nullok[n];
-    resultNames.push_back(d);
+    AddDynamicfnxn(c, std::move(d));
   }
   return 0;
+}
+
+int SQLTransaction::AddDynamicfnxn(int node, ResultNamesList description) {
+  mSelect.push_back(node);
+  resultNames.push_back(std::move(description));
+  return static_cast<int>(mSelect.size());
 }
 
 int16_t SQLTransaction::AddRange(sqlptr item) {
@@ -371,11 +376,9 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
   }
   // A column standing alone that cannot be found is 8801 (8803 outside
   // FROM); one inside an expression is the expression's, 8816 (8825).
-  const bool bare = barecolumn(scalar);
-  const int16_t e = EvalScalarExp(scalar, node, bare ? kErrColumn : kErrExprColumn);
+  const int16_t e = barecolumn(scalar) ? EvalScalarExp(scalar, node, kErrColumn) : GetCalcColumn(scalar, node);
   grouped = wasgrouped;
   if (e) return e;
-  mSelect.push_back(node);
   // A bind marker has no description to give (call 10 answers 8801).
   std::vector<int> todo{node};
   while (!todo.empty() && !mDescBind) {
@@ -388,9 +391,11 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
   d.name = EvalSelCol(scalar);
   d.type = mNodes[node].type;
   d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
-  resultNames.push_back(d);
+  AddDynamicfnxn(node, std::move(d));
   return 0;
 }
+
+int16_t SQLTransaction::GetCalcColumn(sqlptr scalar, int& node) { return EvalScalarExp(scalar, node, kErrExprColumn); }
 
 int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::vector<sqlptr> items;
@@ -423,29 +428,36 @@ int16_t SQLTransaction::CheckForAggregates(const std::vector<sqlptr>& items, int
   return 0;
 }
 
-// Counts the aggregate calls of an expression; an aggregate inside an
-// aggregate's argument is 8845.
+// Counts the aggregate calls of an expression, level by level down the
+// tree; an aggregate inside an aggregate's argument is 8845.
 int16_t SQLTransaction::CheckScalarAggregates(sqlptr scalar, int& count, bool inside) {
-  std::vector<std::pair<sqlptr, bool>> todo{{scalar, inside}};
-  while (!todo.empty()) {
-    auto [e, in] = todo.back();
-    todo.pop_back();
-    for (sqlptr x = e; x; x = nptr(x, 10))
-      for (sqlptr t = nptr(x, 4); t; t = nptr(t, 6)) {
-        sqlptr p = nptr(nptr(t, 0), 2);
-        if (nget8(p, 4) == kLitParen) todo.emplace_back(nptr(p, 6), in);
-        if (nget8(p, 4) != kLitCall) continue;
-        sqlptr c = nptr(p, 10);
-        if (nget8(c, 4) == kFuncScalar) {
-          for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0)) todo.emplace_back(a, in);
-          continue;
-        }
-        if (in) return kErrAggNested;
-        ++count;
-        if (nptr(c, 6)) todo.emplace_back(nptr(c, 6), true);
-      }
-  }
+  for (sqlptr x = scalar; x; x = nptr(x, 10))
+    if (int16_t e = CheckTermAggregates(nptr(x, 4), count, inside)) return e;
   return 0;
+}
+
+int16_t SQLTransaction::CheckTermAggregates(sqlptr term, int& count, bool inside) {
+  for (sqlptr t = term; t; t = nptr(t, 6))
+    if (int16_t e = CheckFactorAggregates(nptr(t, 0), count, inside)) return e;
+  return 0;
+}
+
+int16_t SQLTransaction::CheckFactorAggregates(sqlptr factor, int& count, bool inside) {
+  return CheckPrimaryAggregates(nptr(factor, 2), count, inside);
+}
+
+int16_t SQLTransaction::CheckPrimaryAggregates(sqlptr primary, int& count, bool inside) {
+  if (nget8(primary, 4) == kLitParen) return CheckScalarAggregates(nptr(primary, 6), count, inside);
+  if (nget8(primary, 4) != kLitCall) return 0;
+  sqlptr c = nptr(primary, 10);
+  if (nget8(c, 4) == kFuncScalar) {
+    for (sqlptr a = nptr(c, 6); a; a = nptr(a, 0))
+      if (int16_t e = CheckScalarAggregates(a, count, inside)) return e;
+    return 0;
+  }
+  if (inside) return kErrAggNested;
+  ++count;
+  return nptr(c, 6) ? CheckScalarAggregates(nptr(c, 6), count, true) : 0;
 }
 
 // The name of a select expression: its text as the tree gives it.

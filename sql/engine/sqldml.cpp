@@ -343,13 +343,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
   if (!cur || !cur->query) return kErrPrepare;
   SQLTransaction& q = *cur->query;
   std::vector<sqltable>& tables = q.tables();
-  const std::string table = sqltext(nptr(upd, 0));
-  if (tables.empty() || (tables[0].corr != table && tables[0].name != table)) {
-    std::string a = table, b = tables.empty() ? std::string() : tables[0].name;
-    for (char& c : a) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (a != b) return kErrPosnTable;
-  }
+  if (!q.IsRightTable(sqltext(nptr(upd, 0)))) return kErrPosnTable;
   sqltable& t = tables[0];
   if (!t.row->hasrecord()) return kErrPrepare;
   std::vector<sqlptr> set;
@@ -433,7 +427,7 @@ struct insertplan {
     for (short n = 1; n <= t.fields; ++n) {
       if (!t.valid(n) || named[static_cast<size_t>(n)] || t.info[n].type == kSequence) continue;
       rest.push_back(n);
-      if (!t.nullok[n]) restnull = false;
+      if (!allownullins(t, n)) restnull = false;
     }
   }
 };
@@ -537,8 +531,11 @@ struct directcolumns {
       if (!rows[c] || rows[c] != rows[0] || plan.fields[c] != f || fields[c] != f) return;
     }
     if (!t.row->sameitems(*rows[0], static_cast<short>(n), copyfields)) return;
+    // A NULL copied as it lies must be one an insert may store, and not a
+    // sequence field's (the field-by-field path leaves that to be numbered).
     copynulls = true;
-    for (size_t f = 1; f <= n; ++f) copynulls = copynulls && t.nullok[f];
+    for (size_t f = 1; f <= n; ++f)
+      copynulls = copynulls && allownullins(t, static_cast<short>(f)) && t.info[f].type != kSequence;
     copyfrom = rows[0];
   }
   // The new record of t takes the items of the source row's record as
@@ -647,7 +644,7 @@ struct directcolumns {
       }
       fldval& v = values[k];
       if (v.isnull()) {
-        if (!t.nullok[f]) return false;
+        if (!allownullins(t, f)) return false;
         crbtype::appendnullitem(*fld, t.info[f].type, items);
       } else if (fld->type == kInteger && v.getkind() == fvInline && v.gettype() == kInteger) {
         if (!crbtype::appendlongitem(*fld, v.getlong(), items)) return false;

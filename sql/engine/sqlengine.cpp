@@ -485,17 +485,13 @@ int16_t DoFetch(sqlFetchRecord& rec, short mode) {
 int16_t DoGetRetColInfo(ResultColCall& rec) {
   openstatement* st = statementof(rec.handle);
   if (!st || !st->query) return 0;
-  if (!st->query->describable()) return kErrColumn;
-  const auto& desc = st->query->descriptions();
-  if (rec.type < 1 || rec.type > static_cast<int32_t>(desc.size())) return 0;
-  const ResultNamesList& d = desc[static_cast<size_t>(rec.type - 1)];
-  const uint32_t name = addtext(d.name);
+  std::string text;
+  bool found = false;
+  if (const int16_t e = st->query->GetColRetinf(rec, text, found)) return e;
+  if (!found) return 0;
+  const uint32_t name = addtext(text);
   st->texts.push_back(name);
   rec.name = name;
-  rec.type = d.type.type;
-  rec.length = d.type.length;
-  rec.subtype = d.type.subtype;
-  rec.nulls = d.nulls;
   return 0;
 }
 
@@ -570,6 +566,8 @@ int16_t dispatch(short call, void* record) {
 }
 
 }  // namespace
+
+void DoClearErrStatus() { threadSQLvars::current().seterror(0); }
 
 short CallBackSQL(short call, void* record) {
   threadSQLvars& v = threadSQLvars::current();

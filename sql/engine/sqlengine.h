@@ -190,6 +190,10 @@ struct threadSQLvars {
   std::vector<uint32_t> lists[5];  // catalogue nodes of lists 1, 2 and 4
 };
 
+// Clears the calling thread's error status: its code 0 and no place in
+// the statement; the text stays until the next error replaces it.
+void DoClearErrStatus();
+
 // The message text of a code (resources/sqlengine.txt; a generic text for
 // codes without one), its "$" places filled with parts in turn.
 std::string sqlmessage(int16_t code, const std::vector<std::string>& parts = {});

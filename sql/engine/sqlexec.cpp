@@ -417,6 +417,26 @@ int16_t SQLTransaction::resolve(const std::string& text, short& file, short& fie
   return notfound;
 }
 
+bool SQLTransaction::IsRightTable(const std::string& table) const {
+  if (mTables.empty()) return false;
+  const sqltable& t = mTables[0];
+  return t.corr == table || sameword(t.name, table);
+}
+
+int16_t SQLTransaction::GetColRetinf(ResultColCall& rec, std::string& name, bool& found) const {
+  found = false;
+  if (!describable()) return kErrColumn;
+  if (rec.type < 1 || rec.type > static_cast<int32_t>(resultNames.size())) return 0;
+  const ResultNamesList& d = resultNames[static_cast<size_t>(rec.type - 1)];
+  name = d.name;
+  rec.type = d.type.type;
+  rec.length = d.type.length;
+  rec.subtype = d.type.subtype;
+  rec.nulls = d.nulls;
+  found = true;
+  return 0;
+}
+
 int16_t SQLTransaction::UnMangleTableAlias(const std::string& name) const {
   for (const sqltable& t : mTables)
     if (t.aliased && sameword(name, t.name)) return 1;

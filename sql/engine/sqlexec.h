@@ -115,7 +115,8 @@ struct sqltable {
 };
 
 // Whether an insert may store a NULL in field n of the table: the field
-// allows NULL, or it is a sequence field, which numbers itself.
+// allows NULL, or it is a sequence field, which numbers itself. Every
+// insert path asks this (an update asks nullok alone).
 inline bool allownullins(const sqltable& t, short n) { return t.nullok[n] || t.info[n].type == kSequence; }
 
 // A compiled expression or condition node.
@@ -185,6 +186,10 @@ class SQLTransaction {
   // One select expression as a result column with its description;
   // aggregate: the query has aggregates.
   int16_t BuildFromSingleFields(sqlptr scalar, bool aggregate);
+  // A select expression that is not a column standing alone, compiled as
+  // a computed column: its node, or the error (a column of it that cannot
+  // be found is 8816, one outside FROM 8825).
+  int16_t GetCalcColumn(sqlptr scalar, int& node);
   int16_t SetOrderBy(sqlptr items);
   int16_t SetSrch(sqlptr where, sqlptr having);
   // The whole SELECT; sortall fixes the rows before any change (DML).
@@ -243,6 +248,14 @@ class SQLTransaction {
   bool tallyrecords(recordtally* tally);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
   const std::vector<ResultNamesList>& descriptions() const { return resultNames; }
+  // The description of result column rec.type (from 1): its type, length,
+  // subtype and nulls flag into rec and its name into name; false, nothing
+  // changed, for a column there is none of. 8801 when a select item reads
+  // a bind marker (no column has a description then).
+  int16_t GetColRetinf(ResultColCall& rec, std::string& name, bool& found) const;
+  // Whether a table named so is the first FROM table, the one a positioned
+  // update writes (by its correlation name, or its own name in any case).
+  bool IsRightTable(const std::string& table) const;
   // Whether a select item reads a bind marker: the columns have no
   // descriptions then.
   bool describable() const { return !mDescBind; }
@@ -308,6 +321,9 @@ class SQLTransaction {
   int16_t AddRange(sqlptr item);
   // Every column of FROM table file as a result column.
   int16_t AddOneTablesColumns(short file);
+  // Appends a result column (its node and description): the number of
+  // result columns then, from 1 the added one's.
+  int AddDynamicfnxn(int node, ResultNamesList description);
   void splitconds(int cond);
   int16_t buildindexed(uchar sortall, bool& built);
   void setbounds(sqlkeyrange& r, tqindex* index, crbind* ib, short field, fldval* lo, fldval* hi);
@@ -357,6 +373,9 @@ class SQLTransaction {
   // The name of a select expression: its text as the tree gives it.
   std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
+  int16_t CheckTermAggregates(sqlptr term, int& count, bool inside);
+  int16_t CheckFactorAggregates(sqlptr factor, int& count, bool inside);
+  int16_t CheckPrimaryAggregates(sqlptr primary, int& count, bool inside);
   // The aggregate calls of every expression of a select list (items in
   // text order), counted from 0; an aggregate inside another is 8845.
   int16_t CheckForAggregates(const std::vector<sqlptr>& items, int& count);

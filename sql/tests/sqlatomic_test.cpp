@@ -573,3 +573,19 @@ TEST_F(Atomic, AnInsertStoresNullOnlyWhereTheFieldTakesIt) {
   EXPECT_EQ(run("INSERT INTO s VALUES (NULL, NULL, 3)").code, 8852);
   EXPECT_EQ(ok("SELECT id, a FROM s ORDER BY a").data, (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
 }
+
+// The same rule holds for the rows of INSERT ... SELECT, whichever way the
+// rows go in (field by field, or items taken as they lie): a NULL into a
+// sequence field is numbered, into a field that forbids NULL it is 8852,
+// and the fields left out must all take NULL.
+TEST_F(Atomic, InsertedRowsOfASelectStoreNullOnlyWhereTheFieldTakesIt) {
+  ok("CREATE TABLE s (id SEQUENCE NOT NULL, a INTEGER NOT NULL, b INTEGER)");
+  ok("CREATE TABLE src (x INTEGER, y INTEGER, z INTEGER)");
+  ok("INSERT INTO src VALUES (NULL, 7, NULL)");
+  ok("INSERT INTO s SELECT x, y, z FROM src");
+  ok("INSERT INTO s (id, a) SELECT x, y FROM src");
+  EXPECT_EQ(run("INSERT INTO s SELECT y, x, z FROM src").code, 8852);
+  EXPECT_EQ(run("INSERT INTO s (id, b) SELECT x, y FROM src").code, 8852);
+  EXPECT_EQ(ok("SELECT id, a, b FROM s ORDER BY id").data,
+            (std::vector<std::vector<std::string>>{{"1", "7", "NULL"}, {"2", "7", "NULL"}}));
+}

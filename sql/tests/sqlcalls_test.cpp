@@ -109,6 +109,13 @@ TEST_F(engine, ErrorStatusIsReadWithItsTextAndAsAPositiveCode) {
   EXPECT_STREQ(sqlhandletext(e.text), sqlmessage(kSqlNoError).c_str());
   EXPECT_EQ(CallBackSQL(kSqlUnsupported1, nullptr), -1);
   EXPECT_EQ(lasterror(), kSqlNotSupported);
+  // Clearing the status leaves it with no code and no place.
+  run("SELECT a FROM nosuch");
+  DoClearErrStatus();
+  EXPECT_EQ(threadSQLvars::current().errcode, 0);
+  EXPECT_EQ(threadSQLvars::current().errpos, -1);
+  CallBackSQL(kSqlGetErr, &e);
+  EXPECT_EQ(e.code, 0);
 }
 
 TEST_F(engine, AnEmptyLogonNameLogsOff) {
@@ -317,6 +324,8 @@ TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
   EXPECT_EQ(wrong.code, 8842);
   EXPECT_EQ(run("UPDATE u SET a = 1 WHERE CURRENT OF chan1", {}, nullptr, cursor).code, 8841);
   EXPECT_EQ(run("UPDATE t SET nosuch = 1 WHERE CURRENT OF chan1", {}, nullptr, cursor).code, 8840);
+  // The cursor's first table is named in any case.
+  EXPECT_EQ(run("UPDATE T SET b = b WHERE CURRENT OF chan1", {}, nullptr, cursor).rows, 1);
   // The cursor stands on the row of id 2 (the last one fetched).
   result upd = run("UPDATE t SET a = b, b = a WHERE CURRENT OF chan1", {}, nullptr, cursor);
   EXPECT_EQ(upd.code, 0);

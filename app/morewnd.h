@@ -1,0 +1,78 @@
+#pragma once
+// The more-windows dialog (window kind 6004): every window the Window menu
+// would list, by its title (less the component store's own, by the text of
+// string 32080 up to its '~'), in a list with OK and Cancel. OK, Return or
+// a double click on a line closes it and brings that window forward as its
+// Window menu line does; Cancel, Escape or the close box closes it alone.
+// The window is modal: other windows get no input while it is up.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+
+class OSwindow;
+class HDCstruct;
+struct HWNDstruct;
+
+class tqfMoreWndDlg {
+ public:
+  static constexpr int32_t kWidth = 320, kHeight = 280;
+  // The dialog's fields, by number: its list is child 1.
+  static constexpr int32_t kFieldList = 1, kFieldOK = 254, kFieldCancel = 255;
+
+  // The titles listed, line 1 current; with show, the window opens
+  // (centred, in front).
+  explicit tqfMoreWndDlg(bool show);
+  ~tqfMoreWndDlg();
+  tqfMoreWndDlg(const tqfMoreWndDlg&) = delete;
+  tqfMoreWndDlg& operator=(const tqfMoreWndDlg&) = delete;
+
+  // Fills the list with the listed windows' titles again.
+  void loadlist();
+  // A button pressed (254 or 255).
+  void press(int32_t field);
+  void handle(const SDL_Event& e);
+  // Runs until the dialog closes: the chosen line's place among the Window
+  // menu's windows (from 1), or 0 when none was chosen.
+  int32_t run();
+
+  bool finished() const { return mDone; }
+  int32_t chosen() const { return mChosen; }
+  const std::vector<std::string>& lines() const { return mLines; }
+  int32_t current() const { return mCurrent; }
+  void setcurrent(int32_t line) {
+    mCurrent = line;
+    redraw();
+  }
+  OSwindow* window() const { return mOS; }
+  qrect fieldrect(int32_t field) const;
+  void paint(HDCstruct* dc);
+
+ private:
+  class proc;
+  void key(int32_t sym);
+  void click(int32_t x, int32_t y, int32_t clicks);
+  void redraw();
+
+  std::string mTitle, mOK, mCancel;
+  std::vector<std::string> mLines;
+  std::vector<int32_t> mPlaces;  // each line's place among the Window menu's windows
+  int32_t mCurrent = -1;         // the current line from 0 (-1: none)
+  int32_t mFirst = 0;            // the first line shown
+  int32_t mChosen = 0;
+  bool mDone = false;
+  OSwindow* mOS = nullptr;
+  proc* mProc = nullptr;
+  HWNDstruct* mRoot = nullptr;
+};
+
+// Opens the more-windows dialog and carries out the choice: 0.
+int16_t doMoreWindows();
+// Test seam: answers in place of the user, given the titles the dialog
+// lists; the line chosen (from 1), 0 for Cancel. Null: none.
+using morewindowsanswer = int32_t (*)(const std::vector<std::string>& titles);
+void setmorewindowsanswer(morewindowsanswer answer);

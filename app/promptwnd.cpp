@@ -1,0 +1,280 @@
+// The prompt-for-input window: its layout from the prompt's size, its
+// painting, the entry's typing, its keys and clicks, and its modal loop.
+
+#include "app/promptwnd.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/paintproc.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "engine/method/promptargs.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/ostext.h"
+#include "platform/oswindow.h"
+#include "platform/userbreak.h"
+#include "platform/wndevents.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+// The buttons' captions.
+constexpr int32_t kResOK = 558, kResCancel = 559;
+// The layout: margins, the entry's and the buttons' sizes, an entry of at
+// most this many characters sized to them.
+constexpr int32_t kTop = 14, kSide = 10, kGap = 10, kBelowGap = 14, kBottom = 13, kButtonBottom = 15;
+constexpr int32_t kEntryRaise = 3;
+constexpr int32_t kEntryWidth = 200, kEntryHeight = 20;
+constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
+constexpr int32_t kShortEntry = 9;
+constexpr int32_t kWideMargin = 19;
+// The subtype bit of an integer that takes no sign, and a number's places.
+constexpr int16_t kUnsignedInteger = 0x20;
+constexpr int16_t kPlacesMask = 0x1F;
+constexpr int32_t kWaitMs = 50;
+constexpr uint32_t kCaret = 0x000000;
+using dlgdraw::inside;
+using flags = GENpromptForInputArgs;
+
+std::string text(int32_t n) {
+  str255 s;
+  rstr(n, s);
+  return std::string(s.view());
+}
+
+// A button's width: its standard width, widened (or narrowed) by how much
+// wider its caption is than the caption it was made for.
+int32_t buttonwidth(const std::string& caption, const char* madefor) {
+  return std::max(kButtonHeight, kButtonWidth + dlgdraw::textwidth(caption) - dlgdraw::textwidth(madefor));
+}
+
+}  // namespace
+
+class tqfPromptForInput::proc final : public paintproc {
+ public:
+  explicit proc(tqfPromptForInput& p) : mPrompt(p) {}
+
+ protected:
+  void paint(HDCstruct* dc) override { mPrompt.paint(dc); }
+
+ private:
+  tqfPromptForInput& mPrompt;
+};
+
+tqfPromptForInput::tqfPromptForInput(const promptshown& shown, const finfotype& type, acceptor accept, bool show)
+    : mShown(shown), mType(type), mAccept(std::move(accept)) {
+  mOK = text(kResOK);
+  mCancel = text(kResCancel);
+  const std::string prompt(mShown.prompt.view());
+  for (size_t at = 0; at <= prompt.size();) {
+    const size_t end = std::min(prompt.find('\r', at), prompt.size());
+    mPromptLines.push_back(prompt.substr(at, end - at));
+    at = end + 1;
+  }
+  mEntry = mShown.initial;
+  layout();
+  if (!show) return;
+  WND_init();
+  qrect screen;
+  doGetMainScreen(&screen);
+  const int32_t left = std::max(screen.left, (screen.left + screen.right - mWidth) / 2);
+  const int32_t top = std::max(screen.top, (screen.top + screen.bottom - mHeight) / 2);
+  mOS = new OSwindow(qrect{top, left, top + mHeight - 1, left + mWidth - 1}, 0);
+  mOS->settitle(ostext::macRomanToUtf8(mShown.title.chars(), mShown.title.len()));
+  mProc = new proc(*this);
+  qrect r{0, 0, mHeight - 1, mWidth - 1};
+  mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
+  if (mShown.flags & flags::kSound) bellp();
+  WNDshowTopLevel(mOS, true);
+  mOS->setactive(true);
+  wndevents::updateWindows();
+}
+
+tqfPromptForInput::~tqfPromptForInput() {
+  if (mRoot) WNDdestroyWindow(mRoot);
+  delete mOS;
+  delete mProc;
+}
+
+void tqfPromptForInput::layout() {
+  const bool below = (mShown.flags & flags::kBelow) != 0;
+  const bool cancel = (mShown.flags & flags::kCancel) != 0;
+  // The prompt: its widest line by its lines' height.
+  int32_t pw = 1;
+  for (const std::string& l : mPromptLines) pw = std::max(pw, dlgdraw::textwidth(l));
+  const int32_t ph = std::max<int32_t>(1, static_cast<int32_t>(mPromptLines.size()) * dlgdraw::lineheight() - 1);
+  int32_t ew = kEntryWidth;
+  if (mShown.maxlength <= kShortEntry) ew = mShown.maxlength * dlgdraw::textwidth("W") - 1;
+  const int32_t okw = buttonwidth(mOK, "OK"), cancelw = buttonwidth(mCancel, "Cancel");
+  const int32_t wider = std::max(okw, cancelw);
+  mWidth = kSide + pw + kSide + (below ? 0 : ew + kSide);
+  if (below) mWidth = std::max(mWidth, ew + 2 * kSide);
+  mWidth = std::max(mWidth, cancel ? 2 * wider + 3 * kSide : okw + 2 * kSide);
+  mPromptRect = qrect{kTop, kSide, kTop + ph - 1, kSide + pw - 1};
+  int32_t bottom = kTop + ph + kBelowGap;
+  if (below) {
+    if (mShown.maxlength > kShortEntry) ew = mWidth - kWideMargin;
+    const int32_t left = (mWidth - ew) / 2;
+    mEntryRect = qrect{bottom, left, bottom + kEntryHeight - 1, left + ew - 1};
+    bottom += kEntryHeight + kBelowGap;
+  } else {
+    const int32_t left = mPromptRect.right + 1 + kGap;
+    mEntryRect = qrect{kTop - kEntryRaise, left, kTop - kEntryRaise + kEntryHeight - 1, left + ew - 1};
+    bottom = std::max(bottom, mEntryRect.bottom + 1 + kBelowGap);
+  }
+  mHeight = bottom + kButtonHeight + kBottom;
+  const int32_t buttonTop = mHeight - kButtonBottom - kButtonHeight;
+  if (cancel) {
+    const int32_t gap = (mWidth - 2 * wider) / 3;
+    mCancelRect = qrect{buttonTop, gap, buttonTop + kButtonHeight - 1, gap + cancelw - 1};
+    mOKRect = qrect{buttonTop, mWidth - gap - okw, buttonTop + kButtonHeight - 1, mWidth - gap - 1};
+  } else {
+    const int32_t left = (mWidth - okw) / 2;
+    mCancelRect = qrect{};
+    mOKRect = qrect{buttonTop, left, buttonTop + kButtonHeight - 1, left + okw - 1};
+  }
+}
+
+qrect tqfPromptForInput::fieldrect(int32_t field) const {
+  switch (field) {
+    case kFieldPrompt: return mPromptRect;
+    case kFieldEntry: return mEntryRect;
+    case kFieldOK: return mOKRect;
+    case kFieldCancel: return mCancelRect;
+    default: return qrect{};
+  }
+}
+
+void tqfPromptForInput::paint(HDCstruct* dc) {
+  theme::fill(dc, qrect{0, 0, mHeight - 1, mWidth - 1}, dlgdraw::kBackground);
+  int32_t top = mPromptRect.top;
+  for (const std::string& l : mPromptLines) {
+    dlgdraw::text(dc, mPromptRect.left, top, l);
+    top += dlgdraw::lineheight();
+  }
+  theme::fill(dc, mEntryRect, dlgdraw::kListBack);
+  theme::frame(dc, mEntryRect, 0x808080);
+  std::string shown(mEntry.view());
+  if (mShown.flags & flags::kPassword) shown.assign(shown.size(), '*');
+  // The end of the text stays in sight: what does not fit is cut off at
+  // its start.
+  const int32_t room = mEntryRect.right - mEntryRect.left - 6;
+  while (!shown.empty() && dlgdraw::textwidth(shown) > room) shown.erase(0, 1);
+  const int32_t textTop = mEntryRect.top + (kEntryHeight - dlgdraw::lineheight()) / 2;
+  dlgdraw::text(dc, mEntryRect.left + 3, textTop, shown);
+  const int32_t caret = mEntryRect.left + 3 + dlgdraw::textwidth(shown);
+  theme::fill(dc, qrect{textTop, caret, textTop + dlgdraw::lineheight() - 1, caret}, kCaret);
+  if (mShown.flags & flags::kCancel) dlgdraw::button(dc, mCancelRect, mCancel, false);
+  dlgdraw::button(dc, mOKRect, mOK, true);
+}
+
+void tqfPromptForInput::redraw() {
+  if (mOS) mOS->invalidate(qrect{0, 0, mHeight - 1, mWidth - 1});
+}
+
+// Whether the entry takes a character where it stands (at its end): a
+// number, integer or sequence takes digits only, a sign for numbers and
+// signed integers at the start, a point for numbers with places.
+bool tqfPromptForInput::takes(uchar c) const {
+  if (mEntry.len() >= mShown.maxlength || mEntry.len() >= mEntry.capacity()) return false;
+  if (c < ' ') return false;
+  const ffttype t = mType.type;
+  if (t != kNumber && t != kInteger && t != kSequence) return true;
+  if (std::isdigit(c)) return true;
+  const std::string now(mEntry.view());
+  if (c == '-')
+    return now.empty() && (t == kNumber || (t == kInteger && !(mType.subtype & kUnsignedInteger)));
+  if (c == '.') return t == kNumber && (mType.subtype & kPlacesMask) != 0 && now.find('.') == std::string::npos;
+  return false;
+}
+
+void tqfPromptForInput::type(const std::string& utf8) {
+  std::string native;
+  ostext::utf8ToMacRoman(utf8, native, '?');
+  for (char ch : native) {
+    uchar c = static_cast<uchar>(ch);
+    if (mShown.flags & flags::kUpper) c = static_cast<uchar>(std::toupper(c));
+    if (!takes(c)) continue;
+    const short n = mEntry.len();
+    mEntry.setlen(static_cast<short>(n + 1));
+    mEntry[static_cast<short>(n + 1)] = c;
+  }
+  redraw();
+}
+
+void tqfPromptForInput::press(int32_t field) {
+  if (field == kFieldCancel) {
+    // Without its Cancel button the prompt cannot be cancelled.
+    if (!(mShown.flags & flags::kCancel)) return;
+    mDone = true;
+    return;
+  }
+  if (field != kFieldOK) return;
+  // A value the acceptor refuses leaves the window open with the entry.
+  if (mAccept && !mAccept(mEntry)) return;
+  mAccepted = true;
+  mDone = true;
+}
+
+void tqfPromptForInput::key(int32_t sym) {
+  switch (sym) {
+    case SDLK_ESCAPE: press(kFieldCancel); return;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: press(kFieldOK); return;
+    case SDLK_BACKSPACE:
+      if (mEntry.len() > 0) mEntry.setlen(static_cast<short>(mEntry.len() - 1));
+      redraw();
+      return;
+    default: return;
+  }
+}
+
+void tqfPromptForInput::click(int32_t x, int32_t y) {
+  for (int32_t field : {kFieldOK, kFieldCancel})
+    if (fieldrect(field).right > 0 && inside(fieldrect(field), x, y)) {
+      press(field);
+      return;
+    }
+}
+
+void tqfPromptForInput::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: mDone = true; return;  // the program quits: as Cancel, with or without its button
+    case SDL_KEYDOWN: key(e.key.keysym.sym); return;
+    case SDL_TEXTINPUT: type(e.text.text); return;
+    case SDL_MOUSEBUTTONDOWN:
+      if (mOS && e.button.windowID == mOS->id() && e.button.button == SDL_BUTTON_LEFT) click(e.button.x, e.button.y);
+      else if (mOS && e.button.windowID != mOS->id()) bellp();  // a click in another window
+      return;
+    case SDL_KEYUP:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+      return;  // modal: no input reaches other windows
+    case SDL_WINDOWEVENT:
+      if (mOS && e.window.windowID == mOS->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        press(kFieldCancel);
+        return;
+      }
+      wndevents::dispatch(e);
+      return;
+    default: wndevents::dispatch(e);
+  }
+}
+
+bool tqfPromptForInput::run() {
+  // An interrupt from the terminal ends the prompt as a Cancel would.
+  const modaltracking tracking;
+  while (!mDone && !interrupted()) {
+    SDL_Event e;
+    bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
+    while (got && !mDone) {
+      handle(e);
+      got = SDL_PollEvent(&e) != 0;
+    }
+    wndevents::updateWindows();
+  }
+  return mAccepted;
+}
