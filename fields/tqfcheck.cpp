@@ -568,9 +568,13 @@ template class tqfUchoice<tqfRadio>;
 
 tqfUcheck* tqfUcheck::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUcheck(&create);
-  if (row) f->takerecord(row, loc);
-  f->udSetData(0);
+  f->fromrecord(row, loc);
   return f;
+}
+
+void tqfUcheck::fromrecord(crbtype* row, const locptype& loc) {
+  if (row) takerecord(row, loc);
+  udSetData(0);
 }
 
 void tqfUcheck::udSetData(uchar redraw) {
@@ -590,10 +594,14 @@ void tqfUcheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 
 tqfUradio* tqfUradio::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUradio(&create);
-  if (row) f->takerecord(row, loc);
-  f->regroup();
-  f->udSetData(0);
+  f->fromrecord(row, loc);
   return f;
+}
+
+void tqfUradio::fromrecord(crbtype* row, const locptype& loc) {
+  if (row) takerecord(row, loc);
+  regroup();
+  udSetData(0);
 }
 
 void tqfUradio::regroup() {

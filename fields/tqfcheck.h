@@ -190,6 +190,9 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
  public:
   explicit tqfUcheck(FLDcreateStruct* create) : tqfUchoice<tqfCheck>(create) {}
   static tqfUcheck* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  // Takes the columns of a class record row (data item at loc) and shows
+  // the item's value.
+  void fromrecord(crbtype* row, const locptype& loc);
   // The data item's value: not 0 checks the box.
   void udSetData(uchar redraw) override;
   // Event 3 reloads; a click (5, before its methods run) stores the new
@@ -208,6 +211,9 @@ class tqfUradio : public tqfUchoice<tqfRadio> {
   // A radio button starts a group unless the sibling before it is a
   // radio button on the same data item.
   static tqfUradio* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  // Takes the columns of a class record row (data item at loc), finds its
+  // group and shows the item's value.
+  void fromrecord(crbtype* row, const locptype& loc);
   void regroup();
   // The data item holds the position of the checked button.
   void udSetData(uchar redraw) override;

@@ -191,7 +191,7 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   if (!WNDisValid(field)) return;
   // The field's place on the screen.
   qrect fieldRect;
-  WNDgetWindowRect(field, &fieldRect);
+  owner->getPopUpRect(&fieldRect);
   qpoint topLeft{fieldRect.top, fieldRect.left}, bottomRight{fieldRect.bottom, fieldRect.right};
   WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &topLeft);
   WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &bottomRight);
@@ -761,11 +761,20 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
   return tqfld::WndProc(h, msg, wParam, lParam, extra);
 }
 
-bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  checkList1();
+void tqfDroplist::getPopUpRect(qrect* r) { WNDgetWindowRect(hwnd(), r); }
+
+void tqfDroplist::getCurrentLine(int32_t& line, str255& text) {
+  line = curline();
+  if (line < 1 || line > linecount()) {
+    line = 0;
+    return;
+  }
+  text = str255(getLine(line).c_str(), kCsetPlatform);
+}
+
+void tqfDroplist::doDrawButton(HDCstruct* dc) {
   qrect client;
-  WNDgetClientRect(hwnd, &client);
+  WNDgetClientRect(hwnd(), &client);
   qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
   uint32_t flags = mButtonPressed ? kBtnPressed : 0;
   if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kBtnInactive;
@@ -775,7 +784,15 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     flags |= frame.style == kToolBarFrameHot ? kBtnHot : kBtnToolFrame;
   }
   if (isHot()) flags |= kBtnHot;
-  GDIdrawComboButton(ps->dc, &button, flags);
+  GDIdrawComboButton(dc, &button, flags);
+}
+
+bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  checkList1();
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  doDrawButton(ps->dc);
   qrect area = client;
   area.right -= kButtonWidth + kButtonGap;
   area.top += 1;
@@ -794,13 +811,21 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIsetClipRect(ps->dc, &saved);
     return true;
   }
-  const bool hilite = hasfocus() && !mDropped;
-  if (paintclosed(ps->dc, area, hilite)) return true;
+  paintContents(hwnd, ps, &area);
+  return true;
+}
+
+bool tqfDroplist::closedhilite() const { return hasfocus() && !mDropped; }
+
+void tqfDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
+  (void)hwnd;
+  const qrect area = *textArea;
+  const bool hilite = closedhilite();
   if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
   const int32_t line = curline();
   if (line == 0) {
     if (hilite) GDIdrawFocusRect(ps->dc, &area);
-    return true;
+    return;
   }
   const std::string text = getLine(line);
   GDItextSpecStruct spec = textspec();
@@ -841,7 +866,6 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIendText(ps->dc, &spec);
   // Focused and closed, the highlighted line is framed as the focus.
   if (hilite) GDIdrawFocusRect(ps->dc, &area);
-  return true;
 }
 
 bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {

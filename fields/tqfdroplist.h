@@ -216,14 +216,22 @@ class tqfDroplist : public tqfld {
   bool hover() const { return mHover != 0; }
   void sethover(uchar on) { mHover = on ? 1 : 0; }
   virtual bool markslines() const { return false; }
-  // A field that draws its lines another way (a component's): the closed
-  // list's current line in area (hilite: drawn as focused), and a line of
+  // The rectangle the pop-up opens below: the field's window's.
+  virtual void getPopUpRect(qrect* r);
+  // The current line and its text; line 0 (text left as it is) when there
+  // is none or it is past the last line.
+  void getCurrentLine(int32_t& line, str255& text);
+  // The closed field's current line drawn in its text area (highlighted
+  // and framed while it has the focus and is not open).
+  virtual void paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea);
+  // Whether the closed line shows focused.
+  bool closedhilite() const;
+  // The drop button at the right of the client area, drawn pressed,
+  // inactive or hot as the field is.
+  void doDrawButton(HDCstruct* dc);
+  // A field that draws its lines another way (a component's): a line of
   // the open list in r; true when drawn. The open list's line height it
   // fixed (0: the font's).
-  virtual bool paintclosed(HDCstruct* dc, const qrect& area, bool hilite) {
-    (void)dc, (void)area, (void)hilite;
-    return false;
-  }
   virtual bool drawopenline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite, bool current) {
     (void)dc, (void)r, (void)line, (void)hilite, (void)current;
     return false;

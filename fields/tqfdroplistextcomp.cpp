@@ -16,16 +16,20 @@ tqfDropListExtComp* tqfDropListExtComp::makefld(crbtype* record, FLDcreateStruct
   return f;
 }
 
-bool tqfDropListExtComp::paintclosed(HDCstruct* dc, const qrect& area, bool hilite) {
-  if (!asks()) return false;
-  GDItextSpecStruct spec = textspec();
-  GDIstartText(dc, &spec);
-  GDIsetTextColor(dc, GDIresolveColor(spec.colour));
-  const int32_t line = curline();
-  qlist shown(list());
-  const bool drew = componentdraws(kCompDrawClosedList, dc, area, line, hilite, hilite, &shown, getLine(line));
-  GDIendText(dc, &spec);
-  return drew;
+void tqfDropListExtComp::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
+  if (asks()) {
+    HDCstruct* dc = ps->dc;
+    const bool hilite = closedhilite();
+    GDItextSpecStruct spec = textspec();
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, GDIresolveColor(spec.colour));
+    const int32_t line = curline();
+    qlist shown(list());
+    const bool drew = componentdraws(kCompDrawClosedList, dc, *textArea, line, hilite, hilite, &shown, getLine(line));
+    GDIendText(dc, &spec);
+    if (drew) return;
+  }
+  tqfUDroplist::paintContents(hwnd, ps, textArea);
 }
 
 bool tqfDropListExtComp::drawopenline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite, bool current) {

@@ -30,7 +30,7 @@ class tqfDropListExtComp : public tqfExtCompOn<tqfUDroplist> {
   // 0x280000 (selected and current both set when it shows focused), and
   // the open list's lines when it answers 0x220000; else the drop list
   // does.
-  bool paintclosed(HDCstruct* dc, const qrect& area, bool hilite) override;
+  void paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) override;
   bool drawopenline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite, bool current) override;
   int32_t openlineheight() const override { return mLineHeight; }
 

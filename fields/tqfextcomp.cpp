@@ -34,6 +34,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldfonts.h"
 #include "fields/tqfdroplistextcomp.h"
+#include "fields/tqfextcompkinds.h"
 #include "fields/tqflistextcomp.h"
 #include "platform/oswindow.h"
 #include "platform/pixdraw.h"
@@ -238,20 +239,45 @@ const bool kInstalled = install();
 
 }  // namespace
 
+namespace {
+
+// The maker of the built-in field a component's kind builds on, null for
+// the plain component field.
+using builtmaker = tqfld* (*)(crbtype*, FLDcreateStruct&, const locptype&, EXTCompItem*, int32_t, uint8_t,
+                              const std::string&, const std::string&);
+template <class Kind>
+tqfld* makebuilt(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item, int32_t id,
+                 uint8_t kind, const std::string& library, const std::string& name) {
+  return Kind::makefld(record, create, loc, item, id, kind, library, name);
+}
+builtmaker builton(uint8_t kind) {
+  static const std::pair<uint8_t, builtmaker> kMakers[] = {
+      {tqfPictureExtComp::kBuildsOn, &makebuilt<tqfPictureExtComp>},
+      {tqfListExtComp::kBuildsOn, &makebuilt<tqfListExtComp>},
+      {tqfPushExtComp::kBuildsOn, &makebuilt<tqfPushExtComp>},
+      {tqfCheckExtComp::kBuildsOn, &makebuilt<tqfCheckExtComp>},
+      {tqfRadioExtComp::kBuildsOn, &makebuilt<tqfRadioExtComp>},
+      {tqfDropListExtComp::kBuildsOn, &makebuilt<tqfDropListExtComp>},
+      {tqfIconArrayExtComp::kBuildsOn, &makebuilt<tqfIconArrayExtComp>},
+  };
+  for (const auto& [on, make] : kMakers)
+    if (on == kind) return make;
+  return nullptr;
+}
+
+}  // namespace
+
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const std::string library = textcolumn(record, kColLibrary), name = textcolumn(record, kColComponent);
-  // A component that builds on the list field or the drop list is that
-  // field.
+  // A component that builds on a built-in field (its kind byte names it)
+  // is that field.
   EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(library, 1, 0, 0) : nullptr;
   int32_t id = 0;
   if (item) item->makeUsable();
   if (item && item->getCompId(name, id))
-    if (EXTCompElement* e = item->findElementList(id, 0, 1)) {
-      if ((e->kind() & kExtKindMask) == tqfListExtComp::kBuildsOn)
-        return tqfListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
-      if ((e->kind() & kExtKindMask) == tqfDropListExtComp::kBuildsOn)
-        return tqfDropListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
-    }
+    if (EXTCompElement* e = item->findElementList(id, 0, 1))
+      if (const builtmaker make = builton(static_cast<uint8_t>(e->kind() & kExtKindMask)))
+        return make(record, create, loc, item, id, e->kind(), library, name);
   create.kind = kKind;
   auto* field = new tqfBaseExtcomp(&create, loc, library, name);
   if (record) field->readComponentRow(*record);
@@ -560,10 +586,10 @@ intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answer
     answered = false;
     return 0;
   }
-  return fieldcontrol(*this, compkind(), mConstructed && mWindow, code, lParam, answered);
+  return WMControl(*this, compkind(), mConstructed && mWindow, code, lParam, answered);
 }
 
-intptr_t tqfBaseExtcomp::fieldcontrol(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
+intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
                                       bool& answered) {
   answered = true;
   const bool design = (field.state(2) & kState2Design) != 0;

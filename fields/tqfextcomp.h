@@ -131,7 +131,7 @@ class tqfBaseExtcomp : public tqfld {
   // The control codes every field with a component answers the same way
   // (answered false for the others): field is the field, kind its
   // component's kind byte, setup whether the component is constructed.
-  static intptr_t fieldcontrol(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
+  static intptr_t WMControl(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
                                bool& answered);
   // A property or method of component id of item for the field of window
   // through notation; false when the component has no such element.

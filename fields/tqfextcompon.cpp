@@ -1,14 +1,18 @@
 // The built-in fields components build on: the component constructed on
 // the field's window, the window's messages relayed to it first, the line
 // height it fixes, its properties and methods, and the field saved as a
-// component field. Made for the list and the drop list.
+// component field. Made for each built-in field a component may build on.
 
 #include "fields/tqfextcompon.h"
 
 #include "core/data/crbtype.h"
 #include "core/value/fldval.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqficonarray.h"
+#include "fields/tqfpicture.h"
+#include "fields/tqfpush.h"
 #include "fields/tqfulist.h"
 #include "library/convrecords.h"
 #include "platform/fontcache.h"
@@ -18,14 +22,6 @@
 #include "plugins/compmanager.h"
 
 namespace {
-
-// The list the line record hands the component: the address of a cell
-// holding the address of a cell holding the list.
-struct listreference {
-  explicit listreference(qlist* list) : cell(list), outer(&cell) {}
-  qlist* cell;
-  qlist** outer;
-};
 
 void puttext(crbtype* row, short col, const std::string& text) {
   fldval v;
@@ -45,14 +41,6 @@ tqfExtCompBuilt* tqfExtCompBuilt::ofwindow(HWNDstruct* window) {
   for (tqfExtCompBuilt* f : live())
     if (f->field()->hwnd() == window && tqfld::isValid(f->field())) return f;
   return nullptr;
-}
-
-template <class Base>
-tqfExtCompOn<Base>::tqfExtCompOn(FLDcreateStruct* create, const locptype& loc, EXTCompItem* item, int32_t compid,
-                                 uint8_t kind, const std::string& library, const std::string& component)
-    : Base(create), mLoc(loc), mLibName(library), mCompName(component), mItem(item), mCompId(compid),
-      mKind(kind) {
-  live().insert(this);
 }
 
 template <class Base>
@@ -152,7 +140,7 @@ intptr_t tqfExtCompOn<Base>::control(uintptr_t code, intptr_t lParam, bool& answ
     fixlines(static_cast<int32_t>(lParam));
     return 1;
   }
-  return tqfBaseExtcomp::fieldcontrol(*this, component() ? mKind : 1, mConstructed, code, lParam, answered);
+  return tqfBaseExtcomp::WMControl(*this, component() ? mKind : 1, mConstructed, code, lParam, answered);
 }
 
 template <class Base>
@@ -198,3 +186,8 @@ void tqfExtCompOn<Base>::udSaveField(crbtype* row) {
 
 template class tqfExtCompOn<tqfUList>;
 template class tqfExtCompOn<tqfUDroplist>;
+template class tqfExtCompOn<tqfUpicture>;
+template class tqfExtCompOn<tqfUpush>;
+template class tqfExtCompOn<tqfUcheck>;
+template class tqfExtCompOn<tqfUradio>;
+template class tqfExtCompOn<tqfIconArray>;

@@ -4,8 +4,8 @@
 // window, every window message relayed to the component first (what it
 // passes on comes back to the field), the line height it may fix, its
 // properties and methods answered through the field's notation, and the
-// field saved as a component field. The list and the drop list kinds
-// add their own drawing.
+// field saved as a component field. The list, the drop list and the icon
+// array kinds add their own drawing.
 
 #include <cstdint>
 #include <set>
@@ -41,6 +41,13 @@ class tqfExtCompBuilt {
 
  protected:
   static std::set<tqfExtCompBuilt*>& live();
+  // The list a drawing record hands the component: the address of a cell
+  // holding the address of a cell holding the list.
+  struct listreference {
+    explicit listreference(qlist* list) : cell(list), outer(&cell) {}
+    qlist* cell;
+    qlist** outer;
+  };
 };
 
 template <class Base>
@@ -73,18 +80,26 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   // The field's own columns, then the component's names and field type 14.
   void udSaveField(crbtype* row) override;
 
- protected:
+  // The field's own arguments after the creation record (a push button's
+  // mode and flags) follow the component's.
+  template <class... Own>
   tqfExtCompOn(FLDcreateStruct* create, const locptype& loc, EXTCompItem* item, int32_t compid, uint8_t kind,
-               const std::string& library, const std::string& component);
+               const std::string& library, const std::string& component, Own... own)
+      : Base(create, own...), mLoc(loc), mLibName(library), mCompName(component), mItem(item), mCompId(compid),
+        mKind(kind) {
+    live().insert(this);
+  }
+
+ protected:
   // Whether the component is there to be asked.
   bool asks() const { return mConstructed && component() != nullptr; }
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr);
   intptr_t callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          fldval* parameter = nullptr);
   // The line height the component fixed, in pixels, and the height now
-  // kept.
-  virtual void fixlines(int32_t pixels) = 0;
-  virtual int32_t fixedlines() const = 0;
+  // kept: a field of lines keeps it, the others have none to fix.
+  virtual void fixlines(int32_t pixels) { (void)pixels; }
+  virtual int32_t fixedlines() const { return 0; }
   // Asks the component to draw a line of list (message 0x220000 for a
   // list's line, 0x280000 for a closed drop list's) in r with its text;
   // true when it drew it.

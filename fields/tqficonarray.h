@@ -109,6 +109,8 @@ class tqfIconArray : public tqfld {
   // --- the class record and the notation ---
   static constexpr int32_t kFieldType = 25;
   static tqfIconArray* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  // Takes the columns of a class record row (data item at loc).
+  void fromrecord(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row) override;
   // 212 texts shown, 272 the flat look, 273 entries deletable, 274 small
   // icons, 275 laid out again on a resize, 276 the editor's most
@@ -196,6 +198,8 @@ class tqfIconArray : public tqfld {
   // their own).
   virtual void drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected);
   virtual void drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected);
+  // Whether the entries being drawn make a drag's image.
+  bool drawingdragimage() const { return mDrawingDragImage; }
 
  private:
   int32_t clientwidth() const;
@@ -203,6 +207,7 @@ class tqfIconArray : public tqfld {
   int32_t scrollpos(short bar) const;
 
   uchar mArrayFlags = 0;
+  bool mDrawingDragImage = false;
   uchar mViewFlags = kSmallIcons;
   int16_t mTextWidth = 0;
   int16_t mTextHeight = 0;

@@ -58,31 +58,35 @@ void putbit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : wo
 
 tqfIconArray* tqfIconArray::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfIconArray(&create, 0);
-  f->mLoc = loc;
-  if (row == nullptr) return f;
+  f->fromrecord(row, create, loc);
+  return f;
+}
+
+void tqfIconArray::fromrecord(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  mLoc = loc;
+  if (row == nullptr) return;
   const auto flags = static_cast<uint32_t>(row->getlong(convrec::kObjFlags));
   const auto flags2 = static_cast<uint32_t>(row->getlong(kColFlags2));
   if (flags & kRecVScroll) create.style |= kStyleVScroll;
   if (flags & kRecHScroll) create.style |= kStyleHScroll;
-  uchar array = f->arrayflags();
+  uchar array = arrayflags();
   if (flags & kRecMultiple) array |= kMultiSelect;
   if (flags2 & kRecDropFeedback) array |= kDropFeedback;
   const auto get = [row](short col) { return FLDgetrowlong(row, kColOwnRow, col); };
-  f->mIconColumn = static_cast<int16_t>(get(4) == 0 ? 1 : get(4));
-  f->mTextColumn = static_cast<int16_t>(get(5) == 0 ? 2 : get(5));
-  f->overlayColumn = static_cast<int16_t>(get(6));
-  f->maxEditChars = static_cast<int16_t>(get(2));
-  f->noTextEdit = f->maxEditChars == 0;
-  f->mTextWidth = static_cast<int16_t>(std::max<int32_t>(get(1), kLeastTextWidth));
+  mIconColumn = static_cast<int16_t>(get(4) == 0 ? 1 : get(4));
+  mTextColumn = static_cast<int16_t>(get(5) == 0 ? 2 : get(5));
+  overlayColumn = static_cast<int16_t>(get(6));
+  maxEditChars = static_cast<int16_t>(get(2));
+  noTextEdit = maxEditChars == 0;
+  mTextWidth = static_cast<int16_t>(std::max<int32_t>(get(1), kLeastTextWidth));
   const auto set = static_cast<uint32_t>(get(3));
-  f->noDelete = (set & kSetDeletable) == 0;
+  noDelete = (set & kSetDeletable) == 0;
   if (set & kSetLook97) array |= kLook97;
-  f->relayoutOnResize = (set & kSetRelayout) != 0;
-  f->setarrayflags(array);
-  f->mViewFlags = static_cast<uchar>((f->mViewFlags & ~(kSmallIcons | kShowText)) | ((set & kSetSmall) ? kSmallIcons : 0) |
-                                     ((set & kSetShowText) ? kShowText : 0));
-  f->clickEvents = 1;
-  return f;
+  relayoutOnResize = (set & kSetRelayout) != 0;
+  setarrayflags(array);
+  mViewFlags = static_cast<uchar>((mViewFlags & ~(kSmallIcons | kShowText)) | ((set & kSetSmall) ? kSmallIcons : 0) |
+                                  ((set & kSetShowText) ? kShowText : 0));
+  clickEvents = 1;
 }
 
 void tqfIconArray::udSaveField(crbtype* row) {
@@ -592,8 +596,10 @@ bool tqfIconArray::makeDragImage(FLDdragDrop& drag) {
       auto* d = static_cast<drawn*>(owner);
       qrect entry, icon, text;
       d->field->getEntryRectangles(0, 0, entry, icon, text);
+      d->field->mDrawingDragImage = true;
       d->field->drawEntryIcon(dc, d->line, icon, false);
       if (d->field->mViewFlags & kShowText) d->field->drawEntryText(dc, d->line, text, false);
+      d->field->mDrawingDragImage = false;
     }
   } what{this, line};
   const bool large = !(mViewFlags & kSmallIcons);

@@ -563,33 +563,37 @@ tqfUpicture::tqfUpicture(FLDcreateStruct* create) : tqfPicture(create) { setcach
 
 tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUpicture(&create);
-  f->mLoc = loc;
-  if (row == nullptr) return f;
-  f->setalignment(static_cast<int16_t>(row->getlong(kColAlign)));
-  f->setnoscale((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagNoScale) ? 1 : 0);
-  f->setkeepaspect((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionKeepAspect) ? 1 : 0);
+  f->fromrecord(row, loc);
+  return f;
+}
+
+void tqfUpicture::fromrecord(crbtype* row, const locptype& loc) {
+  mLoc = loc;
+  if (row == nullptr) return;
+  setalignment(static_cast<int16_t>(row->getlong(kColAlign)));
+  setnoscale((static_cast<uint32_t>(row->getlong(kColFlags)) & kFlagNoScale) ? 1 : 0);
+  setkeepaspect((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionKeepAspect) ? 1 : 0);
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
-  f->mCalculated = (flags & kFlagCalculated) ? 1 : 0;
-  f->setcachepixmap((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionNoCache) ? 0 : 1);
+  mCalculated = (flags & kFlagCalculated) ? 1 : 0;
+  setcachepixmap((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionNoCache) ? 0 : 1);
   // The format name, where the column holds text.
-  fldval format;
-  row->getfval(kColFormat, kAnyType, kAnySubtype, format);
+  fldval stored;
+  row->getfval(kColFormat, kAnyType, kAnySubtype, stored);
   str255 name;
-  if (format.gettype() == kCharacter) format.getchar(name, 0);
-  f->setpictformat(std::string(name.view()));
-  f->mHadFormat = !f->format().empty();
-  if (fldval* calc = nullptr; f->mCalculated) {
+  if (stored.gettype() == kCharacter) stored.getchar(name, 0);
+  setpictformat(std::string(name.view()));
+  mHadFormat = !format().empty();
+  if (fldval* calc = nullptr; mCalculated) {
     row->getfvalp(kColCalc, calc, 0);
     // A copy owns its bytes: the field keeps its calculation when the row goes.
     if (calc != nullptr && calc->gettype() == fftCalculation) {
       fldval own(*calc);
-      f->mCalc.makefrom(own);
+      mCalc.makefrom(own);
     }
   }
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
-  f->setdataname(ref);
-  return f;
+  setdataname(ref);
 }
 
 void tqfUpicture::udSaveField(crbtype* row) {

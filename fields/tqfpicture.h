@@ -188,6 +188,8 @@ class tqfUpicture : public tqfPicture {
 
   explicit tqfUpicture(FLDcreateStruct* create);
   static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  // Takes the columns of a class record row (data item at loc).
+  void fromrecord(crbtype* row, const locptype& loc);
   // The field base's columns, then the field's own.
   void udSaveField(crbtype* row) override;
   // The field's own columns only (a class record's attribute change leaves

@@ -903,6 +903,22 @@ uint32_t tqfUpush::rulebit(short attribute) {
   }
 }
 
+tqfUpush* tqfUpush::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  const auto mode = row ? static_cast<int32_t>(row->getlong(kColButtonMode)) : 0;
+  const auto rules = row ? static_cast<uint32_t>(row->getlong(convrec::kObjFlags)) : 0u;
+  auto* f = new tqfUpush(&create, mode, rules);
+  f->fromrecord(row, loc);
+  return f;
+}
+
+void tqfUpush::fromrecord(crbtype* row, const locptype& loc) {
+  if (row == nullptr) return;
+  setbuttonstyle(static_cast<int32_t>(row->getlong(convrec::kObj3DKind)));
+  fldval* text = nullptr;
+  row->getfvalp(convrec::kObjData, text, 0);
+  if (text) settextcalc(*text, loc);
+}
+
 void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
   mTextCalc.makefrom(given);

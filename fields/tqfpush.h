@@ -225,6 +225,12 @@ class tqfUpush : public tqfPush {
 
   // A button of mode with the rules of the flag bits (others ignored).
   tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules);
+  // The button of a class record row: its mode (column 10) and rules,
+  // its look (column 42) and its text calculation, the row's object data
+  // evaluated at loc.
+  static constexpr short kColButtonMode = 10;
+  static tqfUpush* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  void fromrecord(crbtype* row, const locptype& loc);
 
   int32_t buttonmode() const override { return mButtonMode; }
   bool isPicker() const override { return mButtonMode >= kFirstPicker && mButtonMode <= kLastPicker; }

@@ -181,11 +181,21 @@ void OSwindow::setbounds(const qrect& r) {
   if (mSDL) {
     SDL_SetWindowPosition(mSDL, mBounds.left, mBounds.top);
     if (resized) SDL_SetWindowSize(mSDL, width(), height());
+    followplace();
   }
   if (resized) {
     makebuffer();
     mUpdate.setrect(whole());
   }
+}
+
+void OSwindow::followplace() {
+  int x = mBounds.left, y = mBounds.top;
+  SDL_GetWindowPosition(mSDL, &x, &y);
+  mBounds.right += x - mBounds.left;
+  mBounds.bottom += y - mBounds.top;
+  mBounds.left = x;
+  mBounds.top = y;
 }
 
 qrect OSwindow::frameinsets() const {

@@ -71,7 +71,8 @@ class OSwindow {
   int32_t width() const { return mBounds.right - mBounds.left + 1; }
   int32_t height() const { return mBounds.bottom - mBounds.top + 1; }
   // Moves and sizes the window; a new size gets a new, cleared back buffer
-  // and the whole window needs painting.
+  // and the whole window needs painting. A window manager may put the
+  // window elsewhere than asked: the bounds are where it is.
   void setbounds(const qrect& r);
   void move(int32_t left, int32_t top);
   // The frame the desktop's window manager draws around the content: how
@@ -122,6 +123,9 @@ class OSwindow {
   bool minimised = false;
 
  private:
+  // The place the display gives the window now (SDL learns it as the
+  // window moves, sending no event).
+  void followplace();
   void makebuffer();
   void changedall();
   qrect whole() const { return qrect{0, 0, height() - 1, width() - 1}; }

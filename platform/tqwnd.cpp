@@ -288,7 +288,6 @@ void tqwnd::setwrect(const qrect& r, uchar) {
   qrect content = r;
   ctocrect(content);
   setcrect(content);
-  mRect = r;
 }
 
 void tqwnd::getcrect(qrect& r) const { r = mOS->bounds(); }
@@ -300,7 +299,7 @@ void tqwnd::setcrect(qrect& r) {
   const bool sized = height != now.bottom - now.top || width != now.right - now.left;
   if (moved || sized) {
     mOS->setbounds(r);
-    mRect = r;
+    mRect = mOS->bounds();
     ctowrect(mRect);
     // The window tree's frame window fills the content.
     HWNDstruct* frame = mOS->tree && WNDisValid(mOS->tree->root) ? mOS->tree->root : nullptr;

@@ -121,6 +121,8 @@ inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab n
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
 inline constexpr uint32_t kCompDrawListLine = 0x220000;  // a list field's line: lParam its EXTListLineInfo
 inline constexpr uint32_t kCompDrawClosedList = 0x280000;  // a closed drop list's line: lParam its EXTListLineInfo
+inline constexpr uint32_t kCompDrawEntryIcon = 0x2f0000;  // an icon array entry's icon: lParam its EXTIconArrayInfo
+inline constexpr uint32_t kCompDrawEntryText = 0x300000;  // an icon array entry's text: lParam its EXTIconArrayInfo
 inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before, 0x8001 after loading it
 inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
 // Design-time messages about a class object's property, sent with no
@@ -374,6 +376,34 @@ struct EXTListLineInfo {
   void* list = nullptr;
   uint8_t current = 0;
   uint8_t reserved2 = 0;
+};
+#pragma pack(pop)
+
+// The entry an icon array field asks its component to draw (message
+// 0x2f0000 its icon, 0x300000 its text): the field's drawing context, the
+// entry's number and rectangle, the rectangle of the part to draw (its
+// text or its icon), whether it is the current entry of the focused field
+// (never in a drag's image), selected, drawn into a drag's image, whether
+// the field shows small icons, and the field's list (the address of a cell
+// holding the address of a cell holding the list). Packed as the 32-bit
+// layout is, with this program's pointers 8 bytes wide.
+#pragma pack(push, 1)
+struct EXTIconArrayInfo {
+  HDCstruct* dc = nullptr;
+  int32_t line = 0;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  int32_t partTop = 0;
+  int32_t partLeft = 0;
+  int32_t partBottom = 0;
+  int32_t partRight = 0;
+  uint8_t current = 0;
+  uint8_t selected = 0;
+  uint8_t dragImage = 0;
+  uint8_t smallIcons = 0;
+  void* list = nullptr;
 };
 #pragma pack(pop)
 

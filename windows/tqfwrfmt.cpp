@@ -101,8 +101,6 @@ constexpr int32_t kScrollStep = 8;
 constexpr int32_t kMostFieldsAbove = 999;
 // The field types of a complex grid, a string grid and a data grid.
 constexpr int32_t kTypeComplexGrid = 12, kTypeStringGrid = 21, kTypeDataGrid = 26;
-// The column of a push button's mode.
-constexpr short kObjButtonMode = 10;
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
@@ -135,19 +133,11 @@ bool componenttype(int32_t type) {
 // object data, a calculation evaluated at loc.
 tqfld* fieldoftype(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
-  const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
   if (type == kTypeEntry) return tqfEdit::makefld(record, create, loc);
   if (type == kTypeMultiLine) return tqfEdit::makefld(record, create, loc, new tqfEditMulTrans(&create));
   if (type == tqfUList::kFieldType) return tqfUList::makefld(record, create, loc);
   if (type == tqfHList::kFieldType) return tqfHList::makefld(record, create, loc);
-  if (type == kTypePush) {
-    auto* push = new tqfUpush(&create, static_cast<int32_t>(record->getlong(kObjButtonMode)), flags);
-    push->setbuttonstyle(static_cast<int32_t>(record->getlong(convrec::kObj3DKind)));
-    fldval* text = nullptr;
-    record->getfvalp(convrec::kObjData, text, 0);
-    if (text) push->settextcalc(*text, loc);
-    return push;
-  }
+  if (type == kTypePush) return tqfUpush::makefld(record, create, loc);
   if (componenttype(type)) {
     tqfld* field = tqfBaseExtcomp::makefld(record, create, loc);
     wrcomp::loadField(field, *record, loc);

@@ -64,6 +64,34 @@ class wrfmt : public appfmt {
   // as the class's object items answer it.
   bool objattrib(tqitemref* item, short n, short attnum, short op, short sub, valpasstype& params,
                  fldval& result) override;
+  // The three workers objattrib asks in turn once neither the class's
+  // editor nor a component answered, each true when it answered: the
+  // record's identity, order, data, place and flags; its attribute values
+  // and settings; the settings of a window record's field type (grids and
+  // their columns, lists, names, events, the field class, the object data
+  // as a calculation).
+  bool objattrib1(tqitemref* item, short n, short attnum, short op, short sub, valpasstype& params,
+                  fldval& result);
+  bool objattrib2(tqitemref* item, short n, short attnum, short op, short sub, valpasstype& params,
+                  fldval& result);
+  bool objattrib3(tqitemref* item, short n, short attnum, short op, short sub, valpasstype& params,
+                  fldval& result);
+  // The object data of record number (background objects from 16385) of a
+  // window class as text (432 a list field's, 436, 444, 579, 445 but a
+  // picture object's, 1065): read untokenised, assigned tokenised with the
+  // record's kind of data (an empty text clears it; one that does not
+  // tokenise is refused). False when not answered.
+  static bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                         valpasstype& vp, fldval& result);
+  // The link of a record added inside field record container of fmt, from
+  // the place the call gives in it at parameter first (first moves past
+  // it): a scroll box or group box takes no place, a tab pane or page pane
+  // a page from 1, a complex grid a part (none, header, heading or row)
+  // and a column from 0 to one past its last grid line. No container (0 or
+  // less) gives the link 0. False for a place that is not valid, or a
+  // container of another kind.
+  static bool insertparms(appfmt& fmt, short container, short& first, tqitemref* item, valpasstype& vp,
+                          int32_t& link);
   // The base of a record's default name: the class's, "_" and the name of
   // the record's field type (an external component: its component's name
   // up to " component"), made a name; the class's alone without a record.

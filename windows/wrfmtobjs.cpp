@@ -426,16 +426,8 @@ locptype classloc(const fmtref& cls) {
 
 }  // namespace wrobjattr
 
-namespace {
-
-// The link of a record added inside field record container, from the
-// place the call gives in it at parameter first (first moves past it): a
-// scroll box or group box takes no place, a tab pane or page pane a page
-// from 1, a complex grid a part (none, header, heading or row) and a
-// column from 0 to one past its last grid line. No container (0 or less)
-// gives the link 0. False for a place that is not valid, or a container
-// of another kind.
-bool insertparms(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
+bool wrfmt::insertparms(appfmt& fmt, short container, short& first, tqitemref* item, valpasstype& vp,
+                        int32_t& link) {
   if (container <= 0) {
     link = 0;
     return true;
@@ -477,6 +469,8 @@ bool insertparms(appfmt& fmt, short container, tqitemref* item, valpasstype& vp,
       return false;
   }
 }
+
+namespace {
 
 // The background objects of a window class, numbered by their line of the
 // background list. They have no names of their own.
@@ -566,7 +560,7 @@ class backrecords : public classobjects {
            rowattrib(item, cls, number, a, b, c, vp, result) ||
            placeattrib(cls, number, true, a, b, c, result) ||
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
-           wrrec::calcAttrib(item, cls, number, a, b, c, vp, result);
+           wrfmt::calcAttrib(item, cls, number, a, b, c, vp, result);
   }
   bool hasnamed(const fmtref& cls, short n) override {
     return componentnamed(cls, static_cast<short>(kFirstBackground + n));
@@ -584,7 +578,7 @@ class backrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
     int32_t link = 0;
-    if (!insertparms(fmt, container, item, vp, first, link)) return 0;
+    if (!wrfmt::insertparms(fmt, container, first, item, vp, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     // A component among the background objects is one of their kind.
@@ -752,7 +746,7 @@ class formatrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
     int32_t link = 0;
-    if (!insertparms(fmt, container, item, vp, first, link)) return 0;
+    if (!wrfmt::insertparms(fmt, container, first, item, vp, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
@@ -830,7 +824,7 @@ class formatrecords : public classobjects {
                        eventsattrib(item, cls, n, a, b, c, vp, result) ||
                        wholeattrib(item, cls, n, a, b, c, vp, result) ||
                        typeattrib(cls, n, a, b, c, result) ||
-                       wrrec::calcAttrib(item, cls, n, a, b, c, vp, result) ||
+                       wrfmt::calcAttrib(item, cls, n, a, b, c, vp, result) ||
                        gridformatattrib(item, cls, n, a, b, c, vp, result));
   }
   // A component record's component (of a window, remote form or report
@@ -1052,6 +1046,29 @@ class remoteformrecords : public formatrecords {
 };
 
 }  // namespace
+
+namespace {
+
+// The records of this class's type, when the class's type keeps its
+// object records as a window, report or remote form class does.
+formatrecords* recordsof(fmtty type) { return dynamic_cast<formatrecords*>(getclassobjects(type)); }
+
+}  // namespace
+
+bool wrfmt::objattrib1(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result) {
+  formatrecords* records = recordsof(getfmtty());
+  return records != nullptr && records->objattrib1(item, getfref(), n, a, b, c, vp, result);
+}
+
+bool wrfmt::objattrib2(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result) {
+  formatrecords* records = recordsof(getfmtty());
+  return records != nullptr && records->objattrib2(item, getfref(), n, a, b, c, vp, result);
+}
+
+bool wrfmt::objattrib3(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result) {
+  formatrecords* records = recordsof(getfmtty());
+  return records != nullptr && records->objattrib3(item, getfref(), n, a, b, c, vp, result);
+}
 
 bool wrfmt::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result) {
   classobjects* objects = getclassobjects(getfmtty());

@@ -823,7 +823,7 @@ bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   crbtype* record = held.record();
   const auto type = held.type();
   if ((a == kAttTabTexts && type == kTabStrip) || (a == kAttColumnNames && type == kDataGrid))
-    return wrrec::calcAttrib(item, cls, number, kAttObjectText, b, c, vp, result);
+    return wrfmt::calcAttrib(item, cls, number, kAttObjectText, b, c, vp, result);
   if (a != kAttColumnNames || (type != kHeadedList && type != kTreeList)) return false;
   const short column = type == kHeadedList ? kHeadedNames : kTreeNames;
   if (b == kOpCanAssign) {

@@ -1082,8 +1082,11 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 
 }  // namespace
 
-bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
-                fldval& result) {
+}  // namespace wrrec
+
+bool wrfmt::calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
+                       valpasstype& vp, fldval& result) {
+  using namespace wrrec;
   constexpr short kAttCalculation = 436, kAttPicture = 445;
   constexpr int32_t kListFieldType = 7;
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
@@ -1111,6 +1114,8 @@ bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short
   }
   return true;
 }
+
+namespace wrrec {
 
 bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result) {

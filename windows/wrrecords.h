@@ -181,14 +181,6 @@ bool checkfmt(appfmt& fmt, short& keep, bool byPosition);
 // anything moved.
 bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool> selected, short& keep);
 
-// The object data of record number (background objects from 16385) of a
-// window class as text (432 a list field's, 436, 444, 579, 445 but a
-// picture object's, 1065): read untokenised, assigned tokenised with the
-// record's kind of data (an empty text clears it; one that does not
-// tokenise is refused). False when not answered.
-bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
-                fldval& result);
-
 // The attributes of report record number of report class cls that the
 // identity attributes leave: place and size in the user's unit, the
 // report line, attribute values, flag options, the object data as text,

@@ -1477,6 +1477,25 @@ TEST_F(StandardFields, AMultiColumnDropListShowsItsCellsInColumns) {
   key(vkEscape);
 }
 
+// The current line and its text as a dialog reads them: none (the text
+// left as it was) when no line is current.
+TEST_F(StandardFields, ADropListGivesItsCurrentLineAndItsText) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  struct linecase {
+    int32_t current, line;
+    const char* text;
+  };
+  for (const linecase& c : {linecase{2, 2, "Green"}, linecase{0, 0, "kept"}}) {
+    SCOPED_TRACE(c.current);
+    list->setListCurLine(c.current);
+    int32_t line = -1;
+    str255 text("kept", kCsetNative);
+    list->getCurrentLine(line, text);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(std::string(text.view()), c.text);
+  }
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);

@@ -282,6 +282,43 @@ TEST_F(ClassHeader, TheClassViewOfEachKindAnswersItsHeaderAndItsRecords) {
   EXPECT_FALSE(plain.objattrib(nullptr, kFa, kAttName, kGet, 0, none, nothing));
 }
 
+// The view's three workers each answer their share of a record's
+// attributes, in the order the class's object items ask them: its place
+// the first, its font the second, its object data as a calculation the
+// third; the link of a record added inside a container is read from the
+// call's values only for a container that takes records.
+TEST_F(ClassHeader, TheViewsWorkersAnswerTheirShareOfARecordsAttributes) {
+  constexpr short kGet = 0, kCalculation = 436;
+  const locptype loc;
+  valpasstype none(nullptr, loc, nullptr, valpasstype::kEmptyList);
+  classholder held(fmtref{host.get(), win});
+  auto* view = dynamic_cast<wrfmt*>(held.get());
+  ASSERT_NE(view, nullptr);
+  struct share {
+    short attribute;
+    int worker;
+  };
+  for (const share& s : {share{kAttTop, 1}, share{kAttFontNumber, 2}, share{kCalculation, 3}}) {
+    SCOPED_TRACE(s.attribute);
+    fldval got;
+    EXPECT_EQ(view->objattrib1(nullptr, kFa, s.attribute, kGet, 0, none, got), s.worker == 1);
+    EXPECT_EQ(view->objattrib2(nullptr, kFa, s.attribute, kGet, 0, none, got), s.worker == 2);
+    EXPECT_EQ(view->objattrib3(nullptr, kFa, s.attribute, kGet, 0, none, got), s.worker == 3);
+    fldval whole;
+    EXPECT_TRUE(view->objattrib(nullptr, kFa, s.attribute, kGet, 0, none, whole));
+  }
+  fldval data;
+  ASSERT_TRUE(wrfmt::calcAttrib(nullptr, fmtref{host.get(), win}, kFa, kCalculation, kGet, 0, none, data));
+  EXPECT_EQ(data.gettype(), kCharacter);
+  short first = 1;
+  int32_t link = -1;
+  EXPECT_TRUE(wrfmt::insertparms(*view, 0, first, nullptr, none, link));
+  EXPECT_EQ(link, 0);
+  EXPECT_EQ(first, 1);
+  EXPECT_FALSE(wrfmt::insertparms(*view, kFa, first, nullptr, none, link)) << "an entry field holds no records";
+  EXPECT_FALSE(wrfmt::insertparms(*view, static_cast<short>(view->getownfldcnt() + 1), first, nullptr, none, link));
+}
+
 // The view's object records by number: a reader and a plain writer find
 // only the records the class holds; a writer that extends lengthens the
 // list, and what it writes stays in the class.

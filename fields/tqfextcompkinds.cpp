@@ -1,0 +1,98 @@
+// The picture, push button, check box, radio button and icon array fields
+// a component builds on: each made from its record as the built-in field
+// is, the icon array's entries drawn by the component where it will.
+
+#include "fields/tqfextcompkinds.h"
+
+#include "core/data/crbtype.h"
+#include "library/convrecords.h"
+#include "sdk/extcomp.h"
+
+namespace {
+
+// A field of Kind for component id of item, made with the built-in
+// field's own arguments (own), then given its record's columns as the
+// built-in field takes them.
+template <class Kind, class... Own>
+Kind* makekind(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item, int32_t compid,
+               uint8_t kind, const std::string& library, const std::string& component, Own... own) {
+  auto* f = new Kind(&create, loc, item, compid, kind, library, component, own...);
+  if constexpr (requires { f->fromrecord(record, create, loc); })
+    f->fromrecord(record, create, loc);
+  else
+    f->fromrecord(record, loc);
+  return f;
+}
+
+}  // namespace
+
+tqfPictureExtComp* tqfPictureExtComp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                                              EXTCompItem* item, int32_t compid, uint8_t kind,
+                                              const std::string& library, const std::string& component) {
+  return makekind<tqfPictureExtComp>(record, create, loc, item, compid, kind, library, component);
+}
+
+tqfPushExtComp* tqfPushExtComp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                                        EXTCompItem* item, int32_t compid, uint8_t kind, const std::string& library,
+                                        const std::string& component) {
+  const auto mode = record ? static_cast<int32_t>(record->getlong(kColButtonMode)) : 0;
+  const auto rules = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
+  return makekind<tqfPushExtComp>(record, create, loc, item, compid, kind, library, component, mode, rules);
+}
+
+tqfCheckExtComp* tqfCheckExtComp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                                          EXTCompItem* item, int32_t compid, uint8_t kind,
+                                          const std::string& library, const std::string& component) {
+  return makekind<tqfCheckExtComp>(record, create, loc, item, compid, kind, library, component);
+}
+
+tqfRadioExtComp* tqfRadioExtComp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                                          EXTCompItem* item, int32_t compid, uint8_t kind,
+                                          const std::string& library, const std::string& component) {
+  return makekind<tqfRadioExtComp>(record, create, loc, item, compid, kind, library, component);
+}
+
+tqfIconArrayExtComp* tqfIconArrayExtComp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                                                  EXTCompItem* item, int32_t compid, uint8_t kind,
+                                                  const std::string& library, const std::string& component) {
+  return makekind<tqfIconArrayExtComp>(record, create, loc, item, compid, kind, library, component, uchar{0});
+}
+
+void tqfIconArrayExtComp::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {
+  if (!componentdraws(kCompDrawEntryIcon, dc, line, icon, true, selected))
+    tqfIconArray::drawEntryIcon(dc, line, icon, selected);
+}
+
+void tqfIconArrayExtComp::drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected) {
+  if (!componentdraws(kCompDrawEntryText, dc, line, text, false, selected))
+    tqfIconArray::drawEntryText(dc, line, text, selected);
+}
+
+bool tqfIconArrayExtComp::componentdraws(uint32_t message, HDCstruct* dc, int32_t line, const qrect& part, bool icon,
+                                         bool selected) {
+  if (!asks() || line < 1 || line > lineCount()) return false;
+  // The entry lies where its part does: the cell's rectangles moved by
+  // what moves the part from its place in the cell.
+  qrect entry, iconpart, textpart;
+  getEntryRectangles(0, 0, entry, iconpart, textpart);
+  const qrect& home = icon ? iconpart : textpart;
+  const int32_t down = part.top - home.top, across = part.left - home.left;
+  EXTIconArrayInfo info;
+  info.dc = dc;
+  info.line = line;
+  info.top = entry.top + down;
+  info.left = entry.left + across;
+  info.bottom = entry.bottom + down;
+  info.right = entry.right + across;
+  info.partTop = part.top;
+  info.partLeft = part.left;
+  info.partBottom = part.bottom;
+  info.partRight = part.right;
+  info.dragImage = drawingdragimage() ? 1 : 0;
+  info.current = !drawingdragimage() && line == list().curline() && hasfocus() ? 1 : 0;
+  info.selected = selected ? 1 : 0;
+  info.smallIcons = (viewflags() & kSmallIcons) ? 1 : 0;
+  listreference shown(&list());
+  info.list = static_cast<void*>(shown.outer);
+  return callcomponent(message, 0, reinterpret_cast<intptr_t>(&info)) != 0;
+}

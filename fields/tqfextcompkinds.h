@@ -1,0 +1,80 @@
+#pragma once
+// The built-in fields a component may build on besides the list and the
+// drop list (its kind byte's field in the low six bits): the picture (2),
+// the push button (4), the check box (5), the radio button (6) and the
+// icon array (8), each the window's field of that type with all its own
+// behaviour and its component asked first; the icon array asks the
+// component to draw each entry's text and icon.
+
+#include <cstdint>
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfextcompon.h"
+#include "fields/tqficonarray.h"
+#include "fields/tqfpicture.h"
+#include "fields/tqfpush.h"
+
+class EXTCompItem;
+class crbtype;
+
+// Each kind's maker takes the component field's record (its columns as
+// the built-in field's), and the component id of item with its kind byte
+// and names.
+
+class tqfPictureExtComp : public tqfExtCompOn<tqfUpicture> {
+ public:
+  static constexpr uint8_t kBuildsOn = 2;
+  static tqfPictureExtComp* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item,
+                                    int32_t compid, uint8_t kind, const std::string& library,
+                                    const std::string& component);
+  using tqfExtCompOn<tqfUpicture>::tqfExtCompOn;
+};
+
+class tqfPushExtComp : public tqfExtCompOn<tqfUpush> {
+ public:
+  static constexpr uint8_t kBuildsOn = 4;
+  static tqfPushExtComp* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item,
+                                 int32_t compid, uint8_t kind, const std::string& library,
+                                 const std::string& component);
+  using tqfExtCompOn<tqfUpush>::tqfExtCompOn;
+};
+
+class tqfCheckExtComp : public tqfExtCompOn<tqfUcheck> {
+ public:
+  static constexpr uint8_t kBuildsOn = 5;
+  static tqfCheckExtComp* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item,
+                                  int32_t compid, uint8_t kind, const std::string& library,
+                                  const std::string& component);
+  using tqfExtCompOn<tqfUcheck>::tqfExtCompOn;
+};
+
+class tqfRadioExtComp : public tqfExtCompOn<tqfUradio> {
+ public:
+  static constexpr uint8_t kBuildsOn = 6;
+  static tqfRadioExtComp* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item,
+                                  int32_t compid, uint8_t kind, const std::string& library,
+                                  const std::string& component);
+  using tqfExtCompOn<tqfUradio>::tqfExtCompOn;
+};
+
+class tqfIconArrayExtComp : public tqfExtCompOn<tqfIconArray> {
+ public:
+  static constexpr uint8_t kBuildsOn = 8;
+  using tqfExtCompOn<tqfIconArray>::tqfExtCompOn;
+  static tqfIconArrayExtComp* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, EXTCompItem* item,
+                                      int32_t compid, uint8_t kind, const std::string& library,
+                                      const std::string& component);
+
+ protected:
+  // The component draws the part when it answers not 0 to 0x2f0000 (the
+  // icon) or 0x300000 (the text); else the icon array draws it.
+  void drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) override;
+  void drawEntryText(HDCstruct* dc, int32_t line, const qrect& text, bool selected) override;
+
+ private:
+  // Asks the component to draw part (the icon, else the text) of entry
+  // line; true when it drew it.
+  bool componentdraws(uint32_t message, HDCstruct* dc, int32_t line, const qrect& part, bool icon, bool selected);
+};

@@ -1,0 +1,187 @@
+// Component fields whose component builds on a built-in field (the check
+// box, radio button, push button, picture and icon array): the field made
+// is that built-in field, with the component constructed on its window and
+// hearing its messages first, the built-in behaviour kept (a click checks
+// the box and stores the data item), the field saved as a component field,
+// and the icon array's entries drawn by the component where it answers.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/data/crbtype.h"
+#include "engine/edmode.h"
+#include "fields/flddrag.h"
+#include "fields/tests/clickfx.h"
+#include "fields/tqfextcomp.h"
+#include "fields/tqfextcompkinds.h"
+#include "library/convrecords.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
+#include "plugins/tests/compfield.h"
+#include "plugins/tests/componentfolder.h"
+#include "windows/tests/windowsfx.h"
+
+namespace {
+
+constexpr short kField = 5;
+constexpr int32_t kLeft = 20, kTop = 30, kWidth = 160, kHeight = 100;
+constexpr uint32_t kRed = 0x0000FF;
+const std::string kObj = "$root.$windows.w1.$objs.b";
+
+// A pixel as 0xBBGGRR of a picture of root's window, at x, y of a window
+// in it.
+uint32_t pixel(cairo_surface_t* s, HWNDstruct* from, HWNDstruct* root, int32_t x, int32_t y) {
+  if (!s) return 0xFFFFFFFF;
+  qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+  WNDmapWindowPoint(from, root, &p);
+  cairo_surface_flush(s);
+  const auto* data = cairo_image_surface_get_data(s);
+  const uint32_t c = reinterpret_cast<const uint32_t*>(data + p.v * cairo_image_surface_get_stride(s))[p.h];
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+class BuiltOn : public windowstest::fieldsfx {
+ protected:
+  void SetUp() override {
+    folder = std::make_unique<plugintest::componentfolder>(
+        std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "builton.comp"}});
+    fieldsfx::SetUp();
+    addvar(host.get(), win, 121, "lv", kList);
+    method(win, 0, "$getv", "Return v");
+    method(win, 0, "$fill",
+           "do lv.$cols.$add('i',kInteger,kLongint)\ndo lv.$cols.$add('t',kCharacter,kSimplechar,100)\n"
+           "do lv.$add(1,'one')\ndo lv.$add(2,'two')\ndo lv.$add(3,'three')");
+  }
+  void TearDown() override {
+    if (window) run("set s to $root.$windows.w1.$close()");
+    fieldsfx::TearDown();
+    folder.reset();
+  }
+  // Opens the window with one field of component, showing data (its
+  // record's flags, and fill for further columns).
+  tqfld* openwith(const char* component, const char* data, uint32_t flags = 0,
+                  const std::function<void(crbtype*)>& fill = nullptr) {
+    addfield(kField, "b", data, 0, 0, tqfBaseExtcomp::kFieldType, flags, 0, [&](crbtype* record) {
+      plugintest::componentrecord(record, kWidth, kHeight, "Builton", component);
+      record->setlong(convrec::kObjLeft, kLeft);
+      record->setlong(convrec::kObjTop, kTop);
+      if (fill) fill(record);
+    });
+    window = open("w1");
+    return window ? window->fldfromnum(kField) : nullptr;
+  }
+  double property(const std::string& name) { return run("set n to " + kObj + "." + name).n; }
+  double v() { return run("set n to $root.$windows.w1.$getv()").n; }
+  cairo_surface_t* picture() {
+    wndevents::updateWindows();
+    OSwindow* os = window->getwnd()->window();
+    return os ? os->backbuffer() : nullptr;
+  }
+  // A press and release in the middle of the field, its events run at
+  // once as the event loop runs them.
+  static void click(tqfld* f) {
+    const clickfx::eventsatonce now;
+    qrect r;
+    WNDgetClientRect(f->hwnd(), &r);
+    clickfx::press(f->hwnd(), kWMlButtonDown, r);
+  }
+
+  std::unique_ptr<plugintest::componentfolder> folder;
+  tqfWndopen* window = nullptr;
+};
+
+// Each component makes the built-in field its kind names, constructed on
+// the field's window, and the field saves as a component field of its
+// library and component with the built-in field's own columns.
+TEST_F(BuiltOn, EachKindIsItsBuiltInFieldAndSavesAsAComponentField) {
+  struct kindcase {
+    const char* component;
+    bool (*is)(tqfld*);
+  };
+  const kindcase cases[] = {
+      {"BuiltCheck", [](tqfld* f) { return dynamic_cast<tqfCheckExtComp*>(f) != nullptr; }},
+      {"BuiltRadio", [](tqfld* f) { return dynamic_cast<tqfRadioExtComp*>(f) != nullptr; }},
+      {"BuiltPush", [](tqfld* f) { return dynamic_cast<tqfPushExtComp*>(f) != nullptr; }},
+      {"BuiltPicture", [](tqfld* f) { return dynamic_cast<tqfPictureExtComp*>(f) != nullptr; }},
+      {"BuiltIcons", [](tqfld* f) { return dynamic_cast<tqfIconArrayExtComp*>(f) != nullptr; }},
+  };
+  for (const kindcase& c : cases) {
+    SCOPED_TRACE(c.component);
+    tqfld* f = openwith(c.component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(c.is(f));
+    auto* built = dynamic_cast<tqfExtCompBuilt*>(f);
+    ASSERT_NE(built, nullptr);
+    EXPECT_NE(built->component(), nullptr);
+    EXPECT_GT(property("$messages"), 0) << "constructed, the component hears the field's messages";
+    short err = 0;
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    f->udSaveField(&row);
+    EXPECT_EQ(row.getlong(convrec::kObjType), tqfBaseExtcomp::kFieldType);
+    fldval name;
+    row.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, name);
+    EXPECT_EQ(libtest::textval(name), "Builton");
+    row.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, name);
+    EXPECT_EQ(libtest::textval(name), c.component);
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+}
+
+// A click reaches the component first and then checks the box, which
+// stores its state into its data item as the built-in check box does.
+TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheClick) {
+  tqfld* f = openwith("BuiltCheck", "v");
+  ASSERT_NE(f, nullptr);
+  run("do $root.$windows.w1.$setv(0)\ndo $root.$windows.w1.$redraw()");
+  // Outside enter data a user check box is read-only.
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  const double before = property("$messages");
+  click(f);
+  EXPECT_GT(property("$messages"), before + 1);
+  EXPECT_EQ(v(), 1);
+  click(f);
+  EXPECT_EQ(v(), 0);
+}
+
+// The component draws every entry's text (a red band) and leaves the
+// icons to the field; its record names the entry, the field's small-icon
+// setting, and in a drag's image neither current nor selected but marked.
+TEST_F(BuiltOn, TheIconArrayKindHasTheComponentDrawTheTextsItAnswers) {
+  tqfld* f = openwith("BuiltIcons", "lv");
+  ASSERT_NE(f, nullptr);
+  auto* icons = dynamic_cast<tqfIconArrayExtComp*>(f);
+  ASSERT_NE(icons, nullptr);
+  icons->setLargeIconView(1);
+  run("do $root.$windows.w1.$fill()\ndo $root.$windows.w1.$redraw()");
+  ASSERT_EQ(icons->lineCount(), 3);
+  cairo_surface_t* s = picture();
+  ASSERT_NE(s, nullptr);
+  qrect entry, icon, text;
+  icons->getEntryRectangles(0, 0, entry, icon, text);
+  EXPECT_EQ(pixel(s, f->hwnd(), window->hwnd(), (text.left + text.right) / 2, (text.top + text.bottom) / 2), kRed);
+  EXPECT_NE(pixel(s, f->hwnd(), window->hwnd(), (icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2), kRed);
+  EXPECT_EQ(property("$entry"), 3);
+  EXPECT_EQ(property("$small"), (icons->viewflags() & tqfIconArray::kSmallIcons) ? 1 : 0);
+  EXPECT_EQ(property("$dragimage"), 0);
+
+  FLDdragDrop drag;
+  drag.source = qpoint{static_cast<int16_t>((text.top + text.bottom) / 2),
+                       static_cast<int16_t>((text.left + text.right) / 2)};
+  icons->selectLine(1, true);
+  ASSERT_TRUE(icons->makeDragImage(drag));
+  EXPECT_EQ(property("$entry"), 1);
+  EXPECT_EQ(property("$dragimage"), 1);
+  EXPECT_EQ(property("$current"), 0);
+}
+
+}  // namespace
