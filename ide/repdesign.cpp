@@ -560,15 +560,39 @@ void tqfRepDesigner::reloadnow() {
 }
 
 void tqfRepDesigner::makefields() {
-  for (object& o : mObjects) {
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    object& o = mObjects[i];
     if (o.section) {
-      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level);
+      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level, barrect(static_cast<int32_t>(i)));
       o.fieldunique = o.markerfield->uniqueid();
       continue;
     }
     o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
     o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
   }
+  placefields();
+}
+
+qrect tqfRepDesigner::barrect(int32_t o) const {
+  qrect client{};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  const qrect bar = dragged(o);
+  return qrect{bar.top, client.left + mStrip, bar.bottom, client.right};
+}
+
+void tqfRepDesigner::placefields() {
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    const auto n = static_cast<int32_t>(i);
+    if (tqfRepSection* marker = markerof(o)) marker->place(barrect(n), n == mDragging);
+    // A line's pen reaches past its end points.
+    if (tqfRepFld* field = fieldof(o)) field->place(dragged(n), o.line ? o.pen : 0, mStrip, o.hidden);
+  }
+}
+
+void tqfRepDesigner::inval(const qrect* r) {
+  placefields();
+  tqfld::inval(r);
 }
 
 tqfRepSection* tqfRepDesigner::markerof(const object& o) {
@@ -580,12 +604,16 @@ tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
 }
 
 void tqfRepDesigner::dropfields() {
+  // Taken out of the objects before they go: a field going may have the
+  // designer placed.
+  std::vector<tqfld*> going;
   for (object& o : mObjects) {
-    delete fieldof(o);
-    delete markerof(o);
+    going.push_back(fieldof(o));
+    going.push_back(markerof(o));
     o.field = nullptr;
     o.markerfield = nullptr;
   }
+  for (tqfld* f : going) delete f;
 }
 
 void tqfRepDesigner::tellfieldlist() {

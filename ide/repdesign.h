@@ -71,13 +71,6 @@ class tqfRepDesigner : public tqfld {
   tqfPopupEditRich* textpopup() const { return mTextPopup.get(); }
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
-  // Draws object o at r: a background object as it prints, a picture
-  // field as its border and the picture fields show in design; false for
-  // other objects, which are drawn as a frame with their name.
-  bool drawobject(HDCstruct* dc, const object& o, const qrect& r) const;
-  // Paints the bar of section o across the client area, where a drag has
-  // taken it.
-  void paintbar(HDCstruct* dc, int32_t o, const qrect& client) const;
   // A temporary class shown goes with the designer.
   ~tqfRepDesigner() override;
 
@@ -230,9 +223,13 @@ class tqfRepDesigner : public tqfld {
   // True when the class took it.
   bool pagesetup();
 
-  // The paper (white while shown), each section as a line with its name,
-  // each object framed with its name, the selected ones with knobs.
+  // The paper (white while shown), the sections' bodies, the grid and the
+  // strip; the objects and the sections' bars paint themselves in their
+  // fields' windows over it.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The design area is painted again with its fields, which first move to
+  // where their objects are shown now.
+  void inval(const qrect* r) override;
   // A click selects the object under it (with shift, adds or takes it
   // out of the selection); a section is selected alone, also by a context
   // click; a click on no object clears the selection. A press on a
@@ -313,9 +310,13 @@ class tqfRepDesigner : public tqfld {
   static bool fixed(const object& o) { return o.locked || o.inherited(); }
   // The work of reload.
   void reloadnow();
-  // The objects' design fields made anew, and taken away.
+  // The objects' design fields made anew, and taken away; their windows
+  // placed where the objects are shown now (where a drag has them), a
+  // section's bar across the area right of the strip.
   void makefields();
   void dropfields();
+  void placefields();
+  qrect barrect(int32_t o) const;
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;

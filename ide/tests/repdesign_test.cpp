@@ -762,10 +762,10 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{2}));
   clickat(120, 95);
   EXPECT_TRUE(designer->selected().empty()) << "right of the second field";
-  // The picture matches: the paper white, the first field's frame black
-  // at its own place.
+  // The picture matches: the paper white, the first field's frame at its
+  // own place.
   painted(300, [](HDCstruct* dc) {
-    EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
+    EXPECT_TRUE(greyframeat(dc, 36, 30, 40)) << "the frame's left edge";
     EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
     EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, GDIresolveColor(0x80000034) & 0xFFFFFFu) << "the marker's edge";
   });
@@ -1104,6 +1104,73 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
 
 }
 
+// Each design field has a window of its own on the designer's paper: an
+// object's over the object, a section's across its bar right of the
+// strip. The windows follow a drag while it goes on, a press on one is the
+// designer's (it selects the object under it), and the objects of a
+// collapsed section hide their windows.
+TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 4u);
+  qrect area{};
+  WNDgetWindowRect(designer->hwnd(), &area);
+  qrect client{};
+  WNDgetClientRect(designer->hwnd(), &client);
+  // Where a field's window stands in the designer.
+  const auto placed = [&](tqfld* f) {
+    qrect r{};
+    if (f == nullptr || !f->haswindow()) return qrect{0, 0, -1, -1};
+    WNDgetWindowRect(f->hwnd(), &r);
+    return qrect{r.top - area.top, r.left - area.left, r.bottom - area.top, r.right - area.left};
+  };
+  const auto same = [](const qrect& a, const qrect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  for (const tqfRepDesigner::object& o : designer->objects()) {
+    if (o.section) {
+      const qrect bar = placed(o.markerfield);
+      EXPECT_TRUE(same(bar, qrect{o.rect.top, designer->rulerinset() + designer->stripwidth(), o.rect.bottom,
+                                  client.right}))
+          << o.name;
+    } else {
+      EXPECT_TRUE(same(placed(o.field), o.rect)) << o.name;
+    }
+  }
+  // A press and a release on the second entry's window select it (the
+  // click events at once, as the event loop would run them).
+  tqfRepFld* second = designer->objects()[2].field;
+  ASSERT_NE(second, nullptr);
+  {
+    const uchar was = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
+    WNDsendMessage(second->hwnd(), kWMlButtonDown, 0, WNDpackPoint(3, 3));
+    WNDsendMessage(second->hwnd(), kWMlButtonUp, 0, WNDpackPoint(3, 3));
+    tqfld::smSendEventsAtOnce = was;
+  }
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  // Dragged 20 points right: the window goes with the pointer, and stands
+  // at the object's new place once the records took it.
+  const int32_t ident = designer->objects()[2].ident;
+  const qrect before = designer->objects()[2].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{static_cast<int16_t>(before.top + 3), static_cast<int16_t>(before.left + 3)};
+  qpoint to{from.v, static_cast<int16_t>(from.h + 20)};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+  EXPECT_EQ(placed(second).left, before.left + 20) << "during the drag";
+  EXPECT_EQ(designer->objects()[2].rect.left, before.left) << "the object itself stays until the drag ends";
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  const tqfRepDesigner::object& moved = designer->objects()[static_cast<size_t>(indexof(ident))];
+  EXPECT_EQ(moved.rect.left, before.left + 20);
+  EXPECT_TRUE(same(placed(moved.field), moved.rect));
+  // The record section collapsed: its entry's window goes out of sight.
+  clickat(designer->rulerinset() + designer->stripwidth() + 10, designer->objects()[1].rect.top + 8);
+  const tqfRepDesigner::object& hidden = designer->objects()[static_cast<size_t>(indexof(ident))];
+  ASSERT_TRUE(hidden.hidden);
+  ASSERT_NE(hidden.field, nullptr);
+  EXPECT_FALSE(WNDgetWindowLong(hidden.field->hwnd(), -16) & kWSvisible);
+}
+
 // A drag from inside a selected object moves the whole selection, drawn
 // at its new place while the drag goes on, and the records keep where it
 // was let go; one from the bottom right knob sizes the object; locked
@@ -1128,7 +1195,8 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
   painted(300, [](HDCstruct* dc) {
-    EXPECT_EQ(GDIgetPixel(dc, 72, 95) & 0xFFFFFFu, 0x000000u) << "the first frame's left edge, moved";
+    EXPECT_TRUE(greyframeat(dc, 72, 90, 100)) << "the first frame's left edge, moved";
+    EXPECT_FALSE(greyframeat(dc, 36, 30, 40)) << "not at its old place";
     EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
     EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
   });
@@ -1591,7 +1659,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
     EXPECT_EQ(GDIgetPixel(dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2) & 0xFFFFFFu,
               0x00FF00u)
         << "the picture of picture fields in the middle of the field";
-    EXPECT_EQ(GDIgetPixel(dc, picture.left, picture.top + 8) & 0xFFFFFFu, 0x000000u) << "the design frame";
+    EXPECT_TRUE(greyframeat(dc, picture.left, picture.top, picture.bottom)) << "the design frame";
     int32_t inked = 0;
     for (int32_t y = text.top; y <= text.bottom; ++y)
       for (int32_t x = text.left; x <= text.right; ++x)
