@@ -76,11 +76,23 @@ class PRIoutputScreen : public PRIoutputHDC {
   uint32_t adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) override;
 
   // For the preview window. Paints the update area of the window (false
-  // while no page is known); fills it white.
+  // while no page is known): the continuous view its pages, the page view
+  // in each page window its horizontal page. The page windows are filled
+  // white, the page view's own window grey around them.
   bool paint(HWNDstruct* wnd, WNDpaintStruct* ps);
   bool eraseBackGround(HWNDstruct* wnd, HDCstruct* dc);
-  // Lays out and shows a page (below 1: the current one).
+  // Lays out and shows a page (below 1: the current one). The page view
+  // shows each horizontal page of it (at most eight) in a page window of
+  // its own, a child of the preview's window made when first needed and
+  // kept: the sheets side by side, 5 pixels apart, from 4 pixels in, each
+  // scaled to fit the window or at its size while zoomed, hidden while
+  // more horizontal pages of it are still to come.
   bool showPage(int32_t page);
+  static constexpr int32_t kPageWindows = 8;
+  // The page view's page window of horizontal page h (null: none made),
+  // and which one a window is (0: none).
+  HWNDstruct* pageWindow(int32_t h) const;
+  int32_t pageWindowOf(const HWNDstruct* wnd) const;
   // Page turning by the vertical bar of the page view (not zoomed); false
   // where the window scrolls by pixels.
   bool scroll(HWNDstruct* wnd, unsigned msg, unsigned long code, unsigned long position);
@@ -136,6 +148,13 @@ class PRIoutputScreen : public PRIoutputHDC {
 
  private:
   uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
+  // The page view's horizontal page drawn into its page window: the page
+  // recorded at 72 dots an inch, replayed scaled onto the window's sheet
+  // at the printable area's place.
+  void drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WNDpaintStruct* ps);
+  // The selection's frame in the window painted (its place in the preview's
+  // window moved into wnd's).
+  void drawSelection(HWNDstruct* wnd, HDCstruct* dc);
   void gatherText(PRIobjectStruct* object);
   // The modal wait of a screen the caller waits on.
   void waitForWindow();
@@ -164,4 +183,5 @@ class PRIoutputScreen : public PRIoutputHDC {
   int32_t mScrollAmountH = 16, mScrollAmountV = 16;
   uchar mScreenFlags = 0;
   int32_t mHcount = 1;  // horizontal pages of the page shown
+  HWNDstruct* mPageWnd[kPageWindows] = {};
 };

@@ -6,6 +6,7 @@
 #include "print/priscreen.h"
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/dlgdraw.h"
+#include "platform/errors.h"
 #include "platform/wndtheme.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/pixmap.h"
@@ -39,14 +42,23 @@
 namespace {
 
 constexpr int32_t kScreenDpi = 72;
-constexpr int32_t kMaxHorzPages = 8;
+constexpr int32_t kMaxHorzPages = PRIoutputScreen::kPageWindows;
+// The page view's page windows: a sheet with the system's shadow round it
+// in the edge colour, redrawn whole as it is sized, shown and hidden by
+// the window layer's commands.
+constexpr int16_t kPageShadow = 36;
+constexpr uint32_t kPageShadowColour = 0x80000034;
+// (0x10 marks a field's window.)
+constexpr uint32_t kExFieldWindow = 0x10;
+constexpr uint32_t kPageWindowExStyle = kWSEredrawWhole | kExFieldWindow;
+constexpr unsigned long kShowHide = 0, kShowShow = 5;
 constexpr int32_t kMaxScrollRange = 32766;
 constexpr int32_t kMaxScrollStep = 4095;  // doubled at most to 8190
 constexpr int32_t kPageGrow = 100;
 // The scroll codes of the first and the last position.
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
-constexpr int32_t kErrNoWindow = 22;
+constexpr int32_t kErrNoPreview = 22;
 // Titles of the preview windows (device 3, device 2), the status text
 // ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
 constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
@@ -113,7 +125,7 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title, layout)) {
     dropWindow(field);
     PRIoutput::close();
-    return kErrNoWindow;
+    return kErrNoPreview;
   }
   mScreenFld = field;
   if (dest != nullptr && !(dest->mFlags & kCentre) && (dest->mFlags & kCascade) && field->oswindow() != nullptr) {
@@ -166,6 +178,8 @@ uint32_t PRIoutputScreen::close() {
     mScreenFld = nullptr;
     dropWindow(field);
   }
+  // The page windows went with the preview's window.
+  std::fill(std::begin(mPageWnd), std::end(mPageWnd), nullptr);
   return PRIoutput::close();
 }
 
@@ -227,11 +241,13 @@ void PRIoutputScreen::calcPrintBounds(const qpripage* page, qprirect* rect) {
 
 uint32_t PRIoutputScreen::addPage(const qpripage* page) {
   // A page it has (the job sent on to another destination passes its
-  // pages to every device it has) changes nothing.
-  if (page->v <= mPageCount) return 0;
+  // pages to every device it has) changes nothing; the page view takes
+  // each horizontal page of its newest page, the last of them showing its
+  // page windows.
+  if (page->v < mPageCount || (page->v == mPageCount && (mDevice != kDevPreview || page->h == 1))) return 0;
   if (mDevice == kDevPreview) {
     mPageCount = std::max<int32_t>(mPageCount, page->v);
-    if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);
+    if (page->v == mStartPage) showPage(mStartPage);
     setRanges();
     updateStatusBar();
     return 0;
@@ -322,6 +338,12 @@ bool PRIoutputScreen::showPage(int32_t page) {
     updateStatusBar();
     return true;
   }
+  // While more horizontal pages of the page are to come, its windows are
+  // laid out hidden; the last one shows them.
+  const bool more = (mFlags2 & kMorePages) != 0;
+  if (!more)
+    for (HWNDstruct* w : mPageWnd)
+      if (WNDisValid(w)) WNDshowWindow(w, kShowHide);
   PRIpageStruct info;
   info.page = qpripage{1, static_cast<int16_t>(page)};
   iPRIgetPageInfo(mJob, &info);
@@ -334,19 +356,54 @@ bool PRIoutputScreen::showPage(int32_t page) {
   mScale = zoomed() || pw <= 0 || ph <= 0 ? 1.0 : std::min((cw - 7) / pw, (ch - 7) / ph);
   if (mScale <= 0) mScale = 1.0;
   mCurPage = page;
+  // The sheets from the view's left as it is scrolled now: the windows
+  // move with the view as it scrolls.
+  long posh = 0;
+  WNDgetScrollPos(wnd, 0, &posh);
+  const int32_t width = std::max(1, static_cast<int32_t>(pw * mScale)), height = std::max(1, static_cast<int32_t>(ph * mScale));
+  qrect sheet{kInset, kInset - mScrollAmountH * static_cast<int32_t>(posh), kInset + height - 1, 0};
+  sheet.right = sheet.left + width - 1;
+  int32_t rightmost = sheet.right;
+  for (int32_t i = 0; i < mHcount; ++i) {
+    HWNDstruct*& w = mPageWnd[i];
+    if (WNDisValid(w)) {
+      WNDmoveWindow(w, sheet.left, sheet.top, width, height, 0);
+      if (!more) WNDshowWindow(w, kShowShow);
+    } else {
+      // A sheet with the system's shadow under it, drawn by the preview
+      // field, with the cross as its cursor.
+      WNDborderStruct shadow(kPageShadow, WNDborderPen{}, 2, 2, kPageShadowColour);
+      qrect r = sheet;
+      w = doCreateWindow(wnd, nullptr, more ? kWSfield & ~kWSvisible : kWSfield, kPageWindowExStyle, mScreenFld, &r,
+                         &shadow);
+      if (w != nullptr) WNDsetWindowCursor(w, reinterpret_cast<GDIcursor*>(stdcursor::kCross));
+    }
+    rightmost = std::max(rightmost, sheet.right);
+    sheet.left = sheet.right + kPageGap;
+    sheet.right = sheet.left + width - 1;
+  }
   if (zoomed()) {
-    const int32_t bottom = kInset + static_cast<int32_t>(ph) + kInset;
-    const int32_t right = kInset + mHcount * (static_cast<int32_t>(pw) + kPageGap);
-    WNDsetScrollRange(wnd, 1, 0, bottom / mScrollAmountV, static_cast<long>(ch) / mScrollAmountV, 1);
+    WNDsetScrollRange(wnd, 1, 0, (kInset + height - 1 + kInset) / mScrollAmountV, static_cast<long>(ch) / mScrollAmountV, 1);
     WNDsetScrollPos(wnd, 1, 0, 1);
-    WNDsetScrollRange(wnd, 0, 0, right / mScrollAmountH, static_cast<long>(cw) / mScrollAmountH, 1);
   } else {
     WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
     WNDsetScrollPos(wnd, 1, page, 1);
   }
-  WNDinvalidateRect(wnd, nullptr);
+  const int32_t across = rightmost + mScrollAmountH * static_cast<int32_t>(posh) + kInset;
+  WNDsetScrollRange(wnd, 0, 0, across / mScrollAmountH, static_cast<long>(cw) / mScrollAmountH, 1);
+  if (!more) WNDredrawWindow(wnd, nullptr, nullptr, kRDWinvalidate | kRDWerase | kRDWchildren);
   updateStatusBar();
   return true;
+}
+
+HWNDstruct* PRIoutputScreen::pageWindow(int32_t h) const {
+  return h >= 1 && h <= kPageWindows && WNDisValid(mPageWnd[h - 1]) ? mPageWnd[h - 1] : nullptr;
+}
+
+int32_t PRIoutputScreen::pageWindowOf(const HWNDstruct* wnd) const {
+  for (int32_t i = 0; wnd != nullptr && i < kPageWindows; ++i)
+    if (mPageWnd[i] == wnd) return i + 1;
+  return 0;
 }
 
 bool PRIoutputScreen::scroll(HWNDstruct*, unsigned msg, unsigned long code, unsigned long position) {
@@ -472,9 +529,65 @@ uint32_t PRIoutputScreen::paintPage(HDCstruct* dc, const qpripage& page, int32_t
 bool PRIoutputScreen::eraseBackGround(HWNDstruct* wnd, HDCstruct* dc) {
   qrect r;
   WNDgetClientRect(wnd, &r);
-  GDIsetTextColor(dc, mDevice == kDevPreview ? kViewBackground : 0xFFFFFF);
+  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? kViewBackground : 0xFFFFFF);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
   return true;
+}
+
+void PRIoutputScreen::drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WNDpaintStruct* ps) {
+  HDCstruct* dc = ps->dc;
+  if (mScreenFlags & kCopying) {
+    mHdc = dc;
+    mJob->error = drawPage(&page);
+    mHdc = nullptr;
+    return;
+  }
+  PRIpageStruct info;
+  info.page = page;
+  iPRIgetPageInfo(mJob, &info);
+  const int32_t w = std::max(1, PRIconvToScreen(info.printable.width())), h = std::max(1, PRIconvToScreen(info.printable.height()));
+  mPaintArea = qprirect(0, 0, info.printable.width() - 1, info.printable.height() - 1);
+  // Recorded once at the screen's resolution, replayed at the sheet's
+  // scale where the printable area lies on it.
+  const cairo_rectangle_t extents{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  cairo_surface_t* recorded = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  GDIsetSurfaceExtent(recorded, w, h);
+  HDCstruct* drawn = GDIcreateSurfaceDC(kHDCprint, recorded);
+  if (drawn == nullptr) {
+    cairo_surface_destroy(recorded);
+    merror();
+    return;
+  }
+  GDIsetDeviceDPI(drawn, kScreenDpi, kScreenDpi);
+  mHdc = drawn;
+  const uint32_t err = drawPage(&page);
+  mHdc = nullptr;
+  GDIdeleteSurfaceDC(drawn);
+  cairo_surface_flush(recorded);
+  if (mJob->error == 0) mJob->error = err;
+  (void)wnd;
+  const double x = PRIconvToScreen(info.printable.left - info.paper.left) * mScale;
+  const double y = PRIconvToScreen(info.printable.top - info.paper.top) * mScale;
+  dc->doCheckCGContext();
+  cairo_t* cr = dc->cr;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, mScale, mScale);
+  cairo_set_source_surface(cr, recorded, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  dc->noteChange();
+  cairo_surface_destroy(recorded);
+}
+
+void PRIoutputScreen::drawSelection(HWNDstruct* wnd, HDCstruct* dc) {
+  if (!hasSelection() || (mScreenFlags & kCopying) || mScreenFld == nullptr || !WNDisValid(wnd)) return;
+  const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
+  const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
+  qpoint origin{0, 0};
+  if (wnd != mScreenFld->hwnd()) WNDmapWindowPoint(wnd, mScreenFld->hwnd(), &origin);
+  qrect frame{topleft.v - origin.v, topleft.h - origin.h, bottomright.v - origin.v, bottomright.h - origin.h};
+  GDIdrawFocusRect(dc, &frame);
 }
 
 bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
@@ -510,38 +623,11 @@ bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
       if (err != 0) break;
     }
     mDrawOffsetH = mDrawOffsetV = 0;
-  } else if (mCurPage >= 1) {
-    // The page view: each horizontal page on its sheet, side by side.
-    PRIpageStruct info;
-    info.page = qpripage{1, static_cast<int16_t>(mCurPage)};
-    iPRIgetPageInfo(mJob, &info);
-    const int32_t dpi = std::max(1, static_cast<int32_t>(kScreenDpi * mScale + 0.5));
-    const int32_t pw = static_cast<int32_t>(PRIconvToScreen(info.paper.width()) * mScale);
-    const int32_t ph = static_cast<int32_t>(PRIconvToScreen(info.paper.height()) * mScale);
-    const int32_t scrollx = zoomed() ? mScrollAmountH * static_cast<int32_t>(posh) : 0;
-    const int32_t scrolly = zoomed() ? mScrollAmountV * static_cast<int32_t>(posv) : 0;
-    mPaintArea = qprirect(-kPriUnitsPerInch * 1000, -kPriUnitsPerInch * 1000, kPriUnitsPerInch * 1000,
-                          kPriUnitsPerInch * 1000);
-    for (int32_t i = 0; i < mHcount; ++i) {
-      const int32_t left = kInset + i * (pw + kPageGap) - scrollx, top = kInset - scrolly;
-      const qrect sheet{top, left, top + ph - 1, left + pw - 1};
-      GDIsetTextColor(dc, 0xFFFFFF);
-      GDIfillRect(dc, &sheet, GDIgetStockBrush(0));
-      GDIsetForeColor(dc, kPageFrameColour);
-      GDIframeRect(dc, &sheet);
-      const int32_t px = left + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
-      const int32_t py = top + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
-      const uint32_t err = paintPage(dc, qpripage{static_cast<int16_t>(i + 1), static_cast<int16_t>(mCurPage)}, px,
-                                     py, dpi);
-      if (mJob->error == 0) mJob->error = err;
-    }
+  } else if (const int32_t h = pageWindowOf(wnd); h >= 1 && h <= mHcount && mCurPage >= 1) {
+    // The page view: each page window its horizontal page.
+    drawPreviewPage(qpripage{static_cast<int16_t>(h), static_cast<int16_t>(mCurPage)}, wnd, ps);
   }
-  if (hasSelection()) {
-    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
-    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
-    qrect frame{topleft.v, topleft.h, bottomright.v, bottomright.h};
-    GDIdrawFocusRect(dc, &frame);
-  }
+  drawSelection(wnd, dc);
   PRIclose();
   return true;
 }
@@ -579,11 +665,11 @@ void PRIoutputScreen::viewOrigin(double& x0, double& y0) const {
     return;
   }
   // The page view: the shown page's printable area on its sheet, scaled;
-  // the bar scrolls only while zoomed.
+  // the sheets scroll across, and down only while zoomed.
   PRIpageStruct info;
   info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
   if (mJob != nullptr) iPRIgetPageInfo(mJob, &info);
-  const double sx = zoomed() ? static_cast<double>(mScrollAmountH) * static_cast<double>(posh) : 0;
+  const double sx = static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
   const double sy = zoomed() ? static_cast<double>(mScrollAmountV) * static_cast<double>(posv) : 0;
   x0 = kInset - sx + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
   y0 = kInset - sy + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
@@ -1084,6 +1170,13 @@ uint32_t PRItqfScreen::toolbar(int32_t button) {
 
 uint32_t PRItqfScreen::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
+  if (mScreen != nullptr && mScreen->pageWindowOf(h) != 0 && msg >= kWMmouseMove && msg <= kWMrButtonDblClk &&
+      haswindow()) {
+    // A page window's mouse is the view's: its point in the view's window.
+    qpoint p = WNDunpackPoint(lParam);
+    WNDmapWindowPoint(h, hwnd(), &p);
+    return tqwfld::WndProc(hwnd(), msg, wParam, WNDpackPoint(p.v, p.h), extra);
+  }
   if (msg == kWMposChanged && mScreen != nullptr && h == hwnd()) {
     const qprirect none(0, 0, 0, 0);
     if (mScreen->hasSelection()) mScreen->setSelRect(&none);

@@ -115,6 +115,7 @@ class Screen : public ::testing::Test {
     PRIparmStruct parms;
     parms.dest = &dest;
     parms.owner = &owner;
+    parms.options |= options;
     EXPECT_EQ(PRIstartJob(&parms), 0u);
     job = parms.job;
     for (int p = 1; p <= pages; ++p) {
@@ -161,6 +162,7 @@ class Screen : public ::testing::Test {
 
   bool madeStacks = false;
   std::function<void()> beforeEnd;  // runs just before the job ends
+  uchar options = 0;                // the job's options besides its own
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -201,6 +203,73 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   EXPECT_EQ(seen.v, 2);
 }
 
+// A page two horizontal pages wide shows in two page windows of the page
+// view, side by side 5 pixels apart, each drawing its own horizontal page;
+// a press on the second starts a selection there, and a page one page
+// wide leaves the second window hidden.
+TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
+  options = PRIparmStruct::kHorzPages;
+  beforeEnd = [this] {
+    // Page 2's box on horizontal page 2 of page 2, 2 inches across.
+    PRIobjectStruct box;
+    box.kind = kPriRect;
+    box.fillpattern = 0;
+    box.fillfore = 0x000000;
+    box.border.penpattern = 15;
+    box.pos = qpripos(kPosPrintable, qpripage{2, 2}, qprirect(2 * kInch, kInch, 3 * kInch, 2 * kInch));
+    EXPECT_EQ(PRIaddObject(job, &box), 0u);
+  };
+  PRIoutputScreen* screen = print(kDevPreview, 2);
+  ASSERT_NE(screen, nullptr);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  EXPECT_EQ(screen->currentPage(), 1);
+  ASSERT_NE(screen->pageWindow(1), nullptr);
+  EXPECT_EQ(screen->pageWindow(2), nullptr) << "page 1 is one page wide";
+  screen->window()->scroll(wnd, kWMvScroll, kSBlineDown, 0, 0);
+  ASSERT_EQ(screen->currentPage(), 2);
+  HWNDstruct* first = screen->pageWindow(1);
+  HWNDstruct* second = screen->pageWindow(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(screen->pageWindow(3), nullptr);
+  EXPECT_EQ(screen->pageWindowOf(second), 2);
+  EXPECT_EQ(screen->pageWindowOf(wnd), 0);
+  qpoint a{0, 0}, b{0, 0};
+  WNDmapWindowPoint(first, wnd, &a);
+  WNDmapWindowPoint(second, wnd, &b);
+  qrect r1{}, r2{};
+  WNDgetClientRect(first, &r1);
+  WNDgetClientRect(second, &r2);
+  EXPECT_EQ(a.h, 4);
+  EXPECT_EQ(a.v, 4);
+  EXPECT_EQ(b.h, a.h + (r1.right - r1.left) + 5) << "5 pixels right of the first one's right edge";
+  EXPECT_EQ(b.v, a.v);
+  EXPECT_EQ(r2.right - r2.left, r1.right - r1.left);
+  wndevents::updateWindows();
+  // Each window its own horizontal page: the box of horizontal page 1 at
+  // an inch, that of page 2 at two inches, on white.
+  const double s = screen->scale();
+  const auto at = [&](const qpoint& sheet, double x, double y) {
+    return shown(screen, sheet.h + static_cast<int32_t>(x * s), sheet.v + static_cast<int32_t>(y * s));
+  };
+  EXPECT_EQ(at(a, 36 + 72 + 36, 36 + 72 + 36), 0x000000u);
+  EXPECT_EQ(at(b, 36 + 144 + 36, 36 + 72 + 36), 0x000000u);
+  EXPECT_EQ(at(b, 36 + 72 + 36, 36 + 72 + 36), 0xFFFFFFu) << "no box an inch across on page 2";
+  EXPECT_TRUE(golden::matches(screen->window()->oswindow()->dc()->surface, "preview_two_across", {32, 300}));
+  // Pressed and let go on the second window: a selection begins there.
+  const uchar wasAtOnce = tqfld::smSendEventsAtOnce;
+  tqfld::smSendEventsAtOnce = 1;
+  WNDsendMessage(second, kWMlButtonDown, 0, WNDpackPoint(20, 20));
+  WNDsendMessage(second, kWMmouseMove, 0, WNDpackPoint(60, 80));
+  WNDsendMessage(second, kWMlButtonUp, 0, WNDpackPoint(60, 80));
+  tqfld::smSendEventsAtOnce = wasAtOnce;
+  EXPECT_TRUE(screen->hasSelection());
+  EXPECT_GT(PRIconvToScreen(screen->selRect().left) * s, r1.right - r1.left) << "beyond the first sheet";
+  // Back to page 1: one page wide, its second window goes out of sight.
+  screen->window()->scroll(wnd, kWMvScroll, kSBlineUp, 0, 0);
+  EXPECT_FALSE(WNDgetWindowLong(second, -16) & kWSvisible);
+  EXPECT_TRUE(WNDgetWindowLong(first, -16) & kWSvisible);
+}
+
 // A long job doubles the vertical step so that its range stays within
 // 32766 steps.
 TEST_F(Screen, LongJobsDoubleTheScrollStep) {
@@ -231,8 +300,8 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   }
   wndevents::updateWindows();
   // The sheet is white inside a grey background; the box is black.
-  EXPECT_EQ(shown(screen, 2, 2), 0xC0C0C0u);
   const double s = screen->scale();
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), 0xC0C0C0u);
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
   EXPECT_EQ(shown(screen, bx, by), 0x000000u);
   EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
