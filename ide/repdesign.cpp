@@ -631,7 +631,19 @@ void tqfRepDesigner::setshowproperty(short attribute) {
 }
 
 std::string tqfRepDesigner::shownText(const object& o) const {
-  if (mShowProperty == 0 || o.section) return o.name;
+  if (o.section) return o.name;
+  if (mShowProperty == 0 && !o.name.empty()) return o.name;
+  if (mShowProperty == 0) {
+    // An object without a name shows its data name.
+    locptype at;
+    at.set(mClass);
+    valpasstype none(nullptr, at, nullptr, 0);
+    fldval data;
+    str255 text;
+    if (wrobjattr::recordattrib(nullptr, mClass, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
+      data.getchar(text, 0);
+    return std::string(text.view());
+  }
   if (o.inherited()) return {};
   // The ident is the record's line's, which the designer holds.
   if (mShowProperty == attnums::kIdent) return std::to_string(o.ident);

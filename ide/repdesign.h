@@ -119,8 +119,8 @@ class tqfRepDesigner : public tqfld {
   // an inherited object shows nothing then.
   void setshowproperty(short attribute);
   short showproperty() const { return mShowProperty; }
-  // What object o shows on the paper: its name, or the text of the
-  // property shown.
+  // What object o shows on the paper: its name (its data name when it has
+  // none), or the text of the property shown.
   std::string shownText(const object& o) const;
   // The paper: with the paper shown, the page of the class's page setup
   // 5 pixels in from the left strip and the top, as tall as the report's

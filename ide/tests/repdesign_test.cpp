@@ -1171,6 +1171,20 @@ TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
   EXPECT_FALSE(WNDgetWindowLong(hidden.field->hwnd(), -16) & kWSvisible);
 }
 
+// An object shows its name on the paper, and its data name when it has
+// no name.
+TEST_F(ReportDesigner, AnObjectWithoutANameShowsItsDataName) {
+  name("Invoice");
+  const std::string entry = "$clib.$classes.Invoice.$objs." + designer->objects()[0].name + ".";
+  EXPECT_EQ(run("set n to " + entry + "$fieldname.$assign('#S1')").n, 1);
+  designer->reload();
+  EXPECT_EQ(designer->shownText(designer->objects()[0]), designer->objects()[0].name);
+  EXPECT_EQ(run("set n to " + entry + "$name.$assign('')").n, 1);
+  designer->reload();
+  ASSERT_TRUE(designer->objects()[0].name.empty());
+  EXPECT_EQ(designer->shownText(designer->objects()[0]), "#S1");
+}
+
 // A drag from inside a selected object moves the whole selection, drawn
 // at its new place while the drag goes on, and the records keep where it
 // was let go; one from the bottom right knob sizes the object; locked
