@@ -110,9 +110,18 @@ class PRIoutputScreen : public PRIoutputHDC {
   // The part of a page the view shows, print units from the printable
   // area's top left.
   void calcPrintBounds(const qpripage* page, qprirect* rect);
-  // The selection, print units of the view (its top left the first page's
-  // top left, unscrolled); an empty one removes it; null: everything.
+  // The selection, in print units of the window that holds it: the
+  // continuous view's (its top left the first page's top left,
+  // unscrolled), or the page view's page window's (its sheet's top left,
+  // scaled), within that sheet; an empty one removes it; null:
+  // everything (the continuous view's pages, or the sheet of the page
+  // window that holds the selection, else the first).
   void setSelRect(const qprirect* rect);
+  // Where a point of the view's window lies in the selection's units;
+  // start picks the page window under it to hold the selection. False in
+  // the page view when no page window holds it (off the sheets).
+  bool selectionPoint(const qpoint& point, bool start, qprirect& at);
+  HWNDstruct* selWindow() const { return mSelWnd; }
   bool hasSelection() const { return (mScreenFlags & kSelShown) != 0; }
   const qprirect& selRect() const { return mSelRect; }
   // The texts wholly inside the selection (a tab between those of a line,
@@ -125,9 +134,9 @@ class PRIoutputScreen : public PRIoutputHDC {
   // picture when it is not null.
   std::string copySelection(std::vector<uint8_t>* picture);
 
-  // Where the view's print units (the first page's top left at 0, 0,
-  // unscrolled; the page view's printable area unscaled) lie in the
-  // window, and back.
+  // Where the continuous view's print units (the first page's top left at
+  // 0, 0, unscrolled) lie in the window, and back; from the page view's
+  // selection units to its window.
   void viewOrigin(double& x0, double& y0) const;
   qpripos viewOfWindow(const qpoint& point) const;
   qpoint windowOfView(int32_t h, int32_t v) const;
@@ -152,9 +161,11 @@ class PRIoutputScreen : public PRIoutputHDC {
   // recorded at 72 dots an inch, replayed scaled onto the window's sheet
   // at the printable area's place.
   void drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WNDpaintStruct* ps);
-  // The selection's frame in the window painted (its place in the preview's
-  // window moved into wnd's).
+  // The selection's frame in the window painted when it holds it.
   void drawSelection(HWNDstruct* wnd, HDCstruct* dc);
+  // What a copy of the selection draws (print units the page's output is
+  // placed in) and, in the page view, the page it draws.
+  qprirect copyArea(qpripage& page);
   void gatherText(PRIobjectStruct* object);
   // The modal wait of a screen the caller waits on.
   void waitForWindow();
@@ -184,4 +195,5 @@ class PRIoutputScreen : public PRIoutputHDC {
   uchar mScreenFlags = 0;
   int32_t mHcount = 1;  // horizontal pages of the page shown
   HWNDstruct* mPageWnd[kPageWindows] = {};
+  HWNDstruct* mSelWnd = nullptr;  // the window that holds the selection
 };

@@ -180,6 +180,7 @@ uint32_t PRIoutputScreen::close() {
   }
   // The page windows went with the preview's window.
   std::fill(std::begin(mPageWnd), std::end(mPageWnd), nullptr);
+  mSelWnd = nullptr;
   return PRIoutput::close();
 }
 
@@ -497,7 +498,7 @@ void PRIoutputScreen::gatherText(PRIobjectStruct* object) {
   // The texts wholly inside the selection, in the page's drawing order.
   if (object->kind != kPriText && object->kind != kPriPageCount) return;
   const qprirect& r = object->pos.rect;
-  if (r.left < mSelRect.left || r.top < mSelRect.top || r.right > mSelRect.right || r.bottom > mSelRect.bottom)
+  if (r.left < mPaintArea.left || r.top < mPaintArea.top || r.right > mPaintArea.right || r.bottom > mPaintArea.bottom)
     return;
   if (!mSelText.empty()) mSelText += r.top == mLastTextTop ? "\t" : "\n";
   mSelText += PRIobjectText(object);
@@ -582,11 +583,17 @@ void PRIoutputScreen::drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WND
 
 void PRIoutputScreen::drawSelection(HWNDstruct* wnd, HDCstruct* dc) {
   if (!hasSelection() || (mScreenFlags & kCopying) || mScreenFld == nullptr || !WNDisValid(wnd)) return;
-  const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
-  const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
-  qpoint origin{0, 0};
-  if (wnd != mScreenFld->hwnd()) WNDmapWindowPoint(wnd, mScreenFld->hwnd(), &origin);
-  qrect frame{topleft.v - origin.v, topleft.h - origin.h, bottomright.v - origin.v, bottomright.h - origin.h};
+  // On the window that holds it: the page view's page window, the
+  // continuous view's own window.
+  if (wnd != (mDevice == kDevPreview ? mSelWnd : mScreenFld->hwnd())) return;
+  qrect frame;
+  if (mDevice == kDevPreview) {
+    PRIconvRectToScreen(mSelRect, frame);
+  } else {
+    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
+    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
+    frame = qrect{topleft.v, topleft.h, bottomright.v, bottomright.h};
+  }
   GDIdrawFocusRect(dc, &frame);
 }
 
@@ -659,42 +666,63 @@ void PRIoutputScreen::viewOrigin(double& x0, double& y0) const {
     WNDgetScrollPos(wnd, 1, &posv);
     WNDgetScrollPos(wnd, 0, &posh);
   }
-  if (mDevice == kDevScreen) {
-    x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
-    y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
-    return;
-  }
-  // The page view: the shown page's printable area on its sheet, scaled;
-  // the sheets scroll across, and down only while zoomed.
-  PRIpageStruct info;
-  info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
-  if (mJob != nullptr) iPRIgetPageInfo(mJob, &info);
-  const double sx = static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
-  const double sy = zoomed() ? static_cast<double>(mScrollAmountV) * static_cast<double>(posv) : 0;
-  x0 = kInset - sx + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
-  y0 = kInset - sy + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
+  x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
+  y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
 }
 
 qpripos PRIoutputScreen::viewOfWindow(const qpoint& point) const {
   double x0 = 0, y0 = 0;
   viewOrigin(x0, y0);
-  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
-  const auto x = static_cast<int32_t>((point.h - x0) / k), y = static_cast<int32_t>((point.v - y0) / k);
+  const auto x = static_cast<int32_t>(point.h - x0), y = static_cast<int32_t>(point.v - y0);
   qpripos at;
   at.rect = qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
   return at;
 }
 
 qpoint PRIoutputScreen::windowOfView(int32_t h, int32_t v) const {
+  if (mDevice == kDevPreview) {
+    // From the top left of the page window the selection is in.
+    qpoint origin{0, 0};
+    if (WNDisValid(mSelWnd) && mScreenFld != nullptr) WNDmapWindowPoint(mSelWnd, mScreenFld->hwnd(), &origin);
+    return qpoint{origin.v + PRIconvToScreen(v), origin.h + PRIconvToScreen(h)};
+  }
   double x0 = 0, y0 = 0;
   viewOrigin(x0, y0);
-  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
-  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v) * k), static_cast<int32_t>(x0 + PRIconvToScreen(h) * k)};
+  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v)), static_cast<int32_t>(x0 + PRIconvToScreen(h))};
+}
+
+bool PRIoutputScreen::selectionPoint(const qpoint& point, bool start, qprirect& at) {
+  if (mDevice == kDevScreen) {
+    const qpripos p = viewOfWindow(point);
+    at = qprirect(p.rect.left, p.rect.top, p.rect.left, p.rect.top);
+    return true;
+  }
+  HWNDstruct* view = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (view == nullptr) return false;
+  if (start) {
+    // The page window shown under the point.
+    mSelWnd = nullptr;
+    for (int32_t h = 1; h <= mHcount; ++h) {
+      HWNDstruct* w = pageWindow(h);
+      if (w == nullptr || !(WNDgetWindowLong(w, -16) & kWSvisible)) continue;
+      qpoint p = point;
+      WNDmapWindowPoint(view, w, &p);
+      qrect c;
+      WNDgetClientRect(w, &c);
+      if (p.h >= c.left && p.h <= c.right && p.v >= c.top && p.v <= c.bottom) mSelWnd = w;
+    }
+  }
+  if (!WNDisValid(mSelWnd)) return false;
+  qpoint p = point;
+  WNDmapWindowPoint(view, mSelWnd, &p);
+  at = qprirect(PRIconvFromScreen(p.h), PRIconvFromScreen(p.v), PRIconvFromScreen(p.h), PRIconvFromScreen(p.v));
+  return true;
 }
 
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
   if (rect == nullptr) {
-    // Everything: the continuous view's pages eight wide, or the page.
+    // Everything: the continuous view's pages eight wide, or the page
+    // window's sheet (the first one's when none holds the selection).
     if (mDevice == kDevScreen) {
       int32_t w = 0;
       for (int32_t p = 1; p <= mPageCount; ++p) {
@@ -705,16 +733,25 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
       }
       mSelRect = qprirect(0, 0, kMaxHorzPages * w - 1, PRIconvFromScreen(pageBottom(mPageCount)) - 1);
     } else {
-      PRIpageStruct info;
-      info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
-      iPRIgetPageInfo(mJob, &info);
-      mSelRect = qprirect(0, 0, mHcount * info.printable.width() - 1, info.printable.height() - 1);
+      if (!WNDisValid(mSelWnd)) mSelWnd = pageWindow(1);
+      qrect c{0, 0, -1, -1};
+      if (mSelWnd != nullptr) WNDgetClientRect(mSelWnd, &c);
+      PRIconvRectFromScreen(c, mSelRect);
     }
   } else {
     // Normalised: left above right, top above bottom.
     mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                         std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
     if (mDevice == kDevScreen) limitToDrawing(mSelRect);
+    if (mDevice == kDevPreview) {
+      // Within the sheet of the page window that holds it.
+      qrect c{0, 0, -1, -1};
+      if (WNDisValid(mSelWnd)) WNDgetClientRect(mSelWnd, &c);
+      qprirect sheet;
+      PRIconvRectFromScreen(c, sheet);
+      const qprirect asked = mSelRect;
+      if (!mSelRect.intersect(asked, sheet)) mSelRect = qprirect(0, 0, 0, 0);
+    }
   }
   if (mSelRect.right > mSelRect.left && mSelRect.bottom > mSelRect.top)
     mScreenFlags |= kSelShown;
@@ -738,23 +775,46 @@ int32_t PRIoutputScreen::outputWidth() {
 
 std::string PRIoutputScreen::selectionText() { return copySelection(nullptr); }
 
+qprirect PRIoutputScreen::copyArea(qpripage& page) {
+  page = qpripage{1, 1};
+  if (mDevice == kDevScreen) return mSelRect;
+  // The page view's selection on the sheet of its page window, unscaled,
+  // from the printable area's top left.
+  page = qpripage{static_cast<int16_t>(std::max(1, pageWindowOf(mSelWnd))), static_cast<int16_t>(mCurPage)};
+  PRIpageStruct info;
+  info.page = page;
+  iPRIgetPageInfo(mJob, &info);
+  qrect r;
+  PRIconvRectToScreen(mSelRect, r);
+  const double k = mScale > 0 ? mScale : 1.0;
+  const int32_t dh = PRIconvToScreen(info.printable.left - info.paper.left), dv = PRIconvToScreen(info.printable.top - info.paper.top);
+  const qrect unscaled{static_cast<int32_t>(r.top / k) - dv, static_cast<int32_t>(r.left / k) - dh,
+                       static_cast<int32_t>(r.bottom / k) - dv, static_cast<int32_t>(r.right / k) - dh};
+  qprirect area;
+  PRIconvRectFromScreen(unscaled, area);
+  return area;
+}
+
 std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   mSelText.clear();
   if (picture != nullptr) picture->clear();
-  if (!hasSelection() || mJob == nullptr) return mSelText;
+  if (!hasSelection() || mJob == nullptr || (mDevice == kDevPreview && (mCurPage < 1 || pageWindowOf(mSelWnd) == 0)))
+    return mSelText;
   PRIopen();
   mScreenFlags |= kCopying;
   mLastTextTop = 0;
-  mPaintArea = mSelRect;
+  qpripage shown;
+  mPaintArea = copyArea(shown);
   // The picture: the selection drawn at 72 dpi on white, unscaled, without
   // page frames or the selection's own frame.
   HBITMAP bitmap = nullptr;
   HDCstruct* dc = nullptr;
   // The picture covers the selection where there is output: the eight
   // page widths of the continuous view are mostly empty.
-  const int32_t left = PRIconvToScreen(mSelRect.left), top = PRIconvToScreen(mSelRect.top);
-  const int32_t right = std::min(PRIconvToScreen(mSelRect.right), PRIconvToScreen(outputWidth()) - 1);
-  const int32_t width = right - left + 1, height = PRIconvToScreen(mSelRect.bottom) - top + 1;
+  const int32_t left = PRIconvToScreen(mPaintArea.left), top = PRIconvToScreen(mPaintArea.top);
+  const int32_t right = mDevice == kDevScreen ? std::min(PRIconvToScreen(mPaintArea.right), PRIconvToScreen(outputWidth()) - 1)
+                                              : PRIconvToScreen(mPaintArea.right);
+  const int32_t width = right - left + 1, height = PRIconvToScreen(mPaintArea.bottom) - top + 1;
   if (picture != nullptr && width > 0 && height > 0 && (bitmap = GDIcreateBitmap(width, height, 32)) != nullptr) {
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, bitmap);
@@ -764,7 +824,8 @@ std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   }
   const auto draw = [&](const qpripage& page) {
     if (dc != nullptr) {
-      paintPage(dc, page, left, top, kScreenDpi);
+      // The copy's top left at the picture's.
+      paintPage(dc, page, -left, -top, kScreenDpi);
     } else {
       mHdc = nullptr;
       drawPage(&page);
@@ -778,8 +839,8 @@ std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
       draw(qpripage{1, static_cast<int16_t>(p)});
     }
     mDrawOffsetH = mDrawOffsetV = 0;
-  } else if (mCurPage >= 1) {
-    for (int32_t i = 1; i <= mHcount; ++i) draw(qpripage{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)});
+  } else {
+    draw(shown);
   }
   mScreenFlags &= static_cast<uchar>(~kCopying);
   if (dc != nullptr) {
@@ -1075,18 +1136,20 @@ bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long 
 }
 
 qprirect PRItqfScreen::viewPoint(const qpoint& point) const {
-  const qpripos at = mScreen->viewOfWindow(point);
-  return qprirect(at.rect.left, at.rect.top, at.rect.left, at.rect.top);
+  qprirect at(mAnchor.right, mAnchor.bottom, mAnchor.right, mAnchor.bottom);
+  mScreen->selectionPoint(point, false, at);
+  return at;
 }
 
 bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (mScreen == nullptr || point == nullptr) return tqwfld::mouse(h, msg, k, point, mayRunMethods);
   switch (msg) {
     case kWMlButtonDown:
-      WNDsetCapture(h, 0);
-      mDragging = true;
-      mAnchor = viewPoint(*point);
+      // A press off the page view's sheets removes the selection.
+      mDragging = mScreen->selectionPoint(*point, true, mAnchor);
+      if (!mDragging) mAnchor = qprirect(0, 0, 0, 0);
       mScreen->setSelRect(&mAnchor);
+      if (mDragging) WNDsetCapture(h, 0);
       return true;
     case kWMmouseMove:
       if (!mDragging) break;

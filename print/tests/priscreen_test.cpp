@@ -263,7 +263,30 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   WNDsendMessage(second, kWMlButtonUp, 0, WNDpackPoint(60, 80));
   tqfld::smSendEventsAtOnce = wasAtOnce;
   EXPECT_TRUE(screen->hasSelection());
-  EXPECT_GT(PRIconvToScreen(screen->selRect().left) * s, r1.right - r1.left) << "beyond the first sheet";
+  EXPECT_EQ(screen->selWindow(), second);
+  EXPECT_EQ(screen->selRect(), qprirect(PRIconvFromScreen(20), PRIconvFromScreen(20), PRIconvFromScreen(80),
+                                        PRIconvFromScreen(60)))
+      << "in the units of the second sheet";
+  // Select All takes that sheet whole; its copy is page 2's second
+  // horizontal page unscaled: its box 2 inches across, an inch down.
+  screen->setSelRect(nullptr);
+  EXPECT_EQ(screen->selWindow(), second);
+  std::vector<uint8_t> picture;
+  EXPECT_EQ(screen->copySelection(&picture), "") << "no texts on that page";
+  HPIXMAP pm = GDIpixmapOfPicture(picture.data(), static_cast<int32_t>(picture.size()), true);
+  ASSERT_NE(pm, nullptr);
+  HPIXMAPinfo info;
+  GDIgetHPIXMAPinfo(pm, &info);
+  const uint8_t* bits = GDIlockHPIXMAP(pm);
+  const auto grey = [&](int32_t x, int32_t y) {
+    const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  // (The copy starts at the sheet's top left: the printable area 36
+  // pixels in.)
+  EXPECT_LT(grey(36 + 144 + 36, 36 + 72 + 36), 40);
+  EXPECT_GT(grey(36 + 72, 36 + 72 + 36), 215);
+  GDIdeleteHPIXMAP(pm);
   // Back to page 1: one page wide, its second window goes out of sight.
   screen->window()->scroll(wnd, kWMvScroll, kSBlineUp, 0, 0);
   EXPECT_FALSE(WNDgetWindowLong(second, -16) & kWSvisible);
@@ -375,6 +398,47 @@ TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
   EXPECT_LT(at(72 + 36, screen->pageBottom(1) + 72 + 36), 40);
   EXPECT_GT(at(20, 72 + 36), 215);
   GDIdeleteHPIXMAP(pm);
+}
+
+// The picture of a selection that starts inside the output begins where
+// the selection does: a copy from 50 pixels across and down shows what a
+// copy from the top left shows 50 pixels further in, the box with it.
+TEST_F(Screen, ACopiedPictureStartsWhereTheSelectionDoes) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  // The grey levels of a copy of the view's pixels from (at, at) to (200, 200).
+  const auto copied = [&](int32_t at) {
+    const qprirect r(PRIconvFromScreen(at), PRIconvFromScreen(at), PRIconvFromScreen(200), PRIconvFromScreen(200));
+    screen->setSelRect(&r);
+    std::vector<uint8_t> picture;
+    screen->copySelection(&picture);
+    std::vector<std::vector<int>> grey;
+    HPIXMAP pm = GDIpixmapOfPicture(picture.data(), static_cast<int32_t>(picture.size()), true);
+    if (pm == nullptr) return grey;
+    HPIXMAPinfo info;
+    GDIgetHPIXMAPinfo(pm, &info);
+    const uint8_t* bits = GDIlockHPIXMAP(pm);
+    for (int32_t y = 0; y < info.height; ++y) {
+      grey.emplace_back();
+      for (int32_t x = 0; x < info.width; ++x) {
+        const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+        grey.back().push_back((p[0] + p[1] + p[2]) / 3);
+      }
+    }
+    GDIdeleteHPIXMAP(pm);
+    return grey;
+  };
+  const std::vector<std::vector<int>> whole = copied(0), inner = copied(50);
+  ASSERT_GE(whole.size(), 150u);
+  ASSERT_GE(inner.size(), 100u);
+  int32_t dark = 0, differ = 0;
+  for (size_t y = 0; y < 100; ++y)
+    for (size_t x = 0; x < 100 && x < inner[y].size(); ++x) {
+      dark += whole[y + 50][x + 50] < 40 ? 1 : 0;
+      differ += std::abs(whole[y + 50][x + 50] - inner[y][x]) > 40 ? 1 : 0;
+    }
+  EXPECT_GT(dark, 500) << "the box lies in the part compared";
+  EXPECT_EQ(differ, 0);
 }
 
 // A selection half over a text leaves it out of the copied text; a click
@@ -798,8 +862,10 @@ TEST_F(Screen, ThePageViewSelectsWhatTheSheetShows) {
   field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
   field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
   ASSERT_TRUE(screen->hasSelection());
-  EXPECT_NEAR(screen->selRect().top, static_cast<int32_t>(2.9 * kInch), kInch / 20);
-  EXPECT_NEAR(screen->selRect().right, static_cast<int32_t>(2.3 * kInch), kInch / 20);
+  // Held by the sheet's page window, in its units.
+  EXPECT_EQ(screen->selWindow(), screen->pageWindow(1));
+  EXPECT_EQ(screen->selRect().top, PRIconvFromScreen(from.v - 4));
+  EXPECT_EQ(screen->selRect().right, PRIconvFromScreen(to.h - 4));
   EXPECT_EQ(screen->selectionText(), "left 1");
   const qpoint corner = screen->windowOfView(screen->selRect().left, screen->selRect().top);
   EXPECT_NEAR(corner.h, from.h, 1);
