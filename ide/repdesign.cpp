@@ -72,10 +72,6 @@ constexpr int32_t kLineType = 70;
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The least width and height an object is sized to, in points.
 constexpr int32_t kLeastSize = 4;
-// The collapse button's gap from the top and bottom of its bar, and the
-// cursor over it.
-constexpr int32_t kButtonInset = 2;
-constexpr intptr_t kButtonCursor = stdcursor::kLast;
 // A text object's text and the look the pop-up editor hands back.
 constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
 // The attribute of an object's lock.
@@ -563,7 +559,8 @@ void tqfRepDesigner::makefields() {
   for (size_t i = 0; i < mObjects.size(); i++) {
     object& o = mObjects[i];
     if (o.section) {
-      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level, barrect(static_cast<int32_t>(i)));
+      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level, barrect(static_cast<int32_t>(i)),
+                                             barmoves(static_cast<int32_t>(i)));
       o.fieldunique = o.markerfield->uniqueid();
       continue;
     }
@@ -1418,14 +1415,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
-  // A bar of the superclass's, or one right below its lines, stays where
-  // it is.
-  const bool fixedbar = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
-                        (mObjects[static_cast<size_t>(hit)].inherited() ||
-                         inheritedline(mObjects[static_cast<size_t>(hit)].recline - 1));
-  if (hit >= 0 && !extend && !readonly() && !fixedbar &&
-      (!mObjects[static_cast<size_t>(hit)].section ||
-       mObjects[static_cast<size_t>(hit)].marker.sectiontype() != REPfmtObjInfo::kSection)) {
+  if (hit >= 0 && !extend && !readonly() && (!mObjects[static_cast<size_t>(hit)].section || barmoves(hit))) {
     // The knob at the bottom right corner sizes, the rest moves; a section
     // bar (but the report's end) moves up and down.
     const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
@@ -1449,8 +1439,16 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
   (void)hwnd;
   const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
-  return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
-         v <= marker.rect.bottom - kButtonInset;
+  return repmarker::onbutton(marker.rect.top, marker.rect.bottom, x, v);
+}
+
+bool tqfRepDesigner::barmoves(int32_t o) const {
+  if (o < 0 || o >= static_cast<int32_t>(mObjects.size()) || readonly()) return false;
+  // A bar of the superclass's, or one right below its lines, stays where
+  // it is, and so does the report's end.
+  const object& bar = mObjects[static_cast<size_t>(o)];
+  return bar.section && !bar.inherited() && !inheritedline(bar.recline - 1) &&
+         bar.marker.sectiontype() != REPfmtObjInfo::kSection;
 }
 
 uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -1462,17 +1460,10 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   }
   if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
     return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
-  qpoint p;
-  WNDgetCursorPos(&p);
-  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
-  // A read-only class shows the arrow; a section bar's button its own
-  // cursor, the rest of the bar's left end the arrow.
-  const int32_t hit = objectat(p);
-  const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
-                       mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
-                       repmarker::hit(p.h - mStrip) == repmarker::part::button;
-  if (readonly() || barleft) {
-    doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
+  // A read-only class shows the arrow (the bars' cursors are their
+  // fields').
+  if (readonly()) {
+    doSetCursor(kCursorArrow);
     return 1;
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);

@@ -256,9 +256,7 @@ class tqfRepDesigner : public tqfld {
   // held; up and down by a pixel a floating object, or else by a whole
   // line, never onto or past a section's marker line.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  // Over a section bar's collapse button the cursor is the button's, over
-  // the rest of the bar's left end, and anywhere on a read-only class, the
-  // arrow.
+  // Anywhere on a read-only class the cursor is the arrow.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
@@ -339,6 +337,14 @@ class tqfRepDesigner : public tqfld {
   // height) is on the collapse button of object o, a section's bar that
   // has one on a class that may change.
   bool onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const;
+
+ public:
+  // Whether a drag moves the bar of section object o: one of the class's
+  // own, not right below the superclass's lines, not the report's end, on
+  // a class that may change.
+  bool barmoves(int32_t o) const;
+
+ private:
   // The bar whose collapse button is held down, -1 while none is.
   int32_t mButtonPressed = -1;
   // A drag of the selection: the object it began on, -1 while none is

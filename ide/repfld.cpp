@@ -24,6 +24,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -463,7 +464,7 @@ bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params
 tqfRepSection::tqfRepSection(FLDcreateStruct* create) : tqfld(kKind, create) {}
 
 tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level,
-                                      const qrect& bar) {
+                                      const qrect& bar, bool moves) {
   if (designer == nullptr) return nullptr;
   FLDcreateStruct create;
   create.kind = kKind;
@@ -477,6 +478,7 @@ tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, co
   field->setTextSpec(designer->textspec());
   // A narrow bar is a line over the paper.
   makewindow(field, designer, field->mBar, (marker.flags() & repmarker::kNarrow) != 0);
+  if (moves && field->haswindow()) WNDsetWindowCursor(field->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kSizeV));
   return field;
 }
 
@@ -511,8 +513,33 @@ void tqfRepSection::clickOnSection() {
   WndProc(haswindow() ? hwnd() : nullptr, kMsgDesign, kDesignClick, kClickBesideButton, 0);
 }
 
+bool tqfRepSection::setcursor(HWNDstruct* hwnd) {
+  tqfRepDesigner* d = designer();
+  if (d == nullptr || !WNDisValid(hwnd)) return false;
+  if (d->readonly()) {
+    doSetCursor(kCursorArrow);
+    return true;
+  }
+  const int32_t i = index();
+  const repmarker& marker = i >= 0 ? d->objects()[static_cast<size_t>(i)].marker : mMarker;
+  qpoint p;
+  WNDgetCursorPos(&p);
+  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  if (!marker.hasbutton() || repmarker::hit(p.h) != repmarker::part::button) return false;
+  doSetCursor(repmarker::onbutton(client.top, client.bottom, p.h, p.v) ? repmarker::kButtonCursor : kCursorArrow);
+  return true;
+}
+
 uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                 unsigned long extra) {
+  if (msg == kWMsetCursor && (lParam & 0xFFFF) == kHTclient) {
+    if (setcursor(hwnd)) return 1;
+    // The bar's own: the up and down cursor where a drag moves it.
+    doCheckCursor(hwnd, kHTclient);
+    return 1;
+  }
   if (uint32_t result = 0; todesigner(designer(), hwnd, msg, wParam, lParam, extra, result)) return result;
   if (msg == kMsgDesign && (wParam == kDesignSelect || wParam == kDesignDeselect)) return 1;
   if (msg == kMsgDesign && (wParam == kDesignClick || wParam == kDesignContextClick)) {

@@ -125,9 +125,9 @@ class tqfRepSection : public tqfld {
 
   // The marker of the designer's section record number, with its window
   // over bar (the designer's client coordinates) while the designer has
-  // one.
+  // one; a bar a drag moves shows the up and down cursor.
   static tqfRepSection* makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level,
-                                const qrect& bar);
+                                const qrect& bar, bool moves);
   tqfRepDesigner* designer() const;
   // The marker's window spans its bar where the designer shows it now (a
   // drag of the bar moves it, over the other fields).
@@ -140,8 +140,10 @@ class tqfRepSection : public tqfld {
   // selected section.
   void clickOnSection();
   // A click or context click selects the section in the designer; select
-  // and deselect notices are taken and do nothing; the mouse and the
-  // cursor are the designer's; the rest as every field.
+  // and deselect notices are taken and do nothing; the mouse is the
+  // designer's. The cursor: on a read-only class the arrow; at the bar's
+  // left end the collapse button's over the button and the arrow beside
+  // it; elsewhere the bar's own. The rest as every field.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
@@ -169,6 +171,8 @@ class tqfRepSection : public tqfld {
   // What the kind rules before the record answers; false when the record
   // answers, else answered is the answer.
   bool rule(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result, bool& answered);
+  // The cursor the bar shows itself; false where the bar's own shows.
+  bool setcursor(HWNDstruct* hwnd);
   repmarker mMarker;
   qrect mBar{};
 };

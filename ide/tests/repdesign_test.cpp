@@ -1366,12 +1366,20 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
     SDL_PushEvent(&e);
     wndevents::dispatchEvents(0);
     doSetCursor(stdcursor::kCross);
-    WNDsendMessage(designer->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(designer->hwnd()), kHTclient);
+    // Asked of the window under the pointer: the bar's own there.
+    qpoint global = at;
+    WNDmapWindowPoint(top->hwnd(), kHWNDdesktop, &global);
+    HWNDstruct* under = nullptr;
+    unsigned short hit = 0;
+    if (!WNDgetWindowFromPt(&under, &hit, &global)) under = designer->hwnd();
+    WNDsendMessage(under, kWMsetCursor, reinterpret_cast<unsigned long>(under), kHTclient);
     return doGetCursor();
   };
   EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
   EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
-  EXPECT_NE(cursorat(100, 60), stdcursor::kLast) << "on the name box";
+  EXPECT_EQ(cursorat(100, 60), stdcursor::kSizeV) << "on the name box of a bar a drag moves";
+  EXPECT_EQ(cursorat(300, 60), stdcursor::kSizeV) << "on its summary";
+  EXPECT_NE(cursorat(100, 200), stdcursor::kSizeV) << "off the bars";
 }
 
 // A field style is given to the selected object by name (887): a name of
