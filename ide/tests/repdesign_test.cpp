@@ -1354,7 +1354,9 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
     ~freecursor() { WNDcanSetCursor = kept; }
   } free;
   WNDshowTopLevel(os, true);
-  const auto cursorat = [&](int32_t x, int32_t y) {
+  // Asked of the window under the pointer: the bar's own over the bar,
+  // the designer's off it.
+  const auto cursorat = [&](int32_t x, int32_t y, tqfld* under) {
     qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
     WNDmapWindowPoint(designer->hwnd(), top->hwnd(), &at);
     SDL_Event e;
@@ -1366,20 +1368,16 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
     SDL_PushEvent(&e);
     wndevents::dispatchEvents(0);
     doSetCursor(stdcursor::kCross);
-    // Asked of the window under the pointer: the bar's own there.
-    qpoint global = at;
-    WNDmapWindowPoint(top->hwnd(), kHWNDdesktop, &global);
-    HWNDstruct* under = nullptr;
-    unsigned short hit = 0;
-    if (!WNDgetWindowFromPt(&under, &hit, &global)) under = designer->hwnd();
-    WNDsendMessage(under, kWMsetCursor, reinterpret_cast<unsigned long>(under), kHTclient);
+    WNDsendMessage(under->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(under->hwnd()), kHTclient);
     return doGetCursor();
   };
-  EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
-  EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
-  EXPECT_EQ(cursorat(100, 60), stdcursor::kSizeV) << "on the name box of a bar a drag moves";
-  EXPECT_EQ(cursorat(300, 60), stdcursor::kSizeV) << "on its summary";
-  EXPECT_NE(cursorat(100, 200), stdcursor::kSizeV) << "off the bars";
+  tqfld* const marker = designer->objects()[1].markerfield;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(cursorat(10, 60, marker), stdcursor::kLast) << "on the button";
+  EXPECT_EQ(cursorat(10, bar.top + 1, marker), kCursorArrow) << "beside the button";
+  EXPECT_EQ(cursorat(100, 60, marker), stdcursor::kSizeV) << "on the name box of a bar a drag moves";
+  EXPECT_EQ(cursorat(300, 60, marker), stdcursor::kSizeV) << "on its summary";
+  EXPECT_NE(cursorat(100, 200, designer), stdcursor::kSizeV) << "off the bars";
 }
 
 // A field style is given to the selected object by name (887): a name of
