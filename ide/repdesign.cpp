@@ -30,6 +30,7 @@
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
+#include "fields/editcmds.h"
 #include "fields/fieldstyles.h"
 #include "fields/bobjmake.h"
 #include "fields/linepen.h"
@@ -1451,6 +1452,15 @@ bool tqfRepDesigner::barmoves(int32_t o) const {
          bar.marker.sectiontype() != REPfmtObjInfo::kSection;
 }
 
+intptr_t tqfRepDesigner::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (wParam == kEditStateOfEditMenu && message == kMsgEditState && lParam != 0) {
+    editstate(*reinterpret_cast<FLDeditFlags*>(lParam));
+    return 1;
+  }
+  if (wParam == kEditStateOfEditMenu && message == kMsgEditCommand) return editcommand(lParam) ? 1 : 0;
+  return tqfld::WndProc(message, wParam, lParam);
+}
+
 uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                  unsigned long extra) {
   if (msg == kWMkeyDown && lParam != 0) {
@@ -1684,10 +1694,14 @@ class designerview final : public fldrepeditorview {
     auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
     if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);
   }
-  intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
+  intptr_t message(void* editor, int32_t message, intptr_t wParam, intptr_t lParam) override {
     auto* designer = of(editor);
-    if (designer != nullptr && message == tqfld::kMsgDesign) designer->inval(nullptr);
-    return 0;
+    if (designer == nullptr) return 0;
+    if (message == tqfld::kMsgDesign) {
+      designer->inval(nullptr);
+      return 0;
+    }
+    return designer->WndProc(message, wParam, lParam);
   }
   void setactive(void* editor, bool on) override {
     if (auto* designer = of(editor)) designer->setActive(on ? 1 : 0);

@@ -20,6 +20,7 @@
 #include "windows/wrprops.h"
 
 class appfmt;
+struct FLDeditFlags;
 class crbtype;
 class tqfPopupEditRich;
 class tqfRepFld;
@@ -196,6 +197,18 @@ class tqfRepDesigner : public tqfld {
   bool copyselection();
   bool cutselection();
   bool paste();
+  // The Edit menu: what its commands may do now (copy with objects
+  // selected, cut and clear with any that may go, clear also a selected
+  // position section, paste with report objects on the clipboard and a
+  // current section, select all with any object on the paper; none but
+  // copy and select all on a class that cannot change), and one of them
+  // (2 cut, 3 paste, 4 copy, 5 clear, 6 select all) done: false for any
+  // other, or when it did nothing. Select all selects every object shown
+  // (no section).
+  void editstate(FLDeditFlags& flags) const;
+  bool editcommand(intptr_t command);
+  void selectall();
+  bool hasobjects() const;
   // The delete command: every selected object that is not locked goes
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any
@@ -259,6 +272,9 @@ class tqfRepDesigner : public tqfld {
   // Anywhere on a read-only class the cursor is the arrow.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // The Edit menu's state (1038 with 2) and commands (1039 with 2), from
+  // the menu or through the design field.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
   // Unloads the temporary class shown, while its library is open.

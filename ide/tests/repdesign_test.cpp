@@ -17,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
@@ -33,6 +34,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -579,6 +581,46 @@ TEST_F(ReportDesigner, CopiedObjectsPasteIntoTheCurrentSection) {
   clickat(300, 60);
   command('v');
   EXPECT_EQ(designer->objects().size(), 6u);
+}
+
+// The Edit menu reaches the designer through its design field: its state
+// follows the selection and the clipboard, and its commands select all,
+// copy, paste into the current section and clear.
+TEST_F(ReportDesigner, TheEditMenuWorksOnTheSelection) {
+  name("Invoice");
+  constexpr intptr_t kEditMenu = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6;
+  clipboardclear();
+  clipboardfinish();
+  const auto state = [&] {
+    FLDeditFlags flags;
+    EXPECT_EQ(field->WndProc(kMsgEditState, kEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+    std::string on;
+    for (int32_t k : {FLDeditFlags::kCut, FLDeditFlags::kCopy, FLDeditFlags::kPaste, FLDeditFlags::kClear,
+                      FLDeditFlags::kSelectAll})
+      on += flags.on[k] ? '1' : '0';
+    return on;
+  };
+  const auto command = [&](intptr_t c) { return field->WndProc(tqfld::kMsgEditCommand, kEditMenu, c); };
+  designer->selectnone();
+  EXPECT_EQ(state(), "00001") << "select all only: nothing selected, nothing copied";
+  EXPECT_EQ(command(kSelectAll), 1);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the two entries, no bar";
+  EXPECT_EQ(state(), "11011");
+  EXPECT_EQ(command(kCopy), 1);
+  // The record section current: a paste goes there.
+  clickat(300, 60);
+  ASSERT_TRUE(designer->sectionselected());
+  EXPECT_EQ(state(), "00101") << "a section but the position ones is not cleared";
+  EXPECT_EQ(command(kPaste), 1);
+  EXPECT_EQ(designer->objects().size(), 6u);
+  EXPECT_EQ(designer->selected().size(), 2u) << "the pasted ones";
+  EXPECT_EQ(command(kClear), 1);
+  EXPECT_EQ(designer->objects().size(), 4u);
+  EXPECT_EQ(command(1), 0) << "undo is not the designer's";
+  // Asked of the designer itself, the field the menu finds current.
+  designer->selectnone();
+  EXPECT_EQ(designer->WndProc(tqfld::kMsgEditCommand, kEditMenu, kSelectAll), 1);
+  EXPECT_EQ(designer->selected().size(), 2u);
 }
 
 // A group copied and pasted is a group of its own: the pasted objects
