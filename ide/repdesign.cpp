@@ -846,17 +846,6 @@ void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
   }
 }
 
-void tqfRepDesigner::deselectFieldsOtherSections(int32_t o) {
-  if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return;
-  int32_t top = 0, bottom = 0;
-  sectionat(mObjects[static_cast<size_t>(o)].rect.top, top, bottom);
-  const auto outside = [&](int32_t i) {
-    const object& other = mObjects[static_cast<size_t>(i)];
-    return !other.section && (other.rect.top < top || other.rect.top > bottom);
-  };
-  mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(), outside), mSelected.end());
-}
-
 int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
@@ -1418,9 +1407,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (!extend) mSelected.clear();
   } else if (!extend && !mObjects[static_cast<size_t>(hit)].section &&
              std::find(mSelected.begin(), mSelected.end(), hit) != mSelected.end()) {
-    // A press on a selected object keeps the selection and drags it,
-    // but for the objects of other sections.
-    deselectFieldsOtherSections(hit);
+    // A press on a selected object keeps the selection and drags it.
   } else if (mObjects[static_cast<size_t>(hit)].section || sectionselected() || !extend) {
     // A section is selected alone, and ends a selection of objects.
     mSelected.assign(1, hit);

@@ -166,9 +166,6 @@ class tqfRepDesigner : public tqfld {
   // replaces the selection); none selected.
   void selectobject(int32_t index, bool on);
   void selectnone();
-  // Takes out of the selection every object whose top lies outside the
-  // section that holds object o's top.
-  void deselectFieldsOtherSections(int32_t o);
   // Object n of the selection answers an attribute as the class's object
   // does; false when it has no such attribute.
   bool selectedattrib(int32_t n, tqitemref* item, short attribute, short operation, valpasstype& params,

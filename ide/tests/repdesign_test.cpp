@@ -623,36 +623,6 @@ TEST_F(ReportDesigner, TheEditMenuWorksOnTheSelection) {
   EXPECT_EQ(designer->selected().size(), 2u);
 }
 
-// A drag of a selected object takes along the other selected objects of
-// its section only: those of other sections are deselected by the press.
-TEST_F(ReportDesigner, ADragLeavesTheSelectedObjectsOfOtherSections) {
-  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,2,0.25,1)");
-  name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 5u);
-  // The first entry above the record section, the two others in its body.
-  std::vector<int32_t> entries;
-  for (size_t i = 0; i < designer->objects().size(); i++)
-    if (!designer->objects()[i].section) entries.push_back(static_cast<int32_t>(i));
-  ASSERT_EQ(entries.size(), 3u);
-  const auto centre = [&](int32_t i) {
-    const qrect& r = designer->objects()[static_cast<size_t>(i)].rect;
-    return qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
-  };
-  for (const int32_t i : entries) clickat(centre(i).h, centre(i).v, true);
-  ASSERT_EQ(designer->selected().size(), 3u);
-  const int32_t first = designer->objects()[static_cast<size_t>(entries[0])].ident;
-  const int32_t second = designer->objects()[static_cast<size_t>(entries[1])].ident;
-  const int32_t third = designer->objects()[static_cast<size_t>(entries[2])].ident;
-  const auto leftof = [&](int32_t ident) { return designer->objects()[static_cast<size_t>(indexof(ident))].rect.left; };
-  const int32_t was1 = leftof(first), was2 = leftof(second), was3 = leftof(third);
-  const qpoint from = centre(entries[1]);
-  dragfrom(from.h, from.v, from.h + 20, from.v);
-  EXPECT_EQ(leftof(second), was2 + 20);
-  EXPECT_EQ(leftof(third), was3 + 20) << "of the same section";
-  EXPECT_EQ(leftof(first), was1) << "above the section: left where it was";
-  EXPECT_EQ(designer->selected().size(), 2u);
-}
-
 // A group copied and pasted is a group of its own: the pasted objects
 // share a new id, neither the one they were copied from nor that of an
 // earlier paste, so selecting one takes only its own group along.
