@@ -30,6 +30,7 @@
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
+#include "fields/editcmds.h"
 #include "fields/fieldstyles.h"
 #include "fields/bobjmake.h"
 #include "fields/linepen.h"
@@ -72,10 +73,6 @@ constexpr int32_t kLineType = 70;
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The least width and height an object is sized to, in points.
 constexpr int32_t kLeastSize = 4;
-// The collapse button's gap from the top and bottom of its bar, and the
-// cursor over it.
-constexpr int32_t kButtonInset = 2;
-constexpr intptr_t kButtonCursor = stdcursor::kLast;
 // A text object's text and the look the pop-up editor hands back.
 constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
 // The attribute of an object's lock.
@@ -560,15 +557,40 @@ void tqfRepDesigner::reloadnow() {
 }
 
 void tqfRepDesigner::makefields() {
-  for (object& o : mObjects) {
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    object& o = mObjects[i];
     if (o.section) {
-      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level);
+      o.markerfield = tqfRepSection::makefld(this, o.number, o.marker, o.level, barrect(static_cast<int32_t>(i)),
+                                             barmoves(static_cast<int32_t>(i)));
       o.fieldunique = o.markerfield->uniqueid();
       continue;
     }
     o.field = tqfRepFld::makefld(this, o.type, o.number, o.rect, o.level, o.locked, o.group);
     o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
   }
+  placefields();
+}
+
+qrect tqfRepDesigner::barrect(int32_t o) const {
+  qrect client{};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  const qrect bar = dragged(o);
+  return qrect{bar.top, client.left + mStrip, bar.bottom, client.right};
+}
+
+void tqfRepDesigner::placefields() {
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    const auto n = static_cast<int32_t>(i);
+    if (tqfRepSection* marker = markerof(o)) marker->place(barrect(n), n == mDragging);
+    // A line's pen reaches past its end points.
+    if (tqfRepFld* field = fieldof(o)) field->place(dragged(n), o.line ? o.pen : 0, mStrip, o.hidden);
+  }
+}
+
+void tqfRepDesigner::inval(const qrect* r) {
+  placefields();
+  tqfld::inval(r);
 }
 
 tqfRepSection* tqfRepDesigner::markerof(const object& o) {
@@ -580,12 +602,16 @@ tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
 }
 
 void tqfRepDesigner::dropfields() {
+  // Taken out of the objects before they go: a field going may have the
+  // designer placed.
+  std::vector<tqfld*> going;
   for (object& o : mObjects) {
-    delete fieldof(o);
-    delete markerof(o);
+    going.push_back(fieldof(o));
+    going.push_back(markerof(o));
     o.field = nullptr;
     o.markerfield = nullptr;
   }
+  for (tqfld* f : going) delete f;
 }
 
 void tqfRepDesigner::tellfieldlist() {
@@ -603,7 +629,19 @@ void tqfRepDesigner::setshowproperty(short attribute) {
 }
 
 std::string tqfRepDesigner::shownText(const object& o) const {
-  if (mShowProperty == 0 || o.section) return o.name;
+  if (o.section) return o.name;
+  if (mShowProperty == 0 && !o.name.empty()) return o.name;
+  if (mShowProperty == 0) {
+    // An object without a name shows its data name.
+    locptype at;
+    at.set(mClass);
+    valpasstype none(nullptr, at, nullptr, 0);
+    fldval data;
+    str255 text;
+    if (wrobjattr::recordattrib(nullptr, mClass, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
+      data.getchar(text, 0);
+    return std::string(text.view());
+  }
   if (o.inherited()) return {};
   // The ident is the record's line's, which the designer holds.
   if (mShowProperty == attnums::kIdent) return std::to_string(o.ident);
@@ -1378,14 +1416,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
-  // A bar of the superclass's, or one right below its lines, stays where
-  // it is.
-  const bool fixedbar = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
-                        (mObjects[static_cast<size_t>(hit)].inherited() ||
-                         inheritedline(mObjects[static_cast<size_t>(hit)].recline - 1));
-  if (hit >= 0 && !extend && !readonly() && !fixedbar &&
-      (!mObjects[static_cast<size_t>(hit)].section ||
-       mObjects[static_cast<size_t>(hit)].marker.sectiontype() != REPfmtObjInfo::kSection)) {
+  if (hit >= 0 && !extend && !readonly() && (!mObjects[static_cast<size_t>(hit)].section || barmoves(hit))) {
     // The knob at the bottom right corner sizes, the rest moves; a section
     // bar (but the report's end) moves up and down.
     const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
@@ -1409,8 +1440,25 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
   (void)hwnd;
   const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
-  return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
-         v <= marker.rect.bottom - kButtonInset;
+  return repmarker::onbutton(marker.rect.top, marker.rect.bottom, x, v);
+}
+
+bool tqfRepDesigner::barmoves(int32_t o) const {
+  if (o < 0 || o >= static_cast<int32_t>(mObjects.size()) || readonly()) return false;
+  // A bar of the superclass's, or one right below its lines, stays where
+  // it is, and so does the report's end.
+  const object& bar = mObjects[static_cast<size_t>(o)];
+  return bar.section && !bar.inherited() && !inheritedline(bar.recline - 1) &&
+         bar.marker.sectiontype() != REPfmtObjInfo::kSection;
+}
+
+intptr_t tqfRepDesigner::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (wParam == kEditStateOfEditMenu && message == kMsgEditState && lParam != 0) {
+    editstate(*reinterpret_cast<FLDeditFlags*>(lParam));
+    return 1;
+  }
+  if (wParam == kEditStateOfEditMenu && message == kMsgEditCommand) return editcommand(lParam) ? 1 : 0;
+  return tqfld::WndProc(message, wParam, lParam);
 }
 
 uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -1422,17 +1470,10 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   }
   if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
     return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
-  qpoint p;
-  WNDgetCursorPos(&p);
-  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
-  // A read-only class shows the arrow; a section bar's button its own
-  // cursor, the rest of the bar's left end the arrow.
-  const int32_t hit = objectat(p);
-  const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
-                       mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
-                       repmarker::hit(p.h - mStrip) == repmarker::part::button;
-  if (readonly() || barleft) {
-    doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
+  // A read-only class shows the arrow (the bars' cursors are their
+  // fields').
+  if (readonly()) {
+    doSetCursor(kCursorArrow);
     return 1;
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
@@ -1653,10 +1694,14 @@ class designerview final : public fldrepeditorview {
     auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
     if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);
   }
-  intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
+  intptr_t message(void* editor, int32_t message, intptr_t wParam, intptr_t lParam) override {
     auto* designer = of(editor);
-    if (designer != nullptr && message == tqfld::kMsgDesign) designer->inval(nullptr);
-    return 0;
+    if (designer == nullptr) return 0;
+    if (message == tqfld::kMsgDesign) {
+      designer->inval(nullptr);
+      return 0;
+    }
+    return designer->WndProc(message, wParam, lParam);
   }
   void setactive(void* editor, bool on) override {
     if (auto* designer = of(editor)) designer->setActive(on ? 1 : 0);

@@ -20,6 +20,7 @@
 #include "windows/wrprops.h"
 
 class appfmt;
+struct FLDeditFlags;
 class crbtype;
 class tqfPopupEditRich;
 class tqfRepFld;
@@ -71,13 +72,6 @@ class tqfRepDesigner : public tqfld {
   tqfPopupEditRich* textpopup() const { return mTextPopup.get(); }
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
-  // Draws object o at r: a background object as it prints, a picture
-  // field as its border and the picture fields show in design; false for
-  // other objects, which are drawn as a frame with their name.
-  bool drawobject(HDCstruct* dc, const object& o, const qrect& r) const;
-  // Paints the bar of section o across the client area, where a drag has
-  // taken it.
-  void paintbar(HDCstruct* dc, int32_t o, const qrect& client) const;
   // A temporary class shown goes with the designer.
   ~tqfRepDesigner() override;
 
@@ -126,8 +120,8 @@ class tqfRepDesigner : public tqfld {
   // an inherited object shows nothing then.
   void setshowproperty(short attribute);
   short showproperty() const { return mShowProperty; }
-  // What object o shows on the paper: its name, or the text of the
-  // property shown.
+  // What object o shows on the paper: its name (its data name when it has
+  // none), or the text of the property shown.
   std::string shownText(const object& o) const;
   // The paper: with the paper shown, the page of the class's page setup
   // 5 pixels in from the left strip and the top, as tall as the report's
@@ -203,6 +197,18 @@ class tqfRepDesigner : public tqfld {
   bool copyselection();
   bool cutselection();
   bool paste();
+  // The Edit menu: what its commands may do now (copy with objects
+  // selected, cut and clear with any that may go, clear also a selected
+  // position section, paste with report objects on the clipboard and a
+  // current section, select all with any object on the paper; none but
+  // copy and select all on a class that cannot change), and one of them
+  // (2 cut, 3 paste, 4 copy, 5 clear, 6 select all) done: false for any
+  // other, or when it did nothing. Select all selects every object shown
+  // (no section).
+  void editstate(FLDeditFlags& flags) const;
+  bool editcommand(intptr_t command);
+  void selectall();
+  bool hasobjects() const;
   // The delete command: every selected object that is not locked goes
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any
@@ -230,9 +236,13 @@ class tqfRepDesigner : public tqfld {
   // True when the class took it.
   bool pagesetup();
 
-  // The paper (white while shown), each section as a line with its name,
-  // each object framed with its name, the selected ones with knobs.
+  // The paper (white while shown), the sections' bodies, the grid and the
+  // strip; the objects and the sections' bars paint themselves in their
+  // fields' windows over it.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The design area is painted again with its fields, which first move to
+  // where their objects are shown now.
+  void inval(const qrect* r) override;
   // A click selects the object under it (with shift, adds or takes it
   // out of the selection); a section is selected alone, also by a context
   // click; a click on no object clears the selection. A press on a
@@ -259,11 +269,12 @@ class tqfRepDesigner : public tqfld {
   // held; up and down by a pixel a floating object, or else by a whole
   // line, never onto or past a section's marker line.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  // Over a section bar's collapse button the cursor is the button's, over
-  // the rest of the bar's left end, and anywhere on a read-only class, the
-  // arrow.
+  // Anywhere on a read-only class the cursor is the arrow.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // The Edit menu's state (1038 with 2) and commands (1039 with 2), from
+  // the menu or through the design field.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
   // Unloads the temporary class shown, while its library is open.
@@ -313,9 +324,13 @@ class tqfRepDesigner : public tqfld {
   static bool fixed(const object& o) { return o.locked || o.inherited(); }
   // The work of reload.
   void reloadnow();
-  // The objects' design fields made anew, and taken away.
+  // The objects' design fields made anew, and taken away; their windows
+  // placed where the objects are shown now (where a drag has them), a
+  // section's bar across the area right of the strip.
   void makefields();
   void dropfields();
+  void placefields();
+  qrect barrect(int32_t o) const;
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
@@ -338,6 +353,14 @@ class tqfRepDesigner : public tqfld {
   // height) is on the collapse button of object o, a section's bar that
   // has one on a class that may change.
   bool onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const;
+
+ public:
+  // Whether a drag moves the bar of section object o: one of the class's
+  // own, not right below the superclass's lines, not the report's end, on
+  // a class that may change.
+  bool barmoves(int32_t o) const;
+
+ private:
   // The bar whose collapse button is held down, -1 while none is.
   int32_t mButtonPressed = -1;
   // A drag of the selection: the object it began on, -1 while none is

@@ -1,6 +1,6 @@
 // The report design fields' clipboard: the selected objects copied with
 // their places and the class they come from, cut, and pasted into the
-// current section.
+// current section; the Edit menu's commands on them.
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +12,7 @@
 #include "core/data/crbtype.h"
 #include "core/util/handle.h"
 #include "engine/classtypes.h"
+#include "fields/editcmds.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
 #include "ide/repmove.h"
@@ -169,4 +170,53 @@ bool tqfRepDesigner::paste() {
       mSelected.push_back(static_cast<int32_t>(i));
   inval(nullptr);
   return true;
+}
+
+bool tqfRepDesigner::hasobjects() const {
+  return std::any_of(mObjects.begin(), mObjects.end(), [](const object& o) { return !o.section; });
+}
+
+void tqfRepDesigner::editstate(FLDeditFlags& flags) const {
+  std::fill(std::begin(flags.on), std::end(flags.on), uchar{0});
+  const bool writable = mClass.cls != 0 && !readonly();
+  bool objects = false, going = false;
+  for (const int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    objects = objects || !o.section;
+    going = going || (!o.section && !fixed(o));
+  }
+  // A selected position section may be cleared too.
+  const bool position = sectionselected() &&
+                        mObjects[static_cast<size_t>(mSelected.front())].marker.sectiontype() == REPfmtObjInfo::kPosition &&
+                        !mObjects[static_cast<size_t>(mSelected.front())].inherited();
+  flags.on[FLDeditFlags::kCopy] = objects ? 1 : 0;
+  flags.on[FLDeditFlags::kCut] = writable && going ? 1 : 0;
+  flags.on[FLDeditFlags::kClear] = writable && (going || position) ? 1 : 0;
+  flags.on[FLDeditFlags::kPaste] = writable && currentsection() >= 0 && clipboardhas(kClipReportObjects) ? 1 : 0;
+  flags.on[FLDeditFlags::kSelectAll] = hasobjects() ? 1 : 0;
+  flags.on[FLDeditFlags::kEditable] = writable ? 1 : 0;
+}
+
+void tqfRepDesigner::selectall() {
+  mSelected.clear();
+  for (size_t i = 0; i < mObjects.size(); i++)
+    if (!mObjects[i].section && !mObjects[i].hidden) mSelected.push_back(static_cast<int32_t>(i));
+  mLineFirst = mLineLast = 0;
+  inval(nullptr);
+}
+
+bool tqfRepDesigner::editcommand(intptr_t command) {
+  // The Edit menu's commands: 2 cut, 3 paste, 4 copy, 5 clear, 6 select
+  // all (1, undo, is the class editor's).
+  enum : intptr_t { kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
+  switch (command) {
+    case kCut: return cutselection();
+    case kPaste: return paste();
+    case kCopy: return copyselection();
+    case kClear: return deleteselection();
+    case kSelectAll:
+      selectall();
+      return true;
+    default: return false;
+  }
 }

@@ -1,13 +1,13 @@
-// The painting of the report design fields: the paper and its bands and
-// labels, the objects drawn as they are, the section bars, and the strip
-// of the current section's connections beside the page.
+// The painting of the report design fields' design area: the paper and
+// its bands and labels, and the strip of the current section's
+// connections beside the page (the objects and the section bars are their
+// fields' own).
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/data/crbtype.h"
-#include "fields/tqbobj.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
 #include "ide/repsections.h"
@@ -27,23 +27,12 @@ using namespace repdesignparts;
 
 namespace {
 
-// The paper shown, and the area around it or without it; objects' frames.
+// The paper shown, and the area around it or without it; the ink of the
+// strip's brackets and names.
 constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
-constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000;
+constexpr uint32_t kFrameColour = 0x000000;
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
-// The object types drawn as they are besides picture fields and text
-// objects: the shapes (rounded rectangles, ovals, lines, rectangles,
-// picture and border objects, text objects that wrap); a picture field's
-// border column, the insets and edge colour of its border, and the
-// picture it shows in design.
-constexpr int32_t kFirstShape = 68, kLastShape = 74;
-constexpr short kColBorderStyle = 42;
-constexpr int32_t kPictureBorderInset = 2;
-constexpr uint32_t kPictureBorderEdge = 0x80000034;
-constexpr int32_t kPictureFieldIcon = 1818;
-constexpr int32_t kCentred = 2;
-
 // The edges of the page and its margins, the strip beside it, and the
 // brackets of the current section's connections while all show.
 constexpr uint32_t kPaperEdgeColour = 0x80000034, kLitColour = 0x0000FF;
@@ -70,48 +59,6 @@ void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
 }
 
 }  // namespace
-
-bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) const {
-  const bool background = o.type == kTextObject || (o.type >= kFirstShape && o.type <= kLastShape);
-  if (!background && o.type != kPictureField) return false;
-  classholder c(mClass);
-  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
-  if (record == nullptr) return false;
-  locptype at;
-  at.set(mClass);
-  if (background) {
-    // Drawn by the object itself, as a window's background objects are.
-    tqbobj* drawn = nullptr;
-    if (!tqbobj::makeobj(drawn, r, mClass.app, at, record)) return false;
-    drawn->paint(dc);
-    delete drawn;
-    return true;
-  }
-  // A picture field: the border its record gives, or the design frame,
-  // and the picture of picture fields centred inside.
-  qrect inside = r;
-  const auto style = static_cast<int16_t>(record->getlong(kColBorderStyle));
-  if (style != 0) {
-    WNDborderStruct border(style, WNDborderPen{}, kPictureBorderInset, kPictureBorderInset, kPictureBorderEdge);
-    border.widthC = kPictureBorderInset;
-    WNDpaintBorder(nullptr, dc, &inside, &border);
-    doInsetBorderRect(nullptr, &inside, &border, 0);
-  } else {
-    theme::frame(dc, r, GDIresolveColor(kFrameColour));
-  }
-  qrect picture = inside;
-  if (!GDIdrawManagedPicture(dc, kPictureFieldIcon, picture, kCentred, kCentred, true, true, mClass.app, nullptr))
-    GDIdrawIcon(dc, kPictureFieldIcon, &picture, false, true);
-  const std::string& name = o.name;
-  qrect kept{};
-  GDIgetClipRect(dc, &kept);
-  GDIsetClipRect(dc, &inside);
-  GDIsetTextColor(dc, GDIresolveColor(kFrameColour));
-  GDIdrawText(dc, inside.left + kNameInset, inside.top + kNameInset, reinterpret_cast<const uchar*>(name.data()),
-              static_cast<int16_t>(std::min<size_t>(name.size(), INT16_MAX)), kJstLeft);
-  GDIsetClipRect(dc, &kept);
-  return true;
-}
 
 std::vector<reppaper::section> tqfRepDesigner::stripsections(std::vector<int32_t>& indexes) const {
   std::vector<reppaper::section> sections;
@@ -389,13 +336,6 @@ void tqfRepDesigner::paintlabels(HDCstruct* dc, const qrect& client) const {
   hatch(qrect{top, left, bottom, edge}, kPastLabelsPattern);
 }
 
-void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
-  const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
-  const qrect bar = dragged(o);
-  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left + mStrip, bar.bottom, client.right},
-                                                selected, false);
-}
-
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
@@ -430,46 +370,6 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     // The selected lines' band across the margins.
     theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
                 GDIresolveColor(kSelectedLinesColour));
-  }
-  GDItextSpecStruct spec = textspec();
-  GDIstartText(ps->dc, &spec);
-  for (size_t i = 0; i < mObjects.size(); i++) {
-    const object& o = mObjects[i];
-    if (o.hidden) continue;
-    const std::string shown = shownText(o);
-    const auto* text = reinterpret_cast<const uchar*>(shown.data());
-    const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
-    if (o.section) {
-      // A section marker: its bar across the paper (a dragged one over
-      // everything, last).
-      if (static_cast<int32_t>(i) != mDragging) paintbar(ps->dc, static_cast<int32_t>(i), client);
-      continue;
-    }
-    const qrect r = dragged(static_cast<int32_t>(i));
-    if (drawobject(ps->dc, o, r)) continue;
-    // The superclass's objects in the colour of inherited items.
-    const uint32_t colour = o.inherited() ? inheritedColour() : GDIresolveColor(kFrameColour);
-    theme::frame(ps->dc, r, colour);
-    GDIsetTextColor(ps->dc, colour);
-    // The name stays inside its frame.
-    qrect kept{};
-    GDIgetClipRect(ps->dc, &kept);
-    const qrect inside{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
-    GDIsetClipRect(ps->dc, &inside);
-    GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
-    GDIsetClipRect(ps->dc, &kept);
-  }
-  if (mDragging >= 0 && mObjects[static_cast<size_t>(mDragging)].section) paintbar(ps->dc, mDragging, client);
-  GDIendText(ps->dc, &spec);
-  // The knobs of the selection at the corners of each selected object.
-  for (int32_t i : mSelected) {
-    const qrect r = dragged(i);
-    const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
-    const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
-    for (int32_t v : {r.top, bottom})
-      for (int32_t h : {r.left, right})
-        theme::fill(ps->dc, qrect{v - kKnobSize / 2, h - kKnobSize / 2, v + kKnobSize / 2 - 1, h + kKnobSize / 2 - 1},
-                    GDIresolveColor(kKnobColour));
   }
   // The strip last, over what the paper scrolled across under it.
   if (mStrip > mRulerInset) paintstrip(ps->dc, client);

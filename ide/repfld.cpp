@@ -1,4 +1,5 @@
-// The report class editor's design fields and the hook that writes their
+// The report class editor's design fields: their windows on the
+// designer's paper and their painting, and the hook that writes their
 // records when they are moved, sized, locked or grouped.
 
 #include "ide/repfld.h"
@@ -15,6 +16,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqbobj.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
 #include "ide/repmove.h"
@@ -22,6 +24,11 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/cursor.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
@@ -66,6 +73,73 @@ constexpr short kPageModeDistance = 2;
 // collapse button.
 constexpr unsigned long kClickBesideButton = 0x140000;
 
+// A design field's window: over the paper, in the design field's own
+// mode; the objects' windows and a narrow bar's let the paper show
+// through where they draw nothing. Shown and hidden by the window
+// layer's commands.
+constexpr uchar kDesignMode = 0x01;
+constexpr unsigned long kShowHide = 0, kShowShow = 5;
+// A picture field's border column, the insets and edge colour of its
+// border, and the picture it shows in design, centred; the gap of a name
+// from its frame; the ink of names.
+constexpr short kColBorderStyle = 42;
+constexpr int32_t kPictureBorderInset = 2;
+constexpr uint32_t kPictureBorderEdge = 0x80000034;
+constexpr int32_t kPictureFieldIcon = 1818;
+constexpr int32_t kCentred = 2;
+constexpr int32_t kNameInset = 2;
+constexpr uint32_t kNameColour = 0x000000;
+
+// Makes field's window in its designer's window at r (the designer's
+// client coordinates): nothing while the designer has none.
+void makewindow(tqfld* field, tqfRepDesigner* d, const qrect& r, bool transparent) {
+  if (d == nullptr || !d->haswindow()) return;
+  FLDcreateStruct c;
+  c.flags = kDesignMode;
+  c.rect = r;
+  c.exstyle = kWSEredrawWhole | (transparent ? kWSEtransparent : 0);
+  field->setup(&c);
+}
+
+// The mouse a design field's window hears, and its cursor, are the
+// designer's, whose paper the window stands on: the message goes on to
+// the designer with its point in the designer's window. False for other
+// messages.
+bool todesigner(tqfRepDesigner* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                unsigned long extra, uint32_t& result) {
+  const bool pointed = msg >= kWMmouseMove && msg <= kWMrButtonDblClk;
+  if (!(pointed || msg == kWMmouseWheel || msg == kWMsetCursor) || d == nullptr || !d->haswindow() ||
+      !WNDisValid(hwnd))
+    return false;
+  if (pointed) {
+    qpoint p = WNDunpackPoint(lParam);
+    WNDmapWindowPoint(hwnd, d->hwnd(), &p);
+    lParam = WNDpackPoint(p.v, p.h);
+  }
+  result = d->WndProc(d->hwnd(), msg, wParam, lParam, extra);
+  return true;
+}
+
+// The designer's index of the object whose field or marker is field (-1:
+// none).
+int32_t indexin(const tqfRepDesigner* d, const tqfld* field) {
+  if (d == nullptr) return -1;
+  const auto& objects = d->objects();
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].field == field || objects[i].markerfield == field) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Moves a design field's window to r, shows it and has it painted.
+void movewindow(tqfld* field, const qrect& r, qrect& was) {
+  if (!field->haswindow()) return;
+  if (r.top != was.top || r.left != was.left || r.bottom != was.bottom || r.right != was.right)
+    WNDmoveWindow(field->hwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  was = r;
+  WNDshowWindow(field->hwnd(), kShowShow);
+  WNDinvalidateRect(field->hwnd(), nullptr);
+}
+
 }  // namespace
 
 tqfRepFld::tqfRepFld(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
@@ -80,26 +154,118 @@ int32_t tqfRepFld::kindof(int32_t type) {
 tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short number, const qrect& paper,
                               int32_t level, bool locked, int32_t group) {
   const int32_t kind = kindof(type);
-  if (designer == nullptr || kind == 0) return nullptr;
+  if (designer == nullptr) return nullptr;
   FLDcreateStruct create;
   create.kind = static_cast<uint32_t>(kind);
   create.fieldnumber = number;
   create.parent = designer;
   create.flags = 0x01;
   auto* field = new tqfRepFld(kind, &create);
-  field->mPaper = paper;
+  field->mPaper = field->mShown = field->mWindowRect = paper;
   field->mType = type;
   if (level > 0) field->state(3) |= kState3Inherited;
   field->setdesignlook(kLookLocked, locked);
   field->setgroupnumber(group);
+  field->setTextSpec(designer->textspec());
+  makewindow(field, designer, paper, true);
   return field;
 }
 
 tqfRepDesigner* tqfRepFld::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
 
+int32_t tqfRepFld::index() const { return indexin(designer(), this); }
+
+void tqfRepFld::place(const qrect& shown, int32_t grow, int32_t leftmost, bool hidden) {
+  mShown = shown;
+  qrect r{shown.top - grow, std::max(shown.left - grow, leftmost), shown.bottom + grow, shown.right + grow};
+  if (hidden || r.right < r.left) {
+    if (haswindow()) WNDshowWindow(hwnd(), kShowHide);
+    return;
+  }
+  movewindow(this, r, mWindowRect);
+}
+
+qrect tqfRepFld::drawnrect() const {
+  const int32_t dv = mWindowRect.top, dh = mWindowRect.left;
+  return qrect{mShown.top - dv, mShown.left - dh, mShown.bottom - dv, mShown.right - dh};
+}
+
+bool tqfRepFld::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+bool tqfRepFld::paintbobj(HDCstruct* dc, const qrect& r) const {
+  tqfRepDesigner* d = designer();
+  const fmtref& cls = d->displayedclass();
+  classholder c(cls);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
+  if (record == nullptr) return false;
+  locptype at;
+  at.set(cls);
+  // Drawn by the object itself, as a window's background objects are.
+  tqbobj* drawn = nullptr;
+  if (!tqbobj::makeobj(drawn, r, cls.app, at, record)) return false;
+  drawn->paint(dc);
+  delete drawn;
+  return true;
+}
+
+void tqfRepFld::paintpicture(HDCstruct* dc, qrect& r) const {
+  tqfRepDesigner* d = designer();
+  const fmtref& cls = d->displayedclass();
+  int16_t style = 0;
+  {
+    classholder c(cls);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
+    if (record != nullptr) style = static_cast<int16_t>(record->getlong(kColBorderStyle));
+  }
+  // The border its record gives, the picture inside it; the design frame
+  // without one.
+  if (style != 0) {
+    WNDborderStruct border(style, WNDborderPen{}, kPictureBorderInset, kPictureBorderInset, kPictureBorderEdge);
+    border.widthC = kPictureBorderInset;
+    WNDpaintBorder(nullptr, dc, &r, &border);
+    doInsetBorderRect(nullptr, &r, &border, 0);
+  } else {
+    paintGrayFrame(dc, &r, inherited() ? 1 : 0);
+  }
+  qrect picture = r;
+  if (!GDIdrawManagedPicture(dc, kPictureFieldIcon, picture, kCentred, kCentred, true, true, cls.app, nullptr))
+    GDIdrawIcon(dc, kPictureFieldIcon, &picture, false, true);
+}
+
+bool tqfRepFld::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  tqfRepDesigner* d = designer();
+  const int32_t i = index();
+  if (ps == nullptr || ps->dc == nullptr || d == nullptr || i < 0) return true;
+  HDCstruct* dc = ps->dc;
+  const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+  const qrect r = drawnrect();
+  const bool bobj = mType == kTypeText || (mType >= kFirstObjectType && mType <= kLastObjectType);
+  if (!bobj || !paintbobj(dc, r)) {
+    qrect inside = r;
+    if (mType == kTypePicture) paintpicture(dc, inside);
+    else paintGrayFrame(dc, &r, inherited() ? 1 : 0);
+    // The name (or the property shown) inside the frame, at its top left.
+    const std::string shown = d->shownText(o);
+    GDItextSpecStruct spec = d->textspec();
+    GDIstartText(dc, &spec);
+    GDIsetTextColor(dc, inherited() && mType != kTypePicture ? inheritedColour() : GDIresolveColor(kNameColour));
+    qrect kept{};
+    GDIgetClipRect(dc, &kept);
+    const qrect within{inside.top + 1, inside.left + 1, inside.bottom - 1, inside.right - 1};
+    GDIsetClipRect(dc, &within);
+    GDIdrawText(dc, inside.left + kNameInset, inside.top + kNameInset, reinterpret_cast<const uchar*>(shown.data()),
+                static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX)), kJstLeft);
+    GDIsetClipRect(dc, &kept);
+    GDIendText(dc, &spec);
+  }
+  if (d->isselected(i)) drawKnobSquares(dc, r, lookslocked());
+  return true;
+}
+
 uint32_t tqfRepFld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                             unsigned long extra) {
   uint32_t result = 0;
+  if (todesigner(designer(), hwnd, msg, wParam, lParam, extra, result)) return result;
   if (sWndProc(this, 0, hwnd, msg, wParam, lParam, extra, result)) return result;
   if (msg == kMsgDesign && wParam == kDesignLock) setdesignlook(kLookLocked, lParam != 0);
   if (msg == kMsgDesign && wParam == kDesignGroup) setgroupnumber(static_cast<int32_t>(lParam));
@@ -297,7 +463,8 @@ bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params
 
 tqfRepSection::tqfRepSection(FLDcreateStruct* create) : tqfld(kKind, create) {}
 
-tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level) {
+tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level,
+                                      const qrect& bar, bool moves) {
   if (designer == nullptr) return nullptr;
   FLDcreateStruct create;
   create.kind = kKind;
@@ -306,27 +473,74 @@ tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, co
   create.flags = 0x01;
   auto* field = new tqfRepSection(&create);
   field->mMarker = marker;
+  field->mBar = bar;
   if (level > 0) field->state(3) |= kState3Inherited;
+  field->setTextSpec(designer->textspec());
+  // A narrow bar is a line over the paper.
+  makewindow(field, designer, field->mBar, (marker.flags() & repmarker::kNarrow) != 0);
+  if (moves && field->haswindow()) WNDsetWindowCursor(field->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kSizeV));
   return field;
 }
 
 tqfRepDesigner* tqfRepSection::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
 
-int32_t tqfRepSection::index() const {
-  const tqfRepDesigner* d = designer();
-  if (d == nullptr) return -1;
-  const auto& objects = d->objects();
-  for (size_t i = 0; i < objects.size(); ++i)
-    if (objects[i].markerfield == this) return static_cast<int32_t>(i);
-  return -1;
+int32_t tqfRepSection::index() const { return indexin(designer(), this); }
+
+void tqfRepSection::place(const qrect& bar, bool front) {
+  movewindow(this, bar, mBar);
+  if (front && haswindow()) WNDsetWindowPos(hwnd(), kHWNDtop, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize);
+}
+
+bool tqfRepSection::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+bool tqfRepSection::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqfRepDesigner* d = designer();
+  const int32_t i = index();
+  if (ps == nullptr || ps->dc == nullptr || d == nullptr || i < 0 || hwnd == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  GDItextSpecStruct spec = d->textspec();
+  GDIstartText(ps->dc, &spec);
+  const repmarker& marker = d->objects()[static_cast<size_t>(i)].marker;
+  marker.paint(ps->dc, client, d->isselected(i), inherited());
+  GDIendText(ps->dc, &spec);
+  // A narrow bar has no name box to show that it is selected: its knobs do.
+  if ((marker.flags() & repmarker::kNarrow) && d->isselected(i)) drawKnobSquares(ps->dc, client, false);
+  return true;
 }
 
 void tqfRepSection::clickOnSection() {
   WndProc(haswindow() ? hwnd() : nullptr, kMsgDesign, kDesignClick, kClickBesideButton, 0);
 }
 
+bool tqfRepSection::setcursor(HWNDstruct* hwnd) {
+  tqfRepDesigner* d = designer();
+  if (d == nullptr || !WNDisValid(hwnd)) return false;
+  if (d->readonly()) {
+    doSetCursor(kCursorArrow);
+    return true;
+  }
+  const int32_t i = index();
+  const repmarker& marker = i >= 0 ? d->objects()[static_cast<size_t>(i)].marker : mMarker;
+  qpoint p;
+  WNDgetCursorPos(&p);
+  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  if (!marker.hasbutton() || repmarker::hit(p.h) != repmarker::part::button) return false;
+  doSetCursor(repmarker::onbutton(client.top, client.bottom, p.h, p.v) ? repmarker::kButtonCursor : kCursorArrow);
+  return true;
+}
+
 uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                 unsigned long extra) {
+  if (msg == kWMsetCursor && (lParam & 0xFFFF) == kHTclient) {
+    if (setcursor(hwnd)) return 1;
+    // The bar's own: the up and down cursor where a drag moves it.
+    doCheckCursor(hwnd, kHTclient);
+    return 1;
+  }
+  if (uint32_t result = 0; todesigner(designer(), hwnd, msg, wParam, lParam, extra, result)) return result;
   if (msg == kMsgDesign && (wParam == kDesignSelect || wParam == kDesignDeselect)) return 1;
   if (msg == kMsgDesign && (wParam == kDesignClick || wParam == kDesignContextClick)) {
     // The collapse button and a drag of the bar are the designer's while

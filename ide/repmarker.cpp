@@ -134,7 +134,7 @@ void repmarker::paint(HDCstruct* dc, const qrect& r, bool selected, bool inherit
   }
   theme::fill(dc, r, GDIresolveColor(kColourFace));
   theme::frame(dc, r, GDIresolveColor(kColourEdge));
-  const int32_t top = r.top + 2, bottom = r.bottom - 2;
+  const int32_t top = r.top + kButtonInset, bottom = r.bottom - kButtonInset;
   if (hasbutton()) {
     // The collapse button: a triangle pointing down while open, right
     // while collapsed.

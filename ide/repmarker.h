@@ -17,9 +17,17 @@ struct locptype;
 
 class repmarker {
  public:
-  // The bar's parts, across from its left edge.
+  // The bar's parts, across from its left edge; the collapse button's gap
+  // from the bar's top and bottom, and the cursor over it.
   static constexpr int32_t kButtonLeft = 2, kButtonRight = 19, kNameLeft = 20, kNameRight = 160, kSummaryLeft = 163;
+  static constexpr int32_t kButtonInset = 2;
+  static constexpr intptr_t kButtonCursor = 27;
   enum class part { button, name, summary };
+  // Whether a point (h across from the bar's left edge, v down) lies on
+  // the collapse button of a bar from top to bottom.
+  static bool onbutton(int32_t top, int32_t bottom, int32_t h, int32_t v) {
+    return h >= kButtonLeft && h <= kButtonRight && v >= top + kButtonInset && v <= bottom - kButtonInset;
+  }
   // Flags kept from the record and by the editor.
   static constexpr uint8_t kFirstPage = 1, kRecSpacing = 2, kNarrow = 4, kCollapsed = 8, kFilled = 16;
 

@@ -76,11 +76,23 @@ class PRIoutputScreen : public PRIoutputHDC {
   uint32_t adjPosForOutput(PRIpageStruct* page, qpripos* pos, qprirect* clip) override;
 
   // For the preview window. Paints the update area of the window (false
-  // while no page is known); fills it white.
+  // while no page is known): the continuous view its pages, the page view
+  // in each page window its horizontal page. The page windows are filled
+  // white, the page view's own window grey around them.
   bool paint(HWNDstruct* wnd, WNDpaintStruct* ps);
   bool eraseBackGround(HWNDstruct* wnd, HDCstruct* dc);
-  // Lays out and shows a page (below 1: the current one).
+  // Lays out and shows a page (below 1: the current one). The page view
+  // shows each horizontal page of it (at most eight) in a page window of
+  // its own, a child of the preview's window made when first needed and
+  // kept: the sheets side by side, 5 pixels apart, from 4 pixels in, each
+  // scaled to fit the window or at its size while zoomed, hidden while
+  // more horizontal pages of it are still to come.
   bool showPage(int32_t page);
+  static constexpr int32_t kPageWindows = 8;
+  // The page view's page window of horizontal page h (null: none made),
+  // and which one a window is (0: none).
+  HWNDstruct* pageWindow(int32_t h) const;
+  int32_t pageWindowOf(const HWNDstruct* wnd) const;
   // Page turning by the vertical bar of the page view (not zoomed); false
   // where the window scrolls by pixels.
   bool scroll(HWNDstruct* wnd, unsigned msg, unsigned long code, unsigned long position);
@@ -98,9 +110,18 @@ class PRIoutputScreen : public PRIoutputHDC {
   // The part of a page the view shows, print units from the printable
   // area's top left.
   void calcPrintBounds(const qpripage* page, qprirect* rect);
-  // The selection, print units of the view (its top left the first page's
-  // top left, unscrolled); an empty one removes it; null: everything.
+  // The selection, in print units of the window that holds it: the
+  // continuous view's (its top left the first page's top left,
+  // unscrolled), or the page view's page window's (its sheet's top left,
+  // scaled), within that sheet; an empty one removes it; null:
+  // everything (the continuous view's pages, or the sheet of the page
+  // window that holds the selection, else the first).
   void setSelRect(const qprirect* rect);
+  // Where a point of the view's window lies in the selection's units;
+  // start picks the page window under it to hold the selection. False in
+  // the page view when no page window holds it (off the sheets).
+  bool selectionPoint(const qpoint& point, bool start, qprirect& at);
+  HWNDstruct* selWindow() const { return mSelWnd; }
   bool hasSelection() const { return (mScreenFlags & kSelShown) != 0; }
   const qprirect& selRect() const { return mSelRect; }
   // The texts wholly inside the selection (a tab between those of a line,
@@ -113,9 +134,9 @@ class PRIoutputScreen : public PRIoutputHDC {
   // picture when it is not null.
   std::string copySelection(std::vector<uint8_t>* picture);
 
-  // Where the view's print units (the first page's top left at 0, 0,
-  // unscrolled; the page view's printable area unscaled) lie in the
-  // window, and back.
+  // Where the continuous view's print units (the first page's top left at
+  // 0, 0, unscrolled) lie in the window, and back; from the page view's
+  // selection units to its window.
   void viewOrigin(double& x0, double& y0) const;
   qpripos viewOfWindow(const qpoint& point) const;
   qpoint windowOfView(int32_t h, int32_t v) const;
@@ -136,6 +157,15 @@ class PRIoutputScreen : public PRIoutputHDC {
 
  private:
   uint32_t paintPage(HDCstruct* dc, const qpripage& page, int32_t left, int32_t top, int32_t dpi);
+  // The page view's horizontal page drawn into its page window: the page
+  // recorded at 72 dots an inch, replayed scaled onto the window's sheet
+  // at the printable area's place.
+  void drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WNDpaintStruct* ps);
+  // The selection's frame in the window painted when it holds it.
+  void drawSelection(HWNDstruct* wnd, HDCstruct* dc);
+  // What a copy of the selection draws (print units the page's output is
+  // placed in) and, in the page view, the page it draws.
+  qprirect copyArea(qpripage& page);
   void gatherText(PRIobjectStruct* object);
   // The modal wait of a screen the caller waits on.
   void waitForWindow();
@@ -164,4 +194,6 @@ class PRIoutputScreen : public PRIoutputHDC {
   int32_t mScrollAmountH = 16, mScrollAmountV = 16;
   uchar mScreenFlags = 0;
   int32_t mHcount = 1;  // horizontal pages of the page shown
+  HWNDstruct* mPageWnd[kPageWindows] = {};
+  HWNDstruct* mSelWnd = nullptr;  // the window that holds the selection
 };

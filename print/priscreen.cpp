@@ -6,6 +6,7 @@
 #include "print/priscreen.h"
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/dlgdraw.h"
+#include "platform/errors.h"
 #include "platform/wndtheme.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/pixmap.h"
@@ -39,14 +42,23 @@
 namespace {
 
 constexpr int32_t kScreenDpi = 72;
-constexpr int32_t kMaxHorzPages = 8;
+constexpr int32_t kMaxHorzPages = PRIoutputScreen::kPageWindows;
+// The page view's page windows: a sheet with the system's shadow round it
+// in the edge colour, redrawn whole as it is sized, shown and hidden by
+// the window layer's commands.
+constexpr int16_t kPageShadow = 36;
+constexpr uint32_t kPageShadowColour = 0x80000034;
+// (0x10 marks a field's window.)
+constexpr uint32_t kExFieldWindow = 0x10;
+constexpr uint32_t kPageWindowExStyle = kWSEredrawWhole | kExFieldWindow;
+constexpr unsigned long kShowHide = 0, kShowShow = 5;
 constexpr int32_t kMaxScrollRange = 32766;
 constexpr int32_t kMaxScrollStep = 4095;  // doubled at most to 8190
 constexpr int32_t kPageGrow = 100;
 // The scroll codes of the first and the last position.
 constexpr unsigned long kScrollToStart = 6, kScrollToEnd = 7;
 constexpr int32_t kInset = 4, kPageGap = 5;
-constexpr int32_t kErrNoWindow = 22;
+constexpr int32_t kErrNoPreview = 22;
 // Titles of the preview windows (device 3, device 2), the status text
 // ("Page $ of $"), and the toolbar buttons' labels (18510 + button).
 constexpr int32_t kTitleScreen = 18500, kTitlePreview = 18501, kStatusText = 24959, kButtonText = 18510;
@@ -113,7 +125,7 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
   if (host != nullptr ? !field->openInside(host) : !field->openWindow(rect, title, layout)) {
     dropWindow(field);
     PRIoutput::close();
-    return kErrNoWindow;
+    return kErrNoPreview;
   }
   mScreenFld = field;
   if (dest != nullptr && !(dest->mFlags & kCentre) && (dest->mFlags & kCascade) && field->oswindow() != nullptr) {
@@ -166,6 +178,9 @@ uint32_t PRIoutputScreen::close() {
     mScreenFld = nullptr;
     dropWindow(field);
   }
+  // The page windows went with the preview's window.
+  std::fill(std::begin(mPageWnd), std::end(mPageWnd), nullptr);
+  mSelWnd = nullptr;
   return PRIoutput::close();
 }
 
@@ -227,11 +242,13 @@ void PRIoutputScreen::calcPrintBounds(const qpripage* page, qprirect* rect) {
 
 uint32_t PRIoutputScreen::addPage(const qpripage* page) {
   // A page it has (the job sent on to another destination passes its
-  // pages to every device it has) changes nothing.
-  if (page->v <= mPageCount) return 0;
+  // pages to every device it has) changes nothing; the page view takes
+  // each horizontal page of its newest page, the last of them showing its
+  // page windows.
+  if (page->v < mPageCount || (page->v == mPageCount && (mDevice != kDevPreview || page->h == 1))) return 0;
   if (mDevice == kDevPreview) {
     mPageCount = std::max<int32_t>(mPageCount, page->v);
-    if (page->h == 1 && page->v == mStartPage) showPage(mStartPage);
+    if (page->v == mStartPage) showPage(mStartPage);
     setRanges();
     updateStatusBar();
     return 0;
@@ -322,6 +339,12 @@ bool PRIoutputScreen::showPage(int32_t page) {
     updateStatusBar();
     return true;
   }
+  // While more horizontal pages of the page are to come, its windows are
+  // laid out hidden; the last one shows them.
+  const bool more = (mFlags2 & kMorePages) != 0;
+  if (!more)
+    for (HWNDstruct* w : mPageWnd)
+      if (WNDisValid(w)) WNDshowWindow(w, kShowHide);
   PRIpageStruct info;
   info.page = qpripage{1, static_cast<int16_t>(page)};
   iPRIgetPageInfo(mJob, &info);
@@ -334,19 +357,54 @@ bool PRIoutputScreen::showPage(int32_t page) {
   mScale = zoomed() || pw <= 0 || ph <= 0 ? 1.0 : std::min((cw - 7) / pw, (ch - 7) / ph);
   if (mScale <= 0) mScale = 1.0;
   mCurPage = page;
+  // The sheets from the view's left as it is scrolled now: the windows
+  // move with the view as it scrolls.
+  long posh = 0;
+  WNDgetScrollPos(wnd, 0, &posh);
+  const int32_t width = std::max(1, static_cast<int32_t>(pw * mScale)), height = std::max(1, static_cast<int32_t>(ph * mScale));
+  qrect sheet{kInset, kInset - mScrollAmountH * static_cast<int32_t>(posh), kInset + height - 1, 0};
+  sheet.right = sheet.left + width - 1;
+  int32_t rightmost = sheet.right;
+  for (int32_t i = 0; i < mHcount; ++i) {
+    HWNDstruct*& w = mPageWnd[i];
+    if (WNDisValid(w)) {
+      WNDmoveWindow(w, sheet.left, sheet.top, width, height, 0);
+      if (!more) WNDshowWindow(w, kShowShow);
+    } else {
+      // A sheet with the system's shadow under it, drawn by the preview
+      // field, with the cross as its cursor.
+      WNDborderStruct shadow(kPageShadow, WNDborderPen{}, 2, 2, kPageShadowColour);
+      qrect r = sheet;
+      w = doCreateWindow(wnd, nullptr, more ? kWSfield & ~kWSvisible : kWSfield, kPageWindowExStyle, mScreenFld, &r,
+                         &shadow);
+      if (w != nullptr) WNDsetWindowCursor(w, reinterpret_cast<GDIcursor*>(stdcursor::kCross));
+    }
+    rightmost = std::max(rightmost, sheet.right);
+    sheet.left = sheet.right + kPageGap;
+    sheet.right = sheet.left + width - 1;
+  }
   if (zoomed()) {
-    const int32_t bottom = kInset + static_cast<int32_t>(ph) + kInset;
-    const int32_t right = kInset + mHcount * (static_cast<int32_t>(pw) + kPageGap);
-    WNDsetScrollRange(wnd, 1, 0, bottom / mScrollAmountV, static_cast<long>(ch) / mScrollAmountV, 1);
+    WNDsetScrollRange(wnd, 1, 0, (kInset + height - 1 + kInset) / mScrollAmountV, static_cast<long>(ch) / mScrollAmountV, 1);
     WNDsetScrollPos(wnd, 1, 0, 1);
-    WNDsetScrollRange(wnd, 0, 0, right / mScrollAmountH, static_cast<long>(cw) / mScrollAmountH, 1);
   } else {
     WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
     WNDsetScrollPos(wnd, 1, page, 1);
   }
-  WNDinvalidateRect(wnd, nullptr);
+  const int32_t across = rightmost + mScrollAmountH * static_cast<int32_t>(posh) + kInset;
+  WNDsetScrollRange(wnd, 0, 0, across / mScrollAmountH, static_cast<long>(cw) / mScrollAmountH, 1);
+  if (!more) WNDredrawWindow(wnd, nullptr, nullptr, kRDWinvalidate | kRDWerase | kRDWchildren);
   updateStatusBar();
   return true;
+}
+
+HWNDstruct* PRIoutputScreen::pageWindow(int32_t h) const {
+  return h >= 1 && h <= kPageWindows && WNDisValid(mPageWnd[h - 1]) ? mPageWnd[h - 1] : nullptr;
+}
+
+int32_t PRIoutputScreen::pageWindowOf(const HWNDstruct* wnd) const {
+  for (int32_t i = 0; wnd != nullptr && i < kPageWindows; ++i)
+    if (mPageWnd[i] == wnd) return i + 1;
+  return 0;
 }
 
 bool PRIoutputScreen::scroll(HWNDstruct*, unsigned msg, unsigned long code, unsigned long position) {
@@ -440,7 +498,7 @@ void PRIoutputScreen::gatherText(PRIobjectStruct* object) {
   // The texts wholly inside the selection, in the page's drawing order.
   if (object->kind != kPriText && object->kind != kPriPageCount) return;
   const qprirect& r = object->pos.rect;
-  if (r.left < mSelRect.left || r.top < mSelRect.top || r.right > mSelRect.right || r.bottom > mSelRect.bottom)
+  if (r.left < mPaintArea.left || r.top < mPaintArea.top || r.right > mPaintArea.right || r.bottom > mPaintArea.bottom)
     return;
   if (!mSelText.empty()) mSelText += r.top == mLastTextTop ? "\t" : "\n";
   mSelText += PRIobjectText(object);
@@ -472,9 +530,71 @@ uint32_t PRIoutputScreen::paintPage(HDCstruct* dc, const qpripage& page, int32_t
 bool PRIoutputScreen::eraseBackGround(HWNDstruct* wnd, HDCstruct* dc) {
   qrect r;
   WNDgetClientRect(wnd, &r);
-  GDIsetTextColor(dc, mDevice == kDevPreview ? kViewBackground : 0xFFFFFF);
+  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? kViewBackground : 0xFFFFFF);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
   return true;
+}
+
+void PRIoutputScreen::drawPreviewPage(const qpripage& page, HWNDstruct* wnd, WNDpaintStruct* ps) {
+  HDCstruct* dc = ps->dc;
+  if (mScreenFlags & kCopying) {
+    mHdc = dc;
+    mJob->error = drawPage(&page);
+    mHdc = nullptr;
+    return;
+  }
+  PRIpageStruct info;
+  info.page = page;
+  iPRIgetPageInfo(mJob, &info);
+  const int32_t w = std::max(1, PRIconvToScreen(info.printable.width())), h = std::max(1, PRIconvToScreen(info.printable.height()));
+  mPaintArea = qprirect(0, 0, info.printable.width() - 1, info.printable.height() - 1);
+  // Recorded once at the screen's resolution, replayed at the sheet's
+  // scale where the printable area lies on it.
+  const cairo_rectangle_t extents{0, 0, static_cast<double>(w), static_cast<double>(h)};
+  cairo_surface_t* recorded = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  GDIsetSurfaceExtent(recorded, w, h);
+  HDCstruct* drawn = GDIcreateSurfaceDC(kHDCprint, recorded);
+  if (drawn == nullptr) {
+    cairo_surface_destroy(recorded);
+    merror();
+    return;
+  }
+  GDIsetDeviceDPI(drawn, kScreenDpi, kScreenDpi);
+  mHdc = drawn;
+  const uint32_t err = drawPage(&page);
+  mHdc = nullptr;
+  GDIdeleteSurfaceDC(drawn);
+  cairo_surface_flush(recorded);
+  if (mJob->error == 0) mJob->error = err;
+  (void)wnd;
+  const double x = PRIconvToScreen(info.printable.left - info.paper.left) * mScale;
+  const double y = PRIconvToScreen(info.printable.top - info.paper.top) * mScale;
+  dc->doCheckCGContext();
+  cairo_t* cr = dc->cr;
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, mScale, mScale);
+  cairo_set_source_surface(cr, recorded, 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  dc->noteChange();
+  cairo_surface_destroy(recorded);
+}
+
+void PRIoutputScreen::drawSelection(HWNDstruct* wnd, HDCstruct* dc) {
+  if (!hasSelection() || (mScreenFlags & kCopying) || mScreenFld == nullptr || !WNDisValid(wnd)) return;
+  // On the window that holds it: the page view's page window, the
+  // continuous view's own window.
+  if (wnd != (mDevice == kDevPreview ? mSelWnd : mScreenFld->hwnd())) return;
+  qrect frame;
+  if (mDevice == kDevPreview) {
+    PRIconvRectToScreen(mSelRect, frame);
+  } else {
+    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
+    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
+    frame = qrect{topleft.v, topleft.h, bottomright.v, bottomright.h};
+  }
+  GDIdrawFocusRect(dc, &frame);
 }
 
 bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
@@ -510,38 +630,11 @@ bool PRIoutputScreen::paint(HWNDstruct* wnd, WNDpaintStruct* ps) {
       if (err != 0) break;
     }
     mDrawOffsetH = mDrawOffsetV = 0;
-  } else if (mCurPage >= 1) {
-    // The page view: each horizontal page on its sheet, side by side.
-    PRIpageStruct info;
-    info.page = qpripage{1, static_cast<int16_t>(mCurPage)};
-    iPRIgetPageInfo(mJob, &info);
-    const int32_t dpi = std::max(1, static_cast<int32_t>(kScreenDpi * mScale + 0.5));
-    const int32_t pw = static_cast<int32_t>(PRIconvToScreen(info.paper.width()) * mScale);
-    const int32_t ph = static_cast<int32_t>(PRIconvToScreen(info.paper.height()) * mScale);
-    const int32_t scrollx = zoomed() ? mScrollAmountH * static_cast<int32_t>(posh) : 0;
-    const int32_t scrolly = zoomed() ? mScrollAmountV * static_cast<int32_t>(posv) : 0;
-    mPaintArea = qprirect(-kPriUnitsPerInch * 1000, -kPriUnitsPerInch * 1000, kPriUnitsPerInch * 1000,
-                          kPriUnitsPerInch * 1000);
-    for (int32_t i = 0; i < mHcount; ++i) {
-      const int32_t left = kInset + i * (pw + kPageGap) - scrollx, top = kInset - scrolly;
-      const qrect sheet{top, left, top + ph - 1, left + pw - 1};
-      GDIsetTextColor(dc, 0xFFFFFF);
-      GDIfillRect(dc, &sheet, GDIgetStockBrush(0));
-      GDIsetForeColor(dc, kPageFrameColour);
-      GDIframeRect(dc, &sheet);
-      const int32_t px = left + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
-      const int32_t py = top + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
-      const uint32_t err = paintPage(dc, qpripage{static_cast<int16_t>(i + 1), static_cast<int16_t>(mCurPage)}, px,
-                                     py, dpi);
-      if (mJob->error == 0) mJob->error = err;
-    }
+  } else if (const int32_t h = pageWindowOf(wnd); h >= 1 && h <= mHcount && mCurPage >= 1) {
+    // The page view: each page window its horizontal page.
+    drawPreviewPage(qpripage{static_cast<int16_t>(h), static_cast<int16_t>(mCurPage)}, wnd, ps);
   }
-  if (hasSelection()) {
-    const qpoint topleft = windowOfView(mSelRect.left, mSelRect.top);
-    const qpoint bottomright = windowOfView(mSelRect.right, mSelRect.bottom);
-    qrect frame{topleft.v, topleft.h, bottomright.v, bottomright.h};
-    GDIdrawFocusRect(dc, &frame);
-  }
+  drawSelection(wnd, dc);
   PRIclose();
   return true;
 }
@@ -573,42 +666,63 @@ void PRIoutputScreen::viewOrigin(double& x0, double& y0) const {
     WNDgetScrollPos(wnd, 1, &posv);
     WNDgetScrollPos(wnd, 0, &posh);
   }
-  if (mDevice == kDevScreen) {
-    x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
-    y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
-    return;
-  }
-  // The page view: the shown page's printable area on its sheet, scaled;
-  // the bar scrolls only while zoomed.
-  PRIpageStruct info;
-  info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
-  if (mJob != nullptr) iPRIgetPageInfo(mJob, &info);
-  const double sx = zoomed() ? static_cast<double>(mScrollAmountH) * static_cast<double>(posh) : 0;
-  const double sy = zoomed() ? static_cast<double>(mScrollAmountV) * static_cast<double>(posv) : 0;
-  x0 = kInset - sx + static_cast<int32_t>(PRIconvToScreen(info.printable.left) * mScale);
-  y0 = kInset - sy + static_cast<int32_t>(PRIconvToScreen(info.printable.top) * mScale);
+  x0 = -static_cast<double>(mScrollAmountH) * static_cast<double>(posh);
+  y0 = -static_cast<double>(mScrollAmountV) * static_cast<double>(posv);
 }
 
 qpripos PRIoutputScreen::viewOfWindow(const qpoint& point) const {
   double x0 = 0, y0 = 0;
   viewOrigin(x0, y0);
-  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
-  const auto x = static_cast<int32_t>((point.h - x0) / k), y = static_cast<int32_t>((point.v - y0) / k);
+  const auto x = static_cast<int32_t>(point.h - x0), y = static_cast<int32_t>(point.v - y0);
   qpripos at;
   at.rect = qprirect(PRIconvFromScreen(x), PRIconvFromScreen(y), PRIconvFromScreen(x), PRIconvFromScreen(y));
   return at;
 }
 
 qpoint PRIoutputScreen::windowOfView(int32_t h, int32_t v) const {
+  if (mDevice == kDevPreview) {
+    // From the top left of the page window the selection is in.
+    qpoint origin{0, 0};
+    if (WNDisValid(mSelWnd) && mScreenFld != nullptr) WNDmapWindowPoint(mSelWnd, mScreenFld->hwnd(), &origin);
+    return qpoint{origin.v + PRIconvToScreen(v), origin.h + PRIconvToScreen(h)};
+  }
   double x0 = 0, y0 = 0;
   viewOrigin(x0, y0);
-  const double k = mDevice == kDevPreview && mScale > 0 ? mScale : 1.0;
-  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v) * k), static_cast<int32_t>(x0 + PRIconvToScreen(h) * k)};
+  return qpoint{static_cast<int32_t>(y0 + PRIconvToScreen(v)), static_cast<int32_t>(x0 + PRIconvToScreen(h))};
+}
+
+bool PRIoutputScreen::selectionPoint(const qpoint& point, bool start, qprirect& at) {
+  if (mDevice == kDevScreen) {
+    const qpripos p = viewOfWindow(point);
+    at = qprirect(p.rect.left, p.rect.top, p.rect.left, p.rect.top);
+    return true;
+  }
+  HWNDstruct* view = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  if (view == nullptr) return false;
+  if (start) {
+    // The page window shown under the point.
+    mSelWnd = nullptr;
+    for (int32_t h = 1; h <= mHcount; ++h) {
+      HWNDstruct* w = pageWindow(h);
+      if (w == nullptr || !(WNDgetWindowLong(w, -16) & kWSvisible)) continue;
+      qpoint p = point;
+      WNDmapWindowPoint(view, w, &p);
+      qrect c;
+      WNDgetClientRect(w, &c);
+      if (p.h >= c.left && p.h <= c.right && p.v >= c.top && p.v <= c.bottom) mSelWnd = w;
+    }
+  }
+  if (!WNDisValid(mSelWnd)) return false;
+  qpoint p = point;
+  WNDmapWindowPoint(view, mSelWnd, &p);
+  at = qprirect(PRIconvFromScreen(p.h), PRIconvFromScreen(p.v), PRIconvFromScreen(p.h), PRIconvFromScreen(p.v));
+  return true;
 }
 
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
   if (rect == nullptr) {
-    // Everything: the continuous view's pages eight wide, or the page.
+    // Everything: the continuous view's pages eight wide, or the page
+    // window's sheet (the first one's when none holds the selection).
     if (mDevice == kDevScreen) {
       int32_t w = 0;
       for (int32_t p = 1; p <= mPageCount; ++p) {
@@ -619,16 +733,25 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
       }
       mSelRect = qprirect(0, 0, kMaxHorzPages * w - 1, PRIconvFromScreen(pageBottom(mPageCount)) - 1);
     } else {
-      PRIpageStruct info;
-      info.page = qpripage{1, static_cast<int16_t>(std::max(1, mCurPage))};
-      iPRIgetPageInfo(mJob, &info);
-      mSelRect = qprirect(0, 0, mHcount * info.printable.width() - 1, info.printable.height() - 1);
+      if (!WNDisValid(mSelWnd)) mSelWnd = pageWindow(1);
+      qrect c{0, 0, -1, -1};
+      if (mSelWnd != nullptr) WNDgetClientRect(mSelWnd, &c);
+      PRIconvRectFromScreen(c, mSelRect);
     }
   } else {
     // Normalised: left above right, top above bottom.
     mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
                         std::max(rect->left, rect->right), std::max(rect->top, rect->bottom));
     if (mDevice == kDevScreen) limitToDrawing(mSelRect);
+    if (mDevice == kDevPreview) {
+      // Within the sheet of the page window that holds it.
+      qrect c{0, 0, -1, -1};
+      if (WNDisValid(mSelWnd)) WNDgetClientRect(mSelWnd, &c);
+      qprirect sheet;
+      PRIconvRectFromScreen(c, sheet);
+      const qprirect asked = mSelRect;
+      if (!mSelRect.intersect(asked, sheet)) mSelRect = qprirect(0, 0, 0, 0);
+    }
   }
   if (mSelRect.right > mSelRect.left && mSelRect.bottom > mSelRect.top)
     mScreenFlags |= kSelShown;
@@ -652,23 +775,46 @@ int32_t PRIoutputScreen::outputWidth() {
 
 std::string PRIoutputScreen::selectionText() { return copySelection(nullptr); }
 
+qprirect PRIoutputScreen::copyArea(qpripage& page) {
+  page = qpripage{1, 1};
+  if (mDevice == kDevScreen) return mSelRect;
+  // The page view's selection on the sheet of its page window, unscaled,
+  // from the printable area's top left.
+  page = qpripage{static_cast<int16_t>(std::max(1, pageWindowOf(mSelWnd))), static_cast<int16_t>(mCurPage)};
+  PRIpageStruct info;
+  info.page = page;
+  iPRIgetPageInfo(mJob, &info);
+  qrect r;
+  PRIconvRectToScreen(mSelRect, r);
+  const double k = mScale > 0 ? mScale : 1.0;
+  const int32_t dh = PRIconvToScreen(info.printable.left - info.paper.left), dv = PRIconvToScreen(info.printable.top - info.paper.top);
+  const qrect unscaled{static_cast<int32_t>(r.top / k) - dv, static_cast<int32_t>(r.left / k) - dh,
+                       static_cast<int32_t>(r.bottom / k) - dv, static_cast<int32_t>(r.right / k) - dh};
+  qprirect area;
+  PRIconvRectFromScreen(unscaled, area);
+  return area;
+}
+
 std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   mSelText.clear();
   if (picture != nullptr) picture->clear();
-  if (!hasSelection() || mJob == nullptr) return mSelText;
+  if (!hasSelection() || mJob == nullptr || (mDevice == kDevPreview && (mCurPage < 1 || pageWindowOf(mSelWnd) == 0)))
+    return mSelText;
   PRIopen();
   mScreenFlags |= kCopying;
   mLastTextTop = 0;
-  mPaintArea = mSelRect;
+  qpripage shown;
+  mPaintArea = copyArea(shown);
   // The picture: the selection drawn at 72 dpi on white, unscaled, without
   // page frames or the selection's own frame.
   HBITMAP bitmap = nullptr;
   HDCstruct* dc = nullptr;
   // The picture covers the selection where there is output: the eight
   // page widths of the continuous view are mostly empty.
-  const int32_t left = PRIconvToScreen(mSelRect.left), top = PRIconvToScreen(mSelRect.top);
-  const int32_t right = std::min(PRIconvToScreen(mSelRect.right), PRIconvToScreen(outputWidth()) - 1);
-  const int32_t width = right - left + 1, height = PRIconvToScreen(mSelRect.bottom) - top + 1;
+  const int32_t left = PRIconvToScreen(mPaintArea.left), top = PRIconvToScreen(mPaintArea.top);
+  const int32_t right = mDevice == kDevScreen ? std::min(PRIconvToScreen(mPaintArea.right), PRIconvToScreen(outputWidth()) - 1)
+                                              : PRIconvToScreen(mPaintArea.right);
+  const int32_t width = right - left + 1, height = PRIconvToScreen(mPaintArea.bottom) - top + 1;
   if (picture != nullptr && width > 0 && height > 0 && (bitmap = GDIcreateBitmap(width, height, 32)) != nullptr) {
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, bitmap);
@@ -678,7 +824,8 @@ std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   }
   const auto draw = [&](const qpripage& page) {
     if (dc != nullptr) {
-      paintPage(dc, page, left, top, kScreenDpi);
+      // The copy's top left at the picture's.
+      paintPage(dc, page, -left, -top, kScreenDpi);
     } else {
       mHdc = nullptr;
       drawPage(&page);
@@ -692,8 +839,8 @@ std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
       draw(qpripage{1, static_cast<int16_t>(p)});
     }
     mDrawOffsetH = mDrawOffsetV = 0;
-  } else if (mCurPage >= 1) {
-    for (int32_t i = 1; i <= mHcount; ++i) draw(qpripage{static_cast<int16_t>(i), static_cast<int16_t>(mCurPage)});
+  } else {
+    draw(shown);
   }
   mScreenFlags &= static_cast<uchar>(~kCopying);
   if (dc != nullptr) {
@@ -989,18 +1136,20 @@ bool PRItqfScreen::scroll(HWNDstruct* h, unsigned msg, unsigned long code, long 
 }
 
 qprirect PRItqfScreen::viewPoint(const qpoint& point) const {
-  const qpripos at = mScreen->viewOfWindow(point);
-  return qprirect(at.rect.left, at.rect.top, at.rect.left, at.rect.top);
+  qprirect at(mAnchor.right, mAnchor.bottom, mAnchor.right, mAnchor.bottom);
+  mScreen->selectionPoint(point, false, at);
+  return at;
 }
 
 bool PRItqfScreen::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (mScreen == nullptr || point == nullptr) return tqwfld::mouse(h, msg, k, point, mayRunMethods);
   switch (msg) {
     case kWMlButtonDown:
-      WNDsetCapture(h, 0);
-      mDragging = true;
-      mAnchor = viewPoint(*point);
+      // A press off the page view's sheets removes the selection.
+      mDragging = mScreen->selectionPoint(*point, true, mAnchor);
+      if (!mDragging) mAnchor = qprirect(0, 0, 0, 0);
       mScreen->setSelRect(&mAnchor);
+      if (mDragging) WNDsetCapture(h, 0);
       return true;
     case kWMmouseMove:
       if (!mDragging) break;
@@ -1084,6 +1233,13 @@ uint32_t PRItqfScreen::toolbar(int32_t button) {
 
 uint32_t PRItqfScreen::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
+  if (mScreen != nullptr && mScreen->pageWindowOf(h) != 0 && msg >= kWMmouseMove && msg <= kWMrButtonDblClk &&
+      haswindow()) {
+    // A page window's mouse is the view's: its point in the view's window.
+    qpoint p = WNDunpackPoint(lParam);
+    WNDmapWindowPoint(h, hwnd(), &p);
+    return tqwfld::WndProc(hwnd(), msg, wParam, WNDpackPoint(p.v, p.h), extra);
+  }
   if (msg == kWMposChanged && mScreen != nullptr && h == hwnd()) {
     const qprirect none(0, 0, 0, 0);
     if (mScreen->hasSelection()) mScreen->setSelRect(&none);

@@ -17,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
@@ -33,6 +34,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -581,6 +583,46 @@ TEST_F(ReportDesigner, CopiedObjectsPasteIntoTheCurrentSection) {
   EXPECT_EQ(designer->objects().size(), 6u);
 }
 
+// The Edit menu reaches the designer through its design field: its state
+// follows the selection and the clipboard, and its commands select all,
+// copy, paste into the current section and clear.
+TEST_F(ReportDesigner, TheEditMenuWorksOnTheSelection) {
+  name("Invoice");
+  constexpr intptr_t kEditMenu = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6;
+  clipboardclear();
+  clipboardfinish();
+  const auto state = [&] {
+    FLDeditFlags flags;
+    EXPECT_EQ(field->WndProc(kMsgEditState, kEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+    std::string on;
+    for (int32_t k : {FLDeditFlags::kCut, FLDeditFlags::kCopy, FLDeditFlags::kPaste, FLDeditFlags::kClear,
+                      FLDeditFlags::kSelectAll})
+      on += flags.on[k] ? '1' : '0';
+    return on;
+  };
+  const auto command = [&](intptr_t c) { return field->WndProc(tqfld::kMsgEditCommand, kEditMenu, c); };
+  designer->selectnone();
+  EXPECT_EQ(state(), "00001") << "select all only: nothing selected, nothing copied";
+  EXPECT_EQ(command(kSelectAll), 1);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the two entries, no bar";
+  EXPECT_EQ(state(), "11011");
+  EXPECT_EQ(command(kCopy), 1);
+  // The record section current: a paste goes there.
+  clickat(300, 60);
+  ASSERT_TRUE(designer->sectionselected());
+  EXPECT_EQ(state(), "00101") << "a section but the position ones is not cleared";
+  EXPECT_EQ(command(kPaste), 1);
+  EXPECT_EQ(designer->objects().size(), 6u);
+  EXPECT_EQ(designer->selected().size(), 2u) << "the pasted ones";
+  EXPECT_EQ(command(kClear), 1);
+  EXPECT_EQ(designer->objects().size(), 4u);
+  EXPECT_EQ(command(1), 0) << "undo is not the designer's";
+  // Asked of the designer itself, the field the menu finds current.
+  designer->selectnone();
+  EXPECT_EQ(designer->WndProc(tqfld::kMsgEditCommand, kEditMenu, kSelectAll), 1);
+  EXPECT_EQ(designer->selected().size(), 2u);
+}
+
 // A group copied and pasted is a group of its own: the pasted objects
 // share a new id, neither the one they were copied from nor that of an
 // earlier paste, so selecting one takes only its own group along.
@@ -762,10 +804,10 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{2}));
   clickat(120, 95);
   EXPECT_TRUE(designer->selected().empty()) << "right of the second field";
-  // The picture matches: the paper white, the first field's frame black
-  // at its own place.
+  // The picture matches: the paper white, the first field's frame at its
+  // own place.
   painted(300, [](HDCstruct* dc) {
-    EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
+    EXPECT_TRUE(greyframeat(dc, 36, 30, 40)) << "the frame's left edge";
     EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
     EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, GDIresolveColor(0x80000034) & 0xFFFFFFu) << "the marker's edge";
   });
@@ -1104,6 +1146,87 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
 
 }
 
+// Each design field has a window of its own on the designer's paper: an
+// object's over the object, a section's across its bar right of the
+// strip. The windows follow a drag while it goes on, a press on one is the
+// designer's (it selects the object under it), and the objects of a
+// collapsed section hide their windows.
+TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 4u);
+  qrect area{};
+  WNDgetWindowRect(designer->hwnd(), &area);
+  qrect client{};
+  WNDgetClientRect(designer->hwnd(), &client);
+  // Where a field's window stands in the designer.
+  const auto placed = [&](tqfld* f) {
+    qrect r{};
+    if (f == nullptr || !f->haswindow()) return qrect{0, 0, -1, -1};
+    WNDgetWindowRect(f->hwnd(), &r);
+    return qrect{r.top - area.top, r.left - area.left, r.bottom - area.top, r.right - area.left};
+  };
+  const auto same = [](const qrect& a, const qrect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  for (const tqfRepDesigner::object& o : designer->objects()) {
+    if (o.section) {
+      const qrect bar = placed(o.markerfield);
+      EXPECT_TRUE(same(bar, qrect{o.rect.top, designer->rulerinset() + designer->stripwidth(), o.rect.bottom,
+                                  client.right}))
+          << o.name;
+    } else {
+      EXPECT_TRUE(same(placed(o.field), o.rect)) << o.name;
+    }
+  }
+  // A press and a release on the second entry's window select it (the
+  // click events at once, as the event loop would run them).
+  tqfRepFld* second = designer->objects()[2].field;
+  ASSERT_NE(second, nullptr);
+  {
+    const uchar was = tqfld::smSendEventsAtOnce;
+    tqfld::smSendEventsAtOnce = 1;
+    WNDsendMessage(second->hwnd(), kWMlButtonDown, 0, WNDpackPoint(3, 3));
+    WNDsendMessage(second->hwnd(), kWMlButtonUp, 0, WNDpackPoint(3, 3));
+    tqfld::smSendEventsAtOnce = was;
+  }
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  // Dragged 20 points right: the window goes with the pointer, and stands
+  // at the object's new place once the records took it.
+  const int32_t ident = designer->objects()[2].ident;
+  const qrect before = designer->objects()[2].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{static_cast<int16_t>(before.top + 3), static_cast<int16_t>(before.left + 3)};
+  qpoint to{from.v, static_cast<int16_t>(from.h + 20)};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+  EXPECT_EQ(placed(second).left, before.left + 20) << "during the drag";
+  EXPECT_EQ(designer->objects()[2].rect.left, before.left) << "the object itself stays until the drag ends";
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  const tqfRepDesigner::object& moved = designer->objects()[static_cast<size_t>(indexof(ident))];
+  EXPECT_EQ(moved.rect.left, before.left + 20);
+  EXPECT_TRUE(same(placed(moved.field), moved.rect));
+  // The record section collapsed: its entry's window goes out of sight.
+  clickat(designer->rulerinset() + designer->stripwidth() + 10, designer->objects()[1].rect.top + 8);
+  const tqfRepDesigner::object& hidden = designer->objects()[static_cast<size_t>(indexof(ident))];
+  ASSERT_TRUE(hidden.hidden);
+  ASSERT_NE(hidden.field, nullptr);
+  EXPECT_FALSE(WNDgetWindowLong(hidden.field->hwnd(), -16) & kWSvisible);
+}
+
+// An object shows its name on the paper, and its data name when it has
+// no name.
+TEST_F(ReportDesigner, AnObjectWithoutANameShowsItsDataName) {
+  name("Invoice");
+  const std::string entry = "$clib.$classes.Invoice.$objs." + designer->objects()[0].name + ".";
+  EXPECT_EQ(run("set n to " + entry + "$fieldname.$assign('#S1')").n, 1);
+  designer->reload();
+  EXPECT_EQ(designer->shownText(designer->objects()[0]), designer->objects()[0].name);
+  EXPECT_EQ(run("set n to " + entry + "$name.$assign('')").n, 1);
+  designer->reload();
+  ASSERT_TRUE(designer->objects()[0].name.empty());
+  EXPECT_EQ(designer->shownText(designer->objects()[0]), "#S1");
+}
+
 // A drag from inside a selected object moves the whole selection, drawn
 // at its new place while the drag goes on, and the records keep where it
 // was let go; one from the bottom right knob sizes the object; locked
@@ -1128,7 +1251,8 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
   painted(300, [](HDCstruct* dc) {
-    EXPECT_EQ(GDIgetPixel(dc, 72, 95) & 0xFFFFFFu, 0x000000u) << "the first frame's left edge, moved";
+    EXPECT_TRUE(greyframeat(dc, 72, 90, 100)) << "the first frame's left edge, moved";
+    EXPECT_FALSE(greyframeat(dc, 36, 30, 40)) << "not at its old place";
     EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
     EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
   });
@@ -1272,7 +1396,9 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
     ~freecursor() { WNDcanSetCursor = kept; }
   } free;
   WNDshowTopLevel(os, true);
-  const auto cursorat = [&](int32_t x, int32_t y) {
+  // Asked of the window under the pointer: the bar's own over the bar,
+  // the designer's off it.
+  const auto cursorat = [&](int32_t x, int32_t y, tqfld* under) {
     qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
     WNDmapWindowPoint(designer->hwnd(), top->hwnd(), &at);
     SDL_Event e;
@@ -1284,12 +1410,16 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
     SDL_PushEvent(&e);
     wndevents::dispatchEvents(0);
     doSetCursor(stdcursor::kCross);
-    WNDsendMessage(designer->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(designer->hwnd()), kHTclient);
+    WNDsendMessage(under->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(under->hwnd()), kHTclient);
     return doGetCursor();
   };
-  EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
-  EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
-  EXPECT_NE(cursorat(100, 60), stdcursor::kLast) << "on the name box";
+  tqfld* const marker = designer->objects()[1].markerfield;
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(cursorat(10, 60, marker), stdcursor::kLast) << "on the button";
+  EXPECT_EQ(cursorat(10, bar.top + 1, marker), kCursorArrow) << "beside the button";
+  EXPECT_EQ(cursorat(100, 60, marker), stdcursor::kSizeV) << "on the name box of a bar a drag moves";
+  EXPECT_EQ(cursorat(300, 60, marker), stdcursor::kSizeV) << "on its summary";
+  EXPECT_NE(cursorat(100, 200, designer), stdcursor::kSizeV) << "off the bars";
 }
 
 // A field style is given to the selected object by name (887): a name of
@@ -1591,7 +1721,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
     EXPECT_EQ(GDIgetPixel(dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2) & 0xFFFFFFu,
               0x00FF00u)
         << "the picture of picture fields in the middle of the field";
-    EXPECT_EQ(GDIgetPixel(dc, picture.left, picture.top + 8) & 0xFFFFFFu, 0x000000u) << "the design frame";
+    EXPECT_TRUE(greyframeat(dc, picture.left, picture.top, picture.bottom)) << "the design frame";
     int32_t inked = 0;
     for (int32_t y = text.top; y <= text.bottom; ++y)
       for (int32_t x = text.left; x <= text.right; ++x)

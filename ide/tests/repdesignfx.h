@@ -3,10 +3,13 @@
 // window of its own that holds one report design field, over the whole
 // window, on a class location; and the editor that field hosts.
 
+#include <vector>
+
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -51,7 +54,8 @@ struct repdesignwindow {
 };
 
 // A designer painted into a bitmap width wide and height high, which check
-// looks at (with the bitmap's context).
+// looks at (with the bitmap's context): its design area, then its fields'
+// windows over it, the lowest first, as the window layer paints them.
 template <typename F>
 void paintdesigner(tqfRepDesigner* designer, int32_t width, int32_t height, F check) {
   auto* page = GDIcreateBitmap(width, height, 32);
@@ -61,8 +65,38 @@ void paintdesigner(tqfRepDesigner* designer, int32_t width, int32_t height, F ch
   WNDpaintStruct ps{};
   ps.dc = dc;
   designer->paint(designer->hwnd(), &ps);
+  // (The window layer's first child and next window.)
+  constexpr unsigned kFirstChild = 1, kNextWindow = 4;
+  std::vector<HWNDstruct*> children;
+  for (HWNDstruct* w = WNDgetWindow(designer->hwnd(), kFirstChild); w != nullptr; w = WNDgetWindow(w, kNextWindow))
+    if (tqfld::fromHwnd(w) != nullptr && (WNDgetWindowLong(w, -16) & kWSvisible)) children.push_back(w);
+  qrect area{0, 0, height - 1, width - 1};
+  qrect origin{};
+  WNDgetWindowRect(designer->hwnd(), &origin);
+  // The first window is the topmost.
+  for (auto w = children.rbegin(); w != children.rend(); ++w) {
+    qrect r{};
+    WNDgetWindowRect(*w, &r);
+    qrect target{r.top - origin.top, r.left - origin.left, r.bottom - origin.top, r.right - origin.left};
+    qrect clip = area;
+    if (void* painting = WNDchildPaintBegin(nullptr, designer->hwnd(), dc, *w, &target, &clip)) {
+      WNDpaintStruct child{};
+      child.dc = dc;
+      tqfld::fromHwnd(*w)->paint(*w, &child);
+      WNDchildPaintEnd(painting);
+    }
+  }
   check(dc);
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);
   GDIdeleteBitmap(page);
+}
+
+// Whether column x of a painted designer holds, from top to bottom, a dot
+// of the grey frame a designed field shows where it lies.
+inline bool greyframeat(HDCstruct* dc, int32_t x, int32_t top, int32_t bottom) {
+  const uint32_t grey = GDIresolveColor(0x80000034) & 0xFFFFFFu;
+  for (int32_t y = top; y <= bottom; ++y)
+    if ((GDIgetPixel(dc, x, y) & 0xFFFFFFu) == grey) return true;
+  return false;
 }

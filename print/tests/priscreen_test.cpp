@@ -115,6 +115,7 @@ class Screen : public ::testing::Test {
     PRIparmStruct parms;
     parms.dest = &dest;
     parms.owner = &owner;
+    parms.options |= options;
     EXPECT_EQ(PRIstartJob(&parms), 0u);
     job = parms.job;
     for (int p = 1; p <= pages; ++p) {
@@ -161,6 +162,7 @@ class Screen : public ::testing::Test {
 
   bool madeStacks = false;
   std::function<void()> beforeEnd;  // runs just before the job ends
+  uchar options = 0;                // the job's options besides its own
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -201,6 +203,96 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   EXPECT_EQ(seen.v, 2);
 }
 
+// A page two horizontal pages wide shows in two page windows of the page
+// view, side by side 5 pixels apart, each drawing its own horizontal page;
+// a press on the second starts a selection there, and a page one page
+// wide leaves the second window hidden.
+TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
+  options = PRIparmStruct::kHorzPages;
+  beforeEnd = [this] {
+    // Page 2's box on horizontal page 2 of page 2, 2 inches across.
+    PRIobjectStruct box;
+    box.kind = kPriRect;
+    box.fillpattern = 0;
+    box.fillfore = 0x000000;
+    box.border.penpattern = 15;
+    box.pos = qpripos(kPosPrintable, qpripage{2, 2}, qprirect(2 * kInch, kInch, 3 * kInch, 2 * kInch));
+    EXPECT_EQ(PRIaddObject(job, &box), 0u);
+  };
+  PRIoutputScreen* screen = print(kDevPreview, 2);
+  ASSERT_NE(screen, nullptr);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  EXPECT_EQ(screen->currentPage(), 1);
+  ASSERT_NE(screen->pageWindow(1), nullptr);
+  EXPECT_EQ(screen->pageWindow(2), nullptr) << "page 1 is one page wide";
+  screen->window()->scroll(wnd, kWMvScroll, kSBlineDown, 0, 0);
+  ASSERT_EQ(screen->currentPage(), 2);
+  HWNDstruct* first = screen->pageWindow(1);
+  HWNDstruct* second = screen->pageWindow(2);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(screen->pageWindow(3), nullptr);
+  EXPECT_EQ(screen->pageWindowOf(second), 2);
+  EXPECT_EQ(screen->pageWindowOf(wnd), 0);
+  qpoint a{0, 0}, b{0, 0};
+  WNDmapWindowPoint(first, wnd, &a);
+  WNDmapWindowPoint(second, wnd, &b);
+  qrect r1{}, r2{};
+  WNDgetClientRect(first, &r1);
+  WNDgetClientRect(second, &r2);
+  EXPECT_EQ(a.h, 4);
+  EXPECT_EQ(a.v, 4);
+  EXPECT_EQ(b.h, a.h + (r1.right - r1.left) + 5) << "5 pixels right of the first one's right edge";
+  EXPECT_EQ(b.v, a.v);
+  EXPECT_EQ(r2.right - r2.left, r1.right - r1.left);
+  wndevents::updateWindows();
+  // Each window its own horizontal page: the box of horizontal page 1 at
+  // an inch, that of page 2 at two inches, on white.
+  const double s = screen->scale();
+  const auto at = [&](const qpoint& sheet, double x, double y) {
+    return shown(screen, sheet.h + static_cast<int32_t>(x * s), sheet.v + static_cast<int32_t>(y * s));
+  };
+  EXPECT_EQ(at(a, 36 + 72 + 36, 36 + 72 + 36), 0x000000u);
+  EXPECT_EQ(at(b, 36 + 144 + 36, 36 + 72 + 36), 0x000000u);
+  EXPECT_EQ(at(b, 36 + 72 + 36, 36 + 72 + 36), 0xFFFFFFu) << "no box an inch across on page 2";
+  EXPECT_TRUE(golden::matches(screen->window()->oswindow()->dc()->surface, "preview_two_across", {32, 300}));
+  // Pressed and let go on the second window: a selection begins there.
+  const uchar wasAtOnce = tqfld::smSendEventsAtOnce;
+  tqfld::smSendEventsAtOnce = 1;
+  WNDsendMessage(second, kWMlButtonDown, 0, WNDpackPoint(20, 20));
+  WNDsendMessage(second, kWMmouseMove, 0, WNDpackPoint(60, 80));
+  WNDsendMessage(second, kWMlButtonUp, 0, WNDpackPoint(60, 80));
+  tqfld::smSendEventsAtOnce = wasAtOnce;
+  EXPECT_TRUE(screen->hasSelection());
+  EXPECT_EQ(screen->selWindow(), second);
+  EXPECT_EQ(screen->selRect(), qprirect(PRIconvFromScreen(20), PRIconvFromScreen(20), PRIconvFromScreen(80),
+                                        PRIconvFromScreen(60)))
+      << "in the units of the second sheet";
+  // Select All takes that sheet whole; its copy is page 2's second
+  // horizontal page unscaled: its box 2 inches across, an inch down.
+  screen->setSelRect(nullptr);
+  EXPECT_EQ(screen->selWindow(), second);
+  std::vector<uint8_t> picture;
+  EXPECT_EQ(screen->copySelection(&picture), "") << "no texts on that page";
+  HPIXMAP pm = GDIpixmapOfPicture(picture.data(), static_cast<int32_t>(picture.size()), true);
+  ASSERT_NE(pm, nullptr);
+  HPIXMAPinfo info;
+  GDIgetHPIXMAPinfo(pm, &info);
+  const uint8_t* bits = GDIlockHPIXMAP(pm);
+  const auto grey = [&](int32_t x, int32_t y) {
+    const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  };
+  // (The copy starts at the sheet's top left: the printable area 36
+  // pixels in.)
+  EXPECT_LT(grey(36 + 144 + 36, 36 + 72 + 36), 40);
+  EXPECT_GT(grey(36 + 72, 36 + 72 + 36), 215);
+  GDIdeleteHPIXMAP(pm);
+  // Back to page 1: one page wide, its second window goes out of sight.
+  screen->window()->scroll(wnd, kWMvScroll, kSBlineUp, 0, 0);
+  EXPECT_FALSE(WNDgetWindowLong(second, -16) & kWSvisible);
+  EXPECT_TRUE(WNDgetWindowLong(first, -16) & kWSvisible);
+}
+
 // A long job doubles the vertical step so that its range stays within
 // 32766 steps.
 TEST_F(Screen, LongJobsDoubleTheScrollStep) {
@@ -231,8 +323,8 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   }
   wndevents::updateWindows();
   // The sheet is white inside a grey background; the box is black.
-  EXPECT_EQ(shown(screen, 2, 2), 0xC0C0C0u);
   const double s = screen->scale();
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), 0xC0C0C0u);
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
   EXPECT_EQ(shown(screen, bx, by), 0x000000u);
   EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
@@ -306,6 +398,47 @@ TEST_F(Screen, SelectionCopiesTheTextsInsideIt) {
   EXPECT_LT(at(72 + 36, screen->pageBottom(1) + 72 + 36), 40);
   EXPECT_GT(at(20, 72 + 36), 215);
   GDIdeleteHPIXMAP(pm);
+}
+
+// The picture of a selection that starts inside the output begins where
+// the selection does: a copy from 50 pixels across and down shows what a
+// copy from the top left shows 50 pixels further in, the box with it.
+TEST_F(Screen, ACopiedPictureStartsWhereTheSelectionDoes) {
+  PRIoutputScreen* screen = print(kDevScreen, 1);
+  ASSERT_NE(screen, nullptr);
+  // The grey levels of a copy of the view's pixels from (at, at) to (200, 200).
+  const auto copied = [&](int32_t at) {
+    const qprirect r(PRIconvFromScreen(at), PRIconvFromScreen(at), PRIconvFromScreen(200), PRIconvFromScreen(200));
+    screen->setSelRect(&r);
+    std::vector<uint8_t> picture;
+    screen->copySelection(&picture);
+    std::vector<std::vector<int>> grey;
+    HPIXMAP pm = GDIpixmapOfPicture(picture.data(), static_cast<int32_t>(picture.size()), true);
+    if (pm == nullptr) return grey;
+    HPIXMAPinfo info;
+    GDIgetHPIXMAPinfo(pm, &info);
+    const uint8_t* bits = GDIlockHPIXMAP(pm);
+    for (int32_t y = 0; y < info.height; ++y) {
+      grey.emplace_back();
+      for (int32_t x = 0; x < info.width; ++x) {
+        const uint8_t* p = bits + y * GDIrowBytes(info.width, 32) + x * 4;
+        grey.back().push_back((p[0] + p[1] + p[2]) / 3);
+      }
+    }
+    GDIdeleteHPIXMAP(pm);
+    return grey;
+  };
+  const std::vector<std::vector<int>> whole = copied(0), inner = copied(50);
+  ASSERT_GE(whole.size(), 150u);
+  ASSERT_GE(inner.size(), 100u);
+  int32_t dark = 0, differ = 0;
+  for (size_t y = 0; y < 100; ++y)
+    for (size_t x = 0; x < 100 && x < inner[y].size(); ++x) {
+      dark += whole[y + 50][x + 50] < 40 ? 1 : 0;
+      differ += std::abs(whole[y + 50][x + 50] - inner[y][x]) > 40 ? 1 : 0;
+    }
+  EXPECT_GT(dark, 500) << "the box lies in the part compared";
+  EXPECT_EQ(differ, 0);
 }
 
 // A selection half over a text leaves it out of the copied text; a click
@@ -729,8 +862,10 @@ TEST_F(Screen, ThePageViewSelectsWhatTheSheetShows) {
   field->mouse(wnd, kWMmouseMove, nullptr, &to, 0);
   field->mouse(wnd, kWMlButtonUp, nullptr, &to, 0);
   ASSERT_TRUE(screen->hasSelection());
-  EXPECT_NEAR(screen->selRect().top, static_cast<int32_t>(2.9 * kInch), kInch / 20);
-  EXPECT_NEAR(screen->selRect().right, static_cast<int32_t>(2.3 * kInch), kInch / 20);
+  // Held by the sheet's page window, in its units.
+  EXPECT_EQ(screen->selWindow(), screen->pageWindow(1));
+  EXPECT_EQ(screen->selRect().top, PRIconvFromScreen(from.v - 4));
+  EXPECT_EQ(screen->selRect().right, PRIconvFromScreen(to.h - 4));
   EXPECT_EQ(screen->selectionText(), "left 1");
   const qpoint corner = screen->windowOfView(screen->selRect().left, screen->selRect().top);
   EXPECT_NEAR(corner.h, from.h, 1);
