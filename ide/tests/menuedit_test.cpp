@@ -1,7 +1,9 @@
 // The menu class editor: lines added, retexted, moved and deleted in the
-// class, the menu installed for a trial and removed, and the window's
-// clicks and typing.
+// class, the menu installed for a trial and removed, the window's clicks
+// and typing, and the lines a class inherits with the context menu on
+// them.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +11,14 @@
 #include "core/util/keys.h"
 #include "ide/menuedit.h"
 #include "ide/tests/editorfx.h"
+#include "ide/tqcfmtref.h"
+#include "library/appfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
+#include "menus/menutrack.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/gdi.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -127,6 +135,117 @@ TEST_F(MenuClassEditor, TheContextMenuFollowsTheEditor) {
   editor->setreadonly(true);
   EXPECT_FALSE(line(E::kCmdInsert)->enabled) << "read-only";
   EXPECT_FALSE(line(E::kCmdDelete)->enabled);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu class with a superclass: its editor shows the superclass's lines
+// first (the inherited order left at its default), its own after them.
+class InheritedMenuLines : public MenuClassEditor {
+ protected:
+  void SetUp() override {
+    MenuClassEditor::SetUp();
+    base = newclass("mBase", kFmtMenu);
+    ASSERT_EQ(tqcFmtref(kEditMenu, fmtref{host.get(), base}).run(), 0);
+    tqfMenuEdit* above = tqfMenuEdit::find(fmtref{host.get(), base});
+    ASSERT_NE(above, nullptr);
+    ASSERT_EQ(above->insertLine(s("About")), 1);
+    ASSERT_EQ(above->insertLine(s("Help")), 2);
+    ASSERT_EQ(above->dosave(1), 0);
+    delete above;
+    ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+    // A class open in its editor keeps its superclass: it is given one
+    // with the editor closed, then opened again.
+    delete editor;
+    ASSERT_EQ(run("set n to $clib.$classes.mFile.$superclass.$assign('mBase')").n, 1);
+    ASSERT_EQ(tqcFmtref(kEditMenu, ref()).run(), 0);
+    editor = tqfMenuEdit::find(ref());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    delete tqfMenuEdit::find(fmtref{host.get(), base});
+    MenuClassEditor::TearDown();
+  }
+  std::string lines() {
+    std::string out;
+    for (short n = 1; n <= editor->linecount(); ++n)
+      out += (editor->lineinherited(n) ? "^" : "") + editor->linetext(n) + " ";
+    return out;
+  }
+  int32_t base = 0;
+};
+
+// The inherited lines show but refuse every change; own lines are
+// inserted, retexted, moved and deleted among them, the class keeping only
+// its own.
+TEST_F(InheritedMenuLines, TheInheritedLinesShowButDoNotChange) {
+  EXPECT_EQ(lines(), "^About ^Help Quit ");
+  EXPECT_FALSE(editor->setLineText(1, s("Info")));
+  EXPECT_FALSE(editor->deleteLine(2));
+  EXPECT_FALSE(editor->moveLine(1, 3));
+  EXPECT_EQ(lines(), "^About ^Help Quit ") << "nothing changed";
+  // A line inserted before an inherited line goes before the class's next
+  // own line; one past the end last.
+  EXPECT_EQ(editor->insertLine(s("Open"), 2), 3);
+  EXPECT_EQ(editor->insertLine(s("Close")), 5);
+  EXPECT_EQ(lines(), "^About ^Help Open Quit Close ");
+  ASSERT_TRUE(editor->moveLine(5, 3));
+  EXPECT_EQ(lines(), "^About ^Help Close Open Quit ");
+  ASSERT_TRUE(editor->setLineText(4, s("Open...")));
+  ASSERT_TRUE(editor->deleteLine(5));
+  EXPECT_EQ(lines(), "^About ^Help Close Open... ");
+  classholder own(ref());
+  ASSERT_NE(own.get(), nullptr);
+  EXPECT_EQ(own->getfldcnt(0), 2) << "the class holds its own lines only";
+}
+
+// On an inherited line the context menu offers its owner and no delete;
+// picked from the drawn menu (down to its fifth enabled line and Return),
+// the superclass opens in its own editor. On an own line the owner line is
+// disabled and the command beeps.
+TEST_F(InheritedMenuLines, TheContextMenuOpensTheClassThatOwnsALine) {
+  using E = tqfMenuEdit;
+  const auto state = [&](int32_t command) {
+    for (const E::contextline& l : editor->contextmenu())
+      if (l.command == command) return std::string(l.enabled ? "e" : "-");
+    return std::string("none");
+  };
+  editor->setcurrent(3);
+  EXPECT_EQ(state(E::kCmdOpenOwner) + state(E::kCmdDelete), "-e") << "an own line";
+  EXPECT_FALSE(editor->localCommand(E::kCmdOpenOwner));
+  EXPECT_EQ(E::find(fmtref{host.get(), base}), nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < 5; ++i) menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  const qrect second = E::linerect(2);
+  qpoint at{static_cast<int16_t>(second.top + 3), static_cast<int16_t>(second.left + 10)};
+  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->current(), 2) << "the line pressed became current";
+  EXPECT_EQ(state(E::kCmdOpenOwner) + state(E::kCmdDelete), "e-") << "an inherited line";
+  EXPECT_NE(E::find(fmtref{host.get(), base}), nullptr) << "the owner's editor opened";
+}
+
+// The editor with inherited lines in the designer's colour for them, and
+// its context menu as it pops up on an inherited line.
+TEST_F(InheritedMenuLines, TheInheritedLinesAndTheContextMenuAreDrawn) {
+  editor->setcurrent(3);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_inherited",
+                              golden::tolerance{8, 80}));
+  editor->setcurrent(1);
+  qmenu menu;
+  editor->buildContentMenu(menu);
+  const qpoint size = paintmenu(nullptr, menu.index(), -1);
+  ASSERT_GT(size.v, 0);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.h, size.v);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCwindow, surface);
+  paintmenu(dc, menu.index(), -1);
+  EXPECT_TRUE(golden::matches(dc, "menu_class_editor_context", golden::tolerance{8, 80}));
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_destroy(surface);
+  menu.close(0, 0);
 }
 
 }  // namespace
