@@ -19,6 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
@@ -36,6 +37,7 @@
 #include "library/tqiappfmtinfo.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "menus/menumsg.h"
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/gdidrag.h"
@@ -63,10 +65,14 @@ constexpr int32_t kLineType = 70;
 // The design codes of a snap (the top field snaps a field's move) and of
 // the class's read-only state.
 constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState = 60;
+// The design codes of a clear (the delete keys), of opening methods (F8)
+// and of a field deleting its record line.
+constexpr unsigned long kDesignClear = 18, kDesignOpenMethods = 34, kDesignDeleteLine = 61;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
-constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
+constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdFieldMethods = 24, kCmdClassMethods = 25,
+                  kCmdRun = 27, kCmdDelete = 3;
 constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,
                   kCmdSameWidth = 505, kCmdSameHeight = 506, kCmdCentreAcross = 508, kCmdCentreDown = 509,
                   kCmdSpaceAcross = 510, kCmdSpaceDown = 511, kCmdOrderFirst = 601, kCmdOrderLast = 602;
@@ -676,6 +682,43 @@ bool tqfWndMod::deleteSelected() {
   return true;
 }
 
+bool tqfWndMod::doClear() {
+  const std::vector<tqfld*> chosen = selection();
+  if (chosen.empty() || std::any_of(chosen.begin(), chosen.end(), locked))
+    return false;
+  // The field to select afterwards, by its record's ident (the fields
+  // are made again after the delete).
+  int32_t next = 0;
+  {
+    tqfld* from = chosen.front();
+    std::vector<tqfld*> siblings;
+    for (tqfld* f = from->parent() != nullptr ? from->parent()->firstchild() : nullptr; f != nullptr;
+         f = f->nextsibling())
+      if (f->udnumber() > 0 && f->classlevel() == 0) siblings.push_back(f);
+    std::sort(siblings.begin(), siblings.end(), [](tqfld* a, tqfld* b) { return a->udnumber() < b->udnumber(); });
+    const auto at = std::find(siblings.begin(), siblings.end(), from);
+    tqfld* pick = nullptr;
+    for (auto it = at; it != siblings.end() && pick == nullptr; ++it)
+      if (!(*it)->isdesignselected()) pick = *it;
+    for (auto it = at; it != siblings.begin() && pick == nullptr;)
+      if (!(*--it)->isdesignselected()) pick = *it;
+    classholder c(mCls);
+    if (pick != nullptr && c.get() != nullptr && pick->udnumber() < kFirstBackground)
+      next = c->getfldident(static_cast<short>(pick->udnumber()));
+  }
+  if (!deleteSelected()) return false;
+  short number = 0;
+  if (next != 0) {
+    classholder c(mCls);
+    if (c.get() != nullptr) number = c->findfld(next);
+  }
+  if (tqfld* f = number != 0 ? fieldof(number) : nullptr) {
+    designsel::selectField(this, f, true);
+    designsel::resetKnobs(this, true);
+  }
+  return true;
+}
+
 bool tqfWndMod::copySelected() {
   std::vector<short> numbers;
   for (tqfld* f : selection())
@@ -700,6 +743,26 @@ bool tqfWndMod::copySelected() {
 }
 
 bool tqfWndMod::cutSelected() { return copySelected() && deleteSelected(); }
+
+bool tqfWndMod::fieldsOnClipboard() { return clipboardhas(kClipFields); }
+
+bool tqfWndMod::deleteField(int32_t ident) {
+  bool deleted = false;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    appfmt& fmt = *c.get();
+    if (const short n = fmt.findfld(ident)) {
+      deleted = fmt.deletefld(n);
+    } else if (const short b = fmt.findbfld(ident)) {
+      lsttype* objects = fmt.getfldcrb(static_cast<short>(kFirstBackground + b), 1);
+      deleted = objects != nullptr && objects->delline(b) == 0;
+      if (deleted) fmt.setalt(kFmtColBackground);
+    }
+  }
+  if (deleted) tqfMmenumod::objectChanged(mCls, 0, -1);
+  return deleted;
+}
 
 bool tqfWndMod::paste(int32_t dv, int32_t dh) {
   std::string bytes;
@@ -1199,10 +1262,44 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     snapAdjRect(reinterpret_cast<tqfld*>(extra), *reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam));
     return 1;
   }
+  if (msg == kMsgDesign && wParam == kDesignClear) {
+    doClear();
+    SetFileMenu();
+    return 1;
+  }
+  if (msg == kMsgDesign && wParam == kDesignDeleteLine) return deleteField(static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (msg == kMsgDesign && wParam == kDesignOpenMethods) {
+    // With an argument the one selected field's methods (a field, not a
+    // background object), else the class's.
+    if (lParam == 0) {
+      localCommand(kCmdClassMethods);
+      return 1;
+    }
+    const std::vector<tqfld*> chosen = selection();
+    if (chosen.size() != 1 || chosen.front()->udnumber() < 1 || chosen.front()->udnumber() >= kFirstBackground) {
+      bellp();
+      return 1;
+    }
+    designmenu::windowcommand(*this, kCmdFieldMethods);
+    return 1;
+  }
   return tqfWndopen::WndProc(h, msg, wParam, lParam, extra);
 }
 
 intptr_t tqfWndMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The File and Edit menus.
+  if (message == kMsgEditState && lParam != 0 && wParam == designmenu::kFileMenuKind) {
+    designmenu::setDesignFileMenu(*reinterpret_cast<FLDfileState*>(lParam), *this);
+    return 1;
+  }
+  if (message == kMsgEditState && lParam != 0 && wParam == designmenu::kEditMenuKind) {
+    designmenu::setDesignEditMenu(*reinterpret_cast<FLDeditFlags*>(lParam), *this);
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == designmenu::kFileMenuKind)
+    return designmenu::designFileCommand(*this, static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (message == kMsgEditCommand && wParam == designmenu::kEditMenuKind)
+    return designmenu::designEditCommand(*this, static_cast<int32_t>(lParam)) ? 1 : 0;
   // The standard messages every field hears reach the rulers too.
   if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
   return tqfWndopen::WndProc(message, wParam, lParam);

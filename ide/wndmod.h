@@ -94,6 +94,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   void evenSpaceSelected(bool vertical);
   // Deletes the selected fields: true when any went.
   bool deleteSelected();
+  // The Edit menu's Clear: nothing while a selected field is locked;
+  // else the selection goes and the first field after it among its
+  // siblings that was not selected (else the last before it) is
+  // selected. True when anything went.
+  bool doClear();
   // The clipboard: the selected fields' records (copy), then deleted
   // (cut); paste adds the clipboard's fields with fresh idents and names
   // that do not clash, placed by offset (pixels) from where they were,
@@ -101,6 +106,12 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   bool copySelected();
   bool cutSelected();
   bool paste(int32_t offset) { return paste(offset, offset); }
+  // Whether the clipboard holds fields a paste takes.
+  static bool fieldsOnClipboard();
+  // Deletes the field or background object whose record has the ident:
+  // only its line goes (the fields after it are numbered again by the
+  // design); false when neither list has it.
+  bool deleteField(int32_t ident);
   bool paste(int32_t dv, int32_t dh);
   // The container links (column 29's low word; its high word stays) of
   // copy, made from source with a part of its records numbered from 1: a

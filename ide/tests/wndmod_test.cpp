@@ -29,6 +29,9 @@
 #include "ide/compstore.h"
 #include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
+#include "ide/designmenu.h"
+#include "menus/menumsg.h"
+#include "fields/editcmds.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -38,6 +41,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
 #include "platform/oswindow.h"
@@ -501,6 +505,79 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
   }
   delete gCSTlibrary;
   gCSTlibrary = nullptr;
+}
+
+// The File menu names the class on save and revert (enabled while the
+// class has changes not saved) and the selection on print; the Edit menu
+// follows the selection and the clipboard.
+TEST_F(WindowClassEditor, TheFileAndEditMenusFollowTheClassAndTheSelection) {
+  const auto file = [&] {
+    FLDfileState state;
+    EXPECT_EQ(editor->WndProc(kMsgEditState, designmenu::kFileMenuKind, reinterpret_cast<intptr_t>(&state)), 1);
+    return state;
+  };
+  const auto edit = [&] {
+    FLDeditFlags flags;
+    EXPECT_EQ(editor->WndProc(kMsgEditState, designmenu::kEditMenuKind, reinterpret_cast<intptr_t>(&flags)), 1);
+    std::string out;
+    for (int32_t k : {FLDeditFlags::kUndo, FLDeditFlags::kCut, FLDeditFlags::kPaste, FLDeditFlags::kCopy,
+                      FLDeditFlags::kClear, FLDeditFlags::kSelectAll})
+      out += flags.on[k] ? "1" : "0";
+    return out;
+  };
+  const auto endsWith = [](const str255& text, const std::string& tail) {
+    const std::string t(text.view());
+    return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  ASSERT_EQ(editor->dosave(1), 0);
+  // No fields on the clipboard yet (an earlier test may have left some).
+  ASSERT_TRUE(clipboardclear() && clipboardfinish());
+  FLDfileState state = file();
+  EXPECT_EQ(state.flags & (FLDfileState::kSave | FLDfileState::kRevert), 0) << "nothing to save";
+  EXPECT_NE(state.flags & FLDfileState::kPrint, 0);
+  EXPECT_TRUE(endsWith(state.save, " Form")) << std::string(state.save.view());
+  EXPECT_TRUE(endsWith(state.revert, " Form"));
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  EXPECT_TRUE(endsWith(file().print, " " + name(2))) << "one selected: its name";
+  designsel::selectField(editor, editor->fieldof(3), true);
+  EXPECT_TRUE(endsWith(file().print, " the selection"));
+  EXPECT_EQ(edit(), std::string(editor->canUndo() ? "1" : "0") + "10111") << "cut, copy, clear; nothing to paste";
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 4), 1) << "copy";
+  EXPECT_EQ(edit().substr(1), "11111");
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 3), 1) << "paste";
+  EXPECT_EQ(fieldcount(), 5);
+  EXPECT_NE(file().flags & FLDfileState::kSave, 0) << "changed";
+  editor->selectAll(false);
+  EXPECT_EQ(edit().substr(1), "01001") << "nothing selected";
+}
+
+// Clear takes the selection away and selects the field after it that
+// was not selected, else the one before; a locked field in the selection
+// stops it. A field's record line goes by its ident (design message 61).
+TEST_F(WindowClassEditor, ClearSelectsTheNextFieldAndLocksStopIt) {
+  const std::string third = name(3);
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 5), 1);
+  ASSERT_EQ(fieldcount(), 2);
+  ASSERT_EQ(editor->selection().size(), 1u);
+  EXPECT_EQ(editor->selection().front(), editor->fieldof(2));
+  EXPECT_EQ(name(2), third) << "the field after it";
+  ASSERT_TRUE(editor->doClear());
+  ASSERT_EQ(editor->selection().size(), 1u);
+  EXPECT_EQ(editor->selection().front(), editor->fieldof(1)) << "none after: the one before";
+  editor->fieldof(1)->setdesignlook(tqfld::kLookLocked, true);
+  EXPECT_FALSE(editor->doClear()) << "locked";
+  EXPECT_EQ(fieldcount(), 1);
+  int32_t ident = 0;
+  {
+    classholder c(ref());
+    ident = c->getfldident(1);
+  }
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, 12345, 0), 0u) << "no such ident";
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, static_cast<unsigned long>(ident), 0), 1u);
+  EXPECT_EQ(fieldcount(), 0);
 }
 
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
