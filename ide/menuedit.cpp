@@ -5,21 +5,29 @@
 #include "ide/menuedit.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/keys.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/designmenu.h"
+#include "ide/fmtprint.h"
+#include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -33,8 +41,15 @@ constexpr qrect kPlace{80, 120, 439, 479};
 constexpr unsigned kMsgLocalCommand = 1031;
 // The class commands that install a menu class's menu and remove it.
 constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
-// The class command that opens a class's editor.
-constexpr int16_t kClassOpenEditor = 60;
+// The class commands that open a class's editor and its methods.
+constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
+// The File menu's state and commands, and its lines; an inherited line's
+// events are set in the class that defines it.
+constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
+// The methods key (F8).
+constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
 constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
 constexpr uint32_t kDisabledColour = 0x808080;
@@ -44,7 +59,13 @@ constexpr uint32_t kDisabledColour = 0x808080;
 tqfMenuEdit::tqfMenuEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0, cls) {
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
-  setupownwindow(kPlace, name);
+  // The place and the quick typing option the store keeps.
+  qrect kept{};
+  CFGgetConfigRect(cfgMenuClassEditor, kept);
+  setupownwindow(kept.right > kept.left && kept.bottom > kept.top ? kept : kPlace, name);
+  int32_t quick = 1;
+  CFGgetConfigLong(cfgMenuClassEditor, kItemQuickTyping, quick, 1);
+  mQuickTyping = quick != 0;
   rebuild();
 }
 
@@ -268,6 +289,11 @@ bool tqfMenuEdit::localCommand(int32_t command) {
     case kCmdInsert: return insertLine(str255(), mCurrent <= linecount() ? mCurrent : 0) != 0;
     case kCmdDelete: return deleteLine(mCurrent);
     case kCmdQuickTyping: mQuickTyping = !mQuickTyping; return true;
+    case kCmdLineMethods: return openLineMethods();
+    case kCmdClassMethods: dosave(0); return mRef.dofcmd(kClassMethods, nullptr) == 0;
+    case kCmdSaveSetup: saveSetup(); return true;
+    case kCmdGlobal: designmenu::showProperties(); return true;
+    case kCmdEvents: showevents(); return true;
     case kCmdOpenOwner: {
       // The class that owns an inherited line opens in its editor; an own
       // line has nothing above it to open.
@@ -362,8 +388,24 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
+  if (k->getvchar() == kKeyMethods) {
+    // With shift the current line's methods (a beep when it has none to
+    // open), else the class's.
+    if (!k->isshift()) {
+      localCommand(kCmdClassMethods);
+      return true;
+    }
+    for (const contextline& l : contextmenu())
+      if (l.command == kCmdLineMethods && l.enabled) {
+        localCommand(kCmdLineMethods);
+        return true;
+      }
+    bellp();
+    return true;
+  }
   switch (k->getvchar()) {
     case vkReturn: case vkEnter: enter(); return true;
+
     case vkUp: case vkDown:
       enter();
       setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
@@ -382,4 +424,72 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
     return true;
   }
   return false;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool tqfMenuEdit::openLineMethods() {
+  if (mCurrent < 1 || mCurrent > linecount() || linetext(mCurrent).empty()) return false;
+  fmtref owner = mRef;
+  short number = mOwn[static_cast<size_t>(mCurrent - 1)];
+  if (lineinherited(mCurrent) && !lineowner(mCurrent, owner, number)) return false;
+  dosave(0);
+  return doMenumod(owner, number, -1) != nullptr;
+}
+
+void tqfMenuEdit::showevents() {
+  fmtref owner;
+  short number = 0;
+  if (mCurrent < 1 || mCurrent > linecount() || !lineowner(mCurrent, owner, number)) return;
+  if (lineinherited(mCurrent)) {
+    designmenu::refuse(kMsgInheritedEvents);
+    return;
+  }
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  const std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(loc, owner, kFmtMenu, number, 0, nullptr, 0));
+  if (item != nullptr && haswindow()) designmenu::popupevents(item.get(), hwnd());
+}
+
+void tqfMenuEdit::saveSetup() {
+  if (haswindow()) {
+    qrect place;
+    WNDgetWindowRect(hwnd(), &place);
+    CFGsetConfigRect(cfgMenuClassEditor, place);
+  }
+  CFGsetConfigLong(cfgMenuClassEditor, kItemQuickTyping, mQuickTyping ? 1 : 0);
+  CFGsave();
+}
+
+intptr_t tqfMenuEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    str255 name;
+    if (tqappfile::isvalid(mRef.app)) {
+      mRef.app->getname(mRef.cls, name);
+      if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+    }
+    state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
+    for (const auto& [res, text] : {std::pair<int32_t, str255*>{kResSave, &state.save}, {kResPrint, &state.print},
+                                    {kResRevert, &state.revert}}) {
+      rstr(res, *text);
+      text->insertstr(name);
+    }
+    return 1;
+  }
+  if (message == kMsgMenuRun && wParam == kFileMenu) {
+    switch (lParam) {
+      case kFileSave: return dosave(1) == 0 ? 1 : 0;
+      case kFilePrint: dosave(1); return fmtprint::print(mRef, this, 0) ? 1 : 0;
+      case kFileRevert:
+        if (!designmenu::askRevert()) return 0;
+        // The changes not saved go; the view shows the class as stored.
+        if (tqappfile::isvalid(mRef.app)) mRef.app->release(mRef.cls);
+        redraw(mRef.app, mRef.cls);
+        return 1;
+      case kFileProperties: designmenu::showProperties(); return 1;
+      default: return 0;
+    }
+  }
+  return tqfFmtref::WndProc(message, wParam, lParam);
 }

@@ -91,6 +91,16 @@ class tqfMenuEdit final : public tqfFmtref {
   bool quickTyping() const { return mQuickTyping; }
 
   int16_t dosave(uchar store) override;
+  // The window's place and the quick typing option (item 1000) go into
+  // the configuration store (group 16), which is saved; a new editor
+  // takes them from there.
+  static constexpr int32_t kItemQuickTyping = 1000;
+  void saveSetup();
+  // The File menu (window messages 1038 and 1039 with 1): save and revert
+  // while the class has changes not saved; save, print, revert (after
+  // its question) and the properties.
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
   // --- the window ---
   static qrect linerect(short n);
@@ -100,12 +110,15 @@ class tqfMenuEdit final : public tqfFmtref {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  using tqfFmtref::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
  private:
   void invalidate();
+  // The methods of the current line (in the class that owns it): false
+  // with no line or a line without a text.
+  bool openLineMethods();
+  void showevents();
   // The class's number of the first own line at or after view place n, 0
   // when none follows.
   short classplace(short n) const;

@@ -12,12 +12,15 @@
 #include "ide/menuedit.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
+#include "core/util/config.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
+#include "ide/tqffmtref.h"
 #include "platform/gdi.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -246,6 +249,66 @@ TEST_F(InheritedMenuLines, TheInheritedLinesAndTheContextMenuAreDrawn) {
   GDIdeleteSurfaceDC(dc);
   cairo_surface_destroy(surface);
   menu.close(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// F8 opens the class's methods, shift-F8 the current line's (nothing for
+// a line without a text); the quick typing option kept with the
+// window's setup is the next editor's.
+TEST_F(MenuClassEditor, F8OpensMethodsAndTheSetupIsKept) {
+  const auto methodsopen = [&] { return editortest::methodeditorsopen(ref()); };
+  const auto closemethods = [&] { editortest::closemethodeditors(ref()); };
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  ASSERT_EQ(editor->insertLine(str255()), 2);
+  const auto f8 = static_cast<vchar>(vkF1 + 7);
+  struct play {
+    const char* what;
+    short line;
+    bool shift;
+    int opened;
+  } const plays[] = {{"F8: the class's", 2, false, 1},
+                     {"shift-F8 on a line with a text", 1, true, 1},
+                     {"shift-F8 on a line without", 2, true, 0}};
+  for (const play& p : plays) {
+    closemethods();
+    editor->setcurrent(p.line);
+    EXPECT_TRUE(press(editor, f8, p.shift)) << p.what;
+    EXPECT_EQ(methodsopen(), p.opened) << p.what;
+  }
+  closemethods();
+  // Quick typing off, kept with the setup: the next editor has it off.
+  ASSERT_TRUE(editor->localCommand(tqfMenuEdit::kCmdQuickTyping));
+  ASSERT_TRUE(editor->localCommand(tqfMenuEdit::kCmdSaveSetup));
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditMenu, ref()).run(), 0);
+  editor = tqfMenuEdit::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->quickTyping());
+  // The next tests start from the defaults again.
+  CFGsetConfigLong(cfgMenuClassEditor, tqfMenuEdit::kItemQuickTyping, 1);
+  CFGsetConfigRect(cfgMenuClassEditor, qrect{0, 0, 0, 0});
+}
+
+// The File menu names the class; save and revert are there while the
+// class has changes not saved, and revert drops them.
+TEST_F(MenuClassEditor, TheFileMenuSavesAndReverts) {
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  ASSERT_EQ(editor->dosave(1), 0);
+  const auto state = [&] {
+    FLDfileState st;
+    EXPECT_EQ(editor->WndProc(1038, 1, reinterpret_cast<intptr_t>(&st)), 1);
+    return st;
+  };
+  EXPECT_EQ(state().flags & FLDfileState::kSave, 0);
+  EXPECT_EQ(std::string(state().save.view()), "Save menu mFile");
+  ASSERT_EQ(editor->insertLine(s("Close")), 2);
+  EXPECT_NE(state().flags & FLDfileState::kRevert, 0);
+  ASSERT_EQ(editor->WndProc(1039, 1, 3), 1) << "revert, the question answered yes";
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{4002}));
+  EXPECT_EQ(editor->linecount(), 1) << "the line not saved is gone";
 }
 
 }  // namespace
