@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/flddrag.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
 #include "ide/tqfmmenumod.h"
@@ -48,6 +49,8 @@ constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
 constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
 constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
+// A dragged line carries its text as data.
+constexpr int32_t kDragModeData = 1;
 // The methods key (F8).
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
@@ -492,4 +495,70 @@ intptr_t tqfMenuEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
     }
   }
   return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- dragging lines
+
+short tqfMenuEdit::copyLine(tqfMenuEdit& from, short n, short position) {
+  fmtref owner;
+  short number = 0;
+  if (mReadOnly || !from.lineowner(n, owner, number) || number == 0) return 0;
+  short made = 0;
+  {
+    classholder c(mRef), s(owner);
+    if (c.get() == nullptr || s.get() == nullptr) return 0;
+    made = copyclassline(*c.get(), mRef, position > 0 ? classplace(position) : 0, *s.get(), owner, number);
+  }
+  rebuild();
+  invalidate();
+  return made != 0 ? placeofown(made) : 0;
+}
+
+short tqfMenuEdit::lineat(const qpoint& at) {
+  for (short n = 1; n <= linecount(); ++n)
+    if (dlgdraw::inside(linerect(n), at.h, at.v)) return n;
+  return 0;
+}
+
+bool tqfMenuEdit::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved:
+      mDragLine = lParam != 0 ? lineat(*reinterpret_cast<const qpoint*>(lParam)) : 0;
+      return mDragLine != 0;
+    case kDragSetType:
+      if (!FLDdragDrop::isValid(drag) || mDragLine == 0) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(str255(linetext(mDragLine).c_str(), kCsetPlatform), 0);
+      return true;
+    case kDragCanDrop: {
+      mDropLine = 0;
+      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
+      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
+      qpoint at = drag->current;
+      if (haswindow()) WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+      mDropLine = lineat(at);
+      return !(from == this && mDropLine == mDragLine);
+    }
+    case kDragDrop: {
+      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
+      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
+      const short line = from->mDragLine;
+      from->mDragLine = 0;
+      const bool done = from == this ? moveLine(line, mDropLine != 0 ? mDropLine : static_cast<short>(linecount() + 1))
+                                     : copyLine(*from, line, mDropLine) != 0;
+      mDropLine = 0;
+      bringtofront();
+      return done;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame:
+      return true;
+    default:
+      break;
+  }
+  return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }

@@ -85,6 +85,20 @@ class tqfMenuEdit final : public tqfFmtref {
   bool deleteLine(short n);
   // Line from goes to place to, the lines between closing up.
   bool moveLine(short from, short to);
+  // A copy of line n of another editor (with what it holds and its
+  // methods, from the class that owns it) before line position (0: at the
+  // end): its place in the view, 0 when none was made.
+  short copyLine(tqfMenuEdit& from, short n, short position);
+
+  // --- dragging lines ---
+  // A drag starts from a line; it drops on another editor's window (or
+  // this one's) before the line under the pointer, at the end over the
+  // rest of the window: moved within an editor, copied between two. A
+  // read-only class takes no drop.
+  short dragLine() const { return mDragLine; }
+  short dropLine() const { return mDropLine; }
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // The editor's local commands (message 1031 does the same): true when
   // done.
   bool localCommand(int32_t command);
@@ -124,7 +138,10 @@ class tqfMenuEdit final : public tqfFmtref {
   short classplace(short n) const;
   short placeofown(short number) const;
   crbtype* linerow(short n);
+  // The line under a point of the window (0: none).
+  short lineat(const qpoint& at);
   std::unique_ptr<crbtype> mCombined;
+  short mDragLine = 0, mDropLine = 0;
   // Per line of the view: the class's own number, 0 for an inherited line.
   std::vector<short> mOwn;
   short mCurrent = 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/util/keys.h"
+#include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
@@ -22,6 +23,7 @@
 #include "menus/tests/sdlevents.h"
 #include "ide/tqffmtref.h"
 #include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -309,6 +311,57 @@ TEST_F(MenuClassEditor, TheFileMenuSavesAndReverts) {
   ASSERT_EQ(editor->WndProc(1039, 1, 3), 1) << "revert, the question answered yes";
   EXPECT_EQ(svc.asked, (std::vector<int32_t>{4002}));
   EXPECT_EQ(editor->linecount(), 1) << "the line not saved is gone";
+}
+
+}  // namespace
+
+namespace {
+
+// A line dragged from one menu editor and let go over the empty part of
+// another's window is copied to the end of that menu; within an editor it
+// moves before the line under the pointer, and onto itself it is refused.
+TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  const int32_t other = newclass("mEdit", kFmtMenu);
+  ASSERT_EQ(tqcFmtref(kEditMenu, fmtref{host.get(), other}).run(), 0);
+  tqfMenuEdit* second = tqfMenuEdit::find(fmtref{host.get(), other});
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->insertLine(s("Undo")), 1);
+  const auto send = [](tqfMenuEdit* e, unsigned long code, const void* arg) {
+    return e->dragDrop(e->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
+  };
+  const auto online = [](short n) {
+    const qrect r = tqfMenuEdit::linerect(n);
+    return qpoint{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
+  };
+  const auto onscreen = [](tqfMenuEdit* e, qpoint p) {
+    WNDmapWindowPoint(e->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  qpoint at = online(2);
+  ASSERT_TRUE(send(editor, kDragMayStart, &at));
+  FLDdragDrop drag;
+  drag.sourcefield = editor;
+  ASSERT_TRUE(send(editor, kDragSetType, &drag));
+  drag.current = onscreen(second, qpoint{300, 100});  // below its lines
+  ASSERT_TRUE(send(second, kDragCanDrop, &drag));
+  EXPECT_EQ(second->dropLine(), 0) << "the end of the menu";
+  ASSERT_TRUE(send(second, kDragDrop, &drag));
+  ASSERT_EQ(second->linecount(), 2);
+  EXPECT_EQ(second->linetext(2), "Quit");
+  EXPECT_EQ(editor->linecount(), 2) << "a copy leaves the source";
+  // Within the editor: line 2 before line 1; onto itself, refused.
+  at = online(2);
+  ASSERT_TRUE(send(editor, kDragMayStart, &at));
+  drag.current = onscreen(editor, online(2));
+  EXPECT_FALSE(send(editor, kDragCanDrop, &drag)) << "onto itself";
+  drag.current = onscreen(editor, online(1));
+  ASSERT_TRUE(send(editor, kDragCanDrop, &drag));
+  ASSERT_TRUE(send(editor, kDragDrop, &drag));
+  EXPECT_EQ(editor->linetext(1), "Quit");
+  EXPECT_EQ(editor->linetext(2), "New");
+  delete second;
 }
 
 }  // namespace
