@@ -342,8 +342,8 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
     const bool editing = mTyping.active && n == mCurrent;
     rows.push_back(editing ? platformtext(mTyping.text) : n <= count ? linetext(n) : std::string());
     // A disabled line is grey; an inherited one in the designer's colour
-    // for inherited items.
-    colours.push_back(n > count ? dlgdraw::kText
+    // for inherited items, but for the current line on its highlight.
+    colours.push_back(n > count || n == mCurrent ? dlgdraw::kText
                       : lineinherited(n) ? tqfld::inheritedColour()
                       : !lineenabled(n) ? kDisabledColour
                                         : dlgdraw::kText);
