@@ -20,6 +20,7 @@
 #include "core/iface/appsvc.h"
 #include "engine/stacks.h"
 #include "ide/menuedit.h"
+#include "ide/tests/display/designdisplay.h"
 #include "ide/tqcfmtref.h"
 #include "platform/gdi.h"
 #include "platform/oswindow.h"
@@ -92,27 +93,10 @@ class MenuEditorOnTheDisplay : public roottest::rootfx {
     std::error_code ec;
     std::filesystem::remove_all(config, ec);
   }
-  static void settle(std::chrono::milliseconds how) {
-    const auto until = std::chrono::steady_clock::now() + how;
-    while (std::chrono::steady_clock::now() < until) pass(20);
-  }
-  static void pass(int32_t waitms) {
-    wndevents::dispatchEvents(waitms);
-    while (eventpass()) {
-    }
-  }
-  // Runs the events while the user's thread plays.
+  static void settle(std::chrono::milliseconds how) { designdisplay::settle(how); }
   template <class F>
   void play(F user) {
-    bool done = false;
-    std::thread t([&] {
-      user();
-      done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done && std::chrono::steady_clock::now() < until) pass(20);
-    t.join();
-    settle(300ms);
+    designdisplay::play(user);
   }
 
   std::string config;
