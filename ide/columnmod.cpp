@@ -12,6 +12,8 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "library/appfile.h"
+#include "fields/flddrag.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -19,6 +21,9 @@
 namespace {
 
 constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineTop = 10;
+// A dragged row carries its text as data; a drag scrolls the grid within
+// the heading and a margin at the bottom.
+constexpr int32_t kDragModeData = 1, kDragBottomMargin = 15;
 
 }  // namespace
 
@@ -72,6 +77,7 @@ intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
     saveConfig();
     return 1;
   }
+  if (message == kMsgLocalCommand && wParam == kCmdDeleteColumn) return deleteColumn() ? 1 : 0;
   return tqfColumnGrid::WndProc(message, wParam, lParam);
 }
 
@@ -115,7 +121,8 @@ bool tqfColumnGrid::paint(HWNDstruct*, WNDpaintStruct* ps) {
   for (short row = 1; row <= rows; ++row)
     for (short col = kColNumber; col <= columns(); ++col) {
       const qrect r = cellrect(row, col);
-      const bool current = row == mRow && col == mCol;
+      // The number of the row a drop would go before shows marked.
+      const bool current = (row == mRow && col == mCol) || (col == kColNumber && row == mFeedback);
       const std::string shown = current && mTyping.active ? platformtext(mTyping.text) : celltext(row, col);
       dlgdraw::listbox(ps->dc, r, {std::string()}, 0, current ? 0 : -1, false);
       dlgdraw::text(ps->dc, r.left + 3, r.top + 2, shown);
@@ -136,6 +143,10 @@ int16_t tqfColumnGrid::enter() {
 }
 
 bool tqfColumnGrid::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (msg == kWMrButtonDown && point != nullptr) {
+    if (enter() == 0) openContextMenu(*point);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr) return true;
   const short rows = std::min<short>(rowcount() + 1, mostrows());
   for (short row = 1; row <= rows; ++row)
@@ -180,4 +191,141 @@ bool tqfColumnGrid::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   mTyping.typechar(c);
   redraw();
   return true;
+}
+
+// ---------------------------------------------------------------- dragging rows
+
+short tqfColumnGrid::rowat(const qpoint& at, bool* numbers) {
+  if (numbers != nullptr) *numbers = false;
+  int32_t right = kLeft;
+  for (const int32_t w : mWidths) right += w;
+  if (at.h < kLeft || at.h >= right || at.v < mTop + kRowHeight) return 0;
+  const auto row = static_cast<short>((at.v - mTop) / kRowHeight);
+  if (row > std::min<short>(static_cast<short>(rowcount() + 1), mostrows())) return 0;
+  if (numbers != nullptr) *numbers = at.h < kLeft + mWidths.front();
+  return row;
+}
+
+qpoint tqfColumnGrid::dragpoint(const FLDdragDrop* drag) const {
+  qpoint p = drag->current;
+  if (haswindow()) WNDmapWindowPoint(kHWNDscreen, hwnd(), &p);
+  return p;
+}
+
+bool tqfColumnGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved: {
+      // Only from a row's number.
+      if (lParam == 0) return false;
+      bool numbers = false;
+      const short row = rowat(*reinterpret_cast<const qpoint*>(lParam), &numbers);
+      mDragSource = numbers && row >= 1 && row <= rowcount() ? row : 0;
+      return mDragSource != 0;
+    }
+    case kDragSetType: {
+      int32_t icon = 0;
+      const std::string text = mDragSource != 0 ? getStartDragInfo(mDragSource, icon) : std::string();
+      if (!FLDdragDrop::isValid(drag) || text.empty()) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(str255(text.c_str(), kCsetPlatform), 0);
+      return true;
+    }
+    case kDragMakeImage: {
+      if (!FLDdragDrop::isValid(drag) || mDragSource == 0) break;
+      setcell(mDragSource, 2);
+      int32_t icon = 0;
+      const str255 text(getStartDragInfo(mDragSource, icon).c_str(), kCsetPlatform);
+      if (setDragIcon(h, drag, &text)) return true;
+      break;
+    }
+    case kDragCanDrop: {
+      mDropPosition = 0;
+      if (!FLDdragDrop::isValid(drag) || mReadOnly || !goodDragSource(drag->sourcefield)) return false;
+      const short row = rowat(dragpoint(drag));
+      if (row < 1) return false;
+      // Onto the dragged row itself nothing would move.
+      auto* from = dynamic_cast<tqfColumnGrid*>(drag->sourcefield);
+      if (from == this && row == mDragSource) return false;
+      mDropPosition = row;
+      return true;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame:
+      mFeedback = wParam == kDragShowFrame ? mDropPosition : 0;
+      redraw();
+      return true;
+    case kDragInnerRect: {
+      if (lParam == 0) return false;
+      auto* r = reinterpret_cast<qrect*>(lParam);
+      r->top += mTop + kRowHeight;
+      r->bottom -= kDragBottomMargin;
+      return true;
+    }
+    case kDragDrop: {
+      if (!FLDdragDrop::isValid(drag) || mDropPosition < 1) return false;
+      auto* from = dynamic_cast<tqfColumnGrid*>(drag->sourcefield);
+      const bool done = doDrop(drag->sourcefield, from != nullptr ? from->mDragSource : 0, mDropPosition);
+      mDropPosition = mFeedback = 0;
+      if (from != nullptr) from->mDragSource = 0;
+      redraw();
+      bringtofront();
+      return done;
+    }
+    case kDragTargetInstead:
+    case kDragMayScroll:
+      return true;
+    default:
+      break;
+  }
+  return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+}
+
+// ---------------------------------------------------------------- the context menu
+
+bool tqfColumnGrid::openContextMenu(const qpoint& at) {
+  if (!haswindow()) return false;
+  const short row = rowat(at);
+  // The heading and the empty row name no item.
+  mContext = row >= 1 && row <= rowcount() ? row : 0;
+  mDeleteText.setlen(0);
+  mDeleteMessage = 0;
+  qmenu menu;
+  if (buildContextMenu(menu, mContext) != 1) {
+    menu.close(0, 0);
+    return false;
+  }
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  return picked != 0 && WndProc(kMsgLocalCommand, picked, 0) != 0;
+}
+
+bool tqfColumnGrid::deleteColumn() {
+  const short column = mContext;
+  mContext = 0;
+  if (mReadOnly || column < 1 || column > rowcount()) return false;
+  if (!noyesText(mDeleteMessage, mDeleteText, 1)) return false;
+  const bool done = deleteRow(column);
+  setcell(mRow, mCol);
+  return done;
+}
+
+void tqfColumnGrid::offerDelete(qmenu& menu, const strxxx& name, int32_t ask) {
+  constexpr short kMostShown = 20;
+  str255 shown(name);
+  if (shown.len() > kMostShown) {
+    shown.setlen(kMostShown);
+    shown.concat(str255("...", kCsetNative));
+  }
+  str255 text;
+  menu.gettext(kCmdDeleteColumn, text);
+  text.insertstr(shown);
+  menu.settext(kCmdDeleteColumn, text);
+  menu.enable(kCmdDeleteColumn, mReadOnly ? 0 : 1);
+  mDeleteMessage = ask;
+  rstr(ask, mDeleteText);
+  mDeleteText.insertstr(name);
 }

@@ -7,6 +7,11 @@
 // bar turns a choice cell; the delete key deletes the current row's item.
 // The editor says what each cell shows and does. The window's place and
 // the grid's column edges are kept in the configuration store.
+//
+// A row is dragged by its number: dropped on a row (or the empty row) of
+// an editor that takes it, it goes before that row. A right press opens
+// the editor's context menu for the row under it, whose delete line asks
+// before the row's item goes.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +21,9 @@
 #include "core/util/config.h"
 #include "ide/tqffmtref.h"
 
+class FLDdragDrop;
+class qmenu;
+
 // The grid: its cells, their drawing, and the clicks and keys that walk
 // and edit them. The editor deriving from it says what each cell shows and
 // does.
@@ -23,6 +31,10 @@ class tqfColumnGrid : public tqfFmtref {
  public:
   // The grid's first column: the row number.
   static constexpr short kColNumber = 1;
+  // The context menu's line that deletes the row's item, and the window
+  // message of a local menu command (the command in wParam).
+  static constexpr int32_t kCmdDeleteColumn = 1000;
+  static constexpr int32_t kMsgLocalCommand = 1031;
 
   // --- what the editor says ---
   virtual short rowcount() = 0;
@@ -40,6 +52,17 @@ class tqfColumnGrid : public tqfFmtref {
   // cells (empty: none).
   virtual std::string headline() { return {}; }
   virtual std::string heading(short) { return {}; }
+  // What a drag of row n carries (empty: the row is not dragged) and the
+  // icon it shows.
+  virtual std::string getStartDragInfo(short, int32_t&) { return {}; }
+  // Whether a drag from the source field may drop here, and its drop (row
+  // from of the source) before row position (past the last: at the end).
+  virtual bool goodDragSource(tqfld*) { return false; }
+  virtual bool doDrop(tqfld*, short, short) { return false; }
+  // Fills the context menu for row column (a number no row has: none):
+  // 1, or 2 when the menu's resource is missing. The editor sets the
+  // delete line for a row (offerDelete).
+  virtual int buildContextMenu(qmenu&, short) { return 2; }
 
   // --- the grid ---
   short row() const { return mRow; }
@@ -51,6 +74,35 @@ class tqfColumnGrid : public tqfFmtref {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+  // --- dragging rows ---
+  // The row being dragged (0: none), the place a drop would go, and the
+  // row whose number shows the drop's place (0: none shown).
+  short dragSource() const { return mDragSource; }
+  short dropPosition() const { return mDropPosition; }
+  short feedbackRow() const { return mFeedback; }
+  // The drag messages (1033): a drag starts from a row's number; a drop
+  // is taken on a row, or the empty row, from a source the editor takes
+  // while the class can change, but not onto the dragged row itself.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  // The row under a point of the window (0: the heading or none), and
+  // whether the point is over the row numbers.
+  short rowat(const qpoint& at, bool* numbers = nullptr);
+
+  // --- the context menu ---
+  // Pops the menu for the row under a point of the window up there and
+  // runs the line picked (message 1031): false when none ran.
+  bool openContextMenu(const qpoint& at);
+  short contextColumn() const { return mContext; }
+  // The item of the context menu's row goes, after its question is
+  // answered yes (no is the default); nothing without a row.
+  bool deleteColumn();
+  // The context menu's delete line names the row's item (name, cut to 20
+  // characters and followed by "..." when longer, in place of its "$"),
+  // enabled while the class can change; the question it asks is message
+  // ask with the whole name in place of its "$".
+  void offerDelete(qmenu& menu, const strxxx& name, int32_t ask);
 
  protected:
   // A grid of columns of these widths (the first the row number's), its
@@ -64,17 +116,21 @@ class tqfColumnGrid : public tqfFmtref {
 
  private:
   int16_t enter();
+  // The point of a drag in the window (it comes on the screen).
+  qpoint dragpoint(const FLDdragDrop* drag) const;
   int32_t mTop;
   short mRow = 1, mCol = 2;
   editbuffer mTyping;
+  short mDragSource = 0, mDropPosition = 0, mFeedback = 0;
+  short mContext = 0;
+  int32_t mDeleteMessage = 0;
+  str255 mDeleteText;
 };
 
 // The editor's window around the grid: its title, its place and the
 // grid's column edges kept in the configuration store, and saving.
 class tqfColumnMod : public tqfColumnGrid {
  public:
-  // The window message of a local menu command (the command in wParam).
-  static constexpr int32_t kMsgLocalCommand = 1031;
   // The local menu command that keeps the window's place and the column
   // edges in the store.
   static constexpr int32_t kCmdSaveConfig = 1001;

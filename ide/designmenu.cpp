@@ -276,11 +276,7 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
 
 bool windowcommand(tqfWndMod& editor, int32_t command) {
   switch (command) {
-    case kProperties: {
-      tqcmd* properties = new tqcGnum(kGnumShowProperties);
-      properties->exec();  // consumed
-      return true;
-    }
+    case kProperties: showProperties(); return true;
     case kFieldMethods: {
       tqfld* f = oneField(editor);
       if (f == nullptr) return false;

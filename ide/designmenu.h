@@ -10,6 +10,8 @@
 #include "platform/screen.h"
 
 class qmenu;
+struct FLDeditFlags;
+struct FLDfileState;
 class tqfld;
 class tqitemref;
 class tqfWndMod;
@@ -67,5 +69,30 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
 // the events line shows the events pop-up of the one selected field (of
 // the class with none selected). False for any other.
 bool windowcommand(tqfWndMod& editor, int32_t command);
+
+// The File menu's state in the window class editor (window message 1038
+// with 1): save and revert while the class has changes not saved, both
+// named by the class; print named by the selection (the one selected
+// object's name, the text of 4160 for several); properties.
+void setDesignFileMenu(FLDfileState& state, tqfWndMod& editor);
+// The Edit menu's state (1038 with 2), r being the class read-only: undo
+// unless r with a step to undo; cut unless r with a selection of one
+// parent, none locked; copy a selection of one parent, none inherited;
+// paste unless r with fields on the clipboard; clear unless r with a
+// selection none locked; select all when the design has a field.
+void setDesignEditMenu(FLDeditFlags& flags, tqfWndMod& editor);
+// The File menu's commands (1039 with 1): 1 save, 2 print, 3 revert
+// (after question 4002), 4 the property inspector; and the Edit menu's
+// (1039 with 2): 1 undo, 2 cut, 3 paste, 4 copy, 5 clear, 6 select all.
+// True when run.
+inline constexpr int32_t kFileMenuKind = 1, kEditMenuKind = 2;
+bool designFileCommand(tqfWndMod& editor, int32_t command);
+bool designEditCommand(tqfWndMod& editor, int32_t command);
+
+// What the class editors' File menus share: the properties of what is
+// designed shown (the general command 66), and the revert question
+// (4002) asked: true for yes.
+void showProperties();
+bool askRevert();
 
 }  // namespace designmenu

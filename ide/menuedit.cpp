@@ -1,24 +1,35 @@
-// The menu class editor: the menu's lines read from and written into the
-// class, the trial installation, and the window's drawing, clicks and
-// typing.
+// The menu class editor: the menu's lines (its own and those it inherits)
+// read from and written into the class, the trial installation, the
+// context menu, and the window's drawing, clicks and typing.
 
 #include "ide/menuedit.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/keys.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/flddrag.h"
+#include "ide/designmenu.h"
+#include "ide/fmtprint.h"
+#include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -31,15 +42,34 @@ constexpr qrect kPlace{80, 120, 439, 479};
 constexpr unsigned kMsgLocalCommand = 1031;
 // The class commands that install a menu class's menu and remove it.
 constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
+// The class commands that open a class's editor and its methods.
+constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
+// The File menu's state and commands, and its lines; an inherited line's
+// events are set in the class that defines it.
+constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
+// A dragged line carries its text as data.
+constexpr int32_t kDragModeData = 1;
+// The methods key (F8).
+constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
 constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
+constexpr uint32_t kDisabledColour = 0x808080;
 
 }  // namespace
 
 tqfMenuEdit::tqfMenuEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0, cls) {
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
-  setupownwindow(kPlace, name);
+  // The place and the quick typing option the store keeps.
+  qrect kept{};
+  CFGgetConfigRect(cfgMenuClassEditor, kept);
+  setupownwindow(kept.right > kept.left && kept.bottom > kept.top ? kept : kPlace, name);
+  int32_t quick = 1;
+  CFGgetConfigLong(cfgMenuClassEditor, kItemQuickTyping, quick, 1);
+  mQuickTyping = quick != 0;
+  rebuild();
 }
 
 tqfMenuEdit::~tqfMenuEdit() {
@@ -50,82 +80,158 @@ int16_t tqfMenuEdit::open(const fmtref& cls) { return openclasseditor<tqfMenuEdi
 
 tqfMenuEdit* tqfMenuEdit::find(const fmtref& cls) { return findclasseditor<tqfMenuEdit>(cls); }
 
-short tqfMenuEdit::linecount() {
+void tqfMenuEdit::rebuild() {
+  mCombined.reset();
+  mOwn.clear();
   classholder c(mRef);
-  return c.get() ? c->getfldcnt(0) : 0;
+  if (c.get() == nullptr) return;
+  mCombined.reset(c->makeCombinedClass());
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  if (err != 0) return;
+  for (short n = 1, count = combined.getfldcnt(0); n <= count; ++n) {
+    fmtref owner;
+    short number = 0;
+    uchar inherited = 0;
+    const bool known = c->getDesignFldno(combined, n, owner, number, inherited);
+    mOwn.push_back(known && !inherited ? number : short{0});
+  }
+  mCurrent = std::clamp<short>(mCurrent, 1, static_cast<short>(mOwn.size() + 1));
+}
+
+void tqfMenuEdit::redraw(tqappfile*, int32_t) {
+  rebuild();
+  invalidate();
+}
+
+short tqfMenuEdit::linecount() { return static_cast<short>(mOwn.size()); }
+
+bool tqfMenuEdit::lineowner(short n, fmtref& owner, short& number) {
+  classholder c(mRef);
+  if (c.get() == nullptr || mCombined == nullptr || n < 1 || n > linecount()) return false;
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  uchar inherited = 0;
+  return err == 0 && c->getDesignFldno(combined, n, owner, number, inherited);
+}
+
+crbtype* tqfMenuEdit::linerow(short n) {
+  if (mCombined == nullptr || n < 1 || n > linecount()) return nullptr;
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  if (err != 0) return nullptr;
+  return convrec::definitionrow(combined.getfldcrb(n, 0), n, convrec::menulinedef(), convrec::kLineColumns);
 }
 
 std::string tqfMenuEdit::linetext(short n) {
-  classholder c(mRef);
-  if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return {};
-  crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::menulinedef(), convrec::kLineColumns);
+  crbtype* rec = linerow(n);
   if (rec == nullptr) return {};
+  // A calculated text reads its names in the class that owns the line.
+  fmtref owner = mRef;
+  short number = 0;
+  if (lineinherited(n)) lineowner(n, owner, number);
   fldval text;
-  getcalctext(rec, convrec::kLineText, mRef, text);
+  getcalctext(rec, convrec::kLineText, owner, text);
   str255 t;
   text.getchar(t, 0);
   return platformtext(t);
 }
 
 bool tqfMenuEdit::lineenabled(short n) {
-  classholder c(mRef);
-  if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
-  crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::menulinedef(), convrec::kLineColumns);
+  crbtype* rec = linerow(n);
   return rec != nullptr && rec->getlong(convrec::kLineEnabled) != 0;
+}
+
+short tqfMenuEdit::classplace(short n) const {
+  for (size_t k = static_cast<size_t>(std::max<short>(n, 1) - 1); k < mOwn.size(); ++k)
+    if (mOwn[k] != 0) return mOwn[k];
+  return 0;
+}
+
+short tqfMenuEdit::placeofown(short number) const {
+  for (size_t k = 0; k < mOwn.size(); ++k)
+    if (mOwn[k] == number) return static_cast<short>(k + 1);
+  return 0;
 }
 
 void tqfMenuEdit::setcurrent(short n) {
   mCurrent = std::clamp<short>(n, 1, static_cast<short>(linecount() + 1));
   mTyping.active = false;
-  redraw();
+  invalidate();
 }
 
 short tqfMenuEdit::insertLine(const strxxx& text, short position) {
   if (mReadOnly) return 0;
-  classholder c(mRef);
-  if (c.get() == nullptr) return 0;
-  // The line's values as a call gives them: its text, enabled.
-  fldval t, on;
-  t.setchar(text, 0);
-  on.setlong(1);
-  fldval* parms[2] = {&t, &on};
-  tqitemref item;
-  locptype at;
-  at.set(mRef);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -2);
-  const short n = addclassline(*c.get(), mRef, false, &item, position, 1, vp);
-  redraw();
-  return n;
+  short n = 0;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr) return 0;
+    // The line's values as a call gives them: its text, enabled.
+    fldval t, on;
+    t.setchar(text, 0);
+    on.setlong(1);
+    fldval* parms[2] = {&t, &on};
+    tqitemref item;
+    locptype at;
+    at.set(mRef);
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -2);
+    n = addclassline(*c.get(), mRef, false, &item, position > 0 ? classplace(position) : 0, 1, vp);
+  }
+  rebuild();
+  invalidate();
+  return n != 0 ? placeofown(n) : 0;
 }
 
 bool tqfMenuEdit::setLineText(short n, const strxxx& text) {
-  if (mReadOnly) return false;
-  classholder c(mRef);
-  if (c.get() == nullptr || n < 1 || n > c->getfldcnt(0)) return false;
-  crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 1), n, convrec::menulinedef(), convrec::kLineColumns);
-  fldval t;
-  t.setchar(text, 0);
-  if (rec == nullptr || !putcalctext(rec, convrec::kLineText, mRef, t)) return false;
-  c->setalt(kFmtColFields);
-  redraw();
+  if (mReadOnly || lineinherited(n) || n < 1 || n > linecount()) return false;
+  {
+    classholder c(mRef);
+    const short own = mOwn[static_cast<size_t>(n - 1)];
+    if (c.get() == nullptr) return false;
+    crbtype* rec =
+        convrec::definitionrow(c->getfldcrb(own, 1), own, convrec::menulinedef(), convrec::kLineColumns);
+    fldval t;
+    t.setchar(text, 0);
+    if (rec == nullptr || !putcalctext(rec, convrec::kLineText, mRef, t)) return false;
+    c->setalt(kFmtColFields);
+  }
+  rebuild();
+  invalidate();
   return true;
 }
 
 bool tqfMenuEdit::deleteLine(short n) {
-  if (mReadOnly) return false;
-  classholder c(mRef);
-  if (c.get() == nullptr || !c->deletefld(n)) return false;
-  if (mCurrent > c->getfldcnt(0) + 1) mCurrent = static_cast<short>(c->getfldcnt(0) + 1);
-  redraw();
+  if (mReadOnly || lineinherited(n) || n < 1 || n > linecount()) return false;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr || !c->deletefld(mOwn[static_cast<size_t>(n - 1)])) return false;
+  }
+  rebuild();
+  if (mCurrent > linecount() + 1) mCurrent = static_cast<short>(linecount() + 1);
+  invalidate();
   return true;
 }
 
 bool tqfMenuEdit::moveLine(short from, short to) {
-  if (mReadOnly) return false;
-  classholder c(mRef);
-  if (c.get() == nullptr) return false;
-  const bool moved = wrrec::movefield(*c.get(), mRef, from, to);
-  redraw();
+  if (mReadOnly || lineinherited(from) || from < 1 || from > linecount()) return false;
+  const short own = mOwn[static_cast<size_t>(from - 1)];
+  // Onto an own line: its place; onto an inherited one or past the end:
+  // before the class's next own line, or last.
+  short place = to >= 1 && to <= linecount() ? mOwn[static_cast<size_t>(to - 1)] : 0;
+  if (place == 0) {
+    place = classplace(to);
+    const auto owncount = static_cast<short>(std::count_if(mOwn.begin(), mOwn.end(), [](short k) { return k != 0; }));
+    if (place == 0) place = owncount;
+    else if (own < place) --place;
+  }
+  bool moved = false;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr) return false;
+    moved = wrrec::movefield(*c.get(), mRef, own, place);
+  }
+  rebuild();
+  invalidate();
   return moved;
 }
 
@@ -134,25 +240,44 @@ int16_t tqfMenuEdit::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
-std::vector<tqfMenuEdit::contextline> tqfMenuEdit::contextmenu() {
+void tqfMenuEdit::buildContentMenu(qmenu& menu) {
+  menu.open(kContextMenu, kContextMenu);
+  // The events line is the edition's own classes'.
+  if (!mRef.isQUorvelClass()) menu.delline(kCmdEvents);
+  if (menuinst::find(mRef, 0) != nullptr) {
+    str255 text;
+    rstr(kResRemoveLine, text);
+    menu.setid(kCmdInstall, kCmdRemove);
+    menu.settext(kCmdRemove, text);
+  }
   const bool writable = !mReadOnly;
   const bool online = mCurrent >= 1 && mCurrent <= linecount();
   const bool hastext = online && !linetext(mCurrent).empty();
-  // The editor shows the class's own lines only (not those of its
-  // superclasses), so no current line is inherited.
-  constexpr bool kInherited = false;
-  const bool installed = menuinst::find(mRef, 0) != nullptr;
-  std::vector<contextline> lines{{installed ? kCmdRemove : kCmdInstall, true, false},
-                                 {kCmdInsert, writable, false},
-                                 {kCmdDelete, writable && online, false},
-                                 {kCmdLineMethods, hastext, false},
-                                 {kCmdClassMethods, true, false},
-                                 {kCmdSaveSetup, true, false},
-                                 {kCmdGlobal, true, false},
-                                 {kCmdOpenOwner, online && kInherited, false},
-                                 {kCmdQuickTyping, true, mQuickTyping}};
-  if (mRef.isQUorvelClass()) lines.push_back({kCmdEvents, hastext, false});
+  menu.enable(kCmdInsert, writable ? 1 : 0);
+  menu.enable(kCmdDelete, writable && online && !lineinherited(mCurrent) ? 1 : 0);
+  menu.enable(kCmdLineMethods, hastext ? 1 : 0);
+  menu.enable(kCmdEvents, hastext ? 1 : 0);
+  menu.enable(kCmdOpenOwner, online && lineinherited(mCurrent) ? 1 : 0);
+  menu.check(kCmdQuickTyping, mQuickTyping ? 1 : 0);
+}
+
+std::vector<tqfMenuEdit::contextline> tqfMenuEdit::contextmenu() {
+  qmenu menu;
+  buildContentMenu(menu);
+  std::vector<contextline> lines;
+  for (int16_t k = 1, count = menu.countlines(0); k <= count; ++k)
+    if (const int32_t id = menu.getid(k); id != 0) lines.push_back({id, menu.isenabled(id), menu.ischecked(id)});
+  menu.close(0, 0);
   return lines;
+}
+
+bool tqfMenuEdit::openContextMenu(const qpoint& at) {
+  if (!haswindow()) return false;
+  qmenu menu;
+  buildContentMenu(menu);
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  return picked != 0 && localCommand(picked);
 }
 
 bool tqfMenuEdit::localCommand(int32_t command) {
@@ -167,6 +292,22 @@ bool tqfMenuEdit::localCommand(int32_t command) {
     case kCmdInsert: return insertLine(str255(), mCurrent <= linecount() ? mCurrent : 0) != 0;
     case kCmdDelete: return deleteLine(mCurrent);
     case kCmdQuickTyping: mQuickTyping = !mQuickTyping; return true;
+    case kCmdLineMethods: return openLineMethods();
+    case kCmdClassMethods: dosave(0); return mRef.dofcmd(kClassMethods, nullptr) == 0;
+    case kCmdSaveSetup: saveSetup(); return true;
+    case kCmdGlobal: designmenu::showProperties(); return true;
+    case kCmdEvents: showevents(); return true;
+    case kCmdOpenOwner: {
+      // The class that owns an inherited line opens in its editor; an own
+      // line has nothing above it to open.
+      fmtref owner;
+      short number = 0;
+      if (!lineinherited(mCurrent) || !lineowner(mCurrent, owner, number)) {
+        bellp();
+        return false;
+      }
+      return owner.dofcmd(kClassOpenEditor, nullptr) == 0;
+    }
     default: return false;
   }
 }
@@ -182,7 +323,7 @@ qrect tqfMenuEdit::linerect(short n) {
   return qrect{top, kMargin, top + dlgdraw::kRowHeight - 1, kMargin + kWidth - 1};
 }
 
-void tqfMenuEdit::redraw() {
+void tqfMenuEdit::invalidate() {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
@@ -200,7 +341,12 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
   for (short n = 1; n <= count + 1; ++n) {
     const bool editing = mTyping.active && n == mCurrent;
     rows.push_back(editing ? platformtext(mTyping.text) : n <= count ? linetext(n) : std::string());
-    colours.push_back(n <= count && !lineenabled(n) ? 0x808080u : dlgdraw::kText);
+    // A disabled line is grey; an inherited one in the designer's colour
+    // for inherited items, but for the current line on its highlight.
+    colours.push_back(n > count || n == mCurrent ? dlgdraw::kText
+                      : lineinherited(n) ? tqfld::inheritedColour()
+                      : !lineenabled(n) ? kDisabledColour
+                                        : dlgdraw::kText);
   }
   const qrect list{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + (count + 1) * dlgdraw::kRowHeight + 3,
                    kMargin + kWidth - 1};
@@ -210,7 +356,7 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
 
 void tqfMenuEdit::type(const strxxx& t) {
   mTyping.type(t);
-  redraw();
+  invalidate();
 }
 
 bool tqfMenuEdit::enter() {
@@ -218,12 +364,22 @@ bool tqfMenuEdit::enter() {
   mTyping.active = false;
   const bool done = mCurrent > linecount() ? insertLine(mTyping.text) != 0 : setLineText(mCurrent, mTyping.text);
   if (done && mCurrent > linecount() - 1) setcurrent(static_cast<short>(linecount() + 1));
-  redraw();
+  invalidate();
   return done;
 }
 
 bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
-  if (msg != kWMlButtonDown || point == nullptr) return true;
+  if (point == nullptr) return true;
+  if (msg == kWMrButtonDown) {
+    // A right press on a line makes it current first, then the context
+    // menu opens where it was pressed.
+    enter();
+    for (short n = 1; n <= linecount() + 1; ++n)
+      if (dlgdraw::inside(linerect(n), point->h, point->v)) setcurrent(n);
+    openContextMenu(*point);
+    return true;
+  }
+  if (msg != kWMlButtonDown) return true;
   for (short n = 1; n <= linecount() + 1; ++n)
     if (dlgdraw::inside(linerect(n), point->h, point->v)) {
       enter();
@@ -235,8 +391,24 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
+  if (k->getvchar() == kKeyMethods) {
+    // With shift the current line's methods (a beep when it has none to
+    // open), else the class's.
+    if (!k->isshift()) {
+      localCommand(kCmdClassMethods);
+      return true;
+    }
+    for (const contextline& l : contextmenu())
+      if (l.command == kCmdLineMethods && l.enabled) {
+        localCommand(kCmdLineMethods);
+        return true;
+      }
+    bellp();
+    return true;
+  }
   switch (k->getvchar()) {
     case vkReturn: case vkEnter: enter(); return true;
+
     case vkUp: case vkDown:
       enter();
       setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
@@ -244,15 +416,149 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
     case vkDelete: deleteLine(mCurrent); return true;
     case vkBackspace:
       mTyping.back();
-      redraw();
+      invalidate();
       return true;
     default: break;
   }
   const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
   if (mQuickTyping && c >= ' ' && !k->iscontrol()) {
     mTyping.typechar(c);
-    redraw();
+    invalidate();
     return true;
   }
   return false;
+}
+
+// ---------------------------------------------------------------- commands
+
+bool tqfMenuEdit::openLineMethods() {
+  if (mCurrent < 1 || mCurrent > linecount() || linetext(mCurrent).empty()) return false;
+  fmtref owner = mRef;
+  short number = mOwn[static_cast<size_t>(mCurrent - 1)];
+  if (lineinherited(mCurrent) && !lineowner(mCurrent, owner, number)) return false;
+  dosave(0);
+  return doMenumod(owner, number, -1) != nullptr;
+}
+
+void tqfMenuEdit::showevents() {
+  fmtref owner;
+  short number = 0;
+  if (mCurrent < 1 || mCurrent > linecount() || !lineowner(mCurrent, owner, number)) return;
+  if (lineinherited(mCurrent)) {
+    designmenu::refuse(kMsgInheritedEvents);
+    return;
+  }
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  const std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(loc, owner, kFmtMenu, number, 0, nullptr, 0));
+  if (item != nullptr && haswindow()) designmenu::popupevents(item.get(), hwnd());
+}
+
+void tqfMenuEdit::saveSetup() {
+  if (haswindow()) {
+    qrect place;
+    WNDgetWindowRect(hwnd(), &place);
+    CFGsetConfigRect(cfgMenuClassEditor, place);
+  }
+  CFGsetConfigLong(cfgMenuClassEditor, kItemQuickTyping, mQuickTyping ? 1 : 0);
+  CFGsave();
+}
+
+intptr_t tqfMenuEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    str255 name;
+    if (tqappfile::isvalid(mRef.app)) {
+      mRef.app->getname(mRef.cls, name);
+      if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+    }
+    state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
+    for (const auto& [res, text] : {std::pair<int32_t, str255*>{kResSave, &state.save}, {kResPrint, &state.print},
+                                    {kResRevert, &state.revert}}) {
+      rstr(res, *text);
+      text->insertstr(name);
+    }
+    return 1;
+  }
+  if (message == kMsgMenuRun && wParam == kFileMenu) {
+    switch (lParam) {
+      case kFileSave: return dosave(1) == 0 ? 1 : 0;
+      case kFilePrint: dosave(1); return fmtprint::print(mRef, this, 0) ? 1 : 0;
+      case kFileRevert:
+        if (!designmenu::askRevert()) return 0;
+        // The changes not saved go; the view shows the class as stored.
+        if (tqappfile::isvalid(mRef.app)) mRef.app->release(mRef.cls);
+        redraw(mRef.app, mRef.cls);
+        return 1;
+      case kFileProperties: designmenu::showProperties(); return 1;
+      default: return 0;
+    }
+  }
+  return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- dragging lines
+
+short tqfMenuEdit::copyLine(tqfMenuEdit& from, short n, short position) {
+  fmtref owner;
+  short number = 0;
+  if (mReadOnly || !from.lineowner(n, owner, number) || number == 0) return 0;
+  short made = 0;
+  {
+    classholder c(mRef), s(owner);
+    if (c.get() == nullptr || s.get() == nullptr) return 0;
+    made = copyclassline(*c.get(), mRef, position > 0 ? classplace(position) : 0, *s.get(), owner, number);
+  }
+  rebuild();
+  invalidate();
+  return made != 0 ? placeofown(made) : 0;
+}
+
+short tqfMenuEdit::lineat(const qpoint& at) {
+  for (short n = 1; n <= linecount(); ++n)
+    if (dlgdraw::inside(linerect(n), at.h, at.v)) return n;
+  return 0;
+}
+
+bool tqfMenuEdit::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved:
+      mDragLine = lParam != 0 ? lineat(*reinterpret_cast<const qpoint*>(lParam)) : 0;
+      return mDragLine != 0;
+    case kDragSetType:
+      if (!FLDdragDrop::isValid(drag) || mDragLine == 0) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(str255(linetext(mDragLine).c_str(), kCsetPlatform), 0);
+      return true;
+    case kDragCanDrop: {
+      mDropLine = 0;
+      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
+      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
+      qpoint at = drag->current;
+      if (haswindow()) WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+      mDropLine = lineat(at);
+      return !(from == this && mDropLine == mDragLine);
+    }
+    case kDragDrop: {
+      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
+      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
+      const short line = from->mDragLine;
+      from->mDragLine = 0;
+      const bool done = from == this ? moveLine(line, mDropLine != 0 ? mDropLine : static_cast<short>(linecount() + 1))
+                                     : copyLine(*from, line, mDropLine) != 0;
+      mDropLine = 0;
+      bringtofront();
+      return done;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame:
+      return true;
+    default:
+      break;
+  }
+  return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }

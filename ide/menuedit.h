@@ -9,13 +9,22 @@
 // keys make a line current, typing replaces the current line's text
 // (Return stores it, and on the empty line past the last adds a line),
 // and the delete key deletes the current line.
+//
+// A class with a superclass shows the lines it inherits among its own (a
+// combined view, made again after every change), drawn in the inherited
+// colour: they cannot be changed here, and the context menu opens the
+// class that owns one. A right click pops the context menu up.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
 #include "ide/tqffmtref.h"
+
+class crbtype;
+class qmenu;
 
 class tqfMenuEdit final : public tqfFmtref {
  public:
@@ -27,6 +36,8 @@ class tqfMenuEdit final : public tqfFmtref {
   };
   // The context menu (built-in menu 6300) and a line of it as it stands.
   static constexpr int32_t kContextMenu = 6300;
+  // The text of the install line while the menu is installed.
+  static constexpr int32_t kResRemoveLine = 4137;
   struct contextline {
     int32_t command;
     bool enabled;
@@ -38,6 +49,11 @@ class tqfMenuEdit final : public tqfFmtref {
   // opening the owner only for an inherited line; quick typing checked
   // when on; the events line only for the edition's own classes.
   std::vector<contextline> contextmenu();
+  // The same lines in menu (opened on 6300) as it pops up.
+  void buildContentMenu(qmenu& menu);
+  // Pops the context menu up at a point of the window and runs the line
+  // picked: false when none was picked or it did nothing.
+  bool openContextMenu(const qpoint& at);
 
   explicit tqfMenuEdit(const fmtref& cls);
   ~tqfMenuEdit() override;
@@ -46,25 +62,59 @@ class tqfMenuEdit final : public tqfFmtref {
   static int16_t open(const fmtref& cls);
   static tqfMenuEdit* find(const fmtref& cls);
 
-  // --- the lines ---
+  // --- the lines (of the combined view: the class's and those it
+  // inherits, in their inherited order) ---
   short linecount();
   std::string linetext(short n);
   bool lineenabled(short n);
+  bool lineinherited(short n) const { return n >= 1 && n <= static_cast<short>(mOwn.size()) && mOwn[n - 1] == 0; }
+  // The class that owns line n and its number there; false for none.
+  bool lineowner(short n, fmtref& owner, short& number);
+  // The combined view made again from the class and its superclasses.
+  void rebuild();
+  // classwindow: a class changed (a superclass perhaps): the view follows.
+  void redraw(tqappfile* app, int32_t cls) override;
   short current() const { return mCurrent; }
   void setcurrent(short n);
-  // A line of text before line position (0: at the end), enabled: its
-  // number (0 when the class is full).
+  // A line of text before line position (0: at the end; before an
+  // inherited line, before the class's next own line), enabled: its
+  // place in the view (0 when the class is full).
   short insertLine(const strxxx& text, short position = 0);
+  // An inherited line refuses these.
   bool setLineText(short n, const strxxx& text);
   bool deleteLine(short n);
   // Line from goes to place to, the lines between closing up.
   bool moveLine(short from, short to);
+  // A copy of line n of another editor (with what it holds and its
+  // methods, from the class that owns it) before line position (0: at the
+  // end): its place in the view, 0 when none was made.
+  short copyLine(tqfMenuEdit& from, short n, short position);
+
+  // --- dragging lines ---
+  // A drag starts from a line; it drops on another editor's window (or
+  // this one's) before the line under the pointer, at the end over the
+  // rest of the window: moved within an editor, copied between two. A
+  // read-only class takes no drop.
+  short dragLine() const { return mDragLine; }
+  short dropLine() const { return mDropLine; }
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // The editor's local commands (message 1031 does the same): true when
   // done.
   bool localCommand(int32_t command);
   bool quickTyping() const { return mQuickTyping; }
 
   int16_t dosave(uchar store) override;
+  // The window's place and the quick typing option (item 1000) go into
+  // the configuration store (group 16), which is saved; a new editor
+  // takes them from there.
+  static constexpr int32_t kItemQuickTyping = 1000;
+  void saveSetup();
+  // The File menu (window messages 1038 and 1039 with 1): save and revert
+  // while the class has changes not saved; save, print, revert (after
+  // its question) and the properties.
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
   // --- the window ---
   static qrect linerect(short n);
@@ -74,12 +124,26 @@ class tqfMenuEdit final : public tqfFmtref {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  using tqfFmtref::WndProc;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
  private:
-  void redraw();
+  void invalidate();
+  // The methods of the current line (in the class that owns it): false
+  // with no line or a line without a text.
+  bool openLineMethods();
+  void showevents();
+  // The class's number of the first own line at or after view place n, 0
+  // when none follows.
+  short classplace(short n) const;
+  short placeofown(short number) const;
+  crbtype* linerow(short n);
+  // The line under a point of the window (0: none).
+  short lineat(const qpoint& at);
+  std::unique_ptr<crbtype> mCombined;
+  short mDragLine = 0, mDropLine = 0;
+  // Per line of the view: the class's own number, 0 for an inherited line.
+  std::vector<short> mOwn;
   short mCurrent = 1;
   editbuffer mTyping;
   bool mQuickTyping = true;

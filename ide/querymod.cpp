@@ -14,6 +14,7 @@
 #include "menus/qmenu.h"
 #include "core/util/keys.h"
 #include "library/appfile.h"
+#include "ide/schemamod.h"
 #include "library/appfmt.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -26,6 +27,10 @@ constexpr int16_t kErrNoColumn = 4062;
 constexpr int32_t kResGoOn = 16219;
 constexpr qrect kPlace{90, 90, 489, 749};
 constexpr int32_t kTop = 36;
+// The context menu and the delete line's question; the icon a dragged
+// column shows; the class command that opens a class's editor.
+constexpr int32_t kContextMenu = 16244, kAskDelete = 16255, kDragIcon = 1716;
+constexpr int16_t kClassOpenEditor = 60;
 
 }  // namespace
 
@@ -206,4 +211,63 @@ void tqfQueryMod::dropQueryName(const strxxx& name) {
   const std::string reference =
       " @[" + platformtext(item) + static_cast<char>(sepch) + platformtext(name) + "] ";
   setExtraText(str255((extraText() + reference).c_str(), kCsetPlatform));
+}
+
+// ---------------------------------------------------------------- drags and the context menu
+
+std::string tqfQueryMod::getStartDragInfo(short row, int32_t& icon) {
+  icon = kDragIcon;
+  if (row < 1 || row > columncount()) return {};
+  mFmt->setColumnNumber(row);
+  str255 schema, column;
+  mFmt->getSchemaName(schema);
+  mFmt->getColumnName(column);
+  std::string text = platformtext(schema);
+  if (!column.empty()) text += static_cast<char>(sepch) + platformtext(column);
+  return text;
+}
+
+bool tqfQueryMod::goodDragSource(tqfld* source) { return dynamic_cast<tqfSchemaMod*>(source) != nullptr; }
+
+bool tqfQueryMod::doDrop(tqfld* source, short from, short position) {
+  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
+  if (schema == nullptr || from < 1 || from > schema->columncount()) return false;
+  const std::string text = schema->dragText(from);
+  const size_t sep = text.rfind(static_cast<char>(sepch));
+  const std::string column = sep == std::string::npos ? text : text.substr(sep + 1);
+  return dropSchemaColumns(schema->getfref(), {column}, position) > 0;
+}
+
+int tqfQueryMod::buildContextMenu(qmenu& menu, short column) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
+  if (column < 1 || column > columncount()) {
+    menu.delline(kCmdDeleteColumn);
+    menu.delline(kCmdOpenSchema);
+    return 1;
+  }
+  // The column's name: its schema's, and its own after the separator.
+  mFmt->setColumnNumber(column);
+  str255 name, own;
+  mFmt->getSchemaName(name);
+  mFmt->getColumnName(own);
+  if (!own.empty()) {
+    name.concat(str255(std::string(1, static_cast<char>(sepch)).c_str(), kCsetNative));
+    name.concat(own);
+  }
+  offerDelete(menu, name, kAskDelete);
+  return 1;
+}
+
+intptr_t tqfQueryMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgLocalCommand || wParam != kCmdOpenSchema) return tqfColumnMod::WndProc(message, wParam, lParam);
+  // The schema class of the context menu's column opens in its editor.
+  const short column = contextColumn();
+  if (column < 1 || column > columncount()) return 0;
+  mFmt->setColumnNumber(column);
+  str255 schema;
+  mFmt->getSchemaName(schema);
+  fmtref found;
+  short type = 0;
+  if (!found.findfromfullname(schema, mRef.app, &type, 1) || type != kFmtSchema) return 0;
+  return found.dofcmd(kClassOpenEditor, nullptr) == 0 ? 1 : 0;
 }

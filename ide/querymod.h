@@ -35,6 +35,7 @@ class tqfQueryMod final : public tqfColumnMod {
   // schema). A schema on the empty row adds a column drawing from it.
   int16_t storeText(short row, short col, const strxxx& text) override;
   bool deleteColumn(short row) { return deleteRow(row); }
+  using tqfColumnGrid::deleteColumn;
   bool deleteRow(short row) override;
   void setExtraText(const strxxx& text);
   std::string extraText();
@@ -54,6 +55,18 @@ class tqfQueryMod final : public tqfColumnMod {
   // reference to it, " @[" + attribute 77's name, the name separator, the
   // name, "] ", goes at its end.
   void dropQueryName(const strxxx& name);
+  // The grid's drags: a row carries its schema and column names; a schema
+  // editor's row drops as that schema's column (dropSchemaColumns).
+  std::string getStartDragInfo(short row, int32_t& icon) override;
+  bool goodDragSource(tqfld* source) override;
+  bool doDrop(tqfld* source, short from, short position) override;
+  // The context menu (16244): with a column, its delete line names it and
+  // Open schema (1002) opens its schema class; without, the menu only
+  // keeps the window's setup.
+  static constexpr int32_t kCmdOpenSchema = 1002;
+  int buildContextMenu(qmenu& menu, short column) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfColumnMod::WndProc;
 
  private:
   bool schemaknown(const strxxx& schema);

@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "ide/datatypes.h"
 #include "library/appfile.h"
+#include "menus/qmenu.h"
 #include "sql/schemafmt.h"
 
 namespace {
@@ -24,6 +25,9 @@ constexpr int16_t kErrBadLength = 14256;
 constexpr int32_t kYes = 3269, kNo = 3268;
 constexpr qrect kPlace{80, 80, 479, 799};
 constexpr int32_t kTop = 40;
+// The context menu and the delete line's question; the icon a dragged
+// column shows.
+constexpr int32_t kContextMenu = 16240, kAskDelete = 14255, kDragIcon = 1700;
 
 }  // namespace
 
@@ -248,4 +252,29 @@ int16_t tqfSchemaMod::copycolumn(tqfSchemaMod* source, short n, short position) 
   err = mFmt->copyColumn(*source->mFmt);
   redraw();
   return err;
+}
+
+std::string tqfSchemaMod::getStartDragInfo(short row, int32_t& icon) {
+  icon = kDragIcon;
+  return dragText(row);
+}
+
+bool tqfSchemaMod::goodDragSource(tqfld* source) { return dynamic_cast<tqfSchemaMod*>(source) != nullptr; }
+
+bool tqfSchemaMod::doDrop(tqfld* source, short from, short position) {
+  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
+  return schema != nullptr && from > 0 && dropColumn(schema, from, position) == 0;
+}
+
+int tqfSchemaMod::buildContextMenu(qmenu& menu, short column) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
+  if (column < 1 || column > columncount()) {
+    menu.delline(kCmdDeleteColumn);
+    return 1;
+  }
+  str255 name;
+  mFmt->setColumnNumber(column);
+  mFmt->getName(name);
+  offerDelete(menu, name, kAskDelete);
+  return 1;
 }

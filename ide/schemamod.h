@@ -45,6 +45,7 @@ class tqfSchemaMod final : public tqfColumnMod {
   // no nulls) to its next value.
   void turnChoice(short row, short col) override;
   bool deleteColumn(short row) { return deleteRow(row); }
+  using tqfColumnGrid::deleteColumn;
   bool deleteRow(short row) override;
   bool textcell(short row, short col) override;
   std::string headline() override { return serverTableName(); }
@@ -59,6 +60,14 @@ class tqfSchemaMod final : public tqfColumnMod {
   // holds; from another schema editor a copy of it goes there. 0, or the
   // error shown (nothing moved or copied).
   int16_t dropColumn(tqfSchemaMod* source, short n, short position);
+  // The grid's drags: a row carries dragText with the schema icon; a
+  // schema editor's row drops as dropColumn does.
+  std::string getStartDragInfo(short row, int32_t& icon) override;
+  bool goodDragSource(tqfld* source) override;
+  bool doDrop(tqfld* source, short from, short position) override;
+  // The context menu (16240): with a column, its delete line names it;
+  // without, the menu only keeps the window's setup.
+  int buildContextMenu(qmenu& menu, short column) override;
 
  protected:
   void tell(int16_t message) override;

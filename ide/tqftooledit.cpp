@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "ide/compstore.h"
+#include "ide/designmenu.h"
 #include "ide/ebrowser.h"
 #include "ide/fmtprint.h"
 #include "ide/propinsp.h"
@@ -40,7 +41,7 @@ constexpr int32_t kMargin = 8;
 // before a revert.
 constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1031;
 constexpr intptr_t kFileMenu = 1;
-constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072, kResRevertQuestion = 4002;
+constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
 // The note shown before a first editor opens, the caption of its box that
 // stops it, and the setting that the box sets.
@@ -171,20 +172,14 @@ bool tqfToolEdit::filecommand(int32_t command) {
     case kFileSave: return dosave(1) == 0;
     case kFilePrint: return fmtprint::print(mRef, this, 0);
     case kFileRevert: {
-      str255 question;
-      rstr(kResRevertQuestion, question);
-      if (!noyesText(kResRevertQuestion, question, 1)) return false;
+      if (!designmenu::askRevert()) return false;
       // The changes not saved go; the design shows the class as stored.
       mRef.app->release(mRef.cls);
       if (mDesign) mDesign->editor().select(0);
       redraw(mRef.app, mRef.cls);
       return true;
     }
-    case kFileProperties: {
-      tqcmd* properties = new tqcGnum(kGnumShowProperties);
-      properties->exec();  // consumed
-      return true;
-    }
+    case kFileProperties: designmenu::showProperties(); return true;
     default: return false;
   }
 }

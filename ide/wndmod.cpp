@@ -19,6 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
@@ -36,6 +37,7 @@
 #include "library/tqiappfmtinfo.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "menus/menumsg.h"
 #include "platform/clipboard.h"
 #include "platform/gdi.h"
 #include "platform/gdidrag.h"
@@ -63,10 +65,14 @@ constexpr int32_t kLineType = 70;
 // The design codes of a snap (the top field snaps a field's move) and of
 // the class's read-only state.
 constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState = 60;
+// The design codes of a clear (the delete keys), of opening methods (F8)
+// and of a field deleting its record line.
+constexpr unsigned long kDesignClear = 18, kDesignOpenMethods = 34, kDesignDeleteLine = 61;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
-constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdClassMethods = 25, kCmdRun = 27, kCmdDelete = 3;
+constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdFieldMethods = 24, kCmdClassMethods = 25,
+                  kCmdRun = 27, kCmdDelete = 3;
 constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,
                   kCmdSameWidth = 505, kCmdSameHeight = 506, kCmdCentreAcross = 508, kCmdCentreDown = 509,
                   kCmdSpaceAcross = 510, kCmdSpaceDown = 511, kCmdOrderFirst = 601, kCmdOrderLast = 602;
@@ -363,27 +369,59 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
     classholder c(mCls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
-    const bool back = type >= kFirstBackgroundType;
-    short n = 0;
-    if (back) {
-      n = static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1);
-      if (fmt.getfldcrb(n, 1) == nullptr) return 0;
-    } else {
-      n = fmt.insertfld(0);
-      if (n == 0) return 0;
-    }
-    fmt.setfldident(n, wrrec::newident(fmt));
-    crbtype* record = wrrec::recordof(fmt, n, 1);
-    if (record == nullptr) return 0;
-    wrrec::setdefaultfieldvalues(*record, type, 0, r, mLoc, !sized);
-    if (!back) fmt.setdefaultfldname(n);
-    fmt.setalt(back ? kFmtColBackground : kFmtColFields);
-    if (component != nullptr && !component->complibrary.empty())
-      wrcomp::namecomponent(fmt, n, component->complibrary, component->control, mLoc);
-    made = n;
+    const bool external = component != nullptr && !component->complibrary.empty();
+    made = type >= kFirstBackgroundType || external ? 0 : templateField(fmt, type, r, sized);
+    if (made == 0) made = defaultField(fmt, type, r, sized, component);
   }
+  if (made == 0) return 0;
   remake({made});
   return made;
+}
+
+int16_t tqfWndMod::templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized) {
+  fmtref source;
+  short number = 0;
+  if (!compStoreTemplate(type, source, number)) return 0;
+  const fmtref temp = getCompStoreFmtField(source, number);
+  if (temp.cls == 0) return 0;
+  const short n = pasteCompStoreField(temp, fmt);
+  releaseCompStoreFmtField(temp);
+  crbtype* record = n != 0 ? wrrec::recordof(fmt, n, 1) : nullptr;
+  if (record == nullptr) return 0;
+  // Where it was drawn, in the window; its size the template's unless
+  // one was drawn.
+  record->setlong(convrec::kObjLeft, r.left);
+  record->setlong(convrec::kObjTop, r.top);
+  if (sized) {
+    record->setlong(convrec::kObjWidth, r.right - r.left + 1);
+    record->setlong(convrec::kObjHeight, r.bottom - r.top + 1);
+  }
+  record->setlong(convrec::kObjLink, 0);
+  fmt.setdefaultfldname(n);
+  fmt.setalt(kFmtColFields);
+  return n;
+}
+
+int16_t tqfWndMod::defaultField(appfmt& fmt, int32_t type, const qrect& r, bool sized,
+                                const compStoreEntry* component) {
+  const bool back = type >= kFirstBackgroundType;
+  short n = 0;
+  if (back) {
+    n = static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1);
+    if (fmt.getfldcrb(n, 1) == nullptr) return 0;
+  } else {
+    n = fmt.insertfld(0);
+    if (n == 0) return 0;
+  }
+  fmt.setfldident(n, wrrec::newident(fmt));
+  crbtype* record = wrrec::recordof(fmt, n, 1);
+  if (record == nullptr) return 0;
+  wrrec::setdefaultfieldvalues(*record, type, 0, r, mLoc, !sized);
+  if (!back) fmt.setdefaultfldname(n);
+  fmt.setalt(back ? kFmtColBackground : kFmtColFields);
+  if (component != nullptr && !component->complibrary.empty())
+    wrcomp::namecomponent(fmt, n, component->complibrary, component->control, mLoc);
+  return n;
 }
 
 // ---------------------------------------------------------------- moving and sizing
@@ -644,6 +682,43 @@ bool tqfWndMod::deleteSelected() {
   return true;
 }
 
+bool tqfWndMod::doClear() {
+  const std::vector<tqfld*> chosen = selection();
+  if (chosen.empty() || std::any_of(chosen.begin(), chosen.end(), locked))
+    return false;
+  // The field to select afterwards, by its record's ident (the fields
+  // are made again after the delete).
+  int32_t next = 0;
+  {
+    tqfld* from = chosen.front();
+    std::vector<tqfld*> siblings;
+    for (tqfld* f = from->parent() != nullptr ? from->parent()->firstchild() : nullptr; f != nullptr;
+         f = f->nextsibling())
+      if (f->udnumber() > 0 && f->classlevel() == 0) siblings.push_back(f);
+    std::sort(siblings.begin(), siblings.end(), [](tqfld* a, tqfld* b) { return a->udnumber() < b->udnumber(); });
+    const auto at = std::find(siblings.begin(), siblings.end(), from);
+    tqfld* pick = nullptr;
+    for (auto it = at; it != siblings.end() && pick == nullptr; ++it)
+      if (!(*it)->isdesignselected()) pick = *it;
+    for (auto it = at; it != siblings.begin() && pick == nullptr;)
+      if (!(*--it)->isdesignselected()) pick = *it;
+    classholder c(mCls);
+    if (pick != nullptr && c.get() != nullptr && pick->udnumber() < kFirstBackground)
+      next = c->getfldident(static_cast<short>(pick->udnumber()));
+  }
+  if (!deleteSelected()) return false;
+  short number = 0;
+  if (next != 0) {
+    classholder c(mCls);
+    if (c.get() != nullptr) number = c->findfld(next);
+  }
+  if (tqfld* f = number != 0 ? fieldof(number) : nullptr) {
+    designsel::selectField(this, f, true);
+    designsel::resetKnobs(this, true);
+  }
+  return true;
+}
+
 bool tqfWndMod::copySelected() {
   std::vector<short> numbers;
   for (tqfld* f : selection())
@@ -669,6 +744,26 @@ bool tqfWndMod::copySelected() {
 
 bool tqfWndMod::cutSelected() { return copySelected() && deleteSelected(); }
 
+bool tqfWndMod::fieldsOnClipboard() { return clipboardhas(kClipFields); }
+
+bool tqfWndMod::deleteField(int32_t ident) {
+  bool deleted = false;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    appfmt& fmt = *c.get();
+    if (const short n = fmt.findfld(ident)) {
+      deleted = fmt.deletefld(n);
+    } else if (const short b = fmt.findbfld(ident)) {
+      lsttype* objects = fmt.getfldcrb(static_cast<short>(kFirstBackground + b), 1);
+      deleted = objects != nullptr && objects->delline(b) == 0;
+      if (deleted) fmt.setalt(kFmtColBackground);
+    }
+  }
+  if (deleted) tqfMmenumod::objectChanged(mCls, 0, -1);
+  return deleted;
+}
+
 bool tqfWndMod::paste(int32_t dv, int32_t dh) {
   std::string bytes;
   if (!clipboardget(kClipFields, bytes) || bytes.size() < 2) return false;
@@ -680,6 +775,7 @@ bool tqfWndMod::paste(int32_t dv, int32_t dh) {
   if (count == 0 || bytes.size() <= head) return false;
   std::vector<short> lines;
   for (size_t k = 0; k < count; ++k) lines.push_back(static_cast<short>(get16(2 + 2 * k)));
+  // The design as it was copied.
   handle h;
   if (!h.alloc(static_cast<int64_t>(bytes.size() - head))) return false;
   std::memcpy(h.data(), bytes.data() + head, bytes.size() - head);
@@ -691,59 +787,44 @@ bool tqfWndMod::paste(int32_t dv, int32_t dh) {
     short err = 0;
     appfmt from(h, mCls.app, kFmtWindow, &err);
     classholder c(mCls);
-    if (err != 0 || c.get() == nullptr) {
-      h.alloc(0);
-      return false;
-    }
-    appfmt& fmt = *c.get();
-    std::vector<short> made(lines.size(), 0);
-    for (size_t k = 0; k < lines.size(); ++k) {
-      crbtype* model = wrrec::recordof(from, lines[k], 0);
-      if (model == nullptr) continue;
-      const short n = fmt.insertfld(0);
-      if (n == 0) break;
-      made[k] = n;
-      fmt.setfldident(n, wrrec::newident(fmt));
-      short rerr = 0;
-      auto* row = new crbtype(model, rerr);
-      if (rerr != 0) {
-        delete row;
-        continue;
-      }
-      row->setlong(convrec::kObjTop, row->getlong(convrec::kObjTop) + dv);
-      row->setlong(convrec::kObjLeft, row->getlong(convrec::kObjLeft) + dh);
-      // A container copied along holds its fields still; any other link
-      // goes: the field lies in the window.
-      const auto link = static_cast<short>(row->getlong(convrec::kObjLink) & 0xFFFF);
-      int32_t to = 0;
-      for (size_t j = 0; j < lines.size(); ++j)
-        if (lines[j] == link && j < k) to = made[j];
-      row->setlong(convrec::kObjLink, to);
-      fldval nested;
-      nested.setcrbptr(row, 1);
-      fmt.getfldcrb(n, 1)->putcval(n, kFldColDefinition, nested);
-      // The name it had, unless a field of the class has it.
-      str255 name;
-      from.getfldname(lines[k], name);
-      bool taken = name.empty();
-      for (short m = 1, last = fmt.getownfldcnt(); !taken && m <= last; ++m) {
-        if (m == n) continue;
-        str255 other;
-        fmt.getfldname(m, other);
-        taken = other.compare(name) == 0;
-      }
-      if (taken)
-        fmt.setdefaultfldname(n);
-      else
-        fmt.setfldname(n, name);
-      pasted.push_back(n);
-    }
-    fmt.setalt(kFmtColFields);
+    if (err == 0 && c.get() != nullptr) pasteCopy(from, lines, *c.get(), dv, dh, pasted);
   }
   h.alloc(0);
   if (pasted.empty()) return false;
   remake(pasted);
   return true;
+}
+
+void tqfWndMod::pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
+                          std::vector<int16_t>& pasted) {
+  // The lines copied, in their order in the class, each with an ident of
+  // its own and the name it had unless a field of the class has it.
+  std::vector<short> ordered(lines);
+  std::sort(ordered.begin(), ordered.end());
+  const short base = fmt.getownfldcnt();
+  for (short line : ordered) {
+    const short n = wrrec::copyOneLine(fmt, from, line);
+    if (n == 0) break;
+    pasted.push_back(n);
+  }
+  if (pasted.empty()) return;
+  // Numbered from 1 among themselves, a field links to a container copied
+  // along; any other link goes (the field lies in the window).
+  for (size_t k = 0; k < pasted.size(); ++k) {
+    crbtype* r = wrrec::recordof(fmt, pasted[k], 1);
+    if (r == nullptr) continue;
+    const int32_t link = r->getlong(convrec::kObjLink);
+    const auto at = std::find(ordered.begin(), ordered.end(), static_cast<short>(link & 0xFFFF));
+    const auto place = static_cast<int32_t>(at - ordered.begin()) + 1;
+    r->setlong(convrec::kObjLink, (link & 0xFFFF) != 0 && at != ordered.end() && place <= static_cast<int32_t>(pasted.size())
+                                      ? (link & ~0xFFFF) | place
+                                      : 0);
+  }
+  // The pasted containers hold their fields still; the rest lie in the
+  // window, placed by the offset.
+  resetObjLnks(fmt, base, 0, static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1), pasted.front());
+  adjRects(fmt, pasted.front(), qrect{dv, dh, dv, dh});
+  fmt.setalt(kFmtColFields);
 }
 
 void tqfWndMod::showNumbers(bool on) {
@@ -1181,10 +1262,44 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     snapAdjRect(reinterpret_cast<tqfld*>(extra), *reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam));
     return 1;
   }
+  if (msg == kMsgDesign && wParam == kDesignClear) {
+    doClear();
+    SetFileMenu();
+    return 1;
+  }
+  if (msg == kMsgDesign && wParam == kDesignDeleteLine) return deleteField(static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (msg == kMsgDesign && wParam == kDesignOpenMethods) {
+    // With an argument the one selected field's methods (a field, not a
+    // background object), else the class's.
+    if (lParam == 0) {
+      localCommand(kCmdClassMethods);
+      return 1;
+    }
+    const std::vector<tqfld*> chosen = selection();
+    if (chosen.size() != 1 || chosen.front()->udnumber() < 1 || chosen.front()->udnumber() >= kFirstBackground) {
+      bellp();
+      return 1;
+    }
+    designmenu::windowcommand(*this, kCmdFieldMethods);
+    return 1;
+  }
   return tqfWndopen::WndProc(h, msg, wParam, lParam, extra);
 }
 
 intptr_t tqfWndMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The File and Edit menus.
+  if (message == kMsgEditState && lParam != 0 && wParam == designmenu::kFileMenuKind) {
+    designmenu::setDesignFileMenu(*reinterpret_cast<FLDfileState*>(lParam), *this);
+    return 1;
+  }
+  if (message == kMsgEditState && lParam != 0 && wParam == designmenu::kEditMenuKind) {
+    designmenu::setDesignEditMenu(*reinterpret_cast<FLDeditFlags*>(lParam), *this);
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == designmenu::kFileMenuKind)
+    return designmenu::designFileCommand(*this, static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (message == kMsgEditCommand && wParam == designmenu::kEditMenuKind)
+    return designmenu::designEditCommand(*this, static_cast<int32_t>(lParam)) ? 1 : 0;
   // The standard messages every field hears reach the rulers too.
   if (message >= kStdMessage && message < 2 * kStdMessage) mRulers.hear(message, wParam, lParam);
   return tqfWndopen::WndProc(message, wParam, lParam);

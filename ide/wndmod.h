@@ -94,6 +94,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   void evenSpaceSelected(bool vertical);
   // Deletes the selected fields: true when any went.
   bool deleteSelected();
+  // The Edit menu's Clear: nothing while a selected field is locked;
+  // else the selection goes and the first field after it among its
+  // siblings that was not selected (else the last before it) is
+  // selected. True when anything went.
+  bool doClear();
   // The clipboard: the selected fields' records (copy), then deleted
   // (cut); paste adds the clipboard's fields with fresh idents and names
   // that do not clash, placed by offset (pixels) from where they were,
@@ -101,7 +106,27 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   bool copySelected();
   bool cutSelected();
   bool paste(int32_t offset) { return paste(offset, offset); }
+  // Whether the clipboard holds fields a paste takes.
+  static bool fieldsOnClipboard();
+  // Deletes the field or background object whose record has the ident:
+  // only its line goes (the fields after it are numbered again by the
+  // design); false when neither list has it.
+  bool deleteField(int32_t ident);
   bool paste(int32_t dv, int32_t dh);
+  // The container links (column 29's low word; its high word stays) of
+  // copy, made from source with a part of its records numbered from 1: a
+  // link to a field copied along names its number in the copy, any other
+  // becomes 0 (the record lies in the window).
+  static void resetObjLnks(appfmt& source, appfmt& copy);
+  // The records pasted into cls from object number objects and field
+  // number fields to the ends of their lists, from a copy numbered from
+  // 1: a link to a container of the copy moves on by base (the field
+  // count before the paste); a record of the copied window takes link.
+  static void resetObjLnks(appfmt& cls, short base, int32_t link, short objects, short fields);
+  // The records from first to the end of its list that lie in the window
+  // (those in a container stay) move by offset, side by side: the same
+  // value on opposite sides moves, different values size.
+  static void adjRects(appfmt& cls, short first, const qrect& offset);
   // The fields show their numbers (else their names).
   void showNumbers(bool on);
   bool numbersShown() const { return (mModFlags & kNumbersShown) != 0; }
@@ -200,6 +225,15 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   const locptype& designloc() const { return mLoc; }
 
  private:
+  // The fields of from (the design copied) at lines pasted into fmt,
+  // linked among themselves and placed by the offset: their numbers in
+  // pasted.
+  static void pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
+                        std::vector<int16_t>& pasted);
+  // The two ways a new field is made: from the store library's template
+  // of its type (0 when it has none) or with the defaults of its type.
+  int16_t templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized);
+  int16_t defaultField(appfmt& fmt, int32_t type, const qrect& r, bool sized, const compStoreEntry* component);
   static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
   void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);
   // A change of the field lists is one undo step: the design state before

@@ -430,6 +430,28 @@ int32_t newlineident(appfmt& fmt) {
   return most + 1;
 }
 
+short copyclassline(appfmt& tofmt, const fmtref& to, short before, appfmt& fromfmt, const fmtref& from,
+                    short source) {
+  if (tofmt.getfldcnt(0) >= kMostLines || source < 1 || source > fromfmt.getfldcnt(0)) return 0;
+  fldval row;
+  if (lsttype* list = fromfmt.getfldcrb(source, 0)) {
+    fldval* cell = nullptr;
+    list->getcvalp(source, kFldColDefinition, cell, 0);
+    if (cell != nullptr) row = *cell;
+  }
+  const int32_t ident = newlineident(tofmt);
+  const short n = tofmt.insertfld(before);
+  if (n == 0) return 0;
+  tofmt.setfldident(n, ident);
+  if (lsttype* target = tofmt.getfldcrb(n, 1)) target->putcval(n, kFldColDefinition, row);
+  tofmt.setdefaultfldname(n);
+  tofmt.setalt(kFmtColFields);
+  instfmt methods(to);
+  instfmt theirs(from);
+  methods.setfldprocs(n, theirs, source);
+  return n;
+}
+
 short addclassline(appfmt& fmt, const fmtref& cls, bool tool, tqitemref* item, short position, short first,
                    valpasstype& vp) {
   if (fmt.getfldcnt(0) >= kMostLines) return 0;

@@ -32,3 +32,11 @@ bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, sh
 // The ident a new line of fmt takes: one above every ident its lines have,
 // 1001 for the first.
 int32_t newlineident(appfmt& fmt);
+
+// Copies line source of class from (its record fromfmt) before line
+// before of class to (its record tofmt; 0: at the end) with what it holds
+// and its methods, an ident above every line's and a name of its own: the
+// new line's number, 0 when the class is full or the line cannot be made.
+// Nothing is saved.
+short copyclassline(appfmt& tofmt, const fmtref& to, short before, appfmt& fromfmt, const fmtref& from,
+                    short source);

@@ -276,18 +276,9 @@ int32_t tooleditor::copytool(tooleditor& from, int32_t position) {
     classholder c(mClass);
     classholder s(from.mClass);
     if (c.get() == nullptr || s.get() == nullptr || c->getfldcnt(0) >= kMostTools) return 0;
-    const short before = classplace(position);
-    ident = newlineident(*c.get());
-    const short n = c->insertfld(before);
+    const short n = copyclassline(*c.get(), mClass, classplace(position), *s.get(), from.mClass, source);
     if (n == 0) return 0;
-    c->setfldident(n, ident);
-    fldval row = definition(*s.get(), source);
-    if (lsttype* target = c->getfldcrb(n, 1)) target->putcval(n, kFldColDefinition, row);
-    c->setdefaultfldname(n);
-    c->setalt(kFmtColFields);
-    instfmt methods(mClass);
-    instfmt theirs(from.mClass);
-    methods.setfldprocs(n, theirs, source);
+    ident = c->getfldident(n);
   }
   if (!store(mClass)) return 0;
   fmtref(mClass).redrawmods(1);

@@ -16,6 +16,7 @@
 #include "core/util/keys.h"
 #include "fields/tqfld.h"
 #include "ide/tqcfmtref.h"
+#include "ide/tqffmtref.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
@@ -61,6 +62,20 @@ class designfx : public roottest::rootfx {
   designsvc svc;
   appservice* before = nullptr;
 };
+
+// The method editors open on a class, and closing them all.
+inline int methodeditorsopen(const fmtref& cls) {
+  int n = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->gnum == kEditMethods && classofwindow(w).app == cls.app && classofwindow(w).cls == cls.cls) n++;
+  return n;
+}
+inline void closemethodeditors(const fmtref& cls) {
+  for (tqfFmtref* at = nullptr; next(at, cls, 0, 1);) {
+    at->close();
+    at = nullptr;
+  }
+}
 
 // The editor E (found by E::find) of a new class of the host library.
 template <class E>

@@ -1,16 +1,29 @@
 // The menu class editor: lines added, retexted, moved and deleted in the
-// class, the menu installed for a trial and removed, and the window's
-// clicks and typing.
+// class, the menu installed for a trial and removed, the window's clicks
+// and typing, and the lines a class inherits with the context menu on
+// them.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/util/keys.h"
+#include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/tests/editorfx.h"
+#include "ide/tqcfmtref.h"
+#include "core/util/config.h"
+#include "library/appfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
+#include "menus/menutrack.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "ide/tqffmtref.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -127,6 +140,228 @@ TEST_F(MenuClassEditor, TheContextMenuFollowsTheEditor) {
   editor->setreadonly(true);
   EXPECT_FALSE(line(E::kCmdInsert)->enabled) << "read-only";
   EXPECT_FALSE(line(E::kCmdDelete)->enabled);
+}
+
+}  // namespace
+
+namespace {
+
+// A menu class with a superclass: its editor shows the superclass's lines
+// first (the inherited order left at its default), its own after them.
+class InheritedMenuLines : public MenuClassEditor {
+ protected:
+  void SetUp() override {
+    MenuClassEditor::SetUp();
+    base = newclass("mBase", kFmtMenu);
+    ASSERT_EQ(tqcFmtref(kEditMenu, fmtref{host.get(), base}).run(), 0);
+    tqfMenuEdit* above = tqfMenuEdit::find(fmtref{host.get(), base});
+    ASSERT_NE(above, nullptr);
+    ASSERT_EQ(above->insertLine(s("About")), 1);
+    ASSERT_EQ(above->insertLine(s("Help")), 2);
+    ASSERT_EQ(above->dosave(1), 0);
+    delete above;
+    ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+    // A class open in its editor keeps its superclass: it is given one
+    // with the editor closed, then opened again.
+    delete editor;
+    ASSERT_EQ(run("set n to $clib.$classes.mFile.$superclass.$assign('mBase')").n, 1);
+    ASSERT_EQ(tqcFmtref(kEditMenu, ref()).run(), 0);
+    editor = tqfMenuEdit::find(ref());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    delete tqfMenuEdit::find(fmtref{host.get(), base});
+    MenuClassEditor::TearDown();
+  }
+  std::string lines() {
+    std::string out;
+    for (short n = 1; n <= editor->linecount(); ++n)
+      out += (editor->lineinherited(n) ? "^" : "") + editor->linetext(n) + " ";
+    return out;
+  }
+  int32_t base = 0;
+};
+
+// The inherited lines show but refuse every change; own lines are
+// inserted, retexted, moved and deleted among them, the class keeping only
+// its own.
+TEST_F(InheritedMenuLines, TheInheritedLinesShowButDoNotChange) {
+  EXPECT_EQ(lines(), "^About ^Help Quit ");
+  EXPECT_FALSE(editor->setLineText(1, s("Info")));
+  EXPECT_FALSE(editor->deleteLine(2));
+  EXPECT_FALSE(editor->moveLine(1, 3));
+  EXPECT_EQ(lines(), "^About ^Help Quit ") << "nothing changed";
+  // A line inserted before an inherited line goes before the class's next
+  // own line; one past the end last.
+  EXPECT_EQ(editor->insertLine(s("Open"), 2), 3);
+  EXPECT_EQ(editor->insertLine(s("Close")), 5);
+  EXPECT_EQ(lines(), "^About ^Help Open Quit Close ");
+  ASSERT_TRUE(editor->moveLine(5, 3));
+  EXPECT_EQ(lines(), "^About ^Help Close Open Quit ");
+  ASSERT_TRUE(editor->setLineText(4, s("Open...")));
+  ASSERT_TRUE(editor->deleteLine(5));
+  EXPECT_EQ(lines(), "^About ^Help Close Open... ");
+  classholder own(ref());
+  ASSERT_NE(own.get(), nullptr);
+  EXPECT_EQ(own->getfldcnt(0), 2) << "the class holds its own lines only";
+}
+
+// On an inherited line the context menu offers its owner and no delete;
+// picked from the drawn menu (down to its fifth enabled line and Return),
+// the superclass opens in its own editor. On an own line the owner line is
+// disabled and the command beeps.
+TEST_F(InheritedMenuLines, TheContextMenuOpensTheClassThatOwnsALine) {
+  using E = tqfMenuEdit;
+  const auto state = [&](int32_t command) {
+    for (const E::contextline& l : editor->contextmenu())
+      if (l.command == command) return std::string(l.enabled ? "e" : "-");
+    return std::string("none");
+  };
+  editor->setcurrent(3);
+  EXPECT_EQ(state(E::kCmdOpenOwner) + state(E::kCmdDelete), "-e") << "an own line";
+  EXPECT_FALSE(editor->localCommand(E::kCmdOpenOwner));
+  EXPECT_EQ(E::find(fmtref{host.get(), base}), nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (int i = 0; i < 5; ++i) menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  const qrect second = E::linerect(2);
+  qpoint at{static_cast<int16_t>(second.top + 3), static_cast<int16_t>(second.left + 10)};
+  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->current(), 2) << "the line pressed became current";
+  EXPECT_EQ(state(E::kCmdOpenOwner) + state(E::kCmdDelete), "e-") << "an inherited line";
+  EXPECT_NE(E::find(fmtref{host.get(), base}), nullptr) << "the owner's editor opened";
+}
+
+// The editor with inherited lines in the designer's colour for them, and
+// its context menu as it pops up on an inherited line.
+TEST_F(InheritedMenuLines, TheInheritedLinesAndTheContextMenuAreDrawn) {
+  editor->setcurrent(3);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_inherited",
+                              golden::tolerance{8, 80}));
+  editor->setcurrent(1);
+  qmenu menu;
+  editor->buildContentMenu(menu);
+  const qpoint size = paintmenu(nullptr, menu.index(), -1);
+  ASSERT_GT(size.v, 0);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.h, size.v);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCwindow, surface);
+  paintmenu(dc, menu.index(), -1);
+  EXPECT_TRUE(golden::matches(dc, "menu_class_editor_context", golden::tolerance{8, 80}));
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_destroy(surface);
+  menu.close(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// F8 opens the class's methods, shift-F8 the current line's (nothing for
+// a line without a text); the quick typing option kept with the
+// window's setup is the next editor's.
+TEST_F(MenuClassEditor, F8OpensMethodsAndTheSetupIsKept) {
+  const auto methodsopen = [&] { return editortest::methodeditorsopen(ref()); };
+  const auto closemethods = [&] { editortest::closemethodeditors(ref()); };
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  ASSERT_EQ(editor->insertLine(str255()), 2);
+  const auto f8 = static_cast<vchar>(vkF1 + 7);
+  struct play {
+    const char* what;
+    short line;
+    bool shift;
+    int opened;
+  } const plays[] = {{"F8: the class's", 2, false, 1},
+                     {"shift-F8 on a line with a text", 1, true, 1},
+                     {"shift-F8 on a line without", 2, true, 0}};
+  for (const play& p : plays) {
+    closemethods();
+    editor->setcurrent(p.line);
+    EXPECT_TRUE(press(editor, f8, p.shift)) << p.what;
+    EXPECT_EQ(methodsopen(), p.opened) << p.what;
+  }
+  closemethods();
+  // Quick typing off, kept with the setup: the next editor has it off.
+  ASSERT_TRUE(editor->localCommand(tqfMenuEdit::kCmdQuickTyping));
+  ASSERT_TRUE(editor->localCommand(tqfMenuEdit::kCmdSaveSetup));
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditMenu, ref()).run(), 0);
+  editor = tqfMenuEdit::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_FALSE(editor->quickTyping());
+  // The next tests start from the defaults again.
+  CFGsetConfigLong(cfgMenuClassEditor, tqfMenuEdit::kItemQuickTyping, 1);
+  CFGsetConfigRect(cfgMenuClassEditor, qrect{0, 0, 0, 0});
+}
+
+// The File menu names the class; save and revert are there while the
+// class has changes not saved, and revert drops them.
+TEST_F(MenuClassEditor, TheFileMenuSavesAndReverts) {
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  ASSERT_EQ(editor->dosave(1), 0);
+  const auto state = [&] {
+    FLDfileState st;
+    EXPECT_EQ(editor->WndProc(1038, 1, reinterpret_cast<intptr_t>(&st)), 1);
+    return st;
+  };
+  EXPECT_EQ(state().flags & FLDfileState::kSave, 0);
+  EXPECT_EQ(std::string(state().save.view()), "Save menu mFile");
+  ASSERT_EQ(editor->insertLine(s("Close")), 2);
+  EXPECT_NE(state().flags & FLDfileState::kRevert, 0);
+  ASSERT_EQ(editor->WndProc(1039, 1, 3), 1) << "revert, the question answered yes";
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{4002}));
+  EXPECT_EQ(editor->linecount(), 1) << "the line not saved is gone";
+}
+
+}  // namespace
+
+namespace {
+
+// A line dragged from one menu editor and let go over the empty part of
+// another's window is copied to the end of that menu; within an editor it
+// moves before the line under the pointer, and onto itself it is refused.
+TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  const int32_t other = newclass("mEdit", kFmtMenu);
+  ASSERT_EQ(tqcFmtref(kEditMenu, fmtref{host.get(), other}).run(), 0);
+  tqfMenuEdit* second = tqfMenuEdit::find(fmtref{host.get(), other});
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->insertLine(s("Undo")), 1);
+  const auto send = [](tqfMenuEdit* e, unsigned long code, const void* arg) {
+    return e->dragDrop(e->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
+  };
+  const auto online = [](short n) {
+    const qrect r = tqfMenuEdit::linerect(n);
+    return qpoint{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
+  };
+  const auto onscreen = [](tqfMenuEdit* e, qpoint p) {
+    WNDmapWindowPoint(e->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  qpoint at = online(2);
+  ASSERT_TRUE(send(editor, kDragMayStart, &at));
+  FLDdragDrop drag;
+  drag.sourcefield = editor;
+  ASSERT_TRUE(send(editor, kDragSetType, &drag));
+  drag.current = onscreen(second, qpoint{300, 100});  // below its lines
+  ASSERT_TRUE(send(second, kDragCanDrop, &drag));
+  EXPECT_EQ(second->dropLine(), 0) << "the end of the menu";
+  ASSERT_TRUE(send(second, kDragDrop, &drag));
+  ASSERT_EQ(second->linecount(), 2);
+  EXPECT_EQ(second->linetext(2), "Quit");
+  EXPECT_EQ(editor->linecount(), 2) << "a copy leaves the source";
+  // Within the editor: line 2 before line 1; onto itself, refused.
+  at = online(2);
+  ASSERT_TRUE(send(editor, kDragMayStart, &at));
+  drag.current = onscreen(editor, online(2));
+  EXPECT_FALSE(send(editor, kDragCanDrop, &drag)) << "onto itself";
+  drag.current = onscreen(editor, online(1));
+  ASSERT_TRUE(send(editor, kDragCanDrop, &drag));
+  ASSERT_TRUE(send(editor, kDragDrop, &drag));
+  EXPECT_EQ(editor->linetext(1), "Quit");
+  EXPECT_EQ(editor->linetext(2), "New");
+  delete second;
 }
 
 }  // namespace

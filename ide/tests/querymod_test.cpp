@@ -1,6 +1,7 @@
 // The query class editor: columns drawn from a schema class's columns on
 // the empty row, their column, alias and description stored with the
-// checks of each, the extra query text, and deleting.
+// checks of each, the extra query text, deleting, and schema columns
+// dropped from a schema editor and the context menu.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,10 @@
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/querymod.h"
+#include "ide/schemamod.h"
+#include "library/classdir.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
 #include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -143,6 +148,54 @@ TEST_F(QueryClassEditor, TheExtraTextTakesSqlWordsAndQueryReferences) {
   tqitemref::getanumtext(77, item);
   ASSERT_FALSE(item.empty());
   EXPECT_EQ(editor->extraText(), "where id = @[" + std::string(item.view()) + ".qOther] ");
+}
+
+}  // namespace
+
+namespace {
+
+// A schema editor's row dropped on the query grid becomes a column drawn
+// from it before the row under the pointer; the query takes no drag from
+// another kind of field. Its context menu names the column with its
+// schema and opens that schema in its editor.
+TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
+  using E = tqfQueryMod;
+  int32_t schema = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(s("sContact"), schema, type, 1, 1));
+  const fmtref from{host.get(), schema};
+  ASSERT_EQ(tqfSchemaMod::open(from), 0);
+  tqfSchemaMod* source = tqfSchemaMod::find(from);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(editor->goodDragSource(source));
+  EXPECT_FALSE(editor->goodDragSource(editor)) << "not from a query editor";
+  // The schema's third row, then its first before it.
+  const std::string third = source->dragText(3), first = source->dragText(1);
+  ASSERT_TRUE(editor->doDrop(source, 3, 1));
+  ASSERT_TRUE(editor->doDrop(source, 1, 1));
+  ASSERT_EQ(editor->columncount(), 2);
+  int32_t icon = 0;
+  EXPECT_EQ(editor->getStartDragInfo(1, icon), first);
+  EXPECT_EQ(editor->getStartDragInfo(2, icon), third);
+  delete source;
+  qmenu menu;
+  ASSERT_EQ(editor->buildContextMenu(menu, 2), 1);
+  str255 text;
+  menu.gettext(E::kCmdDeleteColumn, text);
+  EXPECT_EQ("Delete column " + third, std::string(text.view()));
+  menu.close(0, 0);
+  // Open schema, for the menu's column, as the menu runs it.
+  const qrect r = editor->cellrect(2, E::kColAlias);
+  qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
+  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  tqfSchemaMod* opened = tqfSchemaMod::find(from);
+  EXPECT_NE(opened, nullptr) << "the schema's editor opened";
+  delete opened;
+  ASSERT_EQ(editor->buildContextMenu(menu, 0), 1);
+  EXPECT_EQ(menu.countlines(0), 1) << "only the window's setup";
+  menu.close(0, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The schema class editor: columns added on the empty row, renamed,
 // retyped, sized and flagged in their cells with the checks of each, the
-// server table name, deleting, and the window's typing.
+// server table name, deleting, the window's typing, and dragging columns
+// by their numbers and the context menu.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,11 @@
 #include <vector>
 
 #include "core/util/keys.h"
+#include "fields/flddrag.h"
 #include "ide/schemamod.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "platform/hwnd.h"
 #include "ide/tests/editorfx.h"
 #include "sql/schemafmt.h"
 
@@ -139,6 +144,91 @@ TEST_F(SchemaClassEditor, DraggedColumnsMoveWithinAndCopyBetweenEditors) {
   EXPECT_EQ(second->dropColumn(editor, 1, 1), 1295) << "a name the class has";
   EXPECT_EQ(names(second), (std::vector<std::string>{"city", "id"}));
   delete second;
+}
+
+}  // namespace
+
+namespace {
+
+// A drag through the drag messages as the field framework sends them: it
+// starts only from a row's number, carries the class and column names,
+// drops before the row under the pointer (the empty row: at the end) but
+// not onto the dragged row itself, marks the row it would drop on, and
+// is refused by a read-only class.
+TEST_F(SchemaClassEditor, ARowDraggedByItsNumberDropsBeforeTheRowUnderThePointer) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  const auto inside = [&](short row, short col) {
+    const qrect r = editor->cellrect(row, col);
+    return qpoint{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  };
+  const auto send = [&](unsigned long code, const void* arg) {
+    return editor->dragDrop(editor->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
+  };
+  qpoint at = inside(3, E::kColName);
+  EXPECT_FALSE(send(kDragMayStart, &at)) << "not from a cell";
+  at = inside(3, E::kColNumber);
+  ASSERT_TRUE(send(kDragMayStart, &at));
+  EXPECT_EQ(editor->dragSource(), 3);
+  FLDdragDrop drag;
+  drag.sourcefield = editor;
+  ASSERT_TRUE(send(kDragSetType, &drag));
+  str255 carried;
+  drag.getDragValue(0).getchar(carried, 0);
+  EXPECT_EQ(std::string(carried.view()), "sContact.city");
+  const auto over = [&](short row) {
+    qpoint p = inside(row, E::kColDesc);
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &p);
+    drag.current = p;
+    return send(kDragCanDrop, &drag);
+  };
+  EXPECT_FALSE(over(3)) << "onto itself";
+  EXPECT_TRUE(over(4)) << "the empty row";
+  EXPECT_EQ(editor->dropPosition(), 4);
+  ASSERT_TRUE(over(1));
+  ASSERT_TRUE(send(kDragShowFrame, &drag));
+  EXPECT_EQ(editor->feedbackRow(), 1);
+  ASSERT_TRUE(send(kDragHideFrame, &drag));
+  EXPECT_EQ(editor->feedbackRow(), 0);
+  ASSERT_TRUE(send(kDragDrop, &drag));
+  std::vector<std::string> names;
+  for (short n = 1; n <= editor->columncount(); ++n) names.push_back(editor->celltext(n, E::kColName));
+  EXPECT_EQ(names, (std::vector<std::string>{"city", "id", "name"}));
+  EXPECT_EQ(editor->dragSource(), 0);
+  editor->setreadonly(true);
+  at = inside(2, E::kColNumber);
+  ASSERT_TRUE(send(kDragMayStart, &at));
+  EXPECT_FALSE(over(1)) << "read-only";
+}
+
+// The context menu names the column under the press; its delete line
+// asks first (the question naming the column whole) and deletes it on
+// yes. On the empty row it only keeps the window's setup.
+TEST_F(SchemaClassEditor, TheContextMenuDeletesTheColumnUnderThePress) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "a_very_long_column_name_indeed"})
+    ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  qmenu menu;
+  ASSERT_EQ(editor->buildContextMenu(menu, 2), 1);
+  str255 text;
+  menu.gettext(E::kCmdDeleteColumn, text);
+  EXPECT_EQ(std::string(text.view()), "Delete column a_very_long_column_n...");
+  menu.close(0, 0);
+  ASSERT_EQ(editor->buildContextMenu(menu, 0), 1);
+  EXPECT_FALSE(menu.isenabled(E::kCmdDeleteColumn) || menu.getid(1) == E::kCmdDeleteColumn) << "no column";
+  EXPECT_EQ(menu.getid(1), tqfColumnMod::kCmdSaveConfig);
+  menu.close(0, 0);
+  // Down to the delete line and Return, over the second row.
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  const qrect r = editor->cellrect(2, E::kColDesc);
+  qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{14255}));
+  ASSERT_EQ(editor->columncount(), 1);
+  EXPECT_EQ(editor->celltext(1, E::kColName), "id");
+  EXPECT_FALSE(editor->deleteColumn()) << "the menu's column is gone with its run";
 }
 
 }  // namespace

@@ -247,18 +247,8 @@ TEST_F(ToolbarClassEditor, PressesAndKeysReachTheDesign) {
 TEST_F(ToolbarClassEditor, KeysAndDoubleClicksOpenMethods) {
   add(1);
   add(1, kToolSeparator);
-  const auto methodsopen = [&] {
-    int n = 0;
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-      if (w->gnum == kEditMethods && classofwindow(w).cls == cls) n++;
-    return n;
-  };
-  const auto closemethods = [&] {
-    for (tqfFmtref* at = nullptr; next(at, ref(), 0, 1);) {
-      at->close();
-      at = nullptr;
-    }
-  };
+  const auto methodsopen = [&] { return editortest::methodeditorsopen(ref()); };
+  const auto closemethods = [&] { editortest::closemethodeditors(ref()); };
   const int32_t button = design().tools()[0].unique, separator = design().tools()[1].unique;
   const auto f8 = static_cast<vchar>(vkF1 + 7);
   struct play {

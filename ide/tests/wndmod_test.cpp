@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,12 +22,16 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
+#include "engine/tests/progfolder.h"
 #include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
+#include "ide/designmenu.h"
+#include "menus/menumsg.h"
+#include "fields/editcmds.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -36,6 +41,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/clipboard.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
 #include "platform/oswindow.h"
@@ -44,6 +50,7 @@
 #include "platform/wndevents.h"
 #include "engine/notation/attcodes.h"
 #include "ide/fieldorder.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "fields/tblconvert.h"
@@ -337,6 +344,240 @@ TEST_F(WindowClassEditor, ADoubleClickedStoreTileAddsItsField) {
   EXPECT_EQ(place(4).top, 15);
   EXPECT_EQ(place(4).left, 10);
   delete store;
+}
+
+// Fields pasted with their container keep their link to it, under its
+// new number, and their place in it; the
+// container and the fields whose container stayed behind lie in the
+// window, moved by the offset.
+TEST_F(WindowClassEditor, PastedFieldsFollowTheirContainer) {
+  run("Do $clib.$classes.Form.$objs.$add(kGroupBox,10,200,120,160)");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    for (const auto& [n, link] : std::vector<std::pair<short, int32_t>>{{2, 4}, {3, 4}}) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      r->setlong(convrec::kObjLink, link);
+      r->setlong(convrec::kObjTop, 20);
+      r->setlong(convrec::kObjLeft, 20);
+    }
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  ASSERT_EQ(editor->fieldof(2)->parent(), editor->fieldof(4));
+  const auto pasted = [&](std::vector<int16_t> numbers) {
+    editor->selectAll(false);
+    for (int16_t n : numbers) designsel::selectField(editor, editor->fieldof(n), true);
+    EXPECT_TRUE(editor->copySelected());
+    EXPECT_TRUE(editor->paste(8));
+    editor->dosave(0);
+  };
+  const auto row = [&](short n) {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), n);
+    return std::to_string(r->getlong(convrec::kObjLink)) + "@" + std::to_string(r->getlong(convrec::kObjTop)) + "," +
+           std::to_string(r->getlong(convrec::kObjLeft));
+  };
+  pasted({4, 2});
+  ASSERT_EQ(fieldcount(), 6);
+  EXPECT_EQ(row(5), "6@20,20") << "the field, in the pasted box";
+  EXPECT_EQ(row(6), "0@18,208") << "the box, moved";
+  pasted({3});
+  ASSERT_EQ(fieldcount(), 7);
+  EXPECT_EQ(row(7), "0@28,28") << "its box stayed behind: in the window, moved";
+  EXPECT_EQ(row(3), "4@20,20") << "the field copied keeps its link";
+}
+
+// Relinking pasted records: a link into the copy moves on by the count
+// before the paste, its high word kept; a record of the copied window
+// takes the link given; records before the paste stay.
+TEST_F(WindowClassEditor, PastedLinksMoveOnByTheCountBefore) {
+  classholder c(ref());
+  ASSERT_NE(c.get(), nullptr);
+  appfmt& fmt = *c.get();
+  wrrec::recordof(fmt, 1, 1)->setlong(convrec::kObjLink, 2);
+  wrrec::recordof(fmt, 2, 1)->setlong(convrec::kObjLink, 0x30001);
+  wrrec::recordof(fmt, 3, 1)->setlong(convrec::kObjLink, 0);
+  tqfWndMod::resetObjLnks(fmt, 10, 0x50007, static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1), 2);
+  EXPECT_EQ(record(fmt, 1)->getlong(convrec::kObjLink), 2) << "before the paste";
+  EXPECT_EQ(record(fmt, 2)->getlong(convrec::kObjLink), 0x3000B);
+  EXPECT_EQ(record(fmt, 3)->getlong(convrec::kObjLink), 0x50007);
+}
+
+// Moving records by an offset: those in the window move (a line's end
+// point with it, a height in text lines kept), those in a container stay.
+TEST_F(WindowClassEditor, OnlyTheRecordsInTheWindowMove) {
+  classholder c(ref());
+  ASSERT_NE(c.get(), nullptr);
+  appfmt& fmt = *c.get();
+  {
+    // A line from (5, 6) to (35, 46).
+    const short n = static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1);
+    ASSERT_NE(fmt.getfldcrb(n, 1), nullptr);
+    locptype at;
+    at.setfref(host.get(), 0);
+    wrrec::setdefaultfieldvalues(*wrrec::recordof(fmt, n, 1), tqbobj::kLine, 0, qrect{5, 6, 35, 46}, at, false);
+  }
+  wrrec::recordof(fmt, 2, 1)->setlong(convrec::kObjLink, 1);
+  wrrec::recordof(fmt, 3, 1)->setlong(convrec::kObjHeight, 0xFFFE);  // two text lines
+  const auto place = [&](short n) {
+    crbtype* r = record(fmt, n);
+    std::string out;
+    for (short col : {convrec::kObjTop, convrec::kObjLeft, convrec::kObjWidth, convrec::kObjHeight})
+      out += std::to_string(static_cast<int16_t>(r->getlong(col))) + " ";
+    return out;
+  };
+  const std::string inside = place(2);
+  tqfWndMod::adjRects(fmt, 1, qrect{5, 3, 15, 13});
+  EXPECT_EQ(place(1), "18 30 110 30 ") << "moved and sized";
+  EXPECT_EQ(place(2), inside) << "in a container";
+  EXPECT_EQ(place(3), "95 63 110 -2 ") << "its height in lines kept";
+  // The line's end point (columns 6 and 7) moves as its start does.
+  crbtype* line = record(fmt, kFirstBackground + 1);
+  ASSERT_NE(line, nullptr);
+  std::vector<int32_t> before;
+  for (short col : {convrec::kObjTop, convrec::kObjLeft, convrec::kObjWidth, convrec::kObjHeight})
+    before.push_back(line->getlong(col));
+  tqfWndMod::adjRects(fmt, kFirstBackground + 1, qrect{5, 3, 5, 3});
+  EXPECT_EQ(line->getlong(convrec::kObjTop), before[0] + 5);
+  EXPECT_EQ(line->getlong(convrec::kObjLeft), before[1] + 3);
+  EXPECT_EQ(line->getlong(convrec::kObjWidth), before[2] + 3) << "its right end";
+  EXPECT_EQ(line->getlong(convrec::kObjHeight), before[3] + 5) << "its bottom end";
+}
+
+// A field of a type the store library holds a template of takes the
+// template's properties where it is drawn (its size the template's unless
+// one is drawn); a type without a template has its defaults.
+TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
+  enginetest::progfolder prog("wndstore");
+  constexpr uint32_t kTemplateColour = 0x123456;
+  {
+    auto lib = make("store.lbs");
+    int32_t defs = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("_Window fields", kCsetNative), kFmtWindow, defs), 0);
+    ASSERT_EQ(classdir(lib.get()).setflag(defs, kCSTflagDefinition), 0);
+    {
+      classholder c(fmtref{lib.get(), defs});
+      ASSERT_NE(c.get(), nullptr);
+      gInitialNewForm(*c.get());
+      const short n = c->insertfld(0);
+      ASSERT_EQ(n, 1);
+      c->setfldident(n, wrrec::newident(*c.get()));
+      locptype at;
+      at.setfref(lib.get(), 0);
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      wrrec::setdefaultfieldvalues(*r, kPushButton, 0, qrect{0, 0, 29, 119}, at, false);
+      r->setlong(convrec::kObjForeground, kTemplateColour);
+      c->setfldname(n, str255("OkButton", kCsetNative));
+      c->setalt(kFmtColFields);
+    }
+    ASSERT_EQ(lib->save(defs, nullptr), 0);
+    lib->close();
+  }
+  std::filesystem::copy_file(path("store.lbs"), prog.dir / "compstore.lbs");
+  gCSTlibrary = new CSTlibrary();
+  ASSERT_NE(gCSTlibrary->library(), nullptr);
+  fmtref source;
+  short number = 0;
+  ASSERT_TRUE(compStoreTemplate(kPushButton, source, number));
+  EXPECT_EQ(number, 1);
+  EXPECT_FALSE(compStoreTemplate(kListBox, source, number)) << "no list there";
+  const int16_t plain = editor->newField(kPushButton, qrect{40, 60, 49, 69}, false);
+  const int16_t sized = editor->newField(kPushButton, qrect{100, 60, 119, 139}, true);
+  const int16_t entry = editor->newField(kListBox, qrect{140, 60, 159, 139}, true);
+  ASSERT_NE(plain * sized * entry, 0);
+  {
+    classholder c(ref());
+    const auto shown = [&](int16_t n) {
+      crbtype* r = record(*c.get(), n);
+      std::string out = r->getlong(convrec::kObjForeground) == kTemplateColour ? "template " : "default ";
+      for (short col : {convrec::kObjTop, convrec::kObjLeft, convrec::kObjWidth, convrec::kObjHeight})
+        out += std::to_string(r->getlong(col)) + " ";
+      return out;
+    };
+    EXPECT_EQ(shown(plain), "template 40 60 120 30 ");
+    EXPECT_EQ(shown(sized), "template 100 60 80 20 ");
+    EXPECT_EQ(shown(entry).substr(0, 8), "default ");
+    EXPECT_NE(c->getfldident(plain), c->getfldident(sized)) << "each its own ident";
+    str255 name;
+    c->getfldname(plain, name);
+    EXPECT_NE(std::string(name.view()), "OkButton") << "a default name of the class";
+  }
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
+}
+
+// The File menu names the class on save and revert (enabled while the
+// class has changes not saved) and the selection on print; the Edit menu
+// follows the selection and the clipboard.
+TEST_F(WindowClassEditor, TheFileAndEditMenusFollowTheClassAndTheSelection) {
+  const auto file = [&] {
+    FLDfileState state;
+    EXPECT_EQ(editor->WndProc(kMsgEditState, designmenu::kFileMenuKind, reinterpret_cast<intptr_t>(&state)), 1);
+    return state;
+  };
+  const auto edit = [&] {
+    FLDeditFlags flags;
+    EXPECT_EQ(editor->WndProc(kMsgEditState, designmenu::kEditMenuKind, reinterpret_cast<intptr_t>(&flags)), 1);
+    std::string out;
+    for (int32_t k : {FLDeditFlags::kUndo, FLDeditFlags::kCut, FLDeditFlags::kPaste, FLDeditFlags::kCopy,
+                      FLDeditFlags::kClear, FLDeditFlags::kSelectAll})
+      out += flags.on[k] ? "1" : "0";
+    return out;
+  };
+  const auto endsWith = [](const str255& text, const std::string& tail) {
+    const std::string t(text.view());
+    return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  ASSERT_EQ(editor->dosave(1), 0);
+  // No fields on the clipboard yet (an earlier test may have left some).
+  ASSERT_TRUE(clipboardclear() && clipboardfinish());
+  FLDfileState state = file();
+  EXPECT_EQ(state.flags & (FLDfileState::kSave | FLDfileState::kRevert), 0) << "nothing to save";
+  EXPECT_NE(state.flags & FLDfileState::kPrint, 0);
+  EXPECT_TRUE(endsWith(state.save, " Form")) << std::string(state.save.view());
+  EXPECT_TRUE(endsWith(state.revert, " Form"));
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  EXPECT_TRUE(endsWith(file().print, " " + name(2))) << "one selected: its name";
+  designsel::selectField(editor, editor->fieldof(3), true);
+  EXPECT_TRUE(endsWith(file().print, " the selection"));
+  EXPECT_EQ(edit(), std::string(editor->canUndo() ? "1" : "0") + "10111") << "cut, copy, clear; nothing to paste";
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 4), 1) << "copy";
+  EXPECT_EQ(edit().substr(1), "11111");
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 3), 1) << "paste";
+  EXPECT_EQ(fieldcount(), 5);
+  EXPECT_NE(file().flags & FLDfileState::kSave, 0) << "changed";
+  editor->selectAll(false);
+  EXPECT_EQ(edit().substr(1), "01001") << "nothing selected";
+}
+
+// Clear takes the selection away and selects the field after it that
+// was not selected, else the one before; a locked field in the selection
+// stops it. A field's record line goes by its ident (design message 61).
+TEST_F(WindowClassEditor, ClearSelectsTheNextFieldAndLocksStopIt) {
+  const std::string third = name(3);
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, designmenu::kEditMenuKind, 5), 1);
+  ASSERT_EQ(fieldcount(), 2);
+  ASSERT_EQ(editor->selection().size(), 1u);
+  EXPECT_EQ(editor->selection().front(), editor->fieldof(2));
+  EXPECT_EQ(name(2), third) << "the field after it";
+  ASSERT_TRUE(editor->doClear());
+  ASSERT_EQ(editor->selection().size(), 1u);
+  EXPECT_EQ(editor->selection().front(), editor->fieldof(1)) << "none after: the one before";
+  editor->fieldof(1)->setdesignlook(tqfld::kLookLocked, true);
+  EXPECT_FALSE(editor->doClear()) << "locked";
+  EXPECT_EQ(fieldcount(), 1);
+  int32_t ident = 0;
+  {
+    classholder c(ref());
+    ident = c->getfldident(1);
+  }
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, 12345, 0), 0u) << "no such ident";
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, static_cast<unsigned long>(ident), 0), 1u);
+  EXPECT_EQ(fieldcount(), 0);
 }
 
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {

@@ -25,6 +25,7 @@
 #include "fields/tqfpush.h"
 #include "ide/designsel.h"
 #include "ide/propinsp.h"
+#include "ide/tests/display/designdisplay.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
 #include "library/inherit.h"
@@ -174,30 +175,10 @@ class DesignOnTheDisplay : public roottest::rootfx {
     std::error_code ec;
     std::filesystem::remove_all(config, ec);
   }
-  // Lets the window's events go by for a while.
-  static void settle(std::chrono::milliseconds how) {
-    const auto until = std::chrono::steady_clock::now() + how;
-    while (std::chrono::steady_clock::now() < until) pass(20);
-  }
-  // One turn of the program's loop: the display's events, then what they
-  // left on the stacks.
-  static void pass(int32_t waitms) {
-    wndevents::dispatchEvents(waitms);
-    while (eventpass()) {
-    }
-  }
-  // Runs the events while the user's thread plays.
+  static void settle(std::chrono::milliseconds how) { designdisplay::settle(how); }
   template <class F>
   void play(F user) {
-    bool done = false;
-    std::thread t([&] {
-      user();
-      done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done && std::chrono::steady_clock::now() < until) pass(20);
-    t.join();
-    settle(300ms);
+    designdisplay::play(user);
   }
   qrect place(int16_t n) {
     qrect r{};

@@ -1,0 +1,108 @@
+// The component store library's templates: the fields of its component
+// definition classes that new fields of their types are made from, and
+// the temporary class holding one of them that a design pastes.
+
+#include <string>
+
+#include "core/data/crbtype.h"
+#include "core/text/strxxx.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "ide/compstore.h"
+#include "ide/wndmod.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "plugins/cstlibrary.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+// The names of the component definition classes (up to the first empty
+// one); the first names the window fields'.
+constexpr int32_t kResDefinitionNames = 15640, kMostDefinitionNames = 10;
+
+bool named(const str255& name) {
+  for (int32_t k = 0; k < kMostDefinitionNames; ++k) {
+    str255 text;
+    rstr(kResDefinitionNames + k, text, kCsetNative);
+    if (text.empty()) return false;
+    if (text.compare(name) == 0) return true;
+  }
+  return false;
+}
+
+// The first field of a type in class cls of the store library (0: none).
+short fieldoftype(const fmtref& cls, int32_t fieldtype) {
+  classholder c(cls);
+  if (c.get() == nullptr) return 0;
+  for (short n = 1, count = c->getownfldcnt(); n <= count; ++n)
+    if (crbtype* r = wrrec::recordof(*c.get(), n, 0); r != nullptr && r->getlong(convrec::kObjType) == fieldtype)
+      return n;
+  return 0;
+}
+
+}  // namespace
+
+bool compStoreTemplate(int32_t fieldtype, fmtref& cls, short& number) {
+  cls = fmtref{};
+  number = 0;
+  tqappfileStd* store = gCSTlibrary != nullptr ? tqappfileStd::openstore(gCSTlibrary->library()) : nullptr;
+  if (store == nullptr) return false;
+  // The named classes first, then the others, each in library order.
+  classdir dir(store);
+  for (const bool wantnamed : {true, false}) {
+    int32_t at = 0;
+    fmtty kind = 0;
+    while (dir.nextid(at, kind)) {
+      if (kind != kFmtWindow || (dir.getflag(at) & kCSTflagDefinition) == 0) continue;
+      str255 name;
+      dir.getname(at, name);
+      if (named(name) != wantnamed) continue;
+      const fmtref candidate{gCSTlibrary->library(), at};
+      if (const short n = fieldoftype(candidate, fieldtype)) {
+        cls = candidate;
+        number = n;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+fmtref getCompStoreFmtField(const fmtref& cls, short number) {
+  ownedhandle data;
+  if (cls.app == nullptr || cls.getbinary(data.h) != 0) return {};
+  fmtref temp{cls.app, 0};
+  if (temp.createtemp(data.h, nullptr, nullptr) != 0 || temp.cls == 0) return {};
+  bool made = false;
+  {
+    classholder t(temp), source(cls);
+    if (t.get() != nullptr && source.get() != nullptr) {
+      for (short n = t->getownfldcnt(); n >= 1; --n) t->deletefld(n);
+      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == 1;
+      // A container the field lies in stays behind: it lies in the window.
+      if (made) tqfWndMod::resetObjLnks(*source.get(), *t.get());
+    }
+  }
+  if (!made) {
+    releaseCompStoreFmtField(temp);
+    return {};
+  }
+  return temp;
+}
+
+void releaseCompStoreFmtField(const fmtref& temp) {
+  if (temp.cls == 0 || !tqappfile::isvalid(temp.app)) return;
+  temp.app->unload(temp.cls);
+  temp.app->release(temp.cls);
+}
+
+short pasteCompStoreField(const fmtref& entryClass, appfmt& target) {
+  classholder entry(entryClass);
+  if (entry.get() == nullptr || entry->getownfldcnt() < 1) return 0;
+  return wrrec::copyOneLine(target, *entry.get(), 1, wrrec::stylemode::takenback);
+}
