@@ -896,13 +896,18 @@ void tqfPropertyInspector::editcurrent() {
   EXTCompItem* library = nullptr;
   EXTCompElement* element = nullptr;
   const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
+  // A component's set property: a set list of the component's constants.
+  short setfirst = 0, setlast = 0;
+  const bool componentset = p.anum < 0 && componentevents(component, shown, library, element) &&
+                            componentsetrange(library, p.anum, setfirst, setlast);
   // A remote form class's events line is a set of the form's events.
   const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
   const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
   if (short first = 0, last = 0;
-      (events || formevents || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr &&
-      list->haswindow()) {
+      (events || formevents || componentset || setlistrange(p.anum, first, last)) && p.assignable &&
+      shown != nullptr && list->haswindow()) {
     if (formevents) first = last = popupProperties::kRangeFormEvents;
+    if (componentset) first = setfirst, last = setlast;
     // Sets of constants or bits, and a component's events, are checked in
     // a list under the line as wide as the rest of the inspector's list.
     const qrect cell = list->valuecellonscreen(list->current());

@@ -13,6 +13,7 @@
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
 
+class EXTCompItem;
 class fldval;
 class tqappfile;
 class tqfCheckBoxList;
@@ -166,6 +167,10 @@ class popupProperties : public popupProp {
 // The range of constants (or the bits, 400) an attribute's set list
 // offers; false for an attribute without one.
 bool setlistrange(short attribute, short& first, short& last);
+// The constants a component's set property (anum: minus its line) offers:
+// the numbers of its first and last constant; false for a property that
+// is no set or whose component gives no range.
+bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last);
 
 // The drop-style pop-up: "any field" first; checking it unchecks every
 // other line, checking any other line unchecks the last.
