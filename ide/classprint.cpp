@@ -274,11 +274,15 @@ void fmtPrintClass::typedetails(const finfotype& info, tqappfile* lib, const str
 // ---------------------------------------------------------------------------
 // Properties
 
-int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumber, uchar objectProps) {
+int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumber, uchar objectProps,
+                                       const fmtref* of) {
   columns(fieldNumber == 0 ? kClassPropsHeadings : kFieldPropsHeadings, kPropsLayout);
+  const fmtref cls = of != nullptr ? *of : mClass;
+  locptype where = mLoc;
+  if (of != nullptr) where.setfref(of->app, of->cls);
   std::unique_ptr<tqitemref> item(fieldNumber == 0
-                                      ? static_cast<tqitemref*>(tqiAppfmt::make(mLoc, mClass, mType, nullptr, 0))
-                                      : static_cast<tqitemref*>(tqiAppfmtobj::make(mLoc, mClass, mType, fieldNumber,
+                                      ? static_cast<tqitemref*>(tqiAppfmt::make(where, cls, mType, nullptr, 0))
+                                      : static_cast<tqitemref*>(tqiAppfmtobj::make(where, cls, mType, fieldNumber,
                                                                                    objectProps, nullptr, 0)));
   if (!item) return 0;
   struct entry {
@@ -313,7 +317,7 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     // The appearance and a font by its position read as their full value.
     const short selector =
         e.anum == kAnumAppearance || gGetPropsRow(e.anum).opcode == Properties::kOpFontByPosition ? kFullValue : 0;
-    item->value(e.anum, selector, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
+    item->value(e.anum, selector, 0, where, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
     str255 shown;
     propertytext(e.anum, value, shown);
     return text(shown, static_cast<int16_t>(column + 1));

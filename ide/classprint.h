@@ -61,7 +61,10 @@ class fmtPrintClass : public printClass {
   // The properties of the class (field 0) or of one of its fields, from a
   // zero-terminated list of attribute numbers, sorted by name in two
   // halves side by side.
-  int32_t printProperties(const short* attributes, short fieldNumber, uchar objectProps);
+  // of: the class that defines the field when it is not the printed
+  // class (a superclass's background object).
+  int32_t printProperties(const short* attributes, short fieldNumber, uchar objectProps,
+                          const fmtref* of = nullptr);
   // One group of the class's variables (121 class, 125 task, 126
   // instance) under the heading that titleResource names.
   int32_t printVariables(int32_t kind, int32_t titleResource);

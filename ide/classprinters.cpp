@@ -19,12 +19,14 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -102,6 +104,9 @@ constexpr short kBackgroundObjectProps[] = {441, 401, 402, 403, 404, 0};
 // The design field kinds that stand for background objects of windows and
 // remote forms, and of reports.
 constexpr int32_t kDesignBobjKinds[] = {1064, 1076};
+// A superclass's background object keeps its number there and, from bit
+// 16, how many classes up it is defined.
+constexpr int32_t kInheritedRecordMask = 0xFFFF, kInheritedLevelShift = 16;
 constexpr short kReportObjectProps[] = {1, 441, 443, 0};
 
 str255 rtext(int32_t n) {
@@ -208,8 +213,6 @@ int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
 }
 
 int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
-  str255 classname;
-  cls().getfullname(classname);
   for (tqfld* child = parent->firstchild(); child != nullptr; child = child->nextsibling()) {
     const bool object = std::find(std::begin(kDesignBobjKinds), std::end(kDesignBobjKinds), child->kind()) !=
                         std::end(kDesignBobjKinds);
@@ -217,16 +220,30 @@ int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
       if (const int32_t err = printSelectedBackgroundObjects(child)) return err;
       continue;
     }
-    // The class's own objects (a superclass's go by a record of their own).
-    if (!child->isdesignselected() || child->fieldnumber() <= kFirstBackground) continue;
-    const auto number = static_cast<short>(child->fieldnumber() - kFirstBackground);
-    str255 title = rtext(kObjectTitle), full(classname);
+    if (!child->isdesignselected()) continue;
+    // A superclass's object is that class's, by its number there.
+    fmtref of = cls();
+    short number = 0;
+    const auto* wrapper = dynamic_cast<const tqfBobj*>(child);
+    const int32_t inheritance = wrapper != nullptr && wrapper->object() != nullptr ? wrapper->object()->inheritance : 0;
+    if (inheritance != 0) {
+      number = static_cast<short>(inheritance & kInheritedRecordMask);
+      for (int32_t level = inheritance >> kInheritedLevelShift; level > 0 && of.app != nullptr; --level)
+        of = superof(of);
+      if (of.app == nullptr) continue;
+    } else {
+      if (child->fieldnumber() <= kFirstBackground) continue;
+      number = static_cast<short>(child->fieldnumber() - kFirstBackground);
+    }
+    str255 title = rtext(kObjectTitle), full;
+    of.getfullname(full);
     full.concat(".", kCsetNative);
     full.concat(std::to_string(number).c_str(), kCsetNative);
     title.insertstr(full);
-    setInheritedStyles(0, kTitleSpec);
+    setInheritedStyles(inheritance != 0 ? 1 : 0, kTitleSpec);
     int32_t err = setFmtTitle(&title);
-    if (err == 0) err = printProperties(kBackgroundObjectProps, number, 1);
+    if (err == 0) err = printProperties(kBackgroundObjectProps, number, 1, inheritance != 0 ? &of : nullptr);
+    setInheritedStyles(0, kTitleSpec);
     if (err != 0) return err;
   }
   return 0;

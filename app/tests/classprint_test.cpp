@@ -851,6 +851,15 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   expectpage(slurp(out), want);
 }
 
+// A class editor's design window, whose fields the tests select.
+struct designwindow final : tqwfld {
+  designwindow() : tqwfld(9992) {
+    setWind(new tqwnd(this, qrect{20, 20, 219, 319}, 0, 0));
+    setupInWindow();
+  }
+  ~designwindow() override { deleteownwindow(this); }
+};
+
 // Printing the selected objects of a window's design prints each selected
 // field alone, under the class's full name and its own name, with its
 // properties; a field not selected prints nothing.
@@ -868,14 +877,7 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
     ASSERT_EQ(host->save(window, nullptr), 0);
   }
   // A design window with the two fields, the second selected.
-  struct design final : tqwfld {
-    design() : tqwfld(9992) {
-      setWind(new tqwnd(this, qrect{20, 20, 219, 319}, 0, 0));
-      setupInWindow();
-    }
-    ~design() override { deleteownwindow(this); }
-  };
-  auto* top = new design;
+  auto* top = new designwindow;
   for (short n = 1; n <= 2; ++n) {
     FLDcreateStruct c = panerecord(top, n, qrect{10 * n, 10, 10 * n + 8, 100}, 0);
     auto* f = new tqfEdit(&c);
@@ -935,6 +937,64 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
   EXPECT_EQ(valueof("$top"), "132") << after;
   EXPECT_EQ(valueof("$left"), "40") << after;
   EXPECT_EQ(valueof("$fieldtype"), std::to_string(tqbobj::kRect)) << after;
+  delete top;
+}
+
+// A selected background object of a subclass's design that the superclass
+// defines prints as that class's object, under its number there, in the
+// inherited style.
+TEST_F(ClassPrint, ASuperclasssBackgroundObjectPrintsAsThatClasssObject) {
+  const int32_t base = add("Base", kFmtWindow);
+  const int32_t sub = add("Sub", kFmtWindow);
+  fldval named;
+  named.setchar(str255("Base", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, named), 0);
+  const auto rect = [](crbtype& r) {
+    r.setlong(convrec::kObjType, tqbobj::kRect);
+    r.setlong(convrec::kObjLeft, 30);
+    r.setlong(convrec::kObjTop, 140);
+    r.setlong(convrec::kObjWidth, 40);
+    r.setlong(convrec::kObjHeight, 20);
+  };
+  {
+    classholder c(fmtref{host.get(), base});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + 1);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 301);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    rect(*record);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(1, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(base, nullptr), 0);
+  }
+  ASSERT_EQ(superof(fmtref{host.get(), sub}).cls, base);
+  auto* top = new designwindow;
+  short err = 0;
+  crbtype own(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  rect(own);
+  // As the subclass's design shows it: the superclass's record 1, one
+  // class up.
+  constexpr int16_t kSuperRecord = 0x4000;
+  tqfBobj* shown = tqfBobj::makedesignfld(top, &own, host.get(), kSuperRecord, 1 + (1 << 16));
+  ASSERT_NE(shown, nullptr);
+  shown->state(2) |= tqfld::kState2Selected;
+  EXPECT_TRUE(fmtprint::printSelectedObjects(fmtref{host.get(), sub}, top, 0));
+  const std::string text = slurp(out);
+  const size_t object = text.find("object " + fullname(base) + ".1");
+  ASSERT_NE(object, std::string::npos) << text;
+  EXPECT_EQ(text.find("object " + fullname(sub)), std::string::npos) << text;
+  const std::string after = text.substr(object);
+  const size_t at = after.find("$top ");
+  ASSERT_NE(at, std::string::npos) << after;
+  const size_t start = after.find_first_not_of(' ', at + 4);
+  EXPECT_EQ(after.substr(start, after.find_first_of(" \n", start) - start), "140") << after;
   delete top;
 }
 
