@@ -33,6 +33,8 @@
 #include "library/printclass.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/gdi.h"
+#include "print/prihdc.h"
 #include "print/prijob.h"
 
 namespace {
@@ -40,6 +42,11 @@ namespace {
 // Titles: "$ $" takes the kind text (kKindText + type for types 1 to 13,
 // kKindTextRemote + type for 32 to 34) and the class's full name.
 constexpr int32_t kTitleText = 5100;
+// A colour's swatch: the list printer's gap between columns, the swatch's
+// inset from the line's top and bottom and the gap before the name (print
+// units), and the white it is painted on.
+constexpr int32_t kColumnGap = 2000, kSwatchInset = 400, kSwatchGap = 1000;
+constexpr uint32_t kWhiteColour = 0xFFFFFF;
 constexpr int32_t kKindText = 5100;
 constexpr int32_t kKindTextRemote = 5081;
 // The system table's own kind text: kKindText + its type is the remote
@@ -318,12 +325,50 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     const short selector =
         e.anum == kAnumAppearance || gGetPropsRow(e.anum).opcode == Properties::kOpFontByPosition ? kFullValue : 0;
     item->value(e.anum, selector, 0, where, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
+    if (gGetPropsRow(e.anum).opcode == kPropKindColour && !value.isnull())
+      return printOneProperty(value, kPropKindColour, static_cast<int16_t>(column + 1));
     str255 shown;
     propertytext(e.anum, value, shown);
     return text(shown, static_cast<int16_t>(column + 1));
   });
   setInheritedStyles(0, kBodySpec);
   return result;
+}
+
+uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int16_t column) {
+  fldval copy(value);
+  str255 name;
+  name.set(colourname(copy.getlong()).c_str(), kCsetPlatform);
+  if (job() == nullptr || (job()->state & PRIjobStruct::kCharCells) || column >= columnCount())
+    return text(name, column);
+  // The swatch at the column's left, a line high and twice as wide.
+  int32_t left = kColumnGap * (column + 1);
+  for (int16_t c = 0; c < column; ++c) left += columnWidth(c);
+  const int32_t top = lineTop(), height = lineHeight();
+  const int32_t width = std::min(2 * height, columnWidth(column));
+  PRIobjectStruct swatch;
+  swatch.kind = kPriExternal;
+  swatch.ref = static_cast<uint32_t>(kind);
+  swatch.value = &copy;
+  swatch.pos = qpripos(kPosJob, qpripage(), qprirect(left, top + kSwatchInset, left + width - 1, top + height - 1 - kSwatchInset));
+  swatch.flags2 = PRIobjectStruct::k2KeepOnPage;
+  if (const PRItextSpec* spec = setInheritedStyles(0, kBodySpec)) swatch.spec = *spec;
+  if (const uint32_t err = PRIaddObject(job(), &swatch)) return err;
+  str255 shown(name);
+  return printOneColumn(&shown, column, 0, width + kSwatchGap);
+}
+
+int32_t fmtPrintClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam, void* lparam) {
+  if (message != kPriMsgDrawExternal || lparam == nullptr) return printClass::PriProc(j, message, wparam, lparam);
+  auto* object = static_cast<PRIobjectStruct*>(lparam);
+  auto* dc = reinterpret_cast<HDCstruct*>(wparam);
+  if (dc == nullptr || object->ref != static_cast<uint32_t>(kPropKindColour) || object->value == nullptr) return 0;
+  // Filled in the colour on white, framed as the inspector frames it.
+  qrect r = PRIconvRectToDC(dc, object->pos.rect);
+  GDIsetTextColor(dc, kWhiteColour);
+  GDIfillRect(dc, &r, GDIgetStockBrush(0));
+  paintcolourswatch(dc, r, object->value->getlong());
+  return 0;
 }
 
 bool fmtPrintClass::namebefore(const std::string& x, const std::string& y) {

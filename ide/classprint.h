@@ -87,6 +87,12 @@ class fmtPrintClass : public printClass {
   // Whether a property is left out of the listings (hidden by its row's
   // display flags).
   static bool unlisted(short anum);
+  // A colour value in a column: its swatch, painted when the job draws
+  // its pages, with its name after it (a job of text cells, which cannot
+  // paint, prints the name alone).
+  uint32_t printOneProperty(const fldval& value, int16_t kind, int16_t column);
+  // Paints the swatches when the job asks; the rest is the list printer's.
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) override;
 
   const fmtref& cls() const { return mClass; }
   fmtty type() const { return mType; }

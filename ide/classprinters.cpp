@@ -28,6 +28,7 @@
 #include "library/filefmt.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
+#include "plugins/compmanager.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
@@ -579,6 +580,30 @@ int32_t fmtStylesRepClass::printStyle(lsttype* styles, int32_t line, lsttype* pl
         }
       }
       props.push_back({attname(kStylePropAtts[k]), value});
+    }
+  }
+  // The style's custom properties, each under its own name, with its
+  // value on the platform shown (the current one for the style itself).
+  if (STYfieldstyles* table = gSTYgetStyleTable(cls().app)) {
+    int16_t platform = 0;
+    if (platforms != nullptr) {
+      fldval idvalue;
+      platforms->getcval(platformLine, STYfieldstyles::kPlatId, kInteger, 0, idvalue);
+      platform = static_cast<int16_t>(idvalue.getlong());
+    }
+    for (const auto& [attribute, kind] : table->getcustomlistlines(line)) {
+      fldval value;
+      if (!table->getCustomProp(line, platform, attribute, &value)) continue;
+      std::string name;
+      EXTCompItem* component = nullptr;
+      EXTCompElement* element = nullptr;
+      if (attribute >= 0) name = attname(attribute);
+      else if (table->getExtFldInfo(line, component, element)) component->getElementName(-attribute, name, 1, 0);
+      if (name.empty()) continue;
+      str255 shown;
+      if (attribute >= 0) propertytext(attribute, value, shown);
+      else valuetext(value, shown);
+      props.push_back({name, std::string(shown.view())});
     }
   }
   std::stable_sort(props.begin(), props.end(),

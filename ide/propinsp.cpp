@@ -335,8 +335,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (p.kind == kPropKindColour && !p.value.empty()) {
       // A colour shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      theme::fill(ps->dc, swatch, colourrgb(std::strtol(p.value.c_str(), nullptr, 10)));
-      theme::frame(ps->dc, swatch, 0x606060);
+      paintcolourswatch(ps->dc, swatch, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)));
       dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
     } else {
       std::string shown = p.value;

@@ -14,6 +14,7 @@
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "menus/qmenu.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 151
 constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
+// A swatch's frame.
+constexpr uint32_t kSwatchFrame = 0x606060;
 
 
 std::string numbered(int32_t n, int32_t value) {
@@ -106,6 +109,11 @@ std::string colourname(int32_t colour) {
   const auto c = static_cast<uint32_t>(colour);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
+  theme::fill(dc, r, colourrgb(colour));
+  theme::frame(dc, r, kSwatchFrame);
 }
 
 int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,

@@ -17,6 +17,7 @@
 
 class tqappfile;
 struct propline;
+struct HDCstruct;
 struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
@@ -51,6 +52,8 @@ uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
 std::string colourname(int32_t colour);
+// A colour's swatch: the rectangle filled in the colour and framed.
+void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
 // The file dialog that puts the picture of a picture file the user chooses
 // on the clipboard: the application layer's, installed at start-up (0
 // when a picture went there). Answers the one installed before.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@
 #include "library/tqiappfmtobj.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
+#include "platform/pixmap.h"
+#include "print/prihdc.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
 #include "sql/queryfmt.h"
@@ -444,6 +447,65 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
   EXPECT_TRUE(out.empty()) << "a null value prints nothing";
 }
 
+// A colour prints as a swatch painted in itself with its name after it
+// when the job draws its pages; a job of text cells prints the name alone
+// (above).
+TEST_F(ClassPrint, AColourPrintsAsASwatchOfItself) {
+  const int32_t window = add("Paint", kFmtWindow);
+  constexpr short kBackColour = 416;
+  constexpr int32_t kRed = 0x0000FF;
+  run("set $clib.$classes.Paint.$backcolor to " + std::to_string(kRed));
+  gPriCurDest().mDevice = kDevBase;
+  uint32_t err = 0;
+  std::unique_ptr<fmtPrintClass> printer(fmtPrintClass::make(nullptr, fmtref{host.get(), window}, err));
+  ASSERT_NE(printer, nullptr);
+  ASSERT_EQ(err, 0u);
+  ASSERT_EQ(printer->start(nullptr), 0);
+  const short listed[] = {kBackColour, 0};
+  ASSERT_EQ(printer->printProperties(listed, 0, 0), 0);
+  // The swatch and the name beside it.
+  PRIjobStruct* job = printer->job();
+  ASSERT_NE(job, nullptr);
+  const PRIobjectRow* swatch = nullptr;
+  std::vector<PRIobjectRow> texts;
+  for (int32_t page = 0; page <= iPRIgetPageCount(job) + 1; ++page)
+    if (std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(job, page))
+      for (const PRIobjectRow& row : *objects) {
+        if (row.rec.kind == kPriExternal) swatch = &row;
+        if (row.rec.kind == kPriText) texts.push_back(row);
+      }
+  ASSERT_NE(swatch, nullptr) << "a painted value";
+  EXPECT_EQ(swatch->rec.ref, 6u) << "a colour's";
+  bool named = false;
+  for (PRIobjectRow& row : texts) {
+    PRIobjectStruct o = row.rec;
+    o.value = &row.value;
+    if (PRIobjectText(&o) == "red") named = o.pos.rect.left > swatch->rec.pos.rect.right;
+  }
+  EXPECT_TRUE(named) << "its name after it";
+  // Painted in the colour, on a page of 72 dots to the inch.
+  HBITMAP bm = GDIcreateBitmap(200, 100, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, bm);
+  GDIsetDeviceDPI(dc, 72, 72);
+  PRIobjectRow copy = *swatch;
+  PRIobjectStruct o = copy.rec;
+  o.value = &copy.value;
+  o.pos.rect.offset(-o.pos.rect.left, -o.pos.rect.top);
+  EXPECT_EQ(printer->PriProc(job, kPriMsgDrawExternal, reinterpret_cast<uintptr_t>(dc), &o), 0);
+  const qrect r = PRIconvRectToDC(dc, o.pos.rect);
+  ASSERT_GT(r.right - r.left, 4);
+  ASSERT_GT(r.bottom - r.top, 2);
+  const uint32_t inside = GDIgetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(inside & 0xFFFFFF, 0xFF0000u) << std::hex << inside;
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(bm);
+  // Ending the job ends the printer too.
+  printer.release()->end(1);
+}
+
 TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
   const int32_t other = add("Other", kFmtFile);
   const int32_t cls = add("People", kFmtFile);
@@ -794,6 +856,34 @@ TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {
                                     {494, "0"}}));
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
   expectpage(slurp(out), want);
+}
+
+// A style's custom properties print among its own, each under its own
+// name, with its value for the style and for each platform.
+TEST_F(ClassPrint, AStylesCustomPropertiesPrintWithItsOwn) {
+  ASSERT_EQ(gSTYloadStyleTable(host.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(str255("Tips", kCsetNative), line, 1), 1);
+  constexpr short kTooltip = 262;
+  fldval tip;
+  tip.setchar(str255("press here", kCsetNative), 0);
+  ASSERT_EQ(t->addCustomProp(line, kTooltip, &tip), 1);
+  ASSERT_EQ(gSTYsaveStyleTable(host.get()), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(findsystable(host.get(), str255("#STYLES", kCsetNative), cls), 0);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  const std::string text = slurp(out);
+  str255 name;
+  attnums::getanumtext(kTooltip, name);
+  // Under the style's heading and under each platform's.
+  size_t at = 0, found = 0;
+  for (; (at = text.find(std::string(name.view()) + " ", at)) != std::string::npos; ++at) {
+    const size_t start = text.find_first_not_of(' ', at + name.len());
+    EXPECT_EQ(text.substr(start, 10), "press here") << text;
+    ++found;
+  }
+  EXPECT_GE(found, 2u) << text;
 }
 
 TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
