@@ -25,6 +25,7 @@
 #include "ide/fmtprint.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
+#include "ide/proppopups.h"
 #include "ide/proptable.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -233,6 +234,10 @@ void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
       return;
     }
     case kPropKindColour: named = colourname(number); break;
+    case kPropKindSet:
+      // Its constants' names (an empty set may show nothing).
+      out.set(setvaluetext(anum, number).c_str(), kCsetPlatform);
+      return;
     case kPropKindPattern:
     case kPropKindLineStyle: {
       propline line;

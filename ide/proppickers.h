@@ -21,7 +21,7 @@ struct HDCstruct;
 struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
-inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8;
+inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9;
 // A text or calculation: the value typed is taken as a calculation.
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.

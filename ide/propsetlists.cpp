@@ -40,6 +40,11 @@ constexpr int32_t kLeastLine = 14;
 // A component property's constants: the component's own, or a range of
 // the program's.
 constexpr int32_t kConstantsOfComponent = 0x40000, kConstantsOfHost = 0x80000;
+// The text styles' set lists start at bold; their texts at plain.
+constexpr short kFirstTextStyle = 161, kPlainTextStyle = 160;
+// The platforms of variable-width text: a set that shows nothing when
+// none is in it.
+constexpr short kAnumTextPlatforms = 1105;
 // The texts of the constants: constant n is resource kResConstants + n.
 constexpr int32_t kResConstants = 31000;
 // The constants of the built-in events.
@@ -107,6 +112,30 @@ bool setlistrange(short attribute, short& first, short& last) {
       return true;
     }
   return false;
+}
+
+std::string setvaluetext(short attribute, int32_t value) {
+  short first = 0, last = 0;
+  if (!setlistrange(attribute, first, last) || first == popupProperties::kRangeBits ||
+      first == popupProperties::kRangeIdeTools)
+    return std::to_string(value);
+  // A text style's names start from plain text, which no list offers.
+  if (first == kFirstTextStyle) first = kPlainTextStyle;
+  std::string names;
+  for (short n = first; n <= last; ++n) {
+    const std::string name = constantname(n);
+    if (name.empty()) continue;
+    fldval v;
+    v.setconstant(n);
+    uchar ok = 0;
+    const int32_t bits = v.getlong(first, last, &ok);
+    if (bits != 0 && (bits & value) != 0) names += (names.empty() ? "" : ",") + name;
+  }
+  if (names.empty()) {
+    if (attribute == kAnumTextPlatforms) return {};
+    names = constantname(first);
+  }
+  return "[" + names + "]";
 }
 
 bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last) {

@@ -415,7 +415,8 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
 
 // A property's value prints by the kind of value its row edits: a
 // colour, pattern or line style by its name, the access mask as its
-// record numbers, any other value as its text.
+// record numbers, a set as the names of the constants it holds (the
+// range's first when it holds none), any other value as its text.
 TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
   struct shown {
     short anum;
@@ -430,6 +431,11 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
       {417, 3, nullptr, "pattern 3"},
       {281, 2, nullptr, "line style 2"},
       {246, 0x0B, nullptr, "1-2 4"},
+      {467, 3, nullptr, "[kBold,kItalic]"},
+      {467, 0, nullptr, "[kPlain]"},
+      {509, 0, nullptr, "[kDropEntry]"},
+      {577, 0x30000, nullptr, "[kModControl,kModShift]"},
+      {1105, 0, nullptr, ""},
       {1, 0, "Target", "Target"},
   };
   for (const shown& c : cases) {
