@@ -297,21 +297,7 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
                                       : static_cast<tqitemref*>(tqiAppfmtobj::make(where, cls, mType, fieldNumber,
                                                                                    objectProps, nullptr, 0)));
   if (!item) return 0;
-  struct entry {
-    std::string name;
-    short anum;
-  };
-  std::vector<entry> entries;
-  for (const short* a = attributes; a != nullptr && *a != 0; ++a) {
-    // Properties of external components are not listed by this build.
-    if (*a < 0) continue;
-    if (unlisted(*a)) continue;
-    str255 name;
-    attnums::getanumtext(*a, name);
-    entries.push_back({std::string(name.view()), *a});
-  }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const entry& x, const entry& y) { return namebefore(x.name, y.name); });
+  const std::vector<listedproperty> entries = listproperties(item.get(), where, attributes);
   // Which class properties the class inherits, from its class row.
   std::shared_ptr<crbtype> row;
   std::unique_ptr<appfmt> fmt;
@@ -319,25 +305,57 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     if (auto* lib = tqappfileStd::openstore(mClass.app); lib && lib->getfmt(mClass.cls, row, 0) == 0 && row)
       fmt = std::make_unique<appfmt>(mClass, row.get());
   const int32_t result = printHalves(entries.size(), [&](size_t at, int16_t column) -> uint32_t {
-    const entry& e = entries[at];
+    const listedproperty& e = entries[at];
     const bool inherited = fmt && fmt->isInherited(e.anum);
     setInheritedStyles(inherited ? 1 : 0, kBodySpec);
     const uint32_t err = text(e.name, column);
     setInheritedStyles(0, kBodySpec);
     if (err != 0) return err;
-    fldval value;
-    // The appearance and a font by its position read as their full value.
-    const short selector =
-        e.anum == kAnumAppearance || gGetPropsRow(e.anum).opcode == Properties::kOpFontByPosition ? kFullValue : 0;
-    item->value(e.anum, selector, 0, where, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
-    if (gGetPropsRow(e.anum).opcode == kPropKindColour && !value.isnull())
-      return printOneProperty(value, kPropKindColour, static_cast<int16_t>(column + 1));
-    str255 shown;
-    propertytext(e.anum, value, shown);
-    return text(shown, static_cast<int16_t>(column + 1));
+    if (e.anum > 0 && gGetPropsRow(e.anum).opcode == kPropKindColour && !e.value.isnull())
+      return printOneProperty(e.value, kPropKindColour, static_cast<int16_t>(column + 1));
+    return text(e.shown, static_cast<int16_t>(column + 1));
   });
   setInheritedStyles(0, kBodySpec);
   return result;
+}
+
+std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemref* item, const locptype& where,
+                                                                         const short* attributes) {
+  std::vector<listedproperty> entries;
+  if (item == nullptr) return entries;
+  // Without a list, the properties the inspector lists for the object
+  // (a component's own properties by the component's names).
+  EXTCompItem* component = nullptr;
+  std::vector<short> own;
+  if (attributes == nullptr) {
+    own = inspectorproperties(item, component);
+    own.push_back(0);
+    attributes = own.data();
+  }
+  for (const short* a = attributes; *a != 0; ++a) {
+    if (*a > 0 && unlisted(*a)) continue;
+    listedproperty e;
+    e.anum = *a;
+    e.name = inspectorpropertyname(component, *a);
+    if (e.name.empty()) continue;
+    // The appearance and a font by its position read as their full value.
+    const short selector =
+        *a == kAnumAppearance || (*a > 0 && gGetPropsRow(*a).opcode == Properties::kOpFontByPosition) ? kFullValue : 0;
+    item->value(*a, selector, 0, where, static_cast<ffttype>(127), 255, nullptr, 0, e.value, 0);
+    // What the inspector cannot show as text it leaves out.
+    const ffttype t = e.value.gettype();
+    if (attributes == own.data() &&
+        (t == 0 || t == kList || t == kRow || t == kItemref || t == kBinary || t == kPicture))
+      continue;
+    str255 shown;
+    if (*a > 0) propertytext(*a, e.value, shown);
+    else valuetext(e.value, shown);
+    e.shown = std::string(shown.view());
+    entries.push_back(std::move(e));
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const listedproperty& x, const listedproperty& y) { return namebefore(x.name, y.name); });
+  return entries;
 }
 
 uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int16_t column) {

@@ -18,10 +18,11 @@
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "library/fmtref.h"
 #include "print/prilist.h"
 
-class fldval;
+class tqitemref;
 class instMVlist;
 class lsttype;
 class rdeftype;
@@ -59,7 +60,8 @@ class fmtPrintClass : public printClass {
   // (kErrNoTitle for a kind without a text).
   int32_t setFmtTitle(str255* title);
   // The properties of the class (field 0) or of one of its fields, from a
-  // zero-terminated list of attribute numbers, sorted by name in two
+  // zero-terminated list of attribute numbers (null: those the inspector
+  // lists for it, a component's own among them), sorted by name in two
   // halves side by side.
   // of: the class that defines the field when it is not the printed
   // class (a superclass's background object).
@@ -87,6 +89,17 @@ class fmtPrintClass : public printClass {
   // Whether a property is left out of the listings (hidden by its row's
   // display flags).
   static bool unlisted(short anum);
+  // The properties a listing of an item shows, sorted by name: each with
+  // its number, its value and the value's text (attributes: a
+  // zero-terminated list; null: those the inspector lists for the item,
+  // less what it cannot show as text).
+  struct listedproperty {
+    std::string name;
+    short anum = 0;
+    fldval value;
+    std::string shown;
+  };
+  static std::vector<listedproperty> listproperties(tqitemref* item, const locptype& where, const short* attributes);
   // A colour value in a column: its swatch, painted when the job draws
   // its pages, with its name after it (a job of text cells, which cannot
   // paint, prints the name alone).
@@ -104,7 +117,8 @@ class fmtPrintClass : public printClass {
   int32_t printHead(uchar withMethods);
   // Each field, line or tool of the class under its heading (the resource
   // with the name put in): its properties (a zero-terminated list of
-  // attribute numbers), then with withMethods its methods; an inherited
+  // attribute numbers, null: those the inspector lists), then with
+  // withMethods its methods; an inherited
   // one's heading is styled in styleSpec's style.
   int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods, const short* properties);
   // One variable as a row of the variables table.

@@ -93,22 +93,12 @@ constexpr int32_t kFirstAddedPlatform = 100;
 constexpr short kConstFalse = 1;
 constexpr short kConstTrue = 2;
 
-// The properties a line, control or field of a class answers from its
-// record: its name; a menu line's number, text and enabled state;
-// a window or remote form field's number, type, data name and place and
-// size; a report object's type and data name.
-constexpr short kMenuLineProps[] = {1, 440, 444, 506, 0};
-constexpr short kToolbarControlProps[] = {1, 0};
-constexpr short kWindowFieldProps[] = {1, 440, 441, 443, 401, 402, 403, 404, 0};
-// A background object's: its kind and place.
-constexpr short kBackgroundObjectProps[] = {441, 401, 402, 403, 404, 0};
 // The design field kinds that stand for background objects of windows and
 // remote forms, and of reports.
 constexpr int32_t kDesignBobjKinds[] = {1064, 1076};
 // A superclass's background object keeps its number there and, from bit
 // 16, how many classes up it is defined.
 constexpr int32_t kInheritedRecordMask = 0xFFFF, kInheritedLevelShift = 16;
-constexpr short kReportObjectProps[] = {1, 441, 443, 0};
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -171,21 +161,19 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
 int32_t fmtPrintMenuClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
   // A line's methods are printed whether or not the class's methods are.
-  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, kToolbarControlProps)
-                  : printFields(kMenuLineHeading, kHeadingSpec, 1, kMenuLineProps);
+  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, nullptr)
+                  : printFields(kMenuLineHeading, kHeadingSpec, 1, nullptr);
 }
 
 int32_t fmtPrintWinRepClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
-  return printFields(kFieldHeading, kTitleSpec, withMethods,
-                     type() == kFmtReport ? kReportObjectProps : kWindowFieldProps);
+  return printFields(kFieldHeading, kTitleSpec, withMethods, nullptr);
 }
 
 int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
   tqwfld* design = mFrom;
   if (design == nullptr) return 0;
   std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
-  const short* properties = type() == kFmtReport ? kReportObjectProps : kWindowFieldProps;
   str255 classname;
   cls().getfullname(classname);
   int32_t result = 0;
@@ -204,7 +192,7 @@ int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
     const bool inherited = fields->isInherited(i);
     setInheritedStyles(inherited ? 1 : 0, kTitleSpec);
     result = setFmtTitle(&title);
-    if (result == 0) result = printProperties(properties, field, 0);
+    if (result == 0) result = printProperties(nullptr, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
   }
   // The background objects, whatever the fields gave.
@@ -243,7 +231,7 @@ int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
     title.insertstr(full);
     setInheritedStyles(inheritance != 0 ? 1 : 0, kTitleSpec);
     int32_t err = setFmtTitle(&title);
-    if (err == 0) err = printProperties(kBackgroundObjectProps, number, 1, inheritance != 0 ? &of : nullptr);
+    if (err == 0) err = printProperties(nullptr, number, 1, inheritance != 0 ? &of : nullptr);
     setInheritedStyles(0, kTitleSpec);
     if (err != 0) return err;
   }

@@ -532,33 +532,43 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
   return got;
 }
 
+std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
+  library = nullptr;
+  const short* table = item ? item->attnumtable() : nullptr;
+  // The table's count is made on first use: a lookup counts it.
+  if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+  const short count = table ? table[0] : 0;
+  std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
+  // A component's object has the component's table: the standard
+  // attributes it keeps and its own properties (negative numbers).
+  EXTCompElement* element = nullptr;
+  if (item != nullptr && componentevents(nullptr, item, library, element))
+    entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
+  // The name first, then the table's own attributes (a component's
+  // method lies below minus the method base: no line), no methods.
+  std::vector<short> numbers{attnums::kName, attnums::kDesc};
+  for (const int16_t n : entries)
+    if ((n > attnums::kLastCommon && !ismethod(n)) || (n < 0 && n > -kAttnumMethodBase && library != nullptr))
+      numbers.push_back(n);
+  return numbers;
+}
+
+std::string inspectorpropertyname(EXTCompItem* library, short n) {
+  return n < 0 ? componentname(library, n) : anumname(n);
+}
+
 void tqfPropertyInspector::rebuild() {
   mLines.clear();
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
-    const short* table = first ? first->attnumtable() : nullptr;
-    // The table's count is made on first use: a lookup counts it.
-    if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
-    const short count = table ? table[0] : 0;
-    std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
-    // A component's object has the component's table: the standard
-    // attributes it keeps and its own properties (negative numbers).
     EXTCompItem* library = nullptr;
-    EXTCompElement* element = nullptr;
-    if (first != nullptr && componentevents(nullptr, first, library, element))
-      entries = element->getAttributeTable(library, static_cast<uint8_t>(first->kind()), entries);
-    // The name first, then the table's own attributes (a component's
-    // method lies below minus the method base: no line).
-    std::vector<short> numbers{attnums::kName, attnums::kDesc};
-    for (const int16_t n : entries)
-      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase && library != nullptr)) numbers.push_back(n);
+    const std::vector<short> numbers = inspectorproperties(first, library);
     for (short n : numbers) {
-      if (n > attnums::kLastCommon && ismethod(n)) continue;
       // Two objects never share a component's property.
       if (n < 0 && mObjects.size() > 1) continue;
       propline p;
       p.anum = n;
-      p.name = n < 0 ? componentname(library, n) : anumname(n);
+      p.name = inspectorpropertyname(library, n);
       p.kind = gGetPropsRow(n).opcode;
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).

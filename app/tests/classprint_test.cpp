@@ -172,12 +172,25 @@ class ClassPrint : public roottest::rootfx {
     std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
     return itemrows(item.get(), at, listed, std::size(listed));
   }
-  // The same for field (line) n of a class.
-  std::vector<std::string> fieldrows(int32_t cls, fmtty type, short n, std::vector<short> listed) {
+  // The rows of the properties the inspector lists for field (line) n
+  // of a class, each value as the printer shows it; listing gets them.
+  std::vector<std::string> inspectedrows(int32_t cls, fmtty type, short n,
+                                         std::vector<fmtPrintClass::listedproperty>* listing = nullptr) {
     const fmtref ref{host.get(), cls};
     const locptype at(nullptr, ref);
     std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(at, ref, type, n, 0, nullptr, 0));
-    return itemrows(item.get(), at, listed.data(), listed.size());
+    EXPECT_NE(item, nullptr);
+    const std::vector<fmtPrintClass::listedproperty> listed = fmtPrintClass::listproperties(item.get(), at, nullptr);
+    if (listing != nullptr) *listing = listed;
+    std::vector<std::pair<std::string, std::string>> props;
+    for (const auto& p : listed) props.emplace_back(p.name, p.shown.substr(0, 54));
+    return halves(props);
+  }
+  static bool lists(const std::vector<fmtPrintClass::listedproperty>& listing, const std::string& name,
+                    const std::string& shown) {
+    for (const auto& p : listing)
+      if (p.name == name && p.shown == shown) return true;
+    return false;
   }
   std::vector<std::string> itemrows(tqitemref* item, const locptype& at, const short* listed, size_t count) {
     std::vector<std::pair<std::string, std::string>> props;
@@ -197,6 +210,10 @@ class ClassPrint : public roottest::rootfx {
       return std::lexicographical_compare(x.first.begin(), x.first.end(), y.first.begin(), y.first.end(),
                                           [](char p, char q) { return std::tolower(p) < std::tolower(q); });
     });
+    return halves(props);
+  }
+  // Name and value pairs in two halves side by side (4:32,54,32,54).
+  static std::vector<std::string> halves(const std::vector<std::pair<std::string, std::string>>& props) {
     std::vector<std::string> rows;
     const size_t half = (props.size() + 1) / 2;
     for (size_t k = 0; k < half; ++k) {
@@ -921,11 +938,13 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const std::string fieldheadings =
       row().at(2, "Field property").at(36, "Value").at(92, "Field property").at(126, "Value").str();
   append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
-  // A line's properties: its name, number, text and enabled state.
-  const std::vector<std::string> line = fieldrows(menu, kFmtMenu, 1, {1, 440, 444, 506});
-  ASSERT_EQ(line.size(), 2u);
-  EXPECT_EQ(line[0].substr(92, 6), "$order");
-  EXPECT_NE(line[1].find("Open"), std::string::npos);
+  // A line's properties, those the inspector lists: its name, number and
+  // text among them.
+  std::vector<fmtPrintClass::listedproperty> listing;
+  const std::vector<std::string> line = inspectedrows(menu, kFmtMenu, 1, &listing);
+  EXPECT_GT(line.size(), 2u);
+  EXPECT_TRUE(lists(listing, "$name", "Open"));
+  EXPECT_TRUE(lists(listing, "$order", "1"));
   append(want, line);
   append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
   append(want, {"", row().at(2, res(3207)).str()});
@@ -937,12 +956,14 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   append(want, propertyrows(window, kFmtWindow));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
-  // A field's: its name, number, type, data name, place and size.
-  const std::vector<std::string> field = fieldrows(window, kFmtWindow, 1, {1, 440, 441, 443, 401, 402, 403, 404});
-  ASSERT_EQ(field.size(), 4u);
-  EXPECT_EQ(field[0].substr(92, 5), "$name");
-  EXPECT_NE(field[0].find("Button"), std::string::npos);
+  // A field's: those the inspector lists, its name and number among them.
+  const std::vector<std::string> field = inspectedrows(window, kFmtWindow, 1, &listing);
+  EXPECT_GT(field.size(), 4u);
+  EXPECT_TRUE(lists(listing, "$name", "Button"));
+  EXPECT_TRUE(lists(listing, "$order", "1"));
   append(want, field);
+  // On one page, however many the field lists.
+  gPriCurDest().mLinesPerPage = static_cast<int16_t>(want.size() + 10);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
   expectpage(slurp(out), want);
 }
@@ -1016,7 +1037,7 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
   const std::string text = slurp(out);
   EXPECT_NE(text.find("object " + fullname(window) + ".Second"), std::string::npos) << text;
   EXPECT_EQ(text.find("First"), std::string::npos) << "not selected: " << text;
-  for (const std::string& r : fieldrows(window, kFmtWindow, 2, {1, 440, 441, 443, 401, 402, 403, 404}))
+  for (const std::string& r : inspectedrows(window, kFmtWindow, 2))
     EXPECT_NE(text.find(r.substr(0, 60)), std::string::npos) << r;
   // The selected background object under its number, with its place.
   const size_t object = text.find("object " + fullname(window) + ".2");
