@@ -341,7 +341,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       // A set shows the names of the constants it holds.
       std::string shown = p.kind == kPropKindSet && !p.value.empty()
                               ? setvaluetext(p.anum, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)))
-                              : p.value;
+                              : choicetext(p);
       const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
       if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
       dlgdraw::text(ps->dc, x, r.top + 2, shown);

@@ -33,6 +33,9 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
 // The choices of a line: (text, value) pairs; empty for a line typed in.
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+// The text a line's value shows: the name of its choice when it has one
+// of that number, else the value as it is.
+std::string choicetext(const propline& line);
 // The format attributes: a masked entry field's display format (its kind
 // by the format mode attribute) and its input mask.
 inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;

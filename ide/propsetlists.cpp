@@ -15,6 +15,7 @@
 #include "ide/idedialog.h"
 #include "ide/propinsp.h"
 #include "ide/proppopups.h"
+#include "ide/proptable.h"
 #include "library/inherit.h"
 #include "library/appfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -40,8 +41,6 @@ constexpr int32_t kLeastLine = 14;
 // A component property's constants: the component's own, or a range of
 // the program's.
 constexpr int32_t kConstantsOfComponent = 0x40000, kConstantsOfHost = 0x80000;
-// The text styles' set lists start at bold; their texts at plain.
-constexpr short kFirstTextStyle = 161, kPlainTextStyle = 160;
 // The platforms of variable-width text: a set that shows nothing when
 // none is in it.
 constexpr short kAnumTextPlatforms = 1105;
@@ -115,12 +114,12 @@ bool setlistrange(short attribute, short& first, short& last) {
 }
 
 std::string setvaluetext(short attribute, int32_t value) {
+  // The range of the attribute's constants, else of its set list.
   short first = 0, last = 0;
-  if (!setlistrange(attribute, first, last) || first == popupProperties::kRangeBits ||
-      first == popupProperties::kRangeIdeTools)
+  if (!gEnumRange(attribute, first, last) &&
+      (!setlistrange(attribute, first, last) || first == popupProperties::kRangeBits ||
+       first == popupProperties::kRangeIdeTools))
     return std::to_string(value);
-  // A text style's names start from plain text, which no list offers.
-  if (first == kFirstTextStyle) first = kPlainTextStyle;
   std::string names;
   for (short n = first; n <= last; ++n) {
     const std::string name = constantname(n);

@@ -450,7 +450,7 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
       {246, 0x0B, nullptr, "1-2 4"},
       {467, 3, nullptr, "[kBold,kItalic]"},
       {467, 0, nullptr, "[kPlain]"},
-      {509, 0, nullptr, "[kDropEntry]"},
+      {509, 0, nullptr, "[kDropNone]"},
       {577, 0x30000, nullptr, "[kModControl,kModShift]"},
       {1105, 0, nullptr, ""},
       {1, 0, "Target", "Target"},

@@ -559,6 +559,33 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(w->wfld), nullptr) << "the double click closed the dialog";
 }
 
+// A line whose values are constants offers its range's constants, each
+// with its value, and shows the name of the constant its value is; the
+// superclass lines, whose values are constants too, pick classes instead.
+TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
+  run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* floats = line("$edgefloat");
+  ASSERT_NE(floats, nullptr);
+  const auto choices = gPropInspector->choices(*floats);
+  for (const auto& want :
+       std::vector<std::pair<std::string, int32_t>>{{"kEFnone", 0}, {"kEFright", 1}, {"kEFtopBottom", 8}})
+    EXPECT_NE(std::find(choices.begin(), choices.end(), want), choices.end()) << want.first;
+  EXPECT_EQ(choicetext(*floats), "kEFright");
+  // Picked, the value is the constant's.
+  fldval down;
+  down.setlong(8);
+  ASSERT_TRUE(gPropInspector->assign(floats->anum, down));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, 8);
+  EXPECT_EQ(choicetext(*line("$edgefloat")), "kEFtopBottom");
+  propline superclass;
+  superclass.anum = 5;
+  superclass.kind = Properties::kOpConstants;
+  EXPECT_TRUE(choicesfor(superclass).empty());
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // A colour, pattern or line-style line opens its pop-up picker under the
 // line, on the value; a pick assigns it and closes the pop-up, Escape
 // closes it with the value as it was.
