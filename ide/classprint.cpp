@@ -375,7 +375,7 @@ uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int1
   swatch.value = &copy;
   swatch.pos = qpripos(kPosJob, qpripage(), qprirect(left, top + kSwatchInset, left + width - 1, top + height - 1 - kSwatchInset));
   swatch.flags2 = PRIobjectStruct::k2KeepOnPage;
-  if (const PRItextSpec* spec = setInheritedStyles(0, kBodySpec)) swatch.spec = *spec;
+  if (const PRItextSpec* body = setInheritedStyles(0, kBodySpec)) swatch.spec = *body;
   if (const uint32_t err = PRIaddObject(job(), &swatch)) return err;
   str255 shown(name);
   return printOneColumn(&shown, column, 0, width + kSwatchGap);
