@@ -25,6 +25,7 @@
 #include "ide/fmtprint.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
+#include "ide/proppopups.h"
 #include "ide/proptable.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -33,6 +34,8 @@
 #include "library/printclass.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/gdi.h"
+#include "print/prihdc.h"
 #include "print/prijob.h"
 
 namespace {
@@ -40,6 +43,11 @@ namespace {
 // Titles: "$ $" takes the kind text (kKindText + type for types 1 to 13,
 // kKindTextRemote + type for 32 to 34) and the class's full name.
 constexpr int32_t kTitleText = 5100;
+// A colour's swatch: the list printer's gap between columns, the swatch's
+// inset from the line's top and bottom and the gap before the name (print
+// units), and the white it is painted on.
+constexpr int32_t kColumnGap = 2000, kSwatchInset = 400, kSwatchGap = 1000;
+constexpr uint32_t kWhiteColour = 0xFFFFFF;
 constexpr int32_t kKindText = 5100;
 constexpr int32_t kKindTextRemote = 5081;
 // The system table's own kind text: kKindText + its type is the remote
@@ -226,6 +234,10 @@ void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
       return;
     }
     case kPropKindColour: named = colourname(number); break;
+    case kPropKindSet:
+      // Its constants' names (an empty set may show nothing).
+      out.set(setvaluetext(anum, number).c_str(), kCsetPlatform);
+      return;
     case kPropKindPattern:
     case kPropKindLineStyle: {
       propline line;
@@ -274,28 +286,18 @@ void fmtPrintClass::typedetails(const finfotype& info, tqappfile* lib, const str
 // ---------------------------------------------------------------------------
 // Properties
 
-int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumber, uchar objectProps) {
+int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumber, uchar objectProps,
+                                       const fmtref* of) {
   columns(fieldNumber == 0 ? kClassPropsHeadings : kFieldPropsHeadings, kPropsLayout);
+  const fmtref cls = of != nullptr ? *of : mClass;
+  locptype where = mLoc;
+  if (of != nullptr) where.setfref(of->app, of->cls);
   std::unique_ptr<tqitemref> item(fieldNumber == 0
-                                      ? static_cast<tqitemref*>(tqiAppfmt::make(mLoc, mClass, mType, nullptr, 0))
-                                      : static_cast<tqitemref*>(tqiAppfmtobj::make(mLoc, mClass, mType, fieldNumber,
+                                      ? static_cast<tqitemref*>(tqiAppfmt::make(where, cls, mType, nullptr, 0))
+                                      : static_cast<tqitemref*>(tqiAppfmtobj::make(where, cls, mType, fieldNumber,
                                                                                    objectProps, nullptr, 0)));
   if (!item) return 0;
-  struct entry {
-    std::string name;
-    short anum;
-  };
-  std::vector<entry> entries;
-  for (const short* a = attributes; a != nullptr && *a != 0; ++a) {
-    // Properties of external components are not listed by this build.
-    if (*a < 0) continue;
-    if (unlisted(*a)) continue;
-    str255 name;
-    attnums::getanumtext(*a, name);
-    entries.push_back({std::string(name.view()), *a});
-  }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const entry& x, const entry& y) { return namebefore(x.name, y.name); });
+  const std::vector<listedproperty> entries = listproperties(item.get(), where, attributes);
   // Which class properties the class inherits, from its class row.
   std::shared_ptr<crbtype> row;
   std::unique_ptr<appfmt> fmt;
@@ -303,23 +305,93 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     if (auto* lib = tqappfileStd::openstore(mClass.app); lib && lib->getfmt(mClass.cls, row, 0) == 0 && row)
       fmt = std::make_unique<appfmt>(mClass, row.get());
   const int32_t result = printHalves(entries.size(), [&](size_t at, int16_t column) -> uint32_t {
-    const entry& e = entries[at];
+    const listedproperty& e = entries[at];
     const bool inherited = fmt && fmt->isInherited(e.anum);
     setInheritedStyles(inherited ? 1 : 0, kBodySpec);
     const uint32_t err = text(e.name, column);
     setInheritedStyles(0, kBodySpec);
     if (err != 0) return err;
-    fldval value;
-    // The appearance and a font by its position read as their full value.
-    const short selector =
-        e.anum == kAnumAppearance || gGetPropsRow(e.anum).opcode == Properties::kOpFontByPosition ? kFullValue : 0;
-    item->value(e.anum, selector, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
-    str255 shown;
-    propertytext(e.anum, value, shown);
-    return text(shown, static_cast<int16_t>(column + 1));
+    if (e.anum > 0 && gGetPropsRow(e.anum).opcode == kPropKindColour && !e.value.isnull())
+      return printOneProperty(e.value, kPropKindColour, static_cast<int16_t>(column + 1));
+    return text(e.shown, static_cast<int16_t>(column + 1));
   });
   setInheritedStyles(0, kBodySpec);
   return result;
+}
+
+std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemref* item, const locptype& where,
+                                                                         const short* attributes) {
+  std::vector<listedproperty> entries;
+  if (item == nullptr) return entries;
+  // Without a list, the properties the inspector lists for the object
+  // (a component's own properties by the component's names).
+  EXTCompItem* component = nullptr;
+  std::vector<short> own;
+  if (attributes == nullptr) {
+    own = inspectorproperties(item, component);
+    own.push_back(0);
+    attributes = own.data();
+  }
+  for (const short* a = attributes; *a != 0; ++a) {
+    if (*a > 0 && unlisted(*a)) continue;
+    listedproperty e;
+    e.anum = *a;
+    e.name = inspectorpropertyname(component, *a);
+    if (e.name.empty()) continue;
+    // The appearance and a font by its position read as their full value.
+    const short selector =
+        *a == kAnumAppearance || (*a > 0 && gGetPropsRow(*a).opcode == Properties::kOpFontByPosition) ? kFullValue : 0;
+    item->value(*a, selector, 0, where, static_cast<ffttype>(127), 255, nullptr, 0, e.value, 0);
+    // What the inspector cannot show as text it leaves out.
+    const ffttype t = e.value.gettype();
+    if (attributes == own.data() &&
+        (t == 0 || t == kList || t == kRow || t == kItemref || t == kBinary || t == kPicture))
+      continue;
+    str255 shown;
+    if (*a > 0) propertytext(*a, e.value, shown);
+    else valuetext(e.value, shown);
+    e.shown = std::string(shown.view());
+    entries.push_back(std::move(e));
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const listedproperty& x, const listedproperty& y) { return namebefore(x.name, y.name); });
+  return entries;
+}
+
+uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int16_t column) {
+  fldval copy(value);
+  str255 name;
+  name.set(colourname(copy.getlong()).c_str(), kCsetPlatform);
+  if (job() == nullptr || (job()->state & PRIjobStruct::kCharCells) || column >= columnCount())
+    return text(name, column);
+  // The swatch at the column's left, a line high and twice as wide.
+  int32_t left = kColumnGap * (column + 1);
+  for (int16_t c = 0; c < column; ++c) left += columnWidth(c);
+  const int32_t top = lineTop(), height = lineHeight();
+  const int32_t width = std::min(2 * height, columnWidth(column));
+  PRIobjectStruct swatch;
+  swatch.kind = kPriExternal;
+  swatch.ref = static_cast<uint32_t>(kind);
+  swatch.value = &copy;
+  swatch.pos = qpripos(kPosJob, qpripage(), qprirect(left, top + kSwatchInset, left + width - 1, top + height - 1 - kSwatchInset));
+  swatch.flags2 = PRIobjectStruct::k2KeepOnPage;
+  if (const PRItextSpec* body = setInheritedStyles(0, kBodySpec)) swatch.spec = *body;
+  if (const uint32_t err = PRIaddObject(job(), &swatch)) return err;
+  str255 shown(name);
+  return printOneColumn(&shown, column, 0, width + kSwatchGap);
+}
+
+int32_t fmtPrintClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam, void* lparam) {
+  if (message != kPriMsgDrawExternal || lparam == nullptr) return printClass::PriProc(j, message, wparam, lparam);
+  auto* object = static_cast<PRIobjectStruct*>(lparam);
+  auto* dc = reinterpret_cast<HDCstruct*>(wparam);
+  if (dc == nullptr || object->ref != static_cast<uint32_t>(kPropKindColour) || object->value == nullptr) return 0;
+  // Filled in the colour on white, framed as the inspector frames it.
+  qrect r = PRIconvRectToDC(dc, object->pos.rect);
+  GDIsetTextColor(dc, kWhiteColour);
+  GDIfillRect(dc, &r, GDIgetStockBrush(0));
+  paintcolourswatch(dc, r, object->value->getlong());
+  return 0;
 }
 
 bool fmtPrintClass::namebefore(const std::string& x, const std::string& y) {

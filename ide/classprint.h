@@ -18,10 +18,11 @@
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "library/fmtref.h"
 #include "print/prilist.h"
 
-class fldval;
+class tqitemref;
 class instMVlist;
 class lsttype;
 class rdeftype;
@@ -59,9 +60,13 @@ class fmtPrintClass : public printClass {
   // (kErrNoTitle for a kind without a text).
   int32_t setFmtTitle(str255* title);
   // The properties of the class (field 0) or of one of its fields, from a
-  // zero-terminated list of attribute numbers, sorted by name in two
+  // zero-terminated list of attribute numbers (null: those the inspector
+  // lists for it, a component's own among them), sorted by name in two
   // halves side by side.
-  int32_t printProperties(const short* attributes, short fieldNumber, uchar objectProps);
+  // of: the class that defines the field when it is not the printed
+  // class (a superclass's background object).
+  int32_t printProperties(const short* attributes, short fieldNumber, uchar objectProps,
+                          const fmtref* of = nullptr);
   // One group of the class's variables (121 class, 125 task, 126
   // instance) under the heading that titleResource names.
   int32_t printVariables(int32_t kind, int32_t titleResource);
@@ -84,6 +89,23 @@ class fmtPrintClass : public printClass {
   // Whether a property is left out of the listings (hidden by its row's
   // display flags).
   static bool unlisted(short anum);
+  // The properties a listing of an item shows, sorted by name: each with
+  // its number, its value and the value's text (attributes: a
+  // zero-terminated list; null: those the inspector lists for the item,
+  // less what it cannot show as text).
+  struct listedproperty {
+    std::string name;
+    short anum = 0;
+    fldval value;
+    std::string shown;
+  };
+  static std::vector<listedproperty> listproperties(tqitemref* item, const locptype& where, const short* attributes);
+  // A colour value in a column: its swatch, painted when the job draws
+  // its pages, with its name after it (a job of text cells, which cannot
+  // paint, prints the name alone).
+  uint32_t printOneProperty(const fldval& value, int16_t kind, int16_t column);
+  // Paints the swatches when the job asks; the rest is the list printer's.
+  int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) override;
 
   const fmtref& cls() const { return mClass; }
   fmtty type() const { return mType; }
@@ -95,7 +117,8 @@ class fmtPrintClass : public printClass {
   int32_t printHead(uchar withMethods);
   // Each field, line or tool of the class under its heading (the resource
   // with the name put in): its properties (a zero-terminated list of
-  // attribute numbers), then with withMethods its methods; an inherited
+  // attribute numbers, null: those the inspector lists), then with
+  // withMethods its methods; an inherited
   // one's heading is styled in styleSpec's style.
   int32_t printFields(int32_t headingResource, int32_t styleSpec, uchar withMethods, const short* properties);
   // One variable as a row of the variables table.

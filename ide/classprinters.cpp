@@ -19,13 +19,16 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqwfld.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/filefmt.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
+#include "plugins/compmanager.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
 #include "sql/srchfmt.h"
@@ -90,19 +93,12 @@ constexpr int32_t kFirstAddedPlatform = 100;
 constexpr short kConstFalse = 1;
 constexpr short kConstTrue = 2;
 
-// The properties a line, control or field of a class answers from its
-// record: its name; a menu line's number, text and enabled state;
-// a window or remote form field's number, type, data name and place and
-// size; a report object's type and data name.
-constexpr short kMenuLineProps[] = {1, 440, 444, 506, 0};
-constexpr short kToolbarControlProps[] = {1, 0};
-constexpr short kWindowFieldProps[] = {1, 440, 441, 443, 401, 402, 403, 404, 0};
-// A background object's: its kind and place.
-constexpr short kBackgroundObjectProps[] = {441, 401, 402, 403, 404, 0};
 // The design field kinds that stand for background objects of windows and
 // remote forms, and of reports.
 constexpr int32_t kDesignBobjKinds[] = {1064, 1076};
-constexpr short kReportObjectProps[] = {1, 441, 443, 0};
+// A superclass's background object keeps its number there and, from bit
+// 16, how many classes up it is defined.
+constexpr int32_t kInheritedRecordMask = 0xFFFF, kInheritedLevelShift = 16;
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -165,21 +161,19 @@ int32_t fmtPrintClass::printFields(int32_t headingResource, int32_t styleSpec, u
 int32_t fmtPrintMenuClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
   // A line's methods are printed whether or not the class's methods are.
-  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, kToolbarControlProps)
-                  : printFields(kMenuLineHeading, kHeadingSpec, 1, kMenuLineProps);
+  return mToolbar ? printFields(kToolbarControlHeading, kHeadingSpec, 1, nullptr)
+                  : printFields(kMenuLineHeading, kHeadingSpec, 1, nullptr);
 }
 
 int32_t fmtPrintWinRepClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
-  return printFields(kFieldHeading, kTitleSpec, withMethods,
-                     type() == kFmtReport ? kReportObjectProps : kWindowFieldProps);
+  return printFields(kFieldHeading, kTitleSpec, withMethods, nullptr);
 }
 
 int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
   tqwfld* design = mFrom;
   if (design == nullptr) return 0;
   std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
-  const short* properties = type() == kFmtReport ? kReportObjectProps : kWindowFieldProps;
   str255 classname;
   cls().getfullname(classname);
   int32_t result = 0;
@@ -198,7 +192,7 @@ int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
     const bool inherited = fields->isInherited(i);
     setInheritedStyles(inherited ? 1 : 0, kTitleSpec);
     result = setFmtTitle(&title);
-    if (result == 0) result = printProperties(properties, field, 0);
+    if (result == 0) result = printProperties(nullptr, field, 0);
     if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
   }
   // The background objects, whatever the fields gave.
@@ -208,8 +202,6 @@ int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
 }
 
 int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
-  str255 classname;
-  cls().getfullname(classname);
   for (tqfld* child = parent->firstchild(); child != nullptr; child = child->nextsibling()) {
     const bool object = std::find(std::begin(kDesignBobjKinds), std::end(kDesignBobjKinds), child->kind()) !=
                         std::end(kDesignBobjKinds);
@@ -217,16 +209,30 @@ int32_t fmtPrintWinRepClass::printSelectedBackgroundObjects(tqfld* parent) {
       if (const int32_t err = printSelectedBackgroundObjects(child)) return err;
       continue;
     }
-    // The class's own objects (a superclass's go by a record of their own).
-    if (!child->isdesignselected() || child->fieldnumber() <= kFirstBackground) continue;
-    const auto number = static_cast<short>(child->fieldnumber() - kFirstBackground);
-    str255 title = rtext(kObjectTitle), full(classname);
+    if (!child->isdesignselected()) continue;
+    // A superclass's object is that class's, by its number there.
+    fmtref of = cls();
+    short number = 0;
+    const auto* wrapper = dynamic_cast<const tqfBobj*>(child);
+    const int32_t inheritance = wrapper != nullptr && wrapper->object() != nullptr ? wrapper->object()->inheritance : 0;
+    if (inheritance != 0) {
+      number = static_cast<short>(inheritance & kInheritedRecordMask);
+      for (int32_t level = inheritance >> kInheritedLevelShift; level > 0 && of.app != nullptr; --level)
+        of = superof(of);
+      if (of.app == nullptr) continue;
+    } else {
+      if (child->fieldnumber() <= kFirstBackground) continue;
+      number = static_cast<short>(child->fieldnumber() - kFirstBackground);
+    }
+    str255 title = rtext(kObjectTitle), full;
+    of.getfullname(full);
     full.concat(".", kCsetNative);
     full.concat(std::to_string(number).c_str(), kCsetNative);
     title.insertstr(full);
-    setInheritedStyles(0, kTitleSpec);
+    setInheritedStyles(inheritance != 0 ? 1 : 0, kTitleSpec);
     int32_t err = setFmtTitle(&title);
-    if (err == 0) err = printProperties(kBackgroundObjectProps, number, 1);
+    if (err == 0) err = printProperties(nullptr, number, 1, inheritance != 0 ? &of : nullptr);
+    setInheritedStyles(0, kTitleSpec);
     if (err != 0) return err;
   }
   return 0;
@@ -562,6 +568,30 @@ int32_t fmtStylesRepClass::printStyle(lsttype* styles, int32_t line, lsttype* pl
         }
       }
       props.push_back({attname(kStylePropAtts[k]), value});
+    }
+  }
+  // The style's custom properties, each under its own name, with its
+  // value on the platform shown (the current one for the style itself).
+  if (STYfieldstyles* table = gSTYgetStyleTable(cls().app)) {
+    int16_t platform = 0;
+    if (platforms != nullptr) {
+      fldval idvalue;
+      platforms->getcval(platformLine, STYfieldstyles::kPlatId, kInteger, 0, idvalue);
+      platform = static_cast<int16_t>(idvalue.getlong());
+    }
+    for (const auto& [attribute, kind] : table->getcustomlistlines(line)) {
+      fldval value;
+      if (!table->getCustomProp(line, platform, attribute, &value)) continue;
+      std::string name;
+      EXTCompItem* component = nullptr;
+      EXTCompElement* element = nullptr;
+      if (attribute >= 0) name = attname(attribute);
+      else if (table->getExtFldInfo(line, component, element)) component->getElementName(-attribute, name, 1, 0);
+      if (name.empty()) continue;
+      str255 shown;
+      if (attribute >= 0) propertytext(attribute, value, shown);
+      else valuetext(value, shown);
+      props.push_back({name, std::string(shown.view())});
     }
   }
   std::stable_sort(props.begin(), props.end(),

@@ -30,13 +30,17 @@
 #include "ide/docsessions.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
+#include "fields/tqfld.h"
 #include "ide/fnmgroups.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmtobj.h"
+#include "menus/tqimenuinst.h"
+#include "menus/tqitoolgroupinst.h"
 #include "server/rform.h"
 #include "server/tqiremoteformopen.h"
+#include "windows/tqiwndopenobj.h"
 
 namespace {
 
@@ -77,8 +81,8 @@ enum : int32_t {
 constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
 constexpr short kConstantMask = 0x3FFF;
 
-template <size_t N>
-bool among(const short (&table)[N], short v) {
+template <class T, size_t N>
+bool among(const T (&table)[N], T v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
 }
 
@@ -87,6 +91,16 @@ constexpr short kStandardEvents[] = {3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14,
                                      20, 21, 22, 26, 27, 37, 38, 39, 40, 41, 50, 51, 58, 83, 85};
 // The constants that name the events: this base and the event's code.
 constexpr short kEventConstantBase = 900;
+// A design object's pages (the property mode of class objects) list no
+// events; nor do the objects of the class kinds without field events, nor
+// those numbered from the background objects on.
+constexpr int kModeDesign = 1;
+constexpr short kNoEventClassKinds[] = {1, 3, 4, 6, 7, 9, 10, 11, 12, 13, 34};
+constexpr int32_t kMostEventNumber = 0x3FFF;
+// The field kinds of background objects in open windows, and the item
+// kinds of menu class lines and toolbar class objects.
+constexpr int32_t kBackgroundFieldKinds[] = {1064, 1065};
+constexpr itemtype kMenuClassLineKind = 61, kToolbarObjectKind = 72;
 // The items whose titles name their class.
 constexpr short kClassSuffixKinds[] = {16, 17, 18, 25, 59, 61, 62, 72, 74, 77, 83};
 constexpr short kAnumObjs = 151, kAnumBobjs = 152, kAnumExtObjects = 125, kAnumControls = 234, kAnumInstances = 159;
@@ -319,16 +333,99 @@ std::string makefolders(const std::string& notationFolder, const std::string& re
   return folder + "/" + dglower(last);
 }
 
-// The events table of an item that has events (its attribute 956 gives
-// their list: name, code, description and parameters): a row per event,
-// its code and parameters after its description.
-void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::vector<short>& table,
-                   const DGinfoList* info, long depth) {
-  if (std::find(table.begin(), table.end(), kAttEvents) == table.end()) return;
-  fldval events;
-  if (!item->value(kAttEvents, kOpEventList, 0, loc, 127, 0, nullptr, 0, events, 0) || events.gettype() != kList)
+}  // namespace
+
+// The events a page lists (name, code, description and parameters): none
+// on a design object's page; else the field framework's events of the
+// class kind and the object, line or tool number the item stands for, or
+// a stand-in item's own codes. Only windows, menus, toolbars, remote tasks
+// and remote forms have such events, and only objects numbered below the
+// background objects.
+void sPageEvents(tqitemref* item, int mode, const locptype& loc, qlist& events) {
+  tqfld::defineEventList(events, 1);
+  if (mode == kModeDesign || item == nullptr) return;
+  if (auto* standin = dynamic_cast<tqiDocgen*>(item)) {
+    for (const fccode* c = standin->codes(); c != nullptr && *c != 0; ++c) {
+      str255 name, desc;
+      fldval::getpreconst(static_cast<short>(kEventConstantBase + *c), name);
+      if (name.empty()) continue;
+      fldval::getpreconstdesc(static_cast<short>(kEventConstantBase + *c), desc);
+      tqfld::addEventLine(events, name, *c, 0, &desc);
+    }
     return;
-  lsttype* list = events.getlist(0, 1, 0);
+  }
+  fmtref cls;
+  superinst* level = nullptr;
+  int32_t number = 0;
+  switch (item->kind()) {
+    case kClassKind:
+    case itemkinds::kWndopenItem:
+    case itemkinds::kRemoteTaskopenItem:
+    case itemkinds::kRemoteFormopenItem:
+      if (!dgitemclass(item, cls, level)) return;
+      break;
+    case itemkinds::kAppfmtobjItem:
+    case itemkinds::kAppfmtobjReportItem:
+    case kMenuClassLineKind:
+    case kToolbarObjectKind: {
+      auto* object = dynamic_cast<tqiAppfmtobj*>(item);
+      if (object == nullptr) return;
+      cls = object->fref();
+      number = object->isback() ? kFirstBackground + object->getfldno() : object->getfldno();
+      break;
+    }
+    case itemkinds::kWndopenobjItem: {
+      auto* object = dynamic_cast<tqiWndopenobj*>(item);
+      if (object == nullptr || !dgitemclass(item, cls, level)) return;
+      // A field that has gone stands for the window; a background object
+      // has no events.
+      const tqfld* field = object->getfld();
+      if (field != nullptr && among(kBackgroundFieldKinds, static_cast<int32_t>(field->kind()))) return;
+      number = field != nullptr ? field->fieldnumber() : 0;
+      break;
+    }
+    case itemkinds::kMenuinstobjItem: {
+      auto* line = dynamic_cast<tqiMenuinstobj*>(item);
+      if (line == nullptr || !dgitemclass(item, cls, level)) return;
+      number = line->getline();
+      break;
+    }
+    case itemkinds::kToolgroupinstobjItem: {
+      auto* tool = dynamic_cast<tqiToolgroupinstobj*>(item);
+      if (tool == nullptr || !dgitemclass(item, cls, level)) return;
+      number = tool->objnumber();
+      break;
+    }
+    default: return;
+  }
+  fmtty type = 0;
+  if (cls.app == nullptr) return;
+  cls.app->getty(cls.cls, type);
+  if (among(kNoEventClassKinds, static_cast<short>(type)) || number > kMostEventNumber) return;
+  if (number <= 0) {
+    tqfld::getEventList(static_cast<short>(type), nullptr, events, 1);
+    return;
+  }
+  // An object's events as its class's notation lists them.
+  locptype at = loc;
+  at.setfref(cls.app, cls.cls);
+  std::unique_ptr<tqitemref> object(tqiAppfmtobj::make(at, cls, type, static_cast<short>(number), 0, nullptr, 0));
+  fldval listed;
+  if (!object || !object->value(kAttEvents, kOpEventList, 0, at, 127, 0, nullptr, 0, listed, 0) ||
+      listed.gettype() != kList)
+    return;
+  if (lsttype* list = listed.getlist(0, 1, 0)) {
+    qlist from(list);
+    events.dup(from);
+  }
+}
+
+namespace {
+
+// The events table of a page: a row per event, its code and parameters
+// after its description.
+void sOutputEvents(DGfile& f, tqitemref* item, qlist& events, const DGinfoList* info, long depth) {
+  lsttype* list = events.getlist();
   if (list == nullptr || list->linecnt() == 0) return;
   DGtableRows rows;
   const bool builtinonly = sCheckBuiltinOnly(item) != 0;
@@ -372,7 +469,7 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
 // The page of one item (its head, introduction and tables): false when it
 // could not be written. path is extended by the item's name.
 bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum, const locptype& loc,
-                    tqitemref* item, tqitemref* parent, const std::vector<short>& table,
+                    tqitemref* item, tqitemref* parent, const std::vector<short>& table, qlist& events,
                     const std::string& notationFolder, DGfile& f, const DGparentFiles& parents,
                     DGjumpLinkInfo& jump) {
   const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc, path);
@@ -416,7 +513,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     sStartPara(f);
     if (!props.empty()) sOutputJumpLink(f, kDGresProperties);
     if (!methods.empty()) sOutputJumpLink(f, kDGresMethods);
-    if (std::find(table.begin(), table.end(), kAttEvents) != table.end()) sOutputJumpLink(f, kDGresEvents);
+    if (events.linecnt() > 0) sOutputJumpLink(f, kDGresEvents);
     sEndPara(f);
   }
   // The introduction: the attribute's description and the page's entry.
@@ -434,7 +531,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   }
   sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
   sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
-  sOutputEvents(f, item, loc, table, info.get(), depth);
+  sOutputEvents(f, item, events, info.get(), depth);
   return ok;
 }
 
@@ -526,8 +623,13 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   DGfile f;
   DGjumpLinkInfo jump;
   dgstate().remoteFormObject = remoteObject ? 1 : 0;
-  const bool written =
-      sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, notationFolder, f, parents, jump);
+  // The page's events, held by a value that frees them.
+  qlist events;
+  sPageEvents(page.get(), sPropertyModeOf(page->kind()), loc, events);
+  fldval eventsHeld;
+  eventsHeld.setlist(events.getlist(), 1, 0);
+  const bool written = sWriteHtmlPage(commonPage, depth, path, anum, loc, page.get(), parent, table, events,
+                                      notationFolder, f, parents, jump);
   dgstate().remoteFormObject = 0;
   if (!written) return false;
   const std::string file = f.path();

@@ -21,6 +21,12 @@ struct locptype;
 bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath, short anum, tqitemref* item,
                            tqitemref* parent, short groupAnum, const std::string& notationFolder,
                            DGparentFiles& parents, DGtableRows* parentRows, std::string* fileOut);
+// The events a page of the item lists in the property mode of its page
+// (name, code, description and parameters; the list made anew): none for
+// a design object (mode 1); else the field framework's events of the
+// class and the object, line or tool number the item stands for.
+class qlist;
+void sPageEvents(tqitemref* item, int mode, const locptype& loc, qlist& events);
 // The standard pages (properties, methods, group methods, events).
 bool sBuildStandardPages(const std::string& notationFolder);
 // Members by name and description.

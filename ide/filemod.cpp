@@ -19,6 +19,7 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
 #include "platform/dlgdraw.h"
@@ -33,6 +34,9 @@ constexpr int16_t kErrSameIndex = 3271, kErrTooManyLevels = 3280, kErrAskRemove 
 constexpr int16_t kErrUnknownField = 4062;
 constexpr int32_t kTitle = 3000, kYes = 3269, kNo = 3268;
 constexpr int32_t kDocumentStyle = 0x100;
+// The attribute whose picker the access bits' pop-up is (a field's access
+// mask).
+constexpr short kAnumAccessMask = 246;
 constexpr qrect kPlace{60, 80, 579, 719};
 // The first character a name may start with.
 constexpr uchar kFirstNameChar = 65;
@@ -51,11 +55,14 @@ constexpr qrect kIndexList{kIndexTop + kHeadingHeight, kMargin,
 // subtype, nulls and description; the index list's name, unique,
 // case-sensitive and fields.
 constexpr int32_t kResFieldHeadings = 3214, kResIndexHeadings = 3216;
-constexpr int32_t kFieldColumns[] = {2, 32, 178, 278, 378, 428};
+constexpr int32_t kFieldColumns[] = {2, 32, 150, 232, 342, 382, 552};
 constexpr int32_t kIndexColumns[] = {2, 178, 278, 378};
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
-                                                       "Index fields", "Index length", "Unique"};
+                                                       "Index fields", "Index length", "Unique",
+                                                       "Access"};
+// The heading of the field list's access mask column, after the others.
+constexpr int32_t kResAccessHeading = 3217;
 
 // Spaces in a name become "_".
 void underscores(str255& name) {
@@ -127,8 +134,8 @@ void tqfMNewfilemod::setcurrent(short n) {
 
 void tqfMNewfilemod::setindexmode(bool on) {
   mIndexMode = on;
-  if (on && mFocus < kIndexName) mFocus = kIndexName;
-  if (!on && mFocus >= kIndexName) mFocus = kName;
+  if (on && !isindexdetail(mFocus)) mFocus = kIndexName;
+  if (!on && isindexdetail(mFocus)) mFocus = kName;
   redraw();
 }
 
@@ -439,6 +446,47 @@ void tqfMNewfilemod::setCaseSensitive(bool on) {
   }
 }
 
+// ---------------------------------------------------------------- access mask
+
+int32_t tqfMNewfilemod::smCurAccessMask = 0;
+
+bool tqfMNewfilemod::hasAccessMask() {
+  if (mCurrent > mFmt->getfcnt()) return false;
+  finfotype fi;
+  info(fi);
+  return fi.type >= kCharacter && fi.type <= kInteger;
+}
+
+int32_t tqfMNewfilemod::fieldAccessMask() {
+  if (!hasAccessMask()) return 0;
+  mFmt->setnum(mCurrent);
+  return mFmt->getfieldaccessmask();
+}
+
+void tqfMNewfilemod::setFieldAccessMask(int32_t mask) {
+  if (!hasAccessMask()) return;
+  mFmt->setnum(mCurrent);
+  mFmt->setfieldaccessmask(mask);
+  redraw();
+}
+
+bool tqfMNewfilemod::openAccessMask() {
+  if (!hasAccessMask() || !haswindow()) return false;
+  smCurAccessMask = fieldAccessMask();
+  // Under the button, as wide as it.
+  const qrect box = detailbox(kAccess);
+  qpoint at{static_cast<int16_t>(box.bottom + 1), static_cast<int16_t>(box.left)};
+  WNDmapWindowPoint(hwnd(), kHWNDdesktop, &at);
+  auto* popup = new popupProperties(kAnumAccessMask, at, box.right - box.left + 2, popupProperties::kRangeAccessMask,
+                                    popupProperties::kRangeAccessMask, smCurAccessMask);
+  // The choice goes to this editor only while it is still open.
+  const int32_t unique = uniqueid();
+  popup->setreceiver([this, unique](const int32_t* mask) {
+    if (mask != nullptr && tqfld::isValid(this, unique)) setFieldAccessMask(*mask);
+  });
+  return true;
+}
+
 short tqfMNewfilemod::newIndex() {
   const short n = static_cast<short>(mFmt->geticnt() + 1);
   mFmt->setinum(n);
@@ -486,6 +534,8 @@ std::string tqfMNewfilemod::fieldline(short n) {
   mFmt->getfinfo(fi);
   uchar initnull = 0, nulls = 0;
   mFmt->getinitnull(initnull, nulls);
+  str255 access;
+  accessMaskToString(mFmt->getfieldaccessmask(), access);
   mFmt->setnum(keep);
   str255 type, sub;
   const short line = datatypes::typeline(fi);
@@ -493,7 +543,8 @@ std::string tqfMNewfilemod::fieldline(short n) {
   datatypes::subtypetext(line, datatypes::subtypeline(fi), sub);
   std::string detail = platformtext(sub);
   if (fi.needsfln()) detail = std::to_string(fi.length);
-  return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc);
+  return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc) +
+         "\t" + platformtext(access);
 }
 
 std::string tqfMNewfilemod::indexline(short n) {
@@ -572,6 +623,12 @@ std::string tqfMNewfilemod::detailtext(detail d) {
       }
       return platformtext(s);
     case kIndexed: return resourcetext(fi.indexed ? kYes : kNo);
+    case kAccess: {
+      if (!field || !hasAccessMask()) return {};
+      str255 mask;
+      accessMaskToString(fieldAccessMask(), mask);
+      return platformtext(mask);
+    }
     default: break;
   }
   if (mFmt->getinum() < 1) return {};
@@ -611,6 +668,7 @@ std::vector<std::string> tqfMNewfilemod::headings(bool indexes) {
   size_t from = 0;
   for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1)
     out.push_back(text.substr(from, plus - from));
+  if (!indexes) out.push_back(resourcetext(kResAccessHeading));
   return out;
 }
 
@@ -619,7 +677,8 @@ qrect tqfMNewfilemod::detailbox(detail d) {
   const int32_t row = d < kIndexName ? d : d - kIndexName;
   const int32_t left = kMargin + col * (kLabelWidth + kValueWidth + kMargin) + kLabelWidth;
   const int32_t top = kDetailTop + row * kDetailHeight;
-  return qrect{top, left, top + dlgdraw::kRowHeight + 3, left + kValueWidth - 1};
+  // The right column's boxes end inside the window.
+  return qrect{top, left, top + dlgdraw::kRowHeight + 3, std::min(left + kValueWidth, kWidth - kMargin) - 1};
 }
 
 void tqfMNewfilemod::redraw() {
@@ -664,7 +723,7 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   for (short d = 0; d < kDetails; ++d) {
     const qrect box = detailbox(static_cast<detail>(d));
     dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
-    const bool index = d >= kIndexName;
+    const bool index = isindexdetail(static_cast<detail>(d));
     if (index != mIndexMode && d != kIndexed) continue;
     // The value in its box, the focused detail's box marked.
     dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
@@ -683,7 +742,8 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
 void tqfMNewfilemod::setfocus(detail d) {
   mFocus = d;
   mTyping.active = false;
-  if (d >= kIndexName && d != kIndexed) setindexmode(true);
+  if (isindexdetail(d)) setindexmode(true);
+  if (d == kAccess) setindexmode(false);
   redraw();
 }
 
@@ -731,6 +791,7 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
     if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
     if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
     setfocus(static_cast<detail>(d));
+    if (d == kAccess) openAccessMask();
     return true;
   }
   return true;
@@ -740,7 +801,13 @@ bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
   finfotype fi;
   switch (k->getvchar()) {
-    case vkReturn: case vkEnter: enter(); return true;
+    case vkReturn: case vkEnter:
+      if (mFocus == kAccess) {
+        openAccessMask();
+        return true;
+      }
+      enter();
+      return true;
     case vkTab: {
       enter();
       const short step = k->isshift() ? -1 : 1;

@@ -29,8 +29,12 @@ class tqfMNewfilemod final : public tqfFmtref {
   static constexpr short kFieldLines = 400;
   static constexpr short kMostCompoundFields = 9;
   // The details that take typing, in Tab order.
+  // The access mask's button closes the list, shown with the field's
+  // details.
   enum detail : short { kName = 0, kType, kSubtype, kLength, kDescription, kIndexed, kIndexName, kCompound,
-                        kIndexLength, kUnique, kDetails };
+                        kIndexLength, kUnique, kAccess, kDetails };
+  // Whether a detail belongs to the index (shown in index mode).
+  static bool isindexdetail(detail d) { return d >= kIndexName && d != kAccess; }
 
   explicit tqfMNewfilemod(const fmtref& cls);
   ~tqfMNewfilemod() override;
@@ -62,6 +66,20 @@ class tqfMNewfilemod final : public tqfFmtref {
   int16_t setIndexLength(const strxxx& text);
   void setUnique(bool on);
   void setCaseSensitive(bool on);
+  // The access mask of the current field (all bits while it has never
+  // been set; 0 for a type that keeps none), and setting it: its line
+  // shows it at once.
+  int32_t fieldAccessMask();
+  void setFieldAccessMask(int32_t mask);
+  // Whether the current field's type keeps an access mask (its button
+  // takes no click otherwise).
+  bool hasAccessMask();
+  // The access mask of the field being edited while its pop-up is open.
+  static int32_t smCurAccessMask;
+  // Opens the pop-up of the 32 access bits under the access button, open
+  // on the current field's mask; the choice comes back to this editor
+  // (while it is open). False when the field keeps no mask.
+  bool openAccessMask();
   // A new empty index becomes current (index mode); its number.
   short newIndex();
   void deleteIndex(bool removeFromOthers);

@@ -335,11 +335,13 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (p.kind == kPropKindColour && !p.value.empty()) {
       // A colour shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      theme::fill(ps->dc, swatch, colourrgb(std::strtol(p.value.c_str(), nullptr, 10)));
-      theme::frame(ps->dc, swatch, 0x606060);
+      paintcolourswatch(ps->dc, swatch, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)));
       dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
     } else {
-      std::string shown = p.value;
+      // A set shows the names of the constants it holds.
+      std::string shown = p.kind == kPropKindSet && !p.value.empty()
+                              ? setvaluetext(p.anum, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)))
+                              : choicetext(p);
       const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
       if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
       dlgdraw::text(ps->dc, x, r.top + 2, shown);
@@ -530,33 +532,43 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
   return got;
 }
 
+std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
+  library = nullptr;
+  const short* table = item ? item->attnumtable() : nullptr;
+  // The table's count is made on first use: a lookup counts it.
+  if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+  const short count = table ? table[0] : 0;
+  std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
+  // A component's object has the component's table: the standard
+  // attributes it keeps and its own properties (negative numbers).
+  EXTCompElement* element = nullptr;
+  if (item != nullptr && componentevents(nullptr, item, library, element))
+    entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
+  // The name first, then the table's own attributes (a component's
+  // method lies below minus the method base: no line), no methods.
+  std::vector<short> numbers{attnums::kName, attnums::kDesc};
+  for (const int16_t n : entries)
+    if ((n > attnums::kLastCommon && !ismethod(n)) || (n < 0 && n > -kAttnumMethodBase && library != nullptr))
+      numbers.push_back(n);
+  return numbers;
+}
+
+std::string inspectorpropertyname(EXTCompItem* library, short n) {
+  return n < 0 ? componentname(library, n) : anumname(n);
+}
+
 void tqfPropertyInspector::rebuild() {
   mLines.clear();
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
-    const short* table = first ? first->attnumtable() : nullptr;
-    // The table's count is made on first use: a lookup counts it.
-    if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
-    const short count = table ? table[0] : 0;
-    std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
-    // A component's object has the component's table: the standard
-    // attributes it keeps and its own properties (negative numbers).
     EXTCompItem* library = nullptr;
-    EXTCompElement* element = nullptr;
-    if (first != nullptr && componentevents(nullptr, first, library, element))
-      entries = element->getAttributeTable(library, static_cast<uint8_t>(first->kind()), entries);
-    // The name first, then the table's own attributes (a component's
-    // method lies below minus the method base: no line).
-    std::vector<short> numbers{attnums::kName, attnums::kDesc};
-    for (const int16_t n : entries)
-      if (n > attnums::kLastCommon || (n < 0 && n > -kAttnumMethodBase && library != nullptr)) numbers.push_back(n);
+    const std::vector<short> numbers = inspectorproperties(first, library);
     for (short n : numbers) {
-      if (n > attnums::kLastCommon && ismethod(n)) continue;
       // Two objects never share a component's property.
       if (n < 0 && mObjects.size() > 1) continue;
       propline p;
       p.anum = n;
-      p.name = n < 0 ? componentname(library, n) : anumname(n);
+      p.name = inspectorpropertyname(library, n);
       p.kind = gGetPropsRow(n).opcode;
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
@@ -896,13 +908,18 @@ void tqfPropertyInspector::editcurrent() {
   EXTCompItem* library = nullptr;
   EXTCompElement* element = nullptr;
   const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
+  // A component's set property: a set list of the component's constants.
+  short setfirst = 0, setlast = 0;
+  const bool componentset = p.anum < 0 && componentevents(component, shown, library, element) &&
+                            componentsetrange(library, p.anum, setfirst, setlast);
   // A remote form class's events line is a set of the form's events.
   const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
   const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
   if (short first = 0, last = 0;
-      (events || formevents || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr &&
-      list->haswindow()) {
+      (events || formevents || componentset || setlistrange(p.anum, first, last)) && p.assignable &&
+      shown != nullptr && list->haswindow()) {
     if (formevents) first = last = popupProperties::kRangeFormEvents;
+    if (componentset) first = setfirst, last = setlast;
     // Sets of constants or bits, and a component's events, are checked in
     // a list under the line as wide as the rest of the inspector's list.
     const qrect cell = list->valuecellonscreen(list->current());

@@ -20,6 +20,7 @@
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 
+class EXTCompItem;
 class tqappfile;
 class tqitemref;
 class tqfPropertyInspector;
@@ -207,3 +208,11 @@ void gPropInspectorUpdateAll();
 void gPropertyInspectorUpdateAnum(short attribute, uchar force = 0);
 // The inspector's status line becomes text (nothing when it is closed).
 void gPropertyInspectorUpdateStatus(const strxxx& text);
+// The attributes the inspector lists for an item, in its table's order:
+// the name and description, then its table's own attributes (a
+// component's object: the component's table, its own properties
+// negative), no methods; library: the component, when there is one.
+std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
+// An attribute's name as the inspector shows it (a component's property
+// by the component's name for it).
+std::string inspectorpropertyname(EXTCompItem* library, short n);

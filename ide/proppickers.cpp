@@ -5,15 +5,20 @@
 #include "ide/idedialog.h"
 
 #include <cstdlib>
+#include <iterator>
+#include <algorithm>
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/palette.h"
 #include "core/util/resources.h"
 #include "ide/propinsp.h"
+#include "core/value/fldval.h"
+#include "ide/proptable.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "menus/qmenu.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -28,6 +33,10 @@ constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 151
 constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
+// The lines that pick a class, though their values are constants too.
+constexpr short kClassPickers[] = {5, 600, 631};
+// A swatch's frame.
+constexpr uint32_t kSwatchFrame = 0x606060;
 
 
 std::string numbered(int32_t n, int32_t value) {
@@ -87,10 +96,36 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
     case kPropKindLineStyle:
       for (int32_t s = 1; s <= kLineStyles; ++s) out.emplace_back(numbered(kResLineStyle, s), s);
       break;
-    default:
+    default: {
+      // A property whose values are constants offers its range's constants
+      // (the superclass lines pick classes instead, a boolean is turned).
+      int16_t first = 0, last = 0;
+      if ((line.kind == Properties::kOpCharacter || line.kind == Properties::kOpConstants) && line.anum > 0 &&
+          std::find(std::begin(kClassPickers), std::end(kClassPickers), line.anum) == std::end(kClassPickers) &&
+          line.type != kBoolean && gEnumRange(line.anum, first, last) && first > 0)
+        for (int16_t n = first; n <= last; ++n) {
+          str255 name;
+          fldval::getpreconst(n, name);
+          if (name.empty()) continue;
+          fldval v;
+          v.setconstant(n);
+          uchar ok = 0;
+          out.emplace_back(idedialog::platform(name), v.getlong(first, last, &ok));
+        }
       break;
+    }
   }
   return out;
+}
+
+std::string choicetext(const propline& line) {
+  if (line.value.empty() || line.kind == kPropKindColour) return line.value;
+  char* end = nullptr;
+  const long number = std::strtol(line.value.c_str(), &end, 10);
+  if (end == nullptr || *end != 0) return line.value;
+  for (const auto& [text, value] : choicesfor(line))
+    if (value == number) return text;
+  return line.value;
 }
 
 uint32_t colourrgb(int32_t colour) {
@@ -106,6 +141,11 @@ std::string colourname(int32_t colour) {
   const auto c = static_cast<uint32_t>(colour);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
+  theme::fill(dc, r, colourrgb(colour));
+  theme::frame(dc, r, kSwatchFrame);
 }
 
 int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,

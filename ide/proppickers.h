@@ -17,10 +17,11 @@
 
 class tqappfile;
 struct propline;
+struct HDCstruct;
 struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
-inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8;
+inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9;
 // A text or calculation: the value typed is taken as a calculation.
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
@@ -32,6 +33,9 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
 // The choices of a line: (text, value) pairs; empty for a line typed in.
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+// The text a line's value shows: the name of its choice when it has one
+// of that number, else the value as it is.
+std::string choicetext(const propline& line);
 // The format attributes: a masked entry field's display format (its kind
 // by the format mode attribute) and its input mask.
 inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;
@@ -51,6 +55,8 @@ uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
 std::string colourname(int32_t colour);
+// A colour's swatch: the rectangle filled in the colour and framed.
+void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
 // The file dialog that puts the picture of a picture file the user chooses
 // on the clipboard: the application layer's, installed at start-up (0
 // when a picture went there). Answers the one installed before.

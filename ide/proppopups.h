@@ -13,6 +13,7 @@
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
 
+class EXTCompItem;
 class fldval;
 class tqappfile;
 class tqfCheckBoxList;
@@ -166,6 +167,16 @@ class popupProperties : public popupProp {
 // The range of constants (or the bits, 400) an attribute's set list
 // offers; false for an attribute without one.
 bool setlistrange(short attribute, short& first, short& last);
+// The text a set's value shows: in square brackets the names of the
+// constants of its range that share a bit with it, separated by commas
+// (a constant of value 0 never does); when none does, the range's first
+// constant's name (nothing for the platforms of variable-width text,
+// 1105); the value as a number for an attribute without a range.
+std::string setvaluetext(short attribute, int32_t value);
+// The constants a component's set property (anum: minus its line) offers:
+// the numbers of its first and last constant; false for a property that
+// is no set or whose component gives no range.
+bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last);
 
 // The drop-style pop-up: "any field" first; checking it unchecks every
 // other line, checking any other line unchecks the last.

@@ -15,6 +15,7 @@
 #include "ide/idedialog.h"
 #include "ide/propinsp.h"
 #include "ide/proppopups.h"
+#include "ide/proptable.h"
 #include "library/inherit.h"
 #include "library/appfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -22,6 +23,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 #include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
@@ -36,6 +38,14 @@ constexpr int16_t kListBorderKind = 2;
 constexpr int32_t kBits = 32;
 // A line holds the drawn box with a pixel to spare.
 constexpr int32_t kLeastLine = 14;
+// A component property's constants: the component's own, or a range of
+// the program's.
+constexpr int32_t kConstantsOfComponent = 0x40000, kConstantsOfHost = 0x80000;
+// The platforms of variable-width text: a set that shows nothing when
+// none is in it.
+constexpr short kAnumTextPlatforms = 1105;
+// The texts of the constants: constant n is resource kResConstants + n.
+constexpr int32_t kResConstants = 31000;
 // The constants of the built-in events.
 constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
 
@@ -101,6 +111,58 @@ bool setlistrange(short attribute, short& first, short& last) {
       return true;
     }
   return false;
+}
+
+std::string setvaluetext(short attribute, int32_t value) {
+  // The range of the attribute's constants, else of its set list.
+  short first = 0, last = 0;
+  if (!gEnumRange(attribute, first, last) &&
+      (!setlistrange(attribute, first, last) || first == popupProperties::kRangeBits ||
+       first == popupProperties::kRangeIdeTools))
+    return std::to_string(value);
+  std::string names;
+  for (short n = first; n <= last; ++n) {
+    const std::string name = constantname(n);
+    if (name.empty()) continue;
+    fldval v;
+    v.setconstant(n);
+    uchar ok = 0;
+    const int32_t bits = v.getlong(first, last, &ok);
+    if (bits != 0 && (bits & value) != 0) names += (names.empty() ? "" : ",") + name;
+  }
+  if (names.empty()) {
+    if (attribute == kAnumTextPlatforms) return {};
+    names = constantname(first);
+  }
+  return "[" + names + "]";
+}
+
+bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last) {
+  first = last = 0;
+  if (library == nullptr || anum >= 0 || -anum >= kAttnumMethodBase) return false;
+  const int32_t line = -anum;
+  if (EXTgetPropertyTable(library, anum).valueFunction != kValExtSet) return false;
+  int32_t from = 0, to = 0;
+  if (!library->getPropConstants(line, from, to) || from == 0 || to < from) return false;
+  const int32_t word = library->getDataType(line, 0, 0, nullptr, nullptr);
+  if (word & kConstantsOfHost) {
+    // The program's own constants: the range as it is.
+    first = static_cast<short>(from);
+    last = static_cast<short>(to);
+    return first > 0 && last >= first;
+  }
+  if (!(word & kConstantsOfComponent)) return false;
+  // The component's constants: the numbers the program gave the constant
+  // lines of the range's first and last ids.
+  int32_t lines = 0, end = 0;
+  library->getConstantLns(lines, end);
+  for (int32_t l = lines; l > 0 && l <= end; ++l) {
+    const int32_t id = library->getIdFromListLn(l);
+    if (id == from) first = static_cast<short>(library->getDataType(l, 0, 0, nullptr, nullptr));
+    if (id == to) last = static_cast<short>(library->getDataType(l, 0, 0, nullptr, nullptr));
+  }
+  if (first <= 0 || last < first) first = last = 0;
+  return first != 0;
 }
 
 // --- the lines ---
@@ -344,6 +406,20 @@ void popupProperties::fill(int32_t value) {
       const auto mask = static_cast<int32_t>(1u << (j - 1));
       const int32_t n = mList->insertLine(mList->lineCnt() + 1, bit + " " + std::to_string(j), mask);
       mList->selectLine(n, (value & mask) != 0 ? 1 : 0);
+    }
+    return;
+  }
+  if (mFirst == kRangeFormEvents) {
+    // A remote form's own events: each constant's name alone, its line the
+    // next bit.
+    for (short n = mFirst; n <= mLast; ++n) {
+      str255 text;
+      fldval::readResourceForConstant(kResConstants + n, text);
+      std::string name = idedialog::platform(text);
+      name = name.substr(0, name.find(':'));
+      const auto bit = static_cast<int32_t>(1u << ((n - mFirst) % kBits));
+      const int32_t line = mList->insertLine(mList->lineCnt() + 1, name, bit);
+      mList->selectLine(line, (value & bit) != 0 ? 1 : 0);
     }
     return;
   }

@@ -15,3 +15,6 @@
 
 // The row of an attribute (row 0 for a number below 0 or above the table).
 const Properties& gGetPropsRow(int16_t attribute);
+// The range of the constants an attribute's values are (first to last);
+// false for an attribute whose values are no constants.
+bool gEnumRange(int16_t attribute, int16_t& first, int16_t& last);

@@ -52,6 +52,8 @@ class printClass : public tqprint {
   int32_t newLine();
   // The height of a body line, and a new one from the next line on.
   int32_t lineHeight() const { return mLineHeight; }
+  // The top of the line being printed, in job coordinates.
+  int32_t lineTop() const { return mY; }
   void setLineHeight(int32_t height) { mLineHeight = mCurLineHeight = height; }
   // True when lines more body lines fit on the open page; otherwise a new
   // page is started (false).

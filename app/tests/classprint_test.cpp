@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@
 #include "library/tqiappfmtobj.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
+#include "platform/pixmap.h"
+#include "print/prihdc.h"
 #include "print/prioutput.h"
 #include "print/tqprint.h"
 #include "sql/queryfmt.h"
@@ -169,12 +172,25 @@ class ClassPrint : public roottest::rootfx {
     std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, ref, type, nullptr, 0));
     return itemrows(item.get(), at, listed, std::size(listed));
   }
-  // The same for field (line) n of a class.
-  std::vector<std::string> fieldrows(int32_t cls, fmtty type, short n, std::vector<short> listed) {
+  // The rows of the properties the inspector lists for field (line) n
+  // of a class, each value as the printer shows it; listing gets them.
+  std::vector<std::string> inspectedrows(int32_t cls, fmtty type, short n,
+                                         std::vector<fmtPrintClass::listedproperty>* listing = nullptr) {
     const fmtref ref{host.get(), cls};
     const locptype at(nullptr, ref);
     std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(at, ref, type, n, 0, nullptr, 0));
-    return itemrows(item.get(), at, listed.data(), listed.size());
+    EXPECT_NE(item, nullptr);
+    const std::vector<fmtPrintClass::listedproperty> listed = fmtPrintClass::listproperties(item.get(), at, nullptr);
+    if (listing != nullptr) *listing = listed;
+    std::vector<std::pair<std::string, std::string>> props;
+    for (const auto& p : listed) props.emplace_back(p.name, p.shown.substr(0, 54));
+    return halves(props);
+  }
+  static bool lists(const std::vector<fmtPrintClass::listedproperty>& listing, const std::string& name,
+                    const std::string& shown) {
+    for (const auto& p : listing)
+      if (p.name == name && p.shown == shown) return true;
+    return false;
   }
   std::vector<std::string> itemrows(tqitemref* item, const locptype& at, const short* listed, size_t count) {
     std::vector<std::pair<std::string, std::string>> props;
@@ -194,6 +210,10 @@ class ClassPrint : public roottest::rootfx {
       return std::lexicographical_compare(x.first.begin(), x.first.end(), y.first.begin(), y.first.end(),
                                           [](char p, char q) { return std::tolower(p) < std::tolower(q); });
     });
+    return halves(props);
+  }
+  // Name and value pairs in two halves side by side (4:32,54,32,54).
+  static std::vector<std::string> halves(const std::vector<std::pair<std::string, std::string>>& props) {
     std::vector<std::string> rows;
     const size_t half = (props.size() + 1) / 2;
     for (size_t k = 0; k < half; ++k) {
@@ -412,7 +432,8 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
 
 // A property's value prints by the kind of value its row edits: a
 // colour, pattern or line style by its name, the access mask as its
-// record numbers, any other value as its text.
+// record numbers, a set as the names of the constants it holds (the
+// range's first when it holds none), any other value as its text.
 TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
   struct shown {
     short anum;
@@ -427,6 +448,11 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
       {417, 3, nullptr, "pattern 3"},
       {281, 2, nullptr, "line style 2"},
       {246, 0x0B, nullptr, "1-2 4"},
+      {467, 3, nullptr, "[kBold,kItalic]"},
+      {467, 0, nullptr, "[kPlain]"},
+      {509, 0, nullptr, "[kDropNone]"},
+      {577, 0x30000, nullptr, "[kModControl,kModShift]"},
+      {1105, 0, nullptr, ""},
       {1, 0, "Target", "Target"},
   };
   for (const shown& c : cases) {
@@ -442,6 +468,65 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
   str255 out("x", kCsetNative);
   fmtPrintClass::propertytext(282, none, out);
   EXPECT_TRUE(out.empty()) << "a null value prints nothing";
+}
+
+// A colour prints as a swatch painted in itself with its name after it
+// when the job draws its pages; a job of text cells prints the name alone
+// (above).
+TEST_F(ClassPrint, AColourPrintsAsASwatchOfItself) {
+  const int32_t window = add("Paint", kFmtWindow);
+  constexpr short kBackColour = 416;
+  constexpr int32_t kRed = 0x0000FF;
+  run("set $clib.$classes.Paint.$backcolor to " + std::to_string(kRed));
+  gPriCurDest().mDevice = kDevBase;
+  uint32_t err = 0;
+  std::unique_ptr<fmtPrintClass> printer(fmtPrintClass::make(nullptr, fmtref{host.get(), window}, err));
+  ASSERT_NE(printer, nullptr);
+  ASSERT_EQ(err, 0u);
+  ASSERT_EQ(printer->start(nullptr), 0);
+  const short listed[] = {kBackColour, 0};
+  ASSERT_EQ(printer->printProperties(listed, 0, 0), 0);
+  // The swatch and the name beside it.
+  PRIjobStruct* job = printer->job();
+  ASSERT_NE(job, nullptr);
+  const PRIobjectRow* swatch = nullptr;
+  std::vector<PRIobjectRow> texts;
+  for (int32_t page = 0; page <= iPRIgetPageCount(job) + 1; ++page)
+    if (std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(job, page))
+      for (const PRIobjectRow& row : *objects) {
+        if (row.rec.kind == kPriExternal) swatch = &row;
+        if (row.rec.kind == kPriText) texts.push_back(row);
+      }
+  ASSERT_NE(swatch, nullptr) << "a painted value";
+  EXPECT_EQ(swatch->rec.ref, 6u) << "a colour's";
+  bool named = false;
+  for (PRIobjectRow& row : texts) {
+    PRIobjectStruct o = row.rec;
+    o.value = &row.value;
+    if (PRIobjectText(&o) == "red") named = o.pos.rect.left > swatch->rec.pos.rect.right;
+  }
+  EXPECT_TRUE(named) << "its name after it";
+  // Painted in the colour, on a page of 72 dots to the inch.
+  HBITMAP bm = GDIcreateBitmap(200, 100, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, bm);
+  GDIsetDeviceDPI(dc, 72, 72);
+  PRIobjectRow copy = *swatch;
+  PRIobjectStruct o = copy.rec;
+  o.value = &copy.value;
+  o.pos.rect.offset(-o.pos.rect.left, -o.pos.rect.top);
+  EXPECT_EQ(printer->PriProc(job, kPriMsgDrawExternal, reinterpret_cast<uintptr_t>(dc), &o), 0);
+  const qrect r = PRIconvRectToDC(dc, o.pos.rect);
+  ASSERT_GT(r.right - r.left, 4);
+  ASSERT_GT(r.bottom - r.top, 2);
+  const uint32_t inside = GDIgetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  EXPECT_EQ(inside & 0xFFFFFF, 0xFF0000u) << std::hex << inside;
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(bm);
+  // Ending the job ends the printer too.
+  printer.release()->end(1);
 }
 
 TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
@@ -796,6 +881,34 @@ TEST_F(ClassPrint, TheStyleTablePrintsEachStyleThenItsPlatforms) {
   expectpage(slurp(out), want);
 }
 
+// A style's custom properties print among its own, each under its own
+// name, with its value for the style and for each platform.
+TEST_F(ClassPrint, AStylesCustomPropertiesPrintWithItsOwn) {
+  ASSERT_EQ(gSTYloadStyleTable(host.get()), 1);
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(str255("Tips", kCsetNative), line, 1), 1);
+  constexpr short kTooltip = 262;
+  fldval tip;
+  tip.setchar(str255("press here", kCsetNative), 0);
+  ASSERT_EQ(t->addCustomProp(line, kTooltip, &tip), 1);
+  ASSERT_EQ(gSTYsaveStyleTable(host.get()), 0);
+  int32_t cls = 0;
+  ASSERT_EQ(findsystable(host.get(), str255("#STYLES", kCsetNative), cls), 0);
+  EXPECT_TRUE(fmtprint::print(fmtref{host.get(), cls}, nullptr, 1));
+  const std::string text = slurp(out);
+  str255 name;
+  attnums::getanumtext(kTooltip, name);
+  // Under the style's heading and under each platform's.
+  size_t at = 0, found = 0;
+  for (; (at = text.find(std::string(name.view()) + " ", at)) != std::string::npos; ++at) {
+    const size_t start = text.find_first_not_of(' ', at + name.len());
+    EXPECT_EQ(text.substr(start, 10), "press here") << text;
+    ++found;
+  }
+  EXPECT_GE(found, 2u) << text;
+}
+
 TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const auto withline = [&](const char* name, fmtty type, const char* line) {
     const int32_t cls = add(name, type);
@@ -825,11 +938,13 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   const std::string fieldheadings =
       row().at(2, "Field property").at(36, "Value").at(92, "Field property").at(126, "Value").str();
   append(want, {"", "", row().at(2, "menu line Open").str(), fieldheadings});
-  // A line's properties: its name, number, text and enabled state.
-  const std::vector<std::string> line = fieldrows(menu, kFmtMenu, 1, {1, 440, 444, 506});
-  ASSERT_EQ(line.size(), 2u);
-  EXPECT_EQ(line[0].substr(92, 6), "$order");
-  EXPECT_NE(line[1].find("Open"), std::string::npos);
+  // A line's properties, those the inspector lists: its name, number and
+  // text among them.
+  std::vector<fmtPrintClass::listedproperty> listing;
+  const std::vector<std::string> line = inspectedrows(menu, kFmtMenu, 1, &listing);
+  EXPECT_GT(line.size(), 2u);
+  EXPECT_TRUE(lists(listing, "$name", "Open"));
+  EXPECT_TRUE(lists(listing, "$order", "1"));
   append(want, line);
   append(want, method("Open.$event", {{0, "set cv to 'e'"}}));
   append(want, {"", row().at(2, res(3207)).str()});
@@ -841,15 +956,26 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   append(want, propertyrows(window, kFmtWindow));
   append(want, variables("class variables", {{"cv", kCharacter}}));
   append(want, {"", "", row().at(2, "field Button").str(), fieldheadings});
-  // A field's: its name, number, type, data name, place and size.
-  const std::vector<std::string> field = fieldrows(window, kFmtWindow, 1, {1, 440, 441, 443, 401, 402, 403, 404});
-  ASSERT_EQ(field.size(), 4u);
-  EXPECT_EQ(field[0].substr(92, 5), "$name");
-  EXPECT_NE(field[0].find("Button"), std::string::npos);
+  // A field's: those the inspector lists, its name and number among them.
+  const std::vector<std::string> field = inspectedrows(window, kFmtWindow, 1, &listing);
+  EXPECT_GT(field.size(), 4u);
+  EXPECT_TRUE(lists(listing, "$name", "Button"));
+  EXPECT_TRUE(lists(listing, "$order", "1"));
   append(want, field);
+  // On one page, however many the field lists.
+  gPriCurDest().mLinesPerPage = static_cast<int16_t>(want.size() + 10);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
   expectpage(slurp(out), want);
 }
+
+// A class editor's design window, whose fields the tests select.
+struct designwindow final : tqwfld {
+  designwindow() : tqwfld(9992) {
+    setWind(new tqwnd(this, qrect{20, 20, 219, 319}, 0, 0));
+    setupInWindow();
+  }
+  ~designwindow() override { deleteownwindow(this); }
+};
 
 // Printing the selected objects of a window's design prints each selected
 // field alone, under the class's full name and its own name, with its
@@ -868,14 +994,7 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
     ASSERT_EQ(host->save(window, nullptr), 0);
   }
   // A design window with the two fields, the second selected.
-  struct design final : tqwfld {
-    design() : tqwfld(9992) {
-      setWind(new tqwnd(this, qrect{20, 20, 219, 319}, 0, 0));
-      setupInWindow();
-    }
-    ~design() override { deleteownwindow(this); }
-  };
-  auto* top = new design;
+  auto* top = new designwindow;
   for (short n = 1; n <= 2; ++n) {
     FLDcreateStruct c = panerecord(top, n, qrect{10 * n, 10, 10 * n + 8, 100}, 0);
     auto* f = new tqfEdit(&c);
@@ -918,7 +1037,7 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
   const std::string text = slurp(out);
   EXPECT_NE(text.find("object " + fullname(window) + ".Second"), std::string::npos) << text;
   EXPECT_EQ(text.find("First"), std::string::npos) << "not selected: " << text;
-  for (const std::string& r : fieldrows(window, kFmtWindow, 2, {1, 440, 441, 443, 401, 402, 403, 404}))
+  for (const std::string& r : inspectedrows(window, kFmtWindow, 2))
     EXPECT_NE(text.find(r.substr(0, 60)), std::string::npos) << r;
   // The selected background object under its number, with its place.
   const size_t object = text.find("object " + fullname(window) + ".2");
@@ -935,6 +1054,64 @@ TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
   EXPECT_EQ(valueof("$top"), "132") << after;
   EXPECT_EQ(valueof("$left"), "40") << after;
   EXPECT_EQ(valueof("$fieldtype"), std::to_string(tqbobj::kRect)) << after;
+  delete top;
+}
+
+// A selected background object of a subclass's design that the superclass
+// defines prints as that class's object, under its number there, in the
+// inherited style.
+TEST_F(ClassPrint, ASuperclasssBackgroundObjectPrintsAsThatClasssObject) {
+  const int32_t base = add("Base", kFmtWindow);
+  const int32_t sub = add("Sub", kFmtWindow);
+  fldval named;
+  named.setchar(str255("Base", kCsetNative), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, named), 0);
+  const auto rect = [](crbtype& r) {
+    r.setlong(convrec::kObjType, tqbobj::kRect);
+    r.setlong(convrec::kObjLeft, 30);
+    r.setlong(convrec::kObjTop, 140);
+    r.setlong(convrec::kObjWidth, 40);
+    r.setlong(convrec::kObjHeight, 20);
+  };
+  {
+    classholder c(fmtref{host.get(), base});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + 1);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 301);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    rect(*record);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(1, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(host->save(base, nullptr), 0);
+  }
+  ASSERT_EQ(superof(fmtref{host.get(), sub}).cls, base);
+  auto* top = new designwindow;
+  short err = 0;
+  crbtype own(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  rect(own);
+  // As the subclass's design shows it: the superclass's record 1, one
+  // class up.
+  constexpr int16_t kSuperRecord = 0x4000;
+  tqfBobj* shown = tqfBobj::makedesignfld(top, &own, host.get(), kSuperRecord, 1 + (1 << 16));
+  ASSERT_NE(shown, nullptr);
+  shown->state(2) |= tqfld::kState2Selected;
+  EXPECT_TRUE(fmtprint::printSelectedObjects(fmtref{host.get(), sub}, top, 0));
+  const std::string text = slurp(out);
+  const size_t object = text.find("object " + fullname(base) + ".1");
+  ASSERT_NE(object, std::string::npos) << text;
+  EXPECT_EQ(text.find("object " + fullname(sub)), std::string::npos) << text;
+  const std::string after = text.substr(object);
+  const size_t at = after.find("$top ");
+  ASSERT_NE(at, std::string::npos) << after;
+  const size_t start = after.find_first_not_of(' ', at + 4);
+  EXPECT_EQ(after.substr(start, after.find_first_of(" \n", start) - start), "140") << after;
   delete top;
 }
 

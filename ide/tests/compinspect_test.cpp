@@ -13,7 +13,9 @@
 
 #include "core/value/fldval.h"
 #include "core/iface/appsvc.h"
+#include "ide/checkboxlist.h"
 #include "ide/compstore.h"
+#include "ide/proppopups.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
@@ -26,6 +28,13 @@
 namespace {
 
 using plugintest::walkcase;
+
+// The inspector's line of a property by its name (null: none).
+const propline* line(const std::string& name) {
+  for (const propline& p : gPropInspector->alllines())
+    if (p.name == name) return &p;
+  return nullptr;
+}
 
 // Design available: the classes are no one's private ones.
 class designsvc : public appservice {
@@ -61,11 +70,6 @@ class ComponentInInspector : public browsertest::ClassBrowser, public ::testing:
   }
   designsvc svc;
   appservice* before = nullptr;
-  static const propline* line(const std::string& name) {
-    for (const propline& p : gPropInspector->alllines())
-      if (p.name == name) return &p;
-    return nullptr;
-  }
   int32_t cls = 0;
 };
 
@@ -138,5 +142,60 @@ INSTANTIATE_TEST_SUITE_P(Bundles, ComponentInInspector, ::testing::ValuesIn(plug
 // The picture list is a list field whose lines the component draws.
 constexpr walkcase kPictureList{"picturelist.comp", "Picturelist", "PictureList", "$lineheight", "20", 20, true};
 INSTANTIATE_TEST_SUITE_P(ListField, ComponentInInspector, ::testing::Values(kPictureList));
+
+// A component's property whose constants make a set is checked in a list
+// of the component's own constants, open on the property's value (every
+// constant the component gives for it, its first too); what is checked
+// goes back as the bitwise or of their values. A property of one constant
+// at a time opens no such list.
+class ComponentSetInInspector : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    cls = newclass("Win", kFmtWindow);
+  }
+  int32_t cls = 0;
+};
+
+TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConstants) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "moviecomp.comp"}});
+  const std::string field = "$clib.$classes.Win.$objs.$first()";
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'Movie','MovieField',10,20,60,160))").n, 0);
+  run("set " + field + ".$controlleroptions to kMovieNoSpeaker+kMovieNoGrowBox");
+  ASSERT_EQ(run("set n to " + field + ".$controlleroptions").n, 6);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* options = line("$controlleroptions");
+  ASSERT_NE(options, nullptr);
+  ASSERT_LT(options->anum, 0) << "the component's own property";
+  ASSERT_TRUE(gPropInspector->selectanum(options->anum));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "a set list opened";
+  EXPECT_TRUE(popup->isset());
+  tqfSetCheckBoxList* list = popup->list();
+  std::vector<std::string> names;
+  for (const tqfCheckBoxList::line& l : list->boxes()) names.push_back(l.text);
+  EXPECT_EQ(names, (std::vector<std::string>{"kMovieNoSteps", "kMovieNoSpeaker", "kMovieNoGrowBox", "kMovieOptionsNone"}));
+  EXPECT_EQ(list->setvalue(), 6);
+  list->tick(1, true);
+  list->tick(3, false);
+  list->setValue();
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to " + field + ".$controlleroptions").n, 3);
+  // One constant at a time: no set list.
+  const propline* scaling = line("$scaling");
+  ASSERT_NE(scaling, nullptr);
+  short first = 0, last = 0;
+  EXTCompItem* library = nullptr;
+  EXTCompElement* element = nullptr;
+  ASSERT_TRUE(componentevents(nullptr, gPropInspector->objects()[0].item->getitemref(0, 1), library, element));
+  EXPECT_FALSE(componentsetrange(library, scaling->anum, first, last));
+  EXPECT_TRUE(componentsetrange(library, options->anum, first, last));
+  EXPECT_EQ(last - first, 3);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/qlist.h"
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
 #include "engine/notation/attnums.h"
@@ -19,6 +22,7 @@
 #include "fields/propinfo.h"
 #include "ide/proptable.h"
 #include "ide/docfolders.h"
+#include "ide/docitems.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docmembers.h"
 #include "ide/docnotation.h"
@@ -463,6 +467,66 @@ TEST_F(DocEquivalentLinks, AClassFieldsEventsNeedADesignerClass) {
     EXPECT_TRUE(sCanAddProp(&field, 401)) << type;
     EXPECT_TRUE(sCanAddProp(owner, kEvents)) << "the class itself";
   }
+}
+
+// A page lists the events of what its item stands for unless it documents
+// a design object: a window class and a remote task class list theirs, a
+// report class none; a window class's field lists its field's events only
+// on a page of an open object's mode, never in design; a stand-in item
+// lists its own codes by their constants, those without one left out.
+TEST_F(DocEquivalentLinks, APageListsEventsUnlessItDocumentsADesignObject) {
+  const auto eventsof = [](tqitemref* item, int mode) {
+    qlist events;
+    sPageEvents(item, mode, locptype(), events);
+    fldval held;
+    held.setlist(events.getlist(), 1, 0);
+    std::vector<std::string> names;
+    for (int32_t line = 1; line <= events.linecnt(); ++line) {
+      fldval name;
+      events.getcval(line, 1, kCharacter, 0, name);
+      str255 text;
+      name.getchar(text, 0);
+      text.convcset(kCsetPlatform);
+      names.emplace_back(text.view());
+    }
+    return names;
+  };
+  const auto has = [](const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  const struct {
+    fmtty type;
+    const char* event;
+  } classes[] = {{kFmtWindow, "kEvClose"}, {kFmtRemoteTask, "kEvRejected"}, {kFmtReport, nullptr}};
+  for (const auto& c : classes) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    const fmtref cls = addclass("k" + std::to_string(c.type), c.type);
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(classloc(cls.app, cls.cls), cls, c.type, nullptr, 0));
+    ASSERT_NE(item, nullptr);
+    const std::vector<std::string> names = eventsof(item.get(), sPropertyModeOf(item->kind()));
+    if (c.event == nullptr) EXPECT_TRUE(names.empty());
+    else EXPECT_TRUE(has(names, c.event));
+  }
+  // A window class's entry field.
+  const fmtref window = addclass("withfield", kFmtWindow);
+  {
+    classholder held(window);
+    ASSERT_NE(held.get(), nullptr);
+    held->getfldcrb(1, 1);
+    held->setfldname(1, str255("entry", kCsetNative));
+    held->setfldident(1, 101);
+    held->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(window.cls, nullptr), 0);
+  }
+  std::unique_ptr<tqitemref> field(
+      tqiAppfmtobj::make(classloc(window.app, window.cls), window, kFmtWindow, 1, 0, nullptr, 0));
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(eventsof(field.get(), sPropertyModeOf(field->kind())).empty()) << "a design object";
+  EXPECT_TRUE(has(eventsof(field.get(), 2), "kEvAfter")) << "as an open object";
+  // A stand-in's own codes: a click, and a code no constant names.
+  static fccode codes[] = {5, 44, 0};
+  std::unique_ptr<tqiDocgen> standin(tqiDocgen::make(str255("general", kCsetNative), nullptr, codes, nullptr, 0));
+  EXPECT_EQ(eventsof(standin.get(), 2), (std::vector<std::string>{"kEvClick"}));
 }
 
 }  // namespace

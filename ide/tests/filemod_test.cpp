@@ -25,7 +25,9 @@
 #include "engine/stacks.h"
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
+#include "ide/checkboxlist.h"
 #include "ide/filemod.h"
+#include "ide/proppopups.h"
 #include "ide/tests/editorfx.h"
 #include "library/appfile.h"
 #include "library/applist.h"
@@ -198,6 +200,77 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
   EXPECT_EQ(svc.shown.back(), 1546);
   EXPECT_EQ(std::string(editor->edittext().view()), "9x");
   EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone	");
+}
+
+// A field's access bits are checked in a pop-up under the editor's access
+// button, open on the field's mask; what is checked comes back to that
+// field (its line shows it at once) and is stored with the class. A field
+// whose type keeps no mask opens none, and a choice made after its editor
+// has closed goes nowhere.
+TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(field(2, "photo"), 0);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLinePicture, 0), 0);
+  EXPECT_FALSE(editor->hasAccessMask());
+  editor->setcurrent(1);
+  ASSERT_TRUE(editor->hasAccessMask());
+  EXPECT_EQ(editor->fieldAccessMask(), -1) << "a new field: every bit";
+  editor->setFieldAccessMask(0x5);
+  EXPECT_EQ(editor->fieldline(1).substr(editor->fieldline(1).rfind('\t') + 1), "1 3");
+  const auto clickaccess = [&] {
+    const qrect box = tqfMNewfilemod::detailbox(tqfMNewfilemod::kAccess);
+    qpoint at{static_cast<int16_t>(box.top + 3), static_cast<int16_t>(box.left + 10)};
+    editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+    return dynamic_cast<popupProperties*>(popupProp::open());
+  };
+  const auto settle = [] {
+    for (int i = 0; i < 20; ++i) eventpass();
+  };
+  popupProperties* popup = clickaccess();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kAccess);
+  EXPECT_EQ(popup->first(), popupProperties::kRangeAccessMask);
+  EXPECT_EQ(tqfMNewfilemod::smCurAccessMask, 5);
+  ASSERT_EQ(popup->list()->lineCnt(), 32);
+  EXPECT_EQ(popup->list()->setvalue(), 5);
+  popup->list()->tick(2, true);
+  popup->list()->tick(32, true);
+  popup->list()->setValue();
+  settle();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(editor->fieldAccessMask(), static_cast<int32_t>(0x80000007u));
+  EXPECT_EQ(editor->fieldline(1).substr(editor->fieldline(1).rfind('\t') + 1), "1-3 32");
+  // Escape leaves the mask as it was.
+  popup = clickaccess();
+  ASSERT_NE(popup, nullptr);
+  popup->list()->tick(4, true);
+  EXPECT_TRUE(press(popup->list(), vkEscape));
+  settle();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(editor->fieldAccessMask(), static_cast<int32_t>(0x80000007u));
+  // The picture field's button opens nothing.
+  editor->setcurrent(2);
+  EXPECT_EQ(clickaccess(), nullptr);
+  EXPECT_FALSE(editor->openAccessMask());
+  // Saved and read again, the field keeps its mask.
+  ASSERT_EQ(editor->save(false), 0);
+  {
+    short err = 0;
+    filefmt stored(ref(), &err);
+    ASSERT_EQ(err, 0);
+    stored.setnum(1);
+    EXPECT_EQ(stored.getfieldaccessmask(), static_cast<int32_t>(0x80000007u));
+  }
+  // The editor closes while its pop-up is open: the choice is dropped.
+  editor->setcurrent(1);
+  popup = clickaccess();
+  ASSERT_NE(popup, nullptr);
+  delete editor;
+  editor = nullptr;
+  popup->list()->tick(10, true);
+  popup->list()->setValue();
+  settle();
+  EXPECT_EQ(popupProp::open(), nullptr);
 }
 
 // The editor drawn: its field list with the current field, the details

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <vector>
 #include <optional>
+#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
@@ -32,6 +34,7 @@
 #include "engine/stacks.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/qlists.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -554,6 +557,33 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
   tqwnd::checkwclosed();
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(w->wfld), nullptr) << "the double click closed the dialog";
+}
+
+// A line whose values are constants offers its range's constants, each
+// with its value, and shows the name of the constant its value is; the
+// superclass lines, whose values are constants too, pick classes instead.
+TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
+  run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* floats = line("$edgefloat");
+  ASSERT_NE(floats, nullptr);
+  const auto choices = gPropInspector->choices(*floats);
+  for (const auto& want :
+       std::vector<std::pair<std::string, int32_t>>{{"kEFnone", 0}, {"kEFright", 1}, {"kEFtopBottom", 8}})
+    EXPECT_NE(std::find(choices.begin(), choices.end(), want), choices.end()) << want.first;
+  EXPECT_EQ(choicetext(*floats), "kEFright");
+  // Picked, the value is the constant's.
+  fldval down;
+  down.setlong(8);
+  ASSERT_TRUE(gPropInspector->assign(floats->anum, down));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, 8);
+  EXPECT_EQ(choicetext(*line("$edgefloat")), "kEFtopBottom");
+  propline superclass;
+  superclass.anum = 5;
+  superclass.kind = Properties::kOpConstants;
+  EXPECT_TRUE(choicesfor(superclass).empty());
+  gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
 // A colour, pattern or line-style line opens its pop-up picker under the
@@ -1397,28 +1427,48 @@ TEST_F(Inspector, TheIdeToolsAreOpenedAndClosedAsTheirLinesAreChecked) {
 }
 
 // A remote form class's events line opens the set of the form's own
-// events (not a component's event list); a set that names none of them
-// leaves the form's setting as it was.
+// events (not a component's event list): its one event, sent when the
+// form becomes the top form, named without the group or the constant's
+// value, on the first bit; what is checked is the form's setting.
 TEST_F(Inspector, ARemoteFormsEventsAreASetOfItsOwnEvents) {
   newclass("Form", kFmtRemoteForm);
-  run("set $clib.$classes.Form.$events to 5");
-  ASSERT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
-  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$ref,0,1)");
-  ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(956));
-  gPropInspector->editcurrent();
-  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
-  ASSERT_NE(popup, nullptr) << "the form's set opened";
-  EXPECT_TRUE(popup->isset());
-  EXPECT_EQ(popup->first(), popupProperties::kRangeFormEvents);
-  EXPECT_EQ(popup->last(), popupProperties::kRangeFormEvents);
-  EXPECT_EQ(dynamic_cast<tqfEventCheckBoxList*>(popup->list()), nullptr) << "no component's event list";
-  // The catalogue names no constant of the range: no line, nothing lost.
-  EXPECT_EQ(popup->list()->lineCnt(), 0);
-  popup->list()->setValue();
-  runstacks();
-  EXPECT_EQ(popupProp::open(), nullptr);
-  EXPECT_EQ(run("set n to $clib.$classes.Form.$events").n, 5);
+  const auto openset = [&] {
+    run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$ref,0,1)");
+    EXPECT_NE(gPropInspector, nullptr);
+    if (gPropInspector == nullptr || !gPropInspector->selectanum(956)) return static_cast<popupProperties*>(nullptr);
+    gPropInspector->editcurrent();
+    return dynamic_cast<popupProperties*>(popupProp::open());
+  };
+  for (const auto& [stored, checked, written] : {std::tuple{1, true, 0}, std::tuple{0, false, 1}}) {
+    SCOPED_TRACE(stored);
+    run("set $clib.$classes.Form.$events to " + std::to_string(stored));
+    ASSERT_EQ(run("set n to $clib.$classes.Form.$events").n, stored);
+    popupProperties* popup = openset();
+    ASSERT_NE(popup, nullptr) << "the form's set opened";
+    EXPECT_TRUE(popup->isset());
+    EXPECT_EQ(popup->first(), popupProperties::kRangeFormEvents);
+    EXPECT_EQ(popup->last(), popupProperties::kRangeFormEvents);
+    EXPECT_EQ(dynamic_cast<tqfEventCheckBoxList*>(popup->list()), nullptr) << "no component's event list";
+    const std::vector<tqfCheckBoxList::line> lines = popup->list()->boxes();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "kEvTopForm");
+    EXPECT_EQ(lines[0].value, 1);
+    EXPECT_EQ(lines[0].ticked, checked);
+    pressbox(popup->list(), 1);
+    popup->list()->setValue();
+    runstacks();
+    EXPECT_EQ(popupProp::open(), nullptr);
+    EXPECT_EQ(run("set n to $clib.$classes.Form.$events").n, written);
+  }
+  // The form's event list names the event too.
+  qlists::heldlist events;
+  tqfld::getEventList(kFmtRemoteForm, nullptr, events, 0);
+  ASSERT_EQ(events.linecnt(), 1);
+  fldval name;
+  events.getcval(1, 1, kCharacter, 0, name);
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "kEvTopForm");
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
