@@ -144,6 +144,9 @@ void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redra
   if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t, uint8_t)>(gHWNDcallbacks, kHwndSetScrollPos))
     f(window, bar, pos, redraw);
 }
+void WNDscrollWindow(HWNDstruct* window, int32_t dx, int32_t dy) {
+  if (auto f = slot<void (*)(HWNDstruct*, int32_t, int32_t)>(gHWNDcallbacks, kHwndScrollWindow)) f(window, dx, dy);
+}
 HDCstruct* WNDstartDraw(HWNDstruct* window) {
   auto f = slot<HDCstruct* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndStartDraw);
   return f ? f(window) : nullptr;

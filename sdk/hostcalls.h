@@ -44,6 +44,9 @@ inline constexpr int16_t kWNDhorzBar = 0, kWNDvertBar = 1;
 void WNDsetScrollRange(HWNDstruct* window, int16_t bar, int32_t minimum, int32_t maximum, int32_t page, uint8_t redraw);
 void WNDgetScrollRange(HWNDstruct* window, int16_t bar, int32_t* minimum, int32_t* maximum, int32_t* page);
 void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redraw);
+// The window's contents moved by dx, dy pixels; what comes into view is
+// painted again.
+void WNDscrollWindow(HWNDstruct* window, int32_t dx, int32_t dy);
 // A drawing context on the window outside a paint message, and its end.
 HDCstruct* WNDstartDraw(HWNDstruct* window);
 void WNDendDraw(HWNDstruct* window, HDCstruct* dc);

@@ -130,6 +130,47 @@ void tqfBaseFld::setDefaultProperties() {
   mSettingProps = false;
 }
 
+// The scroll bar codes of messages 276 and 277.
+enum : uintptr_t {
+  kScrollLineBack = 0, kScrollLineOn, kScrollPageBack, kScrollPageOn, kScrollThumbTrack, kScrollThumbAt,
+  kScrollTop, kScrollBottom, kScrollEnded
+};
+
+int32_t tqfBaseFld::pageUnits(bool vertical) const {
+  qrect client{};
+  WNDgetClientRect(mHwnd, &client);
+  const int32_t extent = vertical ? client.bottom - client.top + 1 : client.right - client.left + 1;
+  const int32_t amount = vertical ? mVertScrollAmount : mHorzScrollAmount;
+  return amount > 0 ? std::max(1, extent / amount) : 1;
+}
+
+intptr_t tqfBaseFld::scroll(bool vertical, uintptr_t code, intptr_t pos) {
+  if (code == kScrollEnded) return 0;
+  const int16_t bar = vertical ? kWNDvertBar : kWNDhorzBar;
+  int32_t minimum = 0, maximum = 0, page = 0;
+  WNDgetScrollRange(mHwnd, bar, &minimum, &maximum, &page);
+  const int32_t at = WNDgetScrollPos(mHwnd, bar);
+  const int32_t last = std::max(minimum, maximum > minimum ? maximum - page + 1 : maximum);
+  int32_t next = 0;
+  switch (code) {
+    case kScrollLineBack: next = at - 1; break;
+    case kScrollLineOn: next = at + 1; break;
+    case kScrollPageBack: next = at - pageUnits(vertical); break;
+    case kScrollPageOn: next = at + pageUnits(vertical); break;
+    case kScrollThumbTrack:
+    case kScrollThumbAt: next = static_cast<int16_t>(pos); break;
+    case kScrollTop: next = minimum; break;
+    case kScrollBottom: next = last; break;
+    default: break;
+  }
+  next = std::clamp(next, minimum, last);
+  if (next == at) return 1;
+  WNDsetScrollPos(mHwnd, bar, next, 1);
+  const int32_t shift = (at - next) * (vertical ? mVertScrollAmount : mHorzScrollAmount);
+  WNDscrollWindow(mHwnd, vertical ? 0 : shift, vertical ? shift : 0);
+  return 1;
+}
+
 intptr_t tqfBaseFld::scrollByKey(uint8_t vkey) {
   for (const keyScroll& k : kKeyScrolls)
     if (k.vkey == vkey) {
@@ -359,6 +400,10 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
     case kMsgApplyProperties:
       if (wParam) setDefaultProperties();
       break;
+    case kMsgGetScrollAmount:
+      if (const int32_t amount = wParam ? mVertScrollAmount : mHorzScrollAmount; amount && lParam)
+        *reinterpret_cast<int32_t*>(lParam) = amount;
+      return 1;
     case kMsgFocus:
       if (wParam) setFocus();
       else killFocus();

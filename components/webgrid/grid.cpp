@@ -57,6 +57,7 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
   mList = new EXTqlist(kListStandard);
   sMouseTracking = false;
   checkList();
+  setScrollAmount(mColWidth, mRowHeight);
 }
 
 tqfGrid::~tqfGrid() {

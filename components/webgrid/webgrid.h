@@ -113,6 +113,12 @@ inline void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
 
 // ---------------------------------------------------------------- web field base
 
+// The pixels of a field's scroll step until it sets its own.
+inline constexpr int32_t kScrollStep = 8;
+// The message asking a field for its scroll step (wParam: down, else
+// across; lParam the long it is stored at).
+inline constexpr uint32_t kMsgGetScrollAmount = 1078;
+
 class tqfBaseFld {
  public:
   explicit tqfBaseFld(HWNDstruct* hwnd);
@@ -138,9 +144,10 @@ class tqfBaseFld {
   // The data against parameter 1's value: 0 when either side has none to
   // compare, 1 when the bytes are equal, 2 when they differ.
   virtual intptr_t cmpData(EXTCompInfo* eci);
-  // A scroll bar request (codes of messages 276 and 277); 1 when handled.
-  // A field with no scrolling of its own has nothing to scroll (0).
-  virtual intptr_t scroll(bool /*vertical*/, uintptr_t /*code*/, intptr_t /*pos*/) { return 0; }
+  // A scroll bar request (codes of messages 276 and 277): the window's bar
+  // moves by steps of the scroll amount and the window's contents with it;
+  // 1, or 0 at the end of a scroll.
+  virtual intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos);
   virtual void dataChanged(bool changed) {
     if (changed) inval();
   }
@@ -180,6 +187,14 @@ class tqfBaseFld {
   void takeObjectColours();
   // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
   intptr_t scrollByKey(uint8_t vkey);
+  // The pixels of one scroll step across and down.
+  void setScrollAmount(int32_t horizontal, int32_t vertical) {
+    mHorzScrollAmount = horizontal;
+    mVertScrollAmount = vertical;
+  }
+  // The steps the window's client area holds down (vertical) or across;
+  // at least 1.
+  int32_t pageUnits(bool vertical) const;
   int32_t getDataLen();
 
   tqappfile* mApp = nullptr;
@@ -188,6 +203,7 @@ class tqfBaseFld {
   int32_t mCompId = 0;
   uint32_t mTextColor = kColourWindowText;
   int32_t mModifiedState = 1;
+  int32_t mVertScrollAmount = kScrollStep, mHorzScrollAmount = kScrollStep;
   // The cursor property (-880): the reference made of the id, and the id.
   std::unique_ptr<EXTCURref> mCursor;
   int32_t mCursorId = 0;
