@@ -186,6 +186,19 @@ class TwexServer : public webtest::webfx {
     });
     return answered;
   }
+  // Records a session ("session.msg" and ".rsp") of two clicks on the
+  // greeting button, each adding to the answer.
+  void recordTwoClicks() {
+    storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
+    std::ofstream(cache + "/zemrarecord.txt", std::ios::binary) << "Session\n";
+    ASSERT_TRUE(open()) << client->lastMessage();
+    for (int click = 0; click < 2; ++click) {
+      ASSERT_TRUE(client->inst()->click(30, 70));
+      ASSERT_TRUE(settle());
+    }
+    close();
+    std::filesystem::remove(cache + "/zemrarecord.txt");
+  }
   bool open() {
     client = std::make_unique<webhost>(cache);
     return client->start(url()) && settle() && client->inst()->currentForm();
@@ -3708,15 +3721,7 @@ void writeRecording(const std::string& path, const std::vector<recording>& recor
 // text to the error log and fails the playback.
 TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
   constexpr int32_t kCountsDiffer = 808, kLinesDiffer = 810, kNoReply = 813;
-  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
-  write(cache + "/zemrarecord.txt", "Session\n");
-  ASSERT_TRUE(open()) << client->lastMessage();
-  for (int click = 0; click < 2; ++click) {
-    ASSERT_TRUE(client->inst()->click(30, 70));
-    ASSERT_TRUE(settle());
-  }
-  close();
-  std::filesystem::remove(cache + "/zemrarecord.txt");
+  recordTwoClicks();
   const std::vector<recording> sent = readRecording(cache + "/session.msg");
   const std::vector<recording> replies = readRecording(cache + "/session.rsp");
   ASSERT_EQ(sent.size(), 2u);
@@ -3782,6 +3787,71 @@ TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
         EXPECT_EQ(plain.find("," + twexText(other) + ","), std::string::npos) << c.text << " not " << other;
       }
   }
+}
+
+// The playback's clock, set by the test.
+int64_t gPlaybackTicks = 0;
+int64_t playbackTicks() { return gPlaybackTicks; }
+
+// A pause holds each next message until more ticks than it asks have
+// passed since the last one went; a reconnect gives the host the form's
+// class name before each file.
+TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
+  constexpr int64_t kPause = 30;
+  recordTwoClicks();
+  write(cache + "/zemraplayback.txt",
+        "#Instance1\r$pause=" + std::to_string(kPause) + "\r$RECONNECT\rsession\rsession ; again\r");
+  gPlaybackTicks = 1000;
+  tTWEXrecorder::setTickSource(&playbackTicks);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXrecorder* r = inst->recorder();
+  ASSERT_EQ(r->testMode(), 2);
+  EXPECT_TRUE(r->reconnects());
+  EXPECT_EQ(TWEX_isReconnect(inst), 1);
+  const int64_t before = inst->sentMessages();
+  const auto played = [&] { return inst->sentMessages() - before; };
+  // Polls the host until n messages were played and answered (or, with
+  // rounds, that many polls went by).
+  const auto playUntil = [&](int64_t n, int rounds = 0) {
+    int polls = 0;
+    serve([&] {
+      client->poll();
+      ++polls;
+      return rounds ? polls >= rounds : played() >= n && !inst->waiting();
+    });
+  };
+  int64_t sentAt = gPlaybackTicks;
+  playUntil(1);
+  for (int64_t n = 2; n <= 4; ++n) {
+    // Before and when the pause's ticks have passed, the next waits.
+    for (const int64_t wait : {int64_t{0}, kPause}) {
+      gPlaybackTicks = sentAt + wait;
+      playUntil(0, 200);
+      EXPECT_EQ(played(), n - 1) << wait << " ticks after message " << n - 1;
+      EXPECT_TRUE(r->pausing());
+    }
+    sentAt += kPause + 1;
+    gPlaybackTicks = sentAt;
+    playUntil(n);
+    EXPECT_EQ(played(), n) << "one tick later message " << n << " goes";
+  }
+  serve([&] {
+    client->poll();
+    gPlaybackTicks += kPause + 1;
+    return r->complete() || r->failed();
+  });
+  EXPECT_TRUE(r->complete());
+  EXPECT_FALSE(r->failed());
+  EXPECT_EQ(played(), 4) << "two files of two events";
+  tTWEXrecorder::setTickSource(nullptr);
+  // The host got the class name before each file, before its messages.
+  const std::string cls = inst->connectValue("ZemraClass");
+  EXPECT_FALSE(cls.empty());
+  std::vector<std::pair<std::string, int64_t>> texts;
+  for (const webhost::hostText& t : client->hostTexts()) texts.emplace_back(t.text, t.sentBefore - before);
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, int64_t>>{{cls, 0}, {cls, 2}}));
+  close();
 }
 
 TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
