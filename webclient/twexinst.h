@@ -405,9 +405,13 @@ class tTWEXinst {
   std::vector<std::pair<std::string, subformPlace>> mSubformQueue;
   tip mTip;
   void openTip();
-  // Asks the object for its tip at the mouse point: its component first
-  // (the tool tip query), else its own tip text; true when one is to show.
+  // Asks the object for its tip at the mouse point: its container's
+  // component first (the tool tip query for a child), its own component
+  // next, else its own tip text; true when one is to show.
   bool askTip(tTWEXobj* obj);
+  // Whether the object's component lets tips show while a window holds
+  // the mouse capture (the framework's own objects do not).
+  bool tipsWhileCaptured(tTWEXobj* obj);
   std::set<std::string> mTrusted;
   std::string mDownloadName, mDownloaded;
   uint32_t mDownloadSize = 0;

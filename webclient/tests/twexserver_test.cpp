@@ -134,10 +134,12 @@ class TwexServer : public webtest::webfx {
   bool counterFolderSet = false;
 
   // A field of the form at a place, showing an instance variable.
+  // container, when given, is the number of the field that holds it.
   void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
-             const char* tooltip = nullptr) {
+             const char* tooltip = nullptr, int32_t container = 0) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, fname, nullptr, 0, form, type, 0, 0,
                                       [&](crbtype* r) {
+                                        if (container) r->setlong(convrec::kObjLink, container);
                                         r->setlong(convrec::kObjLeft, left);
                                         r->setlong(convrec::kObjTop, top);
                                         r->setlong(convrec::kObjWidth, 160);
@@ -503,6 +505,51 @@ TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
   }
   inst->mouseMoved(400, 300, now);
   EXPECT_FALSE(inst->toolTip().open);
+  close();
+}
+
+// A container's component is asked for its child's tip first and may
+// decide it; while a window holds the mouse capture tips show only over a
+// component that allows them.
+TEST_F(TwexServer, AContainerGivesItsChildsTipAndTheCaptureKeepsTipsOff) {
+  constexpr short kCounter = 5, kChild = 6;
+  constexpr int32_t kPushButton = 3;
+  addCounter(kCounter);
+  field(kChild, "inner", nullptr, 24, 244, kPushButton, "own tip", kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  tTWEXobj* child = inst->currentForm()->findObject(kChild);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded() && child);
+  ASSERT_EQ(child->parent, counter);
+  int64_t now = 1000;
+  const auto tipAt = [&](int32_t x, int32_t y) {
+    inst->mouseMoved(400, 300, now);
+    now += tTWEXinst::kTipQuickReopenMs + 1;
+    inst->mouseMoved(x, y, now);
+    now += tTWEXinst::kTipDelayMs;
+    inst->tipTick(now);
+    now += 2;
+    return inst->toolTip().open ? inst->toolTip().text : std::string("(none)");
+  };
+  const auto increase = [&] {
+    fldval result;
+    const std::string name = "$increase";
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+  };
+  constexpr int32_t kOnChild[] = {40, 252}, kOnCounter[] = {21, 241};
+  ASSERT_EQ(inst->currentForm()->objectAt(kOnChild[0], kOnChild[1]), child);
+  ASSERT_EQ(inst->currentForm()->objectAt(kOnCounter[0], kOnCounter[1]), counter);
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "child of 0") << "the container decides (an even count)";
+  increase();
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "own tip") << "the container leaves it to the child (odd)";
+  WNDsetCapture(counter->ext->window(), kCaptureMouse);
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "(none)") << "the framework's own objects show none while captured";
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "count 1") << "the component allows it (odd)";
+  increase();
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "(none)") << "and then does not (even)";
+  WNDreleaseCapture(kCaptureMouse);
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "count 2");
   close();
 }
 

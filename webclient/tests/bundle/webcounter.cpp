@@ -7,7 +7,10 @@
 // client methods are tested with it. Made the current field, it asks to
 // be told when it leaves it; told so, it adds 100 to its count. Asked for
 // its tool tip, it shows its count and places the tip by it (the count is
-// the placement).
+// the placement). As a container asked for a child's tip, it gives one
+// ("child of N") while its count is even and leaves the child its own
+// while odd; tips may show while the mouse is captured over it while its
+// count is odd.
 
 #include <algorithm>
 #include <string>
@@ -76,6 +79,16 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
       if (counter* c = find(eci, window)) return add(eci, c);
       return 0;
     case kMsgCompToolTip:
+      if (counter* c = find(eci, window); c && wParam == kTipWhileCaptured) return c->count % 2 ? 1 : 0;
+      if (counter* c = find(eci, window); c && wParam == kTipOfChild && lParam) {
+        if (c->count % 2) return 0;
+        auto* info = reinterpret_cast<TIPinfo*>(lParam);
+        const std::string text = "child of " + std::to_string(c->count);
+        info->text[0] = static_cast<uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), info->text + 1);
+        info->show = 1;
+        return 1;
+      }
       if (counter* c = find(eci, window); c && wParam == kTipOwn && lParam) {
         auto* info = reinterpret_cast<TIPinfo*>(lParam);
         const std::string text = "count " + std::to_string(c->count);
