@@ -13,7 +13,9 @@
 #include "platform/hwnd.h"
 #include "platform/qfile.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
+#include "webclient/twexitems.h"
 #include "webclient/twexnav.h"
 #include "webclient/twexrecord.h"
 
@@ -43,6 +45,8 @@ extern "C" {
 
 void TWEX_InitInstance() { twexRegion(); }
 void TWEX_ExitInstance() {}
+void TWEX_MakeCommProc(TWEXcommProc, void*) {}
+void TWEX_MakeCommErrorProc(TWEXcommErrorProc, void*) {}
 
 tTWEXinst* TWEX_Create(void*, void*, const char32_t* pluginName) {
   auto* inst = new tTWEXinst(twexFromHost(pluginName));
@@ -184,6 +188,23 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
   which.setlong(property);
   object->setProperty(which, *value);
   return 1;
+}
+
+int32_t TWEX_CallMethod(tTWEXform*, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
+                        fldval* result) {
+  if (!object || !result || !owner(object->form)) return 0;
+  if (object->kind == kTWEXobjPagePane) {
+    // The object the pane's method is about: the item of the first
+    // parameter's value.
+    tTWEXobj* about = nullptr;
+    for (tag_EXTParamInfo* p = params; p && !about; p = p->next)
+      if (p->number == 1 && p->value)
+        if (const tqiForminst* item = tqiForminst::of(*p->value)) about = item->object();
+    if (object->callPaneMethod(method, about, value, *result)) return 1;
+  }
+  // The object's operations take the method negated, as its component's.
+  if (!object->ext || !object->ext->loaded()) return 0;
+  return object->ext->callMethod(static_cast<int16_t>(-method), nullptr, params, *result) ? 1 : 0;
 }
 
 int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object) {

@@ -508,6 +508,32 @@ TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
   close();
 }
 
+// The framework's entry calls a method of an object's component with the
+// caller's parameter records; an object without one answers nothing.
+TEST_F(TwexServer, TheEntryCallsAMethodOfAnObjectsComponent) {
+  constexpr short kCounter = 5;
+  constexpr int32_t kIncrease = 101;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* counter = f->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  fldval result;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  auto* amount = new fldval;
+  amount->setlong(5);
+  info.pushFldVal(locptype{}, 1, amount);
+  EXPECT_EQ(TWEX_CallMethod(f, counter, kIncrease, nullptr, info.parms, &result), 1);
+  EXPECT_EQ(result.getlong(), 5) << "the amount given";
+  EXPECT_EQ(TWEX_CallMethod(f, counter, kIncrease, nullptr, nullptr, &result), 1);
+  EXPECT_EQ(result.getlong(), 6) << "1 without one";
+  EXPECT_EQ(TWEX_CallMethod(f, counter, 4242, nullptr, nullptr, &result), 0) << "a method the component lacks";
+  EXPECT_EQ(TWEX_CallMethod(f, f->findObject(kAnswerField), kIncrease, nullptr, nullptr, &result), 0)
+      << "an object without a component";
+  EXPECT_EQ(TWEX_CallMethod(f, nullptr, kIncrease, nullptr, nullptr, &result), 0) << "no object";
+  close();
+}
+
 // A container's component is asked for its child's tip first and may
 // decide it; while a window holds the mouse capture tips show only over a
 // component that allows them.
@@ -665,6 +691,22 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   EXPECT_EQ(call(937, first, &two), 1);
   EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
   EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
+  // The same through the framework's entry, the object named by an item
+  // in the first parameter.
+  const auto viaEntry = [&](int32_t method, tTWEXobj* o, fldval* arg) {
+    EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+    auto* item = new fldval;
+    item->setitemref(tqiForminst::make(f, o, 0, nullptr, 0), 1);
+    info.pushFldVal(locptype{}, 1, item);
+    result.setlong(-1);
+    EXPECT_EQ(TWEX_CallMethod(f, pane, method, arg, info.parms, &result), 1) << method;
+    return result.getlong();
+  };
+  EXPECT_EQ(viaEntry(937, second, nullptr), 2);
+  EXPECT_EQ(viaEntry(936, first, &yes), 1);
+  EXPECT_EQ(viaEntry(936, first, nullptr), 1);
+  EXPECT_EQ(viaEntry(936, first, &no), 1);
+  EXPECT_EQ(TWEX_CallMethod(f, pane, 444, nullptr, nullptr, &result), 0) << "nothing answers another method";
   close();
 }
 
