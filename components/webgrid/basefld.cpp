@@ -66,6 +66,9 @@ void sendLong(HWNDstruct* hwnd, int16_t property, uint32_t value) {
 
 }  // namespace
 
+void* tqfBaseFld::sFLDdragDrop = nullptr;
+int32_t tqfBaseFld::sFLDdragDropScrollTics = 0;
+
 tqfBaseFld::tqfBaseFld(HWNDstruct* hwnd) : mHwnd(hwnd) { mDesign = hwnd && ECOisDesign(hwnd); }
 
 tqfBaseFld::~tqfBaseFld() = default;
@@ -311,6 +314,7 @@ intptr_t tqfBaseFld::cmpData(EXTCompInfo* eci) {
 }
 
 intptr_t tqfBaseFld::getData(EXTCompInfo* eci) {
+  if (mData.empty()) return 0;
   EXTfldval v;
   v.setChar(mData.data(), static_cast<int32_t>(mData.size()));
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -399,6 +403,12 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       break;
     case kMsgApplyProperties:
       if (wParam) setDefaultProperties();
+      break;
+    case kMsgDragDrop:
+      // The drag record of a drag the field takes part in; the framework
+      // drags at run time.
+      if (wParam == kDragRecord) sFLDdragDrop = reinterpret_cast<void*>(lParam);
+      if (!mDesign) return -1;
       break;
     case kMsgGetScrollAmount:
       if (const int32_t amount = wParam ? mVertScrollAmount : mHorzScrollAmount; amount && lParam)

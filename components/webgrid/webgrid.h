@@ -118,6 +118,9 @@ inline constexpr int32_t kScrollStep = 8;
 // The message asking a field for its scroll step (wParam: down, else
 // across; lParam the long it is stored at).
 inline constexpr uint32_t kMsgGetScrollAmount = 1078;
+// The drag and drop message (wParam 1: lParam is the drag record).
+inline constexpr uint32_t kMsgDragDrop = 1033;
+inline constexpr uintptr_t kDragRecord = 1;
 
 class tqfBaseFld {
  public:
@@ -196,6 +199,13 @@ class tqfBaseFld {
   // at least 1.
   int32_t pageUnits(bool vertical) const;
   int32_t getDataLen();
+  // The drag record the last drag message named, shared by the bundle's
+  // fields, and the ticks its auto-scroll counts.
+  static void* dragDropField() { return sFLDdragDrop; }
+  static int32_t dragDropScrollTics() { return sFLDdragDropScrollTics; }
+  static void dragDropScrollTics(int32_t tics) { sFLDdragDropScrollTics = tics; }
+  static void* sFLDdragDrop;
+  static int32_t sFLDdragDropScrollTics;
 
   tqappfile* mApp = nullptr;
   HWNDstruct* mHwnd = nullptr;

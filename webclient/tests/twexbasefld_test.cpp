@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "platform/hwnd.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -157,6 +160,50 @@ TEST_F(TwexBaseField, ArrowPageHomeAndEndKeysScrollAndOtherKeysDoNot) {
     EXPECT_EQ(pos(1), last);
     EXPECT_EQ(pos(0), kFrom);
   }
+}
+
+// The base keeps a field's data as its characters: without any it gives
+// none, a length of 0 and nothing to compare; with some it gives them
+// back, compares them and tells their length.
+TEST_F(TwexBaseField, TheFieldsDataIsKeptAsItsCharacters) {
+  make(120, 100);
+  constexpr uint32_t kGetData = 0x1c0000, kCompare = 0x1d0000, kLength = 0x1e0000;
+  const auto compare = [&](const char* text) {
+    EXTCompInfo info(nullptr, nullptr, nullptr, ext->controlId());
+    auto* value = new fldval;
+    value->setchar(str255(text, kCsetNative), 0);
+    info.pushFldVal(locptype{}, 1, value);
+    return ext->call(kCompare, 0, 0, info.parms, false);
+  };
+  const auto length = [&] {
+    int32_t n = -1;
+    EXPECT_EQ(ext->call(kLength, 0, reinterpret_cast<intptr_t>(&n), nullptr, false), 1);
+    return n;
+  };
+  fldval got;
+  EXPECT_EQ(ext->call(kGetData, 0, 0, nullptr, false, &got), 0) << "no data to give";
+  EXPECT_EQ(length(), 0);
+  EXPECT_EQ(compare("ada"), 0) << "nothing to compare with";
+  fldval ada;
+  ada.setchar(str255("ada", kCsetNative), 0);
+  ext->setData(ada);
+  EXPECT_GT(length(), 0);
+  EXPECT_EQ(length() % 3, 0) << "the same size for each of the three characters";
+  EXPECT_EQ(compare("ada"), 1);
+  EXPECT_EQ(compare("adb"), 2);
+  EXPECT_EQ(compare("adam"), 2);
+  EXPECT_EQ(ext->call(kGetData, 0, 0, nullptr, false, &got), 1);
+  EXPECT_EQ(twexValueText(got), "ada");
+}
+
+// The drag message names the drag's record to the field, which leaves the
+// drag to the framework at run time (-1).
+TEST_F(TwexBaseField, TheDragMessageIsTheFrameworksAtRunTime) {
+  make(120, 100);
+  constexpr uint32_t kDrag = 1033;
+  int record = 0;
+  for (const uintptr_t code : {uintptr_t{1}, uintptr_t{4}, uintptr_t{9}})
+    EXPECT_EQ(ext->call(kDrag, code, reinterpret_cast<intptr_t>(&record), nullptr, false), -1) << code;
 }
 
 // A window less high than one step still pages by one step.

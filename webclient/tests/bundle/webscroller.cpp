@@ -2,6 +2,8 @@
 // web field base: a field with no scrolling of its own that shows a
 // checkerboard larger than itself and leaves its scroll bars, its arrow
 // and page keys to the base, which moves it in steps of its scroll amount.
+// Its data, the drag message and the scroll step asked for are the base's
+// too.
 
 #include <new>
 
@@ -53,7 +55,7 @@ class scrollerFld : public tqfBaseFld {
     if (msg != kMsgKeyDown || !k || !(k->flags & EXTwndKey::kVirtual)) return 1;
     return scrollByKey(k->character) ? 0 : 1;
   }
-  bool processDataMsgs() override { return false; }
+  bool processDataMsgs() override { return true; }
 
   intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override {
     if (msg == kMsgVScroll || msg == kMsgHScroll) return scroll(msg == kMsgVScroll, wParam, lParam);
