@@ -5268,6 +5268,33 @@ TEST_F(TwexDragDrop, TheRightButtonDropsNothingAndAStillDragIsAClick) {
   close();
 }
 
+// A web component answers first whether its object takes a drop, over
+// the object's own drop settings; a code it leaves is the object's.
+TEST_F(TwexDragDrop, AComponentDecidesWhetherItsObjectTakesTheDrop) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  set(kCounter, 509, 0x4000);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_NE(twexdrag::current(), nullptr);
+  EXPECT_TRUE(inst->mouseDrag(40, 250));
+  EXPECT_EQ(twexdrag::target(), nullptr) << "its component refuses the drop (an even count)";
+  fldval result;
+  const std::string name = "$increase";
+  ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+  EXPECT_TRUE(inst->mouseDrag(42, 251));
+  EXPECT_EQ(twexdrag::target(), counter) << "and then takes it (odd)";
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField)) << "an object without a component";
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  close();
+}
+
 TEST_F(TwexDragDrop, ADropTheServerAskedForWithoutAClientMethodIsRefusedWithAWarning) {
   instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, false);
   cacheArrClass::clearAllCachedData();
