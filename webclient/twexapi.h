@@ -17,9 +17,16 @@ class tTWEXobj;
 struct method_pt;
 struct twexFileRef;
 struct HWNDstruct;
+struct HDCstruct;
+struct qrect;
 struct tag_EXTParamInfo;
 
 extern "C" {
+// An icon of the bitmap-callback instance's icon pages drawn into the
+// rectangle, placed by the justifications (0 left or top, 1 right or
+// bottom, 2 centred); unless keepSize, the rectangle first takes the
+// icon's size. 1 when drawn, 0 (nothing changed) when no instance has it.
+int32_t gBMPdrawCALLBACK(HDCstruct* dc, int32_t iconId, qrect* rect, int32_t hjst, int32_t vjst, uint8_t keepSize);
 void TWEX_InitInstance();
 void TWEX_ExitInstance();
 // A new instance for the host's container window and plug-in name.

@@ -105,6 +105,24 @@ std::string twexText(int32_t number) {
   return std::string(s.view());
 }
 
+namespace {
+tTWEXinst* gBitmapCallbackInst = nullptr;
+}  // namespace
+
+criticalRegionClass::criticalRegionClass(tTWEXinst* inst) : mLock(twexRegion()) {
+  if (tTWEXinst::isValid(inst)) gBitmapCallbackInst = inst;
+}
+
+tTWEXinst* tTWEXinst::bitmapCallbackInst() {
+  criticalRegionClass region;
+  return isValid(gBitmapCallbackInst) ? gBitmapCallbackInst : nullptr;
+}
+
+size_t tTWEXinst::liveCount() {
+  criticalRegionClass region;
+  return liveInstances().size();
+}
+
 tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
   criticalRegionClass region;
   liveInstances().insert(this);
@@ -115,6 +133,7 @@ tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
 tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
   if (gLastConnected == this) gLastConnected = nullptr;
+  if (gBitmapCallbackInst == this) gBitmapCallbackInst = nullptr;
   disconnect(1);
   if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);

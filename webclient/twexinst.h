@@ -50,6 +50,9 @@ std::recursive_mutex& twexRegion();
 class criticalRegionClass {
  public:
   criticalRegionClass() : mLock(twexRegion()) {}
+  // Entered for an instance: the drawing layer's icons come from that
+  // instance's icon pages from now on (a null or dead one changes nothing).
+  explicit criticalRegionClass(tTWEXinst* inst);
 
  private:
   std::lock_guard<std::recursive_mutex> mLock;
@@ -71,6 +74,12 @@ class tTWEXinst {
   // Whether the pointer is a live instance (a registry, never a read of
   // memory that may be freed).
   static bool isValid(const tTWEXinst* inst);
+  // How many instances live.
+  static size_t liveCount();
+  // The instance whose icon pages the drawing layer's icons come from:
+  // the one the framework last worked for in the critical region; null
+  // when none (or it is gone).
+  static tTWEXinst* bitmapCallbackInst();
 
   // Connects with the connect list (rows of name and value; null: keep the
   // last one): 0 when the message went to the host, else the result code.
