@@ -51,7 +51,9 @@ class criticalRegionClass {
  public:
   criticalRegionClass() : mLock(twexRegion()) {}
   // Entered for an instance: the drawing layer's icons come from that
-  // instance's icon pages from now on (a null or dead one changes nothing).
+  // instance's icon pages from now on, and character values travel as its
+  // server takes them (UTF-8 for a Unicode server, else the native set);
+  // a null or dead one changes nothing.
   explicit criticalRegionClass(tTWEXinst* inst);
 
  private:
