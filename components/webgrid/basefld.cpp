@@ -16,7 +16,8 @@ namespace {
 constexpr int32_t kPropFont = -465, kPropFontSize = -466, kPropFontStyle = -467, kPropTextStyle = -887,
                   kPropTextColour = -721, kPropForeColour = -464, kPropCursor = -880;
 constexpr int32_t kPropBackColour = -416, kPropActive = -514, kPropPattern = -417, kPropEnabled = -506;
-constexpr int32_t kPropHScrollBar = -409, kPropVScrollBar = -410, kPropColourFlag = 5031;
+constexpr int32_t kPropHScrollBar = -409, kPropVScrollBar = -410, kPropColourFlag = 5031, kPropJustification = -468;
+constexpr int32_t kJstLeft = 0;
 // The window style long and its two scroll bar bits.
 constexpr int32_t kLongStyle = -16;
 constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
@@ -78,10 +79,20 @@ void tqfBaseFld::setDefaults() {
   backColor(kColourWindow, false);
   fillPat(0, false);
   takeObjectColours();
-  int32_t v = 0;
+  int32_t v = 0, size = 0;
+  // The object's font and size give the description's font.
+  if (objectLong(mHwnd, kPropFont, v) && objectLong(mHwnd, kPropFontSize, size))
+    ECOgetFont(mHwnd, &mTextSpec.font, static_cast<int16_t>(v), static_cast<int16_t>(size));
+  if (objectLong(mHwnd, kPropFontStyle, v)) mTextSpec.style = static_cast<uint8_t>(v);
+  if (objectLong(mHwnd, kPropJustification, v)) mTextSpec.justification = v;
   if (objectLong(mHwnd, kPropTextColour, v)) textColor(static_cast<uint32_t>(v), false);
   if (objectLong(mHwnd, kPropEnabled, v)) mDisabled = v == 0;
   if (objectLong(mHwnd, kPropActive, v)) mActive = v != 0;
+  mLeftJstOnly = true;
+}
+
+void tqfBaseFld::makeValidJst(int32_t, int32_t& justification) {
+  if (mLeftJstOnly) justification = kJstLeft;
 }
 
 void tqfBaseFld::takeObjectColours() {
@@ -110,7 +121,7 @@ void tqfBaseFld::fillPat(uint16_t pattern, bool send) {
 
 void tqfBaseFld::textColor(uint32_t colour, bool send) {
   if (send) sendLong(mHwnd, kPropTextColour, colour);
-  else mTextColor = colour;
+  else mTextSpec.colour = colour;
 }
 
 void tqfBaseFld::setPropFlag(uint8_t value, bool send) {
@@ -196,12 +207,13 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   // framework answers them from the object (0 here).
   struct colourProp {
     int32_t id;
-    uint32_t tqfBaseFld::*member;
+    uint32_t& (*member)(tqfBaseFld&);
     void (tqfBaseFld::*set)(uint32_t, bool);
   };
-  static const colourProp kColours[] = {{kPropTextColour, &tqfBaseFld::mTextColor, &tqfBaseFld::textColor},
-                                        {kPropForeColour, &tqfBaseFld::mForeColor, &tqfBaseFld::foreColor},
-                                        {kPropBackColour, &tqfBaseFld::mBackColor, &tqfBaseFld::backColor}};
+  static const colourProp kColours[] = {
+      {kPropTextColour, [](tqfBaseFld& f) -> uint32_t& { return f.mTextSpec.colour; }, &tqfBaseFld::textColor},
+      {kPropForeColour, [](tqfBaseFld& f) -> uint32_t& { return f.mForeColor; }, &tqfBaseFld::foreColor},
+      {kPropBackColour, [](tqfBaseFld& f) -> uint32_t& { return f.mBackColor; }, &tqfBaseFld::backColor}};
   const colourProp* colour = nullptr;
   for (const colourProp& c : kColours)
     if (c.id == property) colour = &c;
@@ -210,7 +222,7 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
     int32_t value = 0;
     if (colour || property == kPropPattern) {
       if (mPropsApplied) return 0;
-      value = colour ? static_cast<int32_t>(this->*(colour->member)) : mFillPat;
+      value = colour ? static_cast<int32_t>(colour->member(*this)) : mFillPat;
     } else if (property == kPropCursor) {
       value = mCursor ? mCursorId : 0;
     } else if (property == kPropColourFlag) {
@@ -234,7 +246,7 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   if (colour || property == kPropPattern) {
     if (mPropFlag) return 0;
     if (colour) {
-      if (this->*(colour->member) == static_cast<uint32_t>(value)) return 1;
+      if (colour->member(*this) == static_cast<uint32_t>(value)) return 1;
       (this->*(colour->set))(static_cast<uint32_t>(value), true);
     } else {
       if (mFillPat == static_cast<uint16_t>(value & kPatternMask)) return 1;
@@ -395,12 +407,18 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       break;
     }
     case kMsgTextSpec:
-      // The object's font settings or text colour changed.
+      // The object's font settings or text colour changed: the field takes
+      // the whole description, its justification as the field allows.
       if (lParam) {
-        textColor(reinterpret_cast<const GDItextSpecStruct*>(lParam)->colour, false);
+        const int32_t previous = mTextSpec.justification;
+        mTextSpec = *reinterpret_cast<const GDItextSpecStruct*>(lParam);
+        makeValidJst(previous, mTextSpec.justification);
         inval();
       }
       break;
+    case kMsgGetTextSpec:
+      if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mTextSpec;
+      return 1;
     case kMsgApplyProperties:
       if (wParam) setDefaultProperties();
       break;

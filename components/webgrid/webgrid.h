@@ -118,6 +118,9 @@ inline constexpr int32_t kScrollStep = 8;
 // The message asking a field for its scroll step (wParam: down, else
 // across; lParam the long it is stored at).
 inline constexpr uint32_t kMsgGetScrollAmount = 1078;
+// The message asking a field for its text description (lParam the
+// description it is copied to).
+inline constexpr uint32_t kMsgGetTextSpec = 1063;
 // The drag and drop message (wParam 1: lParam is the drag record).
 inline constexpr uint32_t kMsgDragDrop = 1033;
 inline constexpr uintptr_t kDragRecord = 1;
@@ -188,6 +191,9 @@ class tqfBaseFld {
   // The foreground and background colours and the pattern the window's
   // object holds (each it answers) taken by the field.
   void takeObjectColours();
+  // The justification a new text description brings, given the one
+  // before: left only while the field takes no other.
+  virtual void makeValidJst(int32_t previous, int32_t& justification);
   // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
   intptr_t scrollByKey(uint8_t vkey);
   // The pixels of one scroll step across and down.
@@ -211,7 +217,11 @@ class tqfBaseFld {
   HWNDstruct* mHwnd = nullptr;
   std::vector<uint8_t> mData;  // the base's own data: characters
   int32_t mCompId = 0;
-  uint32_t mTextColor = kColourWindowText;
+  // The text description: font, style, justification and text colour.
+  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, kColourWindowText};
+  // Only left justification is taken (setDefaults sets it; fields that
+  // justify their text clear it).
+  bool mLeftJstOnly = false;
   int32_t mModifiedState = 1;
   int32_t mVertScrollAmount = kScrollStep, mHorzScrollAmount = kScrollStep;
   // The cursor property (-880): the reference made of the id, and the id.

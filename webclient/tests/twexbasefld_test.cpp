@@ -1,7 +1,8 @@
-// The web field base's own scrolling, on a test component that has none
-// of its own: the window's bars move by lines, pages, to the thumb, the top
-// and the bottom, the arrow and page keys move them the same way, and the
-// field's picture follows by the scroll amount.
+// The web field base, on a test component with no scrolling of its own:
+// the window's bars move by lines, pages, to the thumb, the top and the
+// bottom, the arrow and page keys move them the same way, and the field's
+// picture follows by the scroll amount; its data, its text description
+// and the drag message.
 
 #include <cairo.h>
 
@@ -13,6 +14,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -204,6 +206,24 @@ TEST_F(TwexBaseField, TheDragMessageIsTheFrameworksAtRunTime) {
   int record = 0;
   for (const uintptr_t code : {uintptr_t{1}, uintptr_t{4}, uintptr_t{9}})
     EXPECT_EQ(ext->call(kDrag, code, reinterpret_cast<intptr_t>(&record), nullptr, false), -1) << code;
+}
+
+// The field takes the whole text description its object gives it, its
+// justification left only, and gives it back when asked.
+TEST_F(TwexBaseField, TheFieldTakesTheTextDescriptionLeftJustified) {
+  make(120, 100);
+  constexpr uint32_t kGetTextSpec = 1063;
+  GDItextSpecStruct spec;
+  spec.style = 3;
+  spec.justification = 2;
+  spec.colour = 0x123456;
+  ext->textSpecChanged(spec);
+  GDItextSpecStruct got;
+  EXPECT_EQ(ext->call(kGetTextSpec, 0, reinterpret_cast<intptr_t>(&got), nullptr, false), 1);
+  EXPECT_EQ(got.style, 3);
+  EXPECT_EQ(got.colour, 0x123456u);
+  EXPECT_EQ(got.justification, 0) << "the field takes only left justification";
+  EXPECT_TRUE(got.font == spec.font);
 }
 
 // A window less high than one step still pages by one step.
