@@ -303,6 +303,17 @@ uint32_t GDIgetTextColor(HDCstruct* dc) {
 void GDIsetBkColor(HDCstruct* dc, uint32_t colour) {
   if (auto f = slot<extslot::DcColour>(gGDIcallbacks, kGdiSetBkColor)) f(dc, colour);
 }
+uint32_t GDIgetBkColor(HDCstruct* dc) {
+  auto f = slot<extslot::DcGetColour>(gGDIcallbacks, kGdiGetBkColor);
+  return f ? f(dc) : 0;
+}
+HBRUSHstruct* GDIcreateBrush(uint16_t pattern) {
+  auto f = slot<HBRUSHstruct* (*)(uint16_t)>(gGDIcallbacks, kGdiCreateBrush);
+  return f ? f(pattern) : nullptr;
+}
+void GDIdeleteBrush(HBRUSHstruct* brush) {
+  if (auto f = slot<void (*)(HBRUSHstruct*)>(gGDIcallbacks, kGdiDeleteBrush)) f(brush);
+}
 void GDIexcludeClipRect(HDCstruct* dc, qrect* rect) {
   if (auto f = slot<extslot::DcRect>(gGDIcallbacks, kGdiExcludeClipRect)) f(dc, rect);
 }

@@ -152,6 +152,11 @@ void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
 uint32_t GDIgetTextColor(HDCstruct* dc);
 void GDIsetBkColor(HDCstruct* dc, uint32_t colour);
+uint32_t GDIgetBkColor(HDCstruct* dc);
+// A brush of a pattern (its set bits in the text colour, the others in the
+// background colour), and its freeing.
+HBRUSHstruct* GDIcreateBrush(uint16_t pattern);
+void GDIdeleteBrush(HBRUSHstruct* brush);
 // The rectangle taken out of the context's clip.
 void GDIexcludeClipRect(HDCstruct* dc, qrect* rect);
 // Pens: a new one (width, colour, pattern), one put in a context (the

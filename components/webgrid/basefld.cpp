@@ -293,11 +293,25 @@ intptr_t tqfBaseFld::udMethod(uint32_t, uintptr_t, intptr_t, EXTCompInfo* eci) {
 
 bool tqfBaseFld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   if (!dc) return false;
+  doEraseBackGround(hwnd, dc, mForeColor, mBackColor, mFillPat);
+  return true;
+}
+
+void tqfBaseFld::doEraseBackGround(HWNDstruct* hwnd, HDCstruct* dc, uint32_t textColour, uint32_t backColour,
+                                   uint16_t pattern) {
   qrect all;
   WNDgetClientRect(hwnd, &all);
-  GDIsetTextColor(dc, GDIgetRealColor(mBackColor));
-  GDIfillRect(dc, &all, GDIgetStockBrush(0));
-  return true;
+  // The pattern's set bits in the text colour, the others in the
+  // background colour; the context's colours as they were after.
+  const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
+  GDIsetBkColor(dc, GDIgetRealColor(backColour));
+  GDIsetTextColor(dc, GDIgetRealColor(textColour));
+  if (HBRUSHstruct* brush = GDIcreateBrush(pattern)) {
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteBrush(brush);
+  }
+  GDIsetTextColor(dc, text);
+  GDIsetBkColor(dc, back);
 }
 
 intptr_t tqfBaseFld::setData(EXTCompInfo* eci, fldval* value) {

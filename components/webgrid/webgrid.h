@@ -140,7 +140,11 @@ class tqfBaseFld {
   virtual intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) = 0;
   virtual intptr_t udMethod(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
   virtual bool processDataMsgs() = 0;
+  // The window's background in the field's colours and pattern.
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
+  // The client area filled with a pattern in a text and a background
+  // colour.
+  void doEraseBackGround(HWNDstruct* hwnd, HDCstruct* dc, uint32_t textColour, uint32_t backColour, uint16_t pattern);
   virtual void setInitialValues(EXTCompInfo*) {}
   virtual void inval() { WNDinvalidateRect(mHwnd, nullptr); }
   virtual intptr_t setData(EXTCompInfo* eci, fldval* value);

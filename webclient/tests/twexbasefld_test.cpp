@@ -15,6 +15,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -224,6 +225,59 @@ TEST_F(TwexBaseField, TheFieldTakesTheTextDescriptionLeftJustified) {
   EXPECT_EQ(got.colour, 0x123456u);
   EXPECT_EQ(got.justification, 0) << "the field takes only left justification";
   EXPECT_TRUE(got.font == spec.font);
+}
+
+// The background is the field's pattern: its set bits in the foreground
+// colour, the others in the background colour, as the object hands the
+// colours back; the context keeps its own colours.
+TEST_F(TwexBaseField, TheBackgroundIsThePatternInTheFieldsColours) {
+  make(120, 100);
+  constexpr uint32_t kErase = 20;
+  constexpr int16_t kFlag = 5031, kFore = -464, kBack = -416, kPattern = -417;
+  constexpr int32_t kRed = 0x0000FF, kGreen = 0x00FF00;  // 0x00BBGGRR
+  constexpr uint16_t kSolid = 0, kEmpty = 1, kChecks = 11;
+  // The object owns its component, so that the colours come back to it.
+  struct owning {
+    std::unique_ptr<tTWEXextObj>& owner;
+    std::unique_ptr<tTWEXextObj>& from;
+    ~owning() { from = std::move(owner); }
+  } held{obj.ext, ext};
+  obj.ext = std::move(ext);
+  tTWEXextObj* field = obj.ext.get();
+  const auto assign = [&](int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(field->setProperty(id, v)) << id;
+  };
+  assign(kFlag, 0);
+  assign(kFore, kRed);
+  assign(kBack, kGreen);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+  const auto erased = [&](uint16_t pattern, uint32_t& text) {
+    assign(kPattern, pattern);
+    HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
+    GDIsetTextColor(dc, 0x123456);
+    EXPECT_EQ(field->call(kErase, reinterpret_cast<uintptr_t>(dc), 0, nullptr, false), 1);
+    text = GDIgetTextColor(dc);
+    GDIdeleteSurfaceDC(dc);
+    cairo_surface_flush(s);
+  };
+  const auto at = [&](int x, int y) {
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  };
+  constexpr uint32_t kRedPixel = 0xFF0000, kGreenPixel = 0x00FF00;
+  uint32_t text = 0;
+  erased(kSolid, text);
+  EXPECT_EQ(at(3, 3), kRedPixel) << "every bit set: the foreground colour";
+  EXPECT_EQ(text, 0x123456u) << "the context's text colour as it was";
+  erased(kEmpty, text);
+  EXPECT_EQ(at(3, 3), kGreenPixel) << "no bit set: the background colour";
+  erased(kChecks, text);
+  EXPECT_NE(at(0, 0), at(1, 0)) << "checks";
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 0}})
+    EXPECT_TRUE(at(x, y) == kRedPixel || at(x, y) == kGreenPixel) << x << "," << y;
+  cairo_surface_destroy(s);
 }
 
 // A window less high than one step still pages by one step.
