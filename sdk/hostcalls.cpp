@@ -144,6 +144,9 @@ void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redra
   if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t, uint8_t)>(gHWNDcallbacks, kHwndSetScrollPos))
     f(window, bar, pos, redraw);
 }
+void WNDscrollWindow(HWNDstruct* window, int32_t dx, int32_t dy) {
+  if (auto f = slot<void (*)(HWNDstruct*, int32_t, int32_t)>(gHWNDcallbacks, kHwndScrollWindow)) f(window, dx, dy);
+}
 HDCstruct* WNDstartDraw(HWNDstruct* window) {
   auto f = slot<HDCstruct* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndStartDraw);
   return f ? f(window) : nullptr;
@@ -299,6 +302,17 @@ uint32_t GDIgetTextColor(HDCstruct* dc) {
 }
 void GDIsetBkColor(HDCstruct* dc, uint32_t colour) {
   if (auto f = slot<extslot::DcColour>(gGDIcallbacks, kGdiSetBkColor)) f(dc, colour);
+}
+uint32_t GDIgetBkColor(HDCstruct* dc) {
+  auto f = slot<extslot::DcGetColour>(gGDIcallbacks, kGdiGetBkColor);
+  return f ? f(dc) : 0;
+}
+HBRUSHstruct* GDIcreateBrush(uint16_t pattern) {
+  auto f = slot<HBRUSHstruct* (*)(uint16_t)>(gGDIcallbacks, kGdiCreateBrush);
+  return f ? f(pattern) : nullptr;
+}
+void GDIdeleteBrush(HBRUSHstruct* brush) {
+  if (auto f = slot<void (*)(HBRUSHstruct*)>(gGDIcallbacks, kGdiDeleteBrush)) f(brush);
 }
 void GDIexcludeClipRect(HDCstruct* dc, qrect* rect) {
   if (auto f = slot<extslot::DcRect>(gGDIcallbacks, kGdiExcludeClipRect)) f(dc, rect);

@@ -44,6 +44,9 @@ inline constexpr int16_t kWNDhorzBar = 0, kWNDvertBar = 1;
 void WNDsetScrollRange(HWNDstruct* window, int16_t bar, int32_t minimum, int32_t maximum, int32_t page, uint8_t redraw);
 void WNDgetScrollRange(HWNDstruct* window, int16_t bar, int32_t* minimum, int32_t* maximum, int32_t* page);
 void WNDsetScrollPos(HWNDstruct* window, int16_t bar, int32_t pos, uint8_t redraw);
+// The window's contents moved by dx, dy pixels; what comes into view is
+// painted again.
+void WNDscrollWindow(HWNDstruct* window, int32_t dx, int32_t dy);
 // A drawing context on the window outside a paint message, and its end.
 HDCstruct* WNDstartDraw(HWNDstruct* window);
 void WNDendDraw(HWNDstruct* window, HDCstruct* dc);
@@ -149,6 +152,11 @@ void GDIfillRect(HDCstruct* dc, qrect* rect, HBRUSHstruct* brush);
 void GDIsetTextColor(HDCstruct* dc, uint32_t colour);
 uint32_t GDIgetTextColor(HDCstruct* dc);
 void GDIsetBkColor(HDCstruct* dc, uint32_t colour);
+uint32_t GDIgetBkColor(HDCstruct* dc);
+// A brush of a pattern (its set bits in the text colour, the others in the
+// background colour), and its freeing.
+HBRUSHstruct* GDIcreateBrush(uint16_t pattern);
+void GDIdeleteBrush(HBRUSHstruct* brush);
 // The rectangle taken out of the context's clip.
 void GDIexcludeClipRect(HDCstruct* dc, qrect* rect);
 // Pens: a new one (width, colour, pattern), one put in a context (the

@@ -10,10 +10,15 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/qfile.h"
+#include "platform/textdraw.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
+#include "webclient/twexitems.h"
 #include "webclient/twexnav.h"
 #include "webclient/twexrecord.h"
 
@@ -37,14 +42,86 @@ std::string defaultCacheFolder() {
   return std::string();
 }
 
+// Draws an icon of the bitmap-callback instance's icon pages into rect, by
+// the justifications (0 left or top, 1 right or bottom, 2 centred); unless
+// keep, rect first takes the icon's size. False, nothing changed, when no
+// instance has the icon.
+bool drawInstanceIcon(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
+                      int32_t mode, bool greyed) {
+  tTWEXinst* inst = tTWEXinst::bitmapCallbackInst();
+  if (!inst || !GDIisValidDC(dc)) return false;
+  tTWEXiconPages& pages = inst->iconPages();
+  tTWEXiconPages::reference r = pages.find(id);
+  if (!r.at) {
+    pages.release(r);
+    return false;
+  }
+  const int32_t size = tTWEXiconPages::drawnSize(r, tTWEXiconPages::getBmpSize(id));
+  const twexrect icon = tTWEXiconPages::rect(r, size);
+  if (!keep) {
+    rect.right = rect.left + icon.width() - 1;
+    rect.bottom = rect.top + icon.height() - 1;
+  }
+  const twexrect at = tTWEXiconPages::place(twexrect{rect.left, rect.top, rect.right, rect.bottom}, icon.width(),
+                                            icon.height(), hjst, vjst);
+  bool drawn = true;
+  if (draw) {
+    dc->doCheckCGContext();
+    drawn = tTWEXiconPages::draw(dc->cr, r, size, at.left, at.top, greyed, mode);
+    if (drawn) dc->noteChange();
+  }
+  pages.release(r);
+  return drawn;
+}
+
+// The drawing layer's pictures while client instances live: the icons of
+// the bitmap-callback instance's pages, else those of the drawer that was
+// installed before.
+class instancePictureDrawer : public GDIpictureDrawer {
+ public:
+  bool drawIcon(HDCstruct* dc, int32_t id, qrect& rect, bool fit, bool draw) override {
+    if (drawInstanceIcon(dc, id, rect, 0, 0, fit, draw, 0, false)) return true;
+    return before && before->drawIcon(dc, id, rect, fit, draw);
+  }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool keep, bool draw,
+                   tqappfile* library, uchar* alpha) override {
+    if (drawInstanceIcon(dc, id, rect, hjst, vjst, keep, draw, 0, false)) return;
+    if (before) before->drawPicture(dc, id, rect, hjst, vjst, keep, draw, library, alpha);
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t hjst,
+                     int32_t vjst, tqappfile* library) override {
+    qrect r = rect;
+    if (drawInstanceIcon(dc, id, r, hjst, vjst, true, true, mode, greyed)) return;
+    if (before) before->drawIconState(dc, id, rect, mode, greyed, hjst, vjst, library);
+  }
+  GDIpictureDrawer* before = nullptr;
+  bool installed = false;
+};
+
+instancePictureDrawer& pictureDrawer() {
+  static instancePictureDrawer drawer;
+  return drawer;
+}
+
 }  // namespace
 
 extern "C" {
 
+int32_t gBMPdrawCALLBACK(HDCstruct* dc, int32_t iconId, qrect* rect, int32_t hjst, int32_t vjst, uint8_t keepSize) {
+  return rect && drawInstanceIcon(dc, iconId, *rect, hjst, vjst, keepSize != 0, true, 0, false) ? 1 : 0;
+}
+
 void TWEX_InitInstance() { twexRegion(); }
 void TWEX_ExitInstance() {}
+void TWEX_MakeCommProc(TWEXcommProc, void*) {}
+void TWEX_MakeCommErrorProc(TWEXcommErrorProc, void*) {}
 
 tTWEXinst* TWEX_Create(void*, void*, const char32_t* pluginName) {
+  // The drawing layer draws its icons through the instances' pages.
+  if (instancePictureDrawer& drawer = pictureDrawer(); !drawer.installed) {
+    drawer.before = GDIsetPictureDrawer(&drawer);
+    drawer.installed = true;
+  }
   auto* inst = new tTWEXinst(twexFromHost(pluginName));
   inst->setCacheFolder(defaultCacheFolder());
   return inst;
@@ -52,6 +129,12 @@ tTWEXinst* TWEX_Create(void*, void*, const char32_t* pluginName) {
 
 void TWEX_Delete(tTWEXinst* inst) {
   if (tTWEXinst::isValid(inst)) delete inst;
+  // The last one gone, the drawer of before draws again (unless another
+  // has been installed since).
+  if (instancePictureDrawer& drawer = pictureDrawer(); drawer.installed && tTWEXinst::liveCount() == 0) {
+    if (GDIpictureDrawer* now = GDIsetPictureDrawer(drawer.before); now != &drawer) GDIsetPictureDrawer(now);
+    drawer.installed = false;
+  }
 }
 
 void TWEX_setCacheFolder(tTWEXinst* inst, const char* path) {
@@ -184,6 +267,23 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
   which.setlong(property);
   object->setProperty(which, *value);
   return 1;
+}
+
+int32_t TWEX_CallMethod(tTWEXform*, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
+                        fldval* result) {
+  if (!object || !result || !owner(object->form)) return 0;
+  if (object->kind == kTWEXobjPagePane) {
+    // The object the pane's method is about: the item of the first
+    // parameter's value.
+    tTWEXobj* about = nullptr;
+    for (tag_EXTParamInfo* p = params; p && !about; p = p->next)
+      if (p->number == 1 && p->value)
+        if (const tqiForminst* item = tqiForminst::of(*p->value)) about = item->object();
+    if (object->callPaneMethod(method, about, value, *result)) return 1;
+  }
+  // The object's operations take the method negated, as its component's.
+  if (!object->ext || !object->ext->loaded()) return 0;
+  return object->ext->callMethod(static_cast<int16_t>(-method), nullptr, params, *result) ? 1 : 0;
 }
 
 int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object) {

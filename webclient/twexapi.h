@@ -17,8 +17,16 @@ class tTWEXobj;
 struct method_pt;
 struct twexFileRef;
 struct HWNDstruct;
+struct HDCstruct;
+struct qrect;
+struct tag_EXTParamInfo;
 
 extern "C" {
+// An icon of the bitmap-callback instance's icon pages drawn into the
+// rectangle, placed by the justifications (0 left or top, 1 right or
+// bottom, 2 centred); unless keepSize, the rectangle first takes the
+// icon's size. 1 when drawn, 0 (nothing changed) when no instance has it.
+int32_t gBMPdrawCALLBACK(HDCstruct* dc, int32_t iconId, qrect* rect, int32_t hjst, int32_t vjst, uint8_t keepSize);
 void TWEX_InitInstance();
 void TWEX_ExitInstance();
 // A new instance for the host's container window and plug-in name.
@@ -39,6 +47,9 @@ int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
 // nothing for an instance that is no instance.
 void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
+// The host's callbacks go to TWEX_Connect: these do nothing.
+void TWEX_MakeCommProc(TWEXcommProc comm, void* userData);
+void TWEX_MakeCommErrorProc(TWEXcommErrorProc commError, void* userData);
 // Grows a window by the two amounts (negative shrinks it), where it is and
 // at its place in the z-order; nothing for no window.
 void TWEX_AdjustContainer(HWNDstruct* window, int32_t width, int32_t height);
@@ -62,6 +73,13 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_SetCurField(tTWEXform* form, tTWEXobj* object);
 int32_t TWEX_GetCurField(tTWEXform** form, tTWEXobj** object);
 int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, lsttype* params);
+// A method of an object on the client: a page pane's own two (the object
+// its first parameter's item refers to; value, when given, the second
+// parameter), else the method of the object's component, with the
+// parameter records given. 1 when answered, with the result; 0 for a
+// null object or when nothing answers.
+int32_t TWEX_CallMethod(tTWEXform* form, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
+                        fldval* result);
 // A call of a method a client method lacks, tagged with the waiting call
 // stack (the list: line 1 kind, name or number, selector, groups; lines 2
 // on the parameters); 1 when it went to the server.

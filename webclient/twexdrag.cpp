@@ -2,7 +2,8 @@
 // search for the object that takes the drop, the drop itself and the end,
 // each step asking the form's client methods through the drag and drop
 // events, and the warning given once when the server asked for an event
-// that no client method carries out.
+// that no client method carries out. An object's web component answers
+// first whether a drag may start, a drop be taken or pass through.
 
 #include "webclient/twexdrag.h"
 
@@ -20,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/pixdraw.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
@@ -147,9 +149,31 @@ dragstate& st() {
   return s;
 }
 
-bool mayStart(const tTWEXobj& o) { return o.dragMode != 0 && o.effectivelyActive(); }
+// The drag message and the codes the framework asks an object's web
+// component about before the object's own answer: may the drop be taken,
+// may a drag start at the button going down or after the mouse moved, do
+// drops pass through it. -1 leaves the answer to the object.
+constexpr uint32_t kMsgDragCode = 1033;
+enum : uintptr_t { kCodeCanDrop = 4, kCodeStartAtDown = 9, kCodeStartMoved = 10, kCodeSeeThrough = 16 };
+constexpr intptr_t kObjectsAnswer = -1;
+
+intptr_t componentAnswer(const tTWEXobj& o, uintptr_t code, intptr_t lParam) {
+  if (!o.ext || !o.ext->loaded()) return kObjectsAnswer;
+  return o.ext->call(kMsgDragCode, code, lParam, nullptr, true);
+}
+
+// The point of the object a drag would start at (the object's own
+// coordinates).
+bool mayStart(const tTWEXobj& o, uintptr_t code, int32_t x, int32_t y) {
+  qpoint at{static_cast<int16_t>(y - o.top), static_cast<int16_t>(x - o.left)};
+  if (const intptr_t a = componentAnswer(o, code, reinterpret_cast<intptr_t>(&at)); a != kObjectsAnswer) return a != 0;
+  return o.dragMode != 0 && o.effectivelyActive();
+}
 
 bool passesDrops(const tTWEXobj& o) {
+  if (const intptr_t a = componentAnswer(o, kCodeSeeThrough, reinterpret_cast<intptr_t>(st().drag.get()));
+      a != kObjectsAnswer)
+    return a != 0;
   return (o.dragMode >= kDragModePassOnFirst && o.dragMode <= kDragModePassOnLast) || o.background() ||
          !o.effectivelyActive();
 }
@@ -209,6 +233,9 @@ bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
 }
 
 bool canDrop(tTWEXobj& o) {
+  if (const intptr_t a = componentAnswer(o, kCodeCanDrop, reinterpret_cast<intptr_t>(st().drag.get()));
+      a != kObjectsAnswer)
+    return a != 0;
   if (o.background() || !o.effectivelyActive() || !(o.dropSettings & kDropAnyField)) return false;
   return runEvent(twexdrag::kEvCanDrop, &o, kParmDragSource, st().source);
 }
@@ -281,7 +308,7 @@ bool buttonDown(tTWEXobj* obj, int32_t x, int32_t y) {
   s.downX = x;
   s.downY = y;
   // The object's own answer decides at once.
-  if (!mayStart(*obj)) return false;
+  if (!mayStart(*obj, kCodeStartAtDown, x, y)) return false;
   s.armed = nullptr;
   return start(obj, x, y);
 }
@@ -293,7 +320,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     if (!armed || armed->form != form) return false;
     if (std::abs(y - s.downY) <= kMoveDown && std::abs(x - s.downX) < kMoveAcross) return false;
     s.armed = nullptr;
-    return mayStart(*armed) && start(armed, s.downX, s.downY);
+    return mayStart(*armed, kCodeStartMoved, s.downX, s.downY) && start(armed, s.downX, s.downY);
   }
   if (s.finishing) return true;
   FLDdragDrop& d = *s.drag;

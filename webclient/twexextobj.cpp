@@ -620,7 +620,8 @@ intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, 
                            bool fromFramework, fldval* result) {
   if (result) setReturnValue(nullptr, *result);
   if (!loaded()) return 0;
-  criticalRegionClass region;
+  // The component draws its icons from its form's instance.
+  criticalRegionClass region(mObj && mObj->form ? mObj->form->inst() : nullptr);
   EXTCompInfo info(nullptr, nullptr, nullptr, mCtrlId);
   fillCallBlock(info, mObj && mObj->form ? mObj->form->inst() : nullptr, this, mCtrlId);
   std::vector<tag_EXTParamInfo*> callers;

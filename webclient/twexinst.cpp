@@ -19,6 +19,7 @@
 #include "platform/bundle.h"
 #include "platform/ostext.h"
 #include "webclient/twexcache.h"
+#include "webclient/twexchr.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 
@@ -105,6 +106,27 @@ std::string twexText(int32_t number) {
   return std::string(s.view());
 }
 
+namespace {
+tTWEXinst* gBitmapCallbackInst = nullptr;
+}  // namespace
+
+criticalRegionClass::criticalRegionClass(tTWEXinst* inst) : mLock(twexRegion()) {
+  if (!tTWEXinst::isValid(inst)) return;
+  gBitmapCallbackInst = inst;
+  // Its server's character values travel as UTF-8 or the native set.
+  twexgui::CHRunicode::setEncodingMode(inst->unicodeServer());
+}
+
+tTWEXinst* tTWEXinst::bitmapCallbackInst() {
+  criticalRegionClass region;
+  return isValid(gBitmapCallbackInst) ? gBitmapCallbackInst : nullptr;
+}
+
+size_t tTWEXinst::liveCount() {
+  criticalRegionClass region;
+  return liveInstances().size();
+}
+
 tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
   criticalRegionClass region;
   liveInstances().insert(this);
@@ -115,6 +137,7 @@ tTWEXinst::tTWEXinst(const std::string& pluginName) : mPlugin(pluginName) {
 tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
   if (gLastConnected == this) gLastConnected = nullptr;
+  if (gBitmapCallbackInst == this) gBitmapCallbackInst = nullptr;
   disconnect(1);
   if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
@@ -141,7 +164,7 @@ std::unique_ptr<lsttype> tTWEXinst::createParamsList(bool withForm, bool withVer
 }
 
 int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lsttype* connectList, void* userData) {
-  criticalRegionClass region;
+  criticalRegionClass region(this);
   mComm = comm;
   mCommError = commError;
   mUser = userData;
@@ -156,6 +179,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
     } else {
       mFlags &= ~kFlagUnicode;
     }
+    twexgui::CHRunicode::setEncodingMode(unicodeServer());
     mConnectList = std::move(copy);
   }
   std::unique_ptr<lsttype> list = createParamsList(false, true);
@@ -201,7 +225,7 @@ void tTWEXinst::mergeParams(lsttype* list) {
 }
 
 int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
-  criticalRegionClass region;
+  criticalRegionClass region(this);
   const bool toServer = message <= kTWEXlastServerMessage;
   if (toServer && (mFlags & kFlagDisconnected)) {
     mResult = kTWEXdisconnected;
@@ -251,7 +275,7 @@ int32_t tTWEXinst::sendHost(int32_t message, const void* bytes, int32_t length, 
 }
 
 int32_t tTWEXinst::disconnect(uchar flag) {
-  criticalRegionClass region;
+  criticalRegionClass region(this);
   if (!(mFlags & kFlagConnectedOnce) || !mComm) return 0;
   if (silentMode()) {
     mFlags &= ~kFlagConnectedOnce;

@@ -50,6 +50,11 @@ std::recursive_mutex& twexRegion();
 class criticalRegionClass {
  public:
   criticalRegionClass() : mLock(twexRegion()) {}
+  // Entered for an instance: the drawing layer's icons come from that
+  // instance's icon pages from now on, and character values travel as its
+  // server takes them (UTF-8 for a Unicode server, else the native set);
+  // a null or dead one changes nothing.
+  explicit criticalRegionClass(tTWEXinst* inst);
 
  private:
   std::lock_guard<std::recursive_mutex> mLock;
@@ -71,6 +76,12 @@ class tTWEXinst {
   // Whether the pointer is a live instance (a registry, never a read of
   // memory that may be freed).
   static bool isValid(const tTWEXinst* inst);
+  // How many instances live.
+  static size_t liveCount();
+  // The instance whose icon pages the drawing layer's icons come from:
+  // the one the framework last worked for in the critical region; null
+  // when none (or it is gone).
+  static tTWEXinst* bitmapCallbackInst();
 
   // Connects with the connect list (rows of name and value; null: keep the
   // last one): 0 when the message went to the host, else the result code.
@@ -405,9 +416,13 @@ class tTWEXinst {
   std::vector<std::pair<std::string, subformPlace>> mSubformQueue;
   tip mTip;
   void openTip();
-  // Asks the object for its tip at the mouse point: its component first
-  // (the tool tip query), else its own tip text; true when one is to show.
+  // Asks the object for its tip at the mouse point: its container's
+  // component first (the tool tip query for a child), its own component
+  // next, else its own tip text; true when one is to show.
   bool askTip(tTWEXobj* obj);
+  // Whether the object's component lets tips show while a window holds
+  // the mouse capture (the framework's own objects do not).
+  bool tipsWhileCaptured(tTWEXobj* obj);
   std::set<std::string> mTrusted;
   std::string mDownloadName, mDownloaded;
   uint32_t mDownloadSize = 0;

@@ -63,11 +63,17 @@ int32_t get32(const uchar* p) {
                               static_cast<uint32_t>(p[2]) << 8 | p[3]);
 }
 
-int64_t ticks() {
+int64_t steadyTicks() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
              .count() *
          60 / 1000;
 }
+
+tTWEXrecorder::tickSource& tickClock() {
+  static tTWEXrecorder::tickSource source = &steadyTicks;
+  return source;
+}
+int64_t ticks() { return tickClock()(); }
 
 // A recording's name must be a plain name: a marker's text never reaches
 // another folder.
@@ -374,3 +380,5 @@ void tTWEXrecorder::writeLine(const std::string& text) {
   }
   std::fflush(mLog);
 }
+
+void tTWEXrecorder::setTickSource(tickSource source) { tickClock() = source ? source : &steadyTicks; }

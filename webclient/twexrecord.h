@@ -43,6 +43,13 @@ class tTWEXrecorder {
   bool reconnects() const { return mReconnect; }
   const std::string& baseName() const { return mBase; }
 
+  // Whether a pause between played messages is running.
+  bool pausing() const { return mPauseFrom >= 0; }
+  // Where the playback's pauses read the time, in sixtieths of a second
+  // (null: the steady clock again).
+  using tickSource = int64_t (*)();
+  static void setTickSource(tickSource source);
+
   // The number of instances using a mode, kept in a count file; +1 or -1.
   int32_t setInstance(int32_t change, bool playback);
   // Whether a message is one the recorder keeps.

@@ -172,7 +172,7 @@ bool tTWEXreply::uncompressForm(lsttype* list, int32_t line) {
 }
 
 int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, const char32_t* url) {
-  criticalRegionClass region;
+  criticalRegionClass region(this);
   mLastReplyLength = length;
   mFlags |= kFlagTakingApart;
   mFlags &= ~kFlagOutstanding;

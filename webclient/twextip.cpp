@@ -1,10 +1,12 @@
 // Tool tips of client objects: the mouse resting on an object with a tip
 // opens, after the delay, a tip one line wide or, past half the form's
 // width, a third of it with its lines broken; kept 5 pixels inside the
-// form. A web component is asked for its tip first (text, anchor, area and
-// placement); an object's own tip text is anchored 12 pixels right of and
-// below the mouse. A click or a key closes it and keeps tips off over that
-// object until the mouse leaves.
+// form. The component of the object's container is asked first for the
+// tip of its child, then the object's own component (text, anchor, area
+// and placement); an object's own tip text is anchored 12 pixels right of
+// and below the mouse. While a window holds the mouse capture tips show
+// only over a component that allows them. A click or a key closes it and
+// keeps tips off over that object until the mouse leaves.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -12,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/gdicolor.h"
+#include "platform/hwnd.h"
 #include "platform/ostext.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
@@ -74,6 +77,7 @@ bool tTWEXinst::mouseMoved(int32_t x, int32_t y, int64_t nowMs) {
   mTip.pendingSince = -1;
   if (obj && inside(mTip.keptOff, x, y)) return changed;
   mTip.keptOff[2] = 0;
+  if (obj && WNDgetCapture(kCaptureMouse) && !tipsWhileCaptured(obj)) return changed;
   mTip.obj = obj && askTip(obj) ? obj : nullptr;
   if (!mTip.obj) return changed;
   if (nowMs - mTip.closedAt > kTipQuickReopenMs) {
@@ -91,6 +95,23 @@ bool tTWEXinst::tipTick(int64_t nowMs) {
   return mTip.open;
 }
 
+namespace {
+
+// The tip query to an object's component: its answer, 0 (the framework's
+// own) for an object without one.
+intptr_t askComponent(const tTWEXobj* obj, uintptr_t what, TIPinfo& info) {
+  if (!obj || !obj->ext || !obj->ext->loaded()) return 0;
+  return obj->ext->call(kMsgCompToolTip, what, reinterpret_cast<intptr_t>(&info), nullptr, true);
+}
+
+}  // namespace
+
+bool tTWEXinst::tipsWhileCaptured(tTWEXobj* obj) {
+  TIPinfo info;
+  info.field = obj;
+  return askComponent(obj, kTipWhileCaptured, info) > 0;
+}
+
 bool tTWEXinst::askTip(tTWEXobj* obj) {
   // The object's window coordinates: the mouse point, the whole object.
   TIPinfo info;
@@ -100,8 +121,9 @@ bool tTWEXinst::askTip(tTWEXobj* obj) {
   info.right = obj->width - 1;
   info.field = obj;
   std::string text;
-  if (obj->ext && obj->ext->loaded() &&
-      obj->ext->call(kMsgCompToolTip, kTipOwn, reinterpret_cast<intptr_t>(&info), nullptr, true) > 0) {
+  // The container decides for its child (given as the field) when it
+  // answers; else the object's own component, else its own tip text.
+  if (askComponent(obj->parent, kTipOfChild, info) > 0 || askComponent(obj, kTipOwn, info) > 0) {
     text.assign(reinterpret_cast<const char*>(info.text + 1), info.text[0]);
     if (text.empty() && info.textResource) text = twexText(info.textResource);
   } else if (!obj->tooltip.empty()) {

@@ -16,7 +16,8 @@ namespace {
 constexpr int32_t kPropFont = -465, kPropFontSize = -466, kPropFontStyle = -467, kPropTextStyle = -887,
                   kPropTextColour = -721, kPropForeColour = -464, kPropCursor = -880;
 constexpr int32_t kPropBackColour = -416, kPropActive = -514, kPropPattern = -417, kPropEnabled = -506;
-constexpr int32_t kPropHScrollBar = -409, kPropVScrollBar = -410, kPropColourFlag = 5031;
+constexpr int32_t kPropHScrollBar = -409, kPropVScrollBar = -410, kPropColourFlag = 5031, kPropJustification = -468;
+constexpr int32_t kJstLeft = 0;
 // The window style long and its two scroll bar bits.
 constexpr int32_t kLongStyle = -16;
 constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
@@ -66,6 +67,9 @@ void sendLong(HWNDstruct* hwnd, int16_t property, uint32_t value) {
 
 }  // namespace
 
+void* tqfBaseFld::sFLDdragDrop = nullptr;
+int32_t tqfBaseFld::sFLDdragDropScrollTics = 0;
+
 tqfBaseFld::tqfBaseFld(HWNDstruct* hwnd) : mHwnd(hwnd) { mDesign = hwnd && ECOisDesign(hwnd); }
 
 tqfBaseFld::~tqfBaseFld() = default;
@@ -75,10 +79,20 @@ void tqfBaseFld::setDefaults() {
   backColor(kColourWindow, false);
   fillPat(0, false);
   takeObjectColours();
-  int32_t v = 0;
+  int32_t v = 0, size = 0;
+  // The object's font and size give the description's font.
+  if (objectLong(mHwnd, kPropFont, v) && objectLong(mHwnd, kPropFontSize, size))
+    ECOgetFont(mHwnd, &mTextSpec.font, static_cast<int16_t>(v), static_cast<int16_t>(size));
+  if (objectLong(mHwnd, kPropFontStyle, v)) mTextSpec.style = static_cast<uint8_t>(v);
+  if (objectLong(mHwnd, kPropJustification, v)) mTextSpec.justification = v;
   if (objectLong(mHwnd, kPropTextColour, v)) textColor(static_cast<uint32_t>(v), false);
   if (objectLong(mHwnd, kPropEnabled, v)) mDisabled = v == 0;
   if (objectLong(mHwnd, kPropActive, v)) mActive = v != 0;
+  mLeftJstOnly = true;
+}
+
+void tqfBaseFld::makeValidJst(int32_t, int32_t& justification) {
+  if (mLeftJstOnly) justification = kJstLeft;
 }
 
 void tqfBaseFld::takeObjectColours() {
@@ -107,7 +121,7 @@ void tqfBaseFld::fillPat(uint16_t pattern, bool send) {
 
 void tqfBaseFld::textColor(uint32_t colour, bool send) {
   if (send) sendLong(mHwnd, kPropTextColour, colour);
-  else mTextColor = colour;
+  else mTextSpec.colour = colour;
 }
 
 void tqfBaseFld::setPropFlag(uint8_t value, bool send) {
@@ -128,6 +142,47 @@ void tqfBaseFld::setDefaultProperties() {
   }
   mPropsApplied = 1;
   mSettingProps = false;
+}
+
+// The scroll bar codes of messages 276 and 277.
+enum : uintptr_t {
+  kScrollLineBack = 0, kScrollLineOn, kScrollPageBack, kScrollPageOn, kScrollThumbTrack, kScrollThumbAt,
+  kScrollTop, kScrollBottom, kScrollEnded
+};
+
+int32_t tqfBaseFld::pageUnits(bool vertical) const {
+  qrect client{};
+  WNDgetClientRect(mHwnd, &client);
+  const int32_t extent = vertical ? client.bottom - client.top + 1 : client.right - client.left + 1;
+  const int32_t amount = vertical ? mVertScrollAmount : mHorzScrollAmount;
+  return amount > 0 ? std::max(1, extent / amount) : 1;
+}
+
+intptr_t tqfBaseFld::scroll(bool vertical, uintptr_t code, intptr_t pos) {
+  if (code == kScrollEnded) return 0;
+  const int16_t bar = vertical ? kWNDvertBar : kWNDhorzBar;
+  int32_t minimum = 0, maximum = 0, page = 0;
+  WNDgetScrollRange(mHwnd, bar, &minimum, &maximum, &page);
+  const int32_t at = WNDgetScrollPos(mHwnd, bar);
+  const int32_t last = std::max(minimum, maximum > minimum ? maximum - page + 1 : maximum);
+  int32_t next = 0;
+  switch (code) {
+    case kScrollLineBack: next = at - 1; break;
+    case kScrollLineOn: next = at + 1; break;
+    case kScrollPageBack: next = at - pageUnits(vertical); break;
+    case kScrollPageOn: next = at + pageUnits(vertical); break;
+    case kScrollThumbTrack:
+    case kScrollThumbAt: next = static_cast<int16_t>(pos); break;
+    case kScrollTop: next = minimum; break;
+    case kScrollBottom: next = last; break;
+    default: break;
+  }
+  next = std::clamp(next, minimum, last);
+  if (next == at) return 1;
+  WNDsetScrollPos(mHwnd, bar, next, 1);
+  const int32_t shift = (at - next) * (vertical ? mVertScrollAmount : mHorzScrollAmount);
+  WNDscrollWindow(mHwnd, vertical ? 0 : shift, vertical ? shift : 0);
+  return 1;
 }
 
 intptr_t tqfBaseFld::scrollByKey(uint8_t vkey) {
@@ -152,12 +207,13 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   // framework answers them from the object (0 here).
   struct colourProp {
     int32_t id;
-    uint32_t tqfBaseFld::*member;
+    uint32_t& (*member)(tqfBaseFld&);
     void (tqfBaseFld::*set)(uint32_t, bool);
   };
-  static const colourProp kColours[] = {{kPropTextColour, &tqfBaseFld::mTextColor, &tqfBaseFld::textColor},
-                                        {kPropForeColour, &tqfBaseFld::mForeColor, &tqfBaseFld::foreColor},
-                                        {kPropBackColour, &tqfBaseFld::mBackColor, &tqfBaseFld::backColor}};
+  static const colourProp kColours[] = {
+      {kPropTextColour, [](tqfBaseFld& f) -> uint32_t& { return f.mTextSpec.colour; }, &tqfBaseFld::textColor},
+      {kPropForeColour, [](tqfBaseFld& f) -> uint32_t& { return f.mForeColor; }, &tqfBaseFld::foreColor},
+      {kPropBackColour, [](tqfBaseFld& f) -> uint32_t& { return f.mBackColor; }, &tqfBaseFld::backColor}};
   const colourProp* colour = nullptr;
   for (const colourProp& c : kColours)
     if (c.id == property) colour = &c;
@@ -166,7 +222,7 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
     int32_t value = 0;
     if (colour || property == kPropPattern) {
       if (mPropsApplied) return 0;
-      value = colour ? static_cast<int32_t>(this->*(colour->member)) : mFillPat;
+      value = colour ? static_cast<int32_t>(colour->member(*this)) : mFillPat;
     } else if (property == kPropCursor) {
       value = mCursor ? mCursorId : 0;
     } else if (property == kPropColourFlag) {
@@ -190,7 +246,7 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   if (colour || property == kPropPattern) {
     if (mPropFlag) return 0;
     if (colour) {
-      if (this->*(colour->member) == static_cast<uint32_t>(value)) return 1;
+      if (colour->member(*this) == static_cast<uint32_t>(value)) return 1;
       (this->*(colour->set))(static_cast<uint32_t>(value), true);
     } else {
       if (mFillPat == static_cast<uint16_t>(value & kPatternMask)) return 1;
@@ -237,11 +293,25 @@ intptr_t tqfBaseFld::udMethod(uint32_t, uintptr_t, intptr_t, EXTCompInfo* eci) {
 
 bool tqfBaseFld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   if (!dc) return false;
+  doEraseBackGround(hwnd, dc, mForeColor, mBackColor, mFillPat);
+  return true;
+}
+
+void tqfBaseFld::doEraseBackGround(HWNDstruct* hwnd, HDCstruct* dc, uint32_t textColour, uint32_t backColour,
+                                   uint16_t pattern) {
   qrect all;
   WNDgetClientRect(hwnd, &all);
-  GDIsetTextColor(dc, GDIgetRealColor(mBackColor));
-  GDIfillRect(dc, &all, GDIgetStockBrush(0));
-  return true;
+  // The pattern's set bits in the text colour, the others in the
+  // background colour; the context's colours as they were after.
+  const uint32_t text = GDIgetTextColor(dc), back = GDIgetBkColor(dc);
+  GDIsetBkColor(dc, GDIgetRealColor(backColour));
+  GDIsetTextColor(dc, GDIgetRealColor(textColour));
+  if (HBRUSHstruct* brush = GDIcreateBrush(pattern)) {
+    GDIfillRect(dc, &all, brush);
+    GDIdeleteBrush(brush);
+  }
+  GDIsetTextColor(dc, text);
+  GDIsetBkColor(dc, back);
 }
 
 intptr_t tqfBaseFld::setData(EXTCompInfo* eci, fldval* value) {
@@ -270,6 +340,7 @@ intptr_t tqfBaseFld::cmpData(EXTCompInfo* eci) {
 }
 
 intptr_t tqfBaseFld::getData(EXTCompInfo* eci) {
+  if (mData.empty()) return 0;
   EXTfldval v;
   v.setChar(mData.data(), static_cast<int32_t>(mData.size()));
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -350,15 +421,31 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       break;
     }
     case kMsgTextSpec:
-      // The object's font settings or text colour changed.
+      // The object's font settings or text colour changed: the field takes
+      // the whole description, its justification as the field allows.
       if (lParam) {
-        textColor(reinterpret_cast<const GDItextSpecStruct*>(lParam)->colour, false);
+        const int32_t previous = mTextSpec.justification;
+        mTextSpec = *reinterpret_cast<const GDItextSpecStruct*>(lParam);
+        makeValidJst(previous, mTextSpec.justification);
         inval();
       }
       break;
+    case kMsgGetTextSpec:
+      if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mTextSpec;
+      return 1;
     case kMsgApplyProperties:
       if (wParam) setDefaultProperties();
       break;
+    case kMsgDragDrop:
+      // The drag record of a drag the field takes part in; the framework
+      // drags at run time.
+      if (wParam == kDragRecord) sFLDdragDrop = reinterpret_cast<void*>(lParam);
+      if (!mDesign) return -1;
+      break;
+    case kMsgGetScrollAmount:
+      if (const int32_t amount = wParam ? mVertScrollAmount : mHorzScrollAmount; amount && lParam)
+        *reinterpret_cast<int32_t*>(lParam) = amount;
+      return 1;
     case kMsgFocus:
       if (wParam) setFocus();
       else killFocus();

@@ -134,9 +134,9 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
       const auto at = [&](int32_t i) { return x + textWidth(dc, t.substr(0, static_cast<size_t>(std::clamp(i - start, 0, stop - start)))); };
       const int32_t bottom = std::min(r.bottom, y + fontHeight);
       if (mHasFocus && from != to && from <= stop && to >= start) fill(dc, qrect{y, at(from), bottom, at(to) - 1}, kColourHighlight);
-      GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
+      GDIsetTextColor(dc, GDIgetRealColor(mTextSpec.colour));
       drawText(dc, x, y, t);
-      if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextColor);
+      if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextSpec.colour);
     }
   }
   GDIclearClip(dc);
@@ -344,12 +344,12 @@ void tqfDroplist::paintBox(HDCstruct* dc) {
   const int32_t y = mBox.top + std::max(0, (mBox.bottom - mBox.top + 1 - fontHeight) / 2);
   qrect clip{mBox.top, mBox.left, mBox.bottom, mBox.right - kArrowWidth};
   GDIintersectClipRect(dc, &clip);
-  GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
+  GDIsetTextColor(dc, GDIgetRealColor(mTextSpec.colour));
   drawText(dc, mBox.left + kCaretGap + 1, y, getListColumn(currentLine()));
   GDIclearClip(dc);
   // The arrow: a small triangle pointing down at the right.
   const int32_t cx = mBox.right - kArrowWidth / 2, cy = (mBox.top + mBox.bottom) / 2 - 1;
-  for (int32_t i = 0; i < 4; ++i) fill(dc, qrect{cy + i, cx - 3 + i, cy + i, cx + 3 - i}, mTextColor);
+  for (int32_t i = 0; i < 4; ++i) fill(dc, qrect{cy + i, cx - 3 + i, cy + i, cx + 3 - i}, mTextSpec.colour);
   if (!mOpen) return;
   qrect pop;
   getPopUpRect(&pop);

@@ -57,6 +57,7 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
   mList = new EXTqlist(kListStandard);
   sMouseTracking = false;
   checkList();
+  setScrollAmount(mColWidth, mRowHeight);
 }
 
 tqfGrid::~tqfGrid() {
@@ -392,7 +393,7 @@ void tqfGrid::setFocus() {
 }
 
 void tqfGrid::setDefaults() {
-  mTextColor = kColourWindowText;
+  mTextSpec.colour = kColourWindowText;
   // Text and lines in the window's text colour on the window's colour.
   foreColor(kColourWindowText, false);
   backColor(kColourWindow, false);

@@ -435,7 +435,7 @@ void tqfStringGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t
   EXTfldval v;
   getCellData(row, col, v);
   const std::string t = textOf(v);
-  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0, mTextColor);
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0, mTextSpec.colour);
 }
 
 void tqfStringGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) {
@@ -446,7 +446,7 @@ void tqfStringGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col,
   getCellData(row, col, v);
   const std::string t = textOf(v);
   drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
-               hilite && mHasFocus ? kColourHighlightText : mTextColor);
+               hilite && mHasFocus ? kColourHighlightText : mTextSpec.colour);
 }
 
 // ---------------------------------------------------------------- data grid
@@ -1142,7 +1142,7 @@ void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t c
   headerText(col, v);
   const std::string t = textOf(v);
   drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
-               rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextColor);
+               rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextSpec.colour);
 }
 
 void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
@@ -1217,7 +1217,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
   const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
   uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
-  uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextColor;
+  uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextSpec.colour;
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
@@ -1259,7 +1259,7 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
     GDIframeRect(dc, cell);
     placeChooser(*cell);
     editor->mHasFocus = mHasFocus;
-    editor->mTextColor = mTextColor;
+    editor->mTextSpec.colour = mTextSpec.colour;
     editor->mBackColor = mBackColor;
     if (editor == mComboEdit) {
       mComboEdit->mEdit.mHasFocus = mHasFocus;

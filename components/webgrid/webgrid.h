@@ -113,6 +113,18 @@ inline void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
 
 // ---------------------------------------------------------------- web field base
 
+// The pixels of a field's scroll step until it sets its own.
+inline constexpr int32_t kScrollStep = 8;
+// The message asking a field for its scroll step (wParam: down, else
+// across; lParam the long it is stored at).
+inline constexpr uint32_t kMsgGetScrollAmount = 1078;
+// The message asking a field for its text description (lParam the
+// description it is copied to).
+inline constexpr uint32_t kMsgGetTextSpec = 1063;
+// The drag and drop message (wParam 1: lParam is the drag record).
+inline constexpr uint32_t kMsgDragDrop = 1033;
+inline constexpr uintptr_t kDragRecord = 1;
+
 class tqfBaseFld {
  public:
   explicit tqfBaseFld(HWNDstruct* hwnd);
@@ -128,7 +140,11 @@ class tqfBaseFld {
   virtual intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) = 0;
   virtual intptr_t udMethod(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
   virtual bool processDataMsgs() = 0;
+  // The window's background in the field's colours and pattern.
   virtual bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc);
+  // The client area filled with a pattern in a text and a background
+  // colour.
+  void doEraseBackGround(HWNDstruct* hwnd, HDCstruct* dc, uint32_t textColour, uint32_t backColour, uint16_t pattern);
   virtual void setInitialValues(EXTCompInfo*) {}
   virtual void inval() { WNDinvalidateRect(mHwnd, nullptr); }
   virtual intptr_t setData(EXTCompInfo* eci, fldval* value);
@@ -138,9 +154,10 @@ class tqfBaseFld {
   // The data against parameter 1's value: 0 when either side has none to
   // compare, 1 when the bytes are equal, 2 when they differ.
   virtual intptr_t cmpData(EXTCompInfo* eci);
-  // A scroll bar request (codes of messages 276 and 277); 1 when handled.
-  // A field with no scrolling of its own has nothing to scroll (0).
-  virtual intptr_t scroll(bool /*vertical*/, uintptr_t /*code*/, intptr_t /*pos*/) { return 0; }
+  // A scroll bar request (codes of messages 276 and 277): the window's bar
+  // moves by steps of the scroll amount and the window's contents with it;
+  // 1, or 0 at the end of a scroll.
+  virtual intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos);
   virtual void dataChanged(bool changed) {
     if (changed) inval();
   }
@@ -178,16 +195,39 @@ class tqfBaseFld {
   // The foreground and background colours and the pattern the window's
   // object holds (each it answers) taken by the field.
   void takeObjectColours();
+  // The justification a new text description brings, given the one
+  // before: left only while the field takes no other.
+  virtual void makeValidJst(int32_t previous, int32_t& justification);
   // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
   intptr_t scrollByKey(uint8_t vkey);
+  // The pixels of one scroll step across and down.
+  void setScrollAmount(int32_t horizontal, int32_t vertical) {
+    mHorzScrollAmount = horizontal;
+    mVertScrollAmount = vertical;
+  }
+  // The steps the window's client area holds down (vertical) or across;
+  // at least 1.
+  int32_t pageUnits(bool vertical) const;
   int32_t getDataLen();
+  // The drag record the last drag message named, shared by the bundle's
+  // fields, and the ticks its auto-scroll counts.
+  static void* dragDropField() { return sFLDdragDrop; }
+  static int32_t dragDropScrollTics() { return sFLDdragDropScrollTics; }
+  static void dragDropScrollTics(int32_t tics) { sFLDdragDropScrollTics = tics; }
+  static void* sFLDdragDrop;
+  static int32_t sFLDdragDropScrollTics;
 
   tqappfile* mApp = nullptr;
   HWNDstruct* mHwnd = nullptr;
   std::vector<uint8_t> mData;  // the base's own data: characters
   int32_t mCompId = 0;
-  uint32_t mTextColor = kColourWindowText;
+  // The text description: font, style, justification and text colour.
+  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, kColourWindowText};
+  // Only left justification is taken (setDefaults sets it; fields that
+  // justify their text clear it).
+  bool mLeftJstOnly = false;
   int32_t mModifiedState = 1;
+  int32_t mVertScrollAmount = kScrollStep, mHorzScrollAmount = kScrollStep;
   // The cursor property (-880): the reference made of the id, and the id.
   std::unique_ptr<EXTCURref> mCursor;
   int32_t mCursorId = 0;

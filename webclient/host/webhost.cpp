@@ -256,6 +256,9 @@ int32_t webhost::host(int32_t message, const uchar* body, int32_t length) {
     case eTWEXhostSetTimeout:
       if (body && length >= static_cast<int32_t>(sizeof mTimeout)) std::memcpy(&mTimeout, body, sizeof mTimeout);
       return 1;
+    case eTWEXhostText:
+      if (body) mHostTexts.push_back({twexUtf8(reinterpret_cast<const char32_t*>(body)), mSent});
+      return 1;
     case eTWEXhostLocale: {
       // The body is the framework's buffer of 32-bit characters to fill.
       const char* lang = std::getenv("LANG");

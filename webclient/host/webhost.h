@@ -58,6 +58,13 @@ class webhost {
   int32_t messagesSent() const { return mSent; }
   // A redirect the server asked for (only http and https are taken).
   const std::string& redirect() const { return mRedirect; }
+  // The texts the framework gave the host (message 107), each with the
+  // count of messages sent before it.
+  struct hostText {
+    std::string text;
+    int32_t sentBefore = 0;
+  };
+  const std::vector<hostText>& hostTexts() const { return mHostTexts; }
 
   // One frame exchanged with the server over a connection of its own:
   // the reply's kind (-1 when none came) and its data.
@@ -78,6 +85,7 @@ class webhost {
   tTWEXinst* mInst = nullptr;
   std::string mServer;
   std::string mMessage, mTitle;
+  std::vector<hostText> mHostTexts;
   bool mYes = false;
   std::string mRedirect;
   int32_t mSize[2] = {0, 0};

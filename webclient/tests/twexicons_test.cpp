@@ -6,14 +6,20 @@
 #include <cairo.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
+#include "platform/textdraw.h"
 #include "webclient/tests/iconpage.h"
+#include "webclient/twexapi.h"
 #include "webclient/twexicons.h"
+#include "webclient/twexinst.h"
 
 namespace {
 
@@ -296,6 +302,67 @@ TEST(TwexIcons, MarkerColoursBecomeTheSystemsOnPagesThatAskForThem) {
     m.release(r);
   }
   GDIsetSysColor(52, was);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing layer draws its icons through the pages of the instance the
+// framework last worked for, while instances live: at the icon's size, or
+// placed in a rectangle kept as it is; an icon no instance has is left to
+// the drawer installed before, which draws again once the last instance
+// is gone.
+TEST(TwexIcons, TheDrawingLayersIconsComeFromTheInstancesPages) {
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(nullptr);
+  GDIsetPictureDrawer(before);
+  tTWEXinst* inst = TWEX_Create(nullptr, nullptr, U"icons");
+  ASSERT_NE(inst, nullptr);
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  webclienttest::addIconPageRow(list.get(), 10, pages::kFlagSmall, webclienttest::smallIconPage(), 1, 77);
+  inst->iconPages().addPages(list.get());
+  // A form holds the page, as the instance's forms hold theirs.
+  const std::vector<pages::page*> held = inst->iconPages().newForm();
+  ASSERT_EQ(held.size(), 1u);
+  { const criticalRegionClass working(inst); }
+  ASSERT_EQ(tTWEXinst::bitmapCallbackInst(), inst);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  // Draws on a context of the surface (its drawing reaches the surface
+  // when the context goes); the answer given.
+  const auto drawn = [&](const std::function<int32_t(HDCstruct*)>& draw) {
+    HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
+    const int32_t answer = draw(dc);
+    GDIdeleteSurfaceDC(dc);
+    return answer;
+  };
+  const auto callback = [&](int32_t id, qrect& r, int32_t jst, uint8_t keep) {
+    return drawn([&](HDCstruct* dc) { return gBMPdrawCALLBACK(dc, id, &r, jst, jst, keep); });
+  };
+  qrect r{2, 3, 39, 39};
+  EXPECT_EQ(callback(77, r, 0, 0), 1);
+  EXPECT_EQ(std::tuple(r.top, r.left, r.bottom, r.right), std::tuple(2, 3, 17, 18)) << "the icon's size taken";
+  EXPECT_EQ(pixel(s, 3 + 6, 2 + 6), 0xFF0000u) << "its red square";
+  qrect kept{0, 0, 39, 39};
+  EXPECT_EQ(callback(77, kept, 2, 1), 1);
+  EXPECT_EQ(std::tuple(kept.top, kept.left, kept.bottom, kept.right), std::tuple(0, 0, 39, 39));
+  EXPECT_EQ(pixel(s, 12 + 6, 12 + 6), 0xFF0000u) << "centred in the rectangle kept";
+  qrect none{20, 20, 39, 39};
+  EXPECT_EQ(callback(78, none, 0, 0), 0) << "an icon the instance lacks";
+  EXPECT_EQ(std::tuple(none.top, none.left, none.bottom, none.right), std::tuple(20, 20, 39, 39));
+  // The text engine's pictures go the same way.
+  qrect viaLayer{24, 24, 39, 39};
+  EXPECT_EQ(drawn([&](HDCstruct* dc) {
+              return GDIdrawManagedPicture(dc, 77, viaLayer, 0, 0, false, true, nullptr, nullptr) ? 1 : 0;
+            }),
+            1);
+  EXPECT_EQ(pixel(s, 24 + 6, 24 + 6), 0xFF0000u);
+  TWEX_Delete(inst);
+  EXPECT_EQ(tTWEXinst::bitmapCallbackInst(), nullptr);
+  qrect after{0, 0, 39, 39};
+  EXPECT_EQ(callback(77, after, 0, 0), 0) << "no instance lives";
+  GDIpictureDrawer* const now = GDIsetPictureDrawer(before);
+  EXPECT_EQ(now, before) << "the drawer of before is back";
+  cairo_surface_destroy(s);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexchr.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
@@ -201,11 +202,32 @@ TEST_F(TwexInst, TheUnicodeServerRowIsTakenOnlyWithANonZeroValue) {
     auto l = connectlist({{"zemraUnicodeServer", value}, {"ZemraClass", "rf"}});
     ASSERT_EQ(TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host), 0);
     EXPECT_EQ(inst->unicodeServer(), flag) << value;
+    EXPECT_EQ(twexgui::CHRunicode::encodingModeUtf8(), flag) << "character values travel as the server takes them";
     auto body = bodyof(host.sent[0]);
     int rows = 0;
     for (int32_t i = 1; i <= body->linecnt(); ++i) rows += wire::kind(body.get(), i) == eTWEXparamConnect;
     EXPECT_EQ(rows, flag ? 1 : 2) << value;
   }
+}
+
+// The encoding of character values follows the instance the framework
+// works for.
+TEST_F(TwexInst, TheEncodingModeFollowsTheInstanceWorkedFor) {
+  auto l = connectlist({{"ZEMRAUNICODESERVER", "1"}, {"ZemraClass", "rf"}});
+  ASSERT_EQ(TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host), 0);
+  tTWEXinst* plain = TWEX_Create(nullptr, nullptr, U"plain");
+  for (tTWEXinst* worked : {plain, inst, plain}) {
+    { const criticalRegionClass region(worked); }
+    EXPECT_EQ(twexgui::CHRunicode::encodingModeUtf8(), worked == inst);
+    EXPECT_EQ(tTWEXinst::bitmapCallbackInst(), worked);
+  }
+  TWEX_Delete(plain);
+  EXPECT_EQ(tTWEXinst::bitmapCallbackInst(), nullptr) << "the instance worked for is gone";
+  { const criticalRegionClass region(inst); }
+  { const criticalRegionClass region(plain); }
+  EXPECT_EQ(tTWEXinst::bitmapCallbackInst(), inst) << "a deleted instance changes nothing";
+  EXPECT_TRUE(twexgui::CHRunicode::encodingModeUtf8());
+  twexgui::CHRunicode::setEncodingMode(false);  // as the other tests find it
 }
 
 TEST_F(TwexInst, RowsOfChangedVariablesGoAgainAfterTheHostRefusedTheMessage) {

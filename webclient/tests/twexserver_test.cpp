@@ -134,10 +134,12 @@ class TwexServer : public webtest::webfx {
   bool counterFolderSet = false;
 
   // A field of the form at a place, showing an instance variable.
+  // container, when given, is the number of the field that holds it.
   void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
-             const char* tooltip = nullptr) {
+             const char* tooltip = nullptr, int32_t container = 0) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, fname, nullptr, 0, form, type, 0, 0,
                                       [&](crbtype* r) {
+                                        if (container) r->setlong(convrec::kObjLink, container);
                                         r->setlong(convrec::kObjLeft, left);
                                         r->setlong(convrec::kObjTop, top);
                                         r->setlong(convrec::kObjWidth, 160);
@@ -185,6 +187,19 @@ class TwexServer : public webtest::webfx {
       return answered;
     });
     return answered;
+  }
+  // Records a session ("session.msg" and ".rsp") of two clicks on the
+  // greeting button, each adding to the answer.
+  void recordTwoClicks() {
+    storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
+    std::ofstream(cache + "/zemrarecord.txt", std::ios::binary) << "Session\n";
+    ASSERT_TRUE(open()) << client->lastMessage();
+    for (int click = 0; click < 2; ++click) {
+      ASSERT_TRUE(client->inst()->click(30, 70));
+      ASSERT_TRUE(settle());
+    }
+    close();
+    std::filesystem::remove(cache + "/zemrarecord.txt");
   }
   bool open() {
     client = std::make_unique<webhost>(cache);
@@ -493,6 +508,77 @@ TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
   close();
 }
 
+// The framework's entry calls a method of an object's component with the
+// caller's parameter records; an object without one answers nothing.
+TEST_F(TwexServer, TheEntryCallsAMethodOfAnObjectsComponent) {
+  constexpr short kCounter = 5;
+  constexpr int32_t kIncrease = 101;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* counter = f->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  fldval result;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  auto* amount = new fldval;
+  amount->setlong(5);
+  info.pushFldVal(locptype{}, 1, amount);
+  EXPECT_EQ(TWEX_CallMethod(f, counter, kIncrease, nullptr, info.parms, &result), 1);
+  EXPECT_EQ(result.getlong(), 5) << "the amount given";
+  EXPECT_EQ(TWEX_CallMethod(f, counter, kIncrease, nullptr, nullptr, &result), 1);
+  EXPECT_EQ(result.getlong(), 6) << "1 without one";
+  EXPECT_EQ(TWEX_CallMethod(f, counter, 4242, nullptr, nullptr, &result), 0) << "a method the component lacks";
+  EXPECT_EQ(TWEX_CallMethod(f, f->findObject(kAnswerField), kIncrease, nullptr, nullptr, &result), 0)
+      << "an object without a component";
+  EXPECT_EQ(TWEX_CallMethod(f, nullptr, kIncrease, nullptr, nullptr, &result), 0) << "no object";
+  close();
+}
+
+// A container's component is asked for its child's tip first and may
+// decide it; while a window holds the mouse capture tips show only over a
+// component that allows them.
+TEST_F(TwexServer, AContainerGivesItsChildsTipAndTheCaptureKeepsTipsOff) {
+  constexpr short kCounter = 5, kChild = 6;
+  constexpr int32_t kPushButton = 3;
+  addCounter(kCounter);
+  field(kChild, "inner", nullptr, 24, 244, kPushButton, "own tip", kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  tTWEXobj* child = inst->currentForm()->findObject(kChild);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded() && child);
+  ASSERT_EQ(child->parent, counter);
+  int64_t now = 1000;
+  const auto tipAt = [&](int32_t x, int32_t y) {
+    inst->mouseMoved(400, 300, now);
+    now += tTWEXinst::kTipQuickReopenMs + 1;
+    inst->mouseMoved(x, y, now);
+    now += tTWEXinst::kTipDelayMs;
+    inst->tipTick(now);
+    now += 2;
+    return inst->toolTip().open ? inst->toolTip().text : std::string("(none)");
+  };
+  const auto increase = [&] {
+    fldval result;
+    const std::string name = "$increase";
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+  };
+  constexpr int32_t kOnChild[] = {40, 252}, kOnCounter[] = {21, 241};
+  ASSERT_EQ(inst->currentForm()->objectAt(kOnChild[0], kOnChild[1]), child);
+  ASSERT_EQ(inst->currentForm()->objectAt(kOnCounter[0], kOnCounter[1]), counter);
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "child of 0") << "the container decides (an even count)";
+  increase();
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "own tip") << "the container leaves it to the child (odd)";
+  WNDsetCapture(counter->ext->window(), kCaptureMouse);
+  EXPECT_EQ(tipAt(kOnChild[0], kOnChild[1]), "(none)") << "the framework's own objects show none while captured";
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "count 1") << "the component allows it (odd)";
+  increase();
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "(none)") << "and then does not (even)";
+  WNDreleaseCapture(kCaptureMouse);
+  EXPECT_EQ(tipAt(kOnCounter[0], kOnCounter[1]), "count 2");
+  close();
+}
+
 TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   close();
@@ -605,6 +691,22 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   EXPECT_EQ(call(937, first, &two), 1);
   EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
   EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
+  // The same through the framework's entry, the object named by an item
+  // in the first parameter.
+  const auto viaEntry = [&](int32_t method, tTWEXobj* o, fldval* arg) {
+    EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+    auto* item = new fldval;
+    item->setitemref(tqiForminst::make(f, o, 0, nullptr, 0), 1);
+    info.pushFldVal(locptype{}, 1, item);
+    result.setlong(-1);
+    EXPECT_EQ(TWEX_CallMethod(f, pane, method, arg, info.parms, &result), 1) << method;
+    return result.getlong();
+  };
+  EXPECT_EQ(viaEntry(937, second, nullptr), 2);
+  EXPECT_EQ(viaEntry(936, first, &yes), 1);
+  EXPECT_EQ(viaEntry(936, first, nullptr), 1);
+  EXPECT_EQ(viaEntry(936, first, &no), 1);
+  EXPECT_EQ(TWEX_CallMethod(f, pane, 444, nullptr, nullptr, &result), 0) << "nothing answers another method";
   close();
 }
 
@@ -3708,15 +3810,7 @@ void writeRecording(const std::string& path, const std::vector<recording>& recor
 // text to the error log and fails the playback.
 TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
   constexpr int32_t kCountsDiffer = 808, kLinesDiffer = 810, kNoReply = 813;
-  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
-  write(cache + "/zemrarecord.txt", "Session\n");
-  ASSERT_TRUE(open()) << client->lastMessage();
-  for (int click = 0; click < 2; ++click) {
-    ASSERT_TRUE(client->inst()->click(30, 70));
-    ASSERT_TRUE(settle());
-  }
-  close();
-  std::filesystem::remove(cache + "/zemrarecord.txt");
+  recordTwoClicks();
   const std::vector<recording> sent = readRecording(cache + "/session.msg");
   const std::vector<recording> replies = readRecording(cache + "/session.rsp");
   ASSERT_EQ(sent.size(), 2u);
@@ -3782,6 +3876,71 @@ TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
         EXPECT_EQ(plain.find("," + twexText(other) + ","), std::string::npos) << c.text << " not " << other;
       }
   }
+}
+
+// The playback's clock, set by the test.
+int64_t gPlaybackTicks = 0;
+int64_t playbackTicks() { return gPlaybackTicks; }
+
+// A pause holds each next message until more ticks than it asks have
+// passed since the last one went; a reconnect gives the host the form's
+// class name before each file.
+TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
+  constexpr int64_t kPause = 30;
+  recordTwoClicks();
+  write(cache + "/zemraplayback.txt",
+        "#Instance1\r$pause=" + std::to_string(kPause) + "\r$RECONNECT\rsession\rsession ; again\r");
+  gPlaybackTicks = 1000;
+  tTWEXrecorder::setTickSource(&playbackTicks);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXrecorder* r = inst->recorder();
+  ASSERT_EQ(r->testMode(), 2);
+  EXPECT_TRUE(r->reconnects());
+  EXPECT_EQ(TWEX_isReconnect(inst), 1);
+  const int64_t before = inst->sentMessages();
+  const auto played = [&] { return inst->sentMessages() - before; };
+  // Polls the host until n messages were played and answered (or, with
+  // rounds, that many polls went by).
+  const auto playUntil = [&](int64_t n, int rounds = 0) {
+    int polls = 0;
+    serve([&] {
+      client->poll();
+      ++polls;
+      return rounds ? polls >= rounds : played() >= n && !inst->waiting();
+    });
+  };
+  int64_t sentAt = gPlaybackTicks;
+  playUntil(1);
+  for (int64_t n = 2; n <= 4; ++n) {
+    // Before and when the pause's ticks have passed, the next waits.
+    for (const int64_t wait : {int64_t{0}, kPause}) {
+      gPlaybackTicks = sentAt + wait;
+      playUntil(0, 200);
+      EXPECT_EQ(played(), n - 1) << wait << " ticks after message " << n - 1;
+      EXPECT_TRUE(r->pausing());
+    }
+    sentAt += kPause + 1;
+    gPlaybackTicks = sentAt;
+    playUntil(n);
+    EXPECT_EQ(played(), n) << "one tick later message " << n << " goes";
+  }
+  serve([&] {
+    client->poll();
+    gPlaybackTicks += kPause + 1;
+    return r->complete() || r->failed();
+  });
+  EXPECT_TRUE(r->complete());
+  EXPECT_FALSE(r->failed());
+  EXPECT_EQ(played(), 4) << "two files of two events";
+  tTWEXrecorder::setTickSource(nullptr);
+  // The host got the class name before each file, before its messages.
+  const std::string cls = inst->connectValue("ZemraClass");
+  EXPECT_FALSE(cls.empty());
+  std::vector<std::pair<std::string, int64_t>> texts;
+  for (const webhost::hostText& t : client->hostTexts()) texts.emplace_back(t.text, t.sentBefore - before);
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, int64_t>>{{cls, 0}, {cls, 2}}));
+  close();
 }
 
 TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
@@ -5106,6 +5265,33 @@ TEST_F(TwexDragDrop, TheRightButtonDropsNothingAndAStillDragIsAClick) {
   ASSERT_TRUE(inst->click(30, 70));
   EXPECT_EQ(twexdrag::current(), nullptr);
   EXPECT_EQ(shown(kNameField), " 13 83 13 83 5 5");
+  close();
+}
+
+// A web component answers first whether its object takes a drop, over
+// the object's own drop settings; a code it leaves is the object's.
+TEST_F(TwexDragDrop, AComponentDecidesWhetherItsObjectTakesTheDrop) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  set(kCounter, 509, 0x4000);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_NE(twexdrag::current(), nullptr);
+  EXPECT_TRUE(inst->mouseDrag(40, 250));
+  EXPECT_EQ(twexdrag::target(), nullptr) << "its component refuses the drop (an even count)";
+  fldval result;
+  const std::string name = "$increase";
+  ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+  EXPECT_TRUE(inst->mouseDrag(42, 251));
+  EXPECT_EQ(twexdrag::target(), counter) << "and then takes it (odd)";
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField)) << "an object without a component";
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(twexdrag::current(), nullptr);
   close();
 }
 

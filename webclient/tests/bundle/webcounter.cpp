@@ -7,7 +7,11 @@
 // client methods are tested with it. Made the current field, it asks to
 // be told when it leaves it; told so, it adds 100 to its count. Asked for
 // its tool tip, it shows its count and places the tip by it (the count is
-// the placement).
+// the placement). As a container asked for a child's tip, it gives one
+// ("child of N") while its count is even and leaves the child its own
+// while odd; tips may show while the mouse is captured over it while its
+// count is odd. Asked whether it takes a drop, it does while its count is
+// odd; it leaves whether a drag starts from it to its object.
 
 #include <algorithm>
 #include <string>
@@ -22,6 +26,11 @@ enum : int32_t { kMethAdd = 101, kMethAddAlso = 102 };
 // 1: tell it when it leaves), it leaves it.
 constexpr uint32_t kBecameCurrent = 0x4D0000, kLeavingCurrent = 0x4E0000;
 constexpr int32_t kLeftBonus = 100;
+// The drag message: whether the object takes the drop (code 4); -1 leaves
+// a code to the object.
+constexpr uint32_t kMsgDrag = 1033;
+constexpr uintptr_t kDragCanDrop = 4;
+constexpr intptr_t kDragObjects = -1;
 
 ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
                          {kResBefore, kExtTypeInteger, kParamOptional, 0}};
@@ -76,6 +85,16 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
       if (counter* c = find(eci, window)) return add(eci, c);
       return 0;
     case kMsgCompToolTip:
+      if (counter* c = find(eci, window); c && wParam == kTipWhileCaptured) return c->count % 2 ? 1 : 0;
+      if (counter* c = find(eci, window); c && wParam == kTipOfChild && lParam) {
+        if (c->count % 2) return 0;
+        auto* info = reinterpret_cast<TIPinfo*>(lParam);
+        const std::string text = "child of " + std::to_string(c->count);
+        info->text[0] = static_cast<uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), info->text + 1);
+        info->show = 1;
+        return 1;
+      }
       if (counter* c = find(eci, window); c && wParam == kTipOwn && lParam) {
         auto* info = reinterpret_cast<TIPinfo*>(lParam);
         const std::string text = "count " + std::to_string(c->count);
@@ -86,6 +105,9 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
         return 1;
       }
       return 0;
+    case kMsgDrag:
+      if (counter* c = find(eci, window); c && wParam == kDragCanDrop) return c->count % 2 ? 1 : 0;
+      return kDragObjects;
     case kBecameCurrent: return 1;
     case kLeavingCurrent:
       if (counter* c = find(eci, window)) c->count += kLeftBonus;
