@@ -1,8 +1,8 @@
 // A field as the procedure of its window: making the window (setup), the
-// window messages mapped to the field's operations (painting, erasing,
-// mouse, keys, enabling and showing), the background and text settings,
-// the window's rectangle and visibility, and the key and mouse handling
-// of the base field that raises field events.
+// field operations the window messages map to (painting, erasing, mouse,
+// keys, enabling and showing; the procedure is fields/fldwndproc.cpp), the
+// background and text settings, the window's rectangle and visibility, and
+// the key and mouse handling of the base field that raises field events.
 
 #include <cassert>
 #include <cstring>
@@ -35,6 +35,7 @@
 #include "fields/fldpictures.h"
 #include "fields/fldevent.h"
 #include "fields/fldtip.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/fieldedwc.h"
 #include "platform/cursor.h"
 #include "fields/tqfld.h"
@@ -52,47 +53,11 @@ namespace {
 
 // The kind of a window instance's field.
 constexpr int32_t kWndopenKind = 700;
-// The field messages of the base.
-constexpr unsigned kMsgEnabled = 1026;
-constexpr unsigned kMsgDisabled = 1027;
-constexpr unsigned kMsgFillChanged = 1028;
-constexpr unsigned kMsgPositionChanged = 1040;
-constexpr unsigned kMsgTextSpecChanged = 1029;
-constexpr unsigned kMsgWindowRect = 1052;
-constexpr unsigned kMsgReloadData = 1059;
-constexpr unsigned kMsgTextSpec = 1063;
-constexpr unsigned kMsgComponentsOnly = 1064;
-constexpr unsigned kMsgEraseDetails = 0x7001;
-constexpr unsigned kMsgToolTip = 1035;
-// The field message that hands on a drop of other items from the system:
-// the stages of the window layer's 563, without a record of files.
-constexpr unsigned kMsgSystemDrop = 1071;
-constexpr unsigned kMsgContextMenu = 1036;
-constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
-constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
+using namespace fldwndmsgs;
+constexpr unsigned long kDesignSnap = 19;
 constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
-// The cursor over a field being designed, and the cursor numbers' place in
-// a field's cursor word.
-constexpr intptr_t kDesignCursor = 0x16;
-// Acknowledged and nothing more.
-constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
-// A message of the window layer's own range that only field classes
-// answer: the base's answer is 0.
-constexpr unsigned kMsgClassesOnly = 28686;
-// The base's answers to its callers' questions: the container notices
-// (kMsgContainer; 1 to 3: 0; 4 and 5: -1), 1050 (whether the field counts as outside the runtime), the row
-// painting of a field's data (1062) and the redraw request (28679).
-constexpr unsigned kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
-constexpr unsigned long kRedrawAll = 17;
-// A field whose window object has this flag and which stands in a window
-// of the development environment, or a field of this kind, counts as
-// outside the runtime.
-constexpr uchar kWndDesignFlag = 0x20;
-constexpr int32_t kOutsideRuntimeKind = 231;
 // Background values: the parent's background, and the highlight's.
 constexpr uint32_t kBackParent = 254;
-// Window long of the background value; extended style bit of message 1064.
-constexpr long kLongBackValue = -22;
 // The background value written without a redraw.
 constexpr long kLongBackValueQuiet = -25;
 // Window links: the first child, the next sibling.
@@ -106,7 +71,6 @@ constexpr unsigned long kExBorderStyle = 0x46000000;
 constexpr unsigned long kRedrawClient = kRDWarea | kRDWerase, kRedrawFrame = kRDWframe;
 // Every window component but the body.
 constexpr unsigned long kComponentsButBody = 0x7FF0;
-constexpr unsigned long kExComponentsOnly = 0x4000000;
 // The extended style bits a field window keeps of its record's, and the
 // bit every field window has.
 constexpr uint32_t kExKeptBits = 0xFFFF000F;
@@ -122,19 +86,10 @@ constexpr int32_t kLabelMargin = 2, kLabelGap = 4;
 constexpr int kButtonRoles = 3;
 // Show codes.
 constexpr unsigned long kShowHide = 0, kShowShow = 5;
-// Bit 0 of a message's extra word keeps event methods from running.
-constexpr unsigned long kExtraNoMethods = 0x1;
 
 // The whole record counts: the font's extra leading and theme flag too.
 bool sameSpec(const GDItextSpecStruct& a, const GDItextSpecStruct& b) {
   return a.font == b.font && a.style == b.style && a.justification == b.justification && a.colour == b.colour;
-}
-
-// The key of a key message (its second parameter); the modifiers of now
-// when it carries none.
-qkey keyof(unsigned long lParam) {
-  if (lParam == 0) return makekey();
-  return *reinterpret_cast<const qkey*>(lParam);
 }
 
 // The field after f in a walk of the fields inside top: f's first child,
@@ -145,14 +100,6 @@ tqfld* nextinwindow(tqfld* f, const tqfld* top) {
   for (; f != nullptr && f != top; f = f->parent())
     if (tqfld* next = f->nextsibling()) return next;
   return nullptr;
-}
-
-// The field that takes a key: the current field, else the field's window
-// field.
-tqfld* keytarget(tqfld* field) {
-  if (tqfld::smCurField && tqfld::isValid(tqfld::smCurField)) return tqfld::smCurField;
-  tqwfld* top = field->getWrfmtField();
-  return top ? static_cast<tqfld*>(top) : field;
 }
 
 }  // namespace
@@ -544,334 +491,6 @@ void tqfld::setActive(uchar on) {
   else state(2) &= static_cast<uchar>(~kState2Active);
   if (haswindow()) WNDsendMessage(frameHwnd(), on ? kMsgEnabled : kMsgDisabled, 0, 0);
   else setFlags();
-}
-
-uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                        unsigned long extra) {
-  const uchar mayRun = (extra & kExtraNoMethods) ? 0 : 1;
-  // A container's background objects follow its size.
-  if (msg == kWMposChanging && lParam != 0)
-    bobjarray::floatContained(this, hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
-  switch (msg) {
-    case kMsgResetKnobs:
-      if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMdestroy:
-      if (hwnd == frameHwnd()) {
-        state(1) &= static_cast<uchar>(~kState1HasWindow);
-        if (mFrameHwnd == hwnd) mFrameHwnd = nullptr;
-        else mHwnd = nullptr;
-      } else if (hwnd == mHwnd) {
-        mHwnd = nullptr;
-      }
-      if (hwnd != mExBorder) clearExBorder();
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMpaint: {
-      WNDpaintStruct ps;
-      WNDbeginPaint(hwnd, &ps);
-      const bool painted = paint(hwnd, &ps);
-      bobjarray::paintContained(this, &ps);
-      WNDendPaint(hwnd, &ps);
-      return painted ? 0 : static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    }
-    case kWMeraseBkgnd:
-      if (eraseBackGround(hwnd, reinterpret_cast<HDCstruct*>(wParam))) return 1;
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMshowWindow:
-      notifyStatusEvent(hwnd, msg, wParam, mayRun);
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMminMax:
-      // The sizes the window layer works out from the window's children;
-      // without a live window the record stays as it came.
-      if (lParam != 0 && WNDisValid(hwnd)) WNDgetMinMaxInfo(hwnd, reinterpret_cast<WNDminMaxInfo*>(lParam));
-      return 0;
-    case kWMnull:
-    case kWMncLButtonDown:
-    case kWMmouseMove:
-    case kWMlButtonDown:
-    case kWMlButtonUp:
-    case kWMlButtonDblClk:
-    case kWMrButtonDown:
-    case kWMrButtonUp:
-    case kWMrButtonDblClk: {
-      FLDtip::checkClose(msg);
-      qkey k = makekey();
-      qpoint p = WNDunpackPoint(lParam);
-      smLastMouseEventPoint = p;
-      if (msg != kWMncLButtonDown) WNDmapWindowPoint(hwnd, kHWNDscreen, &smLastMouseEventPoint);
-      const int32_t self = mUnique;
-      // While the field's window holds the mouse, a drag has the message
-      // first.
-      if (WNDhasCapture(hwnd, kCaptureMouse) && dragDrop(hwnd, msg, wParam, lParam, mayRun)) return 0;
-      if (!isValid(this) || mUnique != self) return 0;
-      if (state(2) & kState2Design) {
-        uint32_t result = 0;
-        if (designMouse(hwnd, msg, wParam, k, p, result)) return result;
-        if (!isValid(this) || mUnique != self) return 0;
-      } else {
-        // What the inspector's status line said of a design drag is over.
-        flddesignsvc().statustext(str255());
-      }
-      switch (msg) {
-        case kWMncLButtonDown:
-          sendFieldEvent(kEvWindowFieldClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
-          return 0;
-        case kWMmouseMove:
-          if (!WNDhasCapture(hwnd, kCaptureMouse)) {
-            notifyMouseMove();
-            if (!isValid(this) || mUnique != self) return 0;
-            FLDtip::mouseMoved(this, hwnd, p);
-            if (!isValid(this) || mUnique != self) return 0;
-          }
-          break;
-        case kWMlButtonDown:
-        case kWMrButtonDown: {
-          if (!smSendEventsAtOnce) smClickDiscardedUnq = mUnique;
-          // A tool group that cannot become current leaves the current
-          // field as it is: its click comes with the after event done.
-          const uchar keepsCurrent = mKind == kToolGroupKind && (state(1) & kState1CannotBeCurrent) ? 1 : 0;
-          const uchar goes =
-              raiseFieldEvent(kEvWindowFieldClick, this, &k, &p, static_cast<int16_t>(msg), mayRun, keepsCurrent);
-          return smSendEventsAtOnce && goes ? 1 : 0;
-        }
-        case kWMlButtonUp: {
-          // At once, so that the field that holds the mouse lets it go
-          // before the next message: through the event's default action,
-          // or below when the method discarded the event.
-          const uchar goes = sendFieldEvent(kEvButtonUp, this, &k, &p, static_cast<int16_t>(msg), mayRun, this);
-          if (goes || !isValid(this) || mUnique != self || !WNDhasCapture(hwnd, kCaptureMouse)) return 0;
-          break;
-        }
-        case kWMlButtonDblClk:
-        case kWMrButtonUp:
-        case kWMrButtonDblClk: {
-          const int32_t code = msg == kWMlButtonDblClk ? kEvMouseDouble
-                               : msg == kWMrButtonUp   ? kEvRightButtonUp
-                                                       : kEvRightDoubleClick;
-          // The event method hears these at once; the field's handlers do
-          // not, and the field takes the message itself below.
-          if (mayRun && !sendFieldEdwc(code, this, &k, &p, static_cast<int16_t>(msg)) &&
-              !WNDhasCapture(hwnd, kCaptureMouse))
-            return 0;
-          if (!isValid(this) || mUnique != self) return 0;
-          tqwnd* const w = tqwfld::windowOf(this);
-          const bool inTop = w != nullptr && w == tqwnd::topWindow();
-          // The first click of a double click that was discarded before the
-          // field took it comes again first, running no methods.
-          if (msg == kWMlButtonDblClk && smClickDiscardedUnq == mUnique && inTop) {
-            const noedwc quiet;
-            mouse(hwnd, kWMlButtonDown, &k, &p, mayRun);
-            if (!isValid(this) || mUnique != self) return 0;
-            mouse(hwnd, kWMlButtonUp, &k, &p, mayRun);
-            if (!isValid(this) || mUnique != self) return 0;
-          }
-          // A double click on a window behind is the window's.
-          if (msg != kWMrButtonUp && !inTop && !(w != nullptr && w->isToolbar()))
-            return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-          break;
-        }
-        default:
-          break;
-      }
-      if (!isValid(this) || mUnique != self) return 0;
-      if (mouse(hwnd, msg, &k, &p, mayRun)) return 0;
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    }
-    case kWMkeyDown:
-    case kWMkeyUp: {
-      FLDtip::checkClose(msg);
-      qkey k = keyof(lParam);
-      const uchar goes =
-          raiseFieldEvent(msg == kWMkeyDown ? kEvKeyDown : kEvKeyUp, keytarget(this), &k, nullptr, 0, mayRun);
-      return smSendEventsAtOnce ? (goes ? 1 : 0) : 0;
-    }
-    case kWMmultiKey: {
-      if (lParam == 0) return 0;
-      const uchar goes = raiseMultiKeyEvent(keytarget(this), *reinterpret_cast<const WNDmultiKey*>(lParam), mayRun);
-      return smSendEventsAtOnce ? (goes ? 1 : 0) : 0;
-    }
-    case kMsgDragDrop:
-      return dragDrop(hwnd, msg, wParam, lParam, mayRun) ? 1 : 0;
-    case kWMdropFiles:
-    case kMsgSystemDrop: {
-      // The window layer's record of the files becomes the fields' lists.
-      const bool withFiles = msg == kWMdropFiles && lParam != 0;
-      const FLDdroppedFiles files =
-          withFiles ? FLDdroppedFiles::from(*reinterpret_cast<const WNDdragFiles*>(lParam)) : FLDdroppedFiles{};
-      return doSystemDragDrop(hwnd, msg, wParam, withFiles ? &files : nullptr, mayRun);
-    }
-    case kMsgToolTip:
-      return static_cast<uint32_t>(toolTipRequest(hwnd, wParam, reinterpret_cast<FLDtoolTip*>(lParam)));
-    case kMsgContextMenu:
-      if (lParam == 0) return kCtxNone;
-      return static_cast<uint32_t>(contextMenuRequest(*reinterpret_cast<FLDcontextMenuRequest*>(lParam)));
-    case kMsgHelpRequest:
-      return static_cast<uint32_t>(helpRequest(hwnd, wParam, reinterpret_cast<hlpContextInfo*>(lParam)));
-    case kWMposChanged: {
-      if (haswindow() && mParent && mParent->haswindow())
-        mParent->WndProc(mParent->hwnd(), kMsgPositionChanged, wParam, lParam, reinterpret_cast<unsigned long>(this));
-      const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
-      const bool sized = pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged);
-      // The bars' pages follow the size; range and position stay.
-      if (sized)
-        for (short bar : {short{0}, short{1}}) {
-          long first = 0, last = 0, page = 0;
-          WNDgetScrollRange(hwnd, bar, &first, &last, &page);
-          WNDsetScrollRange(hwnd, bar, first, last, pageUnits(bar == 1 ? 1 : 0), 0);
-        }
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    }
-    case kWMhScroll:
-    case kWMvScroll:
-      if (scroll(hwnd, msg, wParam, static_cast<long>(lParam), mayRun)) return 0;
-      return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
-    case kWMmouseWheel:
-      wheel(hwnd, wParam, lParam, extra);
-      return 1;
-    case kMsgEnabled:
-    case kMsgDisabled:
-      // A child without its window hears it too (its window null).
-      for (tqfld* c = mFirstChild; c; c = c->mNext) c->WndProc(c->frameHwnd(), msg, 0, 0, extra);
-      setFlags();
-      notifyStatusEvent(hwnd, msg, wParam, mayRun);
-      return 1;
-    case kMsgFillChanged:
-    case kMsgTextSpecChanged:
-      inval(nullptr);
-      return 1;
-    case kMsgWindowRect: {
-      if (!WNDgetParent(frameHwnd()) || lParam == 0) return 0;
-      getHwndRect(reinterpret_cast<qrect*>(lParam));
-      return 1;
-    }
-    case kMsgReloadData:
-      udSetData(1);
-      return 1;
-    case kWMtimer:
-      if (wParam != FLDtip::kTimerId) break;
-      FLDtip::timer(this, hwnd);
-      return 0;
-    case kMsgTipArea:
-      if (!FLDtip::shown() || lParam == 0) return 0;
-      *reinterpret_cast<qrect*>(lParam) = FLDtip::area();
-      return 1;
-    case kMsgScrollTip:
-      return lParam ? scrollTip(*reinterpret_cast<FLDscrollTip*>(lParam)) : 0;
-    case kWMsetCursor:
-      // A field being designed shows the cross; any other the cursor of the
-      // window under the mouse.
-      if ((state(2) & kState2Design) && (lParam & 0xFFFF) == kHTclient) {
-        doSetCursor(kDesignCursor);
-        return 1;
-      }
-      doCheckCursor(hwnd, static_cast<unsigned short>(lParam & 0xFFFF));
-      return 1;
-    case kMsgDesign:
-      if (wParam == kDesignRepaint) {
-        WNDinvalidateRect(hwnd, nullptr);
-        return 1;
-      }
-      if (lParam == 0) break;
-      if (wParam == kDesignMoveSize) {
-        // The window field snaps each field's own copy of the move.
-        DSGNmoveSizeInfoStruct move = *reinterpret_cast<const DSGNmoveSizeInfoStruct*>(lParam);
-        snapDesignMove(move);
-        designMoveSize(move);
-        return 1;
-      }
-      if (wParam == kDesignFeedback) {
-        designFeedback(*reinterpret_cast<DSGNmoveSizeInfoStruct*>(lParam), reinterpret_cast<HDCstruct*>(extra));
-        return 1;
-      }
-      if (wParam == tqwfld::kDesignRulers) return designRulers(lParam, extra);
-      if (wParam == kDesignAdjustRect) {
-        const auto* adjust = reinterpret_cast<const FLDadjustRect*>(lParam);
-        if (adjust->rect == nullptr) break;
-        // The children of a scrolled window stand off their places by the
-        // distance scrolled.
-        long h = 0, v = 0;
-        WNDgetScrollPos(hwnd, 0, &h);
-        WNDgetScrollPos(hwnd, 1, &v);
-        const int32_t dx = static_cast<int32_t>(h) * mScrollUnitH, dy = static_cast<int32_t>(v) * mScrollUnitV;
-        const int32_t sign = adjust->toWindow ? -1 : 1;
-        adjust->rect->left += sign * dx;
-        adjust->rect->right += sign * dx;
-        adjust->rect->top += sign * dy;
-        adjust->rect->bottom += sign * dy;
-        return 1;
-      }
-      break;
-    case kMsgTextSpec:
-      if (lParam) *reinterpret_cast<GDItextSpecStruct*>(lParam) = mText;
-      return 1;
-    case kMsgContainer:
-      if (wParam >= 1 && wParam <= 3) return 0;
-      if (wParam == 4 || wParam == 5) return static_cast<uint32_t>(-1);
-      break;
-    case kMsgRuntimeOnly: {
-      tqwfld* const top = getWrfmtField();
-      tqwnd* const w = top ? top->getwnd() : nullptr;
-      if (mKind == kOutsideRuntimeKind || (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && isIdeWindow()))
-        return 1;
-      return runtimeonlyprogram() ? 1 : 0;
-    }
-    case kMsgPaintData: {
-      // A row's data is painted without the hot look.
-      const uchar hot = state(1) & kState1Hot;
-      state(1) &= static_cast<uchar>(~kState1Hot);
-      const int32_t self = mUnique;
-      const bool painted = paintData(hwnd, reinterpret_cast<qlist*>(lParam), static_cast<uchar>(wParam));
-      if (isValid(this) && mUnique == self) state(1) |= hot;
-      return painted ? 1 : 0;
-    }
-    case kMsgRedrawRequest:
-      if (wParam == 1) return 0;
-      if (wParam == 2 && haswindow()) {
-        const qrect empty{0, 0, -1, -1};
-        WNDredrawWindow(hwnd, &empty, nullptr, kRedrawAll);
-      }
-      return 1;
-    case kMsgComponentsOnly: {
-      const unsigned long ex = WNDgetWindowLong(hwnd, -20);
-      WNDsetWindowLong(hwnd, -20, wParam ? ex | kExComponentsOnly : ex & ~kExComponentsOnly);
-      return 0;
-    }
-    case kMsgEraseDetails: {
-      // From this field (first parameter set) or its parent, climbing while
-      // the field uses its parent's background.
-      tqfld* from = (wParam || !mParent) ? this : mParent;
-      while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
-      if (auto* info = reinterpret_cast<WNDeraseInfoStruct*>(lParam)) {
-        uint32_t back = 0, fore = 0;
-        uint16_t pattern = 0;
-        from->getEraseDetails(back, fore, pattern);
-        // The window layer draws a pattern's set bits in the foreground
-        // colour; a field's solid fill (pattern 0, or one the drawing
-        // layer has no bits for) is its background colour.
-        if (pattern == 0 || pattern >= kPatternCount) {
-          fore = back;
-          pattern = 0;
-        }
-        info->back = back;
-        info->fore = fore;
-        info->pattern = static_cast<int16_t>(pattern);
-        info->theme = from->haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(from->frameHwnd(), kLongBackValue))
-                                        : 0;
-      }
-      return 1;
-    }
-    default:
-      break;
-  }
-  for (unsigned ack : kAcknowledged)
-    if (msg == ack) return 1;
-  if (msg == kMsgClassesOnly) return 0;
-  if (msg >= 1024 && msg < 0x7000) {
-    const intptr_t answer = WndProc(static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
-                                    static_cast<intptr_t>(lParam));
-    return static_cast<uint32_t>(answer);
-  }
-  return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
 }
 
 void tqfld::wheel(HWNDstruct* hwnd, unsigned long turn, unsigned long vertical, unsigned long extra) {

@@ -1636,6 +1636,7 @@ class tqfld : public WNDprocClass {
   tqappfile* mStyleLib = nullptr;
   friend class STYfieldstyles;
   friend struct tCPLXsaved;
+  friend struct tqfldwndmsgs;  // the window messages' handlers (fldwndproc.cpp)
 };
 
 // Around highlighted drawing: the field draws on its own background, not

@@ -872,14 +872,14 @@ class crbtype {
  private:
   friend class crbfld;
 
-  // Raised by every row's destructor (freedcount).
+  // Raised by every row's destructor, on any thread (freedcount).
   static inline std::atomic<uint64_t> rowsfreed{0};
-  // Raised by every row's destructor and renewal (endedcount).
+  // Raised by every row's destructor and renewal, on any thread (endedcount).
   static inline std::atomic<uint64_t> rowsended{0};
-  // The registry numbers rows are made and renewed with.
+  // The registry numbers rows are made and renewed with, on any thread.
   static identcounter idents;
   // Raised whenever a row's field and value arrays are made anew or
-  // exchanged (reshapedcount).
+  // exchanged, on any thread (reshapedcount).
   static inline std::atomic<uint64_t> rowsreshaped{0};
 
   // Common start of every constructor: tag, number, registry, row kind.

@@ -1,0 +1,22 @@
+#pragma once
+// The field messages of the base field that both its window procedure
+// (fields/fldwndproc.cpp) and its other window work (fields/fldwnd.cpp)
+// send or answer, with the window long and design code they share.
+
+#include <cstdint>
+
+namespace fldwndmsgs {
+
+inline constexpr unsigned kMsgEnabled = 1026;
+inline constexpr unsigned kMsgDisabled = 1027;
+inline constexpr unsigned kMsgFillChanged = 1028;
+inline constexpr unsigned kMsgTextSpecChanged = 1029;
+inline constexpr unsigned kMsgWindowRect = 1052;
+inline constexpr unsigned kMsgScrollTip = 1055;
+// The design message's code that moves a rectangle by the distance a
+// window is scrolled.
+inline constexpr unsigned long kDesignAdjustRect = 26;
+// Window long of the background value.
+inline constexpr long kLongBackValue = -22;
+
+}  // namespace fldwndmsgs
