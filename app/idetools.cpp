@@ -271,7 +271,11 @@ void qbase::removeTools(superinst* task) {
   const int32_t ident = task->ident();
   const size_t before = sTools.size();
   std::erase_if(sTools, [&](const tool& t) { return t.task == ident; });
-  if (sTools.size() == before) std::erase_if(sAddIns, [&](const addin& a) { return a.task == ident; });
+  if (sTools.size() == before) removeAddInTools(ident);
+}
+
+void qbase::removeAddInTools(int32_t task) {
+  std::erase_if(sAddIns, [&](const addin& a) { return a.task == task; });
 }
 
 void qbase::cleanUpTools() {

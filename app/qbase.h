@@ -104,6 +104,8 @@ class qbase : public xmachine {
   static constexpr short kBrowserTool = 9;
   // The tools and add-ins of a task go; every tool goes (the quit).
   static void removeTools(superinst* task);
+  // The add-in line of a task (its ident), when it has one.
+  static void removeAddInTools(int32_t task);
   static void cleanUpTools();
   // The IDE tools list (configuration group 34, item 1100): file names of
   // the IDE's libraries and whether each may be opened at start-up.
