@@ -11,6 +11,7 @@
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
 #include "platform/oswindow.h"
+#include "platform/xthread.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -149,7 +150,7 @@ int16_t doMoreWindows() {
       dialog.press(tqfMoreWndDlg::kFieldOK);
       place = dialog.chosen();
     }
-  } else if (OSdisplay()) {
+  } else if (OSdisplay() && onMainThread()) {
     tqfMoreWndDlg dialog(true);
     place = dialog.run();
   }

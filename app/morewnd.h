@@ -54,7 +54,8 @@ class tqfMoreWndDlg final : public modaldialog {
   int32_t mChosen = 0;
 };
 
-// Opens the more-windows dialog and carries out the choice: 0.
+// Opens the more-windows dialog and carries out the choice: 0 (without a
+// display, or off the main thread, nothing is shown).
 int16_t doMoreWindows();
 // Test seam: answers in place of the user, given the titles the dialog
 // lists; the line chosen (from 1), 0 for Cancel. Null: none.

@@ -11,6 +11,7 @@
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "platform/oswindow.h"
+#include "platform/xthread.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int16_t doSeluser(qappn& app, tqappfile* library) {
     bool chosen = false;
     while (!chosen && sAnswer(password)) chosen = check(password);
     if (!chosen) level = -1;
-  } else if (OSdisplay()) {
+  } else if (OSdisplay() && onMainThread()) {
     promptshown shown;
     rstr(kResTitle, shown.title);
     shown.title.insertstr(library->getinternalname());
