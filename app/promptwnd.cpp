@@ -128,6 +128,10 @@ void tqfPromptForInput::paint(HDCstruct* dc) {
   const int32_t room = mEntryRect.right - mEntryRect.left - 6;
   while (!shown.empty() && dlgdraw::textwidth(shown) > room) shown.erase(0, 1);
   const int32_t textTop = mEntryRect.top + (kEntryHeight - dlgdraw::lineheight()) / 2;
+  if (mSelected)
+    theme::fill(dc, qrect{textTop, mEntryRect.left + 3, textTop + dlgdraw::lineheight() - 1,
+                          mEntryRect.left + 3 + dlgdraw::textwidth(shown) - 1},
+                dlgdraw::kSelection);
   dlgdraw::text(dc, mEntryRect.left + 3, textTop, shown);
   const int32_t caret = mEntryRect.left + 3 + dlgdraw::textwidth(shown);
   theme::fill(dc, qrect{textTop, caret, textTop + dlgdraw::lineheight() - 1, caret}, kCaret);
@@ -151,9 +155,18 @@ bool tqfPromptForInput::takes(uchar c) const {
   return false;
 }
 
+void tqfPromptForInput::selectentry() {
+  mSelected = mEntry.len() > 0;
+  redraw();
+}
+
 void tqfPromptForInput::type(const std::string& utf8) {
   std::string native;
   ostext::utf8ToMacRoman(utf8, native, '?');
+  if (mSelected && !native.empty()) {
+    mEntry.setlen(0);
+    mSelected = false;
+  }
   for (char ch : native) {
     uchar c = static_cast<uchar>(ch);
     if (mShown.flags & flags::kUpper) c = static_cast<uchar>(std::toupper(c));
@@ -185,7 +198,8 @@ void tqfPromptForInput::key(int32_t sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: press(kFieldOK); return;
     case SDLK_BACKSPACE:
-      if (mEntry.len() > 0) mEntry.setlen(static_cast<short>(mEntry.len() - 1));
+      if (mEntry.len() > 0) mEntry.setlen(mSelected ? short{0} : static_cast<short>(mEntry.len() - 1));
+      mSelected = false;
       redraw();
       return;
     default: return;

@@ -31,6 +31,10 @@ class tqfPromptForInput final : public modaldialog {
   // the entry takes are added at its end.
   void type(const std::string& utf8);
   void press(int32_t field);
+  // Selects the entry's whole text: what is typed next replaces it, and
+  // Backspace empties it.
+  void selectentry();
+  bool entryselected() const { return mSelected; }
   // Runs until the window closes: true when a value was accepted.
   bool run();
 
@@ -60,4 +64,5 @@ class tqfPromptForInput final : public modaldialog {
   qrect mPromptRect, mEntryRect, mOKRect, mCancelRect;
   int32_t mWidth = 0, mHeight = 0;
   bool mAccepted = false;
+  bool mSelected = false;  // the entry's whole text is selected
 };
