@@ -200,12 +200,12 @@ int32_t qbase::getIconFromAddInToolName(const strxxx& name, tqappfile*& lib) {
 int16_t qbase::execTool(int32_t command, int32_t member) {
   dropended();
   if (command >= kFirstAddIn && command <= kLastAddIn) {
-    const auto a = std::find_if(sAddIns.begin(), sAddIns.end(), [&](const addin& x) { return x.id == command; });
-    if (a == sAddIns.end()) {
+    appinst* task = getAddInTask(command);
+    if (task == nullptr) {
       gReportInternalError("base", 1, command);
       return 1;
     }
-    doExecTool(dynamic_cast<appinst*>(superinst::find(a->task)), member, nullptr, 0);
+    doExecTool(task, member, nullptr, 0);
     return 0;
   }
   const auto t = std::find_if(sTools.begin(), sTools.end(),
@@ -223,6 +223,12 @@ int16_t qbase::execTool(int32_t command, int32_t member) {
     if (tools.open(kMenuTools)) tools.check(command, sBASadhocInstalled);
   }
   return 0;
+}
+
+appinst* qbase::getAddInTask(int32_t id) {
+  dropended();
+  const auto a = std::find_if(sAddIns.begin(), sAddIns.end(), [&](const addin& x) { return x.id == id; });
+  return a == sAddIns.end() ? nullptr : dynamic_cast<appinst*>(superinst::find(a->task));
 }
 
 void qbase::doExecTool(appinst* task, int32_t member, uchar* params, int32_t length) {
@@ -271,7 +277,11 @@ void qbase::removeTools(superinst* task) {
   const int32_t ident = task->ident();
   const size_t before = sTools.size();
   std::erase_if(sTools, [&](const tool& t) { return t.task == ident; });
-  if (sTools.size() == before) std::erase_if(sAddIns, [&](const addin& a) { return a.task == ident; });
+  if (sTools.size() == before) removeAddInTools(ident);
+}
+
+void qbase::removeAddInTools(int32_t task) {
+  std::erase_if(sAddIns, [&](const addin& a) { return a.task == task; });
 }
 
 void qbase::cleanUpTools() {

@@ -7,15 +7,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/paintproc.h"
 #include "app/wndmenu.h"
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
-#include "platform/hwnd.h"
-#include "platform/ostext.h"
 #include "platform/oswindow.h"
-#include "platform/userbreak.h"
-#include "platform/wndevents.h"
+#include "platform/xthread.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -30,8 +26,6 @@ constexpr int32_t kResLeftOut = 32080;
 constexpr int32_t kMargin = 12;
 constexpr int32_t kListTop = 12;
 constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
-// How long the modal loop waits for an event before painting again.
-constexpr int32_t kWaitMs = 50;
 using dlgdraw::inside;
 
 morewindowsanswer sAnswer = nullptr;
@@ -50,42 +44,12 @@ bool sameignoringcase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-class tqfMoreWndDlg::proc final : public paintproc {
- public:
-  explicit proc(tqfMoreWndDlg& d) : mDialog(d) {}
-
- protected:
-  void paint(HDCstruct* dc) override { mDialog.paint(dc); }
-
- private:
-  tqfMoreWndDlg& mDialog;
-};
-
 tqfMoreWndDlg::tqfMoreWndDlg(bool show) {
   mTitle = text(kResTitle);
   mOK = text(kResOK);
   mCancel = text(kResCancel);
   loadlist();
-  if (!show) return;
-  WND_init();
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max(0, (screen.left + screen.right - kWidth) / 2);
-  const int32_t top = std::max(0, (screen.top + screen.bottom - kHeight) / 2);
-  mOS = new OSwindow(qrect{top, left, top + kHeight - 1, left + kWidth - 1}, 0);
-  mOS->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(mTitle.data()), mTitle.size()));
-  mProc = new proc(*this);
-  qrect r{0, 0, kHeight - 1, kWidth - 1};
-  mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
-  WNDshowTopLevel(mOS, true);
-  mOS->setactive(true);
-  wndevents::updateWindows();
-}
-
-tqfMoreWndDlg::~tqfMoreWndDlg() {
-  if (mRoot) WNDdestroyWindow(mRoot);
-  delete mOS;
-  delete mProc;
+  if (show) openwindow(mTitle, kWidth, kHeight);
 }
 
 void tqfMoreWndDlg::loadlist() {
@@ -104,7 +68,7 @@ void tqfMoreWndDlg::loadlist() {
   }
   mCurrent = mLines.empty() ? -1 : 0;
   mFirst = 0;
-  if (mOS) redraw();
+  redraw();
 }
 
 qrect tqfMoreWndDlg::fieldrect(int32_t field) const {
@@ -128,10 +92,6 @@ void tqfMoreWndDlg::paint(HDCstruct* dc) {
   dlgdraw::button(dc, fieldrect(kFieldOK), mOK, true);
 }
 
-void tqfMoreWndDlg::redraw() {
-  if (mOS) mOS->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1});
-}
-
 void tqfMoreWndDlg::press(int32_t field) {
   if (field == kFieldCancel) {
     mChosen = 0;
@@ -149,19 +109,9 @@ void tqfMoreWndDlg::press(int32_t field) {
 }
 
 void tqfMoreWndDlg::key(int32_t sym) {
-  const int32_t n = static_cast<int32_t>(mLines.size());
-  switch (sym) {
-    case SDLK_ESCAPE: press(kFieldCancel); return;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: press(kFieldOK); return;
-    case SDLK_UP:
-      if (mCurrent > 0) --mCurrent;
-      break;
-    case SDLK_DOWN:
-      if (mCurrent + 1 < n) ++mCurrent;
-      break;
-    default: return;
-  }
+  if (sym == SDLK_ESCAPE) return press(kFieldCancel);
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return press(kFieldOK);
+  if (!movecurrent(sym, mCurrent, static_cast<int32_t>(mLines.size()))) return;
   // The current line stays in sight.
   const qrect list = fieldrect(kFieldList);
   const int32_t rows = std::max(1, (list.bottom - list.top - 1) / dlgdraw::kRowHeight);
@@ -183,44 +133,8 @@ void tqfMoreWndDlg::click(int32_t x, int32_t y, int32_t clicks) {
   if (clicks >= 2) press(kFieldOK);
 }
 
-void tqfMoreWndDlg::handle(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT: press(kFieldCancel); return;
-    case SDL_KEYDOWN: key(e.key.keysym.sym); return;
-    case SDL_MOUSEBUTTONDOWN:
-      if (mOS && e.button.windowID == mOS->id() && e.button.button == SDL_BUTTON_LEFT)
-        click(e.button.x, e.button.y, e.button.clicks);
-      return;
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      return;  // modal: no input reaches other windows
-    case SDL_WINDOWEVENT:
-      if (mOS && e.window.windowID == mOS->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        press(kFieldCancel);
-        return;
-      }
-      wndevents::dispatch(e);
-      return;
-    default: wndevents::dispatch(e);
-  }
-}
-
 int32_t tqfMoreWndDlg::run() {
-  // An interrupt from the terminal ends the dialog as a Cancel.
-  const modaltracking tracking;
-  while (!mDone && !interrupted()) {
-    SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
-    while (got && !mDone) {
-      handle(e);
-      got = SDL_PollEvent(&e) != 0;
-    }
-    wndevents::updateWindows();
-  }
-  if (!mDone) press(kFieldCancel);
+  runloop();
   return mChosen;
 }
 
@@ -236,7 +150,7 @@ int16_t doMoreWindows() {
       dialog.press(tqfMoreWndDlg::kFieldOK);
       place = dialog.chosen();
     }
-  } else if (OSdisplay()) {
+  } else if (OSdisplay() && onMainThread()) {
     tqfMoreWndDlg dialog(true);
     place = dialog.run();
   }

@@ -6,19 +6,14 @@
 // Window menu line does; Cancel, Escape or the close box closes it alone.
 // The window is modal: other windows get no input while it is up.
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/modaldlg.h"
 #include "platform/screen.h"
 
-class OSwindow;
-class HDCstruct;
-struct HWNDstruct;
-
-class tqfMoreWndDlg {
+class tqfMoreWndDlg final : public modaldialog {
  public:
   static constexpr int32_t kWidth = 320, kHeight = 280;
   // The dialog's fields, by number: its list is child 1.
@@ -27,20 +22,15 @@ class tqfMoreWndDlg {
   // The titles listed, line 1 current; with show, the window opens
   // (centred, in front).
   explicit tqfMoreWndDlg(bool show);
-  ~tqfMoreWndDlg();
-  tqfMoreWndDlg(const tqfMoreWndDlg&) = delete;
-  tqfMoreWndDlg& operator=(const tqfMoreWndDlg&) = delete;
 
   // Fills the list with the listed windows' titles again.
   void loadlist();
   // A button pressed (254 or 255).
   void press(int32_t field);
-  void handle(const SDL_Event& e);
   // Runs until the dialog closes: the chosen line's place among the Window
   // menu's windows (from 1), or 0 when none was chosen.
   int32_t run();
 
-  bool finished() const { return mDone; }
   int32_t chosen() const { return mChosen; }
   const std::vector<std::string>& lines() const { return mLines; }
   int32_t current() const { return mCurrent; }
@@ -48,15 +38,13 @@ class tqfMoreWndDlg {
     mCurrent = line;
     redraw();
   }
-  OSwindow* window() const { return mOS; }
   qrect fieldrect(int32_t field) const;
-  void paint(HDCstruct* dc);
+  void paint(HDCstruct* dc) override;
 
  private:
-  class proc;
-  void key(int32_t sym);
-  void click(int32_t x, int32_t y, int32_t clicks);
-  void redraw();
+  void key(int32_t sym) override;
+  void click(int32_t x, int32_t y, int32_t clicks) override;
+  void closed() override { press(kFieldCancel); }
 
   std::string mTitle, mOK, mCancel;
   std::vector<std::string> mLines;
@@ -64,13 +52,10 @@ class tqfMoreWndDlg {
   int32_t mCurrent = -1;         // the current line from 0 (-1: none)
   int32_t mFirst = 0;            // the first line shown
   int32_t mChosen = 0;
-  bool mDone = false;
-  OSwindow* mOS = nullptr;
-  proc* mProc = nullptr;
-  HWNDstruct* mRoot = nullptr;
 };
 
-// Opens the more-windows dialog and carries out the choice: 0.
+// Opens the more-windows dialog and carries out the choice: 0 (without a
+// display, or off the main thread, nothing is shown).
 int16_t doMoreWindows();
 // Test seam: answers in place of the user, given the titles the dialog
 // lists; the line chosen (from 1), 0 for Cancel. Null: none.

@@ -27,13 +27,41 @@ bool boxshown(short kind, const strxxx& title, const std::string& text, uchar ic
   return boxshown(kind, title, shown, icon, bell, answer);
 }
 
-void mess(short code, uchar beep) {
+namespace {
+
+constexpr int32_t kErrorText = 101;  // the last error's own text
+constexpr int32_t kFirstString = 100, kLastString = 65535;
+constexpr int32_t kNumberedMessage = 1499;  // "$": a number no string has
+constexpr int32_t kMessageBase = 100000;
+
+}  // namespace
+
+void getmidsp(int32_t number, const strxxx* text, strxxx& out) {
+  out.clear();
+  if (text != nullptr && !text->empty()) {
+    out.assign(*text);
+    return;
+  }
+  if (number > kMessageBase) number -= kMessageBase;
+  if (number == 0) return;
   // Message 101 is the last error's own text, which names what failed.
+  if (number == kErrorText) {
+    if (errstring.empty()) rstr(number, out);
+    else out.set(errstring);
+    return;
+  }
+  if (number >= kFirstString && number <= kLastString) {
+    rstr(number, out);
+    return;
+  }
+  rstr(kNumberedMessage, out);
+  const std::string digits = std::to_string(number);
+  out.insertstr(str255(digits.c_str(), kCsetNative));
+}
+
+void mess(short code, uchar beep) {
   str255 text;
-  if (code == 101 && !errstring.empty())
-    text.set(errstring);
-  else
-    rstr(code, text);
+  getmidsp(code, nullptr, text);
   mess(text, code, beep);
 }
 
@@ -76,7 +104,7 @@ void setnoyesanswer(noyesanswer answer) { sAnswer = answer; }
 bool asknoyes(int32_t message, uchar) {
   if (sAnswer) return sAnswer(message);
   str255 text;
-  rstr(message, text);
+  getmidsp(message, nullptr, text);
   if (bool yes = false; boxshown(kMessYesNo, str255(), text, 0, 0, yes)) return yes;
   std::fprintf(stderr, "zemra: %s (%d): no\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), message);
   return false;
@@ -93,8 +121,7 @@ bool asknoyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtex
   ticked = false;
   if (sAnswer || !OSdisplay()) return asknoyestext(message, text, icon);
   str255 shown;
-  if (text.empty()) rstr(message, shown);
-  else shown.set(text);
+  getmidsp(message, &text, shown);
   return messwindbox(kMessYesNo, shown, icon, boxtext, ticked);
 }
 

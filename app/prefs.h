@@ -68,6 +68,13 @@ class CFGzemraPrefs {
   bool mChanged[CFGprefItemCount] = {};  // changed through this object
 };
 
+// The text a message shows: text when it is not empty (null: none), else
+// that of message number (above 100000: less 100000): none for 0, the last
+// error's own text for 101, the resource string of a number from 100 to
+// 65535, and for any other number string 1499 with the number in place of
+// its '$'.
+void getmidsp(int32_t number, const strxxx* text, strxxx& out);
+
 // Shows the standard message for an error code: with a display in a drawn
 // message box the user acknowledges; without one the message (the code's
 // text and the code) goes to the standard error stream, and beep is not

@@ -18,6 +18,7 @@
 #include "engine/method/promptargs.h"
 #include "library/instance.h"
 #include "platform/oswindow.h"
+#include "platform/xthread.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ int16_t doPromptforinput(GENpromptForInputArgs& args) {
   if (sAnswer != nullptr) {
     str255 value;
     while (!accepted && sAnswer(shown, value)) accepted = take(value);
-  } else if (OSdisplay()) {
+  } else if (OSdisplay() && onMainThread()) {
     finfotype type;
     dmcGetftyp(args.target, type, nullptr);
     tqfPromptForInput window(shown, type, take, true);

@@ -1,7 +1,8 @@
 #pragma once
 // The prompt for input: asks the user for one value with a prompt, a title
 // and an entry, for a method command (command number 680). With a display
-// the prompt window (app/promptwnd.h) asks; without one nobody can answer:
+// the prompt window (app/promptwnd.h) asks, on the main thread; without one
+// (or on another thread, which cannot have windows) nobody can answer:
 // the prompt goes to the standard error stream and the outcome is that of
 // Cancel (the target unchanged, #F false).
 

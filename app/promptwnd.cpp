@@ -6,16 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/paintproc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/promptargs.h"
 #include "platform/dlgdraw.h"
-#include "platform/hwnd.h"
 #include "platform/ostext.h"
-#include "platform/oswindow.h"
-#include "platform/userbreak.h"
-#include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -33,7 +28,6 @@ constexpr int32_t kWideMargin = 19;
 // The subtype bit of an integer that takes no sign, and a number's places.
 constexpr int16_t kUnsignedInteger = 0x20;
 constexpr int16_t kPlacesMask = 0x1F;
-constexpr int32_t kWaitMs = 50;
 constexpr uint32_t kCaret = 0x000000;
 using dlgdraw::inside;
 using flags = GENpromptForInputArgs;
@@ -52,17 +46,6 @@ int32_t buttonwidth(const std::string& caption, const char* madefor) {
 
 }  // namespace
 
-class tqfPromptForInput::proc final : public paintproc {
- public:
-  explicit proc(tqfPromptForInput& p) : mPrompt(p) {}
-
- protected:
-  void paint(HDCstruct* dc) override { mPrompt.paint(dc); }
-
- private:
-  tqfPromptForInput& mPrompt;
-};
-
 tqfPromptForInput::tqfPromptForInput(const promptshown& shown, const finfotype& type, acceptor accept, bool show)
     : mShown(shown), mType(type), mAccept(std::move(accept)) {
   mOK = text(kResOK);
@@ -76,26 +59,8 @@ tqfPromptForInput::tqfPromptForInput(const promptshown& shown, const finfotype& 
   mEntry = mShown.initial;
   layout();
   if (!show) return;
-  WND_init();
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max(screen.left, (screen.left + screen.right - mWidth) / 2);
-  const int32_t top = std::max(screen.top, (screen.top + screen.bottom - mHeight) / 2);
-  mOS = new OSwindow(qrect{top, left, top + mHeight - 1, left + mWidth - 1}, 0);
-  mOS->settitle(ostext::macRomanToUtf8(mShown.title.chars(), mShown.title.len()));
-  mProc = new proc(*this);
-  qrect r{0, 0, mHeight - 1, mWidth - 1};
-  mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
   if (mShown.flags & flags::kSound) bellp();
-  WNDshowTopLevel(mOS, true);
-  mOS->setactive(true);
-  wndevents::updateWindows();
-}
-
-tqfPromptForInput::~tqfPromptForInput() {
-  if (mRoot) WNDdestroyWindow(mRoot);
-  delete mOS;
-  delete mProc;
+  openwindow(std::string(mShown.title.view()), mWidth, mHeight);
 }
 
 void tqfPromptForInput::layout() {
@@ -163,15 +128,15 @@ void tqfPromptForInput::paint(HDCstruct* dc) {
   const int32_t room = mEntryRect.right - mEntryRect.left - 6;
   while (!shown.empty() && dlgdraw::textwidth(shown) > room) shown.erase(0, 1);
   const int32_t textTop = mEntryRect.top + (kEntryHeight - dlgdraw::lineheight()) / 2;
+  if (mSelected)
+    theme::fill(dc, qrect{textTop, mEntryRect.left + 3, textTop + dlgdraw::lineheight() - 1,
+                          mEntryRect.left + 3 + dlgdraw::textwidth(shown) - 1},
+                dlgdraw::kSelection);
   dlgdraw::text(dc, mEntryRect.left + 3, textTop, shown);
   const int32_t caret = mEntryRect.left + 3 + dlgdraw::textwidth(shown);
   theme::fill(dc, qrect{textTop, caret, textTop + dlgdraw::lineheight() - 1, caret}, kCaret);
   if (mShown.flags & flags::kCancel) dlgdraw::button(dc, mCancelRect, mCancel, false);
   dlgdraw::button(dc, mOKRect, mOK, true);
-}
-
-void tqfPromptForInput::redraw() {
-  if (mOS) mOS->invalidate(qrect{0, 0, mHeight - 1, mWidth - 1});
 }
 
 // Whether the entry takes a character where it stands (at its end): a
@@ -190,9 +155,18 @@ bool tqfPromptForInput::takes(uchar c) const {
   return false;
 }
 
+void tqfPromptForInput::selectentry() {
+  mSelected = mEntry.len() > 0;
+  redraw();
+}
+
 void tqfPromptForInput::type(const std::string& utf8) {
   std::string native;
   ostext::utf8ToMacRoman(utf8, native, '?');
+  if (mSelected && !native.empty()) {
+    mEntry.setlen(0);
+    mSelected = false;
+  }
   for (char ch : native) {
     uchar c = static_cast<uchar>(ch);
     if (mShown.flags & flags::kUpper) c = static_cast<uchar>(std::toupper(c));
@@ -224,14 +198,15 @@ void tqfPromptForInput::key(int32_t sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: press(kFieldOK); return;
     case SDLK_BACKSPACE:
-      if (mEntry.len() > 0) mEntry.setlen(static_cast<short>(mEntry.len() - 1));
+      if (mEntry.len() > 0) mEntry.setlen(mSelected ? short{0} : static_cast<short>(mEntry.len() - 1));
+      mSelected = false;
       redraw();
       return;
     default: return;
   }
 }
 
-void tqfPromptForInput::click(int32_t x, int32_t y) {
+void tqfPromptForInput::click(int32_t x, int32_t y, int32_t) {
   for (int32_t field : {kFieldOK, kFieldCancel})
     if (fieldrect(field).right > 0 && inside(fieldrect(field), x, y)) {
       press(field);
@@ -239,42 +214,7 @@ void tqfPromptForInput::click(int32_t x, int32_t y) {
     }
 }
 
-void tqfPromptForInput::handle(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT: mDone = true; return;  // the program quits: as Cancel, with or without its button
-    case SDL_KEYDOWN: key(e.key.keysym.sym); return;
-    case SDL_TEXTINPUT: type(e.text.text); return;
-    case SDL_MOUSEBUTTONDOWN:
-      if (mOS && e.button.windowID == mOS->id() && e.button.button == SDL_BUTTON_LEFT) click(e.button.x, e.button.y);
-      else if (mOS && e.button.windowID != mOS->id()) bellp();  // a click in another window
-      return;
-    case SDL_KEYUP:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      return;  // modal: no input reaches other windows
-    case SDL_WINDOWEVENT:
-      if (mOS && e.window.windowID == mOS->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        press(kFieldCancel);
-        return;
-      }
-      wndevents::dispatch(e);
-      return;
-    default: wndevents::dispatch(e);
-  }
-}
-
 bool tqfPromptForInput::run() {
-  // An interrupt from the terminal ends the prompt as a Cancel would.
-  const modaltracking tracking;
-  while (!mDone && !interrupted()) {
-    SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;
-    while (got && !mDone) {
-      handle(e);
-      got = SDL_PollEvent(&e) != 0;
-    }
-    wndevents::updateWindows();
-  }
+  runloop();
   return mAccepted;
 }

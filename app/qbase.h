@@ -100,10 +100,15 @@ class qbase : public xmachine {
   // The task of the tool of a kind; null when none is installed or its
   // task has ended (a tool lives as long as its task).
   static appinst* getToolTask(short kind);
+  // The task of the add-in of a command number; null when there is none
+  // (or its task has ended).
+  static appinst* getAddInTask(int32_t id);
   // The tool kind of the development environment's class browser.
   static constexpr short kBrowserTool = 9;
   // The tools and add-ins of a task go; every tool goes (the quit).
   static void removeTools(superinst* task);
+  // The add-in line of a task (its ident), when it has one.
+  static void removeAddInTools(int32_t task);
   static void cleanUpTools();
   // The IDE tools list (configuration group 34, item 1100): file names of
   // the IDE's libraries and whether each may be opened at start-up.

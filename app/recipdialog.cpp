@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/aerecipients.h"
-#include "app/paintproc.h"
 #include "core/util/resources.h"
 #include "platform/busdoor.h"
 #include "platform/busicons.h"
@@ -31,8 +30,6 @@ constexpr int16_t kTitleSize = 11;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
 // A program's icon in its line: 16 pixels square, inset from the left.
 constexpr int32_t kIconSide = 16, kIconInset = 3;
-// How long the modal loop waits for an event before painting again.
-constexpr int32_t kWaitMs = 50;
 using dlgdraw::inside;
 
 std::string text(int32_t n) {
@@ -43,17 +40,6 @@ std::string text(int32_t n) {
 
 }  // namespace
 
-class recipientdialog::proc final : public paintproc {
- public:
-  explicit proc(recipientdialog& d) : mDialog(d) {}
-
- protected:
-  void paint(HDCstruct* dc) override { mDialog.paint(dc); }
-
- private:
-  recipientdialog& mDialog;
-};
-
 recipientdialog::recipientdialog(const std::string& title, const std::string& prompt)
     : mTitle(title), mPrompt(prompt) {
   mHeading = text(kResHeading);
@@ -61,25 +47,7 @@ recipientdialog::recipientdialog(const std::string& title, const std::string& pr
   mOK = text(kResOK);
   mCancel = text(kResCancel);
   loadProcesses();
-  WND_init();
-  qrect screen;
-  doGetMainScreen(&screen);
-  const int32_t left = std::max(0, (screen.left + screen.right - kWidth) / 2);
-  const int32_t top = std::max(0, (screen.top + screen.bottom - kHeight) / 2);
-  mOS = new OSwindow(qrect{top, left, top + kHeight - 1, left + kWidth - 1}, 0);
-  mOS->settitle(ostext::macRomanToUtf8(reinterpret_cast<const uchar*>(mTitle.data()), mTitle.size()));
-  mProc = new proc(*this);
-  qrect r{0, 0, kHeight - 1, kWidth - 1};
-  mRoot = doCreateWindow(nullptr, mOS, kWSvisible, 0, mProc, &r, nullptr);
-  WNDshowTopLevel(mOS, true);
-  mOS->setactive(true);
-  wndevents::updateWindows();
-}
-
-recipientdialog::~recipientdialog() {
-  WNDdestroyWindow(mRoot);
-  delete mOS;
-  delete mProc;
+  openwindow(mTitle, kWidth, kHeight);
 }
 
 // The programs on the bus, line 1 current, each with its desktop icon
@@ -144,8 +112,6 @@ void recipientdialog::paint(HDCstruct* dc) {
   dlgdraw::button(dc, fieldrect(kFieldOK), mOK, true);
 }
 
-void recipientdialog::redraw() { mOS->invalidate(qrect{0, 0, kHeight - 1, kWidth - 1}); }
-
 void recipientdialog::press(int32_t field) {
   switch (field) {
     case kFieldOK: {
@@ -172,20 +138,9 @@ void recipientdialog::press(int32_t field) {
 }
 
 void recipientdialog::key(int32_t sym) {
-  const int32_t n = static_cast<int32_t>(mLines.size());
-  switch (sym) {
-    case SDLK_ESCAPE: press(kFieldCancel); return;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: press(kFieldOK); return;
-    case SDLK_UP:
-      if (mCurrent > 0) --mCurrent;
-      break;
-    case SDLK_DOWN:
-      if (mCurrent + 1 < n) ++mCurrent;
-      break;
-    default: return;
-  }
-  redraw();
+  if (sym == SDLK_ESCAPE) return press(kFieldCancel);
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return press(kFieldOK);
+  if (movecurrent(sym, mCurrent, static_cast<int32_t>(mLines.size()))) redraw();
 }
 
 void recipientdialog::click(int32_t x, int32_t y, int32_t clicks) {
@@ -202,49 +157,10 @@ void recipientdialog::click(int32_t x, int32_t y, int32_t clicks) {
   if (clicks >= 2) press(kFieldOK);
 }
 
-void recipientdialog::handle(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT: press(kFieldCancel); return;
-    case SDL_KEYDOWN: key(e.key.keysym.sym); return;
-    case SDL_MOUSEBUTTONDOWN:
-      if (e.button.windowID == mOS->id() && e.button.button == SDL_BUTTON_LEFT)
-        click(e.button.x, e.button.y, e.button.clicks);
-      return;
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      return;  // modal: no input reaches other windows
-    case SDL_WINDOWEVENT:
-      if (e.window.windowID == mOS->id() && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        press(kFieldCancel);
-        return;
-      }
-      wndevents::dispatch(e);
-      return;
-    default: wndevents::dispatch(e);
-  }
-}
-
-void recipientdialog::pump(int32_t waitms) {
-  SDL_Event e;
-  bool got = waitms > 0 ? SDL_WaitEventTimeout(&e, waitms) != 0 : SDL_PollEvent(&e) != 0;
-  while (got && !mDone) {
-    handle(e);
-    got = SDL_PollEvent(&e) != 0;
-  }
-  wndevents::updateWindows();
-}
-
 int16_t recipientdialog::run(std::string& busname) {
   // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the dialog as a
   // Cancel, so that the method that asked is broken off and the run ends.
-  {
-    const modaltracking tracking;
-    while (!mDone && !interrupted()) pump(kWaitMs);
-  }
-  if (!mDone) press(kFieldCancel);
+  runloop();
   busname = mChosen;
   return mResult;
 }

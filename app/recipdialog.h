@@ -8,20 +8,15 @@
 // modal: other windows get no input while it is up. The recipient dialog
 // (app/aerecipients.h) runs it when there is a display and no chooser.
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/modaldlg.h"
 #include "platform/dlgdraw.h"
 #include "platform/screen.h"
 
-class OSwindow;
-class HDCstruct;
-struct HWNDstruct;
-
-class recipientdialog {
+class recipientdialog final : public modaldialog {
  public:
   static constexpr int32_t kWidth = 460, kHeight = 300;
   // The dialog's fields, by number.
@@ -30,22 +25,12 @@ class recipientdialog {
 
   // Opens the window (centred, in front) with the programs listed.
   recipientdialog(const std::string& title, const std::string& prompt);
-  ~recipientdialog();
-  recipientdialog(const recipientdialog&) = delete;
-  recipientdialog& operator=(const recipientdialog&) = delete;
 
   // A button pressed (113, 254 or 255).
   void press(int32_t field);
-  void redraw();
-  // Handles one event; input for other windows is dropped.
-  void handle(const SDL_Event& e);
-  // Handles the events waiting (waiting up to waitms for the first) and
-  // paints what needs it.
-  void pump(int32_t waitms);
   // Runs until the dialog closes: 0 with the bus name, or -128 (Cancel).
   int16_t run(std::string& busname);
 
-  bool finished() const { return mDone; }
   int16_t result() const { return mResult; }
   const std::string& chosen() const { return mChosen; }
   const std::vector<std::string>& lines() const { return mLines; }
@@ -60,26 +45,21 @@ class recipientdialog {
   }
   // The icons of the lines (a stored picture each; empty: none).
   const std::vector<std::vector<uint8_t>>& icons() const { return mIcons; }
-  OSwindow* window() const { return mOS; }
 
   // Where a field stands (client coordinates): the list, the buttons.
   qrect fieldrect(int32_t field) const;
-  void paint(HDCstruct* dc);
+  void paint(HDCstruct* dc) override;
 
  private:
-  class proc;
   void loadProcesses();
-  void click(int32_t x, int32_t y, int32_t clicks);
-  void key(int32_t sym);
+  void click(int32_t x, int32_t y, int32_t clicks) override;
+  void key(int32_t sym) override;
+  void closed() override { press(kFieldCancel); }
 
   std::string mTitle, mPrompt, mHeading, mReload, mOK, mCancel;
   std::vector<std::string> mLines;
   std::vector<std::vector<uint8_t>> mIcons;
   int32_t mCurrent = -1;  // 0-based; -1 none
-  bool mDone = false;
   int16_t mResult = 0;
   std::string mChosen;
-  OSwindow* mOS = nullptr;
-  HWNDstruct* mRoot = nullptr;
-  proc* mProc = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "platform/oswindow.h"
+#include "platform/xthread.h"
 
 namespace {
 
@@ -36,11 +37,14 @@ int16_t doSeluser(qappn& app, tqappfile* library) {
   if (!app.isvalid(library)) return 1;
   app.closeuser(library);
   int16_t level = -1;
-  // A password no user has: the alert, and the window stays.
+  tqfPromptForInput* window = nullptr;
+  // A password no user has: the alert, and the window stays with the
+  // password selected, so that the next one typed replaces it.
   auto check = [&](const str255& password) {
     level = seluserlevel(library, password);
     if (level >= 0) return true;
     bellp();
+    if (window) window->selectentry();
     return false;
   };
   if (sAnswer != nullptr) {
@@ -48,15 +52,16 @@ int16_t doSeluser(qappn& app, tqappfile* library) {
     bool chosen = false;
     while (!chosen && sAnswer(password)) chosen = check(password);
     if (!chosen) level = -1;
-  } else if (OSdisplay()) {
+  } else if (OSdisplay() && onMainThread()) {
     promptshown shown;
     rstr(kResTitle, shown.title);
     shown.title.insertstr(library->getinternalname());
     rstr(kResPassword, shown.prompt);
     shown.maxlength = kPasswordLength;
     shown.flags = GENpromptForInputArgs::kPassword | GENpromptForInputArgs::kUpper | GENpromptForInputArgs::kCancel;
-    tqfPromptForInput window(shown, finfotype{}, check, true);
-    if (!window.run()) level = -1;
+    tqfPromptForInput prompt(shown, finfotype{}, check, true);
+    window = &prompt;
+    if (!prompt.run()) level = -1;
   }
   app.openuser(library, level);
   return 0;

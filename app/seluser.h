@@ -14,8 +14,8 @@ class tqappfile;
 // Asks for the library's password and makes its user current (Cancel: the
 // library closes, as openuser does for user -1). 1 when the library is
 // not open, else 0. A password no user has sounds the alert and is asked
-// for again. Without a display (and without the test's user) nobody is
-// asked: as Cancel.
+// for again. Without a display, off the main thread (and without the
+// test's user) nobody is asked: as Cancel.
 int16_t doSeluser(qappn& app, tqappfile* library);
 
 // The user a password belongs to (0 the master to 8), -1 for none.

@@ -382,6 +382,12 @@ TEST_F(RootIde, AddInToolsKeepTheirNameAndOnePerTask) {
   row->getfval(1, 127, 255, v);
   EXPECT_EQ(v.getlong(), 10);
   EXPECT_EQ(std::string(item(cfgIdeTools, 1001).view()), "E&xport");
+  // The add-in's command number (the first free one) finds its task, as
+  // long as the task lives.
+  ASSERT_NE(qbase::getAddInTask(24501), nullptr);
+  EXPECT_EQ(qbase::getAddInTask(24502), nullptr) << "no second add-in";
+  run("set n to $root.$tasks.$remove($root.$tasks.$findname('a1'))");
+  EXPECT_EQ(qbase::getAddInTask(24501), nullptr);
   // Outside a task there is no add-in to make.
   threadGMvars::current().curtask = nullptr;
   EXPECT_EQ(qbase::installAddInTool(str255("Lone", kCsetNative), 0, str255()), 0);

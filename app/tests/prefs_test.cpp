@@ -184,6 +184,46 @@ TEST(HeadlessMessage, AMessageWindowTextComesWithItsNumber) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "zemra: " + std::string(own.view()) + " (1588)\n");
 }
 
+// A message's text: its own text when it has one, else that of its
+// number (less 100000 above it): none for 0, the last error's text for 101,
+// a string from 100 to 65535, and for other numbers string 1499 naming it.
+TEST(HeadlessMessage, AMessagesTextComesFromItsNumberOrItsOwnText) {
+  str255 s8201, s1499;
+  rstr(8201, s8201);
+  rstr(1499, s1499);
+  const std::string numbered = std::string(s1499.view());
+  auto named = [&](const char* n) {
+    std::string t = numbered;
+    t.replace(t.find('$'), 1, n);
+    return t;
+  };
+  const str255 own("my own words", kCsetNative);
+  const struct {
+    int32_t number;
+    const strxxx* text;
+    std::string shown;
+  } cases[] = {
+      {8201, nullptr, std::string(s8201.view())},
+      {108201, nullptr, std::string(s8201.view())},
+      {8201, &own, "my own words"},
+      {0, nullptr, ""},
+      {42, nullptr, named("42")},
+      {-7, nullptr, named("-7")},
+      {70000, nullptr, named("70000")},
+  };
+  for (const auto& c : cases) {
+    str255 out;
+    getmidsp(c.number, c.text, out);
+    EXPECT_EQ(std::string(out.view()), c.shown) << c.number;
+  }
+  const str255 was(errstring);
+  errstring.set("the file is locked", kCsetNative);
+  str255 out;
+  getmidsp(101, nullptr, out);
+  EXPECT_EQ(std::string(out.view()), "the file is locked");
+  errstring.set(was);
+}
+
 TEST_F(PortProfile, BothFormsGiveTheSettingsRecord) {
   const bytes dediv = cat({{'D', 'e', 'D', 'I', 'V'}, bytes(27, 0xAA), record80(), {1, 2, 3}});
   const bytes vtr = cat({{'V', 'T', 'R', '4', '0'}, storedrow("DeDIV")});

@@ -265,6 +265,19 @@ TEST(PromptWindow, TheEntryTakesWhatItsTypeAllowsAndOKWaitsForAnAcceptedValue) {
   EXPECT_TRUE(w.accepted());
   EXPECT_EQ(asked, 2);
 
+  // A selected entry (the select-user window's after a wrong password):
+  // what is typed replaces it, Backspace empties it.
+  w.selectentry();
+  EXPECT_TRUE(w.entryselected());
+  w.type("n");
+  EXPECT_EQ(std::string(w.entry().view()), "n");
+  w.type("o");
+  w.selectentry();
+  key.key.keysym.sym = SDLK_BACKSPACE;
+  w.handle(key);
+  EXPECT_EQ(std::string(w.entry().view()), "");
+  EXPECT_FALSE(w.entryselected());
+
   plain.flags = GENpromptForInputArgs::kCancel;
   tqfPromptForInput cancelled(plain, finfotype{}, nullptr, false);
   key.key.keysym.sym = SDLK_ESCAPE;

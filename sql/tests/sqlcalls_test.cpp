@@ -312,6 +312,29 @@ TEST_F(engine, AnAliasedTableIsNamedByItsAliasAlone) {
   for (const auto& c : cases) EXPECT_EQ(run(c.sql).code, c.code) << c.sql;
 }
 
+// A SELECT that fails leaves no open statement behind, whatever step it
+// failed at; a plain star over two tables gives the first table's columns,
+// then the second's.
+TEST_F(engine, AFailedSelectLeavesNoOpenStatement) {
+  ok("CREATE TABLE t (a INTEGER, b INTEGER)");
+  ok("CREATE TABLE u (c INTEGER)");
+  ok("INSERT INTO t VALUES (1, 2)");
+  ok("INSERT INTO u VALUES (3)");
+  EXPECT_EQ(ok("SELECT * FROM u, t").names, (std::vector<std::string>{"c", "a", "b"}));
+  for (const char* sql : {"SELECT a, COUNT(*) FROM t", "SELECT nosuch FROM t", "SELECT a FROM t, nosuch",
+                          "SELECT a FROM t ORDER BY nosuch", "SELECT a FROM t WHERE nosuch = 1"}) {
+    sqlptr tree = 0;
+    sqlmemlist* mem = nullptr;
+    int32_t pos = -1;
+    ASSERT_EQ(DoParse(sql, static_cast<int32_t>(std::strlen(sql)), &tree, &mem, nullptr, &pos), 0) << sql;
+    statementInfo info;
+    info.tree = tree;
+    EXPECT_NE(CallBackSQL(kSqlStatement, &info), 0) << sql;
+    EXPECT_EQ(info.handle, 0u) << sql;
+    disposeparsemem(mem);
+  }
+}
+
 TEST_F(engine, APositionedUpdateReadsTheRowAsItWas) {
   ok("CREATE TABLE t (id INTEGER, a INTEGER, b INTEGER)");
   ok("INSERT INTO t VALUES (1, 10, 20)");

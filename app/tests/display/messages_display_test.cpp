@@ -2,7 +2,8 @@
 // this program under xvfb-run): an error shown by its code, an error of a
 // file and a message the runtime gives are drawn boxes that take the
 // keyboard; Return acknowledges each, and nothing goes to the terminal. A
-// long message takes several lines in a taller box.
+// long message takes several lines in a taller box. The prompt for input
+// takes typed keys into its entry.
 // Without a display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -18,9 +19,11 @@
 #include <thread>
 
 #include "app/prefs.h"
+#include "app/promptwnd.h"
 #include "app/qmain.h"
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
+#include "engine/method/promptargs.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
@@ -130,6 +133,49 @@ TEST_F(MessagesOnTheDisplay, ErrorsAndMessagesAreDrawnBoxesReturnAcknowledges) {
       EXPECT_TRUE(golden::matches(s.shot, c.golden, {8, 60})) << c.what;
     }
     if (s.shot != nullptr) cairo_surface_destroy(s.shot);
+  }
+}
+
+// The prompt for input on the display: the X server's keys type into its
+// entry (in upper case when asked), Backspace takes one off, and Return
+// ends it with the value accepted; a click on Cancel ends it unaccepted.
+TEST_F(MessagesOnTheDisplay, ThePromptWindowTakesTypedKeysAndReturn) {
+  promptshown shown;
+  shown.prompt.set("Your initials?", kCsetNative);
+  shown.title.set("Who", kCsetNative);
+  shown.maxlength = 3;
+  shown.flags = GENpromptForInputArgs::kUpper | GENpromptForInputArgs::kCancel;
+  auto settle = [](tqfPromptForInput& p) {
+    const auto until = std::chrono::steady_clock::now() + 500ms;
+    while (std::chrono::steady_clock::now() < until && !p.finished()) p.pump(20);
+  };
+  {
+    tqfPromptForInput p(shown, finfotype{}, nullptr, true);
+    const Window xw = apptest::xwindowof(p.window());
+    ASSERT_NE(xw, 0u);
+    xuser x;
+    XSetInputFocus(x.d, xw, RevertToParent, CurrentTime);
+    XSync(x.d, False);
+    settle(p);
+    for (KeySym k : {XK_a, XK_d, XK_x, XK_BackSpace, XK_l, XK_m}) x.key(xw, k);
+    settle(p);
+    EXPECT_EQ(std::string(p.entry().view()), "ADL") << "upper case, at most three";
+    x.key(xw, XK_Return);
+    settle(p);
+    EXPECT_TRUE(p.finished());
+    EXPECT_TRUE(p.accepted());
+  }
+  {
+    tqfPromptForInput p(shown, finfotype{}, nullptr, true);
+    const Window xw = apptest::xwindowof(p.window());
+    ASSERT_NE(xw, 0u);
+    xuser x;
+    settle(p);
+    const qrect r = p.fieldrect(tqfPromptForInput::kFieldCancel);
+    x.click(xw, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    settle(p);
+    EXPECT_TRUE(p.finished());
+    EXPECT_FALSE(p.accepted());
   }
 }
 
