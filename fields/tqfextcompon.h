@@ -107,7 +107,9 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
                       qlist* list, const std::string& text);
 
  private:
-  void construct();
+  // The component loaded and told the field is made (the construct
+  // message), once the field has its window.
+  void initExtObj();
   // The component's objects are filed under the field's window, which the
   // field's own handling of its destruction has already let go of.
   void destruct(HWNDstruct* window);
