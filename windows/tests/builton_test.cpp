@@ -189,6 +189,28 @@ TEST_F(BuiltOn, TheIconArrayKindHasTheComponentDrawTheTextsItAnswers) {
   EXPECT_EQ(property("$current"), 0);
 }
 
+// The picture kind offers cut, copy, paste and undo to its component
+// first: the copy it takes the picture leaves alone, the cut it passes on
+// the picture carries out; a clear it is not offered.
+TEST_F(BuiltOn, ThePictureKindOffersItsEditCommandsToItsComponent) {
+  tqfld* f = openwith("BuiltPicture", nullptr);
+  auto* picture = dynamic_cast<tqfPictureExtComp*>(f);
+  ASSERT_NE(picture, nullptr);
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  picture->setpicture("some picture");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  EXPECT_EQ(property("$edit"), 4);
+  EXPECT_EQ(picture->picture(), "some picture");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdCut), 0);
+  EXPECT_EQ(property("$edit"), 2);
+  EXPECT_EQ(picture->picture(), "") << "the component passed the cut on";
+  picture->setpicture("another");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdClear), 0);
+  EXPECT_EQ(property("$edit"), 2) << "a clear is not offered";
+  EXPECT_EQ(picture->picture(), "");
+}
+
 // The plain component field's data is its component's primary data: the
 // data item's value reaches the component when the field shows it, and
 // after an edit (event 4) the component's data goes into the item; a

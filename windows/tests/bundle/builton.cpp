@@ -3,10 +3,11 @@
 // component field that keeps its field's data (its primary data, shown
 // and assigned as the text of property $primary). Each field's object
 // counts the window messages it is given (property $messages) and passes
-// them on to its field; the icon array's draws each entry's text as a red
-// band and leaves the icons to the field, keeping what the last drawing
-// record said (properties $entry, $current, $selected, $small and
-// $dragimage).
+// them on to its field; the picture's keeps the Edit menu command it was
+// offered last ($edit) and takes only a copy; the icon array's draws each
+// entry's text as a red band and leaves the icons to the field, keeping
+// what the last drawing record said (properties $entry, $current,
+// $selected, $small and $dragimage).
 
 #include <cstdint>
 #include <vector>
@@ -30,22 +31,34 @@ constexpr int16_t kFlagsCheck = kBuiltFlag | 5, kFlagsRadio = kBuiltFlag | 6, kF
                   kFlagsPicture = kBuiltFlag | 2, kFlagsIcons = kBuiltFlag | 8, kFlagsData = 1;
 constexpr int16_t kComponents = 6;
 
-enum : int32_t { kPropMessages = 1, kPropEntry, kPropCurrent, kPropSelected, kPropSmall, kPropDragImage, kPropPrimary };
+enum : int32_t {
+  kPropMessages = 1,
+  kPropEntry,
+  kPropCurrent,
+  kPropSelected,
+  kPropSmall,
+  kPropDragImage,
+  kPropPrimary,
+  kPropEdit,
+};
 const ECOproperty kProperties[] = {
     {kPropMessages, 4000, kExtTypeInteger, 0, 0, 0, 0}, {kPropEntry, 4001, kExtTypeInteger, 0, 0, 0, 0},
     {kPropCurrent, 4002, kExtTypeInteger, 0, 0, 0, 0},  {kPropSelected, 4003, kExtTypeInteger, 0, 0, 0, 0},
     {kPropSmall, 4004, kExtTypeInteger, 0, 0, 0, 0},    {kPropDragImage, 4005, kExtTypeInteger, 0, 0, 0, 0},
-    {kPropPrimary, 4006, kExtTypeCharacter, 0, 0, 0, 0},
+    {kPropPrimary, 4006, kExtTypeCharacter, 0, 0, 0, 0}, {kPropEdit, 4007, kExtTypeInteger, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
+// The Edit menu's command message (wParam 2, lParam the command: 4 copy).
+constexpr uint32_t kMsgEditCommand = 1039;
+constexpr intptr_t kEditCopy = 4;
 // The stock brush that fills with the text colour.
 constexpr int32_t kTextColourBrush = 0;
 
 struct builtobject {
   int32_t messages = 0;
   std::vector<uint8_t> primary;
-  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0;
+  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0;
   int32_t member(int32_t property) const {
     switch (property) {
       case kPropMessages: return messages;
@@ -54,6 +67,7 @@ struct builtobject {
       case kPropSelected: return selected;
       case kPropSmall: return small;
       case kPropDragImage: return dragimage;
+      case kPropEdit: return edit;
       default: return 0;
     }
   }
@@ -156,6 +170,13 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompDrawEntryText:
       return eci->compid == kResIcons ? drawtext(o, reinterpret_cast<const EXTIconArrayInfo*>(lParam)) : 0;
     case kCompDrawEntryIcon: return 0;
+    case kMsgEditCommand:
+      // The picture's keeps the command it was offered and takes only a copy.
+      if (o && eci->compid == kResPicture && wParam == 2) {
+        o->edit = static_cast<int32_t>(lParam);
+        if (lParam == kEditCopy) return 1;
+      }
+      break;
     case kCompSetPrimary:
     case kCompGetPrimary:
     case kCompComparePrimary:
