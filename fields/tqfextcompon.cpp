@@ -184,6 +184,25 @@ void tqfExtCompOn<Base>::udSaveField(crbtype* row) {
   puttext(row, tqfBaseExtcomp::kColComponent, mCompName);
 }
 
+template <class Base>
+void tqfExtCompOn<Base>::setFocus() {
+  if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompGotFocus, 0);
+  Base::setFocus();
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::killFocus() {
+  if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompLostFocus, 0);
+  Base::killFocus();
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code); event != 0 && asks())
+    callcomponent(kCompFieldEvent, event, 0);
+  Base::sendc(code, key, replacement);
+}
+
 template class tqfExtCompOn<tqfUList>;
 template class tqfExtCompOn<tqfUDroplist>;
 template class tqfExtCompOn<tqfUpicture>;

@@ -142,7 +142,9 @@ TEST_F(BuiltOn, EachKindIsItsBuiltInFieldAndSavesAsAComponentField) {
 }
 
 // A click reaches the component first and then checks the box, which
-// stores its state into its data item as the built-in check box does.
+// stores its state into its data item as the built-in check box does; the
+// component hears the field's focus and events as a plain component
+// field's does.
 TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheClick) {
   tqfld* f = openwith("BuiltCheck", "v");
   ASSERT_NE(f, nullptr);
@@ -154,6 +156,13 @@ TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheCl
   click(f);
   EXPECT_GT(property("$messages"), before + 1);
   EXPECT_EQ(v(), 1);
+  // The field's focus and its events reach the component as field events
+  // (152 the focus got, 116 after, 153 the focus lost).
+  f->setFocus();
+  tqcmd* replacement = nullptr;
+  f->sendc(kEvAfter, qkey{}, replacement);
+  f->killFocus();
+  EXPECT_EQ(run("set s to " + kObj + ".$heard").s, "152,116,153");
   click(f);
   EXPECT_EQ(v(), 0);
 }

@@ -3,13 +3,15 @@
 // component field that keeps its field's data (its primary data, shown
 // and assigned as the text of property $primary). Each field's object
 // counts the window messages it is given (property $messages) and passes
-// them on to its field; the picture's keeps the Edit menu command it was
+// them on to its field, and keeps the field events it heard ($heard);
+// the picture's keeps the Edit menu command it was
 // offered last ($edit) and takes only a copy; the icon array's draws each
 // entry's text as a red band and leaves the icons to the field, keeping
 // what the last drawing record said (properties $entry, $current,
 // $selected, $small and $dragimage).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sdk/zemrasdk.h"
@@ -40,12 +42,14 @@ enum : int32_t {
   kPropDragImage,
   kPropPrimary,
   kPropEdit,
+  kPropEvents,
 };
 const ECOproperty kProperties[] = {
     {kPropMessages, 4000, kExtTypeInteger, 0, 0, 0, 0}, {kPropEntry, 4001, kExtTypeInteger, 0, 0, 0, 0},
     {kPropCurrent, 4002, kExtTypeInteger, 0, 0, 0, 0},  {kPropSelected, 4003, kExtTypeInteger, 0, 0, 0, 0},
     {kPropSmall, 4004, kExtTypeInteger, 0, 0, 0, 0},    {kPropDragImage, 4005, kExtTypeInteger, 0, 0, 0, 0},
     {kPropPrimary, 4006, kExtTypeCharacter, 0, 0, 0, 0}, {kPropEdit, 4007, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropEvents, 4008, kExtTypeCharacter, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
@@ -58,6 +62,7 @@ constexpr int32_t kTextColourBrush = 0;
 struct builtobject {
   int32_t messages = 0;
   std::vector<uint8_t> primary;
+  std::string events;  // the field events heard, comma separated
   int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0;
   int32_t member(int32_t property) const {
     switch (property) {
@@ -93,6 +98,9 @@ intptr_t property(uint32_t message, EXTCompInfo* eci, builtobject* o) {
   EXTfldval v;
   if (id == kPropPrimary)
     v.setChar(o ? o->primary.data() : nullptr, o ? static_cast<int32_t>(o->primary.size()) : 0);
+  else if (id == kPropEvents)
+    v.setChar(o ? reinterpret_cast<uint8_t*>(o->events.data()) : nullptr,
+              o ? static_cast<int32_t>(o->events.size()) : 0);
   else
     v.setLong(o ? o->member(id) : 0);
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -170,6 +178,9 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompDrawEntryText:
       return eci->compid == kResIcons ? drawtext(o, reinterpret_cast<const EXTIconArrayInfo*>(lParam)) : 0;
     case kCompDrawEntryIcon: return 0;
+    case kCompFieldEvent:
+      if (o) o->events += (o->events.empty() ? "" : ",") + std::to_string(wParam);
+      break;
     case kMsgEditCommand:
       // The picture's keeps the command it was offered and takes only a copy.
       if (o && eci->compid == kResPicture && wParam == 2) {
