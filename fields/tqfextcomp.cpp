@@ -6,11 +6,16 @@
 #include "fields/tqfextcomp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <set>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
+#include "data/dmcparms.h"
+#include "engine/edmode.h"
+#include "fields/rowpaint.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -29,6 +34,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
+#include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
 #include "fields/fldevent.h"
@@ -468,7 +474,7 @@ tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, con
     }
   }
   placewindow();
-  construct();
+  initExtObj();
 }
 
 tqfBaseExtcomp::~tqfBaseExtcomp() {
@@ -528,7 +534,7 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   return answer;
 }
 
-void tqfBaseExtcomp::construct() {
+void tqfBaseExtcomp::initExtObj() {
   EXTCompItem* item = component();
   if (!item || !mWindow) return;
   if (!item->load()) return;
@@ -543,11 +549,21 @@ void tqfBaseExtcomp::destruct() {
   callcomponent(kCompDestruct, 0, 0);
 }
 
-intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter,
+                                      fldval* result, bool* hadResult) {
   EXTCompItem* item = component();
-  if (!item || !mWindow) return 0;
+  if (!item || !mWindow) {
+    delete parameter;
+    return 0;
+  }
   EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
-  return item->call(mWindow, message, wParam, lParam, &info);
+  if (parameter) info.pushFldVal(mLoc, 1, parameter);
+  const intptr_t answer = item->call(mWindow, message, wParam, lParam, &info);
+  if (result) {
+    const bool had = info.popFldVal(mLoc, 0, *result) != 0;
+    if (hadResult) *hadResult = had;
+  }
+  return answer;
 }
 
 uint32_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, unsigned message, unsigned long wParam,
@@ -643,6 +659,13 @@ bool tqfBaseExtcomp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
   if (message == static_cast<int32_t>(kWMpaint)) return paintwindow();
+  if (mConstructed && component()) switch (message) {
+      case kMsgSetData:
+      case kMsgCmpData: return primeDataSetCmp(message, wParam, lParam);
+      case kMsgGetData: return primeDataGet(wParam, lParam);
+      case kMsgDataLen: return primeDataLen(lParam);
+      default: break;
+    }
   return static_cast<intptr_t>(WNDsendMessage(mWindow, static_cast<unsigned>(message),
                                               static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
 }
@@ -715,8 +738,114 @@ uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
 
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (const uintptr_t event = componentevent(code)) callcomponent(kCompFieldEvent, event, 0);
+  if (replacement == nullptr && code == kEvAfter) storeprimary();
   tqfld::sendc(code, key, replacement);
 }
+
+namespace {
+
+// The bytes of a value as primary data: a picture's or binary's own,
+// anything else as characters of the platform set.
+std::string primarybytes(const fldval& value) {
+  fldval copy(value);
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  if (copy.gettype() == kPicture || copy.gettype() == kBinary)
+    copy.getbinary(p, n, lock);
+  else
+    copy.getchar(kCsetPlatform, p, n, lock, 0);
+  return p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+void tqfBaseExtcomp::storeprimary() {
+  fldfnxn ref;
+  if (isReadOnly() || !mConstructed || !component() || !udGetFnXn(ref)) return;
+  const tqwfld* const window = getWrfmtField();
+  const bool prompted = window != nullptr && window->getedmode() == kEdmodeFind;
+  const FLDlistline line(this, !prompted);
+  fldval now, before;
+  getData(now);
+  if (dmcGetfval(ref, 127, 255, before) != 0) before.setempty(kBinary, 0);
+  const std::string bytes = primarybytes(now);
+  threadGMvars& gm = threadGMvars::current();
+  gm.flag = bytes != primarybytes(before) ? 1 : 0;
+  if (gm.flag) {
+    fldval v;
+    v.setbinary(kPrimaryType, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), 0);
+    dmcPutfval(ref, v);
+  }
+  if (prompted && dmcIsindexed(ref)) gm.pfindfield = ref;
+  line.stored(ref);
+}
+
+void tqfBaseExtcomp::udSetData(uchar redraw) {
+  if (state(2) & kState2Design) return;
+  fldfnxn ref;
+  if (!mConstructed || !component() || !udGetFnXn(ref)) {
+    tqfld::udSetData(redraw);
+    return;
+  }
+  const FLDlistline line(this);
+  fldval value;
+  if (dmcGetfval(ref, 127, 255, value) != 0) value.setempty(kBinary, 0);
+  const std::string bytes = primarybytes(value);
+  setData(kCsetNeutral, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), redraw);
+}
+
+intptr_t tqfBaseExtcomp::primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam) {
+  const uchar* p = nullptr;
+  int32_t n = 0;
+  if (wParam == kDataHandle) {
+    const auto* block = reinterpret_cast<const handle*>(lParam);
+    if (block) p = static_cast<const uchar*>(block->data()), n = block->used();
+  } else if (wParam == kDataBytes) {
+    const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
+    if (given) p = given->bytes, n = given->length;
+  } else {
+    return 0;
+  }
+  auto* value = new fldval();
+  value->setbinary(kPrimaryType, p, std::max<int32_t>(n, 0), 0);
+  return callcomponent(message == kMsgSetData ? kCompSetPrimary : kCompComparePrimary, 0, 0, value);
+}
+
+intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
+  fldval got;
+  bool had = false;
+  const intptr_t answer = callcomponent(kCompGetPrimary, 0, 0, nullptr, &got, &had);
+  if (answer == 0 || lParam == 0) return 0;
+  const std::string bytes = had ? primarybytes(got) : std::string();
+  switch (wParam) {
+    case kDataValue:
+      reinterpret_cast<fldval*>(lParam)->setbinary(kPrimaryType, reinterpret_cast<const uchar*>(bytes.data()),
+                                                   static_cast<int32_t>(bytes.size()), 0);
+      return 1;
+    case kDataHandle: {
+      // No value: the handle is emptied.
+      handle copy;
+      if (!bytes.empty()) {
+        if (!copy.alloc(static_cast<int32_t>(bytes.size()))) merror();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        copy.setused(static_cast<int32_t>(bytes.size()));
+      }
+      *reinterpret_cast<handle*>(lParam) = copy;
+      return 1;
+    }
+    case kDataBytes: {
+      const auto* into = reinterpret_cast<const FLDdataBuffer*>(lParam);
+      const int32_t n = std::clamp<int32_t>(static_cast<int32_t>(bytes.size()), 0, std::max<int32_t>(into->capacity, 0));
+      if (n > 0) std::memcpy(into->buffer, bytes.data(), static_cast<size_t>(n));
+      if (into->length) *into->length = n;
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return callcomponent(kCompPrimaryLength, 0, lParam); }
 
 bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nullptr; }
 

@@ -96,7 +96,23 @@ class tqfBaseExtcomp : public tqfld {
 
   void setFocus() override;
   void killFocus() override;
+  // The component hears the field event first; after an edit (event 4)
+  // the component's data goes into the field's data item, where it
+  // differs, unless the field is read-only.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // Outside design mode the data item's value, as the component's primary
+  // data, becomes the field's data (the component told of it only when
+  // it changed, with redraw).
+  void udSetData(uchar redraw) override;
+
+  // The field's data is the component's primary data, of this type: the
+  // framework's data messages (1046 to 1049) become the component's
+  // (0x1b0000 set, 0x1c0000 get, 0x1d0000 compare, 0x1e0000 length); an
+  // answer of 0 leaves the data to the field base.
+  static constexpr ffttype kPrimaryType = 28;
+  intptr_t primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam);
+  intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
+  intptr_t primeDataLen(intptr_t lParam);
 
   // The field's own attributes (456 and 457 its enterable flags, 861 and
   // 862 its library and component names, 956 the events enabled for it),
@@ -161,14 +177,22 @@ class tqfBaseExtcomp : public tqfld {
 
   // The enterable flags and the enabled events of the record.
   void readComponentRow(crbtype& record);
+  // The component's data into the data item after an edit.
+  void storeprimary();
   // A message that came to the field's window.
   intptr_t fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
   // The control codes the field answers itself (message 1025 from its
   // component); answered false for the others.
   intptr_t WMControl(uintptr_t code, intptr_t lParam, bool& answered);
-  // Sends the component a message for this field (0 without one).
-  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
-  void construct();
+  // Sends the component a message for this field (0 without one), with
+  // parameter 1 when given (the call takes it); result, when given,
+  // receives the call's result (parameter 0) and answers whether it had
+  // one.
+  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr,
+                         fldval* result = nullptr, bool* hadResult = nullptr);
+  // The component loaded and told the field is made (the construct
+  // message), once the field has its window.
+  void initExtObj();
   void destruct();
   // The field's window and its top-level host at the field's size.
   void placewindow();

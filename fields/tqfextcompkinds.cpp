@@ -4,6 +4,8 @@
 
 #include "fields/tqfextcompkinds.h"
 
+#include <utility>
+
 #include "core/data/crbtype.h"
 #include "library/convrecords.h"
 #include "sdk/extcomp.h"
@@ -56,6 +58,23 @@ tqfIconArrayExtComp* tqfIconArrayExtComp::makefld(crbtype* record, FLDcreateStru
                                                   EXTCompItem* item, int32_t compid, uint8_t kind,
                                                   const std::string& library, const std::string& component) {
   return makekind<tqfIconArrayExtComp>(record, create, loc, item, compid, kind, library, component, uchar{0});
+}
+
+int16_t tqfPictureExtComp::doClipMenuItem(int32_t command) {
+  static constexpr std::pair<int32_t, intptr_t> kOffered[] = {
+      {kCmdCut, 2}, {kCmdCopy, 4}, {kCmdPaste, 3}, {kCmdUndo, 1}};
+  // What the component passes on comes back here: the picture does it.
+  if (mOffering || !asks()) return tqfUpicture::doClipMenuItem(command);
+  for (const auto& [offered, code] : kOffered) {
+    if (offered != command) continue;
+    mOffering = true;
+    const int32_t unique = uniqueid();
+    const intptr_t taken = callcomponent(kMsgEditCommand, 2, code);
+    if (!tqfld::isValid(this, unique)) return 0;
+    mOffering = false;
+    if (taken != 0) return 0;
+  }
+  return tqfUpicture::doClipMenuItem(command);
 }
 
 void tqfIconArrayExtComp::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {

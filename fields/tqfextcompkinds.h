@@ -30,6 +30,14 @@ class tqfPictureExtComp : public tqfExtCompOn<tqfUpicture> {
                                     int32_t compid, uint8_t kind, const std::string& library,
                                     const std::string& component);
   using tqfExtCompOn<tqfUpicture>::tqfExtCompOn;
+
+  // Cut, copy, paste and undo are offered to the component first (the Edit
+  // menu's command message, 2 cut, 4 copy, 3 paste, 1 undo); what it does
+  // not take, and every other command, the picture carries out.
+  int16_t doClipMenuItem(int32_t command) override;
+
+ private:
+  bool mOffering = false;
 };
 
 class tqfPushExtComp : public tqfExtCompOn<tqfUpush> {

@@ -59,12 +59,12 @@ EXTCompItem* tqfExtCompOn<Base>::component() const {
 template <class Base>
 bool tqfExtCompOn<Base>::setup(FLDcreateStruct* create) {
   if (!Base::setup(create)) return false;
-  construct();
+  initExtObj();
   return true;
 }
 
 template <class Base>
-void tqfExtCompOn<Base>::construct() {
+void tqfExtCompOn<Base>::initExtObj() {
   EXTCompItem* item = component();
   if (mConstructed || !item || !this->hwnd()) return;
   if (!mLoaded) {
@@ -182,6 +182,25 @@ void tqfExtCompOn<Base>::udSaveField(crbtype* row) {
   row->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
   puttext(row, tqfBaseExtcomp::kColLibrary, mLibName);
   puttext(row, tqfBaseExtcomp::kColComponent, mCompName);
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::setFocus() {
+  if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompGotFocus, 0);
+  Base::setFocus();
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::killFocus() {
+  if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompLostFocus, 0);
+  Base::killFocus();
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code); event != 0 && asks())
+    callcomponent(kCompFieldEvent, event, 0);
+  Base::sendc(code, key, replacement);
 }
 
 template class tqfExtCompOn<tqfUList>;

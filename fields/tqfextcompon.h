@@ -24,6 +24,8 @@ class qlist;
 class fldval;
 class tqitemref;
 class valpasstype;
+class tqcmd;
+struct qkey;
 
 // What the component's host asks of any built-in field a component builds
 // on, found by its window.
@@ -79,6 +81,11 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
                          fldval& result) override;
   // The field's own columns, then the component's names and field type 14.
   void udSaveField(crbtype* row) override;
+  // The component hears the field's focus and its events (the plain
+  // component field's), then the field handles them.
+  void setFocus() override;
+  void killFocus() override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
 
   // The field's own arguments after the creation record (a push button's
   // mode and flags) follow the component's.
@@ -107,7 +114,9 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
                       qlist* list, const std::string& text);
 
  private:
-  void construct();
+  // The component loaded and told the field is made (the construct
+  // message), once the field has its window.
+  void initExtObj();
   // The component's objects are filed under the field's window, which the
   // field's own handling of its destruction has already let go of.
   void destruct(HWNDstruct* window);

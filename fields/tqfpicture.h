@@ -90,7 +90,7 @@ class tqfPicture : public tqfld {
   // built-in format and converts a pasted one into its own (one that does
   // not convert is refused); any other field copies its bytes and pastes
   // by its library's picture sharing.
-  int16_t doClipMenuItem(int32_t command);
+  virtual int16_t doClipMenuItem(int32_t command);
   void undo();
   // The last message a refused command showed (0 none).
   int16_t lastmessage() const { return mLastMessage; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "library/wrhead.h"
 #include "platform/tqwnd.h"
 
@@ -318,9 +319,11 @@ intptr_t tqfWndopen::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpCo
     return tqwfld::helpRequest(hwnd, question, info);
   tqfStatusbar* bar = (state(2) & kState2Design) ? nullptr : getstatusbar();
   const int16_t pane = bar != nullptr && statusbarshown() ? bar->helppane() : 0;
-  // Without a help pane the text would go to the help bar, which this
-  // program has not: there is nowhere else to show it.
-  if (pane <= 0) return 1;
+  // Without a help pane a help text goes to the program's help bar.
+  if (pane <= 0) {
+    if (question == kHelpShowText && info != nullptr) helpString(info->text[0]);
+    return 1;
+  }
   if (question == kHelpMenuStarts) {
     bar->saveHelpPaneText();
   } else if (question == kHelpMenuEnds) {

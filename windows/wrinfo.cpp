@@ -519,4 +519,29 @@ bool getconstructparms(appfmt& fmt, short n, std::string& parms) {
   return true;
 }
 
+namespace {
+constexpr short kObjDropHeight = 35, kObjResolution = 63;
+constexpr int32_t kDefaultDropHeight = 5;
+}  // namespace
+
+int32_t getdroplistheight(crbtype* record) {
+  const auto height = static_cast<int32_t>(record->getlong(kObjDropHeight));
+  return height <= 0 ? kDefaultDropHeight : height;
+}
+
+void setdroplistheight(crbtype* record, int32_t lines) {
+  record->setlong(kObjDropHeight, lines <= 0 ? kDefaultDropHeight : lines);
+}
+
+void getResolution(crbtype* record, int32_t& first, int32_t& second) {
+  const auto packed = static_cast<uint32_t>(record->getlong(kObjResolution));
+  first = static_cast<int32_t>(packed >> 16);
+  second = static_cast<int32_t>(packed & 0xFFFF);
+}
+
+void setResolution(crbtype* record, int32_t first, int32_t second) {
+  record->setlong(kObjResolution, static_cast<int32_t>((static_cast<uint32_t>(first) << 16) |
+                                                       (static_cast<uint32_t>(second) & 0xFFFF)));
+}
+
 }  // namespace wrrec

@@ -93,4 +93,11 @@ wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, 
 // false, parms empty, otherwise.
 bool getconstructparms(appfmt& fmt, short n, std::string& parms);
 
+// Small properties of an object record kept in a column of their own:
+// the drop list's height in lines (column 35: 0 or less reads and writes
+// as 5) and the two resolutions (column 63, the first in the high half).
+int32_t getdroplistheight(crbtype* record);
+void setdroplistheight(crbtype* record, int32_t lines);
+void getResolution(crbtype* record, int32_t& first, int32_t& second);
+void setResolution(crbtype* record, int32_t first, int32_t second);
 }  // namespace wrrec

@@ -55,6 +55,7 @@
 #include "windows/rformfmt.h"
 #include "windows/wrcomp.h"
 #include "windows/wrfmtobjs.h"
+#include "windows/wrinfo.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrorder.h"
@@ -265,7 +266,7 @@ constexpr uint32_t kSubwindowClears = (1u << 10) | (1u << 13) | (1u << 14);
 constexpr uint32_t kCompOwnFlags = 1u << 31, kCompBit9 = 1u << 9, kCompBit10 = 1u << 10;
 // The second flag word's column.
 constexpr short kObjFlagsSecond = 13;
-constexpr short kObjResolutionColumn = 63, kObjEdgeFloat = 21;
+constexpr short kObjEdgeFloat = 21;
 constexpr uint32_t kLastPlainFloat = 16;
 
 bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, short a, short b, short c,
@@ -300,7 +301,11 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
     // A record with a resolution keeps its flag of one; the floating
     // flag only for edges that float.
     bool can = true;
-    if (a == kAttHasResolution) can = record->getlong(kObjResolutionColumn) == 0;
+    if (a == kAttHasResolution) {
+      int32_t first = 0, second = 0;
+      wrrec::getResolution(record, first, second);
+      can = first == 0 && second == 0;
+    }
     if (a == kAttFloats) {
       attval edges;
       edges.cfromx(attkind::kEdgeFloat, static_cast<uint32_t>(record->getlong(kObjEdgeFloat)));

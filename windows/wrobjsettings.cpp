@@ -53,6 +53,7 @@
 #include "windows/rformfmt.h"
 #include "windows/wrcomp.h"
 #include "windows/wrfmtobjs.h"
+#include "windows/wrinfo.h"
 #include "windows/wrlink.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wrorder.h"
@@ -554,9 +555,8 @@ bool tipandclassattrib(tqitemref* item, const fmtref& cls, short number, short a
 // 72 to 9600; a record with either sets its first flag bit 12), and the
 // subwindow style flag (kind 15 in column 44).
 constexpr short kAttDropHeight = 511, kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
-constexpr short kObjDragDrop = 34, kObjDropHeight = 35, kObjResolution = 63, kObjSubwindowStyle = 44;
+constexpr short kObjDragDrop = 34, kObjSubwindowStyle = 44;
 constexpr short kFirstDragMode = 331, kLastDragMode = 336, kLastChosenDragMode = 334, kLastFormDragMode = 332;
-constexpr int32_t kDefaultDropHeight = 5;
 constexpr int32_t kLeastResolution = 72, kMostResolution = 9600;
 constexpr uint32_t kResolutionFlag = 1u << 12;
 constexpr attribtype kAttSubwindowKind = 15;
@@ -592,8 +592,8 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   int32_t mode = 0, scope = 0;
   uint32_t flags = 0;
   dd.getdragdrop(mode, scope, flags);
-  const auto packed = static_cast<uint32_t>(record->getlong(kObjResolution));
-  int32_t resolutions[2] = {static_cast<int32_t>(packed >> 16), static_cast<int32_t>(packed & 0xFFFF)};
+  int32_t resolutions[2] = {0, 0};
+  wrrec::getResolution(record, resolutions[0], resolutions[1]);
   attval sub;
   sub.cfromx(kAttSubwindowKind, static_cast<uint32_t>(record->getlong(kObjSubwindowStyle)));
   if (b == kOpGet) {
@@ -601,11 +601,7 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       case kAttDragMode: result.setconstant(kFirstDragMode, kLastDragMode, mode); break;
       case kAttDragScope: result.setlong(scope); break;
       case kAttDropFlags: result.setlong(static_cast<int32_t>(flags)); break;
-      case kAttDropHeight: {
-        const auto height = static_cast<int32_t>(record->getlong(kObjDropHeight));
-        result.setlong(height <= 0 ? kDefaultDropHeight : height);
-        break;
-      }
+      case kAttDropHeight: result.setlong(wrrec::getdroplistheight(record)); break;
       case kAttSubwindowStyle: result.setlong(sub.value() != 0 ? 1 : 0); break;
       default: result.setlong(resolutions[a == kAttFirstResolution ? 0 : 1]);
     }
@@ -632,15 +628,14 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
       dd.ctox(attkind::kDragDrop, word);
       record->setlong(kObjDragDrop, static_cast<int32_t>(word));
     } else if (a == kAttDropHeight) {
-      record->setlong(kObjDropHeight, n <= 0 ? kDefaultDropHeight : n);
+      wrrec::setdroplistheight(record, n);
     } else if (a == kAttSubwindowStyle) {
       uint32_t word = static_cast<uint32_t>(record->getlong(kObjSubwindowStyle));
       attval(kAttSubwindowKind, n != 0 ? 1u : 0u).ctox(kAttSubwindowKind, word);
       record->setlong(kObjSubwindowStyle, static_cast<int32_t>(word));
     } else {
       resolutions[a == kAttFirstResolution ? 0 : 1] = n == 0 ? 0 : std::clamp(n, kLeastResolution, kMostResolution);
-      record->setlong(kObjResolution, static_cast<int32_t>((static_cast<uint32_t>(resolutions[0]) << 16) |
-                                                           static_cast<uint32_t>(resolutions[1])));
+      wrrec::setResolution(record, resolutions[0], resolutions[1]);
       if (resolutions[0] != 0 || resolutions[1] != 0)
         record->setlong(convrec::kObjFlags,
                         static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) | kResolutionFlag));

@@ -3,7 +3,8 @@
 // is that built-in field, with the component constructed on its window and
 // hearing its messages first, the built-in behaviour kept (a click checks
 // the box and stores the data item), the field saved as a component field,
-// and the icon array's entries drawn by the component where it answers.
+// and the icon array's entries drawn by the component where it answers;
+// and a plain component field whose data is its component's.
 
 #include <cairo.h>
 
@@ -16,6 +17,7 @@
 
 #include "core/data/crbtype.h"
 #include "engine/edmode.h"
+#include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
@@ -54,6 +56,9 @@ class BuiltOn : public windowstest::fieldsfx {
         std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "builton.comp"}});
     fieldsfx::SetUp();
     addvar(host.get(), win, 121, "lv", kList);
+    addvar(host.get(), win, 121, "bv", kBinary);
+    storetext(host.get(), win, 0, 0, "$setbv", "set bv to p1", {{"p1", kBinary}});
+    method(win, 0, "$getbv", "Return bv");
     method(win, 0, "$getv", "Return v");
     method(win, 0, "$fill",
            "do lv.$cols.$add('i',kInteger,kLongint)\ndo lv.$cols.$add('t',kCharacter,kSimplechar,100)\n"
@@ -137,7 +142,9 @@ TEST_F(BuiltOn, EachKindIsItsBuiltInFieldAndSavesAsAComponentField) {
 }
 
 // A click reaches the component first and then checks the box, which
-// stores its state into its data item as the built-in check box does.
+// stores its state into its data item as the built-in check box does; the
+// component hears the field's focus and events as a plain component
+// field's does.
 TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheClick) {
   tqfld* f = openwith("BuiltCheck", "v");
   ASSERT_NE(f, nullptr);
@@ -149,6 +156,13 @@ TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheCl
   click(f);
   EXPECT_GT(property("$messages"), before + 1);
   EXPECT_EQ(v(), 1);
+  // The field's focus and its events reach the component as field events
+  // (152 the focus got, 116 after, 153 the focus lost).
+  f->setFocus();
+  tqcmd* replacement = nullptr;
+  f->sendc(kEvAfter, qkey{}, replacement);
+  f->killFocus();
+  EXPECT_EQ(run("set s to " + kObj + ".$heard").s, "152,116,153");
   click(f);
   EXPECT_EQ(v(), 0);
 }
@@ -182,6 +196,53 @@ TEST_F(BuiltOn, TheIconArrayKindHasTheComponentDrawTheTextsItAnswers) {
   EXPECT_EQ(property("$entry"), 1);
   EXPECT_EQ(property("$dragimage"), 1);
   EXPECT_EQ(property("$current"), 0);
+}
+
+// The picture kind offers cut, copy, paste and undo to its component
+// first: the copy it takes the picture leaves alone, the cut it passes on
+// the picture carries out; a clear it is not offered.
+TEST_F(BuiltOn, ThePictureKindOffersItsEditCommandsToItsComponent) {
+  tqfld* f = openwith("BuiltPicture", nullptr);
+  auto* picture = dynamic_cast<tqfPictureExtComp*>(f);
+  ASSERT_NE(picture, nullptr);
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  picture->setpicture("some picture");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdCopy), 0);
+  EXPECT_EQ(property("$edit"), 4);
+  EXPECT_EQ(picture->picture(), "some picture");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdCut), 0);
+  EXPECT_EQ(property("$edit"), 2);
+  EXPECT_EQ(picture->picture(), "") << "the component passed the cut on";
+  picture->setpicture("another");
+  EXPECT_EQ(picture->doClipMenuItem(tqfPicture::kCmdClear), 0);
+  EXPECT_EQ(property("$edit"), 2) << "a clear is not offered";
+  EXPECT_EQ(picture->picture(), "");
+}
+
+// The plain component field's data is its component's primary data: the
+// data item's value reaches the component when the field shows it, and
+// after an edit (event 4) the component's data goes into the item; a
+// read-only field stores nothing.
+TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(dynamic_cast<tqfBaseExtcomp*>(f), nullptr);
+  run("do $root.$windows.w1.$setbv('abc')");
+  f->udSetData(1);
+  EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "abc");
+  EXPECT_EQ(f->dataLen(), 3) << "the length is the component's";
+  run("set " + kObj + ".$primary to 'typed'");
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  ASSERT_FALSE(f->isReadOnly());
+  tqcmd* replacement = nullptr;
+  f->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed");
+  run("set " + kObj + ".$primary to 'again'");
+  f->setReadOnly(true);
+  f->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed") << "a read-only field stores nothing";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/appsvc.h"
 #include "core/util/helpcontext.h"
 #include "engine/edvars.h"
 #include "engine/method/wnddims.h"
@@ -1141,17 +1142,36 @@ TEST_F(WindowStates, ClassObjectSettingsTakeConstantsAndFontNames) {
 
 namespace {
 
+// The program's help bar as the shell shows it, installed while it lives:
+// the texts it was given.
+class helpbarservice : public appservice {
+ public:
+  helpbarservice() : mBefore(setappservice(this)) {}
+  ~helpbarservice() override { setappservice(mBefore); }
+  helpbarservice(const helpbarservice&) = delete;
+  helpbarservice& operator=(const helpbarservice&) = delete;
+  void helpstring(const strxxx& text) override { shown.emplace_back(str255(text).view()); }
+  std::vector<std::string> shown;
+
+ private:
+  appservice* mBefore;
+};
+
 // The window's help request shows help texts in its status bar's help
 // pane, and the pane's own text comes back when a context menu ends; a
-// window without a status bar takes the requests too.
+// window without a status bar shows them on the program's help bar.
 TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   constexpr unsigned kMsgHelp = 1045;
+  helpbarservice helpbar;
   tqfWndopen* bare = open("w0");
   ASSERT_NE(bare, nullptr);
   hlpContextInfo info;
   info.setEmpty();
-  info.text[0] = str255("ignored", kCsetNative);
+  info.text[0] = str255("On the help bar", kCsetNative);
   EXPECT_EQ(WNDsendMessage(bare->hwnd(), kMsgHelp, tqfWndopen::kHelpShowText, reinterpret_cast<intptr_t>(&info)), 1u);
+  EXPECT_EQ(WNDsendMessage(bare->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuStarts, 0), 1u);
+  EXPECT_EQ(WNDsendMessage(bare->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
+  EXPECT_EQ(helpbar.shown, std::vector<std::string>{"On the help bar"});
   run("close window w0");
   {
     classholder cls(fmtref{host.get(), win});
@@ -1175,6 +1195,7 @@ TEST_F(WindowStates, HelpTextsShowInTheStatusBarsHelpPane) {
   EXPECT_EQ(bar->getText(1), "Saves the record");
   EXPECT_EQ(WNDsendMessage(w->hwnd(), kMsgHelp, tqfWndopen::kHelpMenuEnds, 0), 1u);
   EXPECT_EQ(bar->getText(1), "Ready");
+  EXPECT_EQ(helpbar.shown.size(), 1u) << "the help pane took the rest";
   run("close window w1");
 }
 

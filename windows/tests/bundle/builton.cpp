@@ -1,12 +1,18 @@
 // A test library of components that build on built-in fields: a check box,
-// a radio button, a push button, a picture and an icon array. Each field's
-// object counts the window messages it is given (property $messages) and
-// passes them on to its field; the icon array's draws each entry's text as
-// a red band and leaves the icons to the field, keeping what the last
-// drawing record said (properties $entry, $current, $selected, $small and
-// $dragimage).
+// a radio button, a push button, a picture and an icon array; and a plain
+// component field that keeps its field's data (its primary data, shown
+// and assigned as the text of property $primary). Each field's object
+// counts the window messages it is given (property $messages) and passes
+// them on to its field, and keeps the field events it heard ($heard);
+// the picture's keeps the Edit menu command it was
+// offered last ($edit) and takes only a copy; the icon array's draws each
+// entry's text as a red band and leaves the icons to the field, keeping
+// what the last drawing record said (properties $entry, $current,
+// $selected, $small and $dragimage).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sdk/zemrasdk.h"
 
@@ -19,27 +25,45 @@ enum : int16_t {
   kResPush,
   kResPicture,
   kResIcons,
+  kResData,
 };
 // The component flags: the field each builds on in the low six bits.
 constexpr int16_t kBuiltFlag = 0x80;
 constexpr int16_t kFlagsCheck = kBuiltFlag | 5, kFlagsRadio = kBuiltFlag | 6, kFlagsPush = kBuiltFlag | 4,
-                  kFlagsPicture = kBuiltFlag | 2, kFlagsIcons = kBuiltFlag | 8;
-constexpr int16_t kComponents = 5;
+                  kFlagsPicture = kBuiltFlag | 2, kFlagsIcons = kBuiltFlag | 8, kFlagsData = 1;
+constexpr int16_t kComponents = 6;
 
-enum : int32_t { kPropMessages = 1, kPropEntry, kPropCurrent, kPropSelected, kPropSmall, kPropDragImage };
+enum : int32_t {
+  kPropMessages = 1,
+  kPropEntry,
+  kPropCurrent,
+  kPropSelected,
+  kPropSmall,
+  kPropDragImage,
+  kPropPrimary,
+  kPropEdit,
+  kPropEvents,
+};
 const ECOproperty kProperties[] = {
     {kPropMessages, 4000, kExtTypeInteger, 0, 0, 0, 0}, {kPropEntry, 4001, kExtTypeInteger, 0, 0, 0, 0},
     {kPropCurrent, 4002, kExtTypeInteger, 0, 0, 0, 0},  {kPropSelected, 4003, kExtTypeInteger, 0, 0, 0, 0},
     {kPropSmall, 4004, kExtTypeInteger, 0, 0, 0, 0},    {kPropDragImage, 4005, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropPrimary, 4006, kExtTypeCharacter, 0, 0, 0, 0}, {kPropEdit, 4007, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropEvents, 4008, kExtTypeCharacter, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
+// The Edit menu's command message (wParam 2, lParam the command: 4 copy).
+constexpr uint32_t kMsgEditCommand = 1039;
+constexpr intptr_t kEditCopy = 4;
 // The stock brush that fills with the text colour.
 constexpr int32_t kTextColourBrush = 0;
 
 struct builtobject {
   int32_t messages = 0;
-  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0;
+  std::vector<uint8_t> primary;
+  std::string events;  // the field events heard, comma separated
+  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0;
   int32_t member(int32_t property) const {
     switch (property) {
       case kPropMessages: return messages;
@@ -48,6 +72,7 @@ struct builtobject {
       case kPropSelected: return selected;
       case kPropSmall: return small;
       case kPropDragImage: return dragimage;
+      case kPropEdit: return edit;
       default: return 0;
     }
   }
@@ -58,11 +83,51 @@ builtobject* find(EXTCompInfo* eci, HWNDstruct* window) {
 }
 
 intptr_t property(uint32_t message, EXTCompInfo* eci, builtobject* o) {
-  if (message != kCompGetProperty) return 1;
+  const int32_t id = eci->parms ? eci->parms->id : 0;
+  if (message == kCompCanAssign) return 1;
+  if (message == kCompSetProperty) {
+    // Assigned, the text is the field's data as if the user had typed it.
+    tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+    if (!o || id != kPropPrimary || !p || !p->value) return 0;
+    uint8_t text[255];
+    int32_t length = 0;
+    EXTfldval(p->value).getChar(sizeof text, text, length);
+    o->primary.assign(text, text + length);
+    return 1;
+  }
   EXTfldval v;
-  v.setLong(o ? o->member(eci->parms ? eci->parms->id : 0) : 0);
+  if (id == kPropPrimary)
+    v.setChar(o ? o->primary.data() : nullptr, o ? static_cast<int32_t>(o->primary.size()) : 0);
+  else if (id == kPropEvents)
+    v.setChar(o ? reinterpret_cast<uint8_t*>(o->events.data()) : nullptr,
+              o ? static_cast<int32_t>(o->events.size()) : 0);
+  else
+    v.setLong(o ? o->member(id) : 0);
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
   return 1;
+}
+
+// The field's data kept as the component's: set, given, compared (1 the
+// same, 2 not) and its length.
+intptr_t primary(uint32_t message, intptr_t lParam, EXTCompInfo* eci, builtobject* o) {
+  if (!o || eci->compid != kResData) return 0;
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  int32_t length = 0;
+  const uint8_t* bytes = p && p->value ? EXTfldval(p->value).getBinaryPtr(length) : nullptr;
+  const std::vector<uint8_t> given(bytes, bytes + (bytes ? length : 0));
+  switch (message) {
+    case kCompSetPrimary: o->primary = given; return 1;
+    case kCompComparePrimary: return given == o->primary ? 1 : 2;
+    case kCompPrimaryLength:
+      if (auto* n = reinterpret_cast<int32_t*>(lParam)) *n = static_cast<int32_t>(o->primary.size());
+      return 1;
+    default: {
+      EXTfldval v;
+      v.setBinary(kExtTypeBinary, o->primary.data(), static_cast<int32_t>(o->primary.size()));
+      ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+      return 1;
+    }
+  }
 }
 
 intptr_t drawtext(builtobject* o, const EXTIconArrayInfo* info) {
@@ -85,7 +150,7 @@ intptr_t drawtext(builtobject* o, const EXTIconArrayInfo* info) {
 }
 
 int16_t flagsof(uintptr_t n) {
-  static const int16_t kFlags[] = {kFlagsCheck, kFlagsRadio, kFlagsPush, kFlagsPicture, kFlagsIcons};
+  static const int16_t kFlags[] = {kFlagsCheck, kFlagsRadio, kFlagsPush, kFlagsPicture, kFlagsIcons, kFlagsData};
   return n >= 1 && n <= kComponents ? kFlags[n - 1] : 0;
 }
 
@@ -113,6 +178,20 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompDrawEntryText:
       return eci->compid == kResIcons ? drawtext(o, reinterpret_cast<const EXTIconArrayInfo*>(lParam)) : 0;
     case kCompDrawEntryIcon: return 0;
+    case kCompFieldEvent:
+      if (o) o->events += (o->events.empty() ? "" : ",") + std::to_string(wParam);
+      break;
+    case kMsgEditCommand:
+      // The picture's keeps the command it was offered and takes only a copy.
+      if (o && eci->compid == kResPicture && wParam == 2) {
+        o->edit = static_cast<int32_t>(lParam);
+        if (lParam == kEditCopy) return 1;
+      }
+      break;
+    case kCompSetPrimary:
+    case kCompGetPrimary:
+    case kCompComparePrimary:
+    case kCompPrimaryLength: return primary(message, lParam, eci, o);
     default: break;
   }
   return WNDdefWindowProc(window, message, wParam, lParam, eci);
