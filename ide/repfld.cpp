@@ -166,6 +166,8 @@ tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short numb
   if (level > 0) field->state(3) |= kState3Inherited;
   field->setdesignlook(kLookLocked, locked);
   field->setgroupnumber(group);
+  // Its knobs show it cannot change while its class cannot.
+  field->setReadOnlyClass(designer->readonly() ? 1 : 0);
   field->setTextSpec(designer->textspec());
   makewindow(field, designer, paper, true);
   return field;

@@ -1683,6 +1683,8 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   EXPECT_EQ(column(entry, convrec::kObjLeft), left);
   EXPECT_EQ(column(entry, convrec::kObjTop), line);
   EXPECT_EQ(designer->objects()[0].rect.left, r.left) << "nor is it drawn elsewhere";
+  ASSERT_NE(designer->objects()[0].field, nullptr);
+  EXPECT_TRUE(designer->objects()[0].field->lookslocked()) << "its knobs show it stays";
 
   clickat(30, 60);
   fldval described;
