@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
@@ -69,7 +70,8 @@ constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
 constexpr uchar kCascade = 0x20, kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
-constexpr uint32_t kViewBackground = 0xC0C0C0;
+// The page view's own window around its sheets: the system's face colour.
+constexpr uint32_t kViewBackground = 0x80000033;
 
 // The field that the device closes, then the window it fills (with its
 // platform window).
@@ -530,7 +532,7 @@ uint32_t PRIoutputScreen::paintPage(HDCstruct* dc, const qpripage& page, int32_t
 bool PRIoutputScreen::eraseBackGround(HWNDstruct* wnd, HDCstruct* dc) {
   qrect r;
   WNDgetClientRect(wnd, &r);
-  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? kViewBackground : 0xFFFFFF);
+  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? GDIresolveColor(kViewBackground) : 0xFFFFFF);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
   return true;
 }

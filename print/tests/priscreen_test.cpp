@@ -20,6 +20,7 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/pixmap.h"
@@ -324,7 +325,7 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   wndevents::updateWindows();
   // The sheet is white inside a grey background; the box is black.
   const double s = screen->scale();
-  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), 0xC0C0C0u);
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), GDIresolveColor(0x80000033) & 0xFFFFFFu);
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
   EXPECT_EQ(shown(screen, bx, by), 0x000000u);
   EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
