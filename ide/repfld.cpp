@@ -159,7 +159,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short numb
   create.kind = static_cast<uint32_t>(kind);
   create.fieldnumber = number;
   create.parent = designer;
-  create.flags = 0x01;
+  create.flags = kDesignMode;
   auto* field = new tqfRepFld(kind, &create);
   field->mPaper = field->mShown = field->mWindowRect = paper;
   field->mType = type;
@@ -472,7 +472,7 @@ tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, co
   create.kind = kKind;
   create.fieldnumber = number;
   create.parent = designer;
-  create.flags = 0x01;
+  create.flags = kDesignMode;
   auto* field = new tqfRepSection(&create);
   field->mMarker = marker;
   field->mBar = bar;
