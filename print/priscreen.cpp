@@ -153,10 +153,20 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     field->getwnd()->setwrect(centred, 1);
   }
   field->setScrollAmount(mScrollAmountH, mScrollAmountV);
-  // The toolbar waits for the job's end unless the run is quiet.
-  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) field->setToolbarEnabled(false);
+  // The toolbar waits for the job's end unless the run is quiet; a quiet
+  // run's window comes forward only then.
+  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) {
+    field->setToolbarEnabled(false);
+    comeForward();
+  }
   updateStatusBar();
   return 0;
+}
+
+void PRIoutputScreen::comeForward() {
+  if (mScreenFld == nullptr) return;
+  if (!mScreenFld->embedded() && mScreenFld->getwnd() != nullptr) mScreenFld->getwnd()->tofront(1, 1);
+  mScreenFld->setEditMenu(0);
 }
 
 void PRIoutputScreen::updateStatusBar() {
@@ -189,7 +199,8 @@ uint32_t PRIoutputScreen::close() {
 void PRIoutputScreen::end() {
   if (mScreenFlags & kEnded) return;
   mScreenFlags |= kEnded;
-  if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
+  if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) comeForward();
+  else if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
   if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenWait) && mScreenFld != nullptr &&
       !mScreenFld->embedded())
@@ -760,6 +771,8 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
   else
     mScreenFlags &= static_cast<uchar>(~kSelShown);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  // Copy follows the selection.
+  if (mScreenFld != nullptr) mScreenFld->setEditMenu(0);
 }
 
 int32_t PRIoutputScreen::outputWidth() {

@@ -294,6 +294,45 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   EXPECT_TRUE(WNDgetWindowLong(first, -16) & kWSvisible);
 }
 
+// A quiet run's preview comes to the front when its job ends; an ordinary
+// run's came forward as it opened and, put behind another window while
+// the job runs, stays there at the end.
+TEST_F(Screen, AQuietRunComesForwardWhenTheJobEnds) {
+  for (const bool quiet : {true, false}) {
+    OSwindow* os = nullptr;
+    tqwfld* other = nullptr;
+    tqwnd* wnd = nullptr;
+    bool behind = false;
+    beforeEnd = [&] {
+      ASSERT_EQ(PRIejectPage(job, 1), 0u) << "page 1 sent on: the preview opens";
+      ASSERT_NE(PRItqfScreen::inFront(), nullptr);
+      // Another window in front of it.
+      const qrect bounds{60, 60, 259, 359};
+      os = new OSwindow(bounds, 0);
+      other = new tqwfld(700);
+      wnd = new tqwnd(other, bounds, 0, 1);
+      other->setWind(wnd);
+      wnd->setvisible(1);
+      FLDcreateStruct c;
+      c.port = os;
+      c.rect = qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+      ASSERT_TRUE(other->setup(&c));
+      wnd->tofront(1, 1);
+      behind = PRItqfScreen::inFront() == nullptr;
+    };
+    PRIoutputScreen* screen = print(kDevScreen, 2, 0, quiet ? PRIdestParmStruct::kScreenQuiet : 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(behind) << quiet;
+    EXPECT_EQ(PRItqfScreen::inFront() == screen->window(), quiet) << quiet;
+    EXPECT_TRUE(screen->window()->toolbarEnabled());
+    closeJob(job);
+    job = nullptr;
+    delete other;
+    delete wnd;
+    delete os;
+  }
+}
+
 // A long job doubles the vertical step so that its range stays within
 // 32766 steps.
 TEST_F(Screen, LongJobsDoubleTheScrollStep) {
