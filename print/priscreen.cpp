@@ -153,6 +153,10 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     field->getwnd()->setwrect(centred, 1);
   }
   field->setScrollAmount(mScrollAmountH, mScrollAmountV);
+  // The cross over the continuous view's pages (the page view's page
+  // windows show it over theirs).
+  if (mDevice == kDevScreen && field->hwnd() != nullptr)
+    WNDsetWindowCursor(field->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kCross));
   // The toolbar waits for the job's end unless the run is quiet; a quiet
   // run's window comes forward only then.
   if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) {

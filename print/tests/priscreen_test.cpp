@@ -20,6 +20,7 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -190,6 +191,7 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   wndevents::updateWindows();
   OSwindow* os = screen->window()->oswindow();
   ASSERT_NE(os, nullptr);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(screen->window()->hwnd())), stdcursor::kCross);
   // The box: 1 inch from the printable area's top left, 72 pixels square.
   EXPECT_EQ(shown(screen, 72 + 36, 72 + 36), 0x000000u);
   EXPECT_EQ(shown(screen, 72 + 100, 72 + 36), 0xFFFFFFu);
@@ -233,6 +235,7 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(screen->pageWindow(3), nullptr);
   EXPECT_EQ(screen->pageWindowOf(second), 2);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(second)), stdcursor::kCross) << "the cross over the sheets";
   EXPECT_EQ(screen->pageWindowOf(wnd), 0);
   qpoint a{0, 0}, b{0, 0};
   WNDmapWindowPoint(first, wnd, &a);
