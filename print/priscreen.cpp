@@ -356,6 +356,12 @@ bool PRIoutputScreen::showPage(int32_t page) {
     updateStatusBar();
     return true;
   }
+  // No page shown yet (a start page the job has not reached): the view
+  // stays empty.
+  if (page < 1) {
+    updateStatusBar();
+    return true;
+  }
   // While more horizontal pages of the page are to come, its windows are
   // laid out hidden; the last one shows them.
   const bool more = (mFlags2 & kMorePages) != 0;

@@ -114,6 +114,7 @@ class Screen : public ::testing::Test {
     dest.mFlags2 = flags2;
     dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
     dest.mWindow = embedIn;
+    if (!startPage.empty()) dest.mPageRange.set(startPage.c_str(), kCsetNative);
     PRIparmStruct parms;
     parms.dest = &dest;
     parms.owner = &owner;
@@ -165,6 +166,7 @@ class Screen : public ::testing::Test {
   bool madeStacks = false;
   std::function<void()> beforeEnd;  // runs just before the job ends
   uchar options = 0;                // the job's options besides its own
+  std::string startPage;            // the page range of the destination
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -295,6 +297,19 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   screen->window()->scroll(wnd, kWMvScroll, kSBlineUp, 0, 0);
   EXPECT_FALSE(WNDgetWindowLong(second, -16) & kWSvisible);
   EXPECT_TRUE(WNDgetWindowLong(first, -16) & kWSvisible);
+}
+
+// The page view shows its start page first, in its page window, and
+// turns from there.
+TEST_F(Screen, ThePageViewShowsItsStartPageFirst) {
+  startPage = "2";
+  PRIoutputScreen* screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 2);
+  ASSERT_NE(screen->pageWindow(1), nullptr);
+  EXPECT_TRUE(WNDgetWindowLong(screen->pageWindow(1), -16) & kWSvisible);
+  screen->window()->scroll(screen->window()->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  EXPECT_EQ(screen->currentPage(), 3);
 }
 
 // A quiet run's preview comes to the front when its job ends; an ordinary
