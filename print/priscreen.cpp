@@ -307,7 +307,11 @@ void PRIoutputScreen::setRanges() {
   WNDgetClientRect(wnd, &client);
   const int32_t ch = client.bottom - client.top + 1, cw = client.right - client.left + 1;
   if (mDevice == kDevPreview && !zoomed()) {
-    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
+    // Before the start page is shown the bar's box goes to page 1 without
+    // turning to it (the range's own notice would show that page).
+    const bool shown = mCurPage >= 1;
+    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, shown ? 1 : 0);
+    if (!shown) WNDsetScrollPos(wnd, 1, 1, 1);
     return;
   }
   if (mDevice == kDevScreen) {

@@ -300,7 +300,8 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
 }
 
 // The page view shows its start page first, in its page window, and
-// turns from there.
+// turns from there; a start page beyond the job's last page leaves it
+// empty, with no page window, until a page is turned to.
 TEST_F(Screen, ThePageViewShowsItsStartPageFirst) {
   startPage = "2";
   PRIoutputScreen* screen = print(kDevPreview, 3);
@@ -310,6 +311,16 @@ TEST_F(Screen, ThePageViewShowsItsStartPageFirst) {
   EXPECT_TRUE(WNDgetWindowLong(screen->pageWindow(1), -16) & kWSvisible);
   screen->window()->scroll(screen->window()->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
   EXPECT_EQ(screen->currentPage(), 3);
+  closeJob(job);
+  job = nullptr;
+  startPage = "9";
+  screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 0);
+  EXPECT_EQ(screen->pageWindow(1), nullptr);
+  screen->window()->scroll(screen->window()->hwnd(), kWMvScroll, 6, 0, 0);
+  EXPECT_EQ(screen->currentPage(), 1) << "turned to the first page";
+  ASSERT_NE(screen->pageWindow(1), nullptr);
 }
 
 // A quiet run's preview comes to the front when its job ends; an ordinary
