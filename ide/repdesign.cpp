@@ -8,6 +8,7 @@
 #include "ide/repsortrecords.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
@@ -32,6 +34,7 @@
 #include "ide/repsections.h"
 #include "fields/editcmds.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldhelps.h"
 #include "fields/bobjmake.h"
 #include "fields/linepen.h"
 #include "fields/tqfpopupedit.h"
@@ -79,6 +82,9 @@ constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 46
 constexpr short kAttObjectLock = 723;
 // Heights are kept in points; the paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
+// The text of where the pointer is in its section ("Left $, top $"), each
+// length with three decimals in a field of twelve.
+constexpr int32_t kPositionText = 21237, kPositionWidth = 12, kPositionDecimals = 3;
 
 // The size a new object takes when it is not dragged out: width in
 // thousandths of an inch, height in pixels (-1: one line of text).
@@ -1278,7 +1284,44 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   return made;
 }
 
+bool tqfRepDesigner::positiontext(const qpoint& p, std::string& text) const {
+  text.clear();
+  if (mClass.cls == 0 || p.h < mMarginRect.left || p.h > mMarginRect.right) return false;
+  // In the body of a section: below a bar, above the next (or the lines'
+  // end), off the bars.
+  bool below = false;
+  for (const object& o : mObjects) {
+    if (!o.section || o.hidden) continue;
+    if (p.v >= o.rect.top && p.v <= o.rect.bottom) return false;
+    below = below || o.rect.bottom < p.v;
+  }
+  if (!below) return false;
+  int32_t top = 0, bottom = 0;
+  sectionat(p.v, top, bottom);
+  // From the body's top left, in the user's unit: across as lengths are
+  // stored, down in whole thousandths.
+  const int32_t across = tothousandths(p.h - mMarginRect.left);
+  const int32_t down = (p.v - top) * kThousandthsPerInch / kPointsPerInch;
+  str255 t;
+  rstr(kPositionText, t);
+  for (const int32_t thousandths : {across, down}) {
+    double measure = 0;
+    wrrec::ctomeas(thousandths, measure);
+    char field[32];
+    std::snprintf(field, sizeof field, "%*.*f", kPositionWidth, kPositionDecimals, measure);
+    t.insertstr(str255(field, kCsetNative));
+  }
+  text = std::string(t.view());
+  return true;
+}
+
 bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && msg == kWMmouseMove && mDragging < 0) {
+    // Where the pointer is in its section, on the inspector's status line.
+    std::string where;
+    positiontext(*point, where);
+    flddesignsvc().statustext(str255(where.c_str(), kCsetNative));
+  }
   auto* const host = dynamic_cast<tqfURepMod*>(parent());
   const bool tool = host != nullptr && host->creationtool() != tqfURepMod::kNoTool && mClass.cls != 0;
   if (point != nullptr && isActive() && msg == kWMlButtonDown && tool) {

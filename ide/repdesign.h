@@ -197,6 +197,11 @@ class tqfRepDesigner : public tqfld {
   bool copyselection();
   bool cutselection();
   bool paste();
+  // Where a point of the paper lies in the body of its section, as the
+  // inspector's status line shows it while the pointer moves over the
+  // paper: "Left $, top $" with the distances from the body's top left
+  // corner in the user's unit. False (no text) off the sections' bodies.
+  bool positiontext(const qpoint& p, std::string& text) const;
   // The Edit menu: what its commands may do now (copy with objects
   // selected, cut and clear with any that may go, clear also a selected
   // position section, paste with report objects on the clipboard and a

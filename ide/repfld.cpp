@@ -159,13 +159,15 @@ tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short numb
   create.kind = static_cast<uint32_t>(kind);
   create.fieldnumber = number;
   create.parent = designer;
-  create.flags = 0x01;
+  create.flags = kDesignMode;
   auto* field = new tqfRepFld(kind, &create);
   field->mPaper = field->mShown = field->mWindowRect = paper;
   field->mType = type;
   if (level > 0) field->state(3) |= kState3Inherited;
   field->setdesignlook(kLookLocked, locked);
   field->setgroupnumber(group);
+  // Its knobs show it cannot change while its class cannot.
+  field->setReadOnlyClass(designer->readonly() ? 1 : 0);
   field->setTextSpec(designer->textspec());
   makewindow(field, designer, paper, true);
   return field;
@@ -470,7 +472,7 @@ tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, co
   create.kind = kKind;
   create.fieldnumber = number;
   create.parent = designer;
-  create.flags = 0x01;
+  create.flags = kDesignMode;
   auto* field = new tqfRepSection(&create);
   field->mMarker = marker;
   field->mBar = bar;

@@ -169,6 +169,9 @@ class PRIoutputScreen : public PRIoutputHDC {
   void gatherText(PRIobjectStruct* object);
   // The modal wait of a screen the caller waits on.
   void waitForWindow();
+  // The preview's own window to the front, and the Edit menu brought up
+  // to date for it.
+  void comeForward();
   // The continuous view's selection within what the platform can draw.
   static void limitToDrawing(qprirect& r);
   // The width of the output (print units): the widest page by its

@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
@@ -69,7 +70,8 @@ constexpr int32_t kButtonWidth = 84, kButtonGap = 4, kBarInset = 3;
 // Destination flags the screen reads.
 constexpr uchar kCascade = 0x20, kCentre = 0x40, kFramePages = 0x80;
 constexpr uint32_t kPageFrameColour = 0x808080;
-constexpr uint32_t kViewBackground = 0xC0C0C0;
+// The page view's own window around its sheets: the system's face colour.
+constexpr uint32_t kViewBackground = 0x80000033;
 
 // The field that the device closes, then the window it fills (with its
 // platform window).
@@ -151,10 +153,24 @@ uint32_t PRIoutputScreen::open(PRIjobStruct* job, PRIdestParmStruct* dest) {
     field->getwnd()->setwrect(centred, 1);
   }
   field->setScrollAmount(mScrollAmountH, mScrollAmountV);
-  // The toolbar waits for the job's end unless the run is quiet.
-  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) field->setToolbarEnabled(false);
+  // The cross over the continuous view's pages (the page view's page
+  // windows show it over theirs).
+  if (mDevice == kDevScreen && field->hwnd() != nullptr)
+    WNDsetWindowCursor(field->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kCross));
+  // The toolbar waits for the job's end unless the run is quiet; a quiet
+  // run's window comes forward only then.
+  if (dest == nullptr || !(dest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) {
+    field->setToolbarEnabled(false);
+    comeForward();
+  }
   updateStatusBar();
   return 0;
+}
+
+void PRIoutputScreen::comeForward() {
+  if (mScreenFld == nullptr) return;
+  if (!mScreenFld->embedded() && mScreenFld->getwnd() != nullptr) mScreenFld->getwnd()->tofront(1, 1);
+  mScreenFld->setEditMenu(0);
 }
 
 void PRIoutputScreen::updateStatusBar() {
@@ -187,7 +203,8 @@ uint32_t PRIoutputScreen::close() {
 void PRIoutputScreen::end() {
   if (mScreenFlags & kEnded) return;
   mScreenFlags |= kEnded;
-  if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
+  if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenQuiet)) comeForward();
+  else if (mScreenFld != nullptr) mScreenFld->setToolbarEnabled(true);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
   if (mDest != nullptr && (mDest->mFlags2 & PRIdestParmStruct::kScreenWait) && mScreenFld != nullptr &&
       !mScreenFld->embedded())
@@ -290,7 +307,11 @@ void PRIoutputScreen::setRanges() {
   WNDgetClientRect(wnd, &client);
   const int32_t ch = client.bottom - client.top + 1, cw = client.right - client.left + 1;
   if (mDevice == kDevPreview && !zoomed()) {
-    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, 1);
+    // Before the start page is shown the bar's box goes to page 1 without
+    // turning to it (the range's own notice would show that page).
+    const bool shown = mCurPage >= 1;
+    WNDsetScrollRange(wnd, 1, 1, std::max(1, mPageCount), 1, shown ? 1 : 0);
+    if (!shown) WNDsetScrollPos(wnd, 1, 1, 1);
     return;
   }
   if (mDevice == kDevScreen) {
@@ -336,6 +357,12 @@ bool PRIoutputScreen::showPage(int32_t page) {
   if (mDevice == kDevScreen) {
     WNDsetScrollPos(wnd, 1, pageBottom(std::max(1, page) - 1) / mScrollAmountV, 1);
     WNDinvalidateRect(wnd, nullptr);
+    updateStatusBar();
+    return true;
+  }
+  // No page shown yet (a start page the job has not reached): the view
+  // stays empty.
+  if (page < 1) {
     updateStatusBar();
     return true;
   }
@@ -530,7 +557,7 @@ uint32_t PRIoutputScreen::paintPage(HDCstruct* dc, const qpripage& page, int32_t
 bool PRIoutputScreen::eraseBackGround(HWNDstruct* wnd, HDCstruct* dc) {
   qrect r;
   WNDgetClientRect(wnd, &r);
-  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? kViewBackground : 0xFFFFFF);
+  GDIsetTextColor(dc, mDevice == kDevPreview && pageWindowOf(wnd) == 0 ? GDIresolveColor(kViewBackground) : 0xFFFFFF);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
   return true;
 }
@@ -758,6 +785,8 @@ void PRIoutputScreen::setSelRect(const qprirect* rect) {
   else
     mScreenFlags &= static_cast<uchar>(~kSelShown);
   if (mScreenFld != nullptr && mScreenFld->hwnd() != nullptr) WNDinvalidateRect(mScreenFld->hwnd(), nullptr);
+  // Copy follows the selection.
+  if (mScreenFld != nullptr) mScreenFld->setEditMenu(0);
 }
 
 int32_t PRIoutputScreen::outputWidth() {

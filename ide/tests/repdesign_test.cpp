@@ -623,6 +623,24 @@ TEST_F(ReportDesigner, TheEditMenuWorksOnTheSelection) {
   EXPECT_EQ(designer->selected().size(), 2u);
 }
 
+// Over a section's body the paper tells where the pointer is from the
+// body's top left corner in the user's unit (inches here); off the bodies
+// it tells nothing.
+TEST_F(ReportDesigner, ThePaperTellsWhereThePointerIsInItsSection) {
+  name("Invoice");
+  const qrect bar = designer->objects()[1].rect;  // the record section's
+  const int32_t left = designer->marginrect().left;
+  std::string text;
+  ASSERT_TRUE(designer->positiontext(qpoint{bar.bottom + 1 + 18, left + 72}, text));
+  EXPECT_EQ(text, "Left        1.000, top        0.250");
+  EXPECT_TRUE(designer->positiontext(qpoint{bar.bottom + 1, left}, text));
+  EXPECT_EQ(text, "Left        0.000, top        0.000") << "the body's top left corner";
+  EXPECT_FALSE(designer->positiontext(qpoint{(bar.top + bar.bottom) / 2, left + 72}, text)) << "on the bar";
+  EXPECT_TRUE(text.empty());
+  EXPECT_FALSE(designer->positiontext(qpoint{bar.top - 5, left + 72}, text)) << "above the first section";
+  EXPECT_FALSE(designer->positiontext(qpoint{bar.bottom + 10, left - 2}, text)) << "left of the margin";
+}
+
 // A group copied and pasted is a group of its own: the pasted objects
 // share a new id, neither the one they were copied from nor that of an
 // earlier paste, so selecting one takes only its own group along.
@@ -1665,6 +1683,8 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   EXPECT_EQ(column(entry, convrec::kObjLeft), left);
   EXPECT_EQ(column(entry, convrec::kObjTop), line);
   EXPECT_EQ(designer->objects()[0].rect.left, r.left) << "nor is it drawn elsewhere";
+  ASSERT_NE(designer->objects()[0].field, nullptr);
+  EXPECT_TRUE(designer->objects()[0].field->lookslocked()) << "its knobs show it stays";
 
   clickat(30, 60);
   fldval described;

@@ -20,6 +20,8 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/pixmap.h"
@@ -112,6 +114,7 @@ class Screen : public ::testing::Test {
     dest.mFlags2 = flags2;
     dest.mWindowRect[0] = 40, dest.mWindowRect[1] = 40, dest.mWindowRect[2] = 440, dest.mWindowRect[3] = 640;
     dest.mWindow = embedIn;
+    if (!startPage.empty()) dest.mPageRange.set(startPage.c_str(), kCsetNative);
     PRIparmStruct parms;
     parms.dest = &dest;
     parms.owner = &owner;
@@ -163,6 +166,7 @@ class Screen : public ::testing::Test {
   bool madeStacks = false;
   std::function<void()> beforeEnd;  // runs just before the job ends
   uchar options = 0;                // the job's options besides its own
+  std::string startPage;            // the page range of the destination
   HWNDstruct* embedIn = nullptr;  // the window the next report shows in
   PRIpageSetup savedSetup;
   bool keptSetup = false;
@@ -189,6 +193,7 @@ TEST_F(Screen, ContinuousViewStacksThePagesAndPaintsThem) {
   wndevents::updateWindows();
   OSwindow* os = screen->window()->oswindow();
   ASSERT_NE(os, nullptr);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(screen->window()->hwnd())), stdcursor::kCross);
   // The box: 1 inch from the printable area's top left, 72 pixels square.
   EXPECT_EQ(shown(screen, 72 + 36, 72 + 36), 0x000000u);
   EXPECT_EQ(shown(screen, 72 + 100, 72 + 36), 0xFFFFFFu);
@@ -232,6 +237,7 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(screen->pageWindow(3), nullptr);
   EXPECT_EQ(screen->pageWindowOf(second), 2);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(WNDgetWindowCursor(second)), stdcursor::kCross) << "the cross over the sheets";
   EXPECT_EQ(screen->pageWindowOf(wnd), 0);
   qpoint a{0, 0}, b{0, 0};
   WNDmapWindowPoint(first, wnd, &a);
@@ -293,6 +299,69 @@ TEST_F(Screen, EachHorizontalPageHasAPageWindow) {
   EXPECT_TRUE(WNDgetWindowLong(first, -16) & kWSvisible);
 }
 
+// The page view shows its start page first, in its page window, and
+// turns from there; a start page beyond the job's last page leaves it
+// empty, with no page window, until a page is turned to.
+TEST_F(Screen, ThePageViewShowsItsStartPageFirst) {
+  startPage = "2";
+  PRIoutputScreen* screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 2);
+  ASSERT_NE(screen->pageWindow(1), nullptr);
+  EXPECT_TRUE(WNDgetWindowLong(screen->pageWindow(1), -16) & kWSvisible);
+  screen->window()->scroll(screen->window()->hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  EXPECT_EQ(screen->currentPage(), 3);
+  closeJob(job);
+  job = nullptr;
+  startPage = "9";
+  screen = print(kDevPreview, 3);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->currentPage(), 0);
+  EXPECT_EQ(screen->pageWindow(1), nullptr);
+  screen->window()->scroll(screen->window()->hwnd(), kWMvScroll, 6, 0, 0);
+  EXPECT_EQ(screen->currentPage(), 1) << "turned to the first page";
+  ASSERT_NE(screen->pageWindow(1), nullptr);
+}
+
+// A quiet run's preview comes to the front when its job ends; an ordinary
+// run's came forward as it opened and, put behind another window while
+// the job runs, stays there at the end.
+TEST_F(Screen, AQuietRunComesForwardWhenTheJobEnds) {
+  for (const bool quiet : {true, false}) {
+    OSwindow* os = nullptr;
+    tqwfld* other = nullptr;
+    tqwnd* wnd = nullptr;
+    bool behind = false;
+    beforeEnd = [&] {
+      ASSERT_EQ(PRIejectPage(job, 1), 0u) << "page 1 sent on: the preview opens";
+      ASSERT_NE(PRItqfScreen::inFront(), nullptr);
+      // Another window in front of it.
+      const qrect bounds{60, 60, 259, 359};
+      os = new OSwindow(bounds, 0);
+      other = new tqwfld(700);
+      wnd = new tqwnd(other, bounds, 0, 1);
+      other->setWind(wnd);
+      wnd->setvisible(1);
+      FLDcreateStruct c;
+      c.port = os;
+      c.rect = qrect{0, 0, bounds.bottom - bounds.top, bounds.right - bounds.left};
+      ASSERT_TRUE(other->setup(&c));
+      wnd->tofront(1, 1);
+      behind = PRItqfScreen::inFront() == nullptr;
+    };
+    PRIoutputScreen* screen = print(kDevScreen, 2, 0, quiet ? PRIdestParmStruct::kScreenQuiet : 0);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(behind) << quiet;
+    EXPECT_EQ(PRItqfScreen::inFront() == screen->window(), quiet) << quiet;
+    EXPECT_TRUE(screen->window()->toolbarEnabled());
+    closeJob(job);
+    job = nullptr;
+    delete other;
+    delete wnd;
+    delete os;
+  }
+}
+
 // A long job doubles the vertical step so that its range stays within
 // 32766 steps.
 TEST_F(Screen, LongJobsDoubleTheScrollStep) {
@@ -324,7 +393,7 @@ TEST_F(Screen, PageViewTurnsAndZooms) {
   wndevents::updateWindows();
   // The sheet is white inside a grey background; the box is black.
   const double s = screen->scale();
-  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), 0xC0C0C0u);
+  EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(612 * s) + 20, 40), GDIresolveColor(0x80000033) & 0xFFFFFFu);
   const int32_t bx = 4 + static_cast<int32_t>((36 + 72 + 36) * s), by = 4 + static_cast<int32_t>((36 + 72 + 36) * s);
   EXPECT_EQ(shown(screen, bx, by), 0x000000u);
   EXPECT_EQ(shown(screen, 4 + static_cast<int32_t>(20 * s), by), 0xFFFFFFu);
