@@ -22,6 +22,7 @@
 #include "ide/tqffmtref.h"
 
 class FLDdragDrop;
+struct FLDfileState;
 class qmenu;
 
 // The grid: its cells, their drawing, and the clicks and keys that walk
@@ -155,6 +156,16 @@ class tqfColumnMod : public tqfColumnGrid {
   void loadConfig();
   // Writes the class when store is set.
   int16_t dosave(uchar store) override;
+  // The File menu (window messages 1038 and 1039 with 1): save while the
+  // class has changes not saved, print and revert always, each named by
+  // the class (14210 to 14212); revert asks first (No the default), then
+  // the class is read again as stored.
+  void filestate(FLDfileState& state);
+  bool filecommand(int32_t command);
+  // The class read again as stored: the editor's view of it is made anew
+  // and the first cell is current.
+  void revert();
+  virtual void reloaded() {}
 
  private:
   CFGgroup mConfig;

@@ -466,18 +466,7 @@ void tqfMenuEdit::saveSetup() {
 
 intptr_t tqfMenuEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
-    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
-    str255 name;
-    if (tqappfile::isvalid(mRef.app)) {
-      mRef.app->getname(mRef.cls, name);
-      if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
-    }
-    state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
-    for (const auto& [res, text] : {std::pair<int32_t, str255*>{kResSave, &state.save}, {kResPrint, &state.print},
-                                    {kResRevert, &state.revert}}) {
-      rstr(res, *text);
-      text->insertstr(name);
-    }
+    designmenu::classfilestate(*reinterpret_cast<FLDfileState*>(lParam), mRef, kResSave, kResPrint, kResRevert);
     return 1;
   }
   if (message == kMsgMenuRun && wParam == kFileMenu) {
