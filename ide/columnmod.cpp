@@ -122,6 +122,12 @@ void tqfColumnMod::revert() {
   setcell(1, 2);
 }
 
+void tqfColumnMod::redraw(tqappfile*, int32_t) {
+  const short r = row(), c = col();
+  reloaded();
+  setcell(r, c);
+}
+
 int16_t tqfColumnMod::dosave(uchar store) {
   if (!store || !tqappfile::isvalid(mRef.app)) return 0;
   return mRef.app->save(mRef.cls, nullptr);

@@ -166,6 +166,10 @@ class tqfColumnMod : public tqfColumnGrid {
   // and the first cell is current.
   void revert();
   virtual void reloaded() {}
+  // classwindow: the class changed elsewhere; the view is made anew, the
+  // current cell kept (on the last row when its row went).
+  void redraw(tqappfile* app, int32_t cls) override;
+  using tqfColumnGrid::redraw;
 
  private:
   CFGgroup mConfig;

@@ -261,3 +261,28 @@ TEST_F(SchemaClassEditor, TheFileMenuSavesAndRevertsTheClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The class changed elsewhere: the editor shows it as it is now, its
+// current cell kept, or on the empty row when its column went.
+TEST_F(SchemaClassEditor, AClassChangedElsewhereIsShownAsItIsNow) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  editor->setcell(3, E::kColDesc);
+  {
+    short err = 0;
+    schemafmt other(ref(), &err);
+    ASSERT_EQ(err, 0);
+    for (short n : {short{3}, short{2}}) {
+      other.setColumnNumber(n);
+      other.deleteColumn();
+    }
+  }
+  fmtref(ref()).redrawmods(1);
+  EXPECT_EQ(editor->columncount(), 1);
+  EXPECT_EQ(editor->row(), 2) << "the empty row";
+  EXPECT_EQ(editor->col(), E::kColDesc);
+}
+
+}  // namespace
