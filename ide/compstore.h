@@ -87,6 +87,11 @@ std::vector<const compStoreEntry*> compStoreClassEntries();
 // (resource 15640) first. False, and an empty reference, without one.
 inline constexpr int32_t kCSTflagDefinition = 0x400;
 bool compStoreTemplate(int32_t fieldtype, fmtref& cls, short& number);
+// The template of an external component: the last field of the store
+// library's template class of window components (resource 15652; of a
+// remote form's, 15653) that names the component's library and control.
+bool compStoreComponentTemplate(const std::string& library, const std::string& control, bool remoteform,
+                                fmtref& cls, short& number);
 // A temporary class of cls's library holding only field number of cls
 // (its style carried in the record), the caller's to release with
 // releaseCompStoreFmtField; an empty reference when cls cannot be read.

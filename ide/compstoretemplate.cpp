@@ -8,6 +8,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "fields/tqfextcomp.h"
 #include "ide/compstore.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -17,6 +19,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "plugins/cstlibrary.h"
+#include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -33,6 +36,16 @@ bool named(const str255& name) {
     if (text.compare(name) == 0) return true;
   }
   return false;
+}
+
+// The template classes of the window and remote form components.
+constexpr int32_t kResWindowComponents = 15652, kResRemoteFormComponents = 15653;
+
+// A record's text in a column, in the platform's characters.
+std::string recordname(crbtype& record, short column) {
+  fldval v;
+  record.getfval(column, kCharacter, 0, v);
+  return wrcomp::platformtext(v);
 }
 
 // The first field of a type in class cls of the store library (0: none).
@@ -69,6 +82,39 @@ bool compStoreTemplate(int32_t fieldtype, fmtref& cls, short& number) {
         return true;
       }
     }
+  }
+  return false;
+}
+
+bool compStoreComponentTemplate(const std::string& library, const std::string& control, bool remoteform,
+                                fmtref& cls, short& number) {
+  cls = fmtref{};
+  number = 0;
+  tqappfileStd* store = gCSTlibrary != nullptr ? tqappfileStd::openstore(gCSTlibrary->library()) : nullptr;
+  if (store == nullptr || library.empty() || control.empty()) return false;
+  str255 wanted;
+  rstr(remoteform ? kResRemoteFormComponents : kResWindowComponents, wanted, kCsetNative);
+  classdir dir(store);
+  int32_t at = 0;
+  fmtty kind = 0;
+  while (dir.nextid(at, kind)) {
+    str255 name;
+    dir.getname(at, name);
+    if (kind != (remoteform ? kFmtRemoteForm : kFmtWindow) || name.empty() || name.compare(wanted) != 0) continue;
+    const fmtref candidate{gCSTlibrary->library(), at};
+    classholder c(candidate);
+    if (c.get() == nullptr) return false;
+    // The last field naming the component is its template.
+    for (short n = 1, count = c->getownfldcnt(); n <= count; ++n) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 0);
+      if (r == nullptr || r->getlong(convrec::kObjType) != wrrec::kComponentType) continue;
+      if (recordname(*r, tqfBaseExtcomp::kColLibrary) == library &&
+          recordname(*r, tqfBaseExtcomp::kColComponent) == control) {
+        cls = candidate;
+        number = n;
+      }
+    }
+    return number != 0;
   }
   return false;
 }

@@ -369,8 +369,15 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
     classholder c(mCls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
+    // The store library's template of the type, or of the external
+    // component, gives the field its properties.
     const bool external = component != nullptr && !component->complibrary.empty();
-    made = type >= kFirstBackgroundType || external ? 0 : templateField(fmt, type, r, sized);
+    fmtref source;
+    short number = 0;
+    const bool templated =
+        external ? compStoreComponentTemplate(component->complibrary, component->control, isRemoteForm(), source, number)
+                 : type < kFirstBackgroundType && compStoreTemplate(type, source, number);
+    made = templated ? templateField(fmt, source, number, r, sized) : 0;
     if (made == 0) made = defaultField(fmt, type, r, sized, component);
   }
   if (made == 0) return 0;
@@ -378,10 +385,7 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
   return made;
 }
 
-int16_t tqfWndMod::templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized) {
-  fmtref source;
-  short number = 0;
-  if (!compStoreTemplate(type, source, number)) return 0;
+int16_t tqfWndMod::templateField(appfmt& fmt, const fmtref& source, short number, const qrect& r, bool sized) {
   const fmtref temp = getCompStoreFmtField(source, number);
   if (temp.cls == 0) return 0;
   const short n = pasteCompStoreField(temp, fmt);

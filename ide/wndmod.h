@@ -230,9 +230,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // pasted.
   static void pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
                         std::vector<int16_t>& pasted);
-  // The two ways a new field is made: from the store library's template
-  // of its type (0 when it has none) or with the defaults of its type.
-  int16_t templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized);
+  // The two ways a new field is made: from a template of the store
+  // library (field number of class source; 0 when it cannot be copied) or
+  // with the defaults of its type.
+  int16_t templateField(appfmt& fmt, const fmtref& source, short number, const qrect& r, bool sized);
   int16_t defaultField(appfmt& fmt, int32_t type, const qrect& r, bool sized, const compStoreEntry* component);
   static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
   void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);

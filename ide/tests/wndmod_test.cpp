@@ -53,6 +53,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
@@ -450,28 +451,45 @@ TEST_F(WindowClassEditor, OnlyTheRecordsInTheWindowMove) {
 // one is drawn); a type without a template has its defaults.
 TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
   enginetest::progfolder prog("wndstore");
-  constexpr uint32_t kTemplateColour = 0x123456;
+  constexpr uint32_t kTemplateColour = 0x123456, kComponentColour = 0x654321;
   {
     auto lib = make("store.lbs");
-    int32_t defs = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("_Window fields", kCsetNative), kFmtWindow, defs), 0);
-    ASSERT_EQ(classdir(lib.get()).setflag(defs, kCSTflagDefinition), 0);
-    {
-      classholder c(fmtref{lib.get(), defs});
-      ASSERT_NE(c.get(), nullptr);
-      gInitialNewForm(*c.get());
-      const short n = c->insertfld(0);
-      ASSERT_EQ(n, 1);
-      c->setfldident(n, wrrec::newident(*c.get()));
-      locptype at;
-      at.setfref(lib.get(), 0);
-      crbtype* r = wrrec::recordof(*c.get(), n, 1);
-      wrrec::setdefaultfieldvalues(*r, kPushButton, 0, qrect{0, 0, 29, 119}, at, false);
-      r->setlong(convrec::kObjForeground, kTemplateColour);
-      c->setfldname(n, str255("OkButton", kCsetNative));
-      c->setalt(kFmtColFields);
-    }
-    ASSERT_EQ(lib->save(defs, nullptr), 0);
+    // A class of the store's templates: each field of a type (and
+    // control, for components) with its colour and name.
+    const auto templates = [&](const char* name, int32_t flags, const std::vector<std::pair<int32_t, uint32_t>>& fields,
+                               const char* control) {
+      int32_t defs = 0;
+      ASSERT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtWindow, defs), 0);
+      ASSERT_EQ(classdir(lib.get()).setflag(defs, flags), 0);
+      {
+        classholder c(fmtref{lib.get(), defs});
+        ASSERT_NE(c.get(), nullptr);
+        gInitialNewForm(*c.get());
+        locptype at;
+        at.setfref(lib.get(), 0);
+        for (const auto& [type, colour] : fields) {
+          const short n = c->insertfld(0);
+          ASSERT_NE(n, 0);
+          c->setfldident(n, wrrec::newident(*c.get()));
+          crbtype* r = wrrec::recordof(*c.get(), n, 1);
+          wrrec::setdefaultfieldvalues(*r, type, 0, qrect{0, 0, 29, 119}, at, false);
+          r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
+          if (type == wrrec::kComponentType)
+            for (const auto& [col, text] : {std::pair<short, const char*>{tqfBaseExtcomp::kColLibrary, "Sliders"},
+                                            {tqfBaseExtcomp::kColComponent, colour == kComponentColour ? control : "Knob"}}) {
+              fldval v;
+              v.setchar(str255(text, kCsetPlatform), 0);
+              r->putfval(col, v);
+            }
+          c->setfldname(n, str255(("Field" + std::to_string(n)).c_str(), kCsetNative));
+        }
+        c->setalt(kFmtColFields);
+      }
+      ASSERT_EQ(lib->save(defs, nullptr), 0);
+    };
+    templates("_Window fields", kCSTflagDefinition, {{kPushButton, kTemplateColour}}, nullptr);
+    templates("_Window components", 0,
+              {{wrrec::kComponentType, 0x111111}, {wrrec::kComponentType, kComponentColour}}, "Slider");
     lib->close();
   }
   std::filesystem::copy_file(path("store.lbs"), prog.dir / "compstore.lbs");
@@ -482,6 +500,7 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
   ASSERT_TRUE(compStoreTemplate(kPushButton, source, number));
   EXPECT_EQ(number, 1);
   EXPECT_FALSE(compStoreTemplate(kListBox, source, number)) << "no list there";
+  EXPECT_FALSE(compStoreTemplate(wrrec::kComponentType, source, number)) << "the components' class defines none";
   const int16_t plain = editor->newField(kPushButton, qrect{40, 60, 49, 69}, false);
   const int16_t sized = editor->newField(kPushButton, qrect{100, 60, 119, 139}, true);
   const int16_t entry = editor->newField(kListBox, qrect{140, 60, 159, 139}, true);
@@ -501,7 +520,22 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
     EXPECT_NE(c->getfldident(plain), c->getfldident(sized)) << "each its own ident";
     str255 name;
     c->getfldname(plain, name);
-    EXPECT_NE(std::string(name.view()), "OkButton") << "a default name of the class";
+    EXPECT_NE(std::string(name.view()), "Field1") << "a default name of the class";
+  }
+  // An external component takes the last template naming it.
+  ASSERT_TRUE(compStoreComponentTemplate("Sliders", "Slider", false, source, number));
+  EXPECT_EQ(number, 2);
+  EXPECT_FALSE(compStoreComponentTemplate("Sliders", "Dial", false, source, number));
+  compStoreEntry slider;
+  slider.complibrary = "Sliders";
+  slider.control = "Slider";
+  const int16_t component = editor->newField(wrrec::kComponentType, qrect{200, 60, 219, 139}, true, &slider);
+  ASSERT_NE(component, 0);
+  {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), component);
+    EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjForeground)), kComponentColour);
+    EXPECT_EQ(r->getlong(convrec::kObjTop), 200);
   }
   delete gCSTlibrary;
   gCSTlibrary = nullptr;
