@@ -28,11 +28,14 @@
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "menus/menuinst.h"
+#include "menus/menufmt.h"
 #include "menus/menumsg.h"
+#include "menus/menutrack.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -55,7 +58,10 @@ constexpr int32_t kDragModeData = 1;
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
 constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
-constexpr uint32_t kDisabledColour = 0x808080;
+constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
+// Where a line's text starts (past its check mark) and how far from the
+// right its shortcut ends.
+constexpr int32_t kTextLeft = 20, kKeyRight = 8;
 
 }  // namespace
 
@@ -336,22 +342,52 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
   const qrect bar{kMargin, kMargin, kMargin + kTitleHeight - 2, kMargin + kWidth - 1};
   dlgdraw::listbox(ps->dc, bar, {platformtext(name)}, 0, 0, false);
   const short count = linecount();
-  std::vector<std::string> rows;
-  std::vector<uint32_t> colours;
-  for (short n = 1; n <= count + 1; ++n) {
-    const bool editing = mTyping.active && n == mCurrent;
-    rows.push_back(editing ? platformtext(mTyping.text) : n <= count ? linetext(n) : std::string());
-    // A disabled line is grey; an inherited one in the designer's colour
-    // for inherited items, but for the current line on its highlight.
-    colours.push_back(n > count || n == mCurrent ? dlgdraw::kText
-                      : lineinherited(n) ? tqfld::inheritedColour()
-                      : !lineenabled(n) ? kDisabledColour
-                                        : dlgdraw::kText);
-  }
   const qrect list{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + (count + 1) * dlgdraw::kRowHeight + 3,
                    kMargin + kWidth - 1};
-  dlgdraw::listbox(ps->dc, list, rows, 0, mCurrent - 1, false, colours);
+  // The rows' backgrounds (the current one filled), then each line as the
+  // menu shows it: a check mark, the text, the shortcut at the right or a
+  // cascade's arrow; a line without a text is a separator.
+  dlgdraw::listbox(ps->dc, list, std::vector<std::string>(static_cast<size_t>(count + 1)), 0, mCurrent - 1, false);
+  for (short n = 1; n <= count + 1; ++n) {
+    const qrect r = dlgdraw::listrow(list, n - 1, 0);
+    const bool editing = mTyping.active && n == mCurrent;
+    if (n > count || editing) {
+      dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mTyping.text) : std::string());
+      continue;
+    }
+    drawline(ps->dc, n, r);
+  }
   return true;
+}
+
+void tqfMenuEdit::drawline(HDCstruct* dc, short n, const qrect& r) {
+  const std::string text = linetext(n);
+  if (text.empty()) {
+    const int32_t v = (r.top + r.bottom) / 2;
+    theme::line(dc, r.left + 2, v, r.right - 2, v, kSeparatorColour);
+    return;
+  }
+  // A disabled line is grey; an inherited one in the designer's colour
+  // for inherited items, but for the current line on its highlight.
+  const uint32_t colour = n == mCurrent     ? dlgdraw::kText
+                          : lineinherited(n) ? tqfld::inheritedColour()
+                          : !lineenabled(n)  ? kDisabledColour
+                                             : dlgdraw::kText;
+  crbtype* rec = linerow(n);
+  if (rec != nullptr && rec->getlong(convrec::kLineChecked) != 0)
+    menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
+  dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  if (err != 0) return;
+  const menufmt lines(combined, mRef);
+  if (lines.hascascade(n)) {
+    const int32_t mid = (r.top + r.bottom) / 2;
+    theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
+    return;
+  }
+  const std::string key = shortcuttext(lines.getShortCut(n, 0));
+  if (!key.empty()) dlgdraw::text(dc, r.right - kKeyRight - dlgdraw::textwidth(key), r.top + 2, key, dlgdraw::kFontSize, colour);
 }
 
 void tqfMenuEdit::type(const strxxx& t) {

@@ -17,6 +17,8 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
+#include "library/convrecords.h"
+#include "menus/menufmt.h"
 #include "menus/menumsg.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
@@ -100,6 +102,26 @@ TEST_F(MenuClassEditor, TheMenuIsDrawn) {
   editor->setcurrent(2);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor", golden::tolerance{8, 80}));
+}
+
+// The lines as the menu shows them: a checked line's mark, a shortcut at
+// the right, a line without a text as a separator, a disabled line grey.
+TEST_F(MenuClassEditor, TheLinesShowTheirMarksShortcutsAndSeparators) {
+  for (const char* text : {"New", "Open...", "", "Quit"}) ASSERT_NE(editor->insertLine(s(text)), 0) << text;
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    menufmt lines(*c.get(), ref());
+    ASSERT_TRUE(lines.setShortCut(1, makekey(static_cast<uchar>('N'), 0, 0, 1), 0));
+    lines.line(2, 1)->setlong(convrec::kLineChecked, 1);
+    lines.line(4, 1)->setlong(convrec::kLineEnabled, 0);
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  editor->setcurrent(5);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_lines",
+                              golden::tolerance{8, 80}));
 }
 
 }  // namespace
