@@ -1197,9 +1197,34 @@ bool tqfWndMod::localCommand(int32_t command) {
   }
 }
 
+bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
+  // The window's kind and style bits as the class keeps them.
+  int32_t kind = 0;
+  uint32_t bits = 0;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    wrprops::getwstybits(*c.get(), kind, bits);
+  }
+  constexpr int32_t kWindowKind4 = 4;
+  switch (a) {
+    case 405: case 411: case 425: can = true; return true;
+    case 406: case 407: case 408: case 424: case 426: case 431: can = wrprops::gCanWndHaveStyle(bits, kind, a); return true;
+    case 412: case 413: case 414: case 415: case 1092:
+      // Not for a window of kind 4.
+      can = getwnd() == nullptr || getwnd()->kind() != kWindowKind4;
+      return true;
+    default: return false;
+  }
+}
+
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr int16_t kClassRename = 70;
+  if (bool can = false; sub == 0 && op == kOpCanAssign && canAssignWindowAttribute(a, can)) {
+    result.setlong(can ? 1 : 0);
+    return true;
+  }
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
   if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
     return tqfWndopen::udAttrib(item, a, op, sub, vp, result);

@@ -225,6 +225,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   const locptype& designloc() const { return mLoc; }
 
  private:
+  // Whether the window's kind (405), a style (406 to 408, 424, 426, 431,
+  // as the kind and the bits allow) or a property of the window (411 to
+  // 415, 425, 1092; not for a window of kind 4) can be assigned: false
+  // for another attribute.
+  bool canAssignWindowAttribute(short attribute, bool& can);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.

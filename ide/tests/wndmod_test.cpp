@@ -614,6 +614,29 @@ TEST_F(WindowClassEditor, ClearSelectsTheNextFieldAndLocksStopIt) {
   EXPECT_EQ(fieldcount(), 0);
 }
 
+// Which of the window's kind, styles and properties the inspector may
+// assign follows the class's kind and style bits.
+TEST_F(WindowClassEditor, TheWindowStylesCanBeAssignedAsTheKindAllows) {
+  tqitemref item;
+  const auto can = [&] {
+    std::string out;
+    for (short a : {405, 406, 407, 408, 424, 426, 431, 412}) {
+      locptype at;
+      valpasstype vp(&item, at, nullptr, 0);
+      fldval result;
+      EXPECT_TRUE(editor->udAttrib(&item, a, kOpCanAssign, 0, vp, result)) << a;
+      out += result.getlong() != 0 ? "1" : "0";
+    }
+    return out;
+  };
+  EXPECT_EQ(can(), "11110101") << "a document window with a close box";
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+  }
+  EXPECT_EQ(can(), "10001001") << "kind 1, not movable: only 424 of the styles";
+}
+
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
   designsel::selectField(editor, editor->fieldof(2), true);
   ASSERT_TRUE(editor->copySelected());
