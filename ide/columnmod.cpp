@@ -31,6 +31,8 @@ constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineT
 constexpr intptr_t kFileMenuKind = 1;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert };
 constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
+// The window is at least this wide and high.
+constexpr int32_t kLeastWidth = 400, kLeastHeight = 200;
 // A dragged row carries its text as data; a drag scrolls the grid within
 // the heading and a margin at the bottom.
 constexpr int32_t kDragModeData = 1, kDragBottomMargin = 15;
@@ -80,6 +82,17 @@ void tqfColumnMod::saveConfig() {
   for (const int32_t w : mWidths) edges.push_back(static_cast<short>(edges.back() + w));
   CFGsetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()));
   CFGsave();
+}
+
+uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  const uint32_t answer = tqfColumnGrid::WndProc(h, msg, wParam, lParam, extra);
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kLeastWidth;
+    info->mintrackv = kLeastHeight;
+  }
+  return answer;
 }
 
 intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

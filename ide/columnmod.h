@@ -146,7 +146,9 @@ class tqfColumnMod : public tqfColumnGrid {
                int32_t top, const qrect& place);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfFmtref::WndProc;
+  // The window is at least 400 wide and 200 high.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // The window's place and, under item 1000, the right edges of the
   // grid's columns (0 first) go into the store, which is then saved.
   void saveConfig();

@@ -62,6 +62,8 @@ constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
 // Where a line's text starts (past its check mark) and how far from the
 // right its shortcut ends.
 constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+// The window is at least this wide and high.
+constexpr int32_t kLeastSide = 200;
 
 }  // namespace
 
@@ -321,6 +323,12 @@ bool tqfMenuEdit::localCommand(int32_t command) {
 uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kLeastSide;
+    info->mintrackv = kLeastSide;
+    return 0;
+  }
   return tqfFmtref::WndProc(h, msg, wParam, lParam, extra);
 }
 
@@ -413,6 +421,11 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
     for (short n = 1; n <= linecount() + 1; ++n)
       if (dlgdraw::inside(linerect(n), point->h, point->v)) setcurrent(n);
     openContextMenu(*point);
+    return true;
+  }
+  if (msg == kWMlButtonDblClk && lineat(*point) == 0 && !dlgdraw::inside(linerect(linecount() + 1), point->h, point->v)) {
+    // A double click on the window's own area: the class's methods.
+    localCommand(kCmdClassMethods);
     return true;
   }
   if (msg != kWMlButtonDown) return true;

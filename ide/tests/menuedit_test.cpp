@@ -387,3 +387,24 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double click on the window's own area opens the class's methods, one
+// on a line does not; the window is at least 200 pixels each way.
+TEST_F(MenuClassEditor, ADoubleClickBesideTheLinesOpensTheClassMethods) {
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  const auto doubleclick = [&](qpoint at) { editor->mouse(editor->hwnd(), kWMlButtonDblClk, nullptr, &at, 1); };
+  const qrect line = tqfMenuEdit::linerect(1);
+  doubleclick(qpoint{static_cast<int16_t>(line.top + 3), static_cast<int16_t>(line.left + 10)});
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 0) << "on a line";
+  doubleclick(qpoint{300, 100});
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 1);
+  editortest::closemethodeditors(ref());
+  WNDminMaxInfo info;
+  editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 200);
+  EXPECT_EQ(info.mintrackv, 200);
+}
+
+}  // namespace

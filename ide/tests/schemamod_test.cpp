@@ -286,3 +286,14 @@ TEST_F(SchemaClassEditor, AClassChangedElsewhereIsShownAsItIsNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchemaClassEditor, TheWindowIsAtLeast400By200) {
+  WNDminMaxInfo info;
+  editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 400);
+  EXPECT_EQ(info.mintrackv, 200);
+}
+
+}  // namespace
