@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
@@ -48,14 +49,30 @@ std::string recordname(crbtype& record, short column) {
   return wrcomp::platformtext(v);
 }
 
-// The first field of a type in class cls of the store library (0: none).
+// Field types from this one on are background objects.
+constexpr int32_t kFirstBackgroundType = 64;
+
+// The first field (the first background object, for their types) of a
+// type in class cls of the store library (0: none).
 short fieldoftype(const fmtref& cls, int32_t fieldtype) {
   classholder c(cls);
   if (c.get() == nullptr) return 0;
-  for (short n = 1, count = c->getownfldcnt(); n <= count; ++n)
-    if (crbtype* r = wrrec::recordof(*c.get(), n, 0); r != nullptr && r->getlong(convrec::kObjType) == fieldtype)
-      return n;
+  const bool object = fieldtype >= kFirstBackgroundType;
+  const short base = object ? kFirstBackground : 0;
+  for (short k = 1, count = object ? c->getbfldcnt() : c->getownfldcnt(); k <= count; ++k)
+    if (crbtype* r = wrrec::recordof(*c.get(), static_cast<short>(base + k), 0);
+        r != nullptr && r->getlong(convrec::kObjType) == fieldtype)
+      return static_cast<short>(base + k);
   return 0;
+}
+
+// Empties a class of its fields and background objects.
+void emptyclass(appfmt& fmt) {
+  for (short n = fmt.getownfldcnt(); n >= 1; --n) fmt.deletefld(n);
+  if (lsttype* objects = fmt.getbfldcnt() > 0 ? fmt.getfldcrb(kFirstBackground + 1, 1) : nullptr) {
+    while (objects->linecnt() > 0) objects->delline(objects->linecnt());
+    fmt.setalt(kFmtColBackground);
+  }
 }
 
 }  // namespace
@@ -128,8 +145,9 @@ fmtref getCompStoreFmtField(const fmtref& cls, short number) {
   {
     classholder t(temp), source(cls);
     if (t.get() != nullptr && source.get() != nullptr) {
-      for (short n = t->getownfldcnt(); n >= 1; --n) t->deletefld(n);
-      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == 1;
+      emptyclass(*t.get());
+      const short first = number >= kFirstBackground ? static_cast<short>(kFirstBackground + 1) : short{1};
+      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == first;
       // A container the field lies in stays behind: it lies in the window.
       if (made) tqfWndMod::resetObjLnks(*source.get(), *t.get());
     }
@@ -149,6 +167,8 @@ void releaseCompStoreFmtField(const fmtref& temp) {
 
 short pasteCompStoreField(const fmtref& entryClass, appfmt& target) {
   classholder entry(entryClass);
-  if (entry.get() == nullptr || entry->getownfldcnt() < 1) return 0;
-  return wrrec::copyOneLine(target, *entry.get(), 1, wrrec::stylemode::takenback);
+  if (entry.get() == nullptr) return 0;
+  // The one field, or else the one background object, of the class.
+  const short line = entry->getownfldcnt() >= 1 ? short{1} : entry->getbfldcnt() >= 1 ? static_cast<short>(kFirstBackground + 1) : short{0};
+  return line != 0 ? wrrec::copyOneLine(target, *entry.get(), line, wrrec::stylemode::takenback) : 0;
 }

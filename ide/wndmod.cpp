@@ -376,7 +376,7 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
     short number = 0;
     const bool templated =
         external ? compStoreComponentTemplate(component->complibrary, component->control, isRemoteForm(), source, number)
-                 : type < kFirstBackgroundType && compStoreTemplate(type, source, number);
+                 : compStoreTemplate(type, source, number);
     made = templated ? templateField(fmt, source, number, r, sized) : 0;
     if (made == 0) made = defaultField(fmt, type, r, sized, component);
   }
@@ -393,16 +393,23 @@ int16_t tqfWndMod::templateField(appfmt& fmt, const fmtref& source, short number
   crbtype* record = n != 0 ? wrrec::recordof(fmt, n, 1) : nullptr;
   if (record == nullptr) return 0;
   // Where it was drawn, in the window; its size the template's unless
-  // one was drawn.
+  // one was drawn. A line keeps its end point, moved with its start or
+  // at the corner drawn.
+  const bool line = record->getlong(convrec::kObjType) == kLineType;
+  if (line && !sized) {
+    record->setlong(convrec::kObjWidth, record->getlong(convrec::kObjWidth) + r.left - record->getlong(convrec::kObjLeft));
+    record->setlong(convrec::kObjHeight, record->getlong(convrec::kObjHeight) + r.top - record->getlong(convrec::kObjTop));
+  }
   record->setlong(convrec::kObjLeft, r.left);
   record->setlong(convrec::kObjTop, r.top);
   if (sized) {
-    record->setlong(convrec::kObjWidth, r.right - r.left + 1);
-    record->setlong(convrec::kObjHeight, r.bottom - r.top + 1);
+    record->setlong(convrec::kObjWidth, line ? r.right : r.right - r.left + 1);
+    record->setlong(convrec::kObjHeight, line ? r.bottom : r.bottom - r.top + 1);
   }
   record->setlong(convrec::kObjLink, 0);
-  fmt.setdefaultfldname(n);
-  fmt.setalt(kFmtColFields);
+  const bool object = n >= kFirstBackground;
+  if (!object) fmt.setdefaultfldname(n);
+  fmt.setalt(object ? kFmtColBackground : kFmtColFields);
   return n;
 }
 

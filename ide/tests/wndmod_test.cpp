@@ -468,8 +468,10 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
         locptype at;
         at.setfref(lib.get(), 0);
         for (const auto& [type, colour] : fields) {
-          const short n = c->insertfld(0);
+          // Background objects (from type 64) go into the object list.
+          const short n = type >= 64 ? static_cast<short>(kFirstBackground + c->getbfldcnt() + 1) : c->insertfld(0);
           ASSERT_NE(n, 0);
+          ASSERT_NE(c->getfldcrb(n, 1), nullptr);
           c->setfldident(n, wrrec::newident(*c.get()));
           crbtype* r = wrrec::recordof(*c.get(), n, 1);
           wrrec::setdefaultfieldvalues(*r, type, 0, qrect{0, 0, 29, 119}, at, false);
@@ -481,13 +483,15 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
               v.setchar(str255(text, kCsetPlatform), 0);
               r->putfval(col, v);
             }
-          c->setfldname(n, str255(("Field" + std::to_string(n)).c_str(), kCsetNative));
+          if (n < kFirstBackground) c->setfldname(n, str255(("Field" + std::to_string(n)).c_str(), kCsetNative));
         }
         c->setalt(kFmtColFields);
       }
       ASSERT_EQ(lib->save(defs, nullptr), 0);
     };
     templates("_Window fields", kCSTflagDefinition, {{kPushButton, kTemplateColour}}, nullptr);
+    templates("_Window objects", kCSTflagDefinition,
+              {{tqbobj::kRect, kTemplateColour}, {tqbobj::kLine, kTemplateColour}}, nullptr);
     templates("_Window components", 0,
               {{wrrec::kComponentType, 0x111111}, {wrrec::kComponentType, kComponentColour}}, "Slider");
     lib->close();
@@ -521,6 +525,23 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
     str255 name;
     c->getfldname(plain, name);
     EXPECT_NE(std::string(name.view()), "Field1") << "a default name of the class";
+  }
+  // Background objects take their templates too; a line drawn as a
+  // point keeps its length, one drawn out ends where it was let go.
+  const int16_t rect = editor->newField(tqbobj::kRect, qrect{20, 300, 59, 379}, true);
+  const int16_t line = editor->newField(tqbobj::kLine, qrect{70, 300, 70, 300}, false);
+  ASSERT_GE(rect, kFirstBackground + 1);
+  ASSERT_GE(line, kFirstBackground + 1);
+  {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), rect);
+    EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjForeground)), kTemplateColour);
+    EXPECT_EQ(r->getlong(convrec::kObjWidth), 80);
+    EXPECT_EQ(r->getlong(convrec::kObjHeight), 40);
+    crbtype* l = record(*c.get(), line);
+    EXPECT_EQ(static_cast<uint32_t>(l->getlong(convrec::kObjForeground)), kTemplateColour);
+    EXPECT_EQ(l->getlong(convrec::kObjTop), 70);
+    EXPECT_EQ(l->getlong(convrec::kObjWidth) - l->getlong(convrec::kObjLeft), 119) << "its length kept";
   }
   // An external component takes the last template naming it.
   ASSERT_TRUE(compStoreComponentTemplate("Sliders", "Slider", false, source, number));
