@@ -33,6 +33,8 @@ enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert };
 constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
 // The window is at least this wide and high.
 constexpr int32_t kLeastWidth = 400, kLeastHeight = 200;
+// The design message's code of the class's read-only state.
+constexpr unsigned long kDesignReadOnly = 41;
 // A dragged row carries its text as data; a drag scrolls the grid within
 // the heading and a margin at the bottom.
 constexpr int32_t kDragModeData = 1, kDragBottomMargin = 15;
@@ -86,6 +88,11 @@ void tqfColumnMod::saveConfig() {
 
 uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
+  if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    setreadonly(lParam != 0);
+    redraw();
+    return 1;
+  }
   const uint32_t answer = tqfColumnGrid::WndProc(h, msg, wParam, lParam, extra);
   if (msg == kWMminMax && lParam != 0) {
     auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);

@@ -64,6 +64,8 @@ constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
 constexpr int32_t kTextLeft = 20, kKeyRight = 8;
 // The window is at least this wide and high.
 constexpr int32_t kLeastSide = 200;
+// The design message's code of the class's read-only state.
+constexpr unsigned long kDesignReadOnly = 41;
 
 }  // namespace
 
@@ -323,6 +325,13 @@ bool tqfMenuEdit::localCommand(int32_t command) {
 uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    // The class's read-only state switched: nothing of it changes here
+    // while it is read-only.
+    setreadonly(lParam != 0);
+    invalidate();
+    return 1;
+  }
   if (msg == kWMminMax && lParam != 0) {
     auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
     info->mintrackh = kLeastSide;

@@ -408,3 +408,17 @@ TEST_F(MenuClassEditor, ADoubleClickBesideTheLinesOpensTheClassMethods) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design message that switches the class's read-only state: while it
+// is read-only no line is added.
+TEST_F(MenuClassEditor, TheReadOnlySwitchStopsChanges) {
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
+  EXPECT_TRUE(editor->isreadonly());
+  EXPECT_EQ(editor->insertLine(s("Quit")), 0);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
+  EXPECT_EQ(editor->insertLine(s("Quit")), 1);
+}
+
+}  // namespace

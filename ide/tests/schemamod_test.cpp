@@ -297,3 +297,20 @@ TEST_F(SchemaClassEditor, TheWindowIsAtLeast400By200) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design message that switches the class's read-only state: while it
+// is read-only no column is added.
+TEST_F(SchemaClassEditor, TheReadOnlySwitchStopsChanges) {
+  using E = tqfSchemaMod;
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
+  EXPECT_TRUE(editor->isreadonly());
+  EXPECT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  EXPECT_EQ(editor->columncount(), 0);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  EXPECT_EQ(editor->columncount(), 1);
+}
+
+}  // namespace
