@@ -219,6 +219,14 @@ void tqfWndMod::setreadonly() {
 int16_t tqfWndMod::dosave(uchar store) {
   if (mModFlags & kClosingNoSave) return 0;
   if (!tqappfile::isvalid(mCls.app)) return 0;
+  // The class's window style as it stands: the design window is a
+  // document window of its own, which gives the class only its boxes.
+  int32_t classword = 0;
+  uint32_t classflags = 0;
+  {
+    classholder c(mCls);
+    if (c.get() != nullptr) wrprops::getwsty(*c.get(), classword, classflags);
+  }
   handle h;
   const int16_t err = getbinary(h);
   if (err == 0) {
@@ -227,6 +235,11 @@ int16_t tqfWndMod::dosave(uchar store) {
     // The grid and the top field's own settings go into the header.
     classholder c(mCls);
     if (c.get() != nullptr) {
+      int32_t word = 0;
+      uint32_t flags = 0;
+      wrprops::getwsty(*c.get(), word, flags);
+      if (classword != 0 || classflags != 0)
+        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | (word & kDesignedBoxes), flags);
       if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
       wrprops::setrulersflag(*c.get(), rulersShown());
       c->setalt(kFmtColHeader);

@@ -1948,3 +1948,29 @@ TEST_F(WindowMenubarDesign, EachBarHasItsOwnRecordsOfTheEnvironmentsMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The design window is a document window of its own: saving the design
+// gives the class the boxes it has, and keeps the class's window kind and
+// its other styles.
+TEST_F(WindowClassEditor, SavingTheDesignKeepsTheClasssWindowKind) {
+  delete editor;
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  int32_t kind = 0;
+  uint32_t bits = 0;
+  wrprops::getwstybits(*c.get(), kind, bits);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(bits, 0u) << "no close box given";
+}
+
+}  // namespace
