@@ -45,6 +45,7 @@
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
+#include "windows/wrfmt.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -1238,6 +1239,36 @@ bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
   }
 }
 
+bool tqfWndMod::isWindowStyle(short a) {
+  switch (a) {
+    case 405: case 406: case 407: case 408: case 424: case 426: case 431: return true;
+    default: return false;
+  }
+}
+
+bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fldval& result) {
+  // The design into the class first; the class's kind and styles then
+  // change as its notation changes them (a style its kind may not have is
+  // refused).
+  dosave(0);
+  bool answered = false;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    short err = 0;
+    wrfmt view(*c.get(), 0, &err);
+    answered = err == 0 && view.headattrib(item, a, kOpAssign, 0, vp, result);
+    c->setalt(kFmtColHeader);
+  }
+  // The design window takes the class's boxes again; it stays a document
+  // window whatever the class's kind.
+  if (tqwnd* w = getwnd()) {
+    w->style = (w->style & ~kDesignedBoxes) | (designstyle(mCls) & kDesignedBoxes);
+    if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+  }
+  return answered;
+}
+
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr int16_t kClassRename = 70;
@@ -1245,6 +1276,7 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
     result.setlong(can ? 1 : 0);
     return true;
   }
+  if (sub == 0 && op == kOpAssign && isWindowStyle(a)) return assignWindowStyle(item, a, vp, result);
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
   if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
     return tqfWndopen::udAttrib(item, a, op, sub, vp, result);

@@ -230,6 +230,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // 415, 425, 1092; not for a window of kind 4) can be assigned: false
   // for another attribute.
   bool canAssignWindowAttribute(short attribute, bool& can);
+  // The window's kind (405) and styles (406 to 408, 424, 426, 431)
+  // assigned to the class as its notation assigns them, the design window
+  // taking the class's boxes again.
+  static bool isWindowStyle(short attribute);
+  bool assignWindowStyle(tqitemref* item, short attribute, valpasstype& vp, fldval& result);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.

@@ -658,6 +658,43 @@ TEST_F(WindowClassEditor, TheWindowStylesCanBeAssignedAsTheKindAllows) {
   EXPECT_EQ(can(), "10001001") << "kind 1, not movable: only 424 of the styles";
 }
 
+// The window's kind and styles assigned in the editor go into the class
+// and stay there when the design is saved; a style the kind may not have
+// is refused, and the design window takes the class's boxes.
+TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
+  tqitemref item;
+  const auto assign = [&](short a, fldval v) {
+    fldval* parms[1] = {&v};
+    locptype at;
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, a, kOpAssign, 0, vp, result)) << a;
+    return result.getlong();
+  };
+  const auto stored = [&] {
+    classholder c(ref());
+    int32_t kind = 0;
+    uint32_t bits = 0;
+    wrprops::getwstybits(*c.get(), kind, bits);
+    return std::make_pair(kind, bits);
+  };
+  fldval on;
+  on.setlong(1);
+  fldval off;
+  off.setlong(0);
+  EXPECT_EQ(assign(407, off), 1);
+  EXPECT_EQ(stored().second & 0x2u, 0u);
+  EXPECT_EQ(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window follows";
+  EXPECT_EQ(assign(407, on), 1);
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0);
+  fldval kind;
+  kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 1);
+  EXPECT_EQ(assign(405, kind), 1);
+  EXPECT_EQ(assign(408, on), 0) << "a kind 1 window has no such style";
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(stored().first, 1) << "kept through the save";
+}
+
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
   designsel::selectField(editor, editor->fieldof(2), true);
   ASSERT_TRUE(editor->copySelected());
