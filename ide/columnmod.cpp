@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <utility>
+#include <utility>
 
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "library/appfile.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
+#include "ide/designmenu.h"
+#include "ide/fmtprint.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -21,6 +26,15 @@
 namespace {
 
 constexpr int32_t kDocumentStyle = 0x100, kLeft = 8, kRowHeight = 20, kHeadlineTop = 10;
+// The File menu: its kind in messages 1038 and 1039, its commands, and
+// the texts of its save, revert and print lines.
+constexpr intptr_t kFileMenuKind = 1;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert };
+constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
+// The window is at least this wide and high.
+constexpr int32_t kLeastWidth = 400, kLeastHeight = 200;
+// The design message's code of the class's read-only state.
+constexpr unsigned long kDesignReadOnly = 41;
 // A dragged row carries its text as data; a drag scrolls the grid within
 // the heading and a margin at the bottom.
 constexpr int32_t kDragModeData = 1, kDragBottomMargin = 15;
@@ -72,13 +86,66 @@ void tqfColumnMod::saveConfig() {
   CFGsave();
 }
 
+uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    setreadonly(lParam != 0);
+    redraw();
+    return 1;
+  }
+  const uint32_t answer = tqfColumnGrid::WndProc(h, msg, wParam, lParam, extra);
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kLeastWidth;
+    info->mintrackv = kLeastHeight;
+  }
+  return answer;
+}
+
 intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgLocalCommand && wParam == kCmdSaveConfig) {
     saveConfig();
     return 1;
   }
   if (message == kMsgLocalCommand && wParam == kCmdDeleteColumn) return deleteColumn() ? 1 : 0;
+  if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
+    filestate(*reinterpret_cast<FLDfileState*>(lParam));
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kFileMenuKind) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
   return tqfColumnGrid::WndProc(message, wParam, lParam);
+}
+
+void tqfColumnMod::filestate(FLDfileState& state) {
+  designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
+  // A column editor can always go back to the class as stored.
+  state.flags |= FLDfileState::kRevert;
+  state.flags &= static_cast<uchar>(~FLDfileState::kProperties);
+}
+
+bool tqfColumnMod::filecommand(int32_t command) {
+  if (!tqappfile::isvalid(mRef.app)) return false;
+  switch (command) {
+    case kFileSave: return dosave(1) == 0;
+    case kFilePrint: return fmtprint::print(mRef, this, 0);
+    case kFileRevert:
+      if (!designmenu::askRevert()) return false;
+      revert();
+      return true;
+    default: return false;
+  }
+}
+
+void tqfColumnMod::revert() {
+  if (tqappfile::isvalid(mRef.app)) mRef.app->release(mRef.cls);
+  reloaded();
+  setcell(1, 2);
+}
+
+void tqfColumnMod::redraw(tqappfile*, int32_t) {
+  const short r = row(), c = col();
+  reloaded();
+  setcell(r, c);
 }
 
 int16_t tqfColumnMod::dosave(uchar store) {

@@ -22,6 +22,7 @@
 #include "ide/tqffmtref.h"
 
 class FLDdragDrop;
+struct FLDfileState;
 class qmenu;
 
 // The grid: its cells, their drawing, and the clicks and keys that walk
@@ -145,7 +146,9 @@ class tqfColumnMod : public tqfColumnGrid {
                int32_t top, const qrect& place);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfFmtref::WndProc;
+  // The window is at least 400 wide and 200 high.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // The window's place and, under item 1000, the right edges of the
   // grid's columns (0 first) go into the store, which is then saved.
   void saveConfig();
@@ -155,6 +158,20 @@ class tqfColumnMod : public tqfColumnGrid {
   void loadConfig();
   // Writes the class when store is set.
   int16_t dosave(uchar store) override;
+  // The File menu (window messages 1038 and 1039 with 1): save while the
+  // class has changes not saved, print and revert always, each named by
+  // the class (14210 to 14212); revert asks first (No the default), then
+  // the class is read again as stored.
+  void filestate(FLDfileState& state);
+  bool filecommand(int32_t command);
+  // The class read again as stored: the editor's view of it is made anew
+  // and the first cell is current.
+  void revert();
+  virtual void reloaded() {}
+  // classwindow: the class changed elsewhere; the view is made anew, the
+  // current cell kept (on the last row when its row went).
+  void redraw(tqappfile* app, int32_t cls) override;
+  using tqfColumnGrid::redraw;
 
  private:
   CFGgroup mConfig;

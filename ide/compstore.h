@@ -83,19 +83,26 @@ std::vector<const compStoreEntry*> compStoreClassEntries();
 // --- the store library's templates ---
 // A class of the store library defines components (its class flag 0x400)
 // with its fields: the template of a window field type is the first field
-// of that type in such a window class, the one named for window fields
-// (resource 15640) first. False, and an empty reference, without one.
+// of that type in such a window class (of a background object type, the
+// first object of it), the classes named by resources 15640 on first.
+// False, and an empty reference, without one.
 inline constexpr int32_t kCSTflagDefinition = 0x400;
 bool compStoreTemplate(int32_t fieldtype, fmtref& cls, short& number);
-// A temporary class of cls's library holding only field number of cls
-// (its style carried in the record), the caller's to release with
-// releaseCompStoreFmtField; an empty reference when cls cannot be read.
+// The template of an external component: the last field of the store
+// library's template class of window components (resource 15652; of a
+// remote form's, 15653) that names the component's library and control.
+bool compStoreComponentTemplate(const std::string& library, const std::string& control, bool remoteform,
+                                fmtref& cls, short& number);
+// A temporary class of cls's library holding only field (or background
+// object) number of cls (its style carried in the record), the caller's
+// to release with releaseCompStoreFmtField; an empty reference when cls
+// cannot be read.
 fmtref getCompStoreFmtField(const fmtref& cls, short number);
 void releaseCompStoreFmtField(const fmtref& temp);
-// A field made last in target from the template field (line 1) of such a
-// temporary class, its style taken into target's library (made there by
-// name when it has none), with an ident of its own: its number, 0 when
-// none was made.
+// A field (or background object) made last in target from the template
+// of such a temporary class, its style taken into target's library (made
+// there by name when it has none), with an ident of its own: its number
+// (16384 on for an object), 0 when none was made.
 short pasteCompStoreField(const fmtref& entryClass, appfmt& target);
 
 // The value a drag out of the store carries (drag type 51): the entry's

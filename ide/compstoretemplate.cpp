@@ -5,9 +5,12 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "fields/tqfextcomp.h"
 #include "ide/compstore.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -17,6 +20,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "plugins/cstlibrary.h"
+#include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -35,14 +39,40 @@ bool named(const str255& name) {
   return false;
 }
 
-// The first field of a type in class cls of the store library (0: none).
+// The template classes of the window and remote form components.
+constexpr int32_t kResWindowComponents = 15652, kResRemoteFormComponents = 15653;
+
+// A record's text in a column, in the platform's characters.
+std::string recordname(crbtype& record, short column) {
+  fldval v;
+  record.getfval(column, kCharacter, 0, v);
+  return wrcomp::platformtext(v);
+}
+
+// Field types from this one on are background objects.
+constexpr int32_t kFirstBackgroundType = 64;
+
+// The first field (the first background object, for their types) of a
+// type in class cls of the store library (0: none).
 short fieldoftype(const fmtref& cls, int32_t fieldtype) {
   classholder c(cls);
   if (c.get() == nullptr) return 0;
-  for (short n = 1, count = c->getownfldcnt(); n <= count; ++n)
-    if (crbtype* r = wrrec::recordof(*c.get(), n, 0); r != nullptr && r->getlong(convrec::kObjType) == fieldtype)
-      return n;
+  const bool object = fieldtype >= kFirstBackgroundType;
+  const short base = object ? kFirstBackground : 0;
+  for (short k = 1, count = object ? c->getbfldcnt() : c->getownfldcnt(); k <= count; ++k)
+    if (crbtype* r = wrrec::recordof(*c.get(), static_cast<short>(base + k), 0);
+        r != nullptr && r->getlong(convrec::kObjType) == fieldtype)
+      return static_cast<short>(base + k);
   return 0;
+}
+
+// Empties a class of its fields and background objects.
+void emptyclass(appfmt& fmt) {
+  for (short n = fmt.getownfldcnt(); n >= 1; --n) fmt.deletefld(n);
+  if (lsttype* objects = fmt.getbfldcnt() > 0 ? fmt.getfldcrb(kFirstBackground + 1, 1) : nullptr) {
+    while (objects->linecnt() > 0) objects->delline(objects->linecnt());
+    fmt.setalt(kFmtColBackground);
+  }
 }
 
 }  // namespace
@@ -73,6 +103,39 @@ bool compStoreTemplate(int32_t fieldtype, fmtref& cls, short& number) {
   return false;
 }
 
+bool compStoreComponentTemplate(const std::string& library, const std::string& control, bool remoteform,
+                                fmtref& cls, short& number) {
+  cls = fmtref{};
+  number = 0;
+  tqappfileStd* store = gCSTlibrary != nullptr ? tqappfileStd::openstore(gCSTlibrary->library()) : nullptr;
+  if (store == nullptr || library.empty() || control.empty()) return false;
+  str255 wanted;
+  rstr(remoteform ? kResRemoteFormComponents : kResWindowComponents, wanted, kCsetNative);
+  classdir dir(store);
+  int32_t at = 0;
+  fmtty kind = 0;
+  while (dir.nextid(at, kind)) {
+    str255 name;
+    dir.getname(at, name);
+    if (kind != (remoteform ? kFmtRemoteForm : kFmtWindow) || name.empty() || name.compare(wanted) != 0) continue;
+    const fmtref candidate{gCSTlibrary->library(), at};
+    classholder c(candidate);
+    if (c.get() == nullptr) return false;
+    // The last field naming the component is its template.
+    for (short n = 1, count = c->getownfldcnt(); n <= count; ++n) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 0);
+      if (r == nullptr || r->getlong(convrec::kObjType) != wrrec::kComponentType) continue;
+      if (recordname(*r, tqfBaseExtcomp::kColLibrary) == library &&
+          recordname(*r, tqfBaseExtcomp::kColComponent) == control) {
+        cls = candidate;
+        number = n;
+      }
+    }
+    return number != 0;
+  }
+  return false;
+}
+
 fmtref getCompStoreFmtField(const fmtref& cls, short number) {
   ownedhandle data;
   if (cls.app == nullptr || cls.getbinary(data.h) != 0) return {};
@@ -82,8 +145,9 @@ fmtref getCompStoreFmtField(const fmtref& cls, short number) {
   {
     classholder t(temp), source(cls);
     if (t.get() != nullptr && source.get() != nullptr) {
-      for (short n = t->getownfldcnt(); n >= 1; --n) t->deletefld(n);
-      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == 1;
+      emptyclass(*t.get());
+      const short first = number >= kFirstBackground ? static_cast<short>(kFirstBackground + 1) : short{1};
+      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == first;
       // A container the field lies in stays behind: it lies in the window.
       if (made) tqfWndMod::resetObjLnks(*source.get(), *t.get());
     }
@@ -103,6 +167,8 @@ void releaseCompStoreFmtField(const fmtref& temp) {
 
 short pasteCompStoreField(const fmtref& entryClass, appfmt& target) {
   classholder entry(entryClass);
-  if (entry.get() == nullptr || entry->getownfldcnt() < 1) return 0;
-  return wrrec::copyOneLine(target, *entry.get(), 1, wrrec::stylemode::takenback);
+  if (entry.get() == nullptr) return 0;
+  // The one field, or else the one background object, of the class.
+  const short line = entry->getownfldcnt() >= 1 ? short{1} : entry->getbfldcnt() >= 1 ? static_cast<short>(kFirstBackground + 1) : short{0};
+  return line != 0 ? wrrec::copyOneLine(target, *entry.get(), line, wrrec::stylemode::takenback) : 0;
 }

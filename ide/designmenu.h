@@ -15,6 +15,7 @@ struct FLDfileState;
 class tqfld;
 class tqitemref;
 class tqfWndMod;
+struct fmtref;
 struct HWNDstruct;
 
 namespace designmenu {
@@ -94,5 +95,11 @@ bool designEditCommand(tqfWndMod& editor, int32_t command);
 // (4002) asked: true for yes.
 void showProperties();
 bool askRevert();
+
+// A class editor's File menu lines: save, print and revert take the
+// texts of the resources given with the class's name at their "$", save
+// and revert are enabled while the class has changes not saved, print and
+// the properties always.
+void classfilestate(FLDfileState& state, const fmtref& cls, int32_t saveres, int32_t printres, int32_t revertres);
 
 }  // namespace designmenu

@@ -2,6 +2,7 @@
 // class and the selection, and their commands.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -29,6 +30,20 @@ constexpr int32_t kResSeveralSelected = 4160, kResRevertQuestion = 4002;
 void showProperties() {
   tqcmd* properties = new tqcGnum(kGnumShowProperties);
   properties->exec();  // consumed
+}
+
+void classfilestate(FLDfileState& state, const fmtref& cls, int32_t saveres, int32_t printres, int32_t revertres) {
+  str255 name;
+  if (tqappfile::isvalid(cls.app)) {
+    cls.app->getname(cls.cls, name);
+    if (cls.app->isaltered(cls.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+  }
+  state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
+  for (const auto& [res, text] : {std::pair<int32_t, str255*>{saveres, &state.save}, {printres, &state.print},
+                                  {revertres, &state.revert}}) {
+    rstr(res, *text);
+    text->insertstr(name);
+  }
 }
 
 bool askRevert() {

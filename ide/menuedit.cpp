@@ -28,11 +28,14 @@
 #include "menus/calctext.h"
 #include "menus/classlines.h"
 #include "menus/menuinst.h"
+#include "menus/menufmt.h"
 #include "menus/menumsg.h"
+#include "menus/menutrack.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -55,7 +58,14 @@ constexpr int32_t kDragModeData = 1;
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
 constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
-constexpr uint32_t kDisabledColour = 0x808080;
+constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
+// Where a line's text starts (past its check mark) and how far from the
+// right its shortcut ends.
+constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+// The window is at least this wide and high.
+constexpr int32_t kLeastSide = 200;
+// The design message's code of the class's read-only state.
+constexpr unsigned long kDesignReadOnly = 41;
 
 }  // namespace
 
@@ -315,6 +325,19 @@ bool tqfMenuEdit::localCommand(int32_t command) {
 uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    // The class's read-only state switched: nothing of it changes here
+    // while it is read-only.
+    setreadonly(lParam != 0);
+    invalidate();
+    return 1;
+  }
+  if (msg == kWMminMax && lParam != 0) {
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = kLeastSide;
+    info->mintrackv = kLeastSide;
+    return 0;
+  }
   return tqfFmtref::WndProc(h, msg, wParam, lParam, extra);
 }
 
@@ -336,22 +359,52 @@ bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
   const qrect bar{kMargin, kMargin, kMargin + kTitleHeight - 2, kMargin + kWidth - 1};
   dlgdraw::listbox(ps->dc, bar, {platformtext(name)}, 0, 0, false);
   const short count = linecount();
-  std::vector<std::string> rows;
-  std::vector<uint32_t> colours;
-  for (short n = 1; n <= count + 1; ++n) {
-    const bool editing = mTyping.active && n == mCurrent;
-    rows.push_back(editing ? platformtext(mTyping.text) : n <= count ? linetext(n) : std::string());
-    // A disabled line is grey; an inherited one in the designer's colour
-    // for inherited items, but for the current line on its highlight.
-    colours.push_back(n > count || n == mCurrent ? dlgdraw::kText
-                      : lineinherited(n) ? tqfld::inheritedColour()
-                      : !lineenabled(n) ? kDisabledColour
-                                        : dlgdraw::kText);
-  }
   const qrect list{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + (count + 1) * dlgdraw::kRowHeight + 3,
                    kMargin + kWidth - 1};
-  dlgdraw::listbox(ps->dc, list, rows, 0, mCurrent - 1, false, colours);
+  // The rows' backgrounds (the current one filled), then each line as the
+  // menu shows it: a check mark, the text, the shortcut at the right or a
+  // cascade's arrow; a line without a text is a separator.
+  dlgdraw::listbox(ps->dc, list, std::vector<std::string>(static_cast<size_t>(count + 1)), 0, mCurrent - 1, false);
+  for (short n = 1; n <= count + 1; ++n) {
+    const qrect r = dlgdraw::listrow(list, n - 1, 0);
+    const bool editing = mTyping.active && n == mCurrent;
+    if (n > count || editing) {
+      dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mTyping.text) : std::string());
+      continue;
+    }
+    drawline(ps->dc, n, r);
+  }
   return true;
+}
+
+void tqfMenuEdit::drawline(HDCstruct* dc, short n, const qrect& r) {
+  const std::string text = linetext(n);
+  if (text.empty()) {
+    const int32_t v = (r.top + r.bottom) / 2;
+    theme::line(dc, r.left + 2, v, r.right - 2, v, kSeparatorColour);
+    return;
+  }
+  // A disabled line is grey; an inherited one in the designer's colour
+  // for inherited items, but for the current line on its highlight.
+  const uint32_t colour = n == mCurrent     ? dlgdraw::kText
+                          : lineinherited(n) ? tqfld::inheritedColour()
+                          : !lineenabled(n)  ? kDisabledColour
+                                             : dlgdraw::kText;
+  crbtype* rec = linerow(n);
+  if (rec != nullptr && rec->getlong(convrec::kLineChecked) != 0)
+    menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
+  dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  if (err != 0) return;
+  const menufmt lines(combined, mRef);
+  if (lines.hascascade(n)) {
+    const int32_t mid = (r.top + r.bottom) / 2;
+    theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
+    return;
+  }
+  const std::string key = shortcuttext(lines.getShortCut(n, 0));
+  if (!key.empty()) dlgdraw::text(dc, r.right - kKeyRight - dlgdraw::textwidth(key), r.top + 2, key, dlgdraw::kFontSize, colour);
 }
 
 void tqfMenuEdit::type(const strxxx& t) {
@@ -377,6 +430,11 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
     for (short n = 1; n <= linecount() + 1; ++n)
       if (dlgdraw::inside(linerect(n), point->h, point->v)) setcurrent(n);
     openContextMenu(*point);
+    return true;
+  }
+  if (msg == kWMlButtonDblClk && lineat(*point) == 0 && !dlgdraw::inside(linerect(linecount() + 1), point->h, point->v)) {
+    // A double click on the window's own area: the class's methods.
+    localCommand(kCmdClassMethods);
     return true;
   }
   if (msg != kWMlButtonDown) return true;
@@ -466,18 +524,7 @@ void tqfMenuEdit::saveSetup() {
 
 intptr_t tqfMenuEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
-    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
-    str255 name;
-    if (tqappfile::isvalid(mRef.app)) {
-      mRef.app->getname(mRef.cls, name);
-      if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
-    }
-    state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
-    for (const auto& [res, text] : {std::pair<int32_t, str255*>{kResSave, &state.save}, {kResPrint, &state.print},
-                                    {kResRevert, &state.revert}}) {
-      rstr(res, *text);
-      text->insertstr(name);
-    }
+    designmenu::classfilestate(*reinterpret_cast<FLDfileState*>(lParam), mRef, kResSave, kResPrint, kResRevert);
     return 1;
   }
   if (message == kMsgMenuRun && wParam == kFileMenu) {

@@ -138,6 +138,8 @@ class tqfMenuEdit final : public tqfFmtref {
   short classplace(short n) const;
   short placeofown(short number) const;
   crbtype* linerow(short n);
+  // Line n of the view drawn in its row r.
+  void drawline(HDCstruct* dc, short n, const qrect& r);
   // The line under a point of the window (0: none).
   short lineat(const qpoint& at);
   std::unique_ptr<crbtype> mCombined;

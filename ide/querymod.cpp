@@ -271,3 +271,9 @@ intptr_t tqfQueryMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
   if (!found.findfromfullname(schema, mRef.app, &type, 1) || type != kFmtSchema) return 0;
   return found.dofcmd(kClassOpenEditor, nullptr) == 0 ? 1 : 0;
 }
+
+void tqfQueryMod::reloaded() {
+  short err = 0;
+  mFmt = std::make_unique<queryfmt>(mRef, &err);
+  redraw();
+}

@@ -68,6 +68,9 @@ class tqfQueryMod final : public tqfColumnMod {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfColumnMod::WndProc;
 
+  // The class read again: the view of it is made anew.
+  void reloaded() override;
+
  private:
   bool schemaknown(const strxxx& schema);
   bool columnknown(const strxxx& schema, const strxxx& column);

@@ -278,3 +278,9 @@ int tqfSchemaMod::buildContextMenu(qmenu& menu, short column) {
   offerDelete(menu, name, kAskDelete);
   return 1;
 }
+
+void tqfSchemaMod::reloaded() {
+  short err = 0;
+  mFmt = std::make_unique<schemafmt>(mRef, &err);
+  redraw();
+}

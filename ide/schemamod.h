@@ -72,6 +72,9 @@ class tqfSchemaMod final : public tqfColumnMod {
  protected:
   void tell(int16_t message) override;
 
+  // The class read again: the view of it is made anew.
+  void reloaded() override;
+
  private:
   int16_t movecolumn(short n, short position);
   int16_t copycolumn(tqfSchemaMod* source, short n, short position);

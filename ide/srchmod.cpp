@@ -236,3 +236,9 @@ intptr_t tqfMsrchmod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
   }
   return tqfColumnMod::WndProc(message, wParam, lParam);
 }
+
+void tqfMsrchmod::reloaded() {
+  short err = 0;
+  mFmt = std::make_unique<srchfmt>(mRef, &err);
+  redraw();
+}

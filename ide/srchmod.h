@@ -62,6 +62,9 @@ class tqfMsrchmod final : public tqfColumnMod {
   bool doundo();
   bool canundo() const { return mEditUndo && !mUndo.h.isnull(); }
 
+  // The class read again: the view of it is made anew.
+  void reloaded() override;
+
  private:
   // A line of the class, not the empty row, is current.
   bool online() { return row() >= 1 && row() <= linecount(); }

@@ -152,18 +152,7 @@ void tqfToolEdit::redraw(tqappfile*, int32_t) {
 // ---------------------------------------------------------------- the File menu
 
 void tqfToolEdit::filestate(FLDfileState& state) const {
-  str255 name;
-  if (tqappfile::isvalid(mRef.app)) {
-    mRef.app->getname(mRef.cls, name);
-    if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
-  }
-  state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
-  const std::pair<int32_t, str255*> texts[] = {{kResSave, &state.save}, {kResPrint, &state.print},
-                                                {kResRevert, &state.revert}};
-  for (const auto& [res, text] : texts) {
-    rstr(res, *text);
-    text->insertstr(name);
-  }
+  designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
 }
 
 bool tqfToolEdit::filecommand(int32_t command) {

@@ -45,6 +45,7 @@
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
+#include "windows/wrfmt.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -219,6 +220,14 @@ void tqfWndMod::setreadonly() {
 int16_t tqfWndMod::dosave(uchar store) {
   if (mModFlags & kClosingNoSave) return 0;
   if (!tqappfile::isvalid(mCls.app)) return 0;
+  // The class's window style as it stands: the design window is a
+  // document window of its own, which gives the class only its boxes.
+  int32_t classword = 0;
+  uint32_t classflags = 0;
+  {
+    classholder c(mCls);
+    if (c.get() != nullptr) wrprops::getwsty(*c.get(), classword, classflags);
+  }
   handle h;
   const int16_t err = getbinary(h);
   if (err == 0) {
@@ -227,6 +236,11 @@ int16_t tqfWndMod::dosave(uchar store) {
     // The grid and the top field's own settings go into the header.
     classholder c(mCls);
     if (c.get() != nullptr) {
+      int32_t word = 0;
+      uint32_t flags = 0;
+      wrprops::getwsty(*c.get(), word, flags);
+      if (classword != 0 || classflags != 0)
+        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | (word & kDesignedBoxes), flags);
       if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
       wrprops::setrulersflag(*c.get(), rulersShown());
       c->setalt(kFmtColHeader);
@@ -369,8 +383,15 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
     classholder c(mCls);
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
+    // The store library's template of the type, or of the external
+    // component, gives the field its properties.
     const bool external = component != nullptr && !component->complibrary.empty();
-    made = type >= kFirstBackgroundType || external ? 0 : templateField(fmt, type, r, sized);
+    fmtref source;
+    short number = 0;
+    const bool templated =
+        external ? compStoreComponentTemplate(component->complibrary, component->control, isRemoteForm(), source, number)
+                 : compStoreTemplate(type, source, number);
+    made = templated ? templateField(fmt, source, number, r, sized) : 0;
     if (made == 0) made = defaultField(fmt, type, r, sized, component);
   }
   if (made == 0) return 0;
@@ -378,10 +399,7 @@ int16_t tqfWndMod::newField(int32_t type, const qrect& r, bool sized, const comp
   return made;
 }
 
-int16_t tqfWndMod::templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized) {
-  fmtref source;
-  short number = 0;
-  if (!compStoreTemplate(type, source, number)) return 0;
+int16_t tqfWndMod::templateField(appfmt& fmt, const fmtref& source, short number, const qrect& r, bool sized) {
   const fmtref temp = getCompStoreFmtField(source, number);
   if (temp.cls == 0) return 0;
   const short n = pasteCompStoreField(temp, fmt);
@@ -389,16 +407,23 @@ int16_t tqfWndMod::templateField(appfmt& fmt, int32_t type, const qrect& r, bool
   crbtype* record = n != 0 ? wrrec::recordof(fmt, n, 1) : nullptr;
   if (record == nullptr) return 0;
   // Where it was drawn, in the window; its size the template's unless
-  // one was drawn.
+  // one was drawn. A line keeps its end point, moved with its start or
+  // at the corner drawn.
+  const bool line = record->getlong(convrec::kObjType) == kLineType;
+  if (line && !sized) {
+    record->setlong(convrec::kObjWidth, record->getlong(convrec::kObjWidth) + r.left - record->getlong(convrec::kObjLeft));
+    record->setlong(convrec::kObjHeight, record->getlong(convrec::kObjHeight) + r.top - record->getlong(convrec::kObjTop));
+  }
   record->setlong(convrec::kObjLeft, r.left);
   record->setlong(convrec::kObjTop, r.top);
   if (sized) {
-    record->setlong(convrec::kObjWidth, r.right - r.left + 1);
-    record->setlong(convrec::kObjHeight, r.bottom - r.top + 1);
+    record->setlong(convrec::kObjWidth, line ? r.right : r.right - r.left + 1);
+    record->setlong(convrec::kObjHeight, line ? r.bottom : r.bottom - r.top + 1);
   }
   record->setlong(convrec::kObjLink, 0);
-  fmt.setdefaultfldname(n);
-  fmt.setalt(kFmtColFields);
+  const bool object = n >= kFirstBackground;
+  if (!object) fmt.setdefaultfldname(n);
+  fmt.setalt(object ? kFmtColBackground : kFmtColFields);
   return n;
 }
 
@@ -1193,9 +1218,65 @@ bool tqfWndMod::localCommand(int32_t command) {
   }
 }
 
+bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
+  // The window's kind and style bits as the class keeps them.
+  int32_t kind = 0;
+  uint32_t bits = 0;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    wrprops::getwstybits(*c.get(), kind, bits);
+  }
+  constexpr int32_t kWindowKind4 = 4;
+  switch (a) {
+    case 405: case 411: case 425: can = true; return true;
+    case 406: case 407: case 408: case 424: case 426: case 431: can = wrprops::gCanWndHaveStyle(bits, kind, a); return true;
+    case 412: case 413: case 414: case 415: case 1092:
+      // Not for a window of kind 4.
+      can = getwnd() == nullptr || getwnd()->kind() != kWindowKind4;
+      return true;
+    default: return false;
+  }
+}
+
+bool tqfWndMod::isWindowStyle(short a) {
+  switch (a) {
+    case 405: case 406: case 407: case 408: case 424: case 426: case 431: return true;
+    default: return false;
+  }
+}
+
+bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fldval& result) {
+  // The design into the class first; the class's kind and styles then
+  // change as its notation changes them (a style its kind may not have is
+  // refused).
+  dosave(0);
+  bool answered = false;
+  {
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    short err = 0;
+    wrfmt view(*c.get(), 0, &err);
+    answered = err == 0 && view.headattrib(item, a, kOpAssign, 0, vp, result);
+    c->setalt(kFmtColHeader);
+  }
+  // The design window takes the class's boxes again; it stays a document
+  // window whatever the class's kind.
+  if (tqwnd* w = getwnd()) {
+    w->style = (w->style & ~kDesignedBoxes) | (designstyle(mCls) & kDesignedBoxes);
+    if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+  }
+  return answered;
+}
+
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr int16_t kClassRename = 70;
+  if (bool can = false; sub == 0 && op == kOpCanAssign && canAssignWindowAttribute(a, can)) {
+    result.setlong(can ? 1 : 0);
+    return true;
+  }
+  if (sub == 0 && op == kOpAssign && isWindowStyle(a)) return assignWindowStyle(item, a, vp, result);
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
   if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
     return tqfWndopen::udAttrib(item, a, op, sub, vp, result);

@@ -225,14 +225,25 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   const locptype& designloc() const { return mLoc; }
 
  private:
+  // Whether the window's kind (405), a style (406 to 408, 424, 426, 431,
+  // as the kind and the bits allow) or a property of the window (411 to
+  // 415, 425, 1092; not for a window of kind 4) can be assigned: false
+  // for another attribute.
+  bool canAssignWindowAttribute(short attribute, bool& can);
+  // The window's kind (405) and styles (406 to 408, 424, 426, 431)
+  // assigned to the class as its notation assigns them, the design window
+  // taking the class's boxes again.
+  static bool isWindowStyle(short attribute);
+  bool assignWindowStyle(tqitemref* item, short attribute, valpasstype& vp, fldval& result);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.
   static void pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
                         std::vector<int16_t>& pasted);
-  // The two ways a new field is made: from the store library's template
-  // of its type (0 when it has none) or with the defaults of its type.
-  int16_t templateField(appfmt& fmt, int32_t type, const qrect& r, bool sized);
+  // The two ways a new field is made: from a template of the store
+  // library (field number of class source; 0 when it cannot be copied) or
+  // with the defaults of its type.
+  int16_t templateField(appfmt& fmt, const fmtref& source, short number, const qrect& r, bool sized);
   int16_t defaultField(appfmt& fmt, int32_t type, const qrect& r, bool sized, const compStoreEntry* component);
   static constexpr uchar kNumbersShown = 0x01, kClosingNoSave = 0x02;
   void putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool snapMoves);

@@ -134,7 +134,7 @@ class menuface {
       const uint32_t colour = l.enabled ? (marked ? kHiliteText : kTextColour) : kDisabledText;
       GDIsetTextColor(dc, colour);
       const int32_t top = r.top + kLineGap / 2;
-      if (l.checked) checkmark(dc, qrect{top, r.left + 6, top + ascent, r.left + 6 + ascent * 3 / 4}, colour);
+      if (l.checked) menucheckmark(dc, qrect{top, r.left + 6, top + ascent, r.left + 6 + ascent * 3 / 4}, colour);
       GDIdrawText(dc, r.left + kTextInset, top, bytes(l.text), len16(l.text), kJstLeft);
       if (l.mnemonic != std::string::npos) underline(dc, l, r.left + kTextInset, top + ascent + 1, colour);
       if (!l.keytext.empty())
@@ -146,13 +146,6 @@ class menuface {
       }
     }
     GDIendText(dc, &mSpec);
-  }
-  static void checkmark(HDCstruct* dc, const qrect& r, uint32_t colour) {
-    const int32_t midv = r.bottom - (r.bottom - r.top) / 3, midh = r.left + (r.right - r.left) / 3;
-    for (int32_t d = 0; d < 2; d++) {
-      theme::line(dc, r.left, midv - 2 + d, midh, r.bottom + d - 1, colour);
-      theme::line(dc, midh, r.bottom + d - 1, r.right, r.top + 1 + d, colour);
-    }
   }
   void underline(HDCstruct* dc, const popupline& l, int32_t x, int32_t v, uint32_t colour) const {
     underlineletter(dc, l.text, l.mnemonic, x, v, colour, mSpec);
@@ -483,6 +476,14 @@ void underlineletter(HDCstruct* dc, const std::string& text, size_t at, int32_t 
   const int32_t from = x + menutextwidth(text, at, spec);
   const int32_t to = x + menutextwidth(text, at + 1, spec) - 1;
   theme::line(dc, from, v, to, v, colour);
+}
+
+void menucheckmark(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  const int32_t midv = r.bottom - (r.bottom - r.top) / 3, midh = r.left + (r.right - r.left) / 3;
+  for (int32_t d = 0; d < 2; d++) {
+    theme::line(dc, r.left, midv - 2 + d, midh, r.bottom + d - 1, colour);
+    theme::line(dc, midh, r.bottom + d - 1, r.right, r.top + 1 + d, colour);
+  }
 }
 
 std::string shortcuttext(const qkey& key) {

@@ -128,18 +128,41 @@ short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line,
   return objects->add(&item, cls, 0, 1, vp);
 }
 
+namespace {
+
+// The field style of record made of to, copied from from, as mode says.
+void carrystyle(appfmt& to, appfmt& from, short made, stylemode mode) {
+  if (mode == stylemode::kept) return;
+  crbtype* record = recordof(to, made, 1);
+  if (record == nullptr) return;
+  if (mode == stylemode::carried)
+    wrlinkstyle::embedStyle(from.getapp(), record);
+  else
+    wrlinkstyle::takeBackStyle(to.getapp(), record);
+}
+
+}  // namespace
+
 short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode) {
   crbtype* model = recordof(from, n, 0);
   if (model == nullptr) return 0;
   short err = 0;
   auto row = std::make_unique<crbtype>(model, err);
   if (err != 0) return 0;
-  const short made = to.insertfld(0);
-  if (made == 0) return 0;
+  // A background object goes last among to's objects.
+  const bool object = n >= kFirstBackground;
+  const short made = object ? static_cast<short>(kFirstBackground + to.getbfldcnt() + 1) : to.insertfld(0);
+  lsttype* list = made != 0 ? to.getfldcrb(made, 1) : nullptr;
+  if (list == nullptr) return 0;
   to.setfldident(made, newident(to));
   fldval definition;
   definition.setcrbptr(row.release(), 1);
-  to.getfldcrb(made, 1)->putcval(made, kFldColDefinition, definition);
+  list->putcval(object ? made - kFirstBackground : made, kFldColDefinition, definition);
+  if (object) {
+    carrystyle(to, from, made, mode);
+    to.setalt(kFmtColBackground);
+    return made;
+  }
   str255 name, other;
   from.getfldname(n, name);
   bool clash = name.empty();
@@ -150,13 +173,7 @@ short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode) {
     }
   if (clash) to.setdefaultfldname(made);
   else to.setfldname(made, name);
-  if (mode != stylemode::kept)
-    if (crbtype* record = recordof(to, made, 1)) {
-      if (mode == stylemode::carried)
-        wrlinkstyle::embedStyle(from.getapp(), record);
-      else
-        wrlinkstyle::takeBackStyle(to.getapp(), record);
-    }
+  carrystyle(to, from, made, mode);
   to.setalt(kFmtColFields);
   return made;
 }

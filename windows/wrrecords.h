@@ -100,7 +100,8 @@ enum class stylemode { kept, carried, takenback };
 // Copies record n of class from into class to as a new last record, with
 // an ident of its own and the name it had, or a default name when to has
 // an object of that name, its field style as mode says: the new record's
-// number, 0 when none was made.
+// number, 0 when none was made. A background object (n from 16385 on)
+// goes last among to's background objects.
 short copyOneLine(appfmt& to, appfmt& from, short n, stylemode mode = stylemode::kept);
 
 // Gives the groups of cls's fields (background, its background objects)

@@ -17,6 +17,8 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "menus/menuinst.h"
+#include "library/convrecords.h"
+#include "menus/menufmt.h"
 #include "menus/menumsg.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
@@ -100,6 +102,26 @@ TEST_F(MenuClassEditor, TheMenuIsDrawn) {
   editor->setcurrent(2);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor", golden::tolerance{8, 80}));
+}
+
+// The lines as the menu shows them: a checked line's mark, a shortcut at
+// the right, a line without a text as a separator, a disabled line grey.
+TEST_F(MenuClassEditor, TheLinesShowTheirMarksShortcutsAndSeparators) {
+  for (const char* text : {"New", "Open...", "", "Quit"}) ASSERT_NE(editor->insertLine(s(text)), 0) << text;
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    menufmt lines(*c.get(), ref());
+    ASSERT_TRUE(lines.setShortCut(1, makekey(static_cast<uchar>('N'), 0, 0, 1), 0));
+    lines.line(2, 1)->setlong(convrec::kLineChecked, 1);
+    lines.line(4, 1)->setlong(convrec::kLineEnabled, 0);
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  editor->setcurrent(5);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_lines",
+                              golden::tolerance{8, 80}));
 }
 
 }  // namespace
@@ -362,6 +384,41 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
   EXPECT_EQ(editor->linetext(1), "Quit");
   EXPECT_EQ(editor->linetext(2), "New");
   delete second;
+}
+
+}  // namespace
+
+namespace {
+
+// A double click on the window's own area opens the class's methods, one
+// on a line does not; the window is at least 200 pixels each way.
+TEST_F(MenuClassEditor, ADoubleClickBesideTheLinesOpensTheClassMethods) {
+  ASSERT_EQ(editor->insertLine(s("Quit")), 1);
+  const auto doubleclick = [&](qpoint at) { editor->mouse(editor->hwnd(), kWMlButtonDblClk, nullptr, &at, 1); };
+  const qrect line = tqfMenuEdit::linerect(1);
+  doubleclick(qpoint{static_cast<int16_t>(line.top + 3), static_cast<int16_t>(line.left + 10)});
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 0) << "on a line";
+  doubleclick(qpoint{300, 100});
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 1);
+  editortest::closemethodeditors(ref());
+  WNDminMaxInfo info;
+  editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 200);
+  EXPECT_EQ(info.mintrackv, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The design message that switches the class's read-only state: while it
+// is read-only no line is added.
+TEST_F(MenuClassEditor, TheReadOnlySwitchStopsChanges) {
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
+  EXPECT_TRUE(editor->isreadonly());
+  EXPECT_EQ(editor->insertLine(s("Quit")), 0);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
+  EXPECT_EQ(editor->insertLine(s("Quit")), 1);
 }
 
 }  // namespace

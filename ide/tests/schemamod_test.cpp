@@ -11,6 +11,7 @@
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/schemamod.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
@@ -229,6 +230,87 @@ TEST_F(SchemaClassEditor, TheContextMenuDeletesTheColumnUnderThePress) {
   ASSERT_EQ(editor->columncount(), 1);
   EXPECT_EQ(editor->celltext(1, E::kColName), "id");
   EXPECT_FALSE(editor->deleteColumn()) << "the menu's column is gone with its run";
+}
+
+}  // namespace
+
+namespace {
+
+// The File menu names the class; save is there while the class has
+// changes not saved, and revert (asked first) reads the class again as
+// it was stored.
+TEST_F(SchemaClassEditor, TheFileMenuSavesAndRevertsTheClass) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  ASSERT_EQ(editor->dosave(1), 0);
+  const auto state = [&] {
+    FLDfileState st;
+    EXPECT_EQ(editor->WndProc(1038, 1, reinterpret_cast<intptr_t>(&st)), 1);
+    return st;
+  };
+  EXPECT_EQ(state().flags & FLDfileState::kSave, 0) << "saved";
+  EXPECT_NE(state().flags & FLDfileState::kRevert, 0);
+  EXPECT_EQ(std::string(state().save.view()), "Save sContact");
+  ASSERT_EQ(editor->storeText(2, E::kColName, s("name")), 0);
+  EXPECT_NE(state().flags & FLDfileState::kSave, 0);
+  ASSERT_EQ(editor->WndProc(1039, 1, 3), 1) << "revert, answered yes";
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{4002}));
+  ASSERT_EQ(editor->columncount(), 1) << "the column not saved is gone";
+  EXPECT_EQ(editor->celltext(1, E::kColName), "id");
+  EXPECT_EQ(editor->row(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The class changed elsewhere: the editor shows it as it is now, its
+// current cell kept, or on the empty row when its column went.
+TEST_F(SchemaClassEditor, AClassChangedElsewhereIsShownAsItIsNow) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  editor->setcell(3, E::kColDesc);
+  {
+    short err = 0;
+    schemafmt other(ref(), &err);
+    ASSERT_EQ(err, 0);
+    for (short n : {short{3}, short{2}}) {
+      other.setColumnNumber(n);
+      other.deleteColumn();
+    }
+  }
+  fmtref(ref()).redrawmods(1);
+  EXPECT_EQ(editor->columncount(), 1);
+  EXPECT_EQ(editor->row(), 2) << "the empty row";
+  EXPECT_EQ(editor->col(), E::kColDesc);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemaClassEditor, TheWindowIsAtLeast400By200) {
+  WNDminMaxInfo info;
+  editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, 400);
+  EXPECT_EQ(info.mintrackv, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The design message that switches the class's read-only state: while it
+// is read-only no column is added.
+TEST_F(SchemaClassEditor, TheReadOnlySwitchStopsChanges) {
+  using E = tqfSchemaMod;
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
+  EXPECT_TRUE(editor->isreadonly());
+  EXPECT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  EXPECT_EQ(editor->columncount(), 0);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  EXPECT_EQ(editor->columncount(), 1);
 }
 
 }  // namespace

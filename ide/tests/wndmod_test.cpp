@@ -53,6 +53,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
@@ -450,28 +451,49 @@ TEST_F(WindowClassEditor, OnlyTheRecordsInTheWindowMove) {
 // one is drawn); a type without a template has its defaults.
 TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
   enginetest::progfolder prog("wndstore");
-  constexpr uint32_t kTemplateColour = 0x123456;
+  constexpr uint32_t kTemplateColour = 0x123456, kComponentColour = 0x654321;
   {
     auto lib = make("store.lbs");
-    int32_t defs = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("_Window fields", kCsetNative), kFmtWindow, defs), 0);
-    ASSERT_EQ(classdir(lib.get()).setflag(defs, kCSTflagDefinition), 0);
-    {
-      classholder c(fmtref{lib.get(), defs});
-      ASSERT_NE(c.get(), nullptr);
-      gInitialNewForm(*c.get());
-      const short n = c->insertfld(0);
-      ASSERT_EQ(n, 1);
-      c->setfldident(n, wrrec::newident(*c.get()));
-      locptype at;
-      at.setfref(lib.get(), 0);
-      crbtype* r = wrrec::recordof(*c.get(), n, 1);
-      wrrec::setdefaultfieldvalues(*r, kPushButton, 0, qrect{0, 0, 29, 119}, at, false);
-      r->setlong(convrec::kObjForeground, kTemplateColour);
-      c->setfldname(n, str255("OkButton", kCsetNative));
-      c->setalt(kFmtColFields);
-    }
-    ASSERT_EQ(lib->save(defs, nullptr), 0);
+    // A class of the store's templates: each field of a type (and
+    // control, for components) with its colour and name.
+    const auto templates = [&](const char* name, int32_t flags, const std::vector<std::pair<int32_t, uint32_t>>& fields,
+                               const char* control) {
+      int32_t defs = 0;
+      ASSERT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtWindow, defs), 0);
+      ASSERT_EQ(classdir(lib.get()).setflag(defs, flags), 0);
+      {
+        classholder c(fmtref{lib.get(), defs});
+        ASSERT_NE(c.get(), nullptr);
+        gInitialNewForm(*c.get());
+        locptype at;
+        at.setfref(lib.get(), 0);
+        for (const auto& [type, colour] : fields) {
+          // Background objects (from type 64) go into the object list.
+          const short n = type >= 64 ? static_cast<short>(kFirstBackground + c->getbfldcnt() + 1) : c->insertfld(0);
+          ASSERT_NE(n, 0);
+          ASSERT_NE(c->getfldcrb(n, 1), nullptr);
+          c->setfldident(n, wrrec::newident(*c.get()));
+          crbtype* r = wrrec::recordof(*c.get(), n, 1);
+          wrrec::setdefaultfieldvalues(*r, type, 0, qrect{0, 0, 29, 119}, at, false);
+          r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
+          if (type == wrrec::kComponentType)
+            for (const auto& [col, text] : {std::pair<short, const char*>{tqfBaseExtcomp::kColLibrary, "Sliders"},
+                                            {tqfBaseExtcomp::kColComponent, colour == kComponentColour ? control : "Knob"}}) {
+              fldval v;
+              v.setchar(str255(text, kCsetPlatform), 0);
+              r->putfval(col, v);
+            }
+          if (n < kFirstBackground) c->setfldname(n, str255(("Field" + std::to_string(n)).c_str(), kCsetNative));
+        }
+        c->setalt(kFmtColFields);
+      }
+      ASSERT_EQ(lib->save(defs, nullptr), 0);
+    };
+    templates("_Window fields", kCSTflagDefinition, {{kPushButton, kTemplateColour}}, nullptr);
+    templates("_Window objects", kCSTflagDefinition,
+              {{tqbobj::kRect, kTemplateColour}, {tqbobj::kLine, kTemplateColour}}, nullptr);
+    templates("_Window components", 0,
+              {{wrrec::kComponentType, 0x111111}, {wrrec::kComponentType, kComponentColour}}, "Slider");
     lib->close();
   }
   std::filesystem::copy_file(path("store.lbs"), prog.dir / "compstore.lbs");
@@ -482,6 +504,7 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
   ASSERT_TRUE(compStoreTemplate(kPushButton, source, number));
   EXPECT_EQ(number, 1);
   EXPECT_FALSE(compStoreTemplate(kListBox, source, number)) << "no list there";
+  EXPECT_FALSE(compStoreTemplate(wrrec::kComponentType, source, number)) << "the components' class defines none";
   const int16_t plain = editor->newField(kPushButton, qrect{40, 60, 49, 69}, false);
   const int16_t sized = editor->newField(kPushButton, qrect{100, 60, 119, 139}, true);
   const int16_t entry = editor->newField(kListBox, qrect{140, 60, 159, 139}, true);
@@ -501,7 +524,39 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
     EXPECT_NE(c->getfldident(plain), c->getfldident(sized)) << "each its own ident";
     str255 name;
     c->getfldname(plain, name);
-    EXPECT_NE(std::string(name.view()), "OkButton") << "a default name of the class";
+    EXPECT_NE(std::string(name.view()), "Field1") << "a default name of the class";
+  }
+  // Background objects take their templates too; a line drawn as a
+  // point keeps its length, one drawn out ends where it was let go.
+  const int16_t rect = editor->newField(tqbobj::kRect, qrect{20, 300, 59, 379}, true);
+  const int16_t line = editor->newField(tqbobj::kLine, qrect{70, 300, 70, 300}, false);
+  ASSERT_GE(rect, kFirstBackground + 1);
+  ASSERT_GE(line, kFirstBackground + 1);
+  {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), rect);
+    EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjForeground)), kTemplateColour);
+    EXPECT_EQ(r->getlong(convrec::kObjWidth), 80);
+    EXPECT_EQ(r->getlong(convrec::kObjHeight), 40);
+    crbtype* l = record(*c.get(), line);
+    EXPECT_EQ(static_cast<uint32_t>(l->getlong(convrec::kObjForeground)), kTemplateColour);
+    EXPECT_EQ(l->getlong(convrec::kObjTop), 70);
+    EXPECT_EQ(l->getlong(convrec::kObjWidth) - l->getlong(convrec::kObjLeft), 119) << "its length kept";
+  }
+  // An external component takes the last template naming it.
+  ASSERT_TRUE(compStoreComponentTemplate("Sliders", "Slider", false, source, number));
+  EXPECT_EQ(number, 2);
+  EXPECT_FALSE(compStoreComponentTemplate("Sliders", "Dial", false, source, number));
+  compStoreEntry slider;
+  slider.complibrary = "Sliders";
+  slider.control = "Slider";
+  const int16_t component = editor->newField(wrrec::kComponentType, qrect{200, 60, 219, 139}, true, &slider);
+  ASSERT_NE(component, 0);
+  {
+    classholder c(ref());
+    crbtype* r = record(*c.get(), component);
+    EXPECT_EQ(static_cast<uint32_t>(r->getlong(convrec::kObjForeground)), kComponentColour);
+    EXPECT_EQ(r->getlong(convrec::kObjTop), 200);
   }
   delete gCSTlibrary;
   gCSTlibrary = nullptr;
@@ -578,6 +633,66 @@ TEST_F(WindowClassEditor, ClearSelectsTheNextFieldAndLocksStopIt) {
   EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, 12345, 0), 0u) << "no such ident";
   EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 61, static_cast<unsigned long>(ident), 0), 1u);
   EXPECT_EQ(fieldcount(), 0);
+}
+
+// Which of the window's kind, styles and properties the inspector may
+// assign follows the class's kind and style bits.
+TEST_F(WindowClassEditor, TheWindowStylesCanBeAssignedAsTheKindAllows) {
+  tqitemref item;
+  const auto can = [&] {
+    std::string out;
+    for (short a : {405, 406, 407, 408, 424, 426, 431, 412}) {
+      locptype at;
+      valpasstype vp(&item, at, nullptr, 0);
+      fldval result;
+      EXPECT_TRUE(editor->udAttrib(&item, a, kOpCanAssign, 0, vp, result)) << a;
+      out += result.getlong() != 0 ? "1" : "0";
+    }
+    return out;
+  };
+  EXPECT_EQ(can(), "11110101") << "a document window with a close box";
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+  }
+  EXPECT_EQ(can(), "10001001") << "kind 1, not movable: only 424 of the styles";
+}
+
+// The window's kind and styles assigned in the editor go into the class
+// and stay there when the design is saved; a style the kind may not have
+// is refused, and the design window takes the class's boxes.
+TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
+  tqitemref item;
+  const auto assign = [&](short a, fldval v) {
+    fldval* parms[1] = {&v};
+    locptype at;
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, a, kOpAssign, 0, vp, result)) << a;
+    return result.getlong();
+  };
+  const auto stored = [&] {
+    classholder c(ref());
+    int32_t kind = 0;
+    uint32_t bits = 0;
+    wrprops::getwstybits(*c.get(), kind, bits);
+    return std::make_pair(kind, bits);
+  };
+  fldval on;
+  on.setlong(1);
+  fldval off;
+  off.setlong(0);
+  EXPECT_EQ(assign(407, off), 1);
+  EXPECT_EQ(stored().second & 0x2u, 0u);
+  EXPECT_EQ(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window follows";
+  EXPECT_EQ(assign(407, on), 1);
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0);
+  fldval kind;
+  kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 1);
+  EXPECT_EQ(assign(405, kind), 1);
+  EXPECT_EQ(assign(408, on), 0) << "a kind 1 window has no such style";
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(stored().first, 1) << "kept through the save";
 }
 
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
@@ -1867,6 +1982,32 @@ TEST_F(WindowMenubarDesign, EachBarHasItsOwnRecordsOfTheEnvironmentsMenus) {
   EXPECT_FALSE(menubar->addprogram(117));
   EXPECT_EQ(menubar->count(), tqfWndMenubar::kMostTitles);
   run("Do r.$close()");
+}
+
+}  // namespace
+
+namespace {
+
+// The design window is a document window of its own: saving the design
+// gives the class the boxes it has, and keeps the class's window kind and
+// its other styles.
+TEST_F(WindowClassEditor, SavingTheDesignKeepsTheClasssWindowKind) {
+  delete editor;
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  int32_t kind = 0;
+  uint32_t bits = 0;
+  wrprops::getwstybits(*c.get(), kind, bits);
+  EXPECT_EQ(kind, 1);
+  EXPECT_EQ(bits, 0u) << "no close box given";
 }
 
 }  // namespace
