@@ -586,6 +586,48 @@ TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// A double click on a line of constants steps its value to the next
+// constant of its range (back from the first to the last the other way);
+// a pattern steps to the next pattern, wrapping; a colour does not step.
+TEST_F(Inspector, ADoubleClickStepsAListsValue) {
+  run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto stepped = [](const char* name, bool forward) {
+    short anum = 0;
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == name) anum = p.anum;
+    EXPECT_NE(anum, 0) << name;
+    return anum != 0 && gPropInspector->selectanum(anum) && gPropInspector->stepcurrent(forward);
+  };
+  const auto choices = gPropInspector->choices(*line("$edgefloat"));
+  ASSERT_GE(choices.size(), 3u);
+  EXPECT_TRUE(stepped("$edgefloat", true));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices[2].second);
+  EXPECT_TRUE(stepped("$edgefloat", false));
+  EXPECT_TRUE(stepped("$edgefloat", false));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices[0].second);
+  EXPECT_TRUE(stepped("$edgefloat", false)) << "from the first back to the last";
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices.back().second);
+  // The pattern and colour lines by their kinds.
+  const auto named = [](int16_t kind) {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.kind == kind && p.assignable) return p.name;
+    return std::string();
+  };
+  const std::string pattern = named(kPropKindPattern), colour = named(kPropKindColour);
+  ASSERT_FALSE(pattern.empty());
+  ASSERT_FALSE(colour.empty());
+  run("set $clib.$classes.Win.$objs.1." + pattern + " to 15");
+  gPropInspectorUpdateAll();
+  EXPECT_TRUE(stepped(pattern.c_str(), true));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1." + pattern).n, 0) << "wrapped";
+  const std::string before = run("set s to $clib.$classes.Win.$objs.1." + colour).s;
+  EXPECT_FALSE(stepped(colour.c_str(), true));
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.1." + colour).s, before);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // A colour, pattern or line-style line opens its pop-up picker under the
 // line, on the value; a pick assigns it and closes the pop-up, Escape
 // closes it with the value as it was.
