@@ -335,11 +335,12 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
                   p.assignable ? dlgdraw::kText : kGreyText);
     const int32_t x = r.left + kSeparatorX + kCellInset;
-    if (p.kind == kPropKindColour && !p.value.empty()) {
-      // A colour shows its swatch before its text.
+    if (paintedkind(p.kind) && !p.value.empty()) {
+      // A colour, pattern or line style shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      paintcolourswatch(ps->dc, swatch, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)));
-      dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
+      const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+      paintvalueswatch(ps->dc, swatch, p.kind, value);
+      dlgdraw::text(ps->dc, x + 30, r.top + 2, p.kind == kPropKindColour ? colourname(value) : choicetext(p));
     } else {
       // A set shows the names of the constants it holds.
       std::string shown = p.kind == kPropKindSet && !p.value.empty()

@@ -37,6 +37,7 @@
 #include "core/tests/qlists.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
@@ -557,6 +558,75 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
   tqwnd::checkwclosed();
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(w->wfld), nullptr) << "the double click closed the dialog";
+}
+
+// The appearance tab draws a colour, a pattern and a line style each as
+// its swatch before its text: a pattern's has black and white in it, a
+// line style's a dark line across its middle.
+TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  // An assignable line of a kind, given a value, shown under its tab: its
+  // line in the list.
+  const auto shownwith = [&](int16_t kind, int32_t value) {
+    const std::vector<propline> all = gPropInspector->alllines();
+    for (const propline& p : all) {
+      if (p.kind != kind || !p.assignable) continue;
+      fldval v;
+      v.setlong(value);
+      if (!gPropInspector->assign(p.anum, v) || !gPropInspector->selectanum(p.anum)) continue;
+      return list->current();
+    }
+    return 0;
+  };
+  const auto pixel = [&](int32_t x, int32_t y) {
+    cairo_surface_t* picture = gPropInspector->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(list->hwnd(), gPropInspector->hwnd(), &at);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    return *(reinterpret_cast<const uint32_t*>(data + at.v * cairo_image_surface_get_stride(picture)) + at.h) & 0xFFFFFF;
+  };
+  // The swatch's inside, clear of its frame.
+  const auto swatch = [&](int32_t line) {
+    const qrect cell = list->valuecell(line);
+    return qrect{cell.top + 5, cell.left + 6, cell.bottom - 5, cell.left + 26};
+  };
+  // A line style's swatch, as the painter draws it on a bitmap.
+  {
+    HBITMAP bm = GDIcreateBitmap(40, 20, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bm);
+    const qrect r{0, 0, 19, 39};
+    paintvalueswatch(dc, r, kPropKindLineStyle, 2);
+    int dark = 0;
+    for (int32_t y = 2; y <= 17; ++y)
+      if (((GDIgetPixel(dc, 20, y) >> 8) & 0xFF) < 0x60) ++dark;
+    EXPECT_GT(dark, 0) << "the line across";
+    EXPECT_EQ(GDIgetPixel(dc, 20, 3) & 0xFFFFFF, 0xFFFFFFu) << "on white";
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bm);
+  }
+  const int32_t pattern = shownwith(kPropKindPattern, 3);
+  ASSERT_GT(pattern, 0) << "a pattern line";
+  wndevents::updateWindows();
+  int black = 0, white = 0;
+  const qrect p = swatch(pattern);
+  for (int32_t y = p.top; y <= p.bottom; ++y)
+    for (int32_t x = p.left; x <= p.right; ++x) {
+      const uint32_t c = pixel(x, y);
+      black += c == 0x000000;
+      white += c == 0xFFFFFF;
+    }
+  EXPECT_GT(black, 0) << "the pattern's black";
+  EXPECT_GT(white, 0) << "the pattern's white";
+  EXPECT_TRUE(golden::matches(gPropInspector->getwnd()->window()->backbuffer(), "inspector_swatches",
+                              golden::tolerance{8, 60}));
+  gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
 // A line whose values are constants offers its range's constants, each
