@@ -311,7 +311,8 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     const uint32_t err = text(e.name, column);
     setInheritedStyles(0, kBodySpec);
     if (err != 0) return err;
-    if (const int16_t kind = e.anum > 0 ? gGetPropsRow(e.anum).opcode : 0; paintedkind(kind) && !e.value.isnull())
+    if (const int16_t kind = e.anum > 0 ? gGetPropsRow(e.anum).opcode : 0;
+        paintedkind(kind) && !e.value.isnull() && !(kind == kPropKindIcon && e.shown == "0"))
       return printOneProperty(e.value, kind, static_cast<int16_t>(column + 1), e.shown);
     return text(e.shown, static_cast<int16_t>(column + 1));
   });

@@ -335,7 +335,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
                   p.assignable ? dlgdraw::kText : kGreyText);
     const int32_t x = r.left + kSeparatorX + kCellInset;
-    if (paintedkind(p.kind) && !p.value.empty()) {
+    if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
       // A colour, pattern or line style shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
       const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));

@@ -20,6 +20,7 @@
 #include "menus/qmenu.h"
 #include "fields/tqfselarray.h"
 #include "platform/gdihelpers.h"
+#include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -152,7 +153,7 @@ void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
 }
 
 bool paintedkind(int16_t kind) {
-  return kind == kPropKindColour || kind == kPropKindPattern || kind == kPropKindLineStyle;
+  return kind == kPropKindColour || kind == kPropKindPattern || kind == kPropKindLineStyle || kind == kPropKindIcon;
 }
 
 void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value) {
@@ -168,6 +169,8 @@ void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value
       GDIfillPattern(dc, inner, static_cast<uint16_t>(std::clamp<int32_t>(value, 0, kPatterns - 1)), kBlackLine,
                      kWhiteSwatch);
     }
+  } else if (kind == kPropKindIcon && value != 0) {
+    GDIdrawManagedIcon(dc, value, inner, 0, false, kJstCentre, kJstCentre, nullptr);
   } else if (kind == kPropKindLineStyle && value >= 1 && value <= kLineStyles) {
     // The table's styles count from 0, the values from 1.
     tqfLineTable::drawlinestyle(dc, inner, value - 1, idedialog::textspec(), false, kBlackLine);

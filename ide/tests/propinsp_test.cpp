@@ -624,6 +624,16 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
     }
   EXPECT_GT(black, 0) << "the pattern's black";
   EXPECT_GT(white, 0) << "the pattern's white";
+  // An icon line shows the icon's picture.
+  constexpr int32_t kCheckIcon = 1642;
+  const int32_t icon = shownwith(kPropKindIcon, kCheckIcon);
+  ASSERT_GT(icon, 0) << "an icon line";
+  wndevents::updateWindows();
+  int inked = 0;
+  const qrect i = swatch(icon);
+  for (int32_t y = i.top; y <= i.bottom; ++y)
+    for (int32_t x = i.left; x <= i.right; ++x) inked += pixel(x, y) != 0xFFFFFF;
+  EXPECT_GT(inked, 0) << "the icon drawn";
   EXPECT_TRUE(golden::matches(gPropInspector->getwnd()->window()->backbuffer(), "inspector_swatches",
                               golden::tolerance{8, 60}));
   gPropertyInspectorClearAll(gPropInspector->owner());
