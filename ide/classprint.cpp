@@ -311,8 +311,9 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     const uint32_t err = text(e.name, column);
     setInheritedStyles(0, kBodySpec);
     if (err != 0) return err;
-    if (e.anum > 0 && gGetPropsRow(e.anum).opcode == kPropKindColour && !e.value.isnull())
-      return printOneProperty(e.value, kPropKindColour, static_cast<int16_t>(column + 1));
+    if (const int16_t kind = e.anum > 0 ? gGetPropsRow(e.anum).opcode : 0;
+        paintedkind(kind) && !e.value.isnull() && !(kind == kPropKindIcon && e.shown == "0"))
+      return printOneProperty(e.value, kind, static_cast<int16_t>(column + 1), e.shown);
     return text(e.shown, static_cast<int16_t>(column + 1));
   });
   setInheritedStyles(0, kBodySpec);
@@ -358,10 +359,10 @@ std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemr
   return entries;
 }
 
-uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int16_t column) {
+uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int16_t column, const std::string& shown) {
   fldval copy(value);
   str255 name;
-  name.set(colourname(copy.getlong()).c_str(), kCsetPlatform);
+  name.set(shown.c_str(), kCsetPlatform);
   if (job() == nullptr || (job()->state & PRIjobStruct::kCharCells) || column >= columnCount())
     return text(name, column);
   // The swatch at the column's left, a line high and twice as wide.
@@ -377,20 +378,20 @@ uint32_t fmtPrintClass::printOneProperty(const fldval& value, int16_t kind, int1
   swatch.flags2 = PRIobjectStruct::k2KeepOnPage;
   if (const PRItextSpec* body = setInheritedStyles(0, kBodySpec)) swatch.spec = *body;
   if (const uint32_t err = PRIaddObject(job(), &swatch)) return err;
-  str255 shown(name);
-  return printOneColumn(&shown, column, 0, width + kSwatchGap);
+  return printOneColumn(&name, column, 0, width + kSwatchGap);
 }
 
 int32_t fmtPrintClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wparam, void* lparam) {
   if (message != kPriMsgDrawExternal || lparam == nullptr) return printClass::PriProc(j, message, wparam, lparam);
   auto* object = static_cast<PRIobjectStruct*>(lparam);
   auto* dc = reinterpret_cast<HDCstruct*>(wparam);
-  if (dc == nullptr || object->ref != static_cast<uint32_t>(kPropKindColour) || object->value == nullptr) return 0;
+  const auto kind = static_cast<int16_t>(object->ref);
+  if (dc == nullptr || !paintedkind(kind) || object->value == nullptr) return 0;
   // Filled in the colour on white, framed as the inspector frames it.
   qrect r = PRIconvRectToDC(dc, object->pos.rect);
   GDIsetTextColor(dc, kWhiteColour);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
-  paintcolourswatch(dc, r, object->value->getlong());
+  paintvalueswatch(dc, r, kind, object->value->getlong());
   return 0;
 }
 

@@ -100,10 +100,10 @@ class fmtPrintClass : public printClass {
     std::string shown;
   };
   static std::vector<listedproperty> listproperties(tqitemref* item, const locptype& where, const short* attributes);
-  // A colour value in a column: its swatch, painted when the job draws
-  // its pages, with its name after it (a job of text cells, which cannot
-  // paint, prints the name alone).
-  uint32_t printOneProperty(const fldval& value, int16_t kind, int16_t column);
+  // A colour, pattern or line style in a column: its swatch, painted when
+  // the job draws its pages, with its text after it (a job of text cells,
+  // which cannot paint, prints the text alone).
+  uint32_t printOneProperty(const fldval& value, int16_t kind, int16_t column, const std::string& shown);
   // Paints the swatches when the job asks; the rest is the list printer's.
   int32_t PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam) override;
 

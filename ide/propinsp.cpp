@@ -318,6 +318,9 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
   return r;
 }
 
+// The list button at the right of a line with a list of values.
+constexpr int32_t kListButton = 16;
+
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = idedialog::client(hwnd);
@@ -332,11 +335,12 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
                   p.assignable ? dlgdraw::kText : kGreyText);
     const int32_t x = r.left + kSeparatorX + kCellInset;
-    if (p.kind == kPropKindColour && !p.value.empty()) {
-      // A colour shows its swatch before its text.
+    if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
+      // A colour, pattern or line style shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      paintcolourswatch(ps->dc, swatch, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)));
-      dlgdraw::text(ps->dc, x + 30, r.top + 2, colourname(std::strtol(p.value.c_str(), nullptr, 10)));
+      const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+      paintvalueswatch(ps->dc, swatch, p.kind, value);
+      dlgdraw::text(ps->dc, x + 30, r.top + 2, p.kind == kPropKindColour ? colourname(value) : choicetext(p));
     } else {
       // A set shows the names of the constants it holds.
       std::string shown = p.kind == kPropKindSet && !p.value.empty()
@@ -400,6 +404,15 @@ void tqfPropertyList::typeahead(uchar c, uint32_t now) {
 
 bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  // A press on the list button at the right of a line with a list opens
+  // the list when the mouse lets go.
+  if (msg == kWMlButtonDown && point != nullptr && current() >= 1 &&
+      current() <= static_cast<int32_t>(mInspector->lines().size())) {
+    const qrect r = linerect(current());
+    const propline& p = mInspector->lines()[static_cast<size_t>(current() - 1)];
+    if (point->v >= r.top && point->v <= r.bottom && point->h > r.right - kListButton && !choicesfor(p).empty())
+      mInspector->mEditPending = true;
+  }
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
     mInspector->mEditPending = false;
     mInspector->editcurrent();
@@ -800,6 +813,27 @@ std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const
   return choicesfor(line);
 }
 
+bool tqfPropertyInspector::stepcurrent(bool forward) {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return false;
+  const propline p = mShown[static_cast<size_t>(list->current() - 1)];
+  // Colours are picked, not stepped: they are no small numbers here.
+  if (!p.assignable || p.value.empty() || p.kind == kPropKindColour) return false;
+  const auto options = choicesfor(p);
+  // The value shows as its constant's name, or as a number.
+  char* end = nullptr;
+  const long number = std::strtol(p.value.c_str(), &end, 10);
+  const bool numeric = end != nullptr && *end == 0;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (numeric ? options[i].second != number : options[i].first != p.value) continue;
+    const size_t next = forward ? (i + 1) % options.size() : (i + options.size() - 1) % options.size();
+    fldval v;
+    v.setlong(options[next].second);
+    return assign(p.anum, v);
+  }
+  return false;
+}
+
 void tqfPropertyInspector::editcurrent() {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return;
@@ -1037,7 +1071,8 @@ void tqfPropertyInspector::endedit(bool accept) {
 bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {
   if (field == findChild(kList, 0, kAnyLevel)) {
     if (mEditAnum != 0) endedit(true);
-    if (what == kDoubleClick) mEditPending = true;
+    // A double click steps a list's value; on any other line it edits.
+    if (what == kDoubleClick && !stepcurrent(true)) mEditPending = true;
     (void)line;
   }
   return true;

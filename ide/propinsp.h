@@ -146,7 +146,13 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // pattern is picked from a list, any other value is typed in place.
   void editcurrent();
   void endedit(bool accept);
-  // Set by a double click: the edit starts when the mouse lets go.
+  // Steps the current line's value to the next (or previous) of its
+  // constants, or a pattern to the next pattern, wrapping at the ends:
+  // false, nothing changed, for a line that does not step (its value is
+  // none of its constants, or it has no constants).
+  bool stepcurrent(bool forward);
+  // Set by a double click on a line that does not step, or a press on a
+  // line's list button: the edit starts when the mouse lets go.
   bool mEditPending = false;
   // The attributes picked from other windows: the superclass, from the
   // select-object dialog.

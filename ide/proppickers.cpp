@@ -18,6 +18,9 @@
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "menus/qmenu.h"
+#include "fields/tqfselarray.h"
+#include "platform/gdihelpers.h"
+#include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -35,8 +38,9 @@ constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
 // The lines that pick a class, though their values are constants too.
 constexpr short kClassPickers[] = {5, 600, 631};
-// A swatch's frame.
-constexpr uint32_t kSwatchFrame = 0x606060;
+// A swatch's frame, and the black and white patterns and lines are
+// drawn in.
+constexpr uint32_t kSwatchFrame = 0x606060, kBlackLine = 0x000000, kWhiteSwatch = 0xFFFFFF;
 
 
 std::string numbered(int32_t n, int32_t value) {
@@ -145,6 +149,32 @@ std::string colourname(int32_t colour) {
 
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
   theme::fill(dc, r, colourrgb(colour));
+  theme::frame(dc, r, kSwatchFrame);
+}
+
+bool paintedkind(int16_t kind) {
+  return kind == kPropKindColour || kind == kPropKindPattern || kind == kPropKindLineStyle || kind == kPropKindIcon;
+}
+
+void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value) {
+  if (kind == kPropKindColour && value != kColourNone) return paintcolourswatch(dc, r, value);
+  const qrect inner{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+  theme::fill(dc, r, kWhiteSwatch);
+  // No colour and no pattern are crossed out.
+  if (kind == kPropKindColour || kind == kPropKindPattern) {
+    if (kind == kPropKindColour || value == tqfPatternTable::kNoPattern) {
+      theme::line(dc, inner.left, inner.top, inner.right, inner.bottom, kBlackLine);
+      theme::line(dc, inner.left, inner.bottom, inner.right, inner.top, kBlackLine);
+    } else {
+      GDIfillPattern(dc, inner, static_cast<uint16_t>(std::clamp<int32_t>(value, 0, kPatterns - 1)), kBlackLine,
+                     kWhiteSwatch);
+    }
+  } else if (kind == kPropKindIcon && value != 0) {
+    GDIdrawManagedIcon(dc, value, inner, 0, false, kJstCentre, kJstCentre, nullptr);
+  } else if (kind == kPropKindLineStyle && value >= 1 && value <= kLineStyles) {
+    // The table's styles count from 0, the values from 1.
+    tqfLineTable::drawlinestyle(dc, inner, value - 1, idedialog::textspec(), false, kBlackLine);
+  }
   theme::frame(dc, r, kSwatchFrame);
 }
 

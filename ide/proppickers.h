@@ -21,7 +21,8 @@ struct HDCstruct;
 struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
-inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9;
+inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9,
+                         kPropKindIcon = 10;
 // A text or calculation: the value typed is taken as a calculation.
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
@@ -57,6 +58,14 @@ uint32_t colourrgb(int32_t colour);
 std::string colourname(int32_t colour);
 // A colour's swatch: the rectangle filled in the colour and framed.
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
+// Whether a kind of value shows as a swatch: colours, patterns, line
+// styles and icons.
+bool paintedkind(int16_t kind);
+// The swatch of a value of such a kind, framed: a colour's fill (no
+// colour: crossed), a pattern in black on white (no pattern: crossed), an
+// icon's picture fitted in, a line style's line
+// through the middle (the hairline and no line as their texts).
+void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value);
 // The file dialog that puts the picture of a picture file the user chooses
 // on the clipboard: the application layer's, installed at start-up (0
 // when a picture went there). Answers the one installed before.

@@ -37,6 +37,7 @@
 #include "core/tests/qlists.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
@@ -559,6 +560,85 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(w->wfld), nullptr) << "the double click closed the dialog";
 }
 
+// The appearance tab draws a colour, a pattern and a line style each as
+// its swatch before its text: a pattern's has black and white in it, a
+// line style's a dark line across its middle.
+TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  // An assignable line of a kind, given a value, shown under its tab: its
+  // line in the list.
+  const auto shownwith = [&](int16_t kind, int32_t value) {
+    const std::vector<propline> all = gPropInspector->alllines();
+    for (const propline& p : all) {
+      if (p.kind != kind || !p.assignable) continue;
+      fldval v;
+      v.setlong(value);
+      if (!gPropInspector->assign(p.anum, v) || !gPropInspector->selectanum(p.anum)) continue;
+      return list->current();
+    }
+    return 0;
+  };
+  const auto pixel = [&](int32_t x, int32_t y) {
+    cairo_surface_t* picture = gPropInspector->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(list->hwnd(), gPropInspector->hwnd(), &at);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    return *(reinterpret_cast<const uint32_t*>(data + at.v * cairo_image_surface_get_stride(picture)) + at.h) & 0xFFFFFF;
+  };
+  // The swatch's inside, clear of its frame.
+  const auto swatch = [&](int32_t line) {
+    const qrect cell = list->valuecell(line);
+    return qrect{cell.top + 5, cell.left + 6, cell.bottom - 5, cell.left + 26};
+  };
+  // A line style's swatch, as the painter draws it on a bitmap.
+  {
+    HBITMAP bm = GDIcreateBitmap(40, 20, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bm);
+    const qrect r{0, 0, 19, 39};
+    paintvalueswatch(dc, r, kPropKindLineStyle, 2);
+    int dark = 0;
+    for (int32_t y = 2; y <= 17; ++y)
+      if (((GDIgetPixel(dc, 20, y) >> 8) & 0xFF) < 0x60) ++dark;
+    EXPECT_GT(dark, 0) << "the line across";
+    EXPECT_EQ(GDIgetPixel(dc, 20, 3) & 0xFFFFFF, 0xFFFFFFu) << "on white";
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bm);
+  }
+  const int32_t pattern = shownwith(kPropKindPattern, 3);
+  ASSERT_GT(pattern, 0) << "a pattern line";
+  wndevents::updateWindows();
+  int black = 0, white = 0;
+  const qrect p = swatch(pattern);
+  for (int32_t y = p.top; y <= p.bottom; ++y)
+    for (int32_t x = p.left; x <= p.right; ++x) {
+      const uint32_t c = pixel(x, y);
+      black += c == 0x000000;
+      white += c == 0xFFFFFF;
+    }
+  EXPECT_GT(black, 0) << "the pattern's black";
+  EXPECT_GT(white, 0) << "the pattern's white";
+  // An icon line shows the icon's picture.
+  constexpr int32_t kCheckIcon = 1642;
+  const int32_t icon = shownwith(kPropKindIcon, kCheckIcon);
+  ASSERT_GT(icon, 0) << "an icon line";
+  wndevents::updateWindows();
+  int inked = 0;
+  const qrect i = swatch(icon);
+  for (int32_t y = i.top; y <= i.bottom; ++y)
+    for (int32_t x = i.left; x <= i.right; ++x) inked += pixel(x, y) != 0xFFFFFF;
+  EXPECT_GT(inked, 0) << "the icon drawn";
+  EXPECT_TRUE(golden::matches(gPropInspector->getwnd()->window()->backbuffer(), "inspector_swatches",
+                              golden::tolerance{8, 60}));
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
 // A line whose values are constants offers its range's constants, each
 // with its value, and shows the name of the constant its value is; the
 // superclass lines, whose values are constants too, pick classes instead.
@@ -583,6 +663,48 @@ TEST_F(Inspector, AConstantsLineOffersTheConstantsOfItsRange) {
   superclass.anum = 5;
   superclass.kind = Properties::kOpConstants;
   EXPECT_TRUE(choicesfor(superclass).empty());
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// A double click on a line of constants steps its value to the next
+// constant of its range (back from the first to the last the other way);
+// a pattern steps to the next pattern, wrapping; a colour does not step.
+TEST_F(Inspector, ADoubleClickStepsAListsValue) {
+  run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto stepped = [](const char* name, bool forward) {
+    short anum = 0;
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == name) anum = p.anum;
+    EXPECT_NE(anum, 0) << name;
+    return anum != 0 && gPropInspector->selectanum(anum) && gPropInspector->stepcurrent(forward);
+  };
+  const auto choices = gPropInspector->choices(*line("$edgefloat"));
+  ASSERT_GE(choices.size(), 3u);
+  EXPECT_TRUE(stepped("$edgefloat", true));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices[2].second);
+  EXPECT_TRUE(stepped("$edgefloat", false));
+  EXPECT_TRUE(stepped("$edgefloat", false));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices[0].second);
+  EXPECT_TRUE(stepped("$edgefloat", false)) << "from the first back to the last";
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$edgefloat").n, choices.back().second);
+  // The pattern and colour lines by their kinds.
+  const auto named = [](int16_t kind) {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.kind == kind && p.assignable) return p.name;
+    return std::string();
+  };
+  const std::string pattern = named(kPropKindPattern), colour = named(kPropKindColour);
+  ASSERT_FALSE(pattern.empty());
+  ASSERT_FALSE(colour.empty());
+  run("set $clib.$classes.Win.$objs.1." + pattern + " to 15");
+  gPropInspectorUpdateAll();
+  EXPECT_TRUE(stepped(pattern.c_str(), true));
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1." + pattern).n, 0) << "wrapped";
+  const std::string before = run("set s to $clib.$classes.Win.$objs.1." + colour).s;
+  EXPECT_FALSE(stepped(colour.c_str(), true));
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.1." + colour).s, before);
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
