@@ -473,6 +473,14 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
 
+bool tTWEXobj::canFocus() const {
+  if (kind != kTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
+    return false;
+  const bool enabledNow = enabledChain();
+  if (ext && ext->loaded()) return ext->call(kCompCanFocus, enabledNow ? 1 : 0, 0, nullptr, true) != 0;
+  return enabledNow;
+}
+
 bool tTWEXobj::effectivelyActive() const {
   if (background() || windowDisabled) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)

@@ -273,7 +273,10 @@ class tTWEXobj {
   void tellBelow(bool activeOnly);
  public:
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
+  // A field shown, on its page and active may take the focus when its
+  // component says so (told whether it is enabled); the framework's own
+  // field when it is enabled too.
+  bool canFocus() const;
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text). One the
