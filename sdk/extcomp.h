@@ -134,6 +134,9 @@ inline constexpr uint32_t kCompDesignGet = 0x2d0000;        // answer 1: reads 0
 inline constexpr uint32_t kCompVersion = 0x2e0000;        // answer: major * 65536 + minor (0: 1.0)
 inline constexpr uint32_t kCompCanRun = 0x310000;         // low byte of the answer not 0: refuses to run
 inline constexpr uint32_t kCompObjects = 0x350000;        // first record: the object list
+// May the object take the focus, may it be clicked (wParam 1: its object
+// is enabled); the default answer is wParam.
+inline constexpr uint32_t kCompCanFocus = 0x450000, kCompCanClick = 0x460000;
 inline constexpr uint32_t kCompFunctions = 0x360000;      // first record: the function list
 inline constexpr uint32_t kCompAttRequest30 = 0x370000;   // record 0: the value
 inline constexpr uint32_t kCompObjectChanged = 0x380000;  // answer not 0: rebuild the object's index

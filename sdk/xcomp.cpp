@@ -138,6 +138,9 @@ intptr_t WNDdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam
       return 1;
     case kCompLoadFlags:
       return 1;
+    case kCompCanFocus:
+    case kCompCanClick:
+      return static_cast<intptr_t>(wParam);
     default:
       return 0;
   }

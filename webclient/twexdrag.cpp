@@ -162,8 +162,9 @@ intptr_t componentAnswer(const tTWEXobj& o, uintptr_t code, intptr_t lParam) {
   return o.ext->call(kMsgDragCode, code, lParam, nullptr, true);
 }
 
-// The point of the object a drag would start at (the object's own
-// coordinates).
+// Whether a drag may start from the object (code 9 as the button goes
+// down, 10 after the mouse moved), the component given the point in the
+// object's own coordinates.
 bool mayStart(const tTWEXobj& o, uintptr_t code, int32_t x, int32_t y) {
   qpoint at{static_cast<int16_t>(y - o.top), static_cast<int16_t>(x - o.left)};
   if (const intptr_t a = componentAnswer(o, code, reinterpret_cast<intptr_t>(&at)); a != kObjectsAnswer) return a != 0;

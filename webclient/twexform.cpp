@@ -473,6 +473,17 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
 
+bool tTWEXobj::canFocus() const { return componentAllows(kCompCanFocus); }
+bool tTWEXobj::canClick() const { return componentAllows(kCompCanClick); }
+
+bool tTWEXobj::componentAllows(uint32_t question) const {
+  if (kind != kTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
+    return false;
+  const bool enabledNow = enabledChain();
+  if (ext && ext->loaded()) return ext->call(question, enabledNow ? 1 : 0, 0, nullptr, true) != 0;
+  return enabledNow;
+}
+
 bool tTWEXobj::effectivelyActive() const {
   if (background() || windowDisabled) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)

@@ -265,6 +265,8 @@ class tTWEXobj {
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;
  private:
+  // The component's answer to a focus or click question, as above.
+  bool componentAllows(uint32_t question) const;
   // Its own active (enabled) state and that of every container.
   bool activeChain() const;
   bool enabledChain() const;
@@ -273,7 +275,11 @@ class tTWEXobj {
   void tellBelow(bool activeOnly);
  public:
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
+  // A field shown, on its page and active may take the focus (be
+  // clicked) when its component says so (told whether it is enabled); the
+  // framework's own field when it is enabled too.
+  bool canFocus() const;
+  bool canClick() const;
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text). One the

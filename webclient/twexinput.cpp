@@ -120,6 +120,8 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     // A web component takes the focus here and the click itself.
     if (waiting() || !obj->ext->loaded()) return false;
     setCurField(obj);
+    // A component that lets its object be clicked hears the click.
+    if (!obj->canClick()) return false;
     mPressed = obj;
     return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
@@ -170,6 +172,8 @@ bool tTWEXinst::rightButton(int32_t x, int32_t y) {
 
 void tTWEXinst::hoverCursor(int32_t x, int32_t y) {
   const tTWEXobj* obj = componentAt(currentForm(), x, y);
+  // Over an object that cannot be clicked the cursor is the window's own.
+  if (obj && !obj->canClick()) obj = nullptr;
   if (obj && obj->ext->setCursorAt(x - obj->shownLeft(), y - obj->shownTop())) {
     mHoverCursor = true;
     return;

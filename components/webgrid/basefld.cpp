@@ -185,6 +185,12 @@ intptr_t tqfBaseFld::scroll(bool vertical, uintptr_t code, intptr_t pos) {
   return 1;
 }
 
+bool tqfBaseFld::scrollableFieldCanFocus(HWNDstruct* hwnd, uintptr_t enabled) {
+  mDisabled = enabled == 0;
+  if (mActive && !mDisabled) return true;
+  return (static_cast<uint32_t>(WNDgetWindowLong(hwnd, kLongStyle)) & (kStyleHScroll | kStyleVScroll)) != 0;
+}
+
 intptr_t tqfBaseFld::scrollByKey(uint8_t vkey) {
   for (const keyScroll& k : kKeyScrolls)
     if (k.vkey == vkey) {

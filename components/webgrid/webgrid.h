@@ -200,6 +200,10 @@ class tqfBaseFld {
   virtual void makeValidJst(int32_t previous, int32_t& justification);
   // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
   intptr_t scrollByKey(uint8_t vkey);
+  // Whether a field asked by the framework may take the focus (enabled:
+  // the framework has it enabled): active and enabled, or else with a
+  // scroll bar, so that a disabled field can still be scrolled.
+  bool scrollableFieldCanFocus(HWNDstruct* hwnd, uintptr_t enabled);
   // The pixels of one scroll step across and down.
   void setScrollAmount(int32_t horizontal, int32_t vertical) {
     mHorzScrollAmount = horizontal;

@@ -280,6 +280,38 @@ TEST_F(TwexBaseField, TheBackgroundIsThePatternInTheFieldsColours) {
   cairo_surface_destroy(s);
 }
 
+// A field with scroll bars may take the focus also while disabled, so
+// that it can be scrolled; without bars only while enabled. A component
+// that leaves the question to the framework's answer follows the object.
+TEST_F(TwexBaseField, AScrollableFieldTakesTheFocusAlsoWhileDisabled) {
+  make(120, 100);
+  obj.kind = kTWEXobjField;
+  constexpr int16_t kHBar = -409, kVBar = -410;
+  const auto bars = [&](int32_t on) {
+    for (const int16_t id : {kHBar, kVBar}) {
+      fldval v;
+      v.setlong(on);
+      EXPECT_TRUE(ext->setProperty(id, v)) << id;
+    }
+  };
+  // The object owns its component while it is asked.
+  obj.ext = std::move(ext);
+  const struct {
+    bool enabled;
+    int32_t bars;
+    bool focus;
+  } cases[] = {{true, 1, true}, {false, 1, true}, {false, 0, false}, {true, 0, true}};
+  for (const auto& c : cases) {
+    ext = std::move(obj.ext);
+    bars(c.bars);
+    obj.ext = std::move(ext);
+    obj.enabled = c.enabled;
+    EXPECT_EQ(obj.canFocus(), c.focus) << "enabled " << c.enabled << ", bars " << c.bars;
+  }
+  ext = std::move(obj.ext);
+  obj.enabled = true;
+}
+
 // A window less high than one step still pages by one step.
 TEST_F(TwexBaseField, AWindowSmallerThanAStepPagesByOne) {
   make(120, kStep - 3);

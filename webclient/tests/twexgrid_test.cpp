@@ -1126,3 +1126,18 @@ TEST_F(TwexGridObject, TheEditCommandsKeysCutAndPasteInTheOpenEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid leaves the focus question to the framework's answer: it may
+// take the focus while its object is enabled.
+TEST_F(TwexGridObject, TheGridTakesTheFocusOnlyWhileEnabled) {
+  objectOwnsComponent back{obj.ext, ext};
+  obj.kind = kTWEXobjField;
+  for (const bool enabled : {true, false, true}) {
+    obj.enabled = enabled;
+    EXPECT_EQ(obj.canFocus(), enabled) << enabled;
+  }
+}
+
+}  // namespace

@@ -534,6 +534,29 @@ TEST_F(TwexServer, TheEntryCallsAMethodOfAnObjectsComponent) {
   close();
 }
 
+// A component decides whether its object may be clicked: one that says
+// no becomes the current field but does not hear the click.
+TEST_F(TwexServer, AComponentThatRefusesClicksDoesNotHearThem) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  EXPECT_TRUE(counter->canClick()) << "an even count";
+  EXPECT_TRUE(inst->click(40, 250)) << "the component hears the click";
+  EXPECT_TRUE(inst->mouseUp(40, 250));
+  fldval result;
+  const std::string name = "$increase";
+  ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+  EXPECT_FALSE(counter->canClick()) << "an odd count";
+  EXPECT_TRUE(counter->canFocus()) << "the focus is another question";
+  EXPECT_FALSE(inst->click(40, 250)) << "the component does not hear it";
+  EXPECT_EQ(inst->curField(), counter);
+  EXPECT_FALSE(inst->mouseUp(40, 250)) << "nor its release";
+  close();
+}
+
 // A container's component is asked for its child's tip first and may
 // decide it; while a window holds the mouse capture tips show only over a
 // component that allows them.

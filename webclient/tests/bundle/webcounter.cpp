@@ -11,7 +11,8 @@
 // ("child of N") while its count is even and leaves the child its own
 // while odd; tips may show while the mouse is captured over it while its
 // count is odd. Asked whether it takes a drop, it does while its count is
-// odd; it leaves whether a drag starts from it to its object.
+// odd; it leaves whether a drag starts from it to its object. It may be
+// clicked while its count is even.
 
 #include <algorithm>
 #include <string>
@@ -105,6 +106,9 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
         return 1;
       }
       return 0;
+    case kCompCanClick:
+      if (counter* c = find(eci, window); c && c->count % 2) return 0;
+      return static_cast<intptr_t>(wParam);
     case kMsgDrag:
       if (counter* c = find(eci, window); c && wParam == kDragCanDrop) return c->count % 2 ? 1 : 0;
       return kDragObjects;

@@ -2,7 +2,8 @@
 // web field base: a field with no scrolling of its own that shows a
 // checkerboard larger than itself and leaves its scroll bars, its arrow
 // and page keys to the base, which moves it in steps of its scroll amount.
-// Its data, the drag message and the scroll step asked for are the base's
+// Its data, the drag message, the scroll step asked for and whether it
+// may take the focus (with its bars, also when disabled) are the base's
 // too.
 
 #include <new>
@@ -59,6 +60,7 @@ class scrollerFld : public tqfBaseFld {
 
   intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override {
     if (msg == kMsgVScroll || msg == kMsgHScroll) return scroll(msg == kMsgVScroll, wParam, lParam);
+    if (msg == kCompCanFocus) return scrollableFieldCanFocus(hwnd, wParam) ? 1 : 0;
     return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
   }
 };
