@@ -1,7 +1,8 @@
 // The child windows of a web component's window: they paint over it, from
 // the bottom up, hidden ones not at all; the mouse goes to the deepest
 // shown child under it (in that child's coordinates) or to the window of
-// the tree holding the capture, keys to the window showing the caret.
+// the tree holding the capture, keys to the window showing the caret; and
+// a component that lays a band of its own along its window.
 
 #include <cairo.h>
 
@@ -22,6 +23,19 @@ namespace {
 
 constexpr unsigned kMsgPaint = 15, kMsgKeyDown = 256;
 constexpr uint32_t kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGreen = 0x00FF00, kGrey = 0x808080;
+
+// The colour an object's component shows at a point of the object.
+uint32_t shownAt(tTWEXextObj& ext, const tTWEXobj& obj, int32_t x, int32_t y) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext.paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  cairo_surface_destroy(s);
+  return pixel;
+}
 
 // A child window that fills itself in one colour, records the mouse and
 // keys it hears, and takes the mouse capture on a button down when asked.
@@ -92,17 +106,7 @@ class TwexChildWindows : public ::testing::Test {
     tTWEXextLibManager::clear();
     tTWEXextLibManager::setFolder(std::string());
   }
-  uint32_t colourAt(int32_t x, int32_t y) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-    cairo_t* cr = cairo_create(s);
-    ext->paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(s);
-    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
-    cairo_surface_destroy(s);
-    return pixel;
-  }
+  uint32_t colourAt(int32_t x, int32_t y) { return shownAt(*ext, obj, x, y); }
 
   tTWEXform form{nullptr, 1};
   tTWEXobj obj;
@@ -190,3 +194,49 @@ TEST_F(TwexChildWindows, AChildWindowBelongsToTheComponentsObject) {
 }
 
 }  // namespace
+
+// A component that makes a heading band of its own window through the SDK,
+// with its window's procedure: the band's paint and clicks reach the
+// component for the band, the body's for the body.
+class TwexComponentBand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+    obj.form = &form;
+    obj.width = 120;
+    obj.height = 80;
+    ext = std::make_unique<tTWEXextObj>(&obj, "webpanes", "Panes");
+    ASSERT_TRUE(ext->loaded());
+    ext->construct();
+    ASSERT_NE(ext->window(), nullptr);
+  }
+  void TearDown() override {
+    ext.reset();
+    tTWEXextLibManager::clear();
+    tTWEXextLibManager::setFolder(std::string());
+  }
+  uint32_t colourAt(int32_t x, int32_t y) { return shownAt(*ext, obj, x, y); }
+
+  tTWEXform form{nullptr, 1};
+  tTWEXobj obj;
+  std::unique_ptr<tTWEXextObj> ext;
+};
+
+TEST_F(TwexComponentBand, TheBandAndTheBodyPaintAndHearClicksApart) {
+  // The band is 16 pixels deep across the top, over the body.
+  constexpr uint32_t kBandRed = 0xFF0000, kBandGrey = 0x808080, kBodyBlue = 0x0000FF, kBodyGreen = 0x00FF00;
+  HWNDstruct* band = WNDgetWindow(ext->window(), 1);
+  ASSERT_NE(band, nullptr) << "the component made its band";
+  EXPECT_EQ(tTWEXextObj::fromWindow(band), ext.get());
+  EXPECT_EQ(colourAt(5, 5), kBandRed);
+  EXPECT_EQ(colourAt(119, 5), kBandRed) << "the window layer laid the band across the whole width";
+  EXPECT_EQ(colourAt(5, 15), kBandRed);
+  EXPECT_EQ(colourAt(5, 16), kBodyBlue);
+  EXPECT_EQ(colourAt(110, 70), kBodyBlue);
+  ext->mouse(kWMlButtonDown, 5, 5);
+  EXPECT_EQ(colourAt(5, 5), kBandGrey) << "a click on the band is the band's";
+  EXPECT_EQ(colourAt(5, 40), kBodyBlue);
+  ext->mouse(kWMlButtonDown, 5, 40);
+  EXPECT_EQ(colourAt(5, 40), kBodyGreen) << "a click on the body is the body's";
+  EXPECT_EQ(colourAt(5, 5), kBandGrey);
+}
