@@ -165,6 +165,12 @@ void* WNDgetProcInst(HWNDstruct* window) {
   auto f = slot<void* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndGetProcInst);
   return f ? f(window) : nullptr;
 }
+HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t style, uint32_t exStyle, void* proc,
+                                  int32_t size, WNDborderStruct* border) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, void*, int32_t, WNDborderStruct*)>(
+      gHWNDcallbacks, kHwndAddWindowComponent1);
+  return f ? f(parent, kind, style, exStyle, proc, size, border) : nullptr;
+}
 void* WNDsetProcInst(HWNDstruct* window, void* proc) {
   auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
   return f ? f(window, proc) : nullptr;

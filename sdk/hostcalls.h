@@ -16,6 +16,7 @@
 
 class EXTfldval;
 class EXTqlist;
+struct WNDborderStruct;
 
 // ---------------------------------------------------------------- windows
 
@@ -61,6 +62,12 @@ HWNDstruct* WNDwindowOfNumber(uint32_t number);
 // WNDgetProcInst which one the window has).
 void* WNDgetProcInst(HWNDstruct* window);
 void* WNDsetProcInst(HWNDstruct* window, void* proc);
+// A component window of kind (the program's component id: a band, a body)
+// along a side of parent, size pixels deep (0: the kind's own depth), with
+// parent's procedure (null and no window for any other) and border (null:
+// none); null when parent refuses the kind.
+HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t style, uint32_t exStyle, void* proc,
+                                  int32_t size, WNDborderStruct* border);
 // A message given to a procedure object of the program's (one a window had
 // before WNDsetProcInst put a plug-in's in its place); its answer, 0 when
 // the program does not know the object.

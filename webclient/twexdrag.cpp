@@ -152,9 +152,16 @@ dragstate& st() {
 // The drag message and the codes the framework asks an object's web
 // component about before the object's own answer: may the drop be taken,
 // may a drag start at the button going down or after the mouse moved, do
-// drops pass through it. -1 leaves the answer to the object.
+// drops pass through it; and the one it tells the target's component: the
+// drop on it succeeded. -1 leaves the answer to the object.
 constexpr uint32_t kMsgDragCode = 1033;
-enum : uintptr_t { kCodeCanDrop = 4, kCodeStartAtDown = 9, kCodeStartMoved = 10, kCodeSeeThrough = 16 };
+enum : uintptr_t {
+  kCodeDropped = 3,
+  kCodeCanDrop = 4,
+  kCodeStartAtDown = 9,
+  kCodeStartMoved = 10,
+  kCodeSeeThrough = 16
+};
 constexpr intptr_t kObjectsAnswer = -1;
 
 intptr_t componentAnswer(const tTWEXobj& o, uintptr_t code, intptr_t lParam) {
@@ -289,8 +296,9 @@ void dropAtSource() {
     s.bits &= ~twexdrag::kHighlighted;
     tTWEXobj* target = s.target;
     if (!(s.bits & twexdrag::kRightButton) && canDrop(*target) && s.source && s.target == target &&
-        runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target)
-      runEvent(twexdrag::kEvDrop, target, kParmDragSource, s.source);
+        runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target &&
+        runEvent(twexdrag::kEvDrop, target, kParmDragSource, s.source) && s.target == target)
+      componentAnswer(*target, kCodeDropped, reinterpret_cast<intptr_t>(d));
   }
   // A client method may have closed the form the drag came from.
   if (!s.drag || !FLDdragDrop::isValid(s.drag.get())) return;

@@ -164,6 +164,10 @@ intptr_t twexDefWindowProc(HWNDstruct* window, uint32_t msg, uintptr_t wParam, i
   if (msg == kWMrButtonDown && editMenu(window, lParam)) return 0;
   // (The edit messages a component leaves are nobody's.)
   if (msg == kMsgEditState || msg == kMsgEditCommand) return 0;
+  // The window layer asks whether a window may be placed or shown (a
+  // component's bands and body are laid out so): yes, unless the component
+  // said otherwise.
+  if (msg == kWMposChanging || msg == kWMshowWindow) return static_cast<intptr_t>(DefWindowProc(window, msg, wParam, lParam));
   auto program = reinterpret_cast<extslot::DefWindowProc>(cbtable(cbgroup::hwnd)[kHwndDefWindowProc]);
   return program ? program(window, msg, wParam, lParam, eci) : 0;
 }

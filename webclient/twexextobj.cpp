@@ -27,6 +27,7 @@
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/pixdraw.h"
+#include "platform/screen.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
@@ -47,6 +48,8 @@ constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
 // Its colours changed.
 constexpr uint32_t kMsgAppearance = 1028, kMsgTextSpec = 1029;
 constexpr uintptr_t kFirstControlCode = 30000;
+// WNDgetWindow's code for a window's first (topmost) child.
+constexpr unsigned kWindowFirstChild = 1;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
 // A component's change states that the framework fetches.
@@ -544,9 +547,13 @@ uint8_t webCanSendEvent(HWNDstruct* window, int32_t event) {
 class tTWEXextObj::procAdapter : public WNDprocClass {
  public:
   explicit procAdapter(tTWEXextObj* owner) : mOwner(owner) {}
-  uint32_t WndProc(HWNDstruct*, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
+  // The component's child windows share its procedure: each message goes
+  // to the component for the window it came to.
+  uint32_t WndProc(HWNDstruct* window, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long) override {
     if (msg == kMsgCompControl && wParam >= kFirstControlCode) return control(wParam);
-    return static_cast<uint32_t>(mOwner->call(msg, wParam, static_cast<intptr_t>(lParam), nullptr, false));
+    return static_cast<uint32_t>(
+        mOwner->callFor(window, msg, wParam, static_cast<intptr_t>(lParam), nullptr, false, nullptr));
   }
 
  private:
@@ -596,8 +603,15 @@ tTWEXextObj::~tTWEXextObj() {
 }
 
 tTWEXextObj* tTWEXextObj::fromWindow(HWNDstruct* window) {
-  const auto it = windows().find(window);
-  return it == windows().end() ? nullptr : it->second;
+  for (HWNDstruct* w = window; w && !WNDisPseudo(w) && WNDisValid(w); w = WNDgetParent(w)) {
+    const auto it = windows().find(w);
+    if (it != windows().end()) return it->second;
+  }
+  return nullptr;
+}
+
+bool tTWEXextObj::inTree(HWNDstruct* window) const {
+  return window && mWindow && WNDisValid(window) && fromWindow(window) == this;
 }
 
 bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0; }
@@ -618,6 +632,11 @@ std::string tTWEXextObj::placeholderText(const std::string& library, const std::
 
 intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, tag_EXTParamInfo* params,
                            bool fromFramework, fldval* result) {
+  return callFor(mWindow, message, wParam, lParam, params, fromFramework, result);
+}
+
+intptr_t tTWEXextObj::callFor(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                              tag_EXTParamInfo* params, bool fromFramework, fldval* result) {
   if (result) setReturnValue(nullptr, *result);
   if (!loaded()) return 0;
   // The component draws its icons from its form's instance.
@@ -627,7 +646,6 @@ intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, 
   std::vector<tag_EXTParamInfo*> callers;
   for (tag_EXTParamInfo* p = params; p; p = p->next) callers.push_back(p);
   info.parms = params;
-  HWNDstruct* window = mWindow;
   if (mObj && mObj->background()) {
     // A background object has no window: its field number stands for it.
     window = reinterpret_cast<HWNDstruct*>(static_cast<uintptr_t>(mObj->number));
@@ -802,6 +820,7 @@ void tTWEXextObj::paint(cairo_t* cr) {
     WNDsendMessage(mWindow, kMsgPaint, 0, 0);
     WNDchildPaintEnd(painting);
   }
+  paintChildren(mWindow, dc, all);
   cairo_surface_t* s = mHost->backbuffer();
   cairo_surface_flush(s);
   cairo_save(cr);
@@ -812,28 +831,90 @@ void tTWEXextObj::paint(cairo_t* cr) {
   cairo_restore(cr);
 }
 
+namespace {
+// The component's window lives on a hidden host, so the layer never marks
+// its tree shown: a child shows while its own style asks for it (its
+// parents' are looked at on the way down).
+bool wantsShown(HWNDstruct* w) { return (WNDgetWindowLong(w, kLongStyle) & kWSvisible) != 0; }
+}  // namespace
+
+void tTWEXextObj::paintChildren(HWNDstruct* parent, HDCstruct* dc, const qrect& clip) {
+  HWNDstruct* child = WNDgetWindow(parent, kWindowFirstChild);
+  HWNDstruct* bottom = nullptr;
+  for (HWNDstruct* w = child; w; w = w->next) bottom = w;
+  for (HWNDstruct* w = bottom; w; w = w->prev) {
+    if (!wantsShown(w)) continue;
+    // The layer keeps rectangles in the host's coordinates: the component's
+    // window sits at its origin.
+    qrect target = GDIconv(w->wrect);
+    const qrect client = GDIconv(parent->crect);
+    qrect within;
+    if (!GDIintersectRect(&within, &client, &clip)) continue;
+    if (void* painting = WNDchildPaintBegin(nullptr, parent, dc, w, &target, &within)) {
+      WNDsendMessage(w, kMsgPaint, 0, 0);
+      WNDchildPaintEnd(painting);
+    }
+    const qrect own = GDIconv(w->crect);
+    qrect inner;
+    if (GDIintersectRect(&inner, &own, &within)) paintChildren(w, dc, inner);
+  }
+}
+
+HWNDstruct* tTWEXextObj::windowAt(int32_t x, int32_t y, qpoint& local) const {
+  // The point in the host's coordinates, where the layer keeps its
+  // rectangles; the topmost shown child holding it, then its children.
+  qpoint port{y + mWindow->crect.top, x + mWindow->crect.left};
+  HWNDstruct* found = mWindow;
+  for (bool deeper = true; deeper;) {
+    deeper = false;
+    for (HWNDstruct* w = WNDgetWindow(found, kWindowFirstChild); w; w = w->next) {
+      const qrect r = GDIconv(w->wrect);
+      if (wantsShown(w) && GDIptInRect(&r, &port)) {
+        found = w;
+        deeper = true;
+        break;
+      }
+    }
+  }
+  local = qpoint{port.v - found->crect.top, port.h - found->crect.left};
+  return found;
+}
+
 bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
   if (!mWindow || !loaded()) return false;
-  WNDsendMessage(mWindow, message, 0, WNDpackPoint(y, x));
+  qpoint local{y, x};
+  HWNDstruct* target = WNDgetCapture(kCaptureMouse);
+  if (inTree(target)) {
+    // The window holding the capture hears the mouse wherever it is.
+    local = qpoint{y + mWindow->crect.top - target->crect.top, x + mWindow->crect.left - target->crect.left};
+  } else {
+    target = windowAt(x, y, local);
+  }
+  WNDsendMessage(target, message, 0, WNDpackPoint(local.v, local.h));
   return true;
 }
 
 bool tTWEXextObj::setCursorAt(int32_t x, int32_t y) {
   if (!mWindow || !loaded()) return false;
-  return WNDsendMessage(mWindow, kMsgSetCursor, 0, WNDpackPoint(y, x)) != 0;
+  qpoint local{y, x};
+  HWNDstruct* target = windowAt(x, y, local);
+  return WNDsendMessage(target, kMsgSetCursor, 0, WNDpackPoint(local.v, local.h)) != 0;
 }
 
-bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, kCaptureMouse); }
+bool tTWEXextObj::hasCapture() const { return mWindow && inTree(WNDgetCapture(kCaptureMouse)); }
 
 bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
   if (!mWindow || !loaded()) return false;
   qkey k;
   k.character = character;
   k.flags = flags;
-  if (WNDsendMessage(mWindow, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0) return true;
+  // An editor among the child windows shows the caret where it is typed into.
+  HWNDstruct* caret = WNDcaretWindow();
+  HWNDstruct* target = inTree(caret) ? caret : mWindow;
+  if (WNDsendMessage(target, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0) return true;
   // A key the component left may be an edit command it carries out.
   const int32_t command = twexEditCommandOfKey(character, flags);
-  return command && twexEditCommand(mWindow, command);
+  return command && twexEditCommand(target, command);
 }
 
 void tTWEXextObj::focus(bool on) {

@@ -55,8 +55,11 @@ class tTWEXextObj {
   // value without one).
   static void setReturnValue(tag_EXTParamInfo* params, fldval& result);
 
-  // Painting into the form at the object's place; input at a point of the
-  // object and keys while it has the focus.
+  // Painting into the form at the object's place, the component's child
+  // windows over its window; input at a point of the object (to the child
+  // window there, or to the window of the tree holding the mouse capture)
+  // and keys while it has the focus (to the window of the tree showing the
+  // caret, else to the component's window).
   void paint(_cairo* cr);
   bool mouse(uint32_t message, int32_t x, int32_t y);
   // The mouse rests at a point of the window: true when the component set
@@ -84,7 +87,8 @@ class tTWEXextObj {
   tTWEXobj* object() const { return mObj; }
   HWNDstruct* window() const { return mWindow; }
 
-  // The object whose component window a window is (null: none).
+  // The object whose component window a window is, or the window one of
+  // its child windows belongs to (null: none).
   static tTWEXextObj* fromWindow(HWNDstruct* window);
   // A call block for an instance's object (null for library messages):
   // the framework's callback tables and the control id.
@@ -96,6 +100,17 @@ class tTWEXextObj {
 
  private:
   void makeWindow();
+  // A message to the component for one window of its tree.
+  intptr_t callFor(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                   tag_EXTParamInfo* params, bool fromFramework, fldval* result);
+  // The child windows of parent painted into dc from the bottom up, each
+  // clipped to its parent's client area within clip.
+  void paintChildren(HWNDstruct* parent, HDCstruct* dc, const qrect& clip);
+  // The window of the tree a point of the object falls in (the deepest
+  // shown child there, else the component's window), the point made its.
+  HWNDstruct* windowAt(int32_t x, int32_t y, qpoint& local) const;
+  // True when window is the component's window or one of its children.
+  bool inTree(HWNDstruct* window) const;
   tTWEXobj* mObj;
   tTWEXextLib* mLib = nullptr;
   int32_t mCtrlId = 0;

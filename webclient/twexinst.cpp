@@ -3,6 +3,8 @@
 // they are shown, and the chain of open forms.
 
 #include "webclient/twexinst.h"
+
+#include "webclient/twexcritlist.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexicons.h"
@@ -152,7 +154,7 @@ bool tTWEXinst::isValid(const tTWEXinst* inst) {
 }
 
 std::unique_ptr<lsttype> tTWEXinst::createParamsList(bool withForm, bool withVersion) {
-  std::unique_ptr<lsttype> list(wire::newlist());
+  std::unique_ptr<lsttype> list = std::make_unique<CriticalLsttype>(this);
   const int32_t r = wire::addrow(list.get(), eTWEXparamHeader);
   wire::setlong(list.get(), r, 2, mConn[0]);
   wire::setlong(list.get(), r, 3, mConn[1]);

@@ -99,7 +99,8 @@ class tTWEXinst {
   void takeApart(int32_t message, int32_t awaited, const uchar* bytes, int32_t length);
 
   // A new message list with its header row (the current form's number
-  // when withForm, the client version when withVersion).
+  // when withForm, the client version when withVersion); it holds the
+  // region for the instance while it lives (a CriticalLsttype).
   std::unique_ptr<lsttype> createParamsList(bool withForm, bool withVersion);
   // Shows the error of the result code (nothing for 0) with a prefix.
   void showError(const std::string& prefix = std::string());

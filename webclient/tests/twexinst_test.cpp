@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -29,6 +30,7 @@
 #include "platform/tests/wndfx.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexchr.h"
+#include "webclient/twexcritlist.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
@@ -227,6 +229,35 @@ TEST_F(TwexInst, TheEncodingModeFollowsTheInstanceWorkedFor) {
   { const criticalRegionClass region(plain); }
   EXPECT_EQ(tTWEXinst::bitmapCallbackInst(), inst) << "a deleted instance changes nothing";
   EXPECT_TRUE(twexgui::CHRunicode::encodingModeUtf8());
+  twexgui::CHRunicode::setEncodingMode(false);  // as the other tests find it
+}
+
+// A message list being built keeps every other thread out of the
+// framework, and is built for its instance.
+TEST_F(TwexInst, AMessageListHoldsTheRegionForItsInstanceWhileItLives) {
+  const auto othersMayEnter = [] {
+    bool entered = false;
+    std::thread other([&] {
+      entered = twexRegion().try_lock();
+      if (entered) twexRegion().unlock();
+    });
+    other.join();
+    return entered;
+  };
+  auto l = connectlist({{"ZEMRAUNICODESERVER", "1"}, {"ZemraClass", "rf"}});
+  ASSERT_EQ(TWEX_Connect(inst, fakecomm, fakeerror, l.get(), &host), 0);
+  twexgui::CHRunicode::setEncodingMode(false);
+  EXPECT_TRUE(othersMayEnter());
+  {
+    std::unique_ptr<lsttype> list = inst->createParamsList(false, false);
+    EXPECT_NE(dynamic_cast<CriticalLsttype*>(list.get()), nullptr);
+    EXPECT_FALSE(othersMayEnter()) << "no other thread enters while the list lives";
+    EXPECT_TRUE(twexgui::CHRunicode::encodingModeUtf8()) << "entered for the list's instance";
+    EXPECT_EQ(list->colcnt(), 7) << "the columns of a message";
+    EXPECT_EQ(wire::kind(list.get(), 1), eTWEXparamHeader);
+    EXPECT_EQ(wire::getlong(list.get(), 1, 6), 1);
+  }
+  EXPECT_TRUE(othersMayEnter()) << "the list gone, the region is free again";
   twexgui::CHRunicode::setEncodingMode(false);  // as the other tests find it
 }
 

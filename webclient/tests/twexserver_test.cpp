@@ -5318,6 +5318,38 @@ TEST_F(TwexDragDrop, AComponentDecidesWhetherItsObjectTakesTheDrop) {
   close();
 }
 
+// The component of the object a drop went on is told it succeeded; a drop
+// elsewhere tells it nothing.
+TEST_F(TwexDragDrop, TheTargetsComponentIsToldTheDropSucceeded) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  set(kCounter, 509, 0x4000);
+  const std::string name = "$increase";
+  fldval result;
+  const auto count = [&] {
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    return static_cast<int32_t>(result.getlong());
+  };
+  ASSERT_EQ(count(), 1) << "an odd count: the counter takes drops";
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(count(), 2) << "a drop on another object leaves it untold";
+  EXPECT_EQ(count(), 3);
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_TRUE(inst->mouseDrag(40, 250));
+  ASSERT_EQ(twexdrag::target(), counter);
+  EXPECT_TRUE(inst->mouseUp(40, 250));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(count(), 1004) << "told of the drop on it, the counter added its bonus";
+  close();
+}
+
 TEST_F(TwexDragDrop, ADropTheServerAskedForWithoutAClientMethodIsRefusedWithAWarning) {
   instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, false);
   cacheArrClass::clearAllCachedData();

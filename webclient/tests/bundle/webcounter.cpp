@@ -11,8 +11,9 @@
 // ("child of N") while its count is even and leaves the child its own
 // while odd; tips may show while the mouse is captured over it while its
 // count is odd. Asked whether it takes a drop, it does while its count is
-// odd; it leaves whether a drag starts from it to its object. It may be
-// clicked while its count is even.
+// odd; it leaves whether a drag starts from it to its object. Told a drop
+// on it succeeded, it adds 1000 to its count. It may be clicked while its
+// count is even.
 
 #include <algorithm>
 #include <string>
@@ -30,7 +31,8 @@ constexpr int32_t kLeftBonus = 100;
 // The drag message: whether the object takes the drop (code 4); -1 leaves
 // a code to the object.
 constexpr uint32_t kMsgDrag = 1033;
-constexpr uintptr_t kDragCanDrop = 4;
+constexpr uintptr_t kDragDropped = 3, kDragCanDrop = 4;
+constexpr int32_t kDroppedBonus = 1000;
 constexpr intptr_t kDragObjects = -1;
 
 ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
@@ -111,6 +113,10 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
       return static_cast<intptr_t>(wParam);
     case kMsgDrag:
       if (counter* c = find(eci, window); c && wParam == kDragCanDrop) return c->count % 2 ? 1 : 0;
+      if (counter* c = find(eci, window); c && wParam == kDragDropped) {
+        c->count += kDroppedBonus;
+        return 1;
+      }
       return kDragObjects;
     case kBecameCurrent: return 1;
     case kLeavingCurrent:
