@@ -39,9 +39,11 @@ tqfQueryMod::tqfQueryMod(const fmtref& cls)
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
+  setupGrid(2);
 }
 
 tqfQueryMod::~tqfQueryMod() {
+  closeGrid();
   if (mRegError == 0) dosave(1);
 }
 

@@ -35,7 +35,7 @@ class tqfQueryMod final : public tqfColumnMod {
   // schema). A schema on the empty row adds a column drawing from it.
   int16_t storeText(short row, short col, const strxxx& text) override;
   bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnGrid::deleteColumn;
+  using tqfColumnMod::deleteColumn;
   bool deleteRow(short row) override;
   void setExtraText(const strxxx& text);
   std::string extraText();

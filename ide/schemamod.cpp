@@ -36,10 +36,11 @@ tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
   short err = 0;
   mFmt = std::make_unique<schemafmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  setcell(1, kColName);
+  setupGrid(kColName);
 }
 
 tqfSchemaMod::~tqfSchemaMod() {
+  closeGrid();
   if (mRegError == 0) dosave(1);
 }
 

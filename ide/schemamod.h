@@ -45,7 +45,7 @@ class tqfSchemaMod final : public tqfColumnMod {
   // no nulls) to its next value.
   void turnChoice(short row, short col) override;
   bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnGrid::deleteColumn;
+  using tqfColumnMod::deleteColumn;
   bool deleteRow(short row) override;
   bool textcell(short row, short col) override;
   std::string headline() override { return serverTableName(); }

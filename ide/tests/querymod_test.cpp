@@ -189,7 +189,7 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
   qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
-  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  editor->grid()->mouse(editor->grid()->hwnd(), kWMrButtonDown, nullptr, &at, 1);
   tqfSchemaMod* opened = tqfSchemaMod::find(from);
   EXPECT_NE(opened, nullptr) << "the schema's editor opened";
   delete opened;
