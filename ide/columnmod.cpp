@@ -429,10 +429,14 @@ void tqfColumnGrid::setCurrentControl() {
   if (mClosing) return;
   tqfld* was = mControl;
   const auto item = static_cast<short>(currentRow - 1);
-  const bool text = currentRow > fixedRows && currentCol > fixedCols && mEdit != nullptr &&
-                    mEditor->textcell(item, static_cast<short>(currentCol));
-  mControl = text ? mEdit : nullptr;
-  if (mEdit != nullptr) mEdit->setReadOnly(mEditor->isreadonly());
+  const auto column = static_cast<short>(currentCol);
+  const bool cell = currentRow > fixedRows && currentCol > fixedCols;
+  int32_t shown = 0;
+  if (cell && mEdit != nullptr && mEditor->textcell(item, column)) mControl = mEdit;
+  else if (cell && mDroplist != nullptr && !mEditor->choices(item, column, shown).empty()) mControl = mDroplist;
+  else mControl = nullptr;
+  for (tqfld* c : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mDroplist)})
+    if (c != nullptr) c->setReadOnly(mEditor->isreadonly());
   if (was == mControl) return;
   if (was != nullptr && was->haswindow()) was->setVisible(0);
   const bool focused = smCurField != nullptr && (smCurField == was || smCurField == this);
@@ -441,6 +445,16 @@ void tqfColumnGrid::setCurrentControl() {
 }
 
 void tqfColumnGrid::setControlData() {
+  if (mControl != nullptr && mControl == mDroplist) {
+    int32_t shown = 0;
+    std::string lines;
+    for (const std::string& line : mEditor->choices(static_cast<short>(currentRow - 1), static_cast<short>(currentCol), shown))
+      lines += (lines.empty() ? "" : "\r") + line;
+    mDroplist->setLines(lines);
+    mDroplist->setListCurLine(shown);
+    mLoadedLine = shown;
+    return;
+  }
   if (mControl != mEdit || mEdit == nullptr) return;
   fldval v;
   getCellData(currentRow, currentCol, v);
@@ -451,8 +465,9 @@ void tqfColumnGrid::setControlData() {
 }
 
 bool tqfColumnGrid::validateAndStoreCellData(bool showMessage) {
-  if (mClosing || mUpdating || !setupDone || mControl == nullptr || mControl != mEdit || !mEdit->loaded) return true;
-  if (mEditor->isreadonly()) return true;
+  if (mClosing || mUpdating || !setupDone || mControl == nullptr || mEditor->isreadonly()) return true;
+  if (mControl == mDroplist) return storePicked(showMessage);
+  if (mControl != mEdit || !mEdit->loaded) return true;
   fldval v;
   mEdit->getData(v);
   str255 typed;
@@ -468,6 +483,21 @@ bool tqfColumnGrid::validateAndStoreCellData(bool showMessage) {
     return false;
   }
   calculateGridRows();
+  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+  return true;
+}
+
+bool tqfColumnGrid::storePicked(bool showMessage) {
+  const int32_t line = mDroplist->curline();
+  if (line < 1 || line == mLoadedLine) return true;
+  mStoring = true;
+  const int16_t err = mEditor->storeChoice(static_cast<short>(currentRow - 1), static_cast<short>(currentCol), line);
+  mStoring = false;
+  if (err >= 100) {
+    if (showMessage) mEditor->tell(err);
+    return false;
+  }
+  mLoadedLine = line;
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
   return true;
 }
@@ -495,11 +525,11 @@ intptr_t tqfColumnGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
       c.insertafter = lastchild();
       mDroplist = new tqfColumnGridDroplist(&c, this);
       if (!mDroplist->setup(&c)) delete mDroplist, mDroplist = nullptr;
-      else makecontrol(mDroplist);
+      else makecontrol(mDroplist)->setdroplines(kPopupLines);
       c.insertafter = lastchild();
       mCombo = new tqfColumnGridComboBox(&c, this);
       if (!mCombo->setup(&c)) delete mCombo, mCombo = nullptr;
-      else makecontrol(mCombo);
+      else makecontrol(mCombo)->setdroplines(kPopupLines);
       return 0;
     }
     case kGridCellChanged:

@@ -99,7 +99,9 @@ class tqfColumnGrid : public tqfStringGrid {
   tqfColumnGridEdit* edit() const { return mEdit; }
   tqfColumnGridDroplist* droplist() const { return mDroplist; }
   tqfColumnGridComboBox* combo() const { return mCombo; }
-  // The control of the current cell (null: a choice cell, none).
+  // The control of the current cell: the edit on a text cell, the drop
+  // list on a choice cell with lines (null: a choice turned by the space
+  // bar).
   tqfld* control() const { return mControl; }
   void setCurrentControl();
   void setControlData();
@@ -140,6 +142,8 @@ class tqfColumnGrid : public tqfStringGrid {
 
  private:
   qpoint dragpoint(const FLDdragDrop* drag) const;
+  // The drop list's line picked stored, when it is another.
+  bool storePicked(bool showMessage);
   template <class C>
   C* makecontrol(C* made);
   tqfColumnMod* mEditor;
@@ -149,6 +153,8 @@ class tqfColumnGrid : public tqfStringGrid {
   tqfld* mControl = nullptr;
   bool mUpdating = false, mStoring = false, mFeedbackPainting = false, mClosing = false, mPainting = false;
   short mDragSource = 0, mDropPosition = 0, mFeedback = 0;
+  // The drop list's line when it was loaded.
+  int32_t mLoadedLine = 0;
 };
 
 // The editor's window around the grid: what each cell shows and does
@@ -177,6 +183,11 @@ class tqfColumnMod : public tqfFmtref {
   // Stores a typed cell: 0 or the message that refuses it.
   virtual int16_t storeText(short row, short col, const strxxx& text) = 0;
   virtual void turnChoice(short, short) {}
+  // The lines a choice cell picks from in the grid's drop list, with the
+  // line it shows (none: the cell takes no control), and a line picked
+  // stored: 0 or the message that refuses it.
+  virtual std::vector<std::string> choices(short, short, int32_t&) { return {}; }
+  virtual int16_t storeChoice(short, short, int32_t) { return 0; }
   virtual bool deleteRow(short row) = 0;
   // The most rows the grid shows (the empty row included).
   virtual short mostrows() { return 32000; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -328,7 +329,7 @@ namespace {
 
 // The editor drawn by its grid: the headings and row numbers, the cells
 // of each column, the current text cell in its edit control, the empty
-// row last; then a choice cell current (framed, no control) and a drop's
+// row last; then a choice cell current in the drop list and a drop's
 // place marked on its row's number.
 TEST_F(SchemaClassEditor, TheGridIsDrawnWithItsControl) {
   using E = tqfSchemaMod;
@@ -347,7 +348,7 @@ TEST_F(SchemaClassEditor, TheGridIsDrawnWithItsControl) {
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "schema_class_editor", golden::tolerance{8, 80}));
   editor->setcell(1, E::kColType);
-  EXPECT_EQ(grid->control(), nullptr) << "a choice cell takes no control";
+  EXPECT_EQ(grid->control(), grid->droplist()) << "a choice cell picks from the drop list";
   const qrect r = editor->cellrect(3, E::kColNumber);
   qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
   ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&at), 1));
@@ -379,6 +380,40 @@ TEST_F(SchemaClassEditor, ARefusedCellKeepsTheCellCurrent) {
   EXPECT_EQ(editor->col(), E::kColDetail) << "the length 0 is refused";
   EXPECT_EQ(svc.shown, (std::vector<int32_t>{14256}));
   EXPECT_NE(editor->celltext(1, E::kColDetail), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A choice cell's drop list holds its column's lines with the cell's own
+// current; the line picked is stored when the cell is left. A cell with
+// no lines (the subtype of a boolean) takes no control.
+TEST_F(SchemaClassEditor, AChoiceCellPicksFromItsDropList) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColNoNulls);
+  tqfColumnGridDroplist* list = grid->droplist();
+  ASSERT_EQ(grid->control(), list);
+  EXPECT_EQ(list->linecount(), 2);
+  EXPECT_EQ(list->curline(), 1) << "no";
+  list->setListCurLine(2);
+  press(grid, vkLeft);
+  EXPECT_EQ(editor->celltext(1, E::kColNoNulls), "Yes");
+  editor->setcell(1, E::kColType);
+  ASSERT_EQ(grid->control(), list);
+  EXPECT_EQ(list->getLine(list->curline()), "Character");
+  int32_t shown = 0;
+  const std::vector<std::string> types = editor->choices(1, E::kColType, shown);
+  const auto boolean = std::find(types.begin(), types.end(), "Boolean");
+  ASSERT_NE(boolean, types.end());
+  list->setListCurLine(static_cast<int32_t>(boolean - types.begin()) + 1);
+  press(grid, vkRight);
+  EXPECT_EQ(editor->celltext(1, E::kColType), "Boolean");
+  EXPECT_EQ(editor->col(), E::kColDetail);
+  EXPECT_EQ(grid->control(), nullptr) << "a boolean has no subtypes";
 }
 
 }  // namespace
