@@ -40,6 +40,7 @@ class tqfQueryMod final : public tqfColumnMod {
   void setExtraText(const strxxx& text);
   std::string extraText();
   std::string headline() override { return extraText(); }
+  std::string heading(short col) override;
   // Columns of schema class schema dropped before column position (past
   // the last: at the end), in the order given; none given: one column
   // naming only the schema. A schema of another library is named with its
