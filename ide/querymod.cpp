@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kTitle = 16200;
+constexpr int32_t kTitle = 16200, kFirstHeading = 16201;
 constexpr int16_t kErrNoColumn = 4062;
 // The question after a column a drop could not insert.
 constexpr int32_t kResGoOn = 16219;
@@ -39,11 +39,15 @@ tqfQueryMod::tqfQueryMod(const fmtref& cls)
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
+  setupGrid(2);
 }
 
 tqfQueryMod::~tqfQueryMod() {
+  closeGrid();
   if (mRegError == 0) dosave(1);
 }
+
+std::string tqfQueryMod::heading(short col) { return resourcetext(kFirstHeading + col - kColSchema); }
 
 int16_t tqfQueryMod::open(const fmtref& cls) { return openclasseditor<tqfQueryMod>(cls); }
 

@@ -35,11 +35,12 @@ class tqfQueryMod final : public tqfColumnMod {
   // schema). A schema on the empty row adds a column drawing from it.
   int16_t storeText(short row, short col, const strxxx& text) override;
   bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnGrid::deleteColumn;
+  using tqfColumnMod::deleteColumn;
   bool deleteRow(short row) override;
   void setExtraText(const strxxx& text);
   std::string extraText();
   std::string headline() override { return extraText(); }
+  std::string heading(short col) override;
   // Columns of schema class schema dropped before column position (past
   // the last: at the end), in the order given; none given: one column
   // naming only the schema. A schema of another library is named with its

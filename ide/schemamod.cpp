@@ -36,10 +36,11 @@ tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
   short err = 0;
   mFmt = std::make_unique<schemafmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  setcell(1, kColName);
+  setupGrid(kColName);
 }
 
 tqfSchemaMod::~tqfSchemaMod() {
+  closeGrid();
   if (mRegError == 0) dosave(1);
 }
 
@@ -137,13 +138,7 @@ int16_t tqfSchemaMod::storeText(short row, short col, const strxxx& typed) {
 
 void tqfSchemaMod::turnChoice(short row, short col) {
   if (mReadOnly || row < 1 || row > columncount()) return;
-  mFmt->setColumnNumber(row);
-  ffttype type = 0;
-  short subtype = 0;
-  mFmt->getDataType(type, subtype);
-  finfotype info;
-  info.type = type;
-  info.subtype = subtype;
+  const finfotype info = columntype(row);
   const short line = datatypes::typeline(info);
   switch (col) {
     case kColType: {
@@ -168,6 +163,66 @@ void tqfSchemaMod::turnChoice(short row, short col) {
     default: break;
   }
   redraw();
+}
+
+finfotype tqfSchemaMod::columntype(short row) {
+  mFmt->setColumnNumber(row);
+  ffttype type = 0;
+  short subtype = 0;
+  mFmt->getDataType(type, subtype);
+  finfotype info;
+  info.type = type;
+  info.subtype = subtype;
+  return info;
+}
+
+std::vector<std::string> tqfSchemaMod::choices(short row, short col, int32_t& current) {
+  current = 0;
+  if (row < 1 || row > columncount()) return {};
+  const finfotype info = columntype(row);
+  const short line = datatypes::typeline(info);
+  std::vector<std::string> lines;
+  str255 text;
+  switch (col) {
+    case kColType:
+      // The field reference line is not one a column takes.
+      for (short n = 1; n < datatypes::kTypeLines; ++n) datatypes::typetext(n, text), lines.push_back(platformtext(text));
+      current = line;
+      break;
+    case kColDetail: {
+      const short most = line == datatypes::kLineNumber ? datatypes::kNumberLines
+                         : line == datatypes::kLineDate ? datatypes::kDateLines
+                                                        : 0;
+      for (short n = 1; n <= most; ++n) datatypes::subtypetext(line, n, text), lines.push_back(platformtext(text));
+      current = most != 0 ? datatypes::subtypeline(info) : 0;
+      break;
+    }
+    case kColPrimary:
+    case kColNoNulls:
+      lines = {resourcetext(kNo), resourcetext(kYes)};
+      current = (col == kColPrimary ? mFmt->isPrimaryKey() : mFmt->noNulls()) ? 2 : 1;
+      break;
+    default: break;
+  }
+  return lines;
+}
+
+int16_t tqfSchemaMod::storeChoice(short row, short col, int32_t line) {
+  int32_t current = 0;
+  const auto lines = choices(row, col, current);
+  if (mReadOnly || line < 1 || line > static_cast<int32_t>(lines.size())) return 0;
+  if (col == kColType || col == kColDetail) {
+    const finfotype info = columntype(row);
+    const finfotype now = col == kColType ? datatypes::finfofromlines(static_cast<short>(line), 1, 0)
+                                          : datatypes::finfofromlines(datatypes::typeline(info), static_cast<short>(line), 0);
+    mFmt->setDataType(now.type, now.subtype);
+  } else if (col == kColPrimary) {
+    mFmt->setPrimaryKey(line == 2 ? 1 : 0);
+  } else if (col == kColNoNulls) {
+    mFmt->setNoNulls(line == 2 ? 1 : 0);
+  }
+  redraw();
+  return 0;
 }
 
 bool tqfSchemaMod::deleteRow(short row) {

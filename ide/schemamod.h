@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/text/strxxx.h"
 #include "ide/columnmod.h"
 
@@ -44,8 +46,12 @@ class tqfSchemaMod final : public tqfColumnMod {
   // Turns a choice cell (type, subtype of numbers and dates, primary key,
   // no nulls) to its next value.
   void turnChoice(short row, short col) override;
+  // The drop list's lines of a choice cell: the types, the subtypes of a
+  // number or date, no and yes for the two flags; a line picked is stored.
+  std::vector<std::string> choices(short row, short col, int32_t& current) override;
+  int16_t storeChoice(short row, short col, int32_t line) override;
   bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnGrid::deleteColumn;
+  using tqfColumnMod::deleteColumn;
   bool deleteRow(short row) override;
   bool textcell(short row, short col) override;
   std::string headline() override { return serverTableName(); }
@@ -76,6 +82,8 @@ class tqfSchemaMod final : public tqfColumnMod {
   void reloaded() override;
 
  private:
+  // Column row's type and subtype (it becomes the class's current one).
+  finfotype columntype(short row);
   int16_t movecolumn(short n, short position);
   int16_t copycolumn(tqfSchemaMod* source, short n, short position);
   std::unique_ptr<schemafmt> mFmt;

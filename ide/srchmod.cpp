@@ -31,9 +31,11 @@ tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, cfgSearchClass
   short err = 0;
   mFmt = std::make_unique<srchfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
+  setupGrid(2);
 }
 
 tqfMsrchmod::~tqfMsrchmod() {
+  closeGrid();
   if (mRegError == 0) dosave(1);
 }
 

@@ -16,6 +16,9 @@
 #include "library/classdir.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "ide/tests/editorfx.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
@@ -189,13 +192,35 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
   qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
-  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  editor->grid()->mouse(editor->grid()->hwnd(), kWMrButtonDown, nullptr, &at, 1);
   tqfSchemaMod* opened = tqfSchemaMod::find(from);
   EXPECT_NE(opened, nullptr) << "the schema's editor opened";
   delete opened;
   ASSERT_EQ(editor->buildContextMenu(menu, 0), 1);
   EXPECT_EQ(menu.countlines(0), 1) << "only the window's setup";
   menu.close(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The query editor drawn by its grid: its columns drawn from the schema
+// with an alias, the extra text above the grid, the current text cell in
+// its edit control on the empty row.
+TEST_F(QueryClassEditor, TheGridIsDrawn) {
+  using E = tqfQueryMod;
+  ASSERT_EQ(editor->storeText(1, E::kColSchema, s("sContact")), 0);
+  ASSERT_EQ(editor->storeText(1, E::kColColumn, s("name")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColSchema, s("sContact")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColColumn, s("city")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColAlias, s("town")), 0);
+  editor->setExtraText(s("order by name"));
+  editor->setcell(3, E::kColSchema);
+  ASSERT_NE(editor->grid(), nullptr);
+  EXPECT_EQ(editor->grid()->control(), editor->grid()->edit());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "query_class_editor", golden::tolerance{8, 80}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "ide/tests/editorfx.h"
 #include "sql/schemafmt.h"
 
@@ -76,18 +80,22 @@ TEST_F(SchemaClassEditor, ColumnsAreMadeInTheirCells) {
 }
 
 TEST_F(SchemaClassEditor, TypingMakesAndDeletesColumns) {
-  typed(editor, "id");
-  EXPECT_TRUE(press(editor, vkReturn));
-  typed(editor, "city");
-  EXPECT_TRUE(press(editor, vkReturn));
+  // Typing on the grid goes into its edit control, Return stores it.
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  typed(grid, "id");
+  ASSERT_EQ(grid->control(), grid->edit());
+  EXPECT_TRUE(press(grid->edit(), vkReturn));
+  typed(grid, "city");
+  EXPECT_TRUE(press(grid, vkReturn));
   ASSERT_EQ(editor->columncount(), 2);
   EXPECT_EQ(editor->celltext(2, tqfSchemaMod::kColName), "city");
   // A click on the first row's name, then delete.
   const qrect cell = editor->cellrect(1, tqfSchemaMod::kColName);
   qpoint at{cell.top + 3, cell.left + 5};
-  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  grid->mouse(grid->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->row(), 1);
-  EXPECT_TRUE(press(editor, vkDelete));
+  EXPECT_TRUE(press(grid, vkDelete));
   EXPECT_EQ(editor->columncount(), 1);
   EXPECT_EQ(editor->celltext(1, tqfSchemaMod::kColName), "city");
 }
@@ -159,43 +167,45 @@ namespace {
 TEST_F(SchemaClassEditor, ARowDraggedByItsNumberDropsBeforeTheRowUnderThePointer) {
   using E = tqfSchemaMod;
   for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
   const auto inside = [&](short row, short col) {
     const qrect r = editor->cellrect(row, col);
     return qpoint{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
   };
   const auto send = [&](unsigned long code, const void* arg) {
-    return editor->dragDrop(editor->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
+    return grid->dragDrop(grid->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
   };
   qpoint at = inside(3, E::kColName);
   EXPECT_FALSE(send(kDragMayStart, &at)) << "not from a cell";
   at = inside(3, E::kColNumber);
   ASSERT_TRUE(send(kDragMayStart, &at));
-  EXPECT_EQ(editor->dragSource(), 3);
+  EXPECT_EQ(grid->dragSource(), 3);
   FLDdragDrop drag;
-  drag.sourcefield = editor;
+  drag.sourcefield = grid;
   ASSERT_TRUE(send(kDragSetType, &drag));
   str255 carried;
   drag.getDragValue(0).getchar(carried, 0);
   EXPECT_EQ(std::string(carried.view()), "sContact.city");
   const auto over = [&](short row) {
     qpoint p = inside(row, E::kColDesc);
-    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &p);
+    WNDmapWindowPoint(grid->hwnd(), kHWNDscreen, &p);
     drag.current = p;
     return send(kDragCanDrop, &drag);
   };
   EXPECT_FALSE(over(3)) << "onto itself";
   EXPECT_TRUE(over(4)) << "the empty row";
-  EXPECT_EQ(editor->dropPosition(), 4);
+  EXPECT_EQ(grid->dropPosition(), 4);
   ASSERT_TRUE(over(1));
   ASSERT_TRUE(send(kDragShowFrame, &drag));
-  EXPECT_EQ(editor->feedbackRow(), 1);
+  EXPECT_EQ(grid->feedbackRow(), 1);
   ASSERT_TRUE(send(kDragHideFrame, &drag));
-  EXPECT_EQ(editor->feedbackRow(), 0);
+  EXPECT_EQ(grid->feedbackRow(), 0);
   ASSERT_TRUE(send(kDragDrop, &drag));
   std::vector<std::string> names;
   for (short n = 1; n <= editor->columncount(); ++n) names.push_back(editor->celltext(n, E::kColName));
   EXPECT_EQ(names, (std::vector<std::string>{"city", "id", "name"}));
-  EXPECT_EQ(editor->dragSource(), 0);
+  EXPECT_EQ(grid->dragSource(), 0);
   editor->setreadonly(true);
   at = inside(2, E::kColNumber);
   ASSERT_TRUE(send(kDragMayStart, &at));
@@ -225,7 +235,7 @@ TEST_F(SchemaClassEditor, TheContextMenuDeletesTheColumnUnderThePress) {
   menutest::push(menutest::key(SDLK_RETURN));
   const qrect r = editor->cellrect(2, E::kColDesc);
   qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
-  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  editor->grid()->mouse(editor->grid()->hwnd(), kWMrButtonDown, nullptr, &at, 1);
   EXPECT_EQ(svc.asked, (std::vector<int32_t>{14255}));
   ASSERT_EQ(editor->columncount(), 1);
   EXPECT_EQ(editor->celltext(1, E::kColName), "id");
@@ -311,6 +321,99 @@ TEST_F(SchemaClassEditor, TheReadOnlySwitchStopsChanges) {
   EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
   ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
   EXPECT_EQ(editor->columncount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor drawn by its grid: the headings and row numbers, the cells
+// of each column, the current text cell in its edit control, the empty
+// row last; then a choice cell current in the drop list and a drop's
+// place marked on its row's number.
+TEST_F(SchemaClassEditor, TheGridIsDrawnWithItsControl) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeText(2, E::kColDetail, s("40")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColDesc, s("the contact's name")), 0);
+  editor->turnChoice(1, E::kColPrimary);
+  editor->setServerTableName(s("contacts"));
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColName);
+  ASSERT_EQ(grid->control(), grid->edit());
+  EXPECT_EQ(grid->rowcount(), 5) << "the heading, three columns and the empty row";
+  EXPECT_EQ(grid->cell(5, E::kColNumber), "") << "the empty row has no number";
+  EXPECT_EQ(grid->cell(3, E::kColNumber), "2");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "schema_class_editor", golden::tolerance{8, 80}));
+  editor->setcell(1, E::kColType);
+  EXPECT_EQ(grid->control(), grid->droplist()) << "a choice cell picks from the drop list";
+  const qrect r = editor->cellrect(3, E::kColNumber);
+  qpoint at{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&at), 1));
+  FLDdragDrop drag;
+  drag.sourcefield = grid;
+  qpoint p{static_cast<int16_t>(editor->cellrect(1, E::kColDesc).top + 5),
+           static_cast<int16_t>(editor->cellrect(1, E::kColDesc).left + 5)};
+  WNDmapWindowPoint(grid->hwnd(), kHWNDscreen, &p);
+  drag.current = p;
+  ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragShowFrame, reinterpret_cast<unsigned long>(&drag), 1));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "schema_class_editor_drop",
+                              golden::tolerance{8, 80}));
+  grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1);
+}
+
+// Typing refused by its column's check keeps the cell current with the
+// text typed; the class is unchanged.
+TEST_F(SchemaClassEditor, ARefusedCellKeepsTheCellCurrent) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColDetail);
+  ASSERT_EQ(grid->control(), grid->edit());
+  typed(grid, "0");
+  press(grid->edit(), vkTab);
+  EXPECT_EQ(editor->col(), E::kColDetail) << "the length 0 is refused";
+  EXPECT_EQ(svc.shown, (std::vector<int32_t>{14256}));
+  EXPECT_NE(editor->celltext(1, E::kColDetail), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// A choice cell's drop list holds its column's lines with the cell's own
+// current; the line picked is stored when the cell is left. A cell with
+// no lines (the subtype of a boolean) takes no control.
+TEST_F(SchemaClassEditor, AChoiceCellPicksFromItsDropList) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColNoNulls);
+  tqfColumnGridDroplist* list = grid->droplist();
+  ASSERT_EQ(grid->control(), list);
+  EXPECT_EQ(list->linecount(), 2);
+  EXPECT_EQ(list->curline(), 1) << "no";
+  list->setListCurLine(2);
+  press(grid, vkLeft);
+  EXPECT_EQ(editor->celltext(1, E::kColNoNulls), "Yes");
+  editor->setcell(1, E::kColType);
+  ASSERT_EQ(grid->control(), list);
+  EXPECT_EQ(list->getLine(list->curline()), "Character");
+  int32_t shown = 0;
+  const std::vector<std::string> types = editor->choices(1, E::kColType, shown);
+  const auto boolean = std::find(types.begin(), types.end(), "Boolean");
+  ASSERT_NE(boolean, types.end());
+  list->setListCurLine(static_cast<int32_t>(boolean - types.begin()) + 1);
+  press(grid, vkRight);
+  EXPECT_EQ(editor->celltext(1, E::kColType), "Boolean");
+  EXPECT_EQ(editor->col(), E::kColDetail);
+  EXPECT_EQ(grid->control(), nullptr) << "a boolean has no subtypes";
 }
 
 }  // namespace
