@@ -4,10 +4,7 @@
 
 #include "menus/recentmenu.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/util/config.h"
@@ -16,7 +13,7 @@
 #include "library/recentclasses.h"
 #include "library/tests/libfixture.h"
 #include "menus/qmenu.h"
-#include "platform/tests/tempdir.h"
+#include "menus/tests/ownsettings.h"
 
 namespace libtest {
 namespace {
@@ -122,14 +119,8 @@ TEST_F(RecentMenu, AnEntrysLineTakesNewTextAndTheLoneSeparatorGoes) {
 }
 
 TEST_F(RecentMenu, RecentFilesAreListedOnlyWhenTheSettingIsOn) {
-  // A settings store of the test's own.
-  const std::string config = maketempdir("recentmenu-config-");
-  ASSERT_FALSE(config.empty());
-  const char* const wasconfig = std::getenv("XDG_CONFIG_HOME");
-  const std::string keptconfig = wasconfig != nullptr ? wasconfig : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  CFGterminate();
-  ASSERT_EQ(CFGinitialise(), 0);
+  const ownsettings settings;
+  ASSERT_TRUE(settings.ready());
   const char* paths[] = {"/tmp/one.lbs", "/abcde/ghij/klmnopq/rstuvwx/report.lbs"};
   for (int32_t i = 0; i < 2; ++i) CFGsetConfigString(cfgRecentFiles, 1050 + i, str255(paths[i], kCsetNative));
   CFGsetConfigString(cfgRecentFiles, 1052, str255());
@@ -145,11 +136,6 @@ TEST_F(RecentMenu, RecentFilesAreListedOnlyWhenTheSettingIsOn) {
                                                 "5961:/../klmnopq/rstuvwx/report.lbs/15498"}));
   gAddRecentLibs(false);
   EXPECT_FALSE(gShowRecentLibs());
-  CFGterminate();
-  if (wasconfig != nullptr) setenv("XDG_CONFIG_HOME", keptconfig.c_str(), 1);
-  else unsetenv("XDG_CONFIG_HOME");
-  std::error_code ec;
-  std::filesystem::remove_all(config, ec);
 }
 
 TEST(RecentPaths, LongPathsLoseFoldersAfterTheFirstUntilTheyFit) {
