@@ -71,12 +71,12 @@ EXTCompItem* tqfExtCompOn<Base>::component() const {
 template <class Base>
 bool tqfExtCompOn<Base>::setup(FLDcreateStruct* create) {
   if (!Base::setup(create)) return false;
-  construct();
+  initExtObj();
   return true;
 }
 
 template <class Base>
-void tqfExtCompOn<Base>::construct() {
+void tqfExtCompOn<Base>::initExtObj() {
   EXTCompItem* item = component();
   if (mConstructed || !item || !this->hwnd()) return;
   if (!mLoaded) {

@@ -92,7 +92,8 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
                       qlist* list, const std::string& text);
 
  private:
-  void construct();
+  // Constructs the component on the field's window (message 0xe0000).
+  void initExtObj();
   // The component's objects are filed under the field's window, which the
   // field's own handling of its destruction has already let go of.
   void destruct(HWNDstruct* window);
