@@ -87,7 +87,10 @@ void hilitecancel() {
 
 // Shows the message (in the program's character set, as the dialogs draw
 // it) in a window of its own, centred, in front; the title is UTF-8.
-void openwindow(bool cancel, const std::string& text, const std::string& title) {
+// Out of sight: a message that asks for it opens its window here.
+constexpr int32_t kOutOfSight = -2000;
+
+void openwindow(bool cancel, const std::string& text, const std::string& title, bool outOfSight) {
   closewindow();
   if (!onMainThread() || !OSvideo()) return;
   WND_init();
@@ -99,7 +102,8 @@ void openwindow(bool cancel, const std::string& text, const std::string& title) 
   auto* w = new tqwnd(nullptr, qrect{0, 0, kHeight - 1, kWidth - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
   w->gnum = kWorkWindow;
   w->settitle(title);
-  w->centreWindow();
+  if (outOfSight) w->window()->move(kOutOfSight, kOutOfSight);
+  else w->centreWindow();
   qrect client{0, 0, kHeight - 1, kWidth - 1};
   sView.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sView.proc, &client, nullptr);
   sView.window = w;
@@ -142,6 +146,10 @@ struct workstate {
   uint32_t lastFrame = 0;
   int32_t position = 0;  // of the progress bar
   int32_t savedLength = -1;  // the message's length before the reorganisation's suffix
+  uint32_t created = 0;
+  bool waiting = false;     // the window waits for the delay to pass
+  bool outOfSight = false;  // the message asked for the window out of sight
+  std::string windowTitle;  // UTF-8, for the window when it opens late
 };
 
 constexpr int32_t kResKinds = 2900;
@@ -301,29 +309,66 @@ std::string workcounttext(int64_t count) {
   return std::string(kCountDigits - digits.size(), ' ') + digits;
 }
 
+namespace {
+
+// A message beginning with the bytes 1 and 2 (and more) keeps its window
+// out of sight; the two bytes are not shown.
+constexpr char kOutOfSightMark[] = "\x01\x02";
+
+// Opens the window once the delay has passed (the state is unlocked).
+void showifdue() {
+  bool cancel = false, count = false, outOfSight = false;
+  std::string text, title;
+  int32_t most = 0;
+  {
+    std::lock_guard<std::mutex> g(sWorkLock);
+    if (!sWork.shown || !sWork.waiting) return;
+    if (nowtick() - sWork.created < static_cast<uint32_t>(sWork.animation.delay)) return;
+    sWork.waiting = false;
+    cancel = sWork.breakAllowed;
+    count = sWork.hasCount;
+    outOfSight = sWork.outOfSight;
+    text = sWork.text;
+    title = sWork.windowTitle;
+    most = sWork.animation.progressMax;
+  }
+  openwindow(cancel, text, title, outOfSight);
+  repaintwindow(text, count ? workcounttext(0) : std::string(), 0, most);
+}
+
+}  // namespace
+
 void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, const strxxx* title, uchar count) {
-  workanimation animation = workparsespec(textof(title));
+  const workanimation animation = workparsespec(textof(title));
   const str255 shownTitle(animation.title.c_str(), kCsetNative);
+  std::string message = textof(text);
+  const bool outOfSight = message.size() > 2 && message.compare(0, 2, kOutOfSightMark) == 0;
+  if (outOfSight) message.erase(0, 2);
   {
     std::lock_guard<std::mutex> g(sWorkLock);
     sWork = workstate{};
     sWork.shown = true;
     sWork.message = messageNumber;
     sWork.breakAllowed = breakAllowed != 0;
-    sWork.text = textof(text);
+    sWork.text = message;
     sWork.title = animation.title;
     sWork.animation = animation;
     sWork.hasCount = count != 0;
-    sWork.lastFrame = nowtick();
+    sWork.created = nowtick();
+    sWork.lastFrame = sWork.created;
+    sWork.waiting = true;
+    sWork.outOfSight = outOfSight;
+    sWork.windowTitle = utf8of(title == nullptr ? nullptr : &shownTitle);
   }
   // A new working message forgets a break seen before it (the break test's
   // state is the main thread's).
   if (onMainThread()) cancdone = 0;
-  openwindow(breakAllowed != 0, textof(text), utf8of(title == nullptr ? nullptr : &shownTitle));
-  repaintwindow(textof(text), count != 0 ? workcounttext(0) : std::string(), 0, animation.progressMax);
+  closewindow();
+  showifdue();
 }
 
 int32_t workcount(int32_t n, uchar add, uchar step) {
+  showifdue();
   std::string message, shown;
   int32_t position = 0, most = 0, error = 0;
   {
@@ -352,6 +397,7 @@ int32_t workcount(int32_t n, uchar add, uchar step) {
 }
 
 void workinv() {
+  showifdue();
   std::lock_guard<std::mutex> g(sWorkLock);
   if (!sWork.shown) return;
   const int32_t frames = sWork.animation.frames();
@@ -373,6 +419,7 @@ void workforceredraw() {
 }
 
 void workReorgInfo(int32_t i, int32_t n, const strxxx& text) {
+  showifdue();
   std::string message, shown;
   int32_t position = 0, most = 0;
   {
@@ -410,6 +457,7 @@ workdisplay workdisplayed() {
   d.progressMax = sWork.animation.progressMax;
   d.error = sWork.animation.error;
   d.hasCount = sWork.hasCount;
+  d.visible = sWork.shown && !sWork.waiting;
   return d;
 }
 
@@ -419,7 +467,9 @@ void worktext(const strxxx& text, const strxxx* title) {
     if (!sWork.shown) return;
     sWork.text = textof(&text);
     sWork.title = textof(title);
+    sWork.windowTitle = utf8of(title);
   }
+  showifdue();
   redrawwindow(textof(&text), utf8of(title));
 }
 

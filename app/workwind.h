@@ -88,5 +88,6 @@ struct workdisplay {
   int32_t progressMax = 0;
   int32_t error = 0;
   bool hasCount = false;
+  bool visible = false;  // false while the delay has not passed
 };
 workdisplay workdisplayed();

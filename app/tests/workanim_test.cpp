@@ -141,6 +141,25 @@ TEST_F(WorkAnimation, ReorganisationInformationReplacesItsOwnSuffix) {
   EXPECT_EQ(worktextshown(), "Checking");
 }
 
+TEST_F(WorkAnimation, TheWindowWaitsForItsDelay) {
+  open("Later/5100,5101;10;0;100000");
+  EXPECT_FALSE(workdisplayed().visible);
+  workinc(1, 1, 1);
+  EXPECT_FALSE(workdisplayed().visible) << "the delay has not passed";
+  open("Now/5100,5101;10;0;0");
+  EXPECT_TRUE(workdisplayed().visible);
+}
+
+TEST_F(WorkAnimation, AMessageMarkedOutOfSightLosesItsMark) {
+  str255 text("\x01\x02Hidden", kCsetNative);
+  workwind(nullptr, 0, 0, 0, &text, 0, 0, nullptr);
+  EXPECT_EQ(worktextshown(), "Hidden");
+  // Two bytes alone are a message, not a mark.
+  str255 two("\x01\x02", kCsetNative);
+  workwind(nullptr, 0, 0, 0, &two, 0, 0, nullptr);
+  EXPECT_EQ(worktextshown(), "\x01\x02");
+}
+
 TEST_F(WorkAnimation, ANewWorkingMessageStartsAfresh) {
   open("First/5100,5200");
   workinc(4, 1, 0);
