@@ -6,7 +6,6 @@
 #include "fields/tqfextcomp.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <set>
 
@@ -443,7 +442,7 @@ tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, con
     }
   }
   placewindow();
-  initExtObj();
+  construct();
 }
 
 tqfBaseExtcomp::~tqfBaseExtcomp() {
@@ -503,7 +502,7 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   return answer;
 }
 
-void tqfBaseExtcomp::initExtObj() {
+void tqfBaseExtcomp::construct() {
   EXTCompItem* item = component();
   if (!item || !mWindow) return;
   if (!item->load()) return;
@@ -618,9 +617,6 @@ bool tqfBaseExtcomp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
   if (message == static_cast<int32_t>(kWMpaint)) return paintwindow();
-  bool answered = false;
-  const intptr_t answer = stdWndProc(message, wParam, lParam, answered);
-  if (answered) return answer;
   return static_cast<intptr_t>(WNDsendMessage(mWindow, static_cast<unsigned>(message),
                                               static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
 }
@@ -673,126 +669,13 @@ void tqfBaseExtcomp::udVisChanged() {
 }
 
 void tqfBaseExtcomp::setFocus() {
-  fieldAction(kCompFieldEvent, kCompGotFocus);
+  callcomponent(kCompFieldEvent, kCompGotFocus, 0);
   tqfld::setFocus();
 }
 
 void tqfBaseExtcomp::killFocus() {
-  fieldAction(kCompFieldEvent, kCompLostFocus);
+  callcomponent(kCompFieldEvent, kCompLostFocus, 0);
   tqfld::killFocus();
-}
-
-intptr_t tqfBaseExtcomp::stdWndProc(int32_t message, intptr_t wParam, intptr_t lParam, bool& answered) {
-  answered = component() != nullptr && (state(2) & kState2Design) == 0;
-  if (!answered) return 0;
-  switch (message) {
-    case kMsgSetData:
-    case kMsgCmpData: return primeDataSetCmp(message, wParam, lParam);
-    case kMsgGetData: return primeDataGet(wParam, lParam);
-    case kMsgDataLen: return primeDataLen(lParam);
-    default: answered = false; return 0;
-  }
-}
-
-namespace {
-
-// The bytes a set or compare message carries, by its form.
-bool givenprimary(intptr_t form, intptr_t lParam, const uchar*& bytes, int32_t& length) {
-  if (lParam == 0) return false;
-  if (form == tqfld::kDataHandle) {
-    const handle& h = *reinterpret_cast<const handle*>(lParam);
-    bytes = h.data();
-    length = h.used();
-    return true;
-  }
-  if (form == tqfld::kDataBytes) {
-    const auto& given = *reinterpret_cast<const tqfld::FLDdataBytes*>(lParam);
-    bytes = given.bytes;
-    length = given.length;
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-intptr_t tqfBaseExtcomp::primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam) {
-  EXTCompItem* item = component();
-  const uchar* bytes = nullptr;
-  int32_t length = 0;
-  if (!item || !mWindow || !givenprimary(wParam, lParam, bytes, length)) return 0;
-  auto* value = new fldval;
-  // Characters come in the platform's set, as the field keeps its data.
-  if (mPrimaryType == kCharacter) value->setchar(kCsetPlatform, bytes, length, 0);
-  else value->setbinary(static_cast<ffttype>(mPrimaryType), bytes, length, 0);
-  EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
-  info.pushFldVal(mLoc, 1, value);
-  const uint32_t primary = message == kMsgSetData ? kCompSetPrimary : kCompComparePrimary;
-  return item->call(mWindow, primary, static_cast<uintptr_t>(wParam), lParam, &info);
-}
-
-intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
-  EXTCompItem* item = component();
-  if (!item || !mWindow || lParam == 0) return 0;
-  EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
-  const intptr_t answer = item->call(mWindow, kCompGetPrimary, static_cast<uintptr_t>(wParam), lParam, &info);
-  fldval value;
-  const bool given = info.popFldVal(mLoc, 0, value) != 0;
-  if (answer == 0 && !given) return 0;
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  if (given && value.gettype() == kCharacter) value.getchar(kCsetPlatform, p, n, lock, 0);
-  else if (given) value.getbinary(p, n, lock);
-  switch (wParam) {
-    case kDataHandle: {
-      // No value given empties the handle.
-      handle& out = *reinterpret_cast<handle*>(lParam);
-      if (!out.alloc(n)) return 0;
-      if (n > 0) std::memcpy(out.data(), p, static_cast<size_t>(n));
-      out.setused(n);
-      return 1;
-    }
-    case kDataBytes: {
-      const auto& into = *reinterpret_cast<const FLDdataBuffer*>(lParam);
-      const int32_t copied = std::clamp<int32_t>(n, 0, std::max<int32_t>(into.capacity, 0));
-      if (copied > 0) std::memcpy(into.buffer, p, static_cast<size_t>(copied));
-      if (into.length) *into.length = copied;
-      return 1;
-    }
-    case kDataValue: {
-      // A copy of the bytes: the answer's value may live in the call's
-      // records, which go with the call.
-      auto& out = *reinterpret_cast<fldval*>(lParam);
-      if (given && value.gettype() == kCharacter) out.setchar(kCsetPlatform, p, n, 0);
-      else out.setbinary(given ? value.gettype() : static_cast<ffttype>(mPrimaryType), p, n, 0);
-      return 1;
-    }
-    default: return 0;
-  }
-}
-
-intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) {
-  if (lParam == 0) return 0;
-  return callcomponent(kCompPrimaryLength, 0, lParam);
-}
-
-void tqfBaseExtcomp::primeDataChange() { callcomponent(kCompPrimaryChanged, 0, 0); }
-
-void tqfBaseExtcomp::dataChanged(uchar redraw) {
-  if (redraw && component() != nullptr) {
-    primeDataChange();
-    callcomponent(kCompFieldEvent, kCompDataChanged, 0);
-  }
-  tqfld::dataChanged(redraw);
-}
-
-intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
-
-uintptr_t tqfBaseExtcomp::extSendC(int32_t code) {
-  const uintptr_t event = componentevent(code);
-  if (event != 0) fieldAction(kCompFieldEvent, event);
-  return event;
 }
 
 uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
@@ -805,7 +688,7 @@ uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
 }
 
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  extSendC(code);
+  if (const uintptr_t event = componentevent(code)) callcomponent(kCompFieldEvent, event, 0);
   tqfld::sendc(code, key, replacement);
 }
 

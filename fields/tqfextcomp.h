@@ -97,31 +97,6 @@ class tqfBaseExtcomp : public tqfld {
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
-  // A change of the data the component keeps: the component hears it,
-  // then its event 156.
-  void dataChanged(uchar redraw) override;
-
-  // The messages every component field answers the same way: outside
-  // design the field's data messages (1046 set, 1047 get, 1048 compare,
-  // 1049 length) become the component's primary data messages. answered
-  // false for the others.
-  intptr_t stdWndProc(int32_t message, intptr_t wParam, intptr_t lParam, bool& answered);
-  // The data, in the forms the data messages carry, given to the component
-  // as a value of its primary data type (parameter 1); set or compare.
-  intptr_t primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam);
-  // The component's data (parameter 0 of its answer) into the form asked.
-  intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
-  // The length of the component's data into the 32-bit number at lParam.
-  intptr_t primeDataLen(intptr_t lParam);
-  void primeDataChange();
-  // Sends the component a message with lParam 0: its answer, 0 without one.
-  intptr_t fieldAction(uint32_t message, uintptr_t wParam);
-  // The component event a field event is sent as (0: none is), sent.
-  uintptr_t extSendC(int32_t code);
-  // The type the field's data has for the component: binary, or
-  // characters.
-  int32_t primaryType() const { return mPrimaryType; }
-  void setPrimaryType(int32_t type) { mPrimaryType = type; }
 
   // The field's own attributes (456 and 457 its enterable flags, 861 and
   // 862 its library and component names, 956 the events enabled for it),
@@ -169,7 +144,6 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompAfter = 116;
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
-  static constexpr uintptr_t kCompDataChanged = 156;
   // The component event a field event is too (kEvAfter, kEvBefore,
   // kEvPress), 0 for a field event the component is not told of.
   static uintptr_t componentevent(int32_t code);
@@ -194,8 +168,7 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t WMControl(uintptr_t code, intptr_t lParam, bool& answered);
   // Sends the component a message for this field (0 without one).
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
-  // Constructs the component on the field's window (message 0xe0000).
-  void initExtObj();
+  void construct();
   void destruct();
   // The field's window and its top-level host at the field's size.
   void placewindow();
@@ -212,7 +185,6 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
   uint8_t mEnterable = kEnterableBoth;
-  int32_t mPrimaryType = kBinary;
   fldval mFormEvents;  // a list, or null for none
   const void* mPalette = nullptr;
   // Takes palette (null: releases the one held, which is freed).

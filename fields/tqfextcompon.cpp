@@ -71,12 +71,12 @@ EXTCompItem* tqfExtCompOn<Base>::component() const {
 template <class Base>
 bool tqfExtCompOn<Base>::setup(FLDcreateStruct* create) {
   if (!Base::setup(create)) return false;
-  initExtObj();
+  construct();
   return true;
 }
 
 template <class Base>
-void tqfExtCompOn<Base>::initExtObj() {
+void tqfExtCompOn<Base>::construct() {
   EXTCompItem* item = component();
   if (mConstructed || !item || !this->hwnd()) return;
   if (!mLoaded) {

@@ -92,8 +92,7 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
                       qlist* list, const std::string& text);
 
  private:
-  // Constructs the component on the field's window (message 0xe0000).
-  void initExtObj();
+  void construct();
   // The component's objects are filed under the field's window, which the
   // field's own handling of its destruction has already let go of.
   void destruct(HWNDstruct* window);

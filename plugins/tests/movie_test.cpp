@@ -88,37 +88,6 @@ TEST_F(Movie, ALoadedMovieAnswersItsProperties) {
 // Steps go a frame at a time, forward and back, and stop at the ends; the
 // time read after them takes the movie back to the same frame; the play
 // actions go to the start and the end, and other actions do nothing.
-// The field's data is the component's: its length, its bytes (the movie
-// file's) and a comparison reach the component as its primary data.
-TEST_F(Movie, TheFieldsDataIsTheMoviesOwn) {
-  EXPECT_EQ(field->dataLen(), 0) << "no movie, no data";
-  handle none;
-  uchar cset = 0;
-  field->getData(none, cset);
-  EXPECT_EQ(none.used(), 0);
-  none.alloc(0);
-  load();
-  const std::vector<char> file = bytesOf(ZEMRA_TEST_MOVIE);
-  ASSERT_FALSE(file.empty());
-  EXPECT_EQ(field->dataLen(), static_cast<int32_t>(file.size()));
-  handle data;
-  field->getData(data, cset);
-  ASSERT_EQ(data.used(), static_cast<int32_t>(file.size()));
-  EXPECT_TRUE(std::equal(file.begin(), file.end(), reinterpret_cast<const char*>(data.data())));
-  data.alloc(0);
-  const auto* bytes = reinterpret_cast<const uchar*>(file.data());
-  EXPECT_FALSE(field->cmpData(kCsetNeutral, bytes, static_cast<int32_t>(file.size())));
-  EXPECT_TRUE(field->cmpData(kCsetNeutral, bytes, static_cast<int32_t>(file.size()) - 1));
-  // A value of the field's data asks for the same bytes.
-  fldval value;
-  field->getData(value);
-  uchar* p = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  value.getbinary(p, n, lock);
-  EXPECT_EQ(n, static_cast<int32_t>(file.size()));
-}
-
 TEST_F(Movie, StepsActionsAndTimesPositionTheMovie) {
   load();
   const std::vector<uint32_t> start = row();
