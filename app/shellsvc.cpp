@@ -64,16 +64,24 @@ class shellservice final : public appservice {
     if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
-  void workwind(tqfld*, uchar cancel, uchar, int32_t messageNumber, strxxx* text, int32_t, uchar noTitle,
-                strxxx* title) override {
-    workopen(cancel, messageNumber, text, noTitle ? nullptr : title);
+  // A kind names its animation in the kind table; kind 0 reads it from the
+  // title.
+  void workwind(tqfld*, uchar cancel, uchar count, int32_t messageNumber, strxxx* text, int32_t kind,
+                uchar noTitle, strxxx* title) override {
+    if (kind == 0) {
+      workopen(cancel, messageNumber, text, noTitle ? nullptr : title, count);
+      return;
+    }
+    const str255 spec(workspecforkind(kind, title, noTitle != 0).c_str(), kCsetNative);
+    workopen(cancel, messageNumber, text, &spec, count);
   }
   bool isworkwind() override { return workshown(); }
   // Cancel reaches the running method through the break test, not here:
-  // the answer is the animation's error, and no animation is read yet.
-  int32_t workinc(int32_t step, uchar, uchar) override {
-    workadvance(step);
-    return 0;
+  // the answer is the animation's error.
+  int32_t workinc(int32_t step, uchar add, uchar count) override {
+    const int32_t error = workcount(step, add, count);
+    workinv();
+    return error;
   }
   void workmess(const strxxx& text, const strxxx* title) override { worktext(text, title); }
   void workclose() override { workshut(); }

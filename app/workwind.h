@@ -20,9 +20,9 @@ class strxxx;
 
 // The shell's side of workwind, workinc, workmess and workclose
 // (core/iface/appsvc.h). text and title may be null (none).
+// The title may carry the animation's specification after its last '/'.
 void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text = nullptr,
-              const strxxx* title = nullptr);
-void workadvance(int32_t step);
+              const strxxx* title = nullptr, uchar count = 0);
 void worktext(const strxxx& text, const strxxx* title);
 void workshut();
 bool workshown();
@@ -41,3 +41,53 @@ bool workcancelrect(qrect& r);
 // Whether the Cancel button is highlighted (a break it marked was
 // reported).
 bool workcancelhilited();
+
+// The animation a working message shows, read from the text after the
+// title's last '/': "title/first,last;interval;progress maximum;delay".
+// A rejected specification keeps its error (2915-2918) and shows the
+// default animation.
+struct workanimation {
+  std::string title;
+  int32_t first = 0, last = 0;  // icon ids of the first and last frame
+  int32_t interval = 50;        // ticks between frames
+  int32_t progressMax = 0;      // 0: no progress bar
+  int32_t delay = 0;            // ticks before the window may show
+  int32_t error = 0;
+  int32_t frames() const;
+};
+workanimation workparsespec(const std::string& spec);
+// The specification of a kind of working message (its entry in the kind
+// table; kind 1 when it has none), with the given title in front, or none
+// when noTitle is set.
+std::string workspecforkind(int32_t kind, const strxxx* title, bool noTitle);
+// The count as the count field shows it: nine characters, digits at the
+// right, blank for 0.
+std::string workcounttext(int64_t count);
+
+// Count and progress: adds n to the count (or sets it), steps the progress
+// by one when step is set, and shows the count at most every 10 ticks.
+// Answers the specification's error (0: none, or no working message).
+int32_t workcount(int32_t n, uchar add, uchar step);
+// Advances the animation when its interval has passed.
+void workinv();
+void worksetprogressrange(int32_t maximum);
+// Forgets when the count was last shown, so the next count shows at once.
+void workforceredraw();
+// Appends " (text i/n)" to the message, replacing what an earlier call
+// appended; n 0 only takes the earlier suffix away.
+void workReorgInfo(int32_t i, int32_t n, const strxxx& text);
+// Whether the Cancel button is there (it is watched by the user-break test).
+bool workcancfld();
+
+// What the working message shows now, for the window and for tests.
+struct workdisplay {
+  int64_t count = 0;
+  std::string countShown;  // what the count field shows
+  int32_t frame = 0;       // the frame shown, an index from 0
+  int32_t progress = 0;    // position of the progress bar
+  int32_t progressMax = 0;
+  int32_t error = 0;
+  bool hasCount = false;
+  bool visible = false;  // false while the delay has not passed
+};
+workdisplay workdisplayed();

@@ -62,6 +62,12 @@ void copy_binary(uint8_t* address, const uint8_t* bytes, int32_t n) {
   *cell = block;
 }
 
+// The same for n characters of size bytes each: an external's counted
+// text handle.
+void copy_hstring(uint8_t* address, const uint8_t* chars, int32_t n, int16_t size) {
+  copy_binary(address, chars, n * size);
+}
+
 void textvalue(fldval& value, const uint8_t* p, int32_t n) {
   if (n > kExtMaxText) n = kExtMaxText;
   if (n <= 0 || !p) value.setchar(kCsetPlatform, nullptr, 0, 0);
@@ -171,7 +177,7 @@ int32_t fvaltoextval(fldval& value, int16_t code, int32_t max, uint8_t* address)
           return 0;
         }
         case 4: case 17: return putlength(address, all, max);
-        default: copy_binary(address, p, n); return 0;
+        default: copy_hstring(address, p, n, 1); return 0;
       }
     }
     case 5: case 6: case 7: {

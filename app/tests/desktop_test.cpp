@@ -142,6 +142,22 @@ TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {
   EXPECT_EQ(tqwnd::count(), windows);
 }
 
+// A message marked with the bytes 1 and 2 opens its window out of sight;
+// a delayed one opens none until its delay has passed.
+TEST_F(WorkMessage, AMarkedMessageIsOutOfSightAndADelayedOneWaits) {
+  const str255 hidden("\x01\x02Hidden", kCsetNative);
+  workopen(0, 0, &hidden);
+  tqwnd* w = workwindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->window()->bounds().left, -2000);
+  EXPECT_EQ(w->window()->bounds().top, -2000);
+  const str255 text("Sorting", kCsetNative);
+  const str255 later("Later/5100,5101;10;0;100000", kCsetNative);
+  workopen(0, 0, &text, &later);
+  EXPECT_EQ(workwindow(), nullptr);
+  EXPECT_TRUE(workshown());
+}
+
 // The pixel of a window's back buffer at (x, y), as 0xRRGGBB.
 uint32_t pixel(OSwindow& os, int32_t x, int32_t y) {
   cairo_surface_t* s = os.backbuffer();

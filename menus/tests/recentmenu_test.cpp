@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/util/config.h"
 #include "engine/notation/rootsvc.h"
 #include "library/classdir.h"
 #include "library/recentclasses.h"
 #include "library/tests/libfixture.h"
 #include "menus/qmenu.h"
+#include "menus/tests/ownsettings.h"
 
 namespace libtest {
 namespace {
@@ -98,6 +100,58 @@ TEST_F(RecentMenu, LinesFollowTheEntriesOldestFirst) {
   setRecmenu(kRecDelete, far);
   EXPECT_TRUE(recent().empty());
   EXPECT_EQ(view.countlines(0), own);
+}
+
+TEST_F(RecentMenu, AnEntrysLineTakesNewTextAndTheLoneSeparatorGoes) {
+  const fmtref win = add(lib.get(), "win");
+  setRecmenu(kRecDesign, win);
+  ASSERT_EQ(recent().size(), 2u);
+  const recentclass entry = recentclasses().front();
+  rm_addline(view, entry, false, str255("renamed", kCsetNative), kResRecentDesignHelp);
+  EXPECT_EQ(recent(), (std::vector<std::string>{"5900:-", "5901:renamed/15495"}));
+  // The separator stays while an entry's line follows it.
+  rm_setnums(view);
+  EXPECT_EQ(recent().size(), 2u);
+  view.delline(5901);
+  rm_setnums(view);
+  EXPECT_TRUE(recent().empty());
+  EXPECT_EQ(view.countlines(0), own);
+}
+
+TEST_F(RecentMenu, RecentFilesAreListedOnlyWhenTheSettingIsOn) {
+  const ownsettings settings;
+  ASSERT_TRUE(settings.ready());
+  const char* paths[] = {"/tmp/one.lbs", "/abcde/ghij/klmnopq/rstuvwx/report.lbs"};
+  for (int32_t i = 0; i < 2; ++i) CFGsetConfigString(cfgRecentFiles, 1050 + i, str255(paths[i], kCsetNative));
+  CFGsetConfigString(cfgRecentFiles, 1052, str255());
+  CFGsetConfigString(cfgRecentFiles, 1053, str255("/tmp/after-the-gap.lbs", kCsetNative));
+  gAddRecentLibs(false);
+  addRecentFilesToMenu(view, cfgRecentFiles, 1050, kRecentLibraryLineFirst, kRecentLibraryLineFirst + 9);
+  EXPECT_TRUE(recent().empty());
+  gAddRecentLibs(true);
+  EXPECT_TRUE(gShowRecentLibs());
+  addRecentFilesToMenu(view, cfgRecentFiles, 1050, kRecentLibraryLineFirst, kRecentLibraryLineFirst + 9);
+  // The first empty path ends the list.
+  EXPECT_EQ(recent(), (std::vector<std::string>{"0:-", "5960:/tmp/one.lbs/15498",
+                                                "5961:/../klmnopq/rstuvwx/report.lbs/15498"}));
+  gAddRecentLibs(false);
+  EXPECT_FALSE(gShowRecentLibs());
+}
+
+TEST(RecentPaths, LongPathsLoseFoldersAfterTheFirstUntilTheyFit) {
+  struct Case {
+    const char* path;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // 38 characters: two folders go (38, 32, 27), ".." shows where.
+      {"/abcde/ghij/klmnopq/rstuvwx/report.lbs", "/../klmnopq/rstuvwx/report.lbs"},
+      {"/home/short.lbs", "/home/short.lbs"},
+      {"docs/a-very-long-file-name-that-stays-whole.lbs", "docs/a-very-long-file-name-that-stays-whole.lbs"},
+      {"docs/folder/a-very-long-file-name-kept.lbs", "docs/../a-very-long-file-name-kept.lbs"},
+      {"no-separator-at-all-in-this-long-name.lbs", "no-separator-at-all-in-this-long-name.lbs"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shortrecentpath(c.path), c.shown) << c.path;
 }
 
 }  // namespace
