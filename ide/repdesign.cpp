@@ -632,11 +632,19 @@ void tqfRepDesigner::tellfieldlist() {
 void tqfRepDesigner::setshowproperty(short attribute) {
   mShowProperty = attribute;
   inval(nullptr);
+  // The bars' windows show it in their name boxes, the field list in its
+  // section lines.
+  for (const object& o : mObjects) {
+    tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : static_cast<tqfld*>(fieldof(o));
+    if (f != nullptr && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  }
+  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    tqfReportFieldList::rebuild(editor);
 }
 
 std::string tqfRepDesigner::shownText(const object& o) const {
-  if (o.section) return o.name;
-  if (mShowProperty == 0 && !o.name.empty()) return o.name;
+  // Sections show their names unless a property is shown in their place.
+  if (mShowProperty == 0 && (o.section || !o.name.empty())) return o.name;
   if (mShowProperty == 0) {
     // An object without a name shows its data name.
     locptype at;

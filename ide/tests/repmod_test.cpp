@@ -1238,11 +1238,25 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   EXPECT_EQ(std::string(text.view()), "Editor context $ident");
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_TRUE(lineof(text));
+  // The sections' name boxes too, and the field list's section lines.
+  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), std::to_string(o.ident)) << o.name;
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  const auto sectionlines = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines())
+      if (l.level == 1) out += l.text + " ";
+    return out;
+  };
+  std::string idents;
   for (const tqfRepDesigner::object& o : d->objects())
-    EXPECT_EQ(d->shownText(o), o.section ? o.name : std::to_string(o.ident)) << o.name;
+    if (o.section) idents += std::to_string(o.ident) + " ";
+  EXPECT_EQ(sectionlines(), idents + "Outside the sections ") << "the objects outside them keep their line";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(lineof(text));
   for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
+  EXPECT_EQ(sectionlines(), "Record Section Outside the sections ") << "the names again at once";
 }
 
 // The property inspector names another property for reports: an open
@@ -1259,7 +1273,7 @@ TEST_F(ReportClassEditor, AnotherContextPropertyShowsAtOnce) {
   EXPECT_EQ(designctx::property(kFmtWindow), 440) << "the other types keep theirs";
   for (const tqfRepDesigner::object& o : d->objects()) {
     if (o.section) {
-      EXPECT_EQ(d->shownText(o), o.name);
+      EXPECT_NE(d->shownText(o), o.name) << "a section shows the property too";
       continue;
     }
     const std::string left = run("set s to $clib.$classes.Invoice.$objs." + o.name + ".$left").s;
