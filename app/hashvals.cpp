@@ -22,6 +22,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "library/appfile.h"
+#include "print/tqprintrep.h"
 #include "windows/tqfwrfmt.h"
 
 namespace {
@@ -158,9 +159,10 @@ bool rtgethashval(const locptype& loc, short n, fldval& value) {
   if (listvalue(n, value)) return true;
   switch (n) {
     case 61:
+      value.setlong(gRepGetPageCount(loc));
+      return true;
     case 62:
-      // No report is being printed.
-      value.setlong(0);
+      value.setlong(gRepGetRecCount(loc));
       return true;
     case 81:
       value.setlong(qrtime::getStackEdMode() != nullptr ? 1 : 0);
@@ -228,11 +230,11 @@ bool rtgethashval(const locptype& loc, short n, fldval& value) {
   }
 }
 
-bool rtputhashval(const locptype&, short n, fldval& value) {
+bool rtputhashval(const locptype& loc, short n, fldval& value) {
   edvarstype& ed = *grtime().getEdvars();
   switch (n) {
     case 62:
-      // The record count of the report being printed: there is none.
+      gRepSetRecCount(loc, value.getlong());
       return true;
     case 101:
       threadGMvars::current().flag = value.getlong() != 0 ? 1 : 0;

@@ -33,6 +33,7 @@
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldhelps.h"
 #include "fields/bobjmake.h"
@@ -632,11 +633,19 @@ void tqfRepDesigner::tellfieldlist() {
 void tqfRepDesigner::setshowproperty(short attribute) {
   mShowProperty = attribute;
   inval(nullptr);
+  // The bars' windows show it in their name boxes, the field list in its
+  // section lines.
+  for (const object& o : mObjects) {
+    tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : static_cast<tqfld*>(fieldof(o));
+    if (f != nullptr && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  }
+  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    tqfReportFieldList::rebuild(editor);
 }
 
 std::string tqfRepDesigner::shownText(const object& o) const {
-  if (o.section) return o.name;
-  if (mShowProperty == 0 && !o.name.empty()) return o.name;
+  // Sections show their names unless a property is shown in their place.
+  if (mShowProperty == 0 && (o.section || !o.name.empty())) return o.name;
   if (mShowProperty == 0) {
     // An object without a name shows its data name.
     locptype at;
@@ -931,6 +940,50 @@ short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
   if (made == 0) return 0;
   selectmade(made);
   return made;
+}
+
+std::string tqfRepDesigner::draggedname(FLDdragDrop* drag) {
+  if (!FLDdragDrop::isValid(drag) || !(drag->state & FLDdragDrop::kNotation)) return {};
+  fldval& value = drag->getDragValue(0);
+  if (value.isnull()) return {};
+  str255 text;
+  value.getchar(text, 0);
+  return std::string(text.view());
+}
+
+bool tqfRepDesigner::maydrop(const qpoint& at) const {
+  if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return false;
+  const int32_t hit = objectat(at);
+  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return false;
+  int32_t line = 0, offset = 0;
+  lineat(at.v, line, offset);
+  return !inheritedline(line);
+}
+
+bool tqfRepDesigner::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              uchar mayRunMethods) {
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const bool ours = msg == kMsgDragDrop && (wParam == kDragCanDrop || wParam == kDragMoveFields);
+  if (!ours || draggedname(drag).empty() || !haswindow())
+    return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  // The drag's points are the screen's.
+  qpoint at = wParam == kDragCanDrop ? drag->droppoint : drag->current;
+  WNDmapWindowPoint(kHWNDscreen, this->hwnd(), &at);
+  if (wParam == kDragCanDrop) return maydrop(at);
+  const std::string name = draggedname(drag);
+  if (!maydrop(at)) return true;
+  constexpr int32_t kEntryType = 0;
+  if (drop(kEntryType, at) == 0 || mSelected.size() != 1) return true;
+  fldval given;
+  given.setchar(str255(name.c_str(), kCsetNative), 0);
+  fldval* parms[1] = {&given};
+  tqitemref item;
+  locptype loc;
+  loc.set(mClass);
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  selectedattrib(0, &item, wrobjattr::kAttData, kOpAssign, vp, result);
+  return true;
 }
 
 void tqfRepDesigner::selectmade(short made) {

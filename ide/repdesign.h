@@ -20,6 +20,7 @@
 #include "windows/wrprops.h"
 
 class appfmt;
+class FLDdragDrop;
 struct FLDeditFlags;
 class crbtype;
 class tqfPopupEditRich;
@@ -184,6 +185,12 @@ class tqfRepDesigner : public tqfld {
   // and selected, unless the point is on a bar, left of the margins or the
   // class cannot change. Its record number, 0 when none was made.
   short drop(int32_t type, const qpoint& at);
+  // A dragged data name (a notation drag, its value the name) over the
+  // paper may drop where drop makes an object and not on a line the
+  // superclass lends; the drop makes an entry object there that shows
+  // that data name.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // Selects the object of record number made alone, once the objects are
   // read again.
   void selectmade(short made);
@@ -339,6 +346,10 @@ class tqfRepDesigner : public tqfld {
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
+  // The data name a drag carries (empty: none) and whether it may drop at
+  // a point of the paper's window.
+  static std::string draggedname(FLDdragDrop* drag);
+  bool maydrop(const qpoint& at) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it. A rectangle of no size (a click)

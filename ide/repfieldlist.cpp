@@ -296,7 +296,9 @@ bool tqfReportFieldList::doLocMenu(int32_t command, size_t n) {
 
 std::string tqfReportFieldList::linetext(const tqfRepDesigner::object& o) const {
   const tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr;
-  if (shown == nullptr || o.section) return o.name;
+  if (shown == nullptr) return o.name;
+  // A section's line reads as its bar's name box does.
+  if (o.section) return shown->shownText(o);
   const fmtref& cls = shown->displayedclass();
   // The object's data name, unless the class has its editor show names.
   {

@@ -116,7 +116,8 @@ class tqfReportFieldList {
   bool mayopen(size_t n) const;
   // The text of an object's line: its data name when it has one, unless
   // the class has its editor show the objects' names (header column 19,
-  // bit 0x400); else, and for a section, its name.
+  // bit 0x400), else its name; a section's line reads as its bar's name
+  // box.
   std::string linetext(const tqfRepDesigner::object& o) const;
   tqfRepMod* mEditor = nullptr;
   std::vector<line> mLines;

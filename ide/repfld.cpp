@@ -503,8 +503,9 @@ bool tqfRepSection::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   GDItextSpecStruct spec = d->textspec();
   GDIstartText(ps->dc, &spec);
-  const repmarker& marker = d->objects()[static_cast<size_t>(i)].marker;
-  marker.paint(ps->dc, client, d->isselected(i), inherited());
+  const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+  const repmarker& marker = o.marker;
+  marker.paint(ps->dc, client, d->isselected(i), inherited(), d->shownText(o));
   GDIendText(ps->dc, &spec);
   // A narrow bar has no name box to show that it is selected: its knobs do.
   if ((marker.flags() & repmarker::kNarrow) && d->isselected(i)) drawKnobSquares(ps->dc, client, false);

@@ -127,7 +127,7 @@ std::string repmarker::summary() const {
   return out;
 }
 
-void repmarker::paint(HDCstruct* dc, const qrect& r, bool selected, bool inherited) const {
+void repmarker::paint(HDCstruct* dc, const qrect& r, bool selected, bool inherited, const std::string& shown) const {
   if (mFlags & kNarrow) {
     theme::fill(dc, qrect{r.top, r.left, r.top, r.right}, GDIresolveColor(0));
     return;
@@ -151,15 +151,12 @@ void repmarker::paint(HDCstruct* dc, const qrect& r, bool selected, bool inherit
   const qrect namebox{top, r.left + kNameLeft, bottom, r.left + kNameRight};
   theme::fill(dc, namebox, GDIresolveColor(selected ? kColourSelected : kColourFace));
   theme::frame(dc, namebox, GDIresolveColor(kColourEdge));
-  str255 name;
-  getSectionName(name);
   const bool position = mSectionType == REPfmtObjInfo::kPosition;
   const uint32_t nameColour = selected    ? kColourSelectedName
                               : inherited ? kColourSummary
                               : position  ? kColourPosition
                                           : kColourName;
-  drawtext(dc, qrect{top, r.left + kNameLeft + 3, bottom, r.left + kNameRight - 3}, std::string(name.view()),
-           nameColour);
+  drawtext(dc, qrect{top, r.left + kNameLeft + 3, bottom, r.left + kNameRight - 3}, shown, nameColour);
   drawtext(dc, qrect{r.top + 1, r.left + kSummaryLeft, r.bottom - 1, r.right - 3}, summary(),
            position ? kColourPosition : kColourSummary);
 }

@@ -62,8 +62,9 @@ class repmarker {
   int32_t printheight() const { return mPrintHeight; }
 
   // Draws the bar in r (the text font already chosen): the button, the
-  // name box (selected: the selection's colour) and the summary.
-  void paint(HDCstruct* dc, const qrect& r, bool selected, bool inherited) const;
+  // name box (selected: the selection's colour) and the summary. The name
+  // box shows shown, the section's name or the property the editor shows.
+  void paint(HDCstruct* dc, const qrect& r, bool selected, bool inherited, const std::string& shown) const;
 
  private:
   static constexpr short kPlainSection = 25;

@@ -4,6 +4,7 @@
 // device does.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/hwnd.h"
@@ -174,6 +175,9 @@ class PRIoutputScreen : public PRIoutputHDC {
   void comeForward();
   // The continuous view's selection within what the platform can draw.
   static void limitToDrawing(qprirect& r);
+  // From where the view's bar scrolls to how far: print units, the low end
+  // and one step past the high end.
+  std::pair<int32_t, int32_t> scrollReach(bool vertical) const;
   // The width of the output (print units): the widest page by its
   // horizontal pages.
   int32_t outputWidth();

@@ -99,6 +99,18 @@ qrect PRIconvRectToDC(const HDCstruct* dc, const qprirect& from) {
   return to;
 }
 
+int32_t PRIconvFromDC(const HDCstruct* dc, int32_t value, bool vertical) {
+  return sPRIconvFrom(value, dpiof(dc, vertical)) + 1;
+}
+
+void PRIconvRectFromDC(const HDCstruct* dc, const qrect& from, qprirect& to) {
+  const int32_t hdpi = dpiof(dc, false), vdpi = dpiof(dc, true);
+  to.left = sPRIconvFrom(from.left, hdpi) + 1;
+  to.right = to.left + sPRIconvFrom(from.right - from.left + 1, hdpi);
+  to.top = sPRIconvFrom(from.top, vdpi) + 1;
+  to.bottom = to.top + sPRIconvFrom(from.bottom - from.top + 1, vdpi);
+}
+
 namespace {
 
 qpen penOnDC(const HDCstruct* dc, const PRIborder& border) {

@@ -45,6 +45,10 @@ class PRIoutputHDC : public PRIoutput {
 // rectangle (its sizes converted, so that adjacent rectangles stay so).
 int32_t PRIconvToDC(const HDCstruct* dc, int32_t value, bool vertical);
 qrect PRIconvRectToDC(const HDCstruct* dc, const qprirect& from);
+// The way back: the context's pixels to print units (a pixel's unit range
+// starts one past its left edge), and a rectangle by its left and sizes.
+int32_t PRIconvFromDC(const HDCstruct* dc, int32_t value, bool vertical);
+void PRIconvRectFromDC(const HDCstruct* dc, const qrect& from, qprirect& to);
 // A border as the window layer paints it on the context: its pen in the
 // context's pixels (see initPenSize), its insets and their colour.
 WNDborderStruct PRIwindowBorder(const HDCstruct* dc, const PRIborder& border);

@@ -681,6 +681,15 @@ void limitSide(int32_t& start, int32_t& end) {
 
 }  // namespace
 
+std::pair<int32_t, int32_t> PRIoutputScreen::scrollReach(bool vertical) const {
+  HWNDstruct* wnd = mScreenFld != nullptr ? mScreenFld->hwnd() : nullptr;
+  long low = 0, high = 0, page = 0;
+  if (wnd != nullptr) WNDgetScrollRange(wnd, vertical ? 1 : 0, &low, &high, &page);
+  const int32_t step = scrollAmount(vertical);
+  // The selection is kept in the view's units, the bars at their low end.
+  return {PRIconvFromScreen(static_cast<int32_t>(low) * step), PRIconvFromScreen(static_cast<int32_t>(high + 1) * step)};
+}
+
 void PRIoutputScreen::limitToDrawing(qprirect& r) {
   limitSide(r.left, r.right);
   limitSide(r.top, r.bottom);
@@ -747,24 +756,22 @@ bool PRIoutputScreen::selectionPoint(const qpoint& point, bool start, qprirect& 
 }
 
 void PRIoutputScreen::setSelRect(const qprirect* rect) {
+  if (rect == nullptr && mDevice == kDevScreen) {
+    // Everything of the continuous view: all its scroll bars reach, from
+    // each bar's low end to one step past its high end, then limited as a
+    // drag's selection is.
+    const auto across = scrollReach(false), down = scrollReach(true);
+    const qprirect all(across.first, down.first, across.second, down.second);
+    setSelRect(&all);
+    return;
+  }
   if (rect == nullptr) {
-    // Everything: the continuous view's pages eight wide, or the page
-    // window's sheet (the first one's when none holds the selection).
-    if (mDevice == kDevScreen) {
-      int32_t w = 0;
-      for (int32_t p = 1; p <= mPageCount; ++p) {
-        qprirect b;
-        const qpripage page{1, static_cast<int16_t>(p)};
-        calcPrintBounds(&page, &b);
-        w = std::max(w, b.width());
-      }
-      mSelRect = qprirect(0, 0, kMaxHorzPages * w - 1, PRIconvFromScreen(pageBottom(mPageCount)) - 1);
-    } else {
-      if (!WNDisValid(mSelWnd)) mSelWnd = pageWindow(1);
-      qrect c{0, 0, -1, -1};
-      if (mSelWnd != nullptr) WNDgetClientRect(mSelWnd, &c);
-      PRIconvRectFromScreen(c, mSelRect);
-    }
+    // Everything of the page view: the page window's sheet (the first
+    // one's when none holds the selection).
+    if (!WNDisValid(mSelWnd)) mSelWnd = pageWindow(1);
+    qrect c{0, 0, -1, -1};
+    if (mSelWnd != nullptr) WNDgetClientRect(mSelWnd, &c);
+    PRIconvRectFromScreen(c, mSelRect);
   } else {
     // Normalised: left above right, top above bottom.
     mSelRect = qprirect(std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
@@ -839,11 +846,14 @@ std::string PRIoutputScreen::copySelection(std::vector<uint8_t>* picture) {
   HBITMAP bitmap = nullptr;
   HDCstruct* dc = nullptr;
   // The picture covers the selection where there is output: the eight
-  // page widths of the continuous view are mostly empty.
+  // page widths of the continuous view are mostly empty, and its bars
+  // reach a step past the last page.
   const int32_t left = PRIconvToScreen(mPaintArea.left), top = PRIconvToScreen(mPaintArea.top);
   const int32_t right = mDevice == kDevScreen ? std::min(PRIconvToScreen(mPaintArea.right), PRIconvToScreen(outputWidth()) - 1)
                                               : PRIconvToScreen(mPaintArea.right);
-  const int32_t width = right - left + 1, height = PRIconvToScreen(mPaintArea.bottom) - top + 1;
+  const int32_t bottom = mDevice == kDevScreen ? std::min(PRIconvToScreen(mPaintArea.bottom), pageBottom(mPageCount) - 1)
+                                               : PRIconvToScreen(mPaintArea.bottom);
+  const int32_t width = right - left + 1, height = bottom - top + 1;
   if (picture != nullptr && width > 0 && height > 0 && (bitmap = GDIcreateBitmap(width, height, 32)) != nullptr) {
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, bitmap);

@@ -116,6 +116,29 @@ bool tqprintRep::isvalid(const tqprintRep* run) {
   return run != nullptr && tqprint::isvalid(run) && (run->clientFlags & kIsReport);
 }
 
+namespace {
+tqprintRep* countedrun(const locptype& loc) {
+  if (auto* own = dynamic_cast<repinst*>(loc.inst); own != nullptr && tqprintRep::isvalid(own->run()))
+    return own->run();
+  tqprintRep* first = nullptr;
+  return tqprintRep::next(first) ? first : nullptr;
+}
+}  // namespace
+
+int32_t gRepGetPageCount(const locptype& loc) {
+  const tqprintRep* run = countedrun(loc);
+  return run != nullptr ? run->getpcount() : gLastPages;
+}
+
+int32_t gRepGetRecCount(const locptype& loc) {
+  const tqprintRep* run = countedrun(loc);
+  return run != nullptr ? run->getreccount() : gLastRecords;
+}
+
+void gRepSetRecCount(const locptype& loc, int32_t count) {
+  if (tqprintRep* run = countedrun(loc)) run->mRecCount = count;
+}
+
 bool tqprintRep::next(tqprintRep*& run) {
   tqprint* at = run;
   while (tqprint::next(at)) {

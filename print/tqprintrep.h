@@ -190,6 +190,7 @@ class tqprintRep : public tqprint {
 
  private:
   friend class repinst;
+  friend void gRepSetRecCount(const locptype& loc, int32_t count);
   friend class REPsaveSectionInfo;
   tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms, strxxx* name, uchar ownSort);
 
@@ -349,3 +350,10 @@ class tqprintRep : public tqprint {
   std::vector<savedvalue> mSaved;
   std::vector<accumulation> mAcc;
 };
+
+// The page and record counts of the report a location prints: its own
+// report instance's run, else the first run of the chain; with no run the
+// last finished report's counts, and setting the record count does nothing.
+int32_t gRepGetPageCount(const locptype& loc);
+int32_t gRepGetRecCount(const locptype& loc);
+void gRepSetRecCount(const locptype& loc, int32_t count);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/hashvals.h"
 #include "app/storedpict.h"
 #include "app/tests/gaugecomponents.h"
 #include "app/tests/rootfixture.h"
@@ -613,6 +614,18 @@ TEST_F(ReportPrint, PagesCarryTheirHeaderAndFooter) {
   fromlist(false);
   EXPECT_EQ(print(), joined({"Header", " A", " B", " C", " D", " E", " F", "Footer"}) + "\x0c" +
                          joined({"Header", " G", " H", " I", " J", "", "", "Footer"}) + "\x0c");
+  // With no report running, the page and record count variables give the
+  // finished report's counts, and setting the record count changes nothing.
+  const locptype none;
+  fldval count;
+  ASSERT_TRUE(rtgethashval(none, 61, count));
+  EXPECT_EQ(count.getlong(), 2);
+  ASSERT_TRUE(rtgethashval(none, 62, count));
+  EXPECT_EQ(count.getlong(), 10);
+  count.setlong(99);
+  ASSERT_TRUE(rtputhashval(none, 62, count));
+  ASSERT_TRUE(rtgethashval(none, 62, count));
+  EXPECT_EQ(count.getlong(), 10);
 }
 
 // A footer without its page 1 option leaves page 1 to the records; a text

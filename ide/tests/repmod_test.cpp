@@ -37,6 +37,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "fields/flddrag.h"
 #include "core/util/config.h"
 #include "core/data/crbtype.h"
 #include "library/appfmt.h"
@@ -87,6 +88,51 @@ class ReportClassEditor : public editortest::designfx {
   }
   int32_t rep = 0;
 };
+
+// A data name dragged over the paper drops into a section's body as a new
+// entry object showing that data name, selected; it may not drop on a
+// section's bar or above the margins, nor without a name.
+TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto screenat = [&](int32_t v, int32_t h) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  FLDdragDrop drag;
+  drag.getDragValue(1).setchar(str255("#S1", kCsetNative), 0);
+  const auto maydrop = [&](const qpoint& at) {
+    drag.droppoint = at;
+    return WNDsendMessage(d->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  // The record section's line 5, between its bar and its entry.
+  const qpoint body = screenat(d->linetop(5) + 2, d->marginrect().left + 200);
+  EXPECT_FALSE(maydrop(body)) << "not a notation drag";
+  drag.state |= FLDdragDrop::kNotation;
+  EXPECT_TRUE(maydrop(body));
+  int32_t bar = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].section) bar = static_cast<int32_t>(i);
+  ASSERT_GE(bar, 0);
+  const qrect barrect = d->objects()[static_cast<size_t>(bar)].rect;
+  EXPECT_FALSE(maydrop(screenat(barrect.top + 1, d->marginrect().left + 200))) << "on the bar";
+  EXPECT_FALSE(maydrop(screenat(d->marginrect().top - 2, d->marginrect().left + 200))) << "above the margin";
+
+  const size_t before = d->objects().size();
+  drag.current = body;
+  WNDsendMessage(d->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag));
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.type, 0) << "an entry";
+  EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "#S1");
+  EXPECT_EQ(d->shownText(made), made.name);
+
+  drag.getDragValue(1).setchar(str255("", kCsetNative), 0);
+  EXPECT_FALSE(maydrop(body)) << "no name";
+}
 
 TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   const fmtref cls{host.get(), rep};
@@ -1238,11 +1284,25 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   EXPECT_EQ(std::string(text.view()), "Editor context $ident");
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_TRUE(lineof(text));
+  // The sections' name boxes too, and the field list's section lines.
+  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), std::to_string(o.ident)) << o.name;
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  const auto sectionlines = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines())
+      if (l.level == 1) out += l.text + " ";
+    return out;
+  };
+  std::string idents;
   for (const tqfRepDesigner::object& o : d->objects())
-    EXPECT_EQ(d->shownText(o), o.section ? o.name : std::to_string(o.ident)) << o.name;
+    if (o.section) idents += std::to_string(o.ident) + " ";
+  EXPECT_EQ(sectionlines(), idents + "Outside the sections ") << "the objects outside them keep their line";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(lineof(text));
   for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
+  EXPECT_EQ(sectionlines(), "Record Section Outside the sections ") << "the names again at once";
 }
 
 // The property inspector names another property for reports: an open
@@ -1259,7 +1319,7 @@ TEST_F(ReportClassEditor, AnotherContextPropertyShowsAtOnce) {
   EXPECT_EQ(designctx::property(kFmtWindow), 440) << "the other types keep theirs";
   for (const tqfRepDesigner::object& o : d->objects()) {
     if (o.section) {
-      EXPECT_EQ(d->shownText(o), o.name);
+      EXPECT_NE(d->shownText(o), o.name) << "a section shows the property too";
       continue;
     }
     const std::string left = run("set s to $clib.$classes.Invoice.$objs." + o.name + ".$left").s;

@@ -78,6 +78,39 @@ TEST(DrawingDevice, PensAreAtLeastOneDeviceUnitWide) {
   }
 }
 
+// Pixels back to print units by each direction's own resolution: a pixel
+// starts one unit past its edge, a rectangle keeps its sizes, and going
+// there and back lands on the same pixels.
+TEST(DrawingDevice, PixelsConvertBackByEachDirectionsResolution) {
+  canvas c(8, 8, 300);
+  GDIsetDeviceDPI(c.dc, 300, 150);
+  EXPECT_EQ(PRIconvFromDC(c.dc, 0, false), 1);
+  EXPECT_EQ(PRIconvFromDC(c.dc, 300, false), kInch + 1);
+  EXPECT_EQ(PRIconvFromDC(c.dc, 150, true), kInch + 1);
+  EXPECT_EQ(PRIconvFromDC(c.dc, 1, false), 85 + 1) << "25400 / 300 rounded";
+
+  const qrect px{30, 60, 179, 359};  // top, left, bottom, right
+  qprirect units;
+  PRIconvRectFromDC(c.dc, px, units);
+  EXPECT_EQ(units.left, PRIconvFromDC(c.dc, 60, false));
+  EXPECT_EQ(units.top, PRIconvFromDC(c.dc, 30, true));
+  EXPECT_EQ(units.right - units.left, kInch) << "300 pixels across";
+  EXPECT_EQ(units.bottom - units.top, kInch) << "150 pixels down";
+  const qrect back = PRIconvRectToDC(c.dc, units);
+  EXPECT_EQ(back.left, px.left);
+  EXPECT_EQ(back.top, px.top);
+  EXPECT_EQ(back.right, px.right);
+  EXPECT_EQ(back.bottom, px.bottom);
+
+  // A context without a resolution counts in points, as the screen does.
+  canvas none(8, 8, 0);
+  qprirect screen;
+  PRIconvRectFromScreen(px, screen);
+  PRIconvRectFromDC(none.dc, px, units);
+  EXPECT_EQ(units.left, screen.left);
+  EXPECT_EQ(units.bottom, screen.bottom);
+}
+
 // A filled rectangle of one inch at 300 dpi covers 300 dots, its frame in
 // the pen's colour; the clip given with the object cuts it; a line from
 // bottom right to top left reaches both its converted ends.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/util/resources.h"
+#include "core/iface/appsvc.h"
+#include "platform/errors.h"
 #include "platform/clipboard.h"
 #include "core/value/fldval.h"
 #include "platform/tests/tempdir.h"
@@ -213,6 +215,43 @@ TEST(PrintErrors, FormsAndTexts) {
   rstr(37, detail);
   expected.insertstr(detail);
   EXPECT_EQ(text.view(), expected.view());
+}
+
+// A shell that keeps the texts of the messages it is asked to show.
+class shownerrors : public appservice {
+ public:
+  void oktext(int32_t, const strxxx& text) override { shown.emplace_back(text.view()); }
+  std::vector<std::string> shown;
+};
+
+// Showing an error: none and a cancel show nothing, an ordinary engine
+// code is a message, and a sticky code or an error of the program's own,
+// the system's or a plug-in's form stops the running method with its text.
+TEST(PrintErrors, ShowingAnErrorMessagesOrStops) {
+  shownerrors shell;
+  appservice* before = setappservice(&shell);
+  PRIshowError(0);
+  PRIshowError(kPriErrCancel);
+  EXPECT_TRUE(shell.shown.empty());
+
+  str255 text;
+  PRIshowError(kPriErrNoPage);
+  PRIgetErrorText(kPriErrNoPage, text);
+  ASSERT_EQ(shell.shown.size(), 1u);
+  EXPECT_EQ(shell.shown[0], text.view());
+
+  for (const uint32_t fatal : {kPriErrMemory, iPRIsetZemraError(1201), iPRIsetSysError(-5), kPriDeviceForm1 | (11u << 16) | 5u}) {
+    PRIgetErrorText(fatal, text);
+    try {
+      PRIshowError(fatal);
+      ADD_FAILURE() << std::hex << fatal << " returned";
+    } catch (const zmfatal& e) {
+      EXPECT_EQ(e.code(), 0) << std::hex << fatal;
+      EXPECT_NE(fatalmessage(e).find(std::string(text.view())), std::string::npos) << std::hex << fatal;
+    }
+  }
+  EXPECT_EQ(shell.shown.size(), 1u) << "a fatal error is not also a message";
+  setappservice(before);
 }
 
 TEST_F(PrintJob, BadHandlesAnswerOneAndChangeNothing) {

@@ -539,6 +539,40 @@ TEST_F(Screen, CopyTakesOnlyTextsWhollyInside) {
   EXPECT_EQ(screen->selRect().right, 5779557);
 }
 
+// Select All in the continuous view takes as far as its bars scroll, from
+// each bar's low end to a step past its high end, wherever they stand; a
+// long job's reach is limited to what the platform can draw.
+TEST_F(Screen, SelectAllTakesWhatTheBarsReach) {
+  const auto reach = [](PRIoutputScreen* screen, short bar) {
+    long low = 0, high = 0, page = 0;
+    WNDgetScrollRange(screen->window()->hwnd(), bar, &low, &high, &page);
+    const int32_t step = screen->scrollAmount(bar == 1);
+    return std::pair{PRIconvFromScreen(static_cast<int32_t>(low) * step),
+                     PRIconvFromScreen(static_cast<int32_t>(high + 1) * step)};
+  };
+  PRIoutputScreen* screen = print(kDevScreen, 2);
+  ASSERT_NE(screen, nullptr);
+  HWNDstruct* wnd = screen->window()->hwnd();
+  screen->window()->scroll(wnd, kWMvScroll, kSBlineDown, 0, 0);
+  screen->setSelRect(nullptr);
+  const auto [left, right] = reach(screen, 0);
+  const auto [top, bottom] = reach(screen, 1);
+  EXPECT_EQ(left, PRIconvFromScreen(0));
+  EXPECT_EQ(top, PRIconvFromScreen(0));
+  EXPECT_EQ(screen->selRect(), qprirect(left, top, right, bottom)) << "the view's units, not the scrolled window's";
+  EXPECT_GT(bottom, PRIconvFromScreen(screen->pageBottom(2))) << "a step past the last page";
+  EXPECT_EQ(screen->selectionText(), "left 1\tright 1\nleft 2\tright 2");
+  closeJob(job);
+
+  screen = print(kDevScreen, 800);
+  ASSERT_NE(screen, nullptr);
+  screen->setSelRect(nullptr);
+  ASSERT_GT(reach(screen, 1).second, 5779558) << "the bar reaches past what can be drawn";
+  EXPECT_EQ(screen->selRect().top, PRIconvFromScreen(0));
+  EXPECT_EQ(screen->selRect().bottom, screen->selRect().top + 5779557);
+  EXPECT_TRUE(screen->hasSelection());
+}
+
 // A window prints as a picture of its pixels: the continuous view's
 // window, printed to a PDF file once the job setup is confirmed, shows
 // its box where the window shows it; a cancelled job setup prints nothing
