@@ -206,11 +206,12 @@ class COMMlistener {
   // the critical region threadCritical, which also guards the walks of the
   // lookups and of the socket messages.
   static COMMlistener* smFirstListener;
+  static int16_t smListenerCount;
+
   // Whether the sockets layer was started, and the machine's own address
   // (0 not asked yet, -1 asked and not found).
   static bool smWinSockInitialised;
   static int64_t smLocalIpAddress;
-  static int16_t smListenerCount;
 
  private:
   int16_t bindWithRetry();
