@@ -5,6 +5,7 @@
 
 #include "core/data/crbitem.h"
 #include "core/data/crbtype.h"
+#include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "platform/errors.h"
 
@@ -72,7 +73,7 @@ int32_t crbtype::blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uch
       if (t == 0 && !(h && altered))
         whole.setempty(kBinary, 0);
       else
-        getfval(i, 127, 255, whole, 1);
+        getfval(i, kAsStoredType, kAsStoredSubtype, whole, 1);
       whole.makemine1();
     } else if (t == 0 || c != kClassVariable) {
       whole.setempty(vt, vsub);
@@ -98,7 +99,7 @@ int32_t crbtype::blobCommand(fpmode mode, short i, int32_t pos, int32_t len, uch
         return 0;
       }
       if (crbfld* cf = copy.fld(i)) cf->flags |= crbfld::kKeepWhole;
-      copy.getfval(i, 127, 255, whole, 1);
+      copy.getfval(i, kAsStoredType, kAsStoredSubtype, whole, 1);
       whole.makemine1();
     }
     f.flags = static_cast<uchar>((f.flags & ~crbfld::kKeepWhole) | keep);

@@ -11,6 +11,7 @@
 #include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "data/dbase.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
@@ -189,7 +190,7 @@ void crbtype::reorgto(crbtype* fresh) {
       dst->makefrom(*src);
     } else {
       fldval v;
-      old->getfval(i, 127, 255, v, 1);
+      old->getfval(i, kAsStoredType, kAsStoredSubtype, v, 1);
       putfval(i, v, 1, 0, 0);
     }
     if (mRdef && (t == kList || t == kRow || t == kObject || t == fftObjectReference)) {

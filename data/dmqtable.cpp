@@ -679,8 +679,8 @@ bool tqqtable::linksok(const item& it) {
     } else {
       // Different stored types: the values compare (numbers as numbers).
       fldval x, y;
-      ar->getfval(k.afield, 127, 255, x);
-      br->getfval(k.bfield, 127, 255, y);
+      ar->getfval(k.afield, kAsStoredType, kAsStoredSubtype, x);
+      br->getfval(k.bfield, kAsStoredType, kAsStoredSubtype, y);
       if (x.isnull() || y.isnull() || x.compare(y) != 0) return false;
     }
   }
@@ -699,7 +699,7 @@ void tqqtable::setseekkey(item& it) {
     it.row->putsfval(it.seekfield, it.otherrow->getsfval(it.otherfield));
   } else {
     fldval v;
-    it.otherrow->getfval(it.otherfield, 127, 255, v);
+    it.otherrow->getfval(it.otherfield, kAsStoredType, kAsStoredSubtype, v);
     it.row->putfval(it.seekfield, v);
   }
 }

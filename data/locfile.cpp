@@ -40,7 +40,7 @@ bool filepath(std::string& path) {
 
 std::string text(crbtype& row, short field) {
   fldval v;
-  row.getfval(field, 127, 255, v);
+  row.getfval(field, kAsStoredType, kAsStoredSubtype, v);
   if (v.isnull()) return std::string();
   uchar* p = nullptr;
   int32_t n = 0;

@@ -544,7 +544,7 @@ bool isconstcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
     }
     pos += t.len;
   }
-  return trans->evalcalc(loc, kind, tok, n, 127, 255, result) == 0;
+  return trans->evalcalc(loc, kind, tok, n, kAsStoredType, kAsStoredSubtype, result) == 0;
 }
 
 bool isfieldcalc(tqtrans* trans, const locptype& loc, const uchar* tok, int32_t n, fldfnxn& ref) {

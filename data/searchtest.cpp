@@ -35,11 +35,12 @@ bool readfield(tqtrans* trans, fldfnxn& ref, fldval& out) {
       else line = list->isrow() ? 1 : list->curline();
     }
     if (line < 1) return false;
-    list->getcval(line, column, 127, 255, out);
+    list->getcval(line, column, kAsStoredType, kAsStoredSubtype, out);
     return true;
   }
-  if (tqitemref* it = ref.getitemref()) return items().value(it, ref.loc, 127, 255, nullptr, 0, out, 0);
-  return trans && trans->getfval(ref, 127, 255, out) == 0;
+  if (tqitemref* it = ref.getitemref())
+    return items().value(it, ref.loc, kAsStoredType, kAsStoredSubtype, nullptr, 0, out, 0);
+  return trans && trans->getfval(ref, kAsStoredType, kAsStoredSubtype, out) == 0;
 }
 
 // The current row of a file a reference names.

@@ -482,7 +482,7 @@ int16_t rewrite(tqtrans* tr, tqslot* s, crbtype& oldrow, const std::vector<filpt
       const short from = source[static_cast<size_t>(i)];
       if (from == 0 || newdef->isempty(i)) continue;
       fldval v;
-      oldrow.getfval(from, 127, 255, v);
+      oldrow.getfval(from, kAsStoredType, kAsStoredSubtype, v);
       if (pictures && ispicture[static_cast<size_t>(i)] && !v.isnull() && v.getbinlen() > 0) {
         // A picture the conversion cannot take is kept as it was stored,
         // never stored empty.

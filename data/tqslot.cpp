@@ -393,7 +393,7 @@ bool tqslot::readslot(tqtrans* tr, uchar force, uchar wait) {
     return false;
   }
   fldval v;
-  hs->getfval(kHS4, 127, 255, v);
+  hs->getfval(kHS4, kAsStoredType, kAsStoredSubtype, v);
   mSystem = v.getlong() != 0 ? 1 : 0;
   xslotinfo info;
   info.fromrow(hs, 255);

@@ -106,4 +106,6 @@ class CSTlibrary {
 };
 
 // The one store; null when there is none (runtime mode, or not made yet).
+// Made by the start-up and deleted at the program's end, both on the main
+// thread (app/qbase.cpp, app/rtevents.cpp).
 extern CSTlibrary* gCSTlibrary;

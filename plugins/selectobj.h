@@ -47,9 +47,11 @@ class EXTselectObjects {
   // library filter then). Null without a library.
   static EXTselectObjects* open(tqappfile* lib, const std::string& name, const fmtref* excluded,
                                 uint8_t componentMode, uint8_t statements);
-  // The reused dialog (null: none) and the remembered check box state of
-  // classes of the dialog's own library.
+  // The reused dialog (null: none): opened and deleted only by the
+  // select-objects window (ide/selobjwnd.cpp), on the main thread.
   static EXTselectObjects* smSelectObj;
+
+  // The remembered check box state of classes of the dialog's own library.
   static uint8_t smDefaultIncludeLibPrefix;
   // A component library goes: every node of it leaves the tree of each
   // dialog there is (the reused one and any of a library's own names).

@@ -202,12 +202,16 @@ class COMMlistener {
   int16_t state = 0;   // 0 not listening, 1 listening, 2 stopping
   int32_t bindError = 0;
 
+  // The chain of listeners and their count: linked and unlinked only inside
+  // the critical region threadCritical, which also guards the walks of the
+  // lookups and of the socket messages.
   static COMMlistener* smFirstListener;
+  static int16_t smListenerCount;
+
   // Whether the sockets layer was started, and the machine's own address
   // (0 not asked yet, -1 asked and not found).
   static bool smWinSockInitialised;
   static int64_t smLocalIpAddress;
-  static int16_t smListenerCount;
 
  private:
   int16_t bindWithRetry();

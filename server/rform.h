@@ -48,7 +48,9 @@ enum : int32_t {
 
 // Whether tracked sending writes what it sends to the trace log (the
 // runtime's switch: sys(3005) on, sys(3006) off), asked through this hook,
-// which the application fills when the program loads; null: never.
+// which the application fills when the program loads; null: never. Set
+// once, by a static initialiser before the main thread starts its work;
+// only read after.
 extern bool (*gLogAutoSendData)();
 
 // A form answers this while no message of its client runs.

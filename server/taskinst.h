@@ -61,6 +61,8 @@ class taskinst : public appinst {
   using appinst::attrib;
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   // The task that serves web services (null: none); cleared when it goes.
+  // Set by the task's attribute 1161 and read by the notices' commands, both
+  // on the stack that holds the execution turn.
   static appinst* smWebServiceServerTask;
   // Tells the web-services side that a library opened (code 29) or is
   // closing (code 28), and rechecks the schemas the other libraries' web

@@ -34,10 +34,7 @@ constexpr short kOpCanGroup = 11;
 constexpr short kAttItem = 0;
 constexpr short kAttClose = 323;
 constexpr short kAttCanClose = 324;
-constexpr short kAttPosition = 440;
 constexpr short kAttFieldType = 441;
-constexpr short kAttComponentLib = 861;
-constexpr short kAttComponentCtrl = 862;
 constexpr short kAttCurField = 959;
 constexpr short kAttOpenURL = 964;
 constexpr short kAttTestWindow = 1136;
@@ -71,7 +68,7 @@ short* fieldtable() {
     attnums::ensureCounted(base);
     t->push_back(0);
     for (short i = 1; i <= base[0]; ++i) t->push_back(base[i]);
-    for (short a : {kAttName, kAttIdent, kAttRedraw, kAttFieldType, kAttComponentLib, kAttComponentCtrl})
+    for (short a : {kAttName, kAttIdent, kAttRedraw, kAttFieldType, kAttComponentLibrary, kAttComponentName})
       if (std::find(t->begin() + 1, t->end(), a) == t->end()) t->push_back(a);
     t->push_back(0);
     attnums::countAndSortAnums(t->data());
@@ -232,7 +229,7 @@ bool tqiRemoteFormopen::objattrib(short a, short b, short c, valpasstype& vp, fl
     return true;
   }
   if (b == kOpCanAssign) {
-    result.setlong(f->result() && a != kAttPosition ? 1 : 0);
+    result.setlong(f->result() && a != kAttOrder ? 1 : 0);
     return true;
   }
   if (b != kOpGet) return false;
@@ -269,9 +266,9 @@ bool tqiRemoteFormopen::objattrib(short a, short b, short c, valpasstype& vp, fl
       }
       return true;
     }
-    case kAttComponentLib:
-    case kAttComponentCtrl:
-      propertycell(f, mField, a == kAttComponentLib ? kPropComponentLib : kPropComponentCtrl, result);
+    case kAttComponentLibrary:
+    case kAttComponentName:
+      propertycell(f, mField, a == kAttComponentLibrary ? kPropComponentLib : kPropComponentCtrl, result);
       return true;
     default:
       break;

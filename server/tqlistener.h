@@ -96,7 +96,10 @@ class tqListener {
 };
 
 // The server queue (null while the multi-threaded server was never made).
+// Made by command 1838 and stopped by 1839, which run only on the main
+// stack, the main thread's.
 extern tqListener* gListener;
+
 // Set while a plug-in's socket poll runs: a queued message then runs at
 // once.
 extern uchar gCOMMexecuteNow;

@@ -87,12 +87,9 @@ constexpr int32_t kDefaultRowColour = static_cast<int32_t>(0x80000033), kDefault
 // The columns the first settings word of headed lists, tree lists and
 // grids are kept in.
 constexpr short kHeadedFlags = 3, kTreeFlags = 15, kGridFlags = 14;
-// The kinds a background-object field holds: the field-type constants
-// of the background objects.
-constexpr short kAttBackObjectKind = 433;
+// The kinds a background-object field holds (kAttBackKind): the field-type
+// constants of the background objects.
 constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
-// The name of an external component's control (its library kAttComponentLibrary).
-constexpr short kAttComponentControl = 862;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -170,7 +167,7 @@ const rowatt kRowAtts[] = {
     {933, {kCheckList}, false, 2, kRowNotNegative, 0, false, 0, 0, 0},
     {727, {kEntryType}, false, 1, kRowText, 0, false, 0, 0, 0},
     {kAttPictureAlign, {kPictureField}, false, 1, kRowConstant, 0, false, 1088, 1096, 0},
-    {kAttBackObjectKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false,
+    {kAttBackKind, {kBackObjectField}, true, convrec::kObjStyle, kRowConstant, 0, false,
      tqfld::kFirstTypeConstant, tqfld::kLastTypeConstant, 0},
     // Every type: the theme (1019), the three cursors (880 to 882).
     {1019, {}, true, 59, kRowConstant, 0, false, 1370, 1378, 0},
@@ -185,7 +182,7 @@ const rowatt kRowAtts[] = {
     {562, {}, true, 26, kRowRange, 0, false, 0, kMostCoordinate, 0},
     // External components: the names of their library and control.
     {kAttComponentLibrary, {kComponentType, kBackComponentType}, true, 45, kRowText, 0, false, 0, 0, 0},
-    {kAttComponentControl, {kComponentType, kBackComponentType}, true, 46, kRowText, 0, false, 0, 0, 0},
+    {kAttComponentName, {kComponentType, kBackComponentType}, true, 46, kRowText, 0, false, 0, 0, 0},
     // Every type: the help context and the name of the context menu.
     {759, {}, true, 51, kRowLong, 0, false, 0, 0, 0},
     {kAttContextMenu, {}, true, 52, kRowText, 0, false, 0, 0, 0},
@@ -322,7 +319,7 @@ void backobjectkinds(fldval& result) {
 
 bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                fldval& result) {
-  if (c == 0 && b == kOpList && a == kAttBackObjectKind) {
+  if (c == 0 && b == kOpList && a == kAttBackKind) {
     backobjectkinds(result);
     return true;
   }
@@ -344,7 +341,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
   const rowatt* r = rowattof(a, type);
   if (r == nullptr && a == kAttPictureAlign && picturecomponent(*record)) r = rowattof(a, kPictureField);
   if (r == nullptr) return false;
-  const bool background = r->attnum == kAttBackObjectKind;
+  const bool background = r->attnum == kAttBackKind;
   if (b == kOpCanAssign) {
     result.setlong(1);
     return true;
@@ -460,7 +457,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     // A component named in full takes the values its component starts with;
     // named anew, it keeps none of the values the one before kept.
-    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentControl)) {
+    if (done && (r->attnum == kAttComponentLibrary || r->attnum == kAttComponentName)) {
       str255 was, is;
       if (now.gettype() == kCharacter) now.getchar(was, 0);
       put.getchar(is, 0);

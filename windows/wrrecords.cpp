@@ -1145,12 +1145,10 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
   constexpr short kAttFloating = 565;
-  constexpr short kAttBorder = 494;
   constexpr short kAttObjectGroup = 722;
-  constexpr short kAttLock = 723;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
-      a != kAttObjectGroup && a != kAttLock && a != kAttBorder)
+      a != kAttObjectGroup && a != kAttLocked && a != kAttBorderKind)
     return false;
   // The new value is read before the record: reading it may reach other
   // records of this class, and the class keeps one buffer for the record
@@ -1178,7 +1176,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   // Buttons keep a button style in the column others keep a border style
   // in; a positioned section has neither.
   const bool button = type >= 1 && type <= 3;
-  if (a == kAttBorder && type == kSectionRecord && section == kPositionedSection) {
+  if (a == kAttBorderKind && type == kSectionRecord && section == kPositionedSection) {
     if (b == kOpAssign) return false;
     result.setlong(0);
     return true;
@@ -1212,12 +1210,12 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   // A locked record keeps its attribute values.
   const bool locked = bitof(*record, 2, kLockBit) != 0;
   if (b == kOpGet) {
-    if (a == kAttBorder) {
+    if (a == kAttBorderKind) {
       const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
       result.setlong(button && (v == 2 || v == 3) ? 1 : v);
     } else if (a == kAttObjectGroup) {
       result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
-    } else if (a == kAttLock) {
+    } else if (a == kAttLocked) {
       result.setlong(locked ? 1 : 0);
     } else if (length != nullptr) {
       readlength(*length, *record, type, result);
@@ -1236,13 +1234,13 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   }
 
   bool done = have;
-  if (done && a == kAttBorder) {
+  if (done && a == kAttBorderKind) {
     const int32_t v = given.getlong();
     done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
     if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
   } else if (done && a == kAttObjectGroup) {
     done = setgroup(fmt, number, given.getlong());
-  } else if (done && a == kAttLock) {
+  } else if (done && a == kAttLocked) {
     setbit(*record, 2, kLockBit, given.getlong() != 0);
   } else if (done && length != nullptr) {
     done = assignlength(*length, *record, type, section, given);

@@ -592,6 +592,10 @@ class SQLChannel : public DAMscriptBase {
 };
 
 // --- the process-wide state ---
+// The chain of open channels, the current channel, and the channel and group
+// a text's SQL runs on. Touched only by the stack that holds the execution
+// turn: the SQL commands, the session objects and the externals' calls that
+// reach them all run from methods.
 extern SQLChannel* fstChan;
 extern SQLChannel* curChan;
 extern SQLChannel* gChan;
