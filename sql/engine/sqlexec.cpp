@@ -772,10 +772,13 @@ std::function<int16_t()> SQLTransaction::conditiontest(int cond, recordsieve* si
   };
 }
 
-// A table the statement names fewer fields of than its record has (a
-// DELETE whose condition reads one field, say) has its records walked only
-// as far as the fields read: a record the search passes over is not walked
-// to its end. Every compiled expression is a reader of the fields it names.
+// A table the statement names few fields of (a DELETE whose condition
+// reads one field, say) has its records walked only as far as the fields
+// read: a record the search passes over is not walked to its end. Where
+// the fields past the last one named are no more than the fields named,
+// the first read walks the whole record: the reads of the other fields
+// named then find their items set up, where each would walk on from the
+// one before. Every compiled expression is a reader of the fields it names.
 void SQLTransaction::narrowwalks() {
   for (size_t k = 0; k < mTables.size(); ++k) {
     crbtype* row = mTables[k].row.get();
@@ -783,11 +786,14 @@ void SQLTransaction::narrowwalks() {
     const short fcnt = row->fcnt();
     std::vector<char> named(static_cast<size_t>(fcnt) + 1, 0);
     short count = 0;
+    short last = 0;
     for (const sqlexpr& e : mNodes)
       if (e.k == sqlexpr::kColumn && e.file == static_cast<short>(k) && e.field >= 1 && e.field <= fcnt &&
-          !named[static_cast<size_t>(e.field)])
+          !named[static_cast<size_t>(e.field)]) {
         named[static_cast<size_t>(e.field)] = 1, ++count;
-    row->setwalkahead(count >= fcnt);
+        last = std::max(last, e.field);
+      }
+    row->setwalkahead(count >= fcnt || (count >= 2 && fcnt - last <= count));
   }
 }
 
