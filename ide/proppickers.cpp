@@ -107,27 +107,35 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
       if ((line.kind == Properties::kOpCharacter || line.kind == Properties::kOpConstants) && line.anum > 0 &&
           std::find(std::begin(kClassPickers), std::end(kClassPickers), line.anum) == std::end(kClassPickers) &&
           line.type != kBoolean && gEnumRange(line.anum, first, last) && first > 0)
-        for (int16_t n = first; n <= last; ++n) {
-          str255 name;
-          fldval::getpreconst(n, name);
-          if (name.empty()) continue;
-          fldval v;
-          v.setconstant(n);
-          uchar ok = 0;
-          out.emplace_back(idedialog::platform(name), v.getlong(first, last, &ok));
-        }
+        out = constantchoices(first, last);
       break;
     }
   }
   return out;
 }
 
-std::string choicetext(const propline& line) {
+std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (int16_t n = first; n <= last; ++n) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    if (name.empty()) continue;
+    fldval v;
+    v.setconstant(n);
+    uchar ok = 0;
+    out.emplace_back(idedialog::platform(name), v.getlong(first, last, &ok));
+  }
+  return out;
+}
+
+std::string choicetext(const propline& line) { return choicetext(line, choicesfor(line)); }
+
+std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices) {
   if (line.value.empty() || line.kind == kPropKindColour) return line.value;
   char* end = nullptr;
   const long number = std::strtol(line.value.c_str(), &end, 10);
   if (end == nullptr || *end != 0) return line.value;
-  for (const auto& [text, value] : choicesfor(line))
+  for (const auto& [text, value] : choices)
     if (value == number) return text;
   return line.value;
 }

@@ -36,7 +36,11 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
 // The text a line's value shows: the name of its choice when it has one
 // of that number, else the value as it is.
+// The constants first to last as choices: each named constant's name and
+// its value.
+std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last);
 std::string choicetext(const propline& line);
+std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices);
 // The format attributes: a masked entry field's display format (its kind
 // by the format mode attribute) and its input mask.
 inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;
