@@ -61,6 +61,8 @@ class popupProp : public tqwfld {
   popupProp(short attribute, const qpoint& at, int32_t width, int32_t height);
 
  private:
+  // Lets the mouse go when a window of the pop-up holds it.
+  void releasecapture();
   short mAttribute;
   tqfld* mNotify = nullptr;
   int32_t mNotifyUnique = 0;
