@@ -343,10 +343,12 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       dlgdraw::text(ps->dc, x + 30, r.top + 2,
                     p.kind == kPropKindColour ? colourname(value) : choicetext(p, mInspector->choices(p)));
     } else {
-      // A set shows the names of the constants it holds.
-      std::string shown = p.kind == kPropKindSet && !p.value.empty()
-                              ? setvaluetext(p.anum, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)))
-                              : choicetext(p, mInspector->choices(p));
+      // A set shows the names of the constants it holds, a cursor its kind and id.
+      const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+      std::string shown = p.value.empty()                ? choicetext(p, mInspector->choices(p))
+                          : p.kind == kPropKindSet    ? setvaluetext(p.anum, number)
+                          : p.kind == kPropKindCursor ? cursortext(number)
+                                                      : choicetext(p, mInspector->choices(p));
       const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
       if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
       dlgdraw::text(ps->dc, x, r.top + 2, shown);

@@ -42,6 +42,15 @@ constexpr short kClassPickers[] = {5, 600, 631};
 // drawn in.
 constexpr uint32_t kSwatchFrame = 0x606060, kBlackLine = 0x000000, kWhiteSwatch = 0xFFFFFF;
 
+// The constants that name a cursor's kind, by the standard cursor number
+// of its high byte (0: none); a number past the table or without a
+// constant is named by the icon constant. Kind 0 is the icon constant, or
+// no cursor when the id is 0 too.
+constexpr int16_t kConstCursorIcon = 365, kConstCursorNone = 366;
+constexpr int16_t kCursorConstants[] = {365, 370, 372, 371, 373, 368, 383, 384, 385, 386, 387, 377, 378, 376,
+                                        388, 379, 380, 375, 374, 382, 381, 369, 367, 0,   0,   0,   0,   389};
+constexpr uint32_t kCursorIdMask = 0xFFFFFF;
+constexpr int kCursorKindShift = 24;
 
 std::string numbered(int32_t n, int32_t value) {
   std::string t = idedialog::text(n);
@@ -153,6 +162,19 @@ std::string colourname(int32_t colour) {
   const auto c = static_cast<uint32_t>(colour);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+std::string cursortext(int32_t cursor) {
+  const auto bits = static_cast<uint32_t>(cursor);
+  const uint32_t id = bits & kCursorIdMask, kind = bits >> kCursorKindShift;
+  int16_t constant = kind < std::size(kCursorConstants) ? kCursorConstants[kind] : 0;
+  if (constant == 0) constant = kConstCursorIcon;
+  if (kind == 0 && id == 0) constant = kConstCursorNone;
+  str255 name;
+  fldval::getpreconst(constant, name);
+  std::string text = idedialog::platform(name);
+  if (const size_t colon = text.find(':'); colon != std::string::npos) text.erase(colon);
+  return text + " " + std::to_string(id);
 }
 
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {

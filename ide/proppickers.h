@@ -23,6 +23,8 @@ struct HWNDstruct;
 // The value kinds of the property rows that have a picker.
 inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9,
                          kPropKindIcon = 10;
+// A cursor: a standard cursor in the high byte, an icon id below it.
+inline constexpr int16_t kPropKindCursor = 15;
 // A text or calculation: the value typed is taken as a calculation.
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
@@ -60,6 +62,10 @@ uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
 std::string colourname(int32_t colour);
+// The text of a cursor value: the name of its kind's constant (the
+// standard cursor of the high byte, or the icon or no cursor), a blank and
+// the icon id of the low 24 bits.
+std::string cursortext(int32_t cursor);
 // A colour's swatch: the rectangle filled in the colour and framed.
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
 // Whether a kind of value shows as a swatch: colours, patterns, line
