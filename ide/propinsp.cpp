@@ -43,6 +43,7 @@
 #include "ide/propbrowser.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
+#include "core/text/locdata.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
 #include "plugins/compindex.h"
@@ -834,6 +835,14 @@ bool tqfPropertyInspector::stepcurrent(bool forward) {
   const propline p = mShown[static_cast<size_t>(list->current() - 1)];
   // Colours are picked, not stepped: they are no small numbers here.
   if (!p.assignable || p.value.empty() || p.kind == kPropKindColour) return false;
+  if (languageline(p.anum)) {
+    // A language steps to the next of the localisation data's, by name.
+    const std::string next = steplanguage(gLOCdata().languageNames(), p.value, forward);
+    if (next.empty()) return false;
+    fldval v;
+    v.setchar(str255(next.c_str(), kCsetPlatform), 0);
+    return assign(p.anum, v);
+  }
   const auto options = choices(p);
   // The value shows as its constant's name, or as a number.
   char* end = nullptr;
@@ -889,6 +898,21 @@ void tqfPropertyInspector::editcurrent() {
         v.setchar(str255(name.c_str(), kCsetPlatform), 0);
         assign(p.anum, v);
       }
+    return;
+  }
+  if (languageline(p.anum) && haswindow()) {
+    // A language is picked from the localisation data's by its name.
+    const std::vector<std::string>& languages = gLOCdata().languageNames();
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (size_t i = 0; i < languages.size(); ++i) names.emplace_back(languages[i], static_cast<int32_t>(i));
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
+    if (picked >= 0 && picked < static_cast<int32_t>(languages.size())) {
+      fldval v;
+      v.setchar(str255(languages[static_cast<size_t>(picked)].c_str(), kCsetPlatform), 0);
+      assign(p.anum, v);
+    }
     return;
   }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&

@@ -177,6 +177,15 @@ std::string cursortext(int32_t cursor) {
   return text + " " + std::to_string(id);
 }
 
+bool languageline(short attribute) { return attribute == kAnumLanguage || attribute == kAnumNextLanguage; }
+
+std::string steplanguage(const std::vector<std::string>& languages, const std::string& current, bool forward) {
+  const auto at = std::find(languages.begin(), languages.end(), current);
+  if (at == languages.end()) return {};
+  const size_t i = static_cast<size_t>(at - languages.begin()), n = languages.size();
+  return languages[forward ? (i + 1) % n : (i + n - 1) % n];
+}
+
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
   theme::fill(dc, r, colourrgb(colour));
   theme::frame(dc, r, kSwatchFrame);

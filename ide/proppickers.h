@@ -66,6 +66,13 @@ std::string colourname(int32_t colour);
 // standard cursor of the high byte, or the icon or no cursor), a blank and
 // the icon id of the low 24 bits.
 std::string cursortext(int32_t cursor);
+// The running language and the one of the next start: their values are
+// the names of the languages of the localisation data.
+inline constexpr short kAnumLanguage = 674, kAnumNextLanguage = 675;
+bool languageline(short attribute);
+// The language after (or before) current among languages, wrapping at the
+// ends; empty when current is none of them.
+std::string steplanguage(const std::vector<std::string>& languages, const std::string& current, bool forward);
 // A colour's swatch: the rectangle filled in the colour and framed.
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
 // Whether a kind of value shows as a swatch: colours, patterns, line
