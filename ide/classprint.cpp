@@ -234,6 +234,7 @@ void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
       return;
     }
     case kPropKindColour: named = colourname(number); break;
+    case kPropKindCursor: named = cursortext(number); break;
     case kPropKindSet:
       // Its constants' names (an empty set may show nothing).
       out.set(setvaluetext(anum, number).c_str(), kCsetPlatform);

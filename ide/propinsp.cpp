@@ -43,6 +43,7 @@
 #include "ide/propbrowser.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
+#include "core/text/locdata.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
 #include "plugins/compindex.h"
@@ -340,17 +341,20 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
       const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
       paintvalueswatch(ps->dc, swatch, p.kind, value);
-      dlgdraw::text(ps->dc, x + 30, r.top + 2, p.kind == kPropKindColour ? colourname(value) : choicetext(p));
+      dlgdraw::text(ps->dc, x + 30, r.top + 2,
+                    p.kind == kPropKindColour ? colourname(value) : choicetext(p, mInspector->choices(p)));
     } else {
-      // A set shows the names of the constants it holds.
-      std::string shown = p.kind == kPropKindSet && !p.value.empty()
-                              ? setvaluetext(p.anum, static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10)))
-                              : choicetext(p);
+      // A set shows the names of the constants it holds, a cursor its kind and id.
+      const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+      std::string shown = p.value.empty()                ? choicetext(p, mInspector->choices(p))
+                          : p.kind == kPropKindSet    ? setvaluetext(p.anum, number)
+                          : p.kind == kPropKindCursor ? cursortext(number)
+                                                      : choicetext(p, mInspector->choices(p));
       const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
       if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
       dlgdraw::text(ps->dc, x, r.top + 2, shown);
     }
-    if (!choicesfor(p).empty()) {
+    if (!mInspector->choices(p).empty()) {
       qrect arrow{r.top + 6, r.right - 12, r.bottom - 6, r.right - 4};
       theme::triangle(ps->dc, arrow, theme::arrow::down, 0x404040);
     }
@@ -410,7 +414,7 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
       current() <= static_cast<int32_t>(mInspector->lines().size())) {
     const qrect r = linerect(current());
     const propline& p = mInspector->lines()[static_cast<size_t>(current() - 1)];
-    if (point->v >= r.top && point->v <= r.bottom && point->h > r.right - kListButton && !choicesfor(p).empty())
+    if (point->v >= r.top && point->v <= r.bottom && point->h > r.right - kListButton && !mInspector->choices(p).empty())
       mInspector->mEditPending = true;
   }
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
@@ -612,7 +616,10 @@ void tqfPropertyInspector::readvalues() {
     for (size_t o = 0; o < mObjects.size(); ++o) {
       fldval v;
       getvalue(o, p.anum, v);
-      const std::string t = valuetext(v);
+      // A constant of a line's list is kept as its number, which the list
+      // names.
+      const std::string t =
+          v.gettype() == fftConstant && !choices(p).empty() ? std::to_string(v.getlong()) : valuetext(v);
       if (o == 0) shown = t;
       else if (t != shown) shown.clear();
       tqitemref* item = mObjects[o].item->getitemref(0, 1);
@@ -810,6 +817,15 @@ int16_t tqfPropertyInspector::pasteProperties() {
 }
 
 std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
+  // A component's property of constants offers the component's.
+  EXTCompItem* library = nullptr;
+  EXTCompElement* element = nullptr;
+  short first = 0, last = 0;
+  if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet &&
+      componentevents(nullptr, mObjects[0].item->getitemref(0, 1), library, element) &&
+      EXTgetPropertyTable(library, line.anum).valueFunction != kValExtSet &&
+      componentconstants(library, line.anum, first, last))
+    return constantchoices(first, last);
   return choicesfor(line);
 }
 
@@ -819,7 +835,15 @@ bool tqfPropertyInspector::stepcurrent(bool forward) {
   const propline p = mShown[static_cast<size_t>(list->current() - 1)];
   // Colours are picked, not stepped: they are no small numbers here.
   if (!p.assignable || p.value.empty() || p.kind == kPropKindColour) return false;
-  const auto options = choicesfor(p);
+  if (languageline(p.anum)) {
+    // A language steps to the next of the localisation data's, by name.
+    const std::string next = steplanguage(gLOCdata().languageNames(), p.value, forward);
+    if (next.empty()) return false;
+    fldval v;
+    v.setchar(str255(next.c_str(), kCsetPlatform), 0);
+    return assign(p.anum, v);
+  }
+  const auto options = choices(p);
   // The value shows as its constant's name, or as a number.
   char* end = nullptr;
   const long number = std::strtol(p.value.c_str(), &end, 10);
@@ -874,6 +898,21 @@ void tqfPropertyInspector::editcurrent() {
         v.setchar(str255(name.c_str(), kCsetPlatform), 0);
         assign(p.anum, v);
       }
+    return;
+  }
+  if (languageline(p.anum) && haswindow()) {
+    // A language is picked from the localisation data's by its name.
+    const std::vector<std::string>& languages = gLOCdata().languageNames();
+    std::vector<std::pair<std::string, int32_t>> names;
+    for (size_t i = 0; i < languages.size(); ++i) names.emplace_back(languages[i], static_cast<int32_t>(i));
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
+    if (picked >= 0 && picked < static_cast<int32_t>(languages.size())) {
+      fldval v;
+      v.setchar(str255(languages[static_cast<size_t>(picked)].c_str(), kCsetPlatform), 0);
+      assign(p.anum, v);
+    }
     return;
   }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
@@ -1024,7 +1063,7 @@ void tqfPropertyInspector::editcurrent() {
     new tqfSelectWebBrowser(&at);
     return;
   }
-  const auto options = choicesfor(p);
+  const auto options = choices(p);
   if (!options.empty() && haswindow()) {
     qrect cell = list->valuecell(list->current());
     WNDmapWindowRect(list->hwnd(), hwnd(), &cell);

@@ -42,6 +42,15 @@ constexpr short kClassPickers[] = {5, 600, 631};
 // drawn in.
 constexpr uint32_t kSwatchFrame = 0x606060, kBlackLine = 0x000000, kWhiteSwatch = 0xFFFFFF;
 
+// The constants that name a cursor's kind, by the standard cursor number
+// of its high byte (0: none); a number past the table or without a
+// constant is named by the icon constant. Kind 0 is the icon constant, or
+// no cursor when the id is 0 too.
+constexpr int16_t kConstCursorIcon = 365, kConstCursorNone = 366;
+constexpr int16_t kCursorConstants[] = {365, 370, 372, 371, 373, 368, 383, 384, 385, 386, 387, 377, 378, 376,
+                                        388, 379, 380, 375, 374, 382, 381, 369, 367, 0,   0,   0,   0,   389};
+constexpr uint32_t kCursorIdMask = 0xFFFFFF;
+constexpr int kCursorKindShift = 24;
 
 std::string numbered(int32_t n, int32_t value) {
   std::string t = idedialog::text(n);
@@ -107,27 +116,35 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
       if ((line.kind == Properties::kOpCharacter || line.kind == Properties::kOpConstants) && line.anum > 0 &&
           std::find(std::begin(kClassPickers), std::end(kClassPickers), line.anum) == std::end(kClassPickers) &&
           line.type != kBoolean && gEnumRange(line.anum, first, last) && first > 0)
-        for (int16_t n = first; n <= last; ++n) {
-          str255 name;
-          fldval::getpreconst(n, name);
-          if (name.empty()) continue;
-          fldval v;
-          v.setconstant(n);
-          uchar ok = 0;
-          out.emplace_back(idedialog::platform(name), v.getlong(first, last, &ok));
-        }
+        out = constantchoices(first, last);
       break;
     }
   }
   return out;
 }
 
-std::string choicetext(const propline& line) {
+std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  for (int16_t n = first; n <= last; ++n) {
+    str255 name;
+    fldval::getpreconst(n, name);
+    if (name.empty()) continue;
+    fldval v;
+    v.setconstant(n);
+    uchar ok = 0;
+    out.emplace_back(idedialog::platform(name), v.getlong(first, last, &ok));
+  }
+  return out;
+}
+
+std::string choicetext(const propline& line) { return choicetext(line, choicesfor(line)); }
+
+std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices) {
   if (line.value.empty() || line.kind == kPropKindColour) return line.value;
   char* end = nullptr;
   const long number = std::strtol(line.value.c_str(), &end, 10);
   if (end == nullptr || *end != 0) return line.value;
-  for (const auto& [text, value] : choicesfor(line))
+  for (const auto& [text, value] : choices)
     if (value == number) return text;
   return line.value;
 }
@@ -145,6 +162,28 @@ std::string colourname(int32_t colour) {
   const auto c = static_cast<uint32_t>(colour);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+std::string cursortext(int32_t cursor) {
+  const auto bits = static_cast<uint32_t>(cursor);
+  const uint32_t id = bits & kCursorIdMask, kind = bits >> kCursorKindShift;
+  int16_t constant = kind < std::size(kCursorConstants) ? kCursorConstants[kind] : 0;
+  if (constant == 0) constant = kConstCursorIcon;
+  if (kind == 0 && id == 0) constant = kConstCursorNone;
+  str255 name;
+  fldval::getpreconst(constant, name);
+  std::string text = idedialog::platform(name);
+  if (const size_t colon = text.find(':'); colon != std::string::npos) text.erase(colon);
+  return text + " " + std::to_string(id);
+}
+
+bool languageline(short attribute) { return attribute == kAnumLanguage || attribute == kAnumNextLanguage; }
+
+std::string steplanguage(const std::vector<std::string>& languages, const std::string& current, bool forward) {
+  const auto at = std::find(languages.begin(), languages.end(), current);
+  if (at == languages.end()) return {};
+  const size_t i = static_cast<size_t>(at - languages.begin()), n = languages.size();
+  return languages[forward ? (i + 1) % n : (i + n - 1) % n];
 }
 
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {

@@ -23,6 +23,8 @@ struct HWNDstruct;
 // The value kinds of the property rows that have a picker.
 inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8, kPropKindSet = 9,
                          kPropKindIcon = 10;
+// A cursor: a standard cursor in the high byte, an icon id below it.
+inline constexpr int16_t kPropKindCursor = 15;
 // A text or calculation: the value typed is taken as a calculation.
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
@@ -36,7 +38,11 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
 // The text a line's value shows: the name of its choice when it has one
 // of that number, else the value as it is.
+// The constants first to last as choices: each named constant's name and
+// its value.
+std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last);
 std::string choicetext(const propline& line);
+std::string choicetext(const propline& line, const std::vector<std::pair<std::string, int32_t>>& choices);
 // The format attributes: a masked entry field's display format (its kind
 // by the format mode attribute) and its input mask.
 inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;
@@ -56,6 +62,17 @@ uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
 std::string colourname(int32_t colour);
+// The text of a cursor value: the name of its kind's constant (the
+// standard cursor of the high byte, or the icon or no cursor), a blank and
+// the icon id of the low 24 bits.
+std::string cursortext(int32_t cursor);
+// The running language and the one of the next start: their values are
+// the names of the languages of the localisation data.
+inline constexpr short kAnumLanguage = 674, kAnumNextLanguage = 675;
+bool languageline(short attribute);
+// The language after (or before) current among languages, wrapping at the
+// ends; empty when current is none of them.
+std::string steplanguage(const std::vector<std::string>& languages, const std::string& current, bool forward);
 // A colour's swatch: the rectangle filled in the colour and framed.
 void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
 // Whether a kind of value shows as a swatch: colours, patterns, line

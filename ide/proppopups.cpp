@@ -64,12 +64,22 @@ void popupProp::checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall
   clearall = redrawall = false;
 }
 
+void popupProp::releasecapture() {
+  // The mouse stays with no window of the pop-up once it has gone.
+  for (HWNDstruct* h = WNDgetCapture(kCaptureMouse); h != nullptr; h = WNDgetParent(h))
+    if (h == hwnd()) {
+      WNDreleaseCapture(kCaptureMouse);
+      return;
+    }
+}
+
 void popupProp::picked(const int32_t* value) {
   if (mReceiver) {
     // Closed before the receiver runs (a picker button's click event runs
     // with the pop-up gone).
     if (mClosing) return;
     mClosing = true;
+    releasecapture();
     idedialog::closesoon(this);
     const auto receiver = std::move(mReceiver);
     receiver(value);
@@ -85,6 +95,7 @@ void popupProp::pickedvalue(const fldval* value) {
   if (mClosing) return;
   mClosing = true;
   const short anum = mAttribute;
+  releasecapture();
   // Hidden first (closed between events: the pick comes from within a
   // click of its own field); assigning redraws the inspector under it.
   idedialog::closesoon(this);

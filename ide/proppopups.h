@@ -61,6 +61,8 @@ class popupProp : public tqwfld {
   popupProp(short attribute, const qpoint& at, int32_t width, int32_t height);
 
  private:
+  // Lets the mouse go when a window of the pop-up holds it.
+  void releasecapture();
   short mAttribute;
   tqfld* mNotify = nullptr;
   int32_t mNotifyUnique = 0;
@@ -177,6 +179,10 @@ std::string setvaluetext(short attribute, int32_t value);
 // the numbers of its first and last constant; false for a property that
 // is no set or whose component gives no range.
 bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last);
+// The constants a component's property takes its values from, a set or
+// not: the component's own (by the numbers the program gave them) or a
+// range of the program's; false when the component gives none.
+bool componentconstants(EXTCompItem* library, short anum, short& first, short& last);
 
 // The drop-style pop-up: "any field" first; checking it unchecks every
 // other line, checking any other line unchecks the last.

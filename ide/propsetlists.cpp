@@ -140,8 +140,14 @@ std::string setvaluetext(short attribute, int32_t value) {
 bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last) {
   first = last = 0;
   if (library == nullptr || anum >= 0 || -anum >= kAttnumMethodBase) return false;
-  const int32_t line = -anum;
   if (EXTgetPropertyTable(library, anum).valueFunction != kValExtSet) return false;
+  return componentconstants(library, anum, first, last);
+}
+
+bool componentconstants(EXTCompItem* library, short anum, short& first, short& last) {
+  first = last = 0;
+  if (library == nullptr || anum >= 0 || -anum >= kAttnumMethodBase) return false;
+  const int32_t line = -anum;
   int32_t from = 0, to = 0;
   if (!library->getPropConstants(line, from, to) || from == 0 || to < from) return false;
   const int32_t word = library->getDataType(line, 0, 0, nullptr, nullptr);

@@ -454,6 +454,14 @@ TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
       {577, 0x30000, nullptr, "[kModControl,kModShift]"},
       {1105, 0, nullptr, ""},
       {1, 0, "Target", "Target"},
+      // A cursor: its kind's constant and its icon id.
+      {880, 3 << 24, nullptr, "kCursorWatch 0"},
+      {880, 22 << 24, nullptr, "kCursorCross 0"},
+      {880, 27 << 24, nullptr, "kCursor27 0"},
+      {880, 0, nullptr, "kCursorNone 0"},
+      {880, 1200, nullptr, "kCursorIcon 1200"},
+      {882, (1 << 24) | 5, nullptr, "kCursorArrow 5"},
+      {881, 24 << 24, nullptr, "kCursorIcon 0"},
   };
   for (const shown& c : cases) {
     fldval v;

@@ -86,6 +86,8 @@ class LOCdata {
   void getCurrentLanguage(strxxx& out) const;
   // The language chosen for the next start; empty when none is pending.
   void getNewLanguage(strxxx& out) const;
+  // The languages the user may choose from, in file order.
+  const std::vector<std::string>& languageNames() const { return mLanguages; }
   // Chooses the language of the next start: 0 or an error code. The choice
   // is written to the language data file, so without loaded data it is
   // refused with 25511.

@@ -15,6 +15,7 @@
 #include "core/iface/appsvc.h"
 #include "ide/checkboxlist.h"
 #include "ide/compstore.h"
+#include "ide/proppickers.h"
 #include "ide/proppopups.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
@@ -195,6 +196,32 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   EXPECT_FALSE(componentsetrange(library, scaling->anum, first, last));
   EXPECT_TRUE(componentsetrange(library, options->anum, first, last));
   EXPECT_EQ(last - first, 3);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// A component's property of one constant at a time offers the component's
+// constants, its first among them, and shows the name of the one its
+// value is.
+TEST_F(ComponentSetInInspector, AConstantPropertyOffersTheComponentsConstants) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "moviecomp.comp"}});
+  const std::string field = "$clib.$classes.Win.$objs.$first()";
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'Movie','MovieField',10,20,60,160))").n, 0);
+  run("set " + field + ".$scaling to kMovieScaleKeep");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1," + field + ".$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* scaling = line("$scaling");
+  ASSERT_NE(scaling, nullptr);
+  const auto choices = gPropInspector->choices(*scaling);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : choices) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"kMovieScaleNone", "kMovieScaleFill", "kMovieScaleGrow", "kMovieScaleKeep",
+                                             "kMovieScaleWindow"}));
+  EXPECT_EQ(choicetext(*scaling, choices), "kMovieScaleKeep");
+  // Stepped on, the next one.
+  ASSERT_TRUE(gPropInspector->selectanum(scaling->anum));
+  EXPECT_TRUE(gPropInspector->stepcurrent(true));
+  EXPECT_EQ(run("set n to " + field + ".$scaling").n, 4);
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 

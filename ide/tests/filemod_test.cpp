@@ -238,6 +238,7 @@ TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   popup->list()->setValue();
   settle();
   EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "the mouse let go";
   EXPECT_EQ(editor->fieldAccessMask(), static_cast<int32_t>(0x80000007u));
   EXPECT_EQ(editor->fieldline(1).substr(editor->fieldline(1).rfind('\t') + 1), "1-3 32");
   // Escape leaves the mask as it was.
@@ -247,6 +248,7 @@ TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   EXPECT_TRUE(press(popup->list(), vkEscape));
   settle();
   EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr) << "the mouse let go";
   EXPECT_EQ(editor->fieldAccessMask(), static_cast<int32_t>(0x80000007u));
   // The picture field's button opens nothing.
   editor->setcurrent(2);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bmpmanager.h"
 #include "core/iface/appsvc.h"
 #include "core/text/csetclass.h"
 #include "core/util/keys.h"
@@ -49,6 +50,12 @@ class editorfx : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ASSERT_EQ(csetclass::initialise(), 0); }
   void SetUp() override {
+    // The editor runs a data manager of its own: the picture manager the
+    // tests start, and the data manager it opened the program's icon file
+    // through, go first.
+    delete gBMPmanager;
+    gBMPmanager = nullptr;
+    if (gman) dmDisconnect(&dmclient);
     if (gman || dmclient.manager()) GTEST_SKIP() << "a data manager is running already";
     started = true;
     WND_init();

@@ -6,6 +6,7 @@
 
 #include "engine/notation/attnums.h"
 #include "fields/fldpropsvc.h"
+#include "ide/proppickers.h"
 #include "ide/proptable.h"
 
 namespace {
@@ -46,3 +47,22 @@ TEST(PropertyTable, TheFieldFrameworkIsAnsweredWithTheRows) {
 }
 
 }  // namespace
+
+// A language line steps by name through the localisation data's languages,
+// wrapping at both ends; a language it does not know steps nowhere.
+TEST(PropertyTable, ALanguageStepsToTheNextLanguageByName) {
+  const std::vector<std::string> languages = {"ENGLISH", "GERMAN", "FRENCH"};
+  struct step {
+    const char* current;
+    bool forward;
+    const char* next;
+  };
+  for (const step& c : {step{"ENGLISH", true, "GERMAN"}, step{"FRENCH", true, "ENGLISH"},
+                        step{"ENGLISH", false, "FRENCH"}, step{"GERMAN", false, "ENGLISH"},
+                        step{"DUTCH", true, ""}, step{"", false, ""}})
+    EXPECT_EQ(steplanguage(languages, c.current, c.forward), c.next) << c.current << " " << c.forward;
+  EXPECT_EQ(steplanguage({"ENGLISH"}, "ENGLISH", true), "ENGLISH") << "the one language stays";
+  EXPECT_EQ(steplanguage({}, "ENGLISH", true), "");
+  EXPECT_TRUE(languageline(674) && languageline(675));
+  EXPECT_FALSE(languageline(671));
+}
