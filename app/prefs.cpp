@@ -101,18 +101,21 @@ noyesanswer sAnswer = nullptr;
 
 void setnoyesanswer(noyesanswer answer) { sAnswer = answer; }
 
+// The no/yes questions guard what cannot be undone (a revert, a delete):
+// their box has No first and as its default, so Return keeps what is there.
+
 bool asknoyes(int32_t message, uchar) {
   if (sAnswer) return sAnswer(message);
   str255 text;
   getmidsp(message, nullptr, text);
-  if (bool yes = false; boxshown(kMessYesNo, str255(), text, 0, 0, yes)) return yes;
+  if (bool yes = false; boxshown(kMessNoYes, str255(), text, 0, 0, yes)) return yes;
   std::fprintf(stderr, "zemra: %s (%d): no\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), message);
   return false;
 }
 
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
   if (sAnswer || text.empty()) return asknoyes(message, icon);
-  if (bool yes = false; boxshown(kMessYesNo, str255(), text, icon, 0, yes)) return yes;
+  if (bool yes = false; boxshown(kMessNoYes, str255(), text, icon, 0, yes)) return yes;
   std::fprintf(stderr, "zemra: %s: no\n", terminaltext(text).c_str());
   return false;
 }
@@ -122,7 +125,7 @@ bool asknoyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtex
   if (sAnswer || !OSdisplay()) return asknoyestext(message, text, icon);
   str255 shown;
   getmidsp(message, &text, shown);
-  return messwindbox(kMessYesNo, shown, icon, boxtext, ticked);
+  return messwindbox(kMessNoYes, shown, icon, boxtext, ticked);
 }
 
 bool askmessage(short kind, const strxxx& title, const strxxx& text, std::FILE* out) {

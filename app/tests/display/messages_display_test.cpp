@@ -3,7 +3,8 @@
 // file and a message the runtime gives are drawn boxes that take the
 // keyboard; Return acknowledges each, and nothing goes to the terminal. A
 // long message takes several lines in a taller box. The prompt for input
-// takes typed keys into its entry.
+// takes typed keys into its entry. Return answers a question with its
+// default button: no for a no/yes one, yes for yes/no.
 // Without a display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -24,6 +25,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "engine/method/promptargs.h"
+#include "menus/messwind.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
@@ -177,6 +179,44 @@ TEST_F(MessagesOnTheDisplay, ThePromptWindowTakesTypedKeysAndReturn) {
     EXPECT_TRUE(p.finished());
     EXPECT_FALSE(p.accepted());
   }
+}
+
+// A no/yes question guards what cannot be undone (a revert, a delete): No
+// is its default, so Return answers no whichever form asks it, while
+// Return answers a yes/no question yes.
+TEST_F(MessagesOnTheDisplay, ReturnAnswersEachQuestionWithItsDefault) {
+  struct questioncase {
+    const char* what;
+    std::function<bool()> ask;
+    bool answer;
+  };
+  const str255 own("Revert the class to the form it was saved in?", kCsetNative);
+  bool ticked = true;
+  const questioncase cases[] = {
+      {"a no/yes question by its number", [] { return asknoyes(8201, 0); }, false},
+      {"a no/yes question with its own text", [&] { return asknoyestext(8201, own, 0); }, false},
+      {"a no/yes question with its box", [&] { return asknoyesbox(8201, own, 0, 15024, ticked); }, false},
+      {"a yes/no question",
+       [&] {
+         bool yes = false;
+         return boxshown(kMessYesNo, str255(), own, 0, 0, yes) && yes;
+       },
+       true},
+  };
+  for (const questioncase& c : cases) {
+    seen s;
+    xuser x;
+    std::thread user([&] { s = lookandanswer(x); });
+    testing::internal::CaptureStderr();
+    const bool yes = c.ask();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    user.join();
+    EXPECT_TRUE(s.mapped) << c.what << ": no window took the keyboard";
+    EXPECT_EQ(yes, c.answer) << c.what;
+    EXPECT_EQ(terminal, "") << c.what;
+    if (s.shot != nullptr) cairo_surface_destroy(s.shot);
+  }
+  EXPECT_FALSE(ticked) << "the box starts clear and Return leaves it so";
 }
 
 }  // namespace
