@@ -20,7 +20,7 @@ class strxxx;
 
 // The shell's side of workwind, workinc, workmess and workclose
 // (core/iface/appsvc.h). text and title may be null (none).
-// The title may carry the animation's specification after its last '/'.
+// The title may carry the animation's text after its last '/'.
 void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text = nullptr,
               const strxxx* title = nullptr, uchar count = 0);
 void worktext(const strxxx& text, const strxxx* title);
@@ -44,7 +44,7 @@ bool workcancelhilited();
 
 // The animation a working message shows, read from the text after the
 // title's last '/': "title/first,last;interval;progress maximum;delay".
-// A rejected specification keeps its error (2915-2918) and shows the
+// A rejected animation text keeps its error (2915-2918) and shows the
 // default animation.
 struct workanimation {
   std::string title;
@@ -56,7 +56,7 @@ struct workanimation {
   int32_t frames() const;
 };
 workanimation workparsespec(const std::string& spec);
-// The specification of a kind of working message (its entry in the kind
+// The animation text of a kind of working message (its entry in the kind
 // table; kind 1 when it has none), with the given title in front, or none
 // when noTitle is set.
 std::string workspecforkind(int32_t kind, const strxxx* title, bool noTitle);
@@ -66,7 +66,7 @@ std::string workcounttext(int64_t count);
 
 // Count and progress: adds n to the count (or sets it), steps the progress
 // by one when step is set, and shows the count at most every 10 ticks.
-// Answers the specification's error (0: none, or no working message).
+// Answers the animation text's error (0: none, or no working message).
 int32_t workcount(int32_t n, uchar add, uchar step);
 // Advances the animation when its interval has passed.
 void workinv();

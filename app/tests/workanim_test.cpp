@@ -1,5 +1,5 @@
 // The working message's animation, count and reorganisation suffix: the
-// specification read from its title, the kind table, the throttled count
+// animation text read from its title, the kind table, the throttled count
 // and the progress the break test's callers advance.
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ class WorkAnimation : public ::testing::Test {
   }
 };
 
-TEST_F(WorkAnimation, SpecificationsAreReadOrRejectedWithTheirErrors) {
+TEST_F(WorkAnimation, AnimationTextsAreReadOrRejectedWithTheirErrors) {
   struct Case {
     const char* spec;
     const char* title;
@@ -58,7 +58,7 @@ TEST_F(WorkAnimation, SpecificationsAreReadOrRejectedWithTheirErrors) {
   EXPECT_EQ(workparsespec("Down/5110,5100").frames(), 11);
 }
 
-TEST_F(WorkAnimation, TheKindTableGivesTheSpecificationWithTheTitleInFront) {
+TEST_F(WorkAnimation, TheKindTableGivesTheAnimationTextWithTheTitleInFront) {
   const str255 title("Importing", kCsetNative);
   EXPECT_EQ(workspecforkind(2, &title, false), "Importing/1765,1766;10;0;0");
   EXPECT_EQ(workspecforkind(2, nullptr, false), "Please wait/1765,1766;10;0;0");
@@ -94,7 +94,7 @@ TEST_F(WorkAnimation, TheCountIsShownAtMostEveryTenTicks) {
   EXPECT_EQ(workdisplayed().countShown, "        3");
 }
 
-TEST_F(WorkAnimation, ARejectedSpecificationIsAnsweredByEveryCount) {
+TEST_F(WorkAnimation, ARejectedAnimationTextIsAnsweredByEveryCount) {
   open("Far/5100,5200");
   EXPECT_EQ(workinc(1, 1, 1), 2916);
   EXPECT_EQ(workinc(1, 1, 1), 2916);
