@@ -9,6 +9,7 @@
 
 #include "app/wndmenu.h"
 #include "core/util/resources.h"
+#include "library/convtext.h"
 #include "platform/dlgdraw.h"
 #include "platform/oswindow.h"
 #include "platform/xthread.h"
@@ -26,15 +27,10 @@ constexpr int32_t kResLeftOut = 32080;
 constexpr int32_t kMargin = 12;
 constexpr int32_t kListTop = 12;
 constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
+using convtext::text;
 using dlgdraw::inside;
 
 morewindowsanswer sAnswer = nullptr;
-
-std::string text(int32_t n) {
-  str255 s;
-  rstr(n, s);
-  return std::string(s.view());
-}
 
 bool sameignoringcase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

@@ -9,6 +9,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/promptargs.h"
+#include "library/convtext.h"
 #include "platform/dlgdraw.h"
 #include "platform/ostext.h"
 #include "platform/wndtheme.h"
@@ -29,14 +30,9 @@ constexpr int32_t kWideMargin = 19;
 constexpr int16_t kUnsignedInteger = 0x20;
 constexpr int16_t kPlacesMask = 0x1F;
 constexpr uint32_t kCaret = 0x000000;
+using convtext::text;
 using dlgdraw::inside;
 using flags = GENpromptForInputArgs;
-
-std::string text(int32_t n) {
-  str255 s;
-  rstr(n, s);
-  return std::string(s.view());
-}
 
 // A button's width: its standard width, widened (or narrowed) by how much
 // wider its caption is than the caption it was made for.

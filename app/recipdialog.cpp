@@ -7,6 +7,7 @@
 
 #include "app/aerecipients.h"
 #include "core/util/resources.h"
+#include "library/convtext.h"
 #include "platform/busdoor.h"
 #include "platform/busicons.h"
 #include "platform/hwnd.h"
@@ -30,13 +31,8 @@ constexpr int16_t kTitleSize = 11;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
 // A program's icon in its line: 16 pixels square, inset from the left.
 constexpr int32_t kIconSide = 16, kIconInset = 3;
+using convtext::text;
 using dlgdraw::inside;
-
-std::string text(int32_t n) {
-  str255 s;
-  rstr(n, s);
-  return std::string(s.view());
-}
 
 }  // namespace
 
