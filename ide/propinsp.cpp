@@ -40,6 +40,7 @@
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "ide/propbrowser.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
@@ -599,7 +600,7 @@ void tqfPropertyInspector::rebuild() {
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
       const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
-      if (!everyone || (p.type == kList && n != kAttEvents) ||
+      if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
           (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
       mLines.push_back(std::move(p));
@@ -829,6 +830,37 @@ std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const
   return choicesfor(line);
 }
 
+ffttype tqfPropertyInspector::objectlist(short anum, std::vector<std::pair<std::string, int32_t>>& entries) const {
+  entries.clear();
+  if (mObjects.empty()) return 0;
+  const object& o = mObjects[0];
+  tqitemref* item = o.item->getitemref(0, 1);
+  if (item == nullptr) return 0;
+  fldval answer;
+  bool answered = false;
+  if (tqfld* field = FLDfieldOfItem(item)) {
+    valpasstype params = item->passing(o.loc, 127, 0, nullptr, 0, 0);
+    answered = field->udAttribStyle(item, anum, kOpList, 0, params, answer);
+  }
+  if (!answered) answered = item->value(anum, kOpList, 0, o.loc, 127, 0, nullptr, 0, answer, 0);
+  if (!answered) return 0;
+  if (answer.gettype() == kObject) return kObject;
+  // The data type, not the inspector's field of that name.
+  if (answer.gettype() != ::kList) return 0;
+  lsttype* list = answer.getlist(0, 1, 0);
+  if (list == nullptr) return 0;
+  const bool numbered = list->colcnt() >= 2;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    fldval text, number;
+    list->getcval(line, 1, kCharacter, 0, text);
+    if (numbered) list->getcval(line, 2, kInteger, 0, number);
+    str255 t;
+    text.getchar(t, 0);
+    entries.emplace_back(idedialog::platform(t), numbered ? number.getlong() : 0);
+  }
+  return ::kList;
+}
+
 bool tqfPropertyInspector::stepcurrent(bool forward) {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return false;
@@ -881,13 +913,18 @@ void tqfPropertyInspector::editcurrent() {
     return;
   }
   if (p.anum == kAnumFont && !mObjects.empty() && mObjects[0].library != nullptr && haswindow()) {
-    // A font is picked from the library's window fonts by its name.
-    GENfontTable fonts(mObjects[0].library, str255("#MXWFONTS", kCsetNative));
+    // A font is picked by its name from the list the object gives (a
+    // report's fields the report fonts), else the library's window fonts.
     std::vector<std::pair<std::string, int32_t>> names;
-    for (int32_t e = 0; e < kFontTableLines; ++e) {
-      str255 name;
-      fonts.getEntry(e, name);
-      if (!name.empty()) names.emplace_back(idedialog::platform(name), e);
+    if (objectlist(p.anum, names) == ::kList) {
+      for (size_t e = 0; e < names.size(); ++e) names[e].second = static_cast<int32_t>(e);
+    } else {
+      GENfontTable fonts(mObjects[0].library, str255("#MXWFONTS", kCsetNative));
+      for (int32_t e = 0; e < kFontTableLines; ++e) {
+        str255 name;
+        fonts.getEntry(e, name);
+        if (!name.empty()) names.emplace_back(idedialog::platform(name), e);
+      }
     }
     qrect cell = list->valuecell(list->current());
     WNDmapWindowRect(list->hwnd(), hwnd(), &cell);

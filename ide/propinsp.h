@@ -167,6 +167,12 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   int16_t pasteProperties();
   // The choices of a line with a list: (text, value) pairs; empty for none.
   std::vector<std::pair<std::string, int32_t>> choices(const propline& line) const;
+  // The list of values the first object shown gives for an attribute
+  // (asked of its field first when it has one, then of its item): kList
+  // with the entries (text, and the number of a second column, else 0),
+  // kObject when the object has no list and its picker is to be used, 0
+  // when it gives none (the constants serve).
+  ffttype objectlist(short anum, std::vector<std::pair<std::string, int32_t>>& entries) const;
 
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
