@@ -1,17 +1,90 @@
-// The in-place entry of the IDE's lists.
+// The in-place entry of the IDE's lists, and the inspector's text edit.
 
 #include "ide/propedit.h"
 
 #include <utility>
 
 #include "core/util/keys.h"
+#include "core/util/resources.h"
 #include "fields/tqwfld.h"
 #include "ide/idedialog.h"
 #include "ide/nothelp.h"
+#include "ide/propcurline.h"
+#include "ide/propinsp.h"
+#include "ide/propvalue.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 
 tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done)
     : tqfEdit(create), mDone(std::move(done)) {}
+
+tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, propCurrentLine* line) : tqfEdit(create), mLine(line) {}
+
+tqfPropEdit::~tqfPropEdit() {
+  if (mGrow != nullptr) mGrow->close();
+}
+
+bool tqfPropEdit::outgrows() const {
+  if (!haswindow()) return false;
+  const qrect r = idedialog::client(hwnd());
+  return dlgdraw::textwidth(gettext()) > r.right - r.left + 1 - kGrowRoom;
+}
+
+tqfPEdit* tqfPropEdit::opengrow() {
+  if (mGrow != nullptr || !haswindow()) return mGrow;
+  const int32_t first = selfirst(), last = sellast();
+  mGrow = new tqfPEdit(this);
+  if (tqfGrowEdit* grow = mGrow->growedit()) {
+    if (mLine != nullptr && mLine->iscalc() && !mLine->inspector()->objects().empty())
+      grow->setCalc(mLine->inspector()->objects()[0].loc, mLine->calckind());
+    grow->setSelection(first, last);
+  }
+  return mGrow;
+}
+
+bool tqfPropEdit::checkcalc(bool quiet) {
+  if (mLine == nullptr || !mLine->iscalc() || mLine->inspector()->objects().empty()) return true;
+  int32_t first = 0, last = 0;
+  int16_t code = 0;
+  if (sValidateCalc(gettext(), mLine->inspector()->objects()[0].loc, mLine->calckind(), first, last, code)) return true;
+  setSelection(first, last);
+  if (!quiet) {
+    str255 text;
+    rstr(code, text);
+    idedialog::message(code, text);
+  }
+  return false;
+}
+
+bool tqfPropEdit::linekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  const vchar vk = k->getvchar();
+  const uchar c = k->getpchar();
+  if (vk == vkUp || vk == vkDown) {
+    // The list's next row; a changed value is assigned first.
+    if (mLine->changed() && (!checkcalc(false) || !mLine->assignNow(0, -1))) return true;
+    return mLine->tolist(mLine->hwnd(), msg, k, mayRunMethods);
+  }
+  if (vk == vkReturn || vk == vkEnter) {
+    if (checkcalc(false)) mLine->assignNow(0, -1);
+    return true;
+  }
+  if (vk == vkEscape) {
+    // The value as it is.
+    mLine->setchanged(false);
+    if (const propline* row = mLine->row()) mLine->reload(*row);
+    return true;
+  }
+  if (vk == vkBackspace || vk == vkDelete) mLine->setchanged(true);
+  if (vk == 0 && c >= ' ' && !k->iscontrol() && !k->isoption() && !isReadOnly()) {
+    mLine->setchanged(true);
+    const bool taken = tqfEdit::key(hwnd, msg, k, mayRunMethods);
+    // A value wider than the edit goes on in the pop-up.
+    if (outgrows()) opengrow();
+    return taken;
+  }
+  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
 
 bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg == kWMkeyDown && k != nullptr) {
@@ -20,6 +93,7 @@ bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
       completenotation(this, mLoc);
       return true;
     }
+    if (mLine != nullptr) return linekey(hwnd, msg, k, mayRunMethods);
     if (vk == vkReturn || vk == vkEnter || vk == vkTab || vk == vkEscape) {
       // The owner may delete the entry: nothing of it is touched after.
       const std::function<void(bool)> done = mDone;
@@ -28,6 +102,21 @@ bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     }
   }
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+}
+
+bool tqfPropEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (mLine != nullptr && msg == kWMlButtonDblClk) {
+    mLine->enumAdjust(true);
+    return tqfEdit::mouse(hwnd, msg, k, point, mayRunMethods);
+  }
+  if (mLine != nullptr && msg == kWMlButtonDown && !isReadOnly() && mGrow == nullptr && outgrows()) {
+    const bool taken = tqfEdit::mouse(hwnd, msg, k, point, mayRunMethods);
+    setSelection(0, static_cast<int32_t>(gettext().size()));
+    if (WNDgetCapture(kCaptureMouse) == this->hwnd()) WNDreleaseCapture(kCaptureMouse);
+    opengrow();
+    return taken;
+  }
+  return tqfEdit::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 tqfPropEdit* openPropEdit(tqwfld* top, int32_t number, const qrect& r, const std::string& text,

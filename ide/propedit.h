@@ -1,7 +1,11 @@
 #pragma once
-// The entry the IDE's lists open over a cell to edit it in place (a class
-// name in the class browser, a value in the property inspector): Return,
-// Enter or Tab take the text, Escape gives it up; the owner hears which.
+// The entry the IDE's lists edit a value in place with (a class name in
+// the class browser, a font in the change-fonts dialog): Return, Enter or
+// Tab take the text, Escape gives it up; the owner hears which. In the
+// property inspector it is the text edit of the current line: typing marks
+// the value changed, Return assigns it (a calculation checked first), the
+// arrows move to the next row (a changed value assigned first), and a value
+// too long for it is typed in its grow-to-fit pop-up.
 
 #include <functional>
 #include <string>
@@ -10,11 +14,18 @@
 #include "fields/tqfedit.h"
 
 class tqwfld;
+class propCurrentLine;
+class tqfPEdit;
 
 class tqfPropEdit : public tqfEdit {
  public:
+  // The room the text leaves before the pop-up opens for it.
+  static constexpr int32_t kGrowRoom = 19;
   // done(true) takes the text, done(false) gives it up.
   tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done);
+  // The text edit of the inspector's current line.
+  tqfPropEdit(FLDcreateStruct* create, propCurrentLine* line);
+  ~tqfPropEdit() override;
   // The entry helps with notation at loc: control-space offers the names
   // that can follow what is typed.
   void setnotation(const locptype& loc) {
@@ -22,9 +33,26 @@ class tqfPropEdit : public tqfEdit {
     mLoc = loc;
   }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  propCurrentLine* currentline() const { return mLine; }
+  // The open grow-to-fit pop-up (null: none), and its going.
+  tqfPEdit* grow() const { return mGrow; }
+  void growgone(tqfPEdit* grow) {
+    if (mGrow == grow) mGrow = nullptr;
+  }
+  // Whether the text is wider than the edit leaves room for.
+  bool outgrows() const;
+  // Opens the grow-to-fit pop-up on the text, the selection kept.
+  tqfPEdit* opengrow();
+  // The value's calculation is checked: false, its error selected (and
+  // shown unless quiet), when it is invalid.
+  bool checkcalc(bool quiet);
 
  private:
+  bool linekey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   std::function<void(bool)> mDone;
+  propCurrentLine* mLine = nullptr;
+  tqfPEdit* mGrow = nullptr;
   bool mNotation = false;
   locptype mLoc;
 };

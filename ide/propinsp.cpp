@@ -42,11 +42,13 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "ide/propbrowser.h"
+#include "ide/propcurline.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
 #include "core/text/locdata.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
+#include "ide/propvalue.h"
 #include "plugins/compindex.h"
 #include "ide/proptable.h"
 #include "ide/selobjwnd.h"
@@ -244,11 +246,9 @@ int32_t refusalof(const locptype& loc, int16_t kind, const fldval& value) {
   if (kind == kPropKindCalculation && value.gettype() == kCharacter) {
     str255 text;
     fldval(value).getchar(text, 0);
-    handle tokens;
-    int32_t start = 0, length = 0;
-    const int16_t err = dmcTokcalc(loc, kCalcKind, text.cset(), text.chars(), text.len(), tokens, start, length);
-    tokens.alloc(0);
-    if (err != 0) return err;
+    int32_t first = 0, last = 0;
+    int16_t err = 0;
+    if (!sValidateCalc(idedialog::platform(text), loc, kCalcKind, first, last, err)) return err;
   }
   return kMsgNotAssigned;
 }
@@ -320,8 +320,62 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
   return r;
 }
 
-// The list button at the right of a line with a list of values.
-constexpr int32_t kListButton = 16;
+std::string tqfPropertyList::shownvalue(const propline& p,
+                                       const std::vector<std::pair<std::string, int32_t>>& choices) {
+  const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+  if (p.value.empty()) return choicetext(p, choices);
+  if (p.kind == kPropKindColour) return colourname(number);
+  if (p.kind == kPropKindSet) return setvaluetext(p.anum, number);
+  if (p.kind == kPropKindCursor) return cursortext(number);
+  return choicetext(p, choices);
+}
+
+bool tqfPropertyList::setup(FLDcreateStruct* create) {
+  if (!tqfExplist::setup(create)) return false;
+  FLDcreateStruct c;
+  c.parent = this;
+  c.parentwnd = hwnd();
+  c.kind = propCurrentLine::kKind;
+  c.fieldnumber = 1;
+  const qrect first = dlgdraw::listrow(idedialog::client(hwnd()), 0, 0);
+  c.rect = qrect{first.top, first.left, first.bottom, first.right};
+  mCurrentLine = static_cast<propCurrentLine*>(idedialog::place(new propCurrentLine(&c, this, mInspector), c));
+  if (mCurrentLine != nullptr) mCurrentLine->setVisible(0);
+  return true;
+}
+
+void tqfPropertyList::checkPropertyField() {
+  if (mCurrentLine == nullptr || mChecking) return;
+  mChecking = true;
+  const std::vector<propline>& rows = mInspector->lines();
+  const int32_t line = current();
+  const propline* p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
+  if (p == nullptr || p->anum != mCurrentLine->attribute() || line != mCurrentLine->line()) {
+    // What was typed for the row before goes to it first.
+    if (mCurrentLine->changed() && mCurrentLine->row() != nullptr) mCurrentLine->checkForSave(mCurrentLine->line());
+    mCurrentLine->setchanged(false);
+    p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
+    if (p != nullptr) mCurrentLine->setPropTypeControl(line, *p);
+  } else {
+    mCurrentLine->reload(*p);
+  }
+  const qrect r = p != nullptr ? linerect(line) : qrect{0, 0, -1, -1};
+  if (r.bottom < r.top || !haswindow() || !mCurrentLine->haswindow()) {
+    mCurrentLine->setVisible(0);
+  } else {
+    qrect now{};
+    WNDgetClientRect(mCurrentLine->hwnd(), &now);
+    qpoint at{0, 0};
+    WNDmapWindowPoint(mCurrentLine->hwnd(), hwnd(), &at);
+    const int32_t width = r.right - r.left + 1, height = r.bottom - r.top + 1;
+    if (at.h != r.left || at.v != r.top || now.right - now.left + 1 != width || now.bottom - now.top + 1 != height) {
+      WNDmoveWindow(mCurrentLine->hwnd(), r.left, r.top, width, height, 1);
+      mCurrentLine->adjustControls();
+    }
+    mCurrentLine->setVisible(1);
+  }
+  mChecking = false;
+}
 
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
@@ -337,33 +391,31 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
                   p.assignable ? dlgdraw::kText : kGreyText);
     const int32_t x = r.left + kSeparatorX + kCellInset;
+    const auto options = mInspector->choices(p);
     if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
       // A colour, pattern or line style shows its swatch before its text.
       qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
       const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
       paintvalueswatch(ps->dc, swatch, p.kind, value);
-      dlgdraw::text(ps->dc, x + 30, r.top + 2,
-                    p.kind == kPropKindColour ? colourname(value) : choicetext(p, mInspector->choices(p)));
+      dlgdraw::text(ps->dc, x + 30, r.top + 2, shownvalue(p, options));
     } else {
-      // A set shows the names of the constants it holds, a cursor its kind and id.
-      const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
-      std::string shown = p.value.empty()                ? choicetext(p, mInspector->choices(p))
-                          : p.kind == kPropKindSet    ? setvaluetext(p.anum, number)
-                          : p.kind == kPropKindCursor ? cursortext(number)
-                                                      : choicetext(p, mInspector->choices(p));
+      std::string shown = shownvalue(p, options);
       const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
       if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
       dlgdraw::text(ps->dc, x, r.top + 2, shown);
-    }
-    if (!mInspector->choices(p).empty()) {
-      qrect arrow{r.top + 6, r.right - 12, r.bottom - 6, r.right - 4};
-      theme::triangle(ps->dc, arrow, theme::arrow::down, 0x404040);
     }
   }
   return true;
 }
 
 bool tqfPropertyList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (mCurrentLine != nullptr && k != nullptr && mCurrentLine->checkKeyMessage(hwnd, msg, k, k->isoption())) return true;
+  const bool taken = listkey(hwnd, msg, k, mayRunMethods);
+  checkPropertyField();
+  return taken;
+}
+
+bool tqfPropertyList::listkey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg == kWMkeyDown && k != nullptr && k->iscontrol()) {
     const uchar ch = k->getpchar();
     if (ch == 'c' || ch == 'C') {
@@ -409,20 +461,20 @@ void tqfPropertyList::typeahead(uchar c, uint32_t now) {
 
 bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
-  // A press on the list button at the right of a line with a list opens
-  // the list when the mouse lets go.
-  if (msg == kWMlButtonDown && point != nullptr && current() >= 1 &&
-      current() <= static_cast<int32_t>(mInspector->lines().size())) {
-    const qrect r = linerect(current());
-    const propline& p = mInspector->lines()[static_cast<size_t>(current() - 1)];
-    if (point->v >= r.top && point->v <= r.bottom && point->h > r.right - kListButton && !mInspector->choices(p).empty())
-      mInspector->mEditPending = true;
-  }
+  checkPropertyField();
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
     mInspector->mEditPending = false;
     mInspector->editcurrent();
   }
   return taken;
+}
+
+uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  const uint32_t answer = tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  // The wheel scrolls the rows: the current line goes with its row.
+  if (msg == kWMmouseWheel) checkPropertyField();
+  return answer;
 }
 
 intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -645,7 +697,6 @@ std::vector<uchar> tqfPropertyInspector::tabs() const {
 
 void tqfPropertyInspector::settab(uchar tab) {
   if (tab == mTab) return;
-  if (mEditAnum != 0) endedit(true);
   mTab = tab;
   if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setcurrent(0);
   showlines();
@@ -677,6 +728,7 @@ void tqfPropertyInspector::showlines() {
   list->setlines(std::move(names));
   list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mShown.size())));
   list->inval(nullptr);
+  list->checkPropertyField();
 }
 
 const propline* tqfPropertyInspector::anyline(short anum) const {
@@ -691,6 +743,7 @@ bool tqfPropertyInspector::selectanum(short anum) {
   if (p == nullptr || list == nullptr) return false;
   settab(p->tab);
   list->setcurrent(lineof(anum));
+  list->checkPropertyField();
   return true;
 }
 
@@ -890,66 +943,80 @@ bool tqfPropertyInspector::stepcurrent(bool forward) {
   return false;
 }
 
+bool tqfPropertyInspector::editablerow(tqfPropertyList*& list, propline& p) {
+  list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return false;
+  p = mShown[static_cast<size_t>(list->current() - 1)];
+  if (p.assignable) return true;
+  bellp();
+  return false;
+}
+
 void tqfPropertyInspector::editcurrent() {
-  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
-  if (list == nullptr || list->current() < 1 || list->current() > static_cast<int32_t>(mShown.size())) return;
-  const propline p = mShown[static_cast<size_t>(list->current() - 1)];
-  if (!p.assignable) {
-    bellp();
-    return;
-  }
+  tqfPropertyList* list = nullptr;
+  propline p;
+  if (!editablerow(list, p)) return;
   if (p.type == kBoolean) {
     fldval v;
     v.setbool(p.value == idedialog::text(kResTrueText) ? 0 : 1, 0);
     assign(p.anum, v);
     return;
   }
+  list->checkPropertyField();
+  propCurrentLine* line = list->currentline();
+  if (line != nullptr && line->row() != nullptr && list->haswindow() && haslist(p)) {
+    // A value list opens under the value.
+    line->trackButton(line->hwnd(), kWMkeyDown, nullptr, nullptr);
+    return;
+  }
+  if (haspicker(p)) {
+    pickcurrent();
+    return;
+  }
+  if (line != nullptr) line->focusedit();
+}
+
+bool tqfPropertyInspector::haslist(const propline& p) const {
+  // Colours, patterns and line styles have pickers of their own.
+  if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) return false;
+  return !choices(p).empty() || languageline(p.anum) || p.anum == kAnumFont;
+}
+
+bool tqfPropertyInspector::haspicker(const propline& p) const {
+  if (p.type == kBoolean || haslist(p)) return true;
+  if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle || p.kind == kPropKindSet)
+    return true;
+  if (p.anum == kAnumSuperclass || tqfSelectIconDlg::filterfor(p.anum) >= 0 || tqfMultilineBox::edits(p.anum) ||
+      p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3 || p.anum == kAnumIconPages ||
+      p.anum == kAnumFormat || p.anum == kAnumInputMask || p.anum == kAnumBackPicture || p.anum == kAnumPageSetup ||
+      outputdevice(p.anum) != 0 || p.anum == tqfSelectWebBrowser::kAttribute || p.anum == kAttEvents)
+    return true;
+  if (p.anum == kAttOrder && mObjects.size() > 1) return true;
+  if (short first = 0, last = 0; setlistrange(p.anum, first, last)) return true;
+  if (p.anum < 0 && !mObjects.empty()) {
+    // A component's set property.
+    tqitemref* const shown = mObjects[0].item->getitemref(0, 1);
+    auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
+    EXTCompItem* library = nullptr;
+    EXTCompElement* element = nullptr;
+    short first = 0, last = 0;
+    if (componentevents(component, shown, library, element) && componentsetrange(library, p.anum, first, last))
+      return true;
+  }
+  return isquorvel() && mObjects.size() == 1 &&
+         ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr;
+}
+
+void tqfPropertyInspector::pickcurrent() {
+  tqfPropertyList* list = nullptr;
+  propline p;
+  if (!editablerow(list, p)) return;
   if (p.anum == kAnumSuperclass && mObjects.size() == 1 && mObjects[0].library != nullptr) {
     // The superclass is picked from the library's classes.
     tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
     list->mPickingFor = p.anum;
     const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
     tqfSelectObj::doSelectObjectDlg(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
-    return;
-  }
-  if (p.anum == kAnumFont && !mObjects.empty() && mObjects[0].library != nullptr && haswindow()) {
-    // A font is picked by its name from the list the object gives (a
-    // report's fields the report fonts), else the library's window fonts.
-    std::vector<std::pair<std::string, int32_t>> names;
-    if (objectlist(p.anum, names) == ::kList) {
-      for (size_t e = 0; e < names.size(); ++e) names[e].second = static_cast<int32_t>(e);
-    } else {
-      GENfontTable fonts(mObjects[0].library, str255("#MXWFONTS", kCsetNative));
-      for (int32_t e = 0; e < kFontTableLines; ++e) {
-        str255 name;
-        fonts.getEntry(e, name);
-        if (!name.empty()) names.emplace_back(idedialog::platform(name), e);
-      }
-    }
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
-    for (const auto& [name, entry] : names)
-      if (entry == picked) {
-        fldval v;
-        v.setchar(str255(name.c_str(), kCsetPlatform), 0);
-        assign(p.anum, v);
-      }
-    return;
-  }
-  if (languageline(p.anum) && haswindow()) {
-    // A language is picked from the localisation data's by its name.
-    const std::vector<std::string>& languages = gLOCdata().languageNames();
-    std::vector<std::pair<std::string, int32_t>> names;
-    for (size_t i = 0; i < languages.size(); ++i) names.emplace_back(languages[i], static_cast<int32_t>(i));
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, names, p.value);
-    if (picked >= 0 && picked < static_cast<int32_t>(languages.size())) {
-      fldval v;
-      v.setchar(str255(languages[static_cast<size_t>(picked)].c_str(), kCsetPlatform), 0);
-      assign(p.anum, v);
-    }
     return;
   }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
@@ -1100,53 +1167,10 @@ void tqfPropertyInspector::editcurrent() {
     new tqfSelectWebBrowser(&at);
     return;
   }
-  const auto options = choices(p);
-  if (!options.empty() && haswindow()) {
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-    const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, options, p.value);
-    if (picked != kNoPick) {
-      fldval v;
-      v.setlong(picked);
-      assign(p.anum, v);
-    }
-    return;
-  }
-  if (!list->haswindow()) return;
-  delete mDoneEntry;
-  mDoneEntry = nullptr;
-  qrect cell = list->valuecell(list->current());
-  if (cell.bottom < cell.top) return;
-  WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-  if (tqfPropEdit* entry = openPropEdit(this, kEntry, cell, p.value, [this](bool accept) { endedit(accept); })) {
-    if (!mObjects.empty()) entry->setnotation(mObjects[0].loc);
-    mEditAnum = p.anum;
-  }
-}
-
-void tqfPropertyInspector::endedit(bool accept) {
-  auto* entry = dynamic_cast<tqfPropEdit*>(findChild(kEntry, 0, kAnyLevel));
-  const short anum = mEditAnum;
-  mEditAnum = 0;
-  if (entry == nullptr) return;
-  if (accept && anum != 0) {
-    str255 text(entry->gettext().c_str(), kCsetPlatform);
-    text.convcset(kCsetNative);
-    fldval v;
-    v.setchar(text, 0);
-    assign(anum, v);
-  }
-  // The entry may be in the middle of its key: it goes at the next edit.
-  entry->setVisible(0);
-  entry->setfieldnumber(0);
-  mDoneEntry = entry;
-  tqfld::setCurField(findChild(kList, 0, kAnyLevel));
-  tqfld::setFocusField(findChild(kList, 0, kAnyLevel));
 }
 
 bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {
   if (field == findChild(kList, 0, kAnyLevel)) {
-    if (mEditAnum != 0) endedit(true);
     // A double click steps a list's value; on any other line it edits.
     if (what == kDoubleClick && !stepcurrent(true)) mEditPending = true;
     (void)line;

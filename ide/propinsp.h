@@ -24,6 +24,7 @@ class EXTCompItem;
 class tqappfile;
 class tqitemref;
 class tqfPropertyInspector;
+class propCurrentLine;
 
 // One line of the property list.
 struct propline {
@@ -42,6 +43,20 @@ class tqfPropertyList : public tqfExplist {
   static constexpr int32_t kKind = 1079;
   static constexpr int32_t kSeparatorX = 110;
   tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector);
+  // Makes the current line over the first row (hidden until a row is
+  // current).
+  bool setup(FLDcreateStruct* create) override;
+  // The current line field (null before setup).
+  propCurrentLine* currentline() const { return mCurrentLine; }
+  // The current line follows the current row: a row newly current gets its
+  // control (a value typed into the one before assigned to it first), the
+  // line lies over the row where it shows and is hidden where it does not.
+  void checkPropertyField();
+  // The text a row's value shows: its constant's name, a set's names, a
+  // cursor's kind and id, or the value as it is.
+  static std::string shownvalue(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // The rectangle of a line's value (empty when not shown).
   qrect valuecell(int32_t line) const;
   // The same on the screen.
@@ -55,14 +70,16 @@ class tqfPropertyList : public tqfExplist {
   // class picked becomes the value of the attribute the dialog was opened
   // for (not of whatever line is current by then).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfExplist::WndProc;
   short mPickingFor = 0;
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
 
  private:
+  bool listkey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
   tqfPropertyInspector* mInspector;
+  propCurrentLine* mCurrentLine = nullptr;
+  bool mChecking = false;
   std::string mTyped;
   uint32_t mTypedAt = 0;
 };
@@ -142,10 +159,20 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // Assigns a value (as text, converted by the notation) to the attribute
   // of every object shown; false, after its message, when one refuses.
   bool assign(short anum, const fldval& value);
-  // Edits the current line: a boolean turns over, a constant, a colour or a
-  // pattern is picked from a list, any other value is typed in place.
+  // Edits the current line (Return, a double click): a boolean turns
+  // over, a value with a list of values opens the current line's list, one
+  // with a picker its picker, any other value is typed in the current
+  // line's text edit.
   void editcurrent();
-  void endedit(bool accept);
+  // Opens the picker of the current line's property (its button, when the
+  // property has no list of values).
+  void pickcurrent();
+  // Whether the current line shows a button for a property: it has a list
+  // of values or a picker.
+  bool haspicker(const propline& p) const;
+  // Whether a property's values are picked from a list of values (its
+  // constants, the languages, the fonts the object gives).
+  bool haslist(const propline& p) const;
   // Steps the current line's value to the next (or previous) of its
   // constants, or a pattern to the next pattern, wrapping at the ends:
   // false, nothing changed, for a line that does not step (its value is
@@ -181,6 +208,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
 
  private:
   void makefields();
+  // The current row of the tab shown and its list: false, with a beep for
+  // a row that cannot be assigned, when there is none to edit.
+  bool editablerow(tqfPropertyList*& list, propline& p);
   void readvalues();
   void showlines();
   std::vector<object> mObjects;
@@ -191,8 +221,6 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   bool mAdding = false;
   str255 mStatusText;
   int32_t mRedraws = 0;
-  short mEditAnum = 0;
-  tqfld* mDoneEntry = nullptr;
   std::vector<short> mRedrawLines;
   std::vector<short> mForcedLines;
 };

@@ -9,11 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "ide/propcurline.h"
+#include "ide/propedit.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
+#include "ide/proppoplist.h"
+#include "ide/proppopups.h"
+#include "ide/propvalue.h"
 #include "ide/tests/browserfx.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -33,6 +43,47 @@ class CurrentLine : public browsertest::ClassBrowser {
   std::string valueof(const std::string& attribute) {
     return run("set s to $clib.$classes.Win.$objs.1." + attribute).s;
   }
+  static tqfPropertyList* list() {
+    return dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  }
+  static propCurrentLine* current() { return list()->currentline(); }
+  // The line of a property named, made current (in whichever tab holds it).
+  static propline select(const std::string& name) {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == name && gPropInspector->selectanum(p.anum)) return p;
+    return propline{};
+  }
+  // The first assignable line of a value kind, made current.
+  static propline selectkind(int16_t kind) {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.kind == kind && p.assignable && gPropInspector->selectanum(p.anum)) return p;
+    return propline{};
+  }
+  // Keys typed into a field.
+  static void type(tqfld* field, const std::string& text) {
+    for (const char c : text) {
+      qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
+      field->key(field->hwnd(), kWMkeyDown, &k, 1);
+    }
+  }
+  static bool press(tqfld* field, vchar vk, uchar option = 0) {
+    qkey k = makekey(vk, 0, option, 0);
+    return field->key(field->hwnd(), kWMkeyDown, &k, 1);
+  }
+  // A click at a point of a field's window.
+  static void click(tqfld* field, int32_t x, int32_t y, unsigned down = kWMlButtonDown) {
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    qkey k = makekey();
+    field->mouse(field->hwnd(), down, &k, &at, 1);
+    if (down == kWMlButtonDown) field->mouse(field->hwnd(), kWMlButtonUp, &k, &at, 1);
+  }
+  // Where the current line lies in the list's window.
+  static qrect lineplace() {
+    qrect r{};
+    WNDgetClientRect(current()->hwnd(), &r);
+    WNDmapWindowRect(current()->hwnd(), list()->hwnd(), &r);
+    return r;
+  }
 };
 
 // A field's font line asks the object for its list of values: the
@@ -45,6 +96,146 @@ TEST_F(CurrentLine, TheFontsAreTheListTheObjectGives) {
   std::vector<std::pair<std::string, int32_t>> none;
   EXPECT_EQ(gPropInspector->objectlist(attnums::kName, none), 0) << "a name gives no list";
   EXPECT_TRUE(none.empty());
+}
+
+
+// The current line covers the current row with the control of its value
+// kind: a style cell for a colour, an icon control for an icon id, the
+// text edit for the rest; a row with a list of values or a picker has the
+// drop button, a plain number none. Moving on from a colour hides the cell.
+TEST_F(CurrentLine, EachValueKindGetsItsControlAndButton) {
+  struct {
+    int16_t kind;
+    const char* name;
+    int control;  // 0 edit, 1 style, 2 icon
+    bool button;
+  } cases[] = {
+      {kPropKindColour, nullptr, 1, true},    {0, "$edgefloat", 0, true}, {kPropKindIcon, nullptr, 2, true},
+      {kPropKindPattern, nullptr, 1, true},   {0, "$width", 0, false},
+  };
+  for (const auto& c : cases) {
+    const propline p = c.name != nullptr ? select(c.name) : selectkind(c.kind);
+    ASSERT_NE(p.anum, 0) << (c.name ? c.name : "a kind");
+    propCurrentLine* line = current();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->attribute(), p.anum);
+    EXPECT_EQ(line->line(), gPropInspector->currentline());
+    tqfld* const want = c.control == 1 ? static_cast<tqfld*>(line->style())
+                        : c.control == 2 ? static_cast<tqfld*>(line->icon())
+                                         : static_cast<tqfld*>(line->edit());
+    EXPECT_EQ(line->control(), want) << p.name;
+    EXPECT_TRUE(want->isVisible(0)) << p.name;
+    for (tqfld* other : {static_cast<tqfld*>(line->edit()), static_cast<tqfld*>(line->style()),
+                         static_cast<tqfld*>(line->icon())})
+      if (other != want) {
+        EXPECT_FALSE(other->isVisible(0)) << p.name;
+      }
+    EXPECT_EQ(line->hasbutton(), c.button) << p.name;
+    // It lies over its row.
+    const qrect row = list()->linerect(gPropInspector->currentline());
+    EXPECT_EQ(lineplace().top, row.top) << p.name;
+    EXPECT_TRUE(line->isVisible(0));
+  }
+  // A plain row shows its value in the edit; a boolean row has the button.
+  select("$width");
+  EXPECT_EQ(current()->edit()->gettext(), "120");
+  for (const propline& p : gPropInspector->alllines())
+    if (p.type == kBoolean && p.assignable && gPropInspector->selectanum(p.anum)) {
+      EXPECT_EQ(current()->control(), current()->edit()) << p.name;
+      EXPECT_TRUE(current()->hasbutton()) << p.name;
+      break;
+    }
+}
+
+// What is typed into the current line's edit goes to its property when
+// Return is pressed, when an arrow moves on, and when another row is
+// clicked; Escape gives it up.
+TEST_F(CurrentLine, TypedValuesAreAssignedToTheirOwnRow) {
+  select("$width");
+  tqfPropEdit* edit = current()->edit();
+  current()->focusedit();
+  type(edit, "150");
+  EXPECT_TRUE(current()->changed());
+  EXPECT_TRUE(press(edit, vkReturn));
+  EXPECT_FALSE(current()->changed());
+  EXPECT_EQ(valueof("$width"), "150");
+  // Typed, then another row clicked: the row before takes the value.
+  current()->focusedit();
+  type(edit, "90");
+  const int32_t widthline = gPropInspector->currentline();
+  const int32_t other = widthline > 1 ? widthline - 1 : widthline + 1;
+  const qrect r = list()->linerect(other);
+  click(list(), r.left + 10, (r.top + r.bottom) / 2);
+  EXPECT_EQ(gPropInspector->currentline(), other);
+  EXPECT_EQ(valueof("$width"), "90") << "the row that was current took it";
+  EXPECT_NE(current()->attribute(), gPropInspector->lines()[static_cast<size_t>(widthline - 1)].anum);
+  // Typed, then the down arrow: assigned, and the next row is current.
+  select("$width");
+  current()->focusedit();
+  type(current()->edit(), "70");
+  EXPECT_TRUE(press(current()->edit(), vkDown));
+  EXPECT_EQ(valueof("$width"), "70");
+  EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(select("$width").anum) + 0);
+  // Escape: the value as it is.
+  select("$width");
+  current()->focusedit();
+  type(current()->edit(), "33");
+  EXPECT_TRUE(press(current()->edit(), vkEscape));
+  EXPECT_FALSE(current()->changed());
+  EXPECT_EQ(current()->edit()->gettext(), "70");
+  EXPECT_EQ(valueof("$width"), "70");
+}
+
+// The current line follows its row when the list scrolls, and is hidden
+// while the row is out of sight.
+TEST_F(CurrentLine, TheLineFollowsItsRowAsTheListScrolls) {
+  gPropInspector->settab(0);
+  const auto& rows = gPropInspector->lines();
+  ASSERT_GT(rows.size(), 12u);
+  ASSERT_TRUE(gPropInspector->selectanum(rows[1].anum));
+  EXPECT_EQ(lineplace().top, list()->linerect(2).top);
+  list()->WndProc(list()->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-1), 1, 0);
+  if (list()->firstshown() > 2) {
+    EXPECT_FALSE(current()->isVisible(0)) << "its row is out of sight";
+  }
+  list()->WndProc(list()->hwnd(), kWMmouseWheel, 1, 1, 0);
+  EXPECT_TRUE(current()->isVisible(0));
+  EXPECT_EQ(lineplace().top, list()->linerect(2).top);
+}
+
+// A calculation refused on Return stays in the edit with its error
+// selected, the line current and nothing assigned; the check also knows a
+// calculation too long.
+TEST_F(CurrentLine, ARefusedCalculationKeepsTheLineAndItsError) {
+  int32_t first = 0, last = 0;
+  int16_t code = 0;
+  const locptype& loc = gPropInspector->objects()[0].loc;
+  EXPECT_TRUE(sValidateCalc("1+2", loc, 1, first, last, code));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(sValidateCalc("1+(", loc, 1, first, last, code));
+  EXPECT_NE(code, 0);
+  EXPECT_FALSE(sValidateCalc("'" + std::string(33000, 'x') + "'", loc, 1, first, last, code));
+  EXPECT_EQ(code, kMsgCalcTooLong);
+  // The window class's title is a calculation.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  const propline title = select("$title");
+  ASSERT_NE(title.anum, 0);
+  ASSERT_EQ(title.kind, kPropKindCalculation);
+  const std::string before = run("set s to $clib.$classes.Win.$title").s;
+  current()->focusedit();
+  type(current()->edit(), "1+(");
+  EXPECT_TRUE(current()->iscalc());
+  EXPECT_EQ(current()->edit()->gettext(), "1+(");
+  EXPECT_TRUE(press(current()->edit(), vkReturn));
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$title").s, before) << "not assigned";
+  EXPECT_EQ(current()->attribute(), title.anum) << "the line stays current";
+  EXPECT_EQ(current()->edit()->gettext(), "1+(") << "the text is kept";
+  EXPECT_LT(current()->edit()->selfirst(), current()->edit()->sellast()) << "the error selected";
+  press(current()->edit(), vkEscape);
+  current()->focusedit();
+  type(current()->edit(), "'Win'");
+  EXPECT_TRUE(press(current()->edit(), vkReturn));
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$title").s, "'Win'");
 }
 
 }  // namespace
