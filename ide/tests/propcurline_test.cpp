@@ -24,6 +24,8 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "engine/stacks.h"
+#include "fields/tqflistfield.h"
 
 namespace {
 
@@ -236,6 +238,200 @@ TEST_F(CurrentLine, ARefusedCalculationKeepsTheLineAndItsError) {
   type(current()->edit(), "'Win'");
   EXPECT_TRUE(press(current()->edit(), vkReturn));
   EXPECT_EQ(run("set s to $clib.$classes.Win.$title").s, "'Win'");
+}
+
+// A row of constants opens its values in the pop-up list under the value,
+// the current value's entry current and at most ten showing (a scroll bar
+// for more); Return assigns the entry chosen, Escape leaves the value and
+// gives the keys back to the list.
+TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
+  run("set $clib.$classes.Win.$objs.1.$edgefloat to kEFright");
+  gPropInspectorUpdateAll();
+  const propline floats = select("$edgefloat");
+  ASSERT_NE(floats.anum, 0);
+  const auto choices = gPropInspector->choices(floats);
+  ASSERT_GE(choices.size(), 3u);
+  // Option-down opens it as the button does.
+  EXPECT_TRUE(press(current(), vkDown, 1));
+  propPopupList* popup = current()->popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popupProp::open(), popup);
+  ASSERT_NE(popup->listfield(), nullptr);
+  EXPECT_EQ(popup->visible(), std::min<int32_t>(10, static_cast<int32_t>(choices.size())));
+  EXPECT_EQ(popup->listfield()->lineCnt(), static_cast<int32_t>(choices.size()));
+  EXPECT_EQ(popup->listfield()->getLine(popup->listfield()->curLine()), "kEFright") << "open on the value";
+  EXPECT_TRUE(popup->listfield()->hasfocus());
+  // The keys the list hears while it is open go to the pop-up.
+  ASSERT_TRUE(press(list(), vkDown));
+  const std::string next = popup->listfield()->getLine(popup->listfield()->curLine());
+  EXPECT_TRUE(press(popup->listfield(), vkReturn));
+  runstacks();
+  EXPECT_EQ(current()->popup(), nullptr);
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(choicetext(select("$edgefloat")), next);
+  // Escape: the value stays, the list has the keys.
+  gPropInspector->editcurrent();
+  popup = current()->popup();
+  ASSERT_NE(popup, nullptr);
+  press(popup->listfield(), vkDown);
+  EXPECT_TRUE(press(popup->listfield(), vkEscape));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(choicetext(select("$edgefloat")), next);
+  EXPECT_EQ(tqfld::smFocusField, list());
+  // A longer list shows ten entries with a scroll bar.
+  for (const propline& p : gPropInspector->alllines()) {
+    if (!p.assignable || !gPropInspector->haslist(p) || gPropInspector->choices(p).size() <= 10 ||
+        !gPropInspector->selectanum(p.anum))
+      continue;
+    gPropInspector->editcurrent();
+    ASSERT_NE(current()->popup(), nullptr) << p.name;
+    EXPECT_EQ(current()->popup()->visible(), 10) << p.name;
+    EXPECT_NE(WNDgetWindowLong(current()->popup()->listfield()->hwnd(), -16) & kWSvScroll, 0) << p.name;
+    current()->popup()->choose(-1);
+    runstacks();
+    break;
+  }
+}
+
+// The button opens the list on a press; a row with a picker opens it when
+// the button lets go.
+TEST_F(CurrentLine, TheButtonOpensTheListOrThePicker) {
+  select("$edgefloat");
+  ASSERT_TRUE(current()->hasbutton());
+  const qrect b = current()->buttonrect();
+  qpoint at{static_cast<int16_t>((b.top + b.bottom) / 2), static_cast<int16_t>((b.left + b.right) / 2)};
+  qkey k = makekey();
+  current()->mouse(current()->hwnd(), kWMlButtonDown, &k, &at, 1);
+  ASSERT_NE(current()->popup(), nullptr);
+  current()->popup()->choose(-1);
+  runstacks();
+  const propline colour = selectkind(kPropKindColour);
+  ASSERT_NE(colour.anum, 0);
+  ASSERT_TRUE(current()->hasbutton());
+  current()->mouse(current()->hwnd(), kWMlButtonDown, &k, &at, 1);
+  EXPECT_EQ(popupProp::open(), nullptr) << "nothing yet";
+  current()->mouse(current()->hwnd(), kWMlButtonUp, &k, &at, 1);
+  EXPECT_NE(dynamic_cast<popupPropColor*>(popupProp::open()), nullptr) << "the colour picker";
+  popupProp::open()->picked(nullptr);
+  runstacks();
+  // A value that cannot be assigned opens nothing.
+  propCurrentLine::sButtonIsDisabled = true;
+  select("$edgefloat");
+  propCurrentLine::sButtonIsDisabled = true;
+  current()->trackButton(current()->hwnd(), kWMkeyDown, nullptr, nullptr);
+  EXPECT_EQ(current()->popup(), nullptr);
+}
+
+// An icon row's control: the number typed keeps the size, a size chosen
+// keeps the number; a cursor's kind chosen has no number, but the kind of
+// a cursor of its own keeps a value that has one.
+TEST_F(CurrentLine, AnIconsNumberAndKindAreSetApart) {
+  struct {
+    int16_t kind;
+    int32_t value, chosen, expected;
+  } parts[] = {
+      {kPropKindIcon, 0x10000005, 0x20000000, 0x20000005},
+      {kPropKindIcon, 1642, 0x40000000, 0x40000000 | 1642},
+      {kPropKindCursor, 5, 127, 5},
+      {kPropKindCursor, 0, 127, 127 << 24},
+      {kPropKindCursor, 0x03000005, 2, 0x02000000},
+  };
+  for (const auto& c : parts)
+    EXPECT_EQ(tqfPropIcon::assignEnumPart(c.kind, c.value, c.chosen), c.expected) << c.value << " " << c.chosen;
+  // An icon row that keeps a size.
+  propline icon;
+  for (const propline& p : std::vector<propline>(gPropInspector->alllines())) {
+    if (p.kind != kPropKindIcon || !p.assignable) continue;
+    fldval v;
+    v.setlong(0x10000000 | 1642);
+    if (gPropInspector->assign(p.anum, v) && gPropInspector->selectanum(p.anum) &&
+        static_cast<int64_t>(run("set n to $clib.$classes.Win.$objs.1." + p.name).n) == (0x10000000 | 1642)) {
+      icon = p;
+      break;
+    }
+  }
+  ASSERT_NE(icon.anum, 0);
+  ASSERT_EQ(current()->control(), current()->icon());
+  tqfIconEdit* number = current()->icon()->numberedit();
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->gettext(), "1642");
+  number->settext("");
+  type(number, "1700");
+  EXPECT_TRUE(current()->changed());
+  EXPECT_TRUE(press(number, vkReturn));
+  const std::string field = "$clib.$classes.Win.$objs.1." + icon.name;
+  EXPECT_EQ(static_cast<int64_t>(run("set n to " + field).n), 0x10000000 | 1700) << "the size kept";
+  // The kind button lists the sizes; one chosen keeps the number.
+  qrect r{};
+  WNDgetClientRect(current()->icon()->hwnd(), &r);
+  click(current()->icon(), r.right - 50, (r.top + r.bottom) / 2, kWMlButtonDown);
+  propPopupList* popup = current()->popup();
+  ASSERT_NE(popup, nullptr) << "the sizes";
+  EXPECT_EQ(popup->listfield()->lineCnt(), 4);
+  popup->listfield()->setcline(1, 1, 1, 0);
+  EXPECT_TRUE(press(popup->listfield(), vkReturn));
+  runstacks();
+  const auto chosen = static_cast<int64_t>(run("set n to " + field).n);
+  EXPECT_EQ(chosen & 0x0FFFFFFF, 1700);
+  EXPECT_EQ(chosen & 0xF0000000, 0) << "the first size";
+}
+
+// A double click on a pattern cell steps it on.
+TEST_F(CurrentLine, ADoubleClickOnAStyleCellStepsIt) {
+  const propline pattern = selectkind(kPropKindPattern);
+  ASSERT_NE(pattern.anum, 0);
+  fldval three;
+  three.setlong(3);
+  ASSERT_TRUE(gPropInspector->assign(pattern.anum, three));
+  ASSERT_EQ(current()->control(), current()->style());
+  EXPECT_EQ(current()->style()->cellkind(), kPropKindPattern);
+  click(current()->style(), 10, 5, kWMlButtonDblClk);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1." + pattern.name).n, 4);
+}
+
+// A value typed past the edit's width goes on in the grow-to-fit pop-up
+// over it: Escape closes it with the value as it was, Return assigns what
+// it holds; a text of many lines shows ten.
+TEST_F(CurrentLine, ALongValueIsTypedInItsPopUp) {
+  const propline name = select("$tooltip");
+  ASSERT_NE(name.anum, 0);
+  current()->focusedit();
+  tqfPropEdit* edit = current()->edit();
+  const std::string before = edit->gettext();
+  std::string typed;
+  while (edit->grow() == nullptr && typed.size() < 200) {
+    type(edit, "w");
+    typed += "w";
+  }
+  tqfPEdit* grow = edit->grow();
+  ASSERT_NE(grow, nullptr) << "the pop-up opened";
+  EXPECT_EQ(grow->getwnd()->gnum, tqfPEdit::kNumber);
+  ASSERT_NE(grow->growedit(), nullptr);
+  EXPECT_EQ(grow->growedit()->gettext(), typed);
+  EXPECT_TRUE(grow->growedit()->hasfocus());
+  type(grow->growedit(), "x");
+  EXPECT_TRUE(press(grow->growedit(), vkEscape));
+  runstacks();
+  EXPECT_EQ(edit->grow(), nullptr);
+  EXPECT_EQ(edit->gettext(), typed) << "the text of before the pop-up";
+  // Opened again, Return assigns.
+  grow = edit->opengrow();
+  ASSERT_NE(grow, nullptr);
+  type(grow->growedit(), "z");
+  EXPECT_TRUE(press(grow->growedit(), vkReturn));
+  runstacks();
+  EXPECT_EQ(edit->grow(), nullptr);
+  EXPECT_EQ(valueof("$tooltip"), typed + "z");
+  // Fourteen lines' worth: ten shown.
+  grow = edit->opengrow();
+  ASSERT_NE(grow, nullptr);
+  type(grow->growedit(), std::string(14 * 60, 'm'));
+  EXPECT_EQ(grow->lines(), tqfPEdit::kMostLines);
+  press(grow->growedit(), vkEscape);
+  runstacks();
+  EXPECT_EQ(edit->grow(), nullptr);
+  EXPECT_NE(before, edit->gettext());
 }
 
 }  // namespace
