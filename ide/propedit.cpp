@@ -34,13 +34,25 @@ bool tqfPropEdit::outgrows() const {
 tqfPEdit* tqfPropEdit::opengrow() {
   if (mGrow != nullptr || !haswindow()) return mGrow;
   const int32_t first = selfirst(), last = sellast();
+  mOpening = true;
   mGrow = new tqfPEdit(this);
+  mOpening = false;
   if (tqfGrowEdit* grow = mGrow->growedit()) {
     if (mLine != nullptr && mLine->iscalc() && !mLine->inspector()->objects().empty())
       grow->setCalc(mLine->inspector()->objects()[0].loc, mLine->calckind());
     grow->setSelection(first, last);
   }
   return mGrow;
+}
+
+void tqfPropEdit::killFocus() {
+  tqfEdit::killFocus();
+  if (mLine == nullptr || mGrow != nullptr || mOpening || mLeaving || !mLine->changed()) return;
+  // Not while the inspector goes.
+  if (gPropInspector == nullptr || gPropInspector != mLine->inspector()) return;
+  mLeaving = true;
+  if (checkcalc(true)) mLine->assignNow(0, -1);
+  mLeaving = false;
 }
 
 bool tqfPropEdit::checkcalc(bool quiet) {

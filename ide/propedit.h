@@ -34,6 +34,9 @@ class tqfPropEdit : public tqfEdit {
   }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Left for another field or window (not its own pop-up), a changed
+  // value is assigned when it is a valid calculation or no calculation.
+  void killFocus() override;
   propCurrentLine* currentline() const { return mLine; }
   // The open grow-to-fit pop-up (null: none), and its going.
   tqfPEdit* grow() const { return mGrow; }
@@ -53,6 +56,8 @@ class tqfPropEdit : public tqfEdit {
   std::function<void(bool)> mDone;
   propCurrentLine* mLine = nullptr;
   tqfPEdit* mGrow = nullptr;
+  // The pop-up is being made (it takes the focus) or a leave is assigning.
+  bool mOpening = false, mLeaving = false;
   bool mNotation = false;
   locptype mLoc;
 };

@@ -167,8 +167,6 @@ constexpr int32_t kStatusHeight = 20;
 constexpr int32_t kResOneObject = 21234;
 constexpr int32_t kResObjects = 21233;
 constexpr int32_t kResTitle = 21235;
-// The menu the value lists pop up in.
-constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kCellInset = 4;
 // The tabs' captions: 21200 plus the tab kind.
 constexpr int32_t kResTabCaptions = 21200;

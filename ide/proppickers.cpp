@@ -17,7 +17,6 @@
 #include "ide/proptable.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
-#include "menus/qmenu.h"
 #include "fields/tqfselarray.h"
 #include "platform/gdihelpers.h"
 #include "platform/textdraw.h"
@@ -33,7 +32,6 @@ constexpr uint32_t kStandardColours[] = {
     0x000080, 0x008000, 0x800000, 0x808000, 0x800080, 0x008080, 0x808080, 0xC0C0C0,
 };
 constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 15188;
-constexpr int32_t kMenuValues = 15480;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
 // The lines that pick a class, though their values are constants too.
@@ -215,23 +213,6 @@ void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value
     tqfLineTable::drawlinestyle(dc, inner, value - 1, idedialog::textspec(), false, kBlackLine);
   }
   theme::frame(dc, r, kSwatchFrame);
-}
-
-int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,
-                  const std::string& current) {
-  if (window == nullptr || choices.empty()) return kNoPick;
-  qmenu menu;
-  if (!menu.open(kMenuValues, kMenuValues)) return kNoPick;
-  // Menu ids from 1: the choice's place in the list.
-  for (size_t i = 0; i < choices.size(); ++i) {
-    const bool now = choices[i].first == current || std::to_string(choices[i].second) == current;
-    menu.addline(static_cast<int32_t>(i + 1), str255(choices[i].first.c_str(), kCsetPlatform), qkey{}, 1,
-                 now ? 1 : 0, 0, 0);
-  }
-  const int32_t picked = menu.popup(window, at);
-  menu.close(0, 0);
-  if (picked < 1 || picked > static_cast<int32_t>(choices.size())) return kNoPick;
-  return choices[static_cast<size_t>(picked - 1)].second;
 }
 
 namespace {

@@ -3,9 +3,8 @@
 // the colour picker (the standard colours, the system choice "no colour"
 // and the colour numbers with red in bits 0 to 7), the pattern (0 to 15)
 // and line style (1 to 16) pickers, the formats of a format line, and the
-// text a colour shows. A list is
-// a pop-up menu of its choices under the value; the choice is the value
-// assigned.
+// text a colour shows. The choices of a list are offered by the
+// inspector's current line; the one chosen is the value assigned.
 
 #include <cstdint>
 #include <string>
@@ -29,8 +28,6 @@ inline constexpr int16_t kPropKindCursor = 15;
 inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
 inline constexpr int32_t kResTrueText = 3023;
-// A picker left without a choice.
-inline constexpr int32_t kNoPick = -0x7FFFFFFF;
 // The colour numbers that are no RGB colour: the system's and "no colour".
 inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
@@ -89,7 +86,3 @@ void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value
 using picturepaster = int16_t (*)(uchar picturesonly);
 picturepaster setpicturepaster(picturepaster paster);
 picturepaster picturefilepaster();
-// Pops the choices up at a point of a window (current: the text of the
-// value now, checked); the value chosen, or kNoPick.
-int32_t pickvalue(HWNDstruct* window, const qpoint& at, const std::vector<std::pair<std::string, int32_t>>& choices,
-                  const std::string& current);

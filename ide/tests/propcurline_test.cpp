@@ -178,14 +178,21 @@ TEST_F(CurrentLine, TypedValuesAreAssignedToTheirOwnRow) {
   EXPECT_TRUE(press(current()->edit(), vkDown));
   EXPECT_EQ(valueof("$width"), "70");
   EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(select("$width").anum) + 0);
+  // Typed, then the focus goes elsewhere: assigned as it leaves.
+  select("$width");
+  current()->focusedit();
+  type(current()->edit(), "64");
+  tqfld::setFocusField(list());
+  EXPECT_FALSE(current()->changed());
+  EXPECT_EQ(valueof("$width"), "64");
   // Escape: the value as it is.
   select("$width");
   current()->focusedit();
   type(current()->edit(), "33");
   EXPECT_TRUE(press(current()->edit(), vkEscape));
   EXPECT_FALSE(current()->changed());
-  EXPECT_EQ(current()->edit()->gettext(), "70");
-  EXPECT_EQ(valueof("$width"), "70");
+  EXPECT_EQ(current()->edit()->gettext(), "64");
+  EXPECT_EQ(valueof("$width"), "64");
 }
 
 // The current line follows its row when the list scrolls, and is hidden
