@@ -116,14 +116,16 @@ void propCurrentLine::adjustControls() {
   const qrect r = idedialog::client(hwnd());
   const int32_t left = r.left + tqfPropertyList::kSeparatorX + 1;
   const int32_t right = r.right - (mHasButton ? kButtonRoom : 0);
-  const int32_t width = std::max<int32_t>(1, right - left + 1), height = r.bottom - r.top + 1;
+  // Below the line's top edge, which the frame draws black.
+  const int32_t top = r.top + 1;
+  const int32_t width = std::max<int32_t>(1, right - left + 1), height = std::max<int32_t>(1, r.bottom - top + 1);
   mButtonRect = qrect{r.top, r.right - kButtonWidth + 1, r.bottom, r.right};
-  if (mStyle != nullptr && mStyle->haswindow()) WNDmoveWindow(mStyle->hwnd(), left, r.top, width, height, 1);
+  if (mStyle != nullptr && mStyle->haswindow()) WNDmoveWindow(mStyle->hwnd(), left, top, width, height, 1);
   if (mIcon != nullptr && mIcon->haswindow()) {
-    WNDmoveWindow(mIcon->hwnd(), left, r.top, width, height, 1);
+    WNDmoveWindow(mIcon->hwnd(), left, top, width, height, 1);
     mIcon->layout();
   }
-  if (mEdit != nullptr && mEdit->haswindow()) WNDmoveWindow(mEdit->hwnd(), left, r.top, width, height - 1, 1);
+  if (mEdit != nullptr && mEdit->haswindow()) WNDmoveWindow(mEdit->hwnd(), left, top, width, height - 1, 1);
   if (mControl != nullptr) mControl->inval(nullptr);
   inval(nullptr);
 }
@@ -156,6 +158,8 @@ void propCurrentLine::setPropTypeControl(int32_t line, const propline& p) {
   mCalcKind = mIsCalc ? 1 : 0;
   sButtonIsDisabled = !p.assignable;
   mHasButton = mInspector->haspicker(p) ? 1 : 0;
+  // Control-space offers the notation that can follow what is typed.
+  if (mEdit != nullptr && !mInspector->objects().empty()) mEdit->setnotation(mInspector->objects()[0].loc);
   tqfld* control = mEdit;
   if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) {
     control = mStyle;
@@ -293,6 +297,9 @@ bool propCurrentLine::assignNow(uchar flag, int32_t line) {
   v.setchar(text, 0);
   const bool taken = mInspector->assign(anum, v);
   if (taken) {
+    // The value as the property took it, all of it selected.
+    if (const propline* p = row()) reload(*p);
+    if (!mEdit->isReadOnly()) mEdit->setSelection(0, static_cast<int32_t>(mEdit->gettext().size()));
     inval(nullptr);
     if (mControl != nullptr) mControl->inval(nullptr);
   }

@@ -470,8 +470,9 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
 uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                   unsigned long extra) {
   const uint32_t answer = tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
-  // The wheel scrolls the rows: the current line goes with its row.
-  if (msg == kWMmouseWheel) checkPropertyField();
+  // The wheel scrolls the rows, and the list may change its size: the
+  // current line goes with its row.
+  if (msg == kWMmouseWheel || msg == kWMposChanged) checkPropertyField();
   return answer;
 }
 
@@ -918,9 +919,17 @@ bool tqfPropertyInspector::stepcurrent(bool forward) {
   const propline p = mShown[static_cast<size_t>(list->current() - 1)];
   // Colours are picked, not stepped: they are no small numbers here.
   if (!p.assignable || p.value.empty() || p.kind == kPropKindColour) return false;
-  if (languageline(p.anum)) {
-    // A language steps to the next of the localisation data's, by name.
-    const std::string next = steplanguage(gLOCdata().languageNames(), p.value, forward);
+  if (languageline(p.anum) || p.anum == kAnumFont) {
+    // A language steps to the next of the localisation data's, a font to
+    // the next the object lists, by name.
+    std::vector<std::string> names = gLOCdata().languageNames();
+    if (p.anum == kAnumFont) {
+      std::vector<std::pair<std::string, int32_t>> fonts;
+      objectlist(p.anum, fonts);
+      names.clear();
+      for (const auto& [name, number] : fonts) names.push_back(name);
+    }
+    const std::string next = steplanguage(names, p.value, forward);
     if (next.empty()) return false;
     fldval v;
     v.setchar(str255(next.c_str(), kCsetPlatform), 0);

@@ -163,6 +163,11 @@ bool tqfIconEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
 }
 
+void tqfIconEdit::killFocus() {
+  tqfEdit::killFocus();
+  if (mLine->changed() && gPropInspector != nullptr && gPropInspector == mLine->inspector()) mIcon->assignNow();
+}
+
 tqfPropIcon::tqfPropIcon(FLDcreateStruct* create, propCurrentLine* line) : tqfld(create), mLine(line) {}
 
 bool tqfPropIcon::setup(FLDcreateStruct* create) {
@@ -278,12 +283,13 @@ int32_t tqfPropIcon::assignEnumPart(int16_t valuekind, int32_t value, int32_t ch
 
 tqfGrowEdit::tqfGrowEdit(FLDcreateStruct* create, tqfPEdit* owner) : tqfEditMul(create), mOwner(owner) {}
 
-bool tqfGrowEdit::validateCalc() {
+bool tqfGrowEdit::validateCalc(bool quiet) {
   if (!mIsCalc) return true;
   int32_t first = 0, last = 0;
   int16_t code = 0;
   if (sValidateCalc(gettext(), mLoc, mKind, first, last, code)) return true;
   setSelection(first, last);
+  if (quiet) return false;
   str255 text;
   rstr(code, text);
   idedialog::message(code, text);
@@ -337,6 +343,15 @@ tqfPEdit::tqfPEdit(tqfPropEdit* edit) : tqwfld(kKind), mEdit(edit) {
 tqfPEdit::~tqfPEdit() {
   if (mEdit != nullptr) mEdit->growgone(this);
   deleteownwindow(this);
+}
+
+uint32_t tqfPEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kWMncActivate && hwnd == this->hwnd() && wParam == 0 && !mClosing && mGrow != nullptr) {
+    if (mGrow->validateCalc(true) && doAssign()) close();
+  }
+  return answer;
 }
 
 void tqfPEdit::windowDeleted() {

@@ -50,6 +50,8 @@ class tqfIconEdit : public tqfEdit {
  public:
   tqfIconEdit(FLDcreateStruct* create, tqfPropIcon* icon, propCurrentLine* line);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // Left with a number typed: it is assigned.
+  void killFocus() override;
 
  private:
   tqfPropIcon* mIcon;
@@ -100,8 +102,8 @@ class tqfGrowEdit : public tqfEditMul {
     mKind = kind;
   }
   // Whether the text is a valid calculation (always, for a text): an
-  // invalid one is selected and its error shown.
-  bool validateCalc();
+  // invalid one is selected and its error shown (unless quiet).
+  bool validateCalc(bool quiet = false);
   // The lines the text takes at the edit's width.
   int32_t getRealLineInfo();
 
@@ -123,6 +125,11 @@ class tqfPEdit : public tqwfld {
   static constexpr int32_t kMostLines = 10;
   explicit tqfPEdit(tqfPropEdit* edit);
   ~tqfPEdit() override;
+  // Another window made active: what it holds is assigned when it can be,
+  // and it closes.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   void windowDeleted() override;
   // Sizes the window to the text.
   void sizeToData();
