@@ -348,6 +348,10 @@ bool propCurrentLine::buildvalues(const propline& p, int32_t& current, bool& pic
     mByText = true;
   } else {
     mValues = mInspector->choices(p);
+    if (mValues.empty() && mInspector->objectlist(p.anum, mValues) == kList) {
+      // Names without numbers are assigned as they read.
+      mByText = std::all_of(mValues.begin(), mValues.end(), [](const auto& e) { return e.second == 0; });
+    }
   }
   if (mValues.empty()) {
     picker = mInspector->haspicker(p);

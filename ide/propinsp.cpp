@@ -986,7 +986,11 @@ void tqfPropertyInspector::editcurrent() {
 bool tqfPropertyInspector::haslist(const propline& p) const {
   // Colours, patterns and line styles have pickers of their own.
   if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) return false;
-  return !choices(p).empty() || languageline(p.anum) || p.anum == kAnumFont;
+  if (!choices(p).empty() || languageline(p.anum) || p.anum == kAnumFont) return true;
+  // A list the object gives of its values (the classes a property names);
+  // the superclass has its dialog.
+  std::vector<std::pair<std::string, int32_t>> listed;
+  return p.anum != kAnumSuperclass && objectlist(p.anum, listed) == ::kList && !listed.empty();
 }
 
 bool tqfPropertyInspector::haspicker(const propline& p) const {

@@ -21,6 +21,12 @@
 #include "ide/proppopups.h"
 #include "ide/propvalue.h"
 #include "ide/tests/browserfx.h"
+#include "core/iface/appsvc.h"
+#include "fields/fldhelps.h"
+#include "ide/designsel.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
+#include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -33,7 +39,7 @@ class CurrentLine : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    newclass("Win", kFmtWindow);
+    mCls = newclass("Win", kFmtWindow);
     ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
     run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
     ASSERT_NE(gPropInspector, nullptr);
@@ -42,6 +48,7 @@ class CurrentLine : public browsertest::ClassBrowser {
     if (gPropInspector != nullptr) gPropertyInspectorClearAll(gPropInspector->owner());
     ClassBrowser::TearDown();
   }
+  int32_t mCls = 0;
   std::string valueof(const std::string& attribute) {
     return run("set s to $clib.$classes.Win.$objs.1." + attribute).s;
   }
@@ -98,6 +105,35 @@ TEST_F(CurrentLine, TheFontsAreTheListTheObjectGives) {
   std::vector<std::pair<std::string, int32_t>> none;
   EXPECT_EQ(gPropInspector->objectlist(attnums::kName, none), 0) << "a name gives no list";
   EXPECT_TRUE(none.empty());
+  // The font line's button lists them; the one chosen is the field's font.
+  select("$font");
+  ASSERT_TRUE(current()->hasbutton());
+  gPropInspector->editcurrent();
+  ASSERT_NE(current()->popup(), nullptr);
+  ASSERT_EQ(current()->popup()->listfield()->lineCnt(), static_cast<int32_t>(fonts.size()));
+  current()->popup()->listfield()->setcline(2, 1, 1, 0);
+  EXPECT_TRUE(press(current()->popup()->listfield(), vkReturn));
+  runstacks();
+  // The field keeps the font's entry, the number the list gives the name.
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$font").n, fonts[1].second);
+}
+
+// A property whose object lists the classes it may name (a field's context
+// menu: the library's menu classes) offers them, and one chosen is named.
+TEST_F(CurrentLine, AClassPropertyOffersTheClassesTheObjectLists) {
+  newclass("Popup", kFmtMenu);
+  gPropInspectorUpdateAll();
+  const propline menu = select("$contextmenu");
+  ASSERT_NE(menu.anum, 0);
+  EXPECT_TRUE(current()->hasbutton());
+  EXPECT_TRUE(gPropInspector->haslist(menu));
+  gPropInspector->editcurrent();
+  ASSERT_NE(current()->popup(), nullptr);
+  ASSERT_EQ(current()->popup()->listfield()->getLine(1), "Popup");
+  current()->popup()->listfield()->setcline(1, 1, 1, 0);
+  EXPECT_TRUE(press(current()->popup()->listfield(), vkReturn));
+  runstacks();
+  EXPECT_EQ(run("set s to $clib.$classes.Win.$objs.1.$contextmenu").s, "Popup");
 }
 
 
@@ -439,6 +475,40 @@ TEST_F(CurrentLine, ALongValueIsTypedInItsPopUp) {
   runstacks();
   EXPECT_EQ(edit->grow(), nullptr);
   EXPECT_NE(before, edit->gettext());
+}
+
+// Design available: the classes are no one's private ones.
+class designsvc : public appservice {
+ public:
+  bool isdevelopment() override { return true; }
+};
+
+// A field of a window class open in design answers the font list itself.
+TEST_F(CurrentLine, ADesignFieldGivesItsFontList) {
+  designsvc svc;
+  appservice* before = setappservice(&svc);
+  host->setcuruser(0);
+  WND_init();
+  const int32_t cls = mCls;
+  {
+    classholder c(fmtref{host.get(), cls});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{host.get(), cls}).run(), 0);
+  tqfWndMod* editor = tqfWndMod::find(fmtref{host.get(), cls});
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(doPropertyInspector(), 0);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  ASSERT_NE(FLDfieldOfItem(gPropInspector->objects()[0].item->getitemref(0, 1)), nullptr) << "a design field";
+  std::vector<std::pair<std::string, int32_t>> fonts;
+  EXPECT_EQ(gPropInspector->objectlist(tqfPropertyInspector::kAnumFont, fonts), kList);
+  EXPECT_FALSE(fonts.empty());
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  delete editor;
+  setappservice(before);
 }
 
 }  // namespace
