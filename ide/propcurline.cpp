@@ -33,7 +33,7 @@ namespace {
 // frame's dark and light lines, the button's arrow and a greyed one.
 constexpr uint32_t kLineBack = 0xECECEC, kNameBack = dlgdraw::kSelection, kNameText = 0xFFFFFF,
                    kFrameDark = 0x808080, kFrameLight = 0xFFFFFF, kArrow = 0x404040, kArrowGrey = 0xB0B0B0,
-                   kPressed = 0xC8C8C8;
+                   kPressed = 0xC8C8C8, kGreyText = 0x8C8C8C;
 constexpr int32_t kNameInset = 4;
 // The constants of a boolean value.
 constexpr int16_t kFirstBoolean = 1, kLastBoolean = 2;
@@ -178,6 +178,9 @@ void propCurrentLine::reload(const propline& p) {
     // Sets and booleans are picked, not typed; a value that cannot be
     // assigned is only shown.
     mEdit->setReadOnly(!p.assignable || p.kind == kPropKindSet || p.type == kBoolean);
+    GDItextSpecStruct spec = idedialog::textspec();
+    spec.colour = p.assignable ? dlgdraw::kText : kGreyText;
+    mEdit->setTextSpec(spec);
     const std::string text = tqfPropertyList::shownvalue(p, mInspector->choices(p));
     if (text != mEdit->gettext()) {
       mEdit->settext(text);

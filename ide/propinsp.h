@@ -5,10 +5,11 @@
 // whoever handed them, and the global functions that drive it. The window
 // has a status line and the property list: a line per property the objects
 // share (name, value; a blank value where they differ). A click makes a
-// line current; a double click or Return edits its value in place, picks
-// it from a list (constants, colours, booleans toggle), and the value goes
-// to every object shown through notation (written to the library, the
-// editors and browsers told).
+// line current, and the current line (ide/propcurline.h) covers it with the
+// control its value is edited in and the button of its list of values or
+// picker; a double click steps a value, Return edits it (booleans toggle),
+// and the value goes to every object shown through notation (written to
+// the library, the editors and browsers told).
 
 #include <memory>
 #include <string>
@@ -87,7 +88,7 @@ class tqfPropertyList : public tqfExplist {
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
-  enum : int32_t { kStatus = 1, kList = 2, kEntry = 3, kTabs = 4 };
+  enum : int32_t { kStatus = 1, kList = 2, kTabs = 4 };
 
   // An object shown: its own copy of the item (shared: a value that owns
   // an item loses it when moved), the item's library and its full name at
