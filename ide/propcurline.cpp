@@ -247,8 +247,8 @@ bool propCurrentLine::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
     const vchar vk = k->getvchar();
     if (hasfocus() && (vk == vkLeft || vk == vkRight) && k->getpchar() == 0) return true;
     // Option-down opens the value list or picker as the button does.
-    if (vk == vkDown && k->isoption()) {
-      if (mPopup == nullptr && mHasButton) trackButton(hwnd, kWMkeyDown, k, nullptr);
+    if (vk == vkDown && k->isoption() && mHasButton) {
+      if (mPopup == nullptr) trackButton(hwnd, kWMkeyDown, k, nullptr);
       return true;
     }
   }

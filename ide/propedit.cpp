@@ -16,6 +16,12 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 
+namespace {
+// The standard message that inserts text at the selection (the edit
+// field's own, which the field framework does not name).
+constexpr int32_t kStdTextInserted = 44;
+}  // namespace
+
 tqfPropEdit::tqfPropEdit(FLDcreateStruct* create, std::function<void(bool)> done)
     : tqfEdit(create), mDone(std::move(done)) {}
 
@@ -72,6 +78,8 @@ bool tqfPropEdit::checkcalc(bool quiet) {
 bool tqfPropEdit::linekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   const vchar vk = k->getvchar();
   const uchar c = k->getpchar();
+  // Option-down opens the row's list or picker.
+  if (vk == vkDown && k->isoption() && mLine->hasbutton()) return mLine->key(mLine->hwnd(), msg, k, mayRunMethods);
   if (vk == vkUp || vk == vkDown) {
     // The list's next row; a changed value is assigned first.
     if (mLine->changed() && (!checkcalc(false) || !mLine->assignNow(0, -1))) return true;
@@ -95,7 +103,21 @@ bool tqfPropEdit::linekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
     if (outgrows()) opengrow();
     return taken;
   }
-  return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  // Any other key that changes the text (a paste, a cut) changes the value.
+  const std::string before = gettext();
+  const bool taken = tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  if (gettext() != before) mLine->setchanged(true);
+  return taken;
+}
+
+intptr_t tqfPropEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  const bool given = message == kStdMessage + kStdTextPasted || message == kStdMessage + kStdTextInserted;
+  if (mLine == nullptr || !given || isReadOnly()) return tqfEdit::WndProc(message, wParam, lParam);
+  const intptr_t answer = tqfEdit::WndProc(message, wParam, lParam);
+  mLine->setchanged(true);
+  // An invalid calculation has its error selected, no message, and waits.
+  if (checkcalc(true)) mLine->assignNow(0, -1);
+  return answer;
 }
 
 bool tqfPropEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

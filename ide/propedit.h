@@ -34,6 +34,10 @@ class tqfPropEdit : public tqfEdit {
   }
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Text pasted or inserted into the current line's edit (standard
+  // messages 8 and 44) is assigned at once, a calculation only when valid.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfEdit::WndProc;
   // Left for another field or window (not its own pop-up), a changed
   // value is assigned when it is a valid calculation or no calculation.
   void killFocus() override;

@@ -294,8 +294,12 @@ TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
   ASSERT_NE(floats.anum, 0);
   const auto choices = gPropInspector->choices(floats);
   ASSERT_GE(choices.size(), 3u);
-  // Option-down opens it as the button does.
-  EXPECT_TRUE(press(current(), vkDown, 1));
+  // No key is routed while nothing is open; option-down in the edit opens
+  // the list as the button does.
+  qkey down = makekey(vkDown, 0, 0, 0);
+  EXPECT_FALSE(current()->checkKeyMessage(list()->hwnd(), kWMkeyDown, &down, 0));
+  current()->focusedit();
+  EXPECT_TRUE(press(current()->edit(), vkDown, 1));
   propPopupList* popup = current()->popup();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popupProp::open(), popup);
@@ -335,6 +339,24 @@ TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
     runstacks();
     break;
   }
+}
+
+// Text pasted into the edit is assigned at once; option-down on a row
+// without a list moves on like any down arrow.
+TEST_F(CurrentLine, PastedTextIsAssignedAndOptionDownMovesOnWithoutAList) {
+  select("$width");
+  const std::string text = "77";
+  current()->edit()->setSelection(0, static_cast<int32_t>(current()->edit()->gettext().size()));
+  current()->edit()->WndProc(tqfld::kStdMessage + tqfld::kStdTextPasted, reinterpret_cast<intptr_t>(text.c_str()),
+                             static_cast<intptr_t>(text.size()));
+  EXPECT_EQ(valueof("$width"), "77");
+  EXPECT_FALSE(current()->changed());
+  const int32_t at = gPropInspector->currentline();
+  ASSERT_FALSE(current()->hasbutton());
+  current()->focusedit();
+  EXPECT_TRUE(press(current()->edit(), vkDown, 1));
+  EXPECT_EQ(current()->popup(), nullptr);
+  EXPECT_EQ(gPropInspector->currentline(), at + 1);
 }
 
 // The button opens the list on a press; a row with a picker opens it when
