@@ -12,12 +12,17 @@
 #include "core/text/locdata.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
+#include "fields/fldhelps.h"
+#include "fields/tqfbobj.h"
+#include "fields/tqfpopupedit.h"
 #include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "ide/propedit.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
 #include "ide/proppoplist.h"
+#include "ide/proppopups.h"
 #include "ide/proptable.h"
 #include "ide/propvalue.h"
 #include "platform/dlgdraw.h"
@@ -63,12 +68,16 @@ propCurrentLine::propCurrentLine(FLDcreateStruct* create, tqfPropertyList* list,
     : tqfld(create), mList(list), mInspector(inspector) {}
 
 propCurrentLine::~propCurrentLine() {
-  if (mPopup != nullptr) {
-    propPopupList* open = mPopup;
-    mPopup = nullptr;
-    open->forgetline();
-    open->choose(-1);
-  }
+  closepopup();
+  if (tqfPopupEditRich* open = richeditor()) delete open;
+}
+
+void propCurrentLine::closepopup() {
+  if (mPopup == nullptr) return;
+  propPopupList* open = mPopup;
+  mPopup = nullptr;
+  open->forgetline();
+  open->choose(-1);
 }
 
 void propCurrentLine::setDefaults() {
@@ -157,7 +166,7 @@ void propCurrentLine::setPropTypeControl(int32_t line, const propline& p) {
   mIsCalc = p.kind == kPropKindCalculation;
   mCalcKind = mIsCalc ? 1 : 0;
   sButtonIsDisabled = !p.assignable;
-  mHasButton = mInspector->haspicker(p) ? 1 : 0;
+  mHasButton = mInspector->haspicker(p) || textobjectfield(p) != nullptr ? 1 : 0;
   // Control-space offers the notation that can follow what is typed.
   if (mEdit != nullptr && !mInspector->objects().empty()) mEdit->setnotation(mInspector->objects()[0].loc);
   tqfld* control = mEdit;
@@ -367,12 +376,7 @@ bool propCurrentLine::buildvalues(const propline& p, int32_t& current, bool& pic
 }
 
 void propCurrentLine::openPopup(const qrect& anchor, int32_t current) {
-  if (mPopup != nullptr) {
-    propPopupList* open = mPopup;
-    mPopup = nullptr;
-    open->forgetline();
-    open->choose(-1);
-  }
+  closepopup();
   mPopup = new propPopupList(this, anchor, current);
 }
 
@@ -387,6 +391,11 @@ void propCurrentLine::trackButton(HWNDstruct* window, unsigned message, qkey* k,
   if (p == nullptr) return;
   if (message == kWMkeyDown || message == kWMlButtonDown) {
     if (sButtonIsDisabled) return;
+    if (tqfld* object = textobjectfield(*p)) {
+      if (WNDgetCapture(kCaptureMouse) != nullptr) WNDreleaseCapture(kCaptureMouse);
+      openrichtext(object, *p);
+      return;
+    }
     int32_t current = -1;
     bool picker = false;
     if (buildvalues(*p, current, picker)) {
@@ -423,6 +432,34 @@ void propCurrentLine::trackButton(HWNDstruct* window, unsigned message, qkey* k,
     inval(nullptr);
     if (open) mInspector->pickcurrent();
   }
+}
+
+tqfld* propCurrentLine::textobjectfield(const propline& p) const {
+  if (p.anum != kAttText || mInspector->objects().size() != 1) return nullptr;
+  tqitemref* item = mInspector->objects()[0].item->getitemref(0, 1);
+  auto* field = dynamic_cast<tqfBobj*>(item != nullptr ? FLDfieldOfItem(item) : nullptr);
+  if (field == nullptr || !tqfld::isValid(field) || !field->haswindow() || field->object() == nullptr) return nullptr;
+  return field->object()->kind == tqbobj::kText ? field : nullptr;
+}
+
+tqfPopupEditRich* propCurrentLine::richeditor() const {
+  return mRich != nullptr && tqfld::isValid(mRich, mRichUnique) ? mRich : nullptr;
+}
+
+void propCurrentLine::openrichtext(tqfld* field, const propline& p) {
+  constexpr int32_t kLeastWidth = 300;
+  closepopup();
+  if (tqfPopupEditRich* open = richeditor()) delete open;
+  // Below the line from the value column, as wide as the object (at least
+  // the least width) and as tall, kept on the screen.
+  qrect object = idedialog::client(field->hwnd());
+  const qrect value = valueonscreen();
+  const int32_t width = std::max<int32_t>(kLeastWidth, object.right - object.left + 1);
+  const int32_t height = object.bottom - object.top + 1;
+  qrect place{value.bottom + 1, value.left, value.bottom + height, value.left + width - 1};
+  popupProp::keeponscreen(place);
+  mRich = new tqfPopupEditRich(1, field, place, field->textspec(), p.value, 0);
+  mRichUnique = mRich->uniqueid();
 }
 
 void propCurrentLine::assignEnum(int32_t n) {

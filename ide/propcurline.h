@@ -18,6 +18,7 @@ class tqfPropEdit;
 class tqfPropStyle;
 class tqfPropIcon;
 class propPopupList;
+class tqfPopupEditRich;
 struct propline;
 
 class propCurrentLine : public tqfld {
@@ -73,6 +74,8 @@ class propCurrentLine : public tqfld {
   // Opens the pop-up on the value list with entry current (from 0; -1
   // none) under a rectangle of the screen.
   void openPopup(const qrect& anchor, int32_t current);
+  // Closes the open pop-up without a choice.
+  void closepopup();
 
   tqfld* control() const { return mControl; }
   tqfPropEdit* edit() const { return mEdit; }
@@ -95,6 +98,11 @@ class propCurrentLine : public tqfld {
   const propline* row() const;
   // The value area's rectangle on the screen.
   qrect valueonscreen() const;
+  // The design field of a text background object whose text the row is
+  // (its button opens the rich-text editor on it); null for any other.
+  tqfld* textobjectfield(const propline& row) const;
+  // The rich-text editor open on a text object's text (null: none).
+  tqfPopupEditRich* richeditor() const;
   // The text edit takes the focus with all of its text selected.
   void focusedit();
   // A key passed on to the property list as if it had the focus.
@@ -105,6 +113,8 @@ class propCurrentLine : public tqfld {
   // constants, languages, the object's own list); picker set when the row
   // goes to its picker instead.
   bool buildvalues(const propline& row, int32_t& current, bool& picker);
+  // Opens the rich-text editor below the line on a text object's text.
+  void openrichtext(tqfld* field, const propline& row);
   void showcontrol(tqfld* control);
 
   tqfPropertyList* mList;
@@ -129,4 +139,6 @@ class propCurrentLine : public tqfld {
   // A press on the button of a row with a picker: it opens on the release.
   bool mPickerPending = false;
   bool mPressed = false;
+  tqfPopupEditRich* mRich = nullptr;
+  int32_t mRichUnique = 0;
 };

@@ -23,6 +23,8 @@
 #include "ide/tests/browserfx.h"
 #include "core/iface/appsvc.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfbobj.h"
+#include "fields/tqfpopupedit.h"
 #include "ide/designsel.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
@@ -505,8 +507,11 @@ class designsvc : public appservice {
   bool isdevelopment() override { return true; }
 };
 
-// A field of a window class open in design answers the font list itself.
-TEST_F(CurrentLine, ADesignFieldGivesItsFontList) {
+// A field of a window class open in design answers the font list itself;
+// a text object's text opens in the rich-text editor below the line.
+TEST_F(CurrentLine, ADesignFieldGivesItsFontListAndATextObjectItsEditor) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$bobjs.$add(kBackText,60,20,20,80))").n, 0);
+  run("set $clib.$classes.Win.$bobjs.$first().$text to 'Hello'");
   designsvc svc;
   appservice* before = setappservice(&svc);
   host->setcuruser(0);
@@ -528,6 +533,26 @@ TEST_F(CurrentLine, ADesignFieldGivesItsFontList) {
   std::vector<std::pair<std::string, int32_t>> fonts;
   EXPECT_EQ(gPropInspector->objectlist(tqfPropertyInspector::kAnumFont, fonts), kList);
   EXPECT_FALSE(fonts.empty());
+  EXPECT_EQ(current()->textobjectfield(select("$tooltip")), nullptr) << "no text object";
+  auto* text = browsertest::firstfieldof<tqfBobj>(editor);
+  ASSERT_NE(text, nullptr);
+  designsel::selectField(editor, editor->fieldof(1), false);
+  designsel::selectField(editor, text, true);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  const propline words = select("$text");
+  ASSERT_NE(words.anum, 0);
+  EXPECT_EQ(current()->textobjectfield(words), text);
+  EXPECT_TRUE(current()->hasbutton());
+  current()->trackButton(current()->hwnd(), kWMkeyDown, nullptr, nullptr);
+  tqfPopupEditRich* rich = current()->richeditor();
+  ASSERT_NE(rich, nullptr) << "the rich-text editor";
+  ASSERT_NE(rich->editor(), nullptr);
+  EXPECT_EQ(rich->editor()->gettext(), "Hello");
+  qrect place{};
+  WNDgetWindowRect(rich->hwnd(), &place);
+  EXPECT_GE(place.right - place.left + 1, 300) << "at least 300 wide";
+  EXPECT_LE(place.left, current()->valueonscreen().left) << "from the value column, or left of it on the screen";
+  delete rich;
   gPropertyInspectorClearAll(gPropInspector->owner());
   delete editor;
   setappservice(before);
