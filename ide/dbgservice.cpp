@@ -89,6 +89,9 @@ class debuggeranswers : public debuggerservice {
       cmd = shown;
     return true;
   }
+  void sendtable(const seqpt* pt) override {
+    if (sDebugEditor != nullptr) sDebugEditor->dbtabsend(0, pt);
+  }
   bool haseditor() override { return sDebugEditor != nullptr; }
   void editorcommand(int16_t number, intptr_t arg) override {
     if (sDebugEditor == nullptr) {

@@ -447,10 +447,19 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
     (void)n;
     return own;
   }
-  // The lines of the method shown changed: its breakpoints and go point
-  // follow their lines to the lines' new places (a line inserted or
-  // deleted moves those after it; a deleted line's breakpoint goes).
-  void movemarks();
+  // The class's debug table read again from the debugger, and the marks
+  // of the method shown from it.
+  void dbtabchanged();
+  // read: the table's marks of method (group, method) become the line
+  // marks of the method shown (compare: the lines whose marks changed are
+  // drawn again); otherwise the line marks replace the method's marks in
+  // the table, each at its line's place now.
+  void dodflags(short group, short method, uchar read, uchar compare);
+  // Sends the debug table back to the debugger (store: with the marks of
+  // the method shown written in first), pt (when given) as the current
+  // point. The debugger moves the breakpoints, the go point and the
+  // running lines of the method shown to their lines' places.
+  void dbtabsend(uchar store, const seqpt* pt);
   bool paneKey(tqfld* pane, const qkey& key) override;
   // A variable's row of the grid dragged and let go: on a tab of the
   // scope tab strip other than the current one it changes scope (task
@@ -607,13 +616,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
   superinst* mDebugInstance = nullptr;
-  // The method's lines as last shown: which method, each line's offset and
-  // text, for moving the debugger's marks when the lines change.
-  struct shownlines {
-    short group = 0, method = -1;
-    std::vector<int32_t> offsets;
-    std::vector<std::string> texts;
-  } mShownLines;
+  // The class's debug table (see dbtabchanged), null while none was read.
+  handle mDebugTable;
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;
