@@ -1065,14 +1065,16 @@ void addbarr(dbtable& table, const seqpt& pt, uint16_t flags) {
 }
 
 void qdebugger::getdbtable(const classref& cls, handle& block) {
+  // The block moves as marks are added: its head is reached through the
+  // table each time.
   dbtable table(block);
   table.reset(cls);
-  dbtabhead& head = table.head();
-  head.version = ldbtvers;
-  const seqpt& of = head.current;
+  table.head().version = ldbtvers;
+  const seqpt of = table.head().current;
   tqcStack* work = stkcmd && tqcSeqn::isvalid(stkcmd) && stkcmd->stack ? stkcmd->stack : mainStack;
   const bool shownhere = stkcmd && tqcSeqn::isvalid(stkcmd) && ofclass(stkcmd, of) && onstackrun(work, stkcmd);
-  head.shown = shownhere ? stkcmd : topmostof(work, of);
+  tqcSeqn* const shown = shownhere ? stkcmd : topmostof(work, of);
+  table.head().shown = shown;
   // 1. The go point.
   if (gopt.app == cls.app && gopt.cls == cls.cls && gopt.app && goptcmd == stkcmd) addbarr(table, gopt, kMarkGoPoint);
   // 2. The breakpoints.
@@ -1089,13 +1091,13 @@ void qdebugger::getdbtable(const classref& cls, handle& block) {
     const seqpt p = pointof(s);
     const bool first = std::exchange(topmost, false);
     uint16_t flags = 0;
-    if (s == head.shown && gopt.app) {
+    if (s == shown && gopt.app) {
       flags |= kMarkCurrent;
       if (first && gVBrk) flags |= kMarkVarBreak;
       if (first && same(p, gopt)) flags |= kMarkCurrentGo;
     }
     bool known = false;
-    for (int32_t k = 0; k < points && !known; ++k) known = same(head.stack[k], p);
+    for (int32_t k = 0; k < points && !known; ++k) known = same(table.head().stack[k], p);
     if (!known && points < kDbtabStackPoints) {
       seqpt& at = table.head().stack[points++];
       at = seqpt{};
