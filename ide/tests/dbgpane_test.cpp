@@ -348,6 +348,55 @@ TEST_F(DebuggerPane, AHeldMethodGoesOnFromItsLineAfterAnEdit) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A breakpoint's line moved takes the breakpoint along; the class saved
+// and its editor closed and opened again, the breakpoint is on that line
+// still and stops the run there.
+TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  const auto breakline = [](tqfMethodEditor* on) {
+    for (short n = 1; n <= on->linecount(); ++n)
+      if (on->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(breakline(e), 4);
+  ASSERT_EQ(e->moveline(4, 1), 0);
+  ASSERT_EQ(e->linetext(1), "set cv_n to cv_n+10");
+  EXPECT_EQ(breakline(e), 1);
+  ASSERT_EQ(e->dosave(1), 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(breakline(e), 1);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 1);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A method held at a line that moves goes on from that line's new place.
+TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(5);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 5);
+  // The held line ("+1000") moved above the call: it runs, then the call
+  // and the "+10" line after it (212 when held).
+  ASSERT_EQ(e->moveline(5, 3), 0);
+  ASSERT_EQ(e->linetext(3), "set cv_n to cv_n+1000");
+  EXPECT_EQ(e->commslist()->markof(3) & kMarkStackMask, 1);
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1422");
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
