@@ -586,3 +586,41 @@ TEST_F(Debugger, AValueComparesWithAStoredOne) {
     EXPECT_EQ((c > 0) - (c < 0), rows[i].sign) << "row " << i;
   }
 }
+
+// A variable changed by every line stops before every next line while on
+// change is set (the first line after a resume never stops, nor takes the
+// value as seen); with only on next change set it stops once, and the
+// entry, with no option left, goes when the run resumes. Command 3302
+// clears the change options and keeps a watched entry.
+TEST_F(Debugger, AChangeOnEveryLineStopsEachTimeAndANextChangeOnce) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2\nset a to 3\nset a to 4\nset b to 1"), "");
+  const fldfnxn a = varref(cloc, "a");
+  qdebugger::selfldmenu(101, nullptr, a);
+  std::vector<short> stops;
+  for (bool held = start(1); held; held = go()) {
+    stops.push_back(where().second);
+    cmd(kDbgGo);
+  }
+  EXPECT_EQ(stops, (std::vector<short>{2, 3, 4, 5}));
+  qdebugger::selfldmenu(102, nullptr, a);
+  qdebugger::selfldmenu(3462, nullptr, a);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  stops.clear();
+  for (bool held = start(1); held; held = go()) {
+    stops.push_back(where().second);
+    cmd(kDbgGo);
+  }
+  EXPECT_EQ(stops, (std::vector<short>{2}));
+  EXPECT_EQ(qdebugger::vbrkcnt(), 0);
+  const fldfnxn b = varref(cloc, "b");
+  qdebugger::selfldmenu(101, nullptr, a);
+  qdebugger::selfldmenu(101, nullptr, b);
+  qdebugger::selfldmenu(107, nullptr, b);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 2);
+  cmd(kDbgClearVbreaks);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  vbrkpttype kept;
+  EXPECT_EQ(qdebugger::getvbrkpt(b, kept), 1);
+  EXPECT_EQ(kept.watched, 1);
+  EXPECT_EQ(kept.onchange, 0);
+}
