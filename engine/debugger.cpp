@@ -48,6 +48,7 @@ uint32_t gDebugIdle = 0;
 void debuggerservice::showpoint(const seqpt&, tqcSeqn*, uchar, uchar) {}
 void debuggerservice::broadcast(int32_t, intptr_t, intptr_t) {}
 void debuggerservice::apptofront() {}
+void debuggerservice::stopped() {}
 bool debuggerservice::stopkey() { return false; }
 bool debuggerservice::painting() { return false; }
 void debuggerservice::buildmode(uchar mode) { gDesignMode = mode; }
@@ -573,6 +574,7 @@ bool qdebugger::seqncomm1(tqcSeqn* cmd, seqnrec* rec) {
       row.first = std::string(dispstr.view());
       traceAddRow(row);
     }
+    ui.stopped();
     threadCritical crit;
   } else if (cmd) {
     addtracept(pointof(cmd), nullptr, 0);

@@ -196,6 +196,9 @@ class debuggerservice {
   virtual void broadcast(int32_t code, intptr_t a, intptr_t b);
   // Brings the program to the front (a stop).
   virtual void apptofront();
+  // A stop happened: the task layer is told, and the mouse and key events
+  // waiting are dropped.
+  virtual void stopped();
   // Polls the event queue for the stop key (at most every 20 ticks).
   virtual bool stopkey();
   // Whether a window is painting now.

@@ -397,6 +397,29 @@ TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
   EXPECT_EQ(runmethod(cls, 2), "1422");
 }
 
+// A stop drops the keys and the mouse events waiting, which were meant
+// for the run, not for the editor that now shows it.
+TEST_F(DebuggerPane, AStopDropsTheKeysAndClicksWaiting) {
+  ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  const int32_t cls = counter();
+  tqfMethodEditor* e = breakbykey(cls, 0, 2);
+  ASSERT_NE(e, nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_a;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&click), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  SDL_Event left[4];
+  EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL), 0);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
