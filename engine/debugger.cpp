@@ -27,6 +27,8 @@
 #include "engine/liblistsvc.h"
 #include "engine/libsetsvc.h"
 #include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/systablesvc.h"
 #include "platform/userbreak.h"
 #include "engine/method/handlers.h"
@@ -75,6 +77,29 @@ serviceslot<debuggerservice> sView;
 debuggerservice* setdebuggerservice(debuggerservice* service) { return sView.set(service); }
 debuggerservice& debuggerui() { return sView.get(); }
 
+namespace {
+constexpr int32_t kResPaintingMessage = 1075;
+constexpr int16_t kMessageYesNo = 1;
+}  // namespace
+
+bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel) {
+  traceline row;
+  str255 title;
+  rstr(kResPaintingMessage, title);
+  row.first = std::string(title.view());
+  row.second = std::string(text.view());
+  traceAddRow(row);
+  if (mainStack != nullptr && !idetools().tracewindowopen()) {
+    bool queued = false;
+    threadCritical crit;
+    for (tqcmd* c = mainStack->top(); c && !queued; c = c->next)
+      queued = c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumTraceWindow;
+    if (!queued) mainStack->push(new tqcGnum(kGnumTraceWindow));
+  }
+  if (cancel) return false;
+  return kind == kMessageYesNo;
+}
+
 // ===================================================================== state
 
 uchar qdebugger::isdebugger = 0;
@@ -111,7 +136,7 @@ constexpr int32_t kResPrivateLine = 2875;
 // Window commands of the debug menu.
 constexpr int32_t kGnumTraceAlways = 1901, kGnumNewEditor = 1902, kGnumNoErrors = 1903, kGnumNoCommands = 1904,
                   kGnumNoStopKey = 1905, kGnumEditorOpt = 1906, kGnumReadOnly = 1907, kGnumSaveOpts = 1908,
-                  kGnumTraceWindow = 1909, kGnumVarList = 1910, kGnumLoadOpts = 1911, kGnumNextEvent = 1913;
+                  kGnumTraceLog = 1909, kGnumVarList = 1910, kGnumLoadOpts = 1911, kGnumNextEvent = 1913;
 
 // The step command of step into: stops at every command.
 class nullstep : public tqcmd {
@@ -1409,7 +1434,7 @@ int16_t qdebugger::dognum(tqappfile* lib, int32_t number) {
       dbopts.traceAlways = !dbopts.traceAlways;
       if (!gDesignMode) istrace = dbopts.traceAlways;
       break;
-    case kGnumNewEditor: case kGnumTraceWindow:
+    case kGnumNewEditor: case kGnumTraceLog:
       debuggerui().windowcommand(number);
       break;
     case kGnumNoErrors: case kGnumNoCommands: case kGnumNoStopKey:

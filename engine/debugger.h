@@ -232,6 +232,13 @@ class debuggerservice {
   virtual void valuewindow(const fldfnxn& ref, int32_t which);
 };
 
+// A message box asked for while a window paints cannot be shown: its
+// text goes to the trace log (the trace window opening when the program
+// next runs its queued commands) and the question's default answer comes
+// back (true for a yes/no question, kind 1; false otherwise, and when the
+// message could be cancelled).
+bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel);
+
 debuggerservice* setdebuggerservice(debuggerservice* service);
 debuggerservice& debuggerui();
 

@@ -34,6 +34,8 @@
 #include "ide/dbgwatch.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
+#include "engine/method/gnum.h"
+#include "menus/messwind.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
@@ -418,6 +420,35 @@ TEST_F(DebuggerPane, AStopDropsTheKeysAndClicksWaiting) {
   SDL_Event left[4];
   EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL), 0);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A message asked for while a window paints goes to the trace log, whose
+// window's opening is queued once; a yes/no question answers its default
+// (yes), a no/yes one no, one that can be cancelled no and cancelled.
+TEST_F(DebuggerPane, AMessageAskedWhileAWindowPaintsGoesToTheTraceLog) {
+  traceClear();
+  const str255 title("Orders", kCsetNative), text("Delete the order?", kCsetNative);
+  ++gComplexGridPainting;
+  const bool yes = messwind(kMessYesNo, title, 0, &text, 0, 0, 0, nullptr);
+  const bool noyes = messwind(kMessNoYes, title, 0, &text, 0, 0, 0, nullptr);
+  const bool cancelled = messwind(kMessYesNo, title, 0, &text, 0, 0, 1, nullptr);
+  const bool wascancelled = messcancelled();
+  --gComplexGridPainting;
+  EXPECT_TRUE(yes);
+  EXPECT_FALSE(noyes);
+  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(wascancelled);
+  str255 heading;
+  rstr(1075, heading);
+  int32_t logged = 0;
+  for (const traceline& row : traceRows())
+    logged += row.first == std::string(heading.view()) && row.second == "Delete the order?" ? 1 : 0;
+  EXPECT_EQ(logged, 3);
+  int32_t queued = 0;
+  for (tqcmd* c = mainStack->top(); c; c = c->next)
+    queued += c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumTraceWindow ? 1 : 0;
+  EXPECT_EQ(queued, 1);
+  mainStack->forceclear();
 }
 
 // The breakpoint list's menu follows its rows: one of disable and enable
