@@ -151,6 +151,7 @@ tqfMethodEditor::~tqfMethodEditor() {
     dosave(1);
   }
   mUndo.alloc(0);
+  mUndoTable.alloc(0);
   mDebugTable.alloc(0);
   // The operands' name context ends with the method it was made for.
   mNameContext.reset();
@@ -1131,6 +1132,29 @@ void tqfMethodEditor::dosundo() {
   }
   mUndo.alloc(0);
   mUndo = copy;
+  mUndoTable.alloc(0);
+  if (qdebugger::isdebugger && dbtable(mDebugTable).valid() && !mUndoTable.dup(mDebugTable)) mUndoTable.alloc(0);
+}
+
+void tqfMethodEditor::undodbtable() {
+  if (!qdebugger::isdebugger || mUndoTable.isnull()) return;
+  // The runs stand where the change moved them: the same stack points,
+  // numbered alike from the top of the stack, at their places now.
+  ownedhandle now;
+  qdebugger::getdbtable(mRef, now.h);
+  dbtable back(mUndoTable);
+  const dbtable current(now.h);
+  if (!back.valid() || back.head().version != current.head().version) {
+    mUndoTable.alloc(0);
+    return;
+  }
+  for (int32_t k = 0; k < kDbtabStackPoints; ++k) back.head().stack[k] = current.head().stack[k];
+  handle restored = mUndoTable;
+  mUndoTable = now.release();
+  mDebugTable.alloc(0);
+  mDebugTable = restored;
+  qdebugger::setdbtable(mDebugTable);
+  tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
 }
 
 bool tqfMethodEditor::doundo() {
@@ -1146,6 +1170,7 @@ bool tqfMethodEditor::doundo() {
   }
   mUndo.alloc(0);
   mUndo = now;
+  undodbtable();
   mNeedsSave = true;
   ++mChangeCount;
   // The class as it is now: its methods, the current one and its lines.
@@ -1618,6 +1643,7 @@ void tqfMethodEditor::deactivated() {
   // class meanwhile. (The next change takes a copy of the class as read
   // again, so undo never goes back past what another window did.)
   mUndo.alloc(0);
+  mUndoTable.alloc(0);
   dosave(0);
 }
 

@@ -563,6 +563,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
 
   std::unique_ptr<instMVlist> mNodeList;
   handle mUndo;  // the class's binary form before the last change
+  handle mUndoTable;  // the class's debug table before it (null: none)
+  // The debug table kept with the undo copy goes back to the debugger,
+  // the running lines' places as they are now (the table there now
+  // becoming the undo copy's).
+  void undodbtable();
   std::vector<owner> mOwners;
   int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;

@@ -451,6 +451,38 @@ TEST_F(DebuggerPane, AMessageAskedWhileAWindowPaintsGoesToTheTraceLog) {
   mainStack->forceclear();
 }
 
+// Undo takes the breakpoints and a held run back to their lines as they
+// were before the change; undone again (the change made again), they
+// follow the lines once more.
+TEST_F(DebuggerPane, UndoTakesTheBreakpointsAndTheHeldRunBackWithTheLines) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  const auto marked = [&](uint16_t flag) {
+    for (short n = 1; n <= e->linecount(); ++n)
+      if (e->commslist()->markof(n) & flag) return n;
+    return short{0};
+  };
+  ASSERT_EQ(marked(kMarkBreak), 4);
+  ASSERT_EQ(e->insertline(1), 0);
+  ASSERT_EQ(marked(kMarkBreak), 5);
+  ASSERT_TRUE(e->doundo());
+  ASSERT_EQ(e->linetext(4), "set cv_n to cv_n+10");
+  EXPECT_EQ(marked(kMarkBreak), 4);
+  EXPECT_EQ(marked(kMarkStackMask), 4);
+  EXPECT_FALSE(mainStack->empty());
+  ASSERT_TRUE(e->doundo());
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+10");
+  EXPECT_EQ(marked(kMarkBreak), 5);
+  EXPECT_EQ(marked(kMarkStackMask), 5);
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
