@@ -1113,10 +1113,26 @@ int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
   view.setempty(g, m);
   view.checkscnt(g);
   mNeedsSave = true;
+  dropmethodmarks(g, m);
   const short keep = mCurrentNode;
   const short kept = dlist0(keep);
   mCurrentNode = 0;
   return setcf0(kept > 0 ? kept : std::min<short>(node, static_cast<short>(nodecount())));
+}
+
+void tqfMethodEditor::dropmethodmarks(short group, short method) {
+  if (!qdebugger::isdebugger) return;
+  qdebugger::getdbtable(mRef, mDebugTable);
+  dbtable table(mDebugTable);
+  bool removed = false;
+  for (int32_t k = table.count(); k >= 1; --k)
+    if (table.mark(k).group == group && table.mark(k).method == method) {
+      table.remove(k);
+      removed = true;
+    }
+  if (!removed) return;
+  dbtabsend(0, nullptr);
+  tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
 }
 
 // ---------------------------------------------------------------- undo

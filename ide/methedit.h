@@ -460,6 +460,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // point. The debugger moves the breakpoints, the go point and the
   // running lines of the method shown to their lines' places.
   void dbtabsend(uchar store, const seqpt* pt);
+  // A method emptied: its breakpoints and running lines leave the table.
+  void dropmethodmarks(short group, short method);
   bool paneKey(tqfld* pane, const qkey& key) override;
   // A variable's row of the grid dragged and let go: on a tab of the
   // scope tab strip other than the current one it changes scope (task

@@ -483,6 +483,22 @@ TEST_F(DebuggerPane, UndoTakesTheBreakpointsAndTheHeldRunBackWithTheLines) {
   EXPECT_EQ(runmethod(cls, 2), "1212");
 }
 
+// A method deleted takes its breakpoints with it; the class's others stay.
+TEST_F(DebuggerPane, ADeletedMethodTakesItsBreakpoints) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = breakbykey(cls, 1, 1);
+  ASSERT_NE(e, nullptr);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(2);
+  seqpt second;
+  ASSERT_TRUE(e->debugpoint(second));
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &second);
+  ASSERT_EQ(qdebugger::brkcnt(), 2);
+  ASSERT_EQ(e->deletemethod(e->findcf0(0, 1), 0), 0);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].method, 0);
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
