@@ -218,6 +218,24 @@ tqappfile* firstlib() {
 }
 }  // namespace
 
+bool qdebugger::freezemd() { return freezemd1 || (gDesignMode && (dbiserr || gDebuggerStopped)); }
+
+bool qdebugger::messwindStoppedByKey() {
+  if (dbopts.noStopKey || stopdone) return false;
+  stopdone = 1;
+  recheck();
+  return true;
+}
+
+tqcmd* gDEBgetStepcmd() { return qdebugger::stepcmd; }
+
+void gDEBsetStepcmd(tqcmd* cmd) {
+  qdebugger::stepcmd = cmd;
+  qdebugger::recheck();
+}
+
+void gDEBgetGoPt(seqpt& pt) { pt = qdebugger::gopt; }
+
 tqcmd* qdebugger::nullcmd() {
   static nullstep* n = new nullstep;
   return n;

@@ -239,6 +239,12 @@ class debuggerservice {
 // message could be cancelled).
 bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel);
 
+// The step command, read and set, and a copy of the go point (for the
+// web client's debugger).
+tqcmd* gDEBgetStepcmd();
+void gDEBsetStepcmd(tqcmd* cmd);
+void gDEBgetGoPt(seqpt& pt);
+
 debuggerservice* setdebuggerservice(debuggerservice* service);
 debuggerservice& debuggerui();
 
@@ -298,6 +304,14 @@ class qdebugger {
   static bool canoptimize() { return !istrace && !isstep; }
   static bool getdbdonestop() { return dbdonestop || dbiserr; }
   static bool getDbiserr() { return dbiserr != 0; }
+  // Method displays are frozen: a stop is being shown, or the program is
+  // in design mode with an error break pending or execution stopped.
+  static bool freezemd();
+  // A user stop is recorded.
+  static bool isstopped() { return stopdone != 0; }
+  // A message box saw the stop key: a stop is recorded unless the stop key
+  // is off or one is recorded already; true when it was recorded.
+  static bool messwindStoppedByKey();
   static const str255& getDberrstr() { return dberrstr; }
   static bool eventpushed();
   static void setClientStop(uchar on) {

@@ -360,7 +360,7 @@ void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
 }
 
 void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
-  if (editor) dbgseteditor(editor);
+  if (editor) setwhdebug(editor, true);
   if (line == kLineClearStack) {
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
   } else if (line == kLineCloseInstance) {
@@ -559,7 +559,7 @@ void tqfDebug::dodispalt(const std::string* text) {
 void tqfDebug::run(int16_t command, intptr_t arg) {
   // A web client's debugger answers the client.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
-  if (mEditor) dbgseteditor(mEditor);
+  if (mEditor) setwhdebug(mEditor, true);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();
 }

@@ -168,10 +168,9 @@ const bool gInstalled = [] {
 
 }  // namespace
 
-tqfMethodEditor* dbgeditor() { return sDebugEditor; }
+tqfMethodEditor* whdebug() { return sDebugEditor; }
 
-void dbgeditorgone(tqfMethodEditor* editor) {
-  if (sDebugEditor == editor) sDebugEditor = nullptr;
+void setwhdebug(tqfMethodEditor* editor, bool on) {
+  if (on) sDebugEditor = editor;
+  else if (sDebugEditor == editor) sDebugEditor = nullptr;
 }
-
-void dbgseteditor(tqfMethodEditor* editor) { sDebugEditor = editor; }

@@ -145,7 +145,7 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
 tqfMethodEditor::~tqfMethodEditor() {
   // Deleted without its window's close (a library closing its editors):
   // the debugger lets go of it here too.
-  dbgeditorgone(this);
+  setwhdebug(this, false);
   if (!mClosing) {
     keepplace();
     dosave(1);
@@ -1804,7 +1804,7 @@ bool tqfMethodEditor::closeInstance(uchar ask) {
 }
 
 void tqfMethodEditor::windowDeleted() {
-  dbgeditorgone(this);
+  setwhdebug(this, false);
   keepplace();
   dosave(1);
   mClosing = true;

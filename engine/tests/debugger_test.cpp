@@ -624,3 +624,31 @@ TEST_F(Debugger, AChangeOnEveryLineStopsEachTimeAndANextChangeOnce) {
   EXPECT_EQ(kept.watched, 1);
   EXPECT_EQ(kept.onchange, 0);
 }
+
+// The state's readers: display updates freeze while a run is held in
+// design mode; a message box's stop key records one stop, none while the
+// stop key is off; the step command and the go point read back.
+TEST_F(Debugger, TheStateReadersFollowAStop) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  EXPECT_FALSE(qdebugger::freezemd());
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  EXPECT_TRUE(qdebugger::freezemd());
+  seqpt resume;
+  gDEBgetGoPt(resume);
+  EXPECT_TRUE(qdebugger::same(resume, at(1, 2)));
+  gDEBsetStepcmd(mainStack->top());
+  EXPECT_EQ(gDEBgetStepcmd(), mainStack->top());
+  gDEBsetStepcmd(nullptr);
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_FALSE(qdebugger::isstopped());
+  qdebugger::dbopts.noStopKey = 1;
+  EXPECT_FALSE(qdebugger::messwindStoppedByKey());
+  qdebugger::dbopts.noStopKey = 0;
+  EXPECT_TRUE(qdebugger::messwindStoppedByKey());
+  EXPECT_FALSE(qdebugger::messwindStoppedByKey()) << "one recorded already";
+  EXPECT_TRUE(qdebugger::isstopped());
+  EXPECT_TRUE(start(1)) << "the recorded stop stops the next run";
+  cmd(kDbgStop);
+}

@@ -170,7 +170,7 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   // The run stops before line 2, shown in this editor with its pane.
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
-  EXPECT_EQ(dbgeditor(), e);
+  EXPECT_EQ(whdebug(), e);
   EXPECT_TRUE(e->debugshown());
   EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{2}));
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
@@ -1528,7 +1528,7 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
   mainStack->push(new tqcSeqn(ref(cls), 0, 4));
   ASSERT_TRUE(runstack());
-  tqfMethodEditor* e = dbgeditor();
+  tqfMethodEditor* e = whdebug();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->debugshown());
   EXPECT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
@@ -1569,7 +1569,7 @@ TEST_F(DebuggerPane, AWatchThatFailsLeavesTheErrorVariablesAlone) {
             "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to " + missing);
   mainStack->push(new tqcSeqn(ref(cls), 0, 4));
   ASSERT_TRUE(runstack());
-  tqfMethodEditor* e = dbgeditor();
+  tqfMethodEditor* e = whdebug();
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
   fldfnxn errcode, errtext;
@@ -1717,7 +1717,7 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   // The grids' column widths too, as column edges.
   e->debugpane()->watchgrid()->setCellWidth(0, 90, 0);
   e->varsgrid()->setCellWidth(tqfVarsGrid::kColDesc - 1, 130, 0);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   short edges[3] = {};
   ASSERT_TRUE(CFGgetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, edges, 3));
@@ -1781,7 +1781,7 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   // The variable pane is hidden now: its tabs and grid are gone.
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
   EXPECT_FALSE(e->tabstrip()->isVisible(0));
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
   CFGgetConfigLong(cfgMethodEditor, E::kItemVarsShown, kept, 1);
@@ -1792,7 +1792,7 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
   // The debugger's command 3592 turns the pane over in the editor that
   // shows debugging.
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
   EXPECT_TRUE(e->varsgrid()->isVisible(0));
@@ -1811,7 +1811,7 @@ TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
   tqfMethodEditor* e = open(cls, 0);
   EXPECT_TRUE(e->palettepinned());
   EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->isreadonly());
   EXPECT_TRUE(e->paletteshown());
@@ -1835,7 +1835,7 @@ TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
   e->setpalettepinned(false);
   e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
   EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->paletteshown());
   e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
@@ -1883,10 +1883,10 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   tqfMethodEditor* e = open(cls, 0);
   ASSERT_TRUE(e->variablesshown());
   // Without a debugging editor the command does nothing.
-  dbgseteditor(nullptr);
+  setwhdebug(nullptr, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->variablesshown());
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
@@ -1899,7 +1899,7 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   e = open(cls, 0);
   EXPECT_FALSE(e->variablesshown());
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
   EXPECT_TRUE(e->varsgrid()->isVisible(0));
@@ -2020,7 +2020,7 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   storetext(host.get(), cls, 0, 0, "$get", "return 1");
   tqfMethodEditor* e = open(cls, 0);
   ASSERT_NE(e, nullptr);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   auto location = [e] {
     locptype loc;
     e->getLocp(loc);
