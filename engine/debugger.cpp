@@ -5,7 +5,9 @@
 #include "engine/debugger.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@
 #include "engine/liblistsvc.h"
 #include "engine/libsetsvc.h"
 #include "engine/method/dispatch.h"
+#include "engine/method/gnum.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/systablesvc.h"
 #include "platform/userbreak.h"
 #include "engine/method/handlers.h"
@@ -34,6 +38,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "platform/errors.h"
 #include "platform/locale.h"
 
 uchar gDebugOpen = 0;
@@ -45,10 +50,18 @@ uint32_t gDebugIdle = 0;
 void debuggerservice::showpoint(const seqpt&, tqcSeqn*, uchar, uchar) {}
 void debuggerservice::broadcast(int32_t, intptr_t, intptr_t) {}
 void debuggerservice::apptofront() {}
+void debuggerservice::stopped() {}
 bool debuggerservice::stopkey() { return false; }
 bool debuggerservice::painting() { return false; }
 void debuggerservice::buildmode(uchar mode) { gDesignMode = mode; }
 bool debuggerservice::editorpoint(seqpt&, tqcSeqn*&) { return false; }
+void debuggerservice::sendtable(const seqpt* pt) {
+  seqpt p;
+  tqcSeqn* c = nullptr;
+  if (!editorpoint(p, c)) return;
+  qdebugger::curpt = pt ? *pt : p;
+  qdebugger::curcmd = pt ? nullptr : c;
+}
 bool debuggerservice::haseditor() { return false; }
 void debuggerservice::editorcommand(int16_t, intptr_t) {}
 void debuggerservice::newbreakpoint(int32_t) {}
@@ -63,6 +76,29 @@ serviceslot<debuggerservice> sView;
 
 debuggerservice* setdebuggerservice(debuggerservice* service) { return sView.set(service); }
 debuggerservice& debuggerui() { return sView.get(); }
+
+namespace {
+constexpr int32_t kResPaintingMessage = 1075;
+constexpr int16_t kMessageYesNo = 1;
+}  // namespace
+
+bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel) {
+  traceline row;
+  str255 title;
+  rstr(kResPaintingMessage, title);
+  row.first = std::string(title.view());
+  row.second = std::string(text.view());
+  traceAddRow(row);
+  if (mainStack != nullptr && !idetools().tracewindowopen()) {
+    bool queued = false;
+    threadCritical crit;
+    for (tqcmd* c = mainStack->top(); c && !queued; c = c->next)
+      queued = c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumTraceWindow;
+    if (!queued) mainStack->push(new tqcGnum(kGnumTraceWindow));
+  }
+  if (cancel) return false;
+  return kind == kMessageYesNo;
+}
 
 // ===================================================================== state
 
@@ -100,7 +136,7 @@ constexpr int32_t kResPrivateLine = 2875;
 // Window commands of the debug menu.
 constexpr int32_t kGnumTraceAlways = 1901, kGnumNewEditor = 1902, kGnumNoErrors = 1903, kGnumNoCommands = 1904,
                   kGnumNoStopKey = 1905, kGnumEditorOpt = 1906, kGnumReadOnly = 1907, kGnumSaveOpts = 1908,
-                  kGnumTraceWindow = 1909, kGnumVarList = 1910, kGnumLoadOpts = 1911, kGnumNextEvent = 1913;
+                  kGnumTraceLog = 1909, kGnumVarList = 1910, kGnumLoadOpts = 1911, kGnumNextEvent = 1913;
 
 // The step command of step into: stops at every command.
 class nullstep : public tqcmd {
@@ -181,6 +217,24 @@ tqappfile* firstlib() {
   return libs.empty() ? nullptr : libs.front();
 }
 }  // namespace
+
+bool qdebugger::freezemd() { return freezemd1 || (gDesignMode && (dbiserr || gDebuggerStopped)); }
+
+bool qdebugger::messwindStoppedByKey() {
+  if (dbopts.noStopKey || stopdone) return false;
+  stopdone = 1;
+  recheck();
+  return true;
+}
+
+tqcmd* gDEBgetStepcmd() { return qdebugger::stepcmd; }
+
+void gDEBsetStepcmd(tqcmd* cmd) {
+  qdebugger::stepcmd = cmd;
+  qdebugger::recheck();
+}
+
+void gDEBgetGoPt(seqpt& pt) { pt = qdebugger::gopt; }
 
 tqcmd* qdebugger::nullcmd() {
   static nullstep* n = new nullstep;
@@ -387,8 +441,7 @@ bool qdebugger::checkvbreaks(uchar first, str255& message) {
         e.old.makemine1();
         e.hasold = 1;
       } else if (!first) {
-        fldval old(e.old);
-        if (value.compare(old) != 0) {
+        if (cmpvalhan(value, e.old, e.hasold) != 0) {
           if (!found) {
             dmcGetname(e.ref, 0, name);
             message = s255(withinserts(kDbgStopChange, {std::string(name.view())}));
@@ -403,13 +456,12 @@ bool qdebugger::checkvbreaks(uchar first, str255& message) {
       }
     }
     if (e.range) {
-      fldval mn(e.min), mx(e.max);
-      if (!e.hasmin || value.compare(mn) < 0) {
+      if (!e.hasmin || cmpvalhan(value, e.min, e.hasmin) < 0) {
         e.min = value;
         e.min.makemine1();
         e.hasmin = 1;
       }
-      if (!e.hasmax || value.compare(mx) > 0) {
+      if (!e.hasmax || cmpvalhan(value, e.max, e.hasmax) > 0) {
         e.max = value;
         e.max.makemine1();
         e.hasmax = 1;
@@ -565,6 +617,7 @@ bool qdebugger::seqncomm1(tqcSeqn* cmd, seqnrec* rec) {
       row.first = std::string(dispstr.view());
       traceAddRow(row);
     }
+    ui.stopped();
     threadCritical crit;
   } else if (cmd) {
     addtracept(pointof(cmd), nullptr, 0);
@@ -816,14 +869,7 @@ void qdebugger::resume(int16_t number, int32_t mode, uchar noreuse) {
 }
 
 void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar noreuse, const seqpt* given) {
-  if (askeditor) {
-    seqpt p;
-    tqcSeqn* c = nullptr;
-    if (debuggerui().editorpoint(p, c)) {
-      curpt = p;
-      curcmd = c;
-    }
-  }
+  if (askeditor) getdbtab(nullptr);
   if (given) curpt = *given;
   tqcStack* work = stkcmd && stkcmd->stack ? stkcmd->stack : mainStack;
   bool changed = false;
@@ -973,6 +1019,236 @@ void qdebugger::clrbnum(const classref& cls) {
   if (gopt.app == cls.app && gopt.cls == cls.cls) gopt = seqpt{}, goptcmd = nullptr;
   ++ldbtvers;
   debuggerui().broadcast(kDbgMsgBreakpoints, 0, 0);
+}
+
+int16_t qdebugger::cmpvalhan(fldval& value, const fldval& stored, uchar has) {
+  fldval back;
+  if (has) back = stored;
+  const short c = value.compare(back);
+  return static_cast<int16_t>(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+void qdebugger::getbrkpts(const seqpt*& table, int32_t& count) {
+  table = brkpts.data();
+  count = brkcnt();
+}
+
+// ===================================================================== debug tables
+
+namespace {
+constexpr int32_t kHeadBytes = static_cast<int32_t>(sizeof(dbtabhead));
+constexpr int32_t kMarkBytes = static_cast<int32_t>(sizeof(dbtabmark));
+// Marks of room a full table grows by.
+constexpr int32_t kMarksGrowth = 8;
+static_assert(std::is_trivially_copyable_v<dbtabhead> && std::is_trivially_copyable_v<dbtabmark>);
+
+bool ofclass(const tqcSeqn* s, const seqpt& cls) { return s->cref.app == cls.app && s->cref.cls == cls.cls; }
+
+// The topmost method command of the class on a stack, null when none.
+tqcSeqn* topmostof(tqcStack* st, const seqpt& cls) {
+  tqcSeqn* found = nullptr;
+  eachrun(st, [&](tqcSeqn* s) {
+    if (ofclass(s, cls)) found = s;
+    return found == nullptr;
+  });
+  return found;
+}
+}  // namespace
+
+bool dbtable::valid() const {
+  if (mBlock.isnull() || mBlock.size() < kHeadBytes) return false;
+  const int16_t n = head().count;
+  return n >= 0 && kHeadBytes + int64_t{n} * kMarkBytes <= mBlock.size();
+}
+
+dbtabhead& dbtable::head() const {
+  assert(mBlock.size() >= kHeadBytes);
+  return *reinterpret_cast<dbtabhead*>(mBlock.data());
+}
+
+dbtabmark& dbtable::mark(int32_t m) const {
+  assert(m >= 1 && m <= count());
+  return reinterpret_cast<dbtabmark*>(mBlock.data() + kHeadBytes)[m - 1];
+}
+
+void dbtable::room(int32_t marks) {
+  const int64_t need = kHeadBytes + int64_t{marks} * kMarkBytes;
+  if (need <= mBlock.size()) return;
+  if (!mBlock.calloc(need + int64_t{kMarksGrowth} * kMarkBytes)) merror();
+}
+
+void dbtable::reset(const classref& cls) {
+  room(0);
+  std::memset(mBlock.data(), 0, static_cast<size_t>(mBlock.size()));
+  head() = dbtabhead{};
+  head().current.app = cls.app;
+  head().current.cls = cls.cls;
+}
+
+void dbtable::append(const dbtabmark& m) {
+  assert(count() < INT16_MAX);
+  room(count() + 1);
+  ++head().count;
+  mark(count()) = m;
+}
+
+void dbtable::remove(int32_t m) {
+  if (m < 1 || m > count()) return;
+  for (int32_t k = m; k < count(); ++k) mark(k) = mark(k + 1);
+  --head().count;
+}
+
+void addbarr(dbtable& table, const seqpt& pt, uint16_t flags) {
+  for (int32_t m = 1; m <= table.count(); ++m) {
+    dbtabmark& e = table.mark(m);
+    if (e.group == pt.group && e.method == pt.method && e.offset == pt.offset) {
+      e.flags |= flags;
+      return;
+    }
+  }
+  table.append(dbtabmark{flags, pt.group, pt.method, pt.offset});
+}
+
+void qdebugger::getdbtable(const classref& cls, handle& block) {
+  // The block moves as marks are added: its head is reached through the
+  // table each time.
+  dbtable table(block);
+  table.reset(cls);
+  table.head().version = ldbtvers;
+  const seqpt of = table.head().current;
+  tqcStack* work = stkcmd && tqcSeqn::isvalid(stkcmd) && stkcmd->stack ? stkcmd->stack : mainStack;
+  const bool shownhere = stkcmd && tqcSeqn::isvalid(stkcmd) && ofclass(stkcmd, of) && onstackrun(work, stkcmd);
+  tqcSeqn* const shown = shownhere ? stkcmd : topmostof(work, of);
+  table.head().shown = shown;
+  // 1. The go point.
+  if (gopt.app == cls.app && gopt.cls == cls.cls && gopt.app && goptcmd == stkcmd) addbarr(table, gopt, kMarkGoPoint);
+  // 2. The breakpoints.
+  for (const seqpt& b : brkpts) {
+    if (b.app != cls.app || b.cls != cls.cls) continue;
+    if (b.disabled) addbarr(table, b, kMarkDisabled);
+    addbarr(table, b, b.onetime ? kMarkOneTime : kMarkBreak);
+  }
+  // 3. The places where the class's commands stand, from the stack's top.
+  int32_t points = 0;
+  bool topmost = true;
+  eachrun(work, [&](tqcSeqn* s) {
+    if (!ofclass(s, of)) return true;
+    const seqpt p = pointof(s);
+    const bool first = std::exchange(topmost, false);
+    uint16_t flags = 0;
+    if (s == shown && gopt.app) {
+      flags |= kMarkCurrent;
+      if (first && gVBrk) flags |= kMarkVarBreak;
+      if (first && same(p, gopt)) flags |= kMarkCurrentGo;
+    }
+    bool known = false;
+    for (int32_t k = 0; k < points && !known; ++k) known = same(table.head().stack[k], p);
+    if (!known && points < kDbtabStackPoints) {
+      seqpt& at = table.head().stack[points++];
+      at = seqpt{};
+      at.app = p.app;
+      at.cls = p.cls;
+      at.group = p.group;
+      at.method = p.method;
+      at.offset = p.offset;
+      flags |= static_cast<uint16_t>(points);
+    }
+    if (flags) addbarr(table, p, flags);
+    return true;
+  });
+}
+
+void qdebugger::setdbtable(handle& block) {
+  dbtable table(block);
+  // A table built before a stop or a change of the class's methods never
+  // moves anything.
+  if (!table.valid() || table.head().version != ldbtvers) return;
+  const seqpt of = table.head().current;
+  if (!of.app || !openlibs::isopen(of.app)) return;
+  const auto inclass = [&](const seqpt& p) { return p.app == of.app && p.cls == of.cls; };
+  // 1, 2.
+  if (inclass(gopt) && goptcmd == stkcmd) gopt = seqpt{}, goptcmd = nullptr;
+  brkpts.erase(std::remove_if(brkpts.begin(), brkpts.end(), inclass), brkpts.end());
+  // 3. The class's commands not yet at a place of the table. A command
+  // running now (inside a call of the run loop) keeps its lines.
+  std::vector<tqcSeqn*> unsettled;
+  eachrun(mainStack, [&](tqcSeqn* s) {
+    if (ofclass(s, of) && !s->running) unsettled.push_back(s);
+    return true;
+  });
+  // 4. The marks in order.
+  for (int32_t m = 1; m <= table.count(); ++m) {
+    const dbtabmark e = table.mark(m);
+    seqpt place;
+    place.app = of.app;
+    place.cls = of.cls;
+    place.group = e.group;
+    place.method = e.method;
+    place.offset = e.offset;
+    if (e.flags & kMarkGoPoint) gopt = place, goptcmd = stkcmd;
+    if (e.flags & (kMarkBreak | kMarkOneTime)) {
+      seqpt b = place;
+      b.onetime = (e.flags & kMarkOneTime) ? 1 : 0;
+      b.disabled = (e.flags & kMarkDisabled) ? 1 : 0;
+      brkpts.push_back(b);
+    }
+    const int32_t k = e.flags & kMarkStackMask;
+    if (k == 0) continue;
+    seqpt& was = table.head().stack[k - 1];
+    for (auto it = unsettled.begin(); it != unsettled.end();) {
+      tqcSeqn* s = *it;
+      if (!same(pointof(s), was)) {
+        ++it;
+        continue;
+      }
+      moverun(s, place);
+      it = unsettled.erase(it);
+    }
+    was.group = place.group;
+    was.method = place.method;
+    was.offset = place.offset;
+  }
+  // 5. A line that went took its run with it.
+  if (!unsettled.empty() && mainStack) command(kDbgStop, 0, 0, 0, nullptr);
+  // 6.
+  curpt = table.head().current;
+  curcmd = table.head().curcmd && tqcSeqn::isvalid(table.head().curcmd) ? table.head().curcmd : nullptr;
+  // The method shown moves to this class only while it showed this class
+  // (another class's editor sending its table leaves it where it is).
+  tqcSeqn* shown = table.head().shown;
+  const bool stkvalid = stkcmd && tqcSeqn::isvalid(stkcmd) && onstackrun(mainStack, stkcmd);
+  if (!stkvalid || ofclass(stkcmd, of)) {
+    if (shown && tqcSeqn::isvalid(shown) && ofclass(shown, of) && onstackrun(mainStack, shown)) stkcmd = shown;
+    else if (tqcSeqn* top = topmostof(mainStack, of)) stkcmd = top;
+    else if (!stkvalid) stkcmd = nullptr;
+  }
+  recheck();
+}
+
+void qdebugger::moverun(tqcSeqn* s, const seqpt& place) {
+  const int32_t was = s->nextpos;
+  const bool between = s->curpos > 0 && s->curpos < was;
+  s->owner = place.group;
+  s->method = place.method;
+  // The lines as the class holds them now.
+  s->clrssq();
+  s->setssq();
+  s->nextpos = place.offset;
+  s->setrstk();
+  if (s->rec) {
+    s->lineno = lineatoffset(*s->rec, place.offset);
+    // The line run before the next one, when it was the one before it.
+    s->curpos = between && s->lineno > 1 ? tqcSeqn::lineposition(*s->rec, static_cast<short>(s->lineno - 1))
+                                          : place.offset;
+  } else {
+    s->curpos = place.offset;
+  }
+}
+
+void qdebugger::getdbtab(const seqpt* pt) {
+  curpt = seqpt{};
+  curcmd = nullptr;
+  debuggerui().sendtable(pt);
 }
 
 // ===================================================================== variable breakpoints
@@ -1176,7 +1452,7 @@ int16_t qdebugger::dognum(tqappfile* lib, int32_t number) {
       dbopts.traceAlways = !dbopts.traceAlways;
       if (!gDesignMode) istrace = dbopts.traceAlways;
       break;
-    case kGnumNewEditor: case kGnumTraceWindow:
+    case kGnumNewEditor: case kGnumTraceLog:
       debuggerui().windowcommand(number);
       break;
     case kGnumNoErrors: case kGnumNoCommands: case kGnumNoStopKey:

@@ -19,6 +19,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "core/util/handle.h"
 #include "engine/seqpt.h"
 #include "platform/types.h"
 
@@ -87,6 +88,65 @@ enum : int16_t {
 inline constexpr int32_t kMaxBreakpoints = 2000;
 inline constexpr int32_t kMaxVbreaks = 3000;
 
+// The debugger's marks of a method's lines, combined in one word a line
+// (a debug table's line marks, and the lines the method editor draws).
+enum : uint16_t {
+  kMarkStackMask = 0x001F,  // stack point 1 to 31: a method of the stack stands here
+  kMarkDisabled = 0x0200,   // a disabled breakpoint
+  kMarkVarBreak = 0x0400,   // the current line, stopped by a variable break
+  kMarkGoPoint = 0x0800,
+  kMarkCurrent = 0x1000,    // where the method shown stands
+  kMarkBreak = 0x2000,      // a permanent breakpoint
+  kMarkOneTime = 0x4000,    // a one-time breakpoint
+  kMarkCurrentGo = 0x8000,  // the current line is the go point too
+};
+
+// The per-class debug table a method editor exchanges with the debugger:
+// one block (a handle) holding the head, then the line marks in order.
+// The debugger builds it (getdbtable) and takes it back (setdbtable); the
+// editor keeps the marks in step with its lines between the two.
+inline constexpr int32_t kDbtabStackPoints = 31;
+struct dbtabmark {
+  uint16_t flags = 0;
+  int16_t group = 0;
+  int16_t method = 0;
+  int32_t offset = 0;  // the line's place in the method's command data
+};
+struct dbtabhead {
+  int16_t count = 0;           // line marks after the head
+  int32_t version = 0;         // the debugger's table version when built
+  tqcSeqn* shown = nullptr;    // the class's method command the editor shows
+  seqpt current;               // the class, and the editor's current point in it
+  tqcSeqn* curcmd = nullptr;   // the command of the current point
+  seqpt stack[kDbtabStackPoints];  // where the class's commands stand, topmost first
+};
+
+// Access to a debug table's block. A block too short for its head, or for
+// the marks its head counts, is not a table (valid is false).
+class dbtable {
+ public:
+  explicit dbtable(handle& block) : mBlock(block) {}
+  bool valid() const;
+  dbtabhead& head() const;
+  int16_t count() const { return head().count; }
+  // Mark m (1 to the count).
+  dbtabmark& mark(int32_t m) const;
+  // An empty table of the class (the block made or cleared as needed; a
+  // block that cannot be had is the fatal memory error).
+  void reset(const classref& cls);
+  // Appends a mark, the block growing by about eight more when full.
+  void append(const dbtabmark& m);
+  // Removes mark m, closing the gap.
+  void remove(int32_t m);
+
+ private:
+  void room(int32_t marks);
+  handle& mBlock;
+};
+// Adds a line mark at pt's group, method and offset, or combines the flags
+// into the mark already there.
+void addbarr(dbtable& table, const seqpt& pt, uint16_t flags);
+
 // A variable breakpoint: what to watch of one field or variable.
 struct vbrkpttype {
   fldfnxn ref;
@@ -136,6 +196,9 @@ class debuggerservice {
   virtual void broadcast(int32_t code, intptr_t a, intptr_t b);
   // Brings the program to the front (a stop).
   virtual void apptofront();
+  // A stop happened: the task layer is told, and the mouse and key events
+  // waiting are dropped.
+  virtual void stopped();
   // Polls the event queue for the stop key (at most every 20 ticks).
   virtual bool stopkey();
   // Whether a window is painting now.
@@ -145,6 +208,10 @@ class debuggerservice {
   // The debugging method editor's current point and command (false: no
   // debugging editor).
   virtual bool editorpoint(seqpt& pt, tqcSeqn*& cmd);
+  // The debugging method editor sends its debug table back (setdbtable),
+  // pt (when given) as its current point. The built-in answer takes the
+  // editor's point alone.
+  virtual void sendtable(const seqpt* pt);
   // Whether a debugging method editor exists, and whether it is a web
   // client debugger.
   virtual bool haseditor();
@@ -164,6 +231,19 @@ class debuggerservice {
   // The value window (113) or the variable list (114) of a variable.
   virtual void valuewindow(const fldfnxn& ref, int32_t which);
 };
+
+// A message box asked for while a window paints cannot be shown: its
+// text goes to the trace log (the trace window opening when the program
+// next runs its queued commands) and the question's default answer comes
+// back (true for a yes/no question, kind 1; false otherwise, and when the
+// message could be cancelled).
+bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel);
+
+// The step command, read and set, and a copy of the go point (for the
+// web client's debugger).
+tqcmd* gDEBgetStepcmd();
+void gDEBsetStepcmd(tqcmd* cmd);
+void gDEBgetGoPt(seqpt& pt);
 
 debuggerservice* setdebuggerservice(debuggerservice* service);
 debuggerservice& debuggerui();
@@ -224,6 +304,14 @@ class qdebugger {
   static bool canoptimize() { return !istrace && !isstep; }
   static bool getdbdonestop() { return dbdonestop || dbiserr; }
   static bool getDbiserr() { return dbiserr != 0; }
+  // Method displays are frozen: a stop is being shown, or the program is
+  // in design mode with an error break pending or execution stopped.
+  static bool freezemd();
+  // A user stop is recorded.
+  static bool isstopped() { return stopdone != 0; }
+  // A message box saw the stop key: a stop is recorded unless the stop key
+  // is off or one is recorded already; true when it was recorded.
+  static bool messwindStoppedByKey();
   static const str255& getDberrstr() { return dberrstr; }
   static bool eventpushed();
   static void setClientStop(uchar on) {
@@ -262,6 +350,22 @@ class qdebugger {
   static void getvhanstr(const fldval& v, uchar has, short max, strxxx& out);
   // The class's running methods cannot go on (its methods changed).
   static void clrbnum(const classref& cls);
+  // Read access to the breakpoint table (for the web client debugger).
+  static void getbrkpts(const seqpt*& table, int32_t& count);
+  // Compares a value with a stored one (has: a value is held; none
+  // compares as the empty value): negative, 0 or positive.
+  static int16_t cmpvalhan(fldval& value, const fldval& stored, uchar has);
+
+  // --- the per-class debug tables ---
+  // Builds the debug table of cls into block.
+  static void getdbtable(const classref& cls, handle& block);
+  // Takes back a debug table from a method editor: its breakpoints, go
+  // point and the new places of the running lines. A table of another
+  // version, or a block that is no table, is ignored.
+  static void setdbtable(handle& block);
+  // Forgets the current point and command and asks the debugging method
+  // editor for them again (with pt, that point is its current one).
+  static void getdbtab(const seqpt* pt);
 
   // --- the trace log ---
   static void initTraceLog();
@@ -298,4 +402,6 @@ class qdebugger {
   static void selchanged(const seqpt& pt, tqcSeqn* cmd, uchar prominent, uchar noreuse);
   static void resume(int16_t number, int32_t mode, uchar noreuse);
   static void setstatus(int32_t message, const std::string& insert);
+  // A running method command goes on at place, with its lines read again.
+  static void moverun(tqcSeqn* s, const seqpt& place);
 };

@@ -91,53 +91,18 @@ void drawicon(HDCstruct* dc, const qrect& r, int32_t x, int32_t icon) {
 std::vector<uint16_t> dbgmarks(const fmtref& cls, short group, short method, const seqnrec& rec, short count) {
   std::vector<uint16_t> marks(static_cast<size_t>(std::max<short>(count, 0)), 0);
   if (!qdebugger::isdebugger || count <= 0) return marks;
-  const auto lineof = [&](int32_t offset) -> int32_t {
+  ownedhandle block;
+  qdebugger::getdbtable(cls, block.h);
+  const dbtable table(block.h);
+  for (int32_t m = 1; m <= table.count(); ++m) {
+    const dbtabmark& e = table.mark(m);
+    if (e.group != group || e.method != method) continue;
     for (short n = 1; n <= count; ++n)
-      if (tqcSeqn::lineposition(rec, n) == offset) return n;
-    return 0;
-  };
-  const auto ours = [&](const seqpt& p) {
-    return p.app == cls.app && p.cls == cls.cls && p.group == group && p.method == method;
-  };
-  for (const seqpt& b : qdebugger::brkpts) {
-    if (!ours(b)) continue;
-    if (const int32_t n = lineof(b.offset)) {
-      uint16_t& m = marks[static_cast<size_t>(n - 1)];
-      if (b.disabled) m |= kMarkDisabled;
-      m |= b.onetime ? kMarkOneTime : kMarkBreak;
-    }
+      if (tqcSeqn::lineposition(rec, n) == e.offset) {
+        marks[static_cast<size_t>(n - 1)] |= e.flags;
+        break;
+      }
   }
-  if (qdebugger::gopt.app && ours(qdebugger::gopt) && qdebugger::goptcmd == qdebugger::stkcmd)
-    if (const int32_t n = lineof(qdebugger::gopt.offset)) marks[static_cast<size_t>(n - 1)] |= kMarkGoPoint;
-  // Walking the stack from its top: the shown command's line is the
-  // current line, stopped by a variable break or standing at the go point
-  // only when it is the class's topmost command; each distinct place where
-  // a command of the class stands, in any of its methods, is the next
-  // stack point, up to 31.
-  constexpr size_t kStackPoints = kMarkStackMask;
-  std::vector<seqpt> points;
-  bool topmost = true;
-  if (mainStack)
-    for (tqcmd* c = mainStack->top(); c; c = c->next) {
-      if (c->kind != kCmdSeqn || c->cancelled) continue;
-      auto* s = static_cast<tqcSeqn*>(c);
-      const seqpt p = qdebugger::pointof(s);
-      if (p.app != cls.app || p.cls != cls.cls) continue;
-      const bool first = std::exchange(topmost, false);
-      const int32_t n = ours(p) ? lineof(p.offset) : 0;
-      uint16_t none = 0;
-      uint16_t& m = n ? marks[static_cast<size_t>(n - 1)] : none;
-      if (s == qdebugger::stkcmd && qdebugger::gopt.app) {
-        m |= kMarkCurrent;
-        if (first && qdebugger::gVBrk) m |= kMarkVarBreak;
-        if (first && qdebugger::same(p, qdebugger::gopt)) m |= kMarkCurrentGo;
-      }
-      const bool known = std::any_of(points.begin(), points.end(), [&](const seqpt& q) { return qdebugger::same(p, q); });
-      if (!known && points.size() < kStackPoints) {
-        points.push_back(p);
-        m |= static_cast<uint16_t>(points.size());
-      }
-    }
   return marks;
 }
 
@@ -395,7 +360,7 @@ void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
 }
 
 void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
-  if (editor) dbgseteditor(editor);
+  if (editor) setwhdebug(editor, true);
   if (line == kLineClearStack) {
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
   } else if (line == kLineCloseInstance) {
@@ -594,7 +559,7 @@ void tqfDebug::dodispalt(const std::string* text) {
 void tqfDebug::run(int16_t command, intptr_t arg) {
   // A web client's debugger answers the client.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
-  if (mEditor) dbgseteditor(mEditor);
+  if (mEditor) setwhdebug(mEditor, true);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();
 }

@@ -216,11 +216,11 @@ class tqfDebug : public tqfld, public methpaneowner {
   int32_t mNewBreak = 0;
 };
 
-// The debugging method editor (null: none), and an editor that goes.
-tqfMethodEditor* dbgeditor();
-void dbgeditorgone(tqfMethodEditor* editor);
-// The editor whose debugger controls the user works becomes the debugging one.
-void dbgseteditor(tqfMethodEditor* editor);
+// The debugging method editor (null: none).
+tqfMethodEditor* whdebug();
+// on: the editor becomes the debugging one (the one whose debugger
+// controls the user works); off: an editor that goes stops being it.
+void setwhdebug(tqfMethodEditor* editor, bool on);
 // A variable by name where the method shown by the debugger runs (its
 // local variables and parameters, then the class's, instance's and
 // task's): false when the debugger shows no method or the name is none.

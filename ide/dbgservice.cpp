@@ -25,6 +25,7 @@
 #include "platform/locale.h"
 #include "platform/userbreak.h"
 #include "platform/tqwnd.h"
+#include "server/taskinst.h"
 
 namespace {
 
@@ -55,6 +56,13 @@ class debuggeranswers : public debuggerservice {
     }
   }
   void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
+  void stopped() override {
+    taskinst::checkdebugstop();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTEDITING_EXT);
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+  }
   // While a window paints, methods pass unseen and nothing is shown.
   bool painting() override { return gHwndInPaint(); }
   bool stopkey() override {
@@ -88,6 +96,9 @@ class debuggeranswers : public debuggerservice {
         shown->method == pt.method)
       cmd = shown;
     return true;
+  }
+  void sendtable(const seqpt* pt) override {
+    if (sDebugEditor != nullptr) sDebugEditor->dbtabsend(0, pt);
   }
   bool haseditor() override { return sDebugEditor != nullptr; }
   void editorcommand(int16_t number, intptr_t arg) override {
@@ -157,10 +168,9 @@ const bool gInstalled = [] {
 
 }  // namespace
 
-tqfMethodEditor* dbgeditor() { return sDebugEditor; }
+tqfMethodEditor* whdebug() { return sDebugEditor; }
 
-void dbgeditorgone(tqfMethodEditor* editor) {
-  if (sDebugEditor == editor) sDebugEditor = nullptr;
+void setwhdebug(tqfMethodEditor* editor, bool on) {
+  if (on) sDebugEditor = editor;
+  else if (sDebugEditor == editor) sDebugEditor = nullptr;
 }
-
-void dbgseteditor(tqfMethodEditor* editor) { sDebugEditor = editor; }

@@ -145,12 +145,14 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
 tqfMethodEditor::~tqfMethodEditor() {
   // Deleted without its window's close (a library closing its editors):
   // the debugger lets go of it here too.
-  dbgeditorgone(this);
+  setwhdebug(this, false);
   if (!mClosing) {
     keepplace();
     dosave(1);
   }
   mUndo.alloc(0);
+  mUndoTable.alloc(0);
+  mDebugTable.alloc(0);
   // The operands' name context ends with the method it was made for.
   mNameContext.reset();
   // The expansion editor of this editor goes first, its text kept.
@@ -853,7 +855,11 @@ int16_t tqfMethodEditor::linechanged(short current) {
   mLastErrorCode = 0;
   setstatus(std::string());
   const int16_t err = commitmethod();
-  movemarks();
+  // The breakpoints, the go point and the running lines follow their lines.
+  if (qdebugger::isdebugger) {
+    dbtabsend(1, nullptr);
+    tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+  }
   dlist1(1, kMaxMethodLines, 0);
   showline(current);
   return err;
@@ -967,11 +973,14 @@ int16_t tqfMethodEditor::moveline(short from, short to) {
   seqnrec1 work = mMethodRecord;
   sqctype1 line;
   work.getsqc(from, line);
+  const int16_t marks = work.sqdbg[from];
   work.deleet(from);
   const short at = to > from ? static_cast<short>(to - 1) : to;
   uchar changed = 0;
   int16_t err = at <= work.getccnt() ? work.insert(at) : 0;
   if (err == 0) err = work.setsqc(at, line, changed);
+  // The line's breakpoint and running methods go with it.
+  if (err == 0) work.sqdbg[at] = marks;
   return takework(work, err, std::string(), at);
 }
 
@@ -1104,10 +1113,26 @@ int16_t tqfMethodEditor::deletemethod(short node, uchar ask) {
   view.setempty(g, m);
   view.checkscnt(g);
   mNeedsSave = true;
+  dropmethodmarks(g, m);
   const short keep = mCurrentNode;
   const short kept = dlist0(keep);
   mCurrentNode = 0;
   return setcf0(kept > 0 ? kept : std::min<short>(node, static_cast<short>(nodecount())));
+}
+
+void tqfMethodEditor::dropmethodmarks(short group, short method) {
+  if (!qdebugger::isdebugger) return;
+  qdebugger::getdbtable(mRef, mDebugTable);
+  dbtable table(mDebugTable);
+  bool removed = false;
+  for (int32_t k = table.count(); k >= 1; --k)
+    if (table.mark(k).group == group && table.mark(k).method == method) {
+      table.remove(k);
+      removed = true;
+    }
+  if (!removed) return;
+  dbtabsend(0, nullptr);
+  tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
 }
 
 // ---------------------------------------------------------------- undo
@@ -1123,6 +1148,29 @@ void tqfMethodEditor::dosundo() {
   }
   mUndo.alloc(0);
   mUndo = copy;
+  mUndoTable.alloc(0);
+  if (qdebugger::isdebugger && dbtable(mDebugTable).valid() && !mUndoTable.dup(mDebugTable)) mUndoTable.alloc(0);
+}
+
+void tqfMethodEditor::undodbtable() {
+  if (!qdebugger::isdebugger || mUndoTable.isnull()) return;
+  // The runs stand where the change moved them: the same stack points,
+  // numbered alike from the top of the stack, at their places now.
+  ownedhandle now;
+  qdebugger::getdbtable(mRef, now.h);
+  dbtable back(mUndoTable);
+  const dbtable current(now.h);
+  if (!back.valid() || back.head().version != current.head().version) {
+    mUndoTable.alloc(0);
+    return;
+  }
+  for (int32_t k = 0; k < kDbtabStackPoints; ++k) back.head().stack[k] = current.head().stack[k];
+  handle restored = mUndoTable;
+  mUndoTable = now.release();
+  mDebugTable.alloc(0);
+  mDebugTable = restored;
+  qdebugger::setdbtable(mDebugTable);
+  tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
 }
 
 bool tqfMethodEditor::doundo() {
@@ -1138,6 +1186,7 @@ bool tqfMethodEditor::doundo() {
   }
   mUndo.alloc(0);
   mUndo = now;
+  undodbtable();
   mNeedsSave = true;
   ++mChangeCount;
   // The class as it is now: its methods, the current one and its lines.
@@ -1253,93 +1302,84 @@ short tqfMethodEditor::lineatoffset(int32_t offset) const {
 
 void tqfMethodEditor::setmarks() {
   if (mCommsList == nullptr) return;
-  short group = 0, method = -1;
-  if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) {
-    mShownLines = shownlines{};
-    mCommsList->setmarks({});
-    return;
-  }
-  mShownLines.group = group;
-  mShownLines.method = method;
-  mShownLines.offsets.clear();
-  mShownLines.texts.clear();
-  for (short n = 1; n <= linecount(); ++n) {
-    mShownLines.offsets.push_back(tqcSeqn::lineposition(mMethodRecord, n));
-    mShownLines.texts.push_back(linetext(n));
-  }
-  std::vector<uint16_t> marks = dbgmarks(mRef, group, method, mMethodRecord, linecount());
-  for (size_t n = 0; n < marks.size(); ++n) marks[n] = getDbgFlags(static_cast<short>(n + 1), marks[n]);
+  dbtabchanged();
+  std::vector<uint16_t> marks(static_cast<size_t>(std::max<short>(linecount(), 0)), 0);
+  for (short n = 1; n <= static_cast<short>(marks.size()); ++n)
+    marks[static_cast<size_t>(n - 1)] = getDbgFlags(n, static_cast<uint16_t>(mMethodRecord.sqdbg[n]));
   mCommsList->setmarks(marks);
 }
 
-void tqfMethodEditor::movemarks() {
+void tqfMethodEditor::dbtabchanged() {
   short group = 0, method = -1;
-  if (mCurrentNode <= 0 || !convsfldmode(mCurrentNode, group, method)) return;
-  if (group != mShownLines.group || method != mShownLines.method || mShownLines.offsets.empty()) return;
-  const auto oldcount = static_cast<short>(mShownLines.offsets.size());
-  const short newcount = linecount();
-  // Where the lines differ first tells an insertion or a deletion there.
-  short first = 1;
-  while (first <= std::min(oldcount, newcount) && mShownLines.texts[static_cast<size_t>(first - 1)] == linetext(first))
-    ++first;
-  const short delta = static_cast<short>(newcount - oldcount);
-  auto newline = [&](short old) -> short {
-    if (delta == -1 && old == first) return 0;
-    if ((delta == 1 || delta == -1) && old >= first) return static_cast<short>(old + delta);
-    return old <= newcount ? old : 0;
-  };
-  auto moved = [&](seqpt& p) -> bool {
-    if (p.app != mRef.app || p.cls != mRef.cls || p.group != group || p.method != method || p.offset <= 0) return true;
-    const auto at = std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), p.offset);
-    if (at == mShownLines.offsets.end()) return true;
-    const short to = newline(static_cast<short>(at - mShownLines.offsets.begin() + 1));
-    if (to < 1) return false;
-    p.offset = tqcSeqn::lineposition(mMethodRecord, to);
-    return true;
-  };
-  // The method's runs held on the main stack go on from their lines' new
-  // places, with the lines as they are now; a run whose line went ends the
-  // main stack's run.
-  auto place = [&](int32_t offset, int32_t& moved) -> bool {
-    const auto at = std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), offset);
-    if (at == mShownLines.offsets.end()) {
-      if (offset > mShownLines.offsets.back()) moved = tqcSeqn::lineposition(mMethodRecord, static_cast<short>(newcount + 1));
-      return true;
-    }
-    const short to = newline(static_cast<short>(at - mShownLines.offsets.begin() + 1));
-    if (to < 1) return false;
-    moved = tqcSeqn::lineposition(mMethodRecord, to);
-    return true;
-  };
-  bool lost = false;
-  for (tqcmd* c = mainStack ? mainStack->top() : nullptr; c; c = c->next) {
-    if (c->kind != kCmdSeqn) continue;
-    auto* s = static_cast<tqcSeqn*>(c);
-    if (s->running || s->cref.app != mRef.app || s->cref.cls != mRef.cls || s->owner != group || s->method != method)
-      continue;
-    int32_t cur = s->curpos, next = s->nextpos;
-    if (!place(s->curpos, cur) || !place(s->nextpos, next)) {
-      lost = true;
-      continue;
-    }
-    const short from = static_cast<short>(
-        std::find(mShownLines.offsets.begin(), mShownLines.offsets.end(), s->curpos) - mShownLines.offsets.begin() + 1);
-    s->clrssq();
-    s->setssq();
-    s->curpos = cur;
-    s->nextpos = next;
-    if (from <= oldcount) s->lineno = static_cast<int16_t>(s->lineno + newline(from) - from);
+  const bool current = mCurrentNode > 0 && convsfldmode(mCurrentNode, group, method);
+  if (qdebugger::isdebugger) qdebugger::getdbtable(mRef, mDebugTable);
+  if (current) dodflags(group, method, 1, 1);
+  else std::fill(std::begin(mMethodRecord.sqdbg), std::end(mMethodRecord.sqdbg), int16_t{0});
+}
+
+void tqfMethodEditor::dodflags(short group, short method, uchar read, uchar compare) {
+  int16_t(&lines)[kMaxMethodLines + 1] = mMethodRecord.sqdbg;
+  dbtable table(mDebugTable);
+  const bool ours = table.valid() && table.head().current.app == mRef.app && table.head().current.cls == mRef.cls;
+  if (!qdebugger::isdebugger || mCurrentNode <= 0 || !ours) {
+    if (read) std::fill(std::begin(lines), std::end(lines), int16_t{0});
+    return;
   }
-  if (lost) qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
-  auto& all = qdebugger::brkpts;
-  const std::vector<seqpt> before = all;
-  const seqpt gopt = qdebugger::gopt;
-  all.erase(std::remove_if(all.begin(), all.end(), [&](seqpt& p) { return !moved(p); }), all.end());
-  if (qdebugger::gopt.app && !moved(qdebugger::gopt)) qdebugger::gopt = seqpt{};
-  const bool changed = all.size() != before.size() || !std::equal(all.begin(), all.end(), before.begin(), qdebugger::same) ||
-                       !qdebugger::same(gopt, qdebugger::gopt);
-  qdebugger::recheck();
-  if (changed) tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+  const short count = linecount();
+  // The place of line n: past the last line, the end of the lines.
+  const auto placeof = [&](short n) {
+    return tqcSeqn::lineposition(mMethodRecord, std::min<short>(n, static_cast<short>(count + 1)));
+  };
+  if (read) {
+    int16_t before[kMaxMethodLines + 1];
+    std::copy(std::begin(lines), std::end(lines), before);
+    std::fill(std::begin(lines), std::end(lines), int16_t{0});
+    for (int32_t m = 1; m <= table.count(); ++m) {
+      const dbtabmark& e = table.mark(m);
+      if (e.group != group || e.method != method) continue;
+      for (short n = 1; n <= std::min<short>(static_cast<short>(count + 1), kMaxMethodLines); ++n)
+        if (placeof(n) == e.offset) {
+          lines[n] = static_cast<int16_t>(e.flags);
+          break;
+        }
+    }
+    if (compare && mCommsList != nullptr && !std::equal(std::begin(lines), std::end(lines), before))
+      mCommsList->inval(nullptr);
+    return;
+  }
+  for (int32_t m = table.count(); m >= 1; --m)
+    if (table.mark(m).group == group && table.mark(m).method == method) table.remove(m);
+  for (short n = 1; n <= kMaxMethodLines; ++n) {
+    if (lines[n] == 0) continue;
+    seqpt at;
+    at.group = group;
+    at.method = method;
+    at.offset = placeof(n);
+    addbarr(table, at, static_cast<uint16_t>(lines[n]));
+  }
+}
+
+void tqfMethodEditor::dbtabsend(uchar store, const seqpt* pt) {
+  if (!qdebugger::isdebugger) return;
+  dbtable table(mDebugTable);
+  if (!table.valid()) qdebugger::getdbtable(mRef, mDebugTable);
+  short group = 0, method = -1;
+  if (store && mCurrentNode > 0 && convsfldmode(mCurrentNode, group, method)) dodflags(group, method, 0, 0);
+  seqpt here;
+  tqcSeqn* cmd = nullptr;
+  if (pt) {
+    here = *pt;
+  } else if (debugpoint(here)) {
+    tqcSeqn* shown = qdebugger::stkcmd;
+    if (shown && shown->cref.app == here.app && shown->cref.cls == here.cls && shown->owner == here.group &&
+        shown->method == here.method)
+      cmd = shown;
+  }
+  here.app = mRef.app;
+  here.cls = mRef.cls;
+  table.head().current = here;
+  table.head().curcmd = cmd;
+  qdebugger::setdbtable(mDebugTable);
 }
 
 void tqfMethodEditor::refreshmarks() {
@@ -1619,6 +1659,7 @@ void tqfMethodEditor::deactivated() {
   // class meanwhile. (The next change takes a copy of the class as read
   // again, so undo never goes back past what another window did.)
   mUndo.alloc(0);
+  mUndoTable.alloc(0);
   dosave(0);
 }
 
@@ -1763,7 +1804,7 @@ bool tqfMethodEditor::closeInstance(uchar ask) {
 }
 
 void tqfMethodEditor::windowDeleted() {
-  dbgeditorgone(this);
+  setwhdebug(this, false);
   keepplace();
   dosave(1);
   mClosing = true;

@@ -447,10 +447,21 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
     (void)n;
     return own;
   }
-  // The lines of the method shown changed: its breakpoints and go point
-  // follow their lines to the lines' new places (a line inserted or
-  // deleted moves those after it; a deleted line's breakpoint goes).
-  void movemarks();
+  // The class's debug table read again from the debugger, and the marks
+  // of the method shown from it.
+  void dbtabchanged();
+  // read: the table's marks of method (group, method) become the line
+  // marks of the method shown (compare: the lines whose marks changed are
+  // drawn again); otherwise the line marks replace the method's marks in
+  // the table, each at its line's place now.
+  void dodflags(short group, short method, uchar read, uchar compare);
+  // Sends the debug table back to the debugger (store: with the marks of
+  // the method shown written in first), pt (when given) as the current
+  // point. The debugger moves the breakpoints, the go point and the
+  // running lines of the method shown to their lines' places.
+  void dbtabsend(uchar store, const seqpt* pt);
+  // A method emptied: its breakpoints and running lines leave the table.
+  void dropmethodmarks(short group, short method);
   bool paneKey(tqfld* pane, const qkey& key) override;
   // A variable's row of the grid dragged and let go: on a tab of the
   // scope tab strip other than the current one it changes scope (task
@@ -554,6 +565,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
 
   std::unique_ptr<instMVlist> mNodeList;
   handle mUndo;  // the class's binary form before the last change
+  handle mUndoTable;  // the class's debug table before it (null: none)
+  // The debug table kept with the undo copy goes back to the debugger,
+  // the running lines' places as they are now (the table there now
+  // becoming the undo copy's).
+  void undodbtable();
   std::vector<owner> mOwners;
   int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;
@@ -607,13 +623,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
   superinst* mDebugInstance = nullptr;
-  // The method's lines as last shown: which method, each line's offset and
-  // text, for moving the debugger's marks when the lines change.
-  struct shownlines {
-    short group = 0, method = -1;
-    std::vector<int32_t> offsets;
-    std::vector<std::string> texts;
-  } mShownLines;
+  // The class's debug table (see dbtabchanged), null while none was read.
+  handle mDebugTable;
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;

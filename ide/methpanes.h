@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/debugger.h"
 #include "fields/tqfedit.h"
 #include "fields/tqflistfield.h"
 #include "fields/tqfpush.h"
@@ -158,17 +159,7 @@ class tqfProcslist : public tqfMethList {
   std::vector<methicons::picture> mIcons;
 };
 
-// The debugger's marks of a method's lines, combined in one word a line.
-enum : uint16_t {
-  kMarkStackMask = 0x001F,  // stack point 1 to 31: a method of the stack stands here
-  kMarkDisabled = 0x0200,   // a disabled breakpoint
-  kMarkVarBreak = 0x0400,   // the current line, stopped by a variable break
-  kMarkGoPoint = 0x0800,
-  kMarkCurrent = 0x1000,    // where the method shown stands
-  kMarkBreak = 0x2000,      // a permanent breakpoint
-  kMarkOneTime = 0x4000,    // a one-time breakpoint
-  kMarkCurrentGo = 0x8000,  // the current line is the go point too
-};
+// The debugger's marks of a method's lines (kMark*): engine/debugger.h.
 
 // The command list: the lines of the current method, indented by their
 // block level and coloured by the runs the line renderer gives.

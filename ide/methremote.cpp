@@ -145,7 +145,11 @@ int16_t tqfRemoteDbg::addBreakPts(tqfRemoteDbg* window, rtaskinst* task, lsttype
     window->mIntBreakPt.valid = false;
     if (const int16_t err = window->mIntBreakPt.addToList(reply, kRowInternal)) return err;
   }
-  for (const seqpt& b : qdebugger::brkpts) {
+  const seqpt* table = nullptr;
+  int32_t count = 0;
+  qdebugger::getbrkpts(table, count);
+  for (int32_t n = 0; n < count; ++n) {
+    const seqpt& b = table[n];
     if (b.disabled) continue;
     const fmtref cls{b.app, b.cls};
     if (!fmtref::isvalid(cls) || instclasstype(cls) != kRemoteFormType) continue;

@@ -11,6 +11,7 @@
 #include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "engine/debugger.h"
 #include "fields/fldtip.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
@@ -95,11 +96,15 @@ namespace {
 // A message, with a check box under its text when box names its caption.
 bool showmessage(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
                  uchar withcancel, tqwnd* parent, const char* box, bool* ticked) {
-  if (gHwndInPaint()) return false;
   gCancelled = false;
   str255 whole;
   if (text != nullptr) whole.set(*text);
   else rstr(msgno, whole);
+  // No box can open while a window paints: the trace log keeps it.
+  if (gHwndInPaint()) {
+    gCancelled = withcancel != 0;
+    return gDEBmessageWhenPainting(kind, whole, withcancel);
+  }
   std::string message(whole.view()), explanation;
   if (const size_t cut = message.find("//"); cut != std::string::npos) {
     explanation = message.substr(cut + 2);

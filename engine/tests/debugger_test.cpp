@@ -396,3 +396,259 @@ TEST_F(Debugger, OptionsFollowTheirWindowCommands) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- debug tables
+
+namespace {
+// The marks of method m of a debug table by their places.
+std::vector<dbtabmark> marksof(handle& block, short m) {
+  std::vector<dbtabmark> out;
+  const dbtable table(block);
+  for (int32_t k = 1; k <= table.count(); ++k)
+    if (table.mark(k).method == m) out.push_back(table.mark(k));
+  return out;
+}
+uint16_t flagsat(handle& block, const seqpt& p) {
+  for (const dbtabmark& e : marksof(block, p.method))
+    if (e.offset == p.offset) return e.flags;
+  return 0;
+}
+}  // namespace
+
+// A held method's table: its breakpoints (a disabled one-time one a single
+// mark of both flags), the go point and the held line as stack point 1;
+// another class's table holds none of them.
+TEST_F(Debugger, ADebugTableMarksTheBreakpointsTheGoPointAndTheHeldLine) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
+  ASSERT_TRUE(start(1));
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  const dbtable table(block.h);
+  ASSERT_TRUE(table.valid());
+  EXPECT_EQ(table.head().version, qdebugger::ldbtvers);
+  EXPECT_EQ(table.head().shown, mainStack->top());
+  EXPECT_EQ(table.count(), 2);
+  EXPECT_EQ(flagsat(block.h, at(1, 2)), kMarkBreak | kMarkGoPoint | kMarkCurrent | kMarkCurrentGo | 1);
+  EXPECT_EQ(flagsat(block.h, at(1, 4)), kMarkOneTime | kMarkDisabled);
+  EXPECT_TRUE(qdebugger::same(table.head().stack[0], at(1, 2)));
+  EXPECT_EQ(table.head().stack[1].app, nullptr);
+  ownedhandle other;
+  qdebugger::getdbtable(classref{&lib, kClass + 1}, other.h);
+  EXPECT_EQ(dbtable(other.h).count(), 0);
+  EXPECT_EQ(dbtable(other.h).head().shown, nullptr);
+  // The web client debugger reads the same breakpoints.
+  const seqpt* all = nullptr;
+  int32_t count = 0;
+  qdebugger::getbrkpts(all, count);
+  ASSERT_EQ(count, 2);
+  EXPECT_TRUE(qdebugger::same(all[1], at(1, 4)));
+}
+
+// Taken back with the held line's mark at line 3's place (as after an
+// edit), the run goes on from line 3 and the breakpoint and go point are
+// there; the one-time disabled breakpoint comes back as it was.
+TEST_F(Debugger, ATableTakenBackMovesTheHeldRunAndTheBreakpoints) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
+  ASSERT_TRUE(start(1));
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  dbtable table(block.h);
+  for (int32_t k = 1; k <= table.count(); ++k)
+    if (table.mark(k).offset == at(1, 2).offset) table.mark(k).offset = at(1, 3).offset;
+  qdebugger::setdbtable(block.h);
+  EXPECT_EQ(where(), std::make_pair(short{1}, short{3}));
+  ASSERT_EQ(qdebugger::brkcnt(), 2);
+  EXPECT_EQ(qdebugger::findbrk(at(1, 2), 0), 0);
+  const int32_t moved = qdebugger::findbrk(at(1, 3), 0);
+  ASSERT_NE(moved, 0);
+  EXPECT_EQ(qdebugger::brkpts[moved - 1].onetime, 0);
+  const int32_t once = qdebugger::findbrk(at(1, 4), 0);
+  ASSERT_NE(once, 0);
+  EXPECT_EQ(qdebugger::brkpts[once - 1].onetime, 1);
+  EXPECT_EQ(qdebugger::brkpts[once - 1].disabled, 1);
+  EXPECT_TRUE(qdebugger::same(qdebugger::gopt, at(1, 3)));
+  EXPECT_TRUE(qdebugger::same(table.head().stack[0], at(1, 3))) << "the stack point follows";
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 1101) << "line 2 was passed over";
+}
+
+// A table built before the program entered design mode again, or a block
+// too short for what it counts, changes nothing; a table without the held
+// line's mark (its line deleted) ends the main stack's run.
+TEST_F(Debugger, AStaleOrBrokenTableIsIgnoredAndALostLineEndsTheRun) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  dbtable table(block.h);
+  table.remove(1);
+  ASSERT_EQ(table.count(), 0);
+  qdebugger::buildmd(1);  // design mode entered again: a new version
+  qdebugger::setdbtable(block.h);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(stopped());
+  // Too short for its head, then counting more marks than it holds.
+  ownedhandle tiny;
+  ASSERT_TRUE(tiny.h.calloc(4));
+  qdebugger::setdbtable(tiny.h);
+  ownedhandle lying;
+  qdebugger::getdbtable(ref, lying.h);
+  dbtable(lying.h).head().count = 200;
+  EXPECT_FALSE(dbtable(lying.h).valid());
+  qdebugger::setdbtable(lying.h);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(stopped());
+  // A current table without the held line's mark.
+  qdebugger::getdbtable(ref, block.h);
+  dbtable(block.h).remove(1);
+  qdebugger::setdbtable(block.h);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(num("a"), 1);
+}
+
+// Forty-one methods of the class on the stack, each at its own place: the
+// first 31 from the top are stack points, the others have no mark.
+TEST_F(Debugger, ATableListsTheFirstThirtyOnePlacesAsStackPoints) {
+  constexpr short kMethods = 41;
+  for (short m = 1; m < kMethods; ++m)
+    ASSERT_EQ(storetext(m, "call " + std::to_string(m + 1) + "\nset b to 1"), "");
+  ASSERT_EQ(storetext(kMethods, "set a to 1\nset a to 2"), "");
+  breakat(kMethods, 2);
+  ASSERT_TRUE(start(1));
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  std::vector<int32_t> points;
+  for (short m = 1; m <= kMethods; ++m) {
+    points.push_back(flagsat(block.h, at(m, 2)) & kMarkStackMask);
+  }
+  for (short m = kMethods; m >= 1; --m) {
+    const int32_t expected = kMethods - m + 1 <= kDbtabStackPoints ? kMethods - m + 1 : 0;
+    EXPECT_EQ(points[static_cast<size_t>(m - 1)], expected) << "method " << m;
+  }
+  EXPECT_EQ(dbtable(block.h).head().stack[kDbtabStackPoints - 1].method, kMethods - kDbtabStackPoints + 1);
+  cmd(kDbgStop);
+}
+
+// Marks at one place combine; a table grows past the room it started with.
+TEST_F(Debugger, MarksAtOnePlaceCombineAndATableGrows) {
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  dbtable table(block.h);
+  seqpt p;
+  p.method = 1;
+  p.offset = 7;
+  addbarr(table, p, kMarkBreak);
+  addbarr(table, p, kMarkDisabled);
+  ASSERT_EQ(table.count(), 1);
+  EXPECT_EQ(table.mark(1).flags, kMarkBreak | kMarkDisabled);
+  for (int32_t k = 0; k < 100; ++k) {
+    p.offset = 100 + k;
+    addbarr(table, p, kMarkOneTime);
+  }
+  ASSERT_EQ(table.count(), 101);
+  EXPECT_TRUE(table.valid());
+  EXPECT_EQ(table.mark(101).offset, 199);
+  EXPECT_EQ(table.mark(1).flags, kMarkBreak | kMarkDisabled);
+}
+
+// A value against a stored one: by the value comparison, none held being
+// the empty value.
+TEST_F(Debugger, AValueComparesWithAStoredOne) {
+  struct row {
+    fldval value, stored;
+    uchar has;
+    int sign;
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto text = [](const char* s) {
+    fldval v;
+    v.setchar(str255(s, kCsetNative), 0);
+    return v;
+  };
+  std::vector<row> rows = {
+      {number(5), number(5), 1, 0},  {number(5), number(7), 1, -1}, {number(9), number(7), 1, 1},
+      {text("b"), text("a"), 1, 1},  {text("a"), text("a"), 1, 0},  {text("a"), fldval{}, 0, 1},
+      {fldval{}, number(3), 0, 0},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int16_t c = qdebugger::cmpvalhan(rows[i].value, rows[i].stored, rows[i].has);
+    EXPECT_EQ((c > 0) - (c < 0), rows[i].sign) << "row " << i;
+  }
+}
+
+// A variable changed by every line stops before every next line while on
+// change is set (the first line after a resume never stops, nor takes the
+// value as seen); with only on next change set it stops once, and the
+// entry, with no option left, goes when the run resumes. Command 3302
+// clears the change options and keeps a watched entry.
+TEST_F(Debugger, AChangeOnEveryLineStopsEachTimeAndANextChangeOnce) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2\nset a to 3\nset a to 4\nset b to 1"), "");
+  const fldfnxn a = varref(cloc, "a");
+  qdebugger::selfldmenu(101, nullptr, a);
+  std::vector<short> stops;
+  for (bool held = start(1); held; held = go()) {
+    stops.push_back(where().second);
+    cmd(kDbgGo);
+  }
+  EXPECT_EQ(stops, (std::vector<short>{2, 3, 4, 5}));
+  qdebugger::selfldmenu(102, nullptr, a);
+  qdebugger::selfldmenu(3462, nullptr, a);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  stops.clear();
+  for (bool held = start(1); held; held = go()) {
+    stops.push_back(where().second);
+    cmd(kDbgGo);
+  }
+  EXPECT_EQ(stops, (std::vector<short>{2}));
+  EXPECT_EQ(qdebugger::vbrkcnt(), 0);
+  const fldfnxn b = varref(cloc, "b");
+  qdebugger::selfldmenu(101, nullptr, a);
+  qdebugger::selfldmenu(101, nullptr, b);
+  qdebugger::selfldmenu(107, nullptr, b);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 2);
+  cmd(kDbgClearVbreaks);
+  ASSERT_EQ(qdebugger::vbrkcnt(), 1);
+  vbrkpttype kept;
+  EXPECT_EQ(qdebugger::getvbrkpt(b, kept), 1);
+  EXPECT_EQ(kept.watched, 1);
+  EXPECT_EQ(kept.onchange, 0);
+}
+
+// The state's readers: display updates freeze while a run is held in
+// design mode; a message box's stop key records one stop, none while the
+// stop key is off; the step command and the go point read back.
+TEST_F(Debugger, TheStateReadersFollowAStop) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  EXPECT_FALSE(qdebugger::freezemd());
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  EXPECT_TRUE(qdebugger::freezemd());
+  seqpt resume;
+  gDEBgetGoPt(resume);
+  EXPECT_TRUE(qdebugger::same(resume, at(1, 2)));
+  gDEBsetStepcmd(mainStack->top());
+  EXPECT_EQ(gDEBgetStepcmd(), mainStack->top());
+  gDEBsetStepcmd(nullptr);
+  cmd(kDbgGo);
+  EXPECT_FALSE(go());
+  EXPECT_FALSE(qdebugger::isstopped());
+  qdebugger::dbopts.noStopKey = 1;
+  EXPECT_FALSE(qdebugger::messwindStoppedByKey());
+  qdebugger::dbopts.noStopKey = 0;
+  EXPECT_TRUE(qdebugger::messwindStoppedByKey());
+  EXPECT_FALSE(qdebugger::messwindStoppedByKey()) << "one recorded already";
+  EXPECT_TRUE(qdebugger::isstopped());
+  EXPECT_TRUE(start(1)) << "the recorded stop stops the next run";
+  cmd(kDbgStop);
+}

@@ -260,7 +260,7 @@ TEST_F(EditorMenus, TheColumnsAndGeneratedBlocksLinesTurnThemOver) {
   tqfMethodEditor* e = open(cls, 0);
   ASSERT_NE(e, nullptr);
   tqfDebug* pane = e->debugpane();
-  dbgseteditor(e);
+  setwhdebug(e, true);
   quorvelmode quorvel;
   appservice* const before = setappservice(&quorvel);
   e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEshow);
@@ -280,7 +280,7 @@ TEST_F(EditorMenus, TheColumnsAndGeneratedBlocksLinesTurnThemOver) {
     m.close(0, 0);
   }
   setappservice(before);
-  dbgseteditor(nullptr);
+  setwhdebug(nullptr, true);
   closeLibraryEditors(nullptr);
 }
 

@@ -34,6 +34,8 @@
 #include "ide/dbgwatch.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
+#include "engine/method/gnum.h"
+#include "menus/messwind.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
@@ -168,7 +170,7 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   // The run stops before line 2, shown in this editor with its pane.
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
-  EXPECT_EQ(dbgeditor(), e);
+  EXPECT_EQ(whdebug(), e);
   EXPECT_TRUE(e->debugshown());
   EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{2}));
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
@@ -346,6 +348,155 @@ TEST_F(DebuggerPane, AHeldMethodGoesOnFromItsLineAfterAnEdit) {
   ASSERT_EQ(at(e).second, 5);
   ASSERT_EQ(e->deleteline(5), 0);
   EXPECT_TRUE(mainStack->empty());
+}
+
+// A breakpoint's line moved takes the breakpoint along; the class saved
+// and its editor closed and opened again, the breakpoint is on that line
+// still and stops the run there.
+TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  const auto breakline = [](tqfMethodEditor* on) {
+    for (short n = 1; n <= on->linecount(); ++n)
+      if (on->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(breakline(e), 4);
+  ASSERT_EQ(e->moveline(4, 1), 0);
+  ASSERT_EQ(e->linetext(1), "set cv_n to cv_n+10");
+  EXPECT_EQ(breakline(e), 1);
+  ASSERT_EQ(e->dosave(1), 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(breakline(e), 1);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 1);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A method held at a line that moves goes on from that line's new place.
+TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(5);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e).second, 5);
+  // The held line ("+1000") moved above the call: it runs, then the call
+  // and the "+10" line after it (212 when held).
+  ASSERT_EQ(e->moveline(5, 3), 0);
+  ASSERT_EQ(e->linetext(3), "set cv_n to cv_n+1000");
+  EXPECT_EQ(e->commslist()->markof(3) & kMarkStackMask, 1);
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(runmethod(cls, 2), "1422");
+}
+
+// A stop drops the keys and the mouse events waiting, which were meant
+// for the run, not for the editor that now shows it.
+TEST_F(DebuggerPane, AStopDropsTheKeysAndClicksWaiting) {
+  ASSERT_NE(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  const int32_t cls = counter();
+  tqfMethodEditor* e = breakbykey(cls, 0, 2);
+  ASSERT_NE(e, nullptr);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_a;
+  ASSERT_EQ(SDL_PushEvent(&key), 1);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  ASSERT_EQ(SDL_PushEvent(&click), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  SDL_Event left[4];
+  EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL), 0);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A message asked for while a window paints goes to the trace log, whose
+// window's opening is queued once; a yes/no question answers its default
+// (yes), a no/yes one no, one that can be cancelled no and cancelled.
+TEST_F(DebuggerPane, AMessageAskedWhileAWindowPaintsGoesToTheTraceLog) {
+  traceClear();
+  const str255 title("Orders", kCsetNative), text("Delete the order?", kCsetNative);
+  ++gComplexGridPainting;
+  const bool yes = messwind(kMessYesNo, title, 0, &text, 0, 0, 0, nullptr);
+  const bool noyes = messwind(kMessNoYes, title, 0, &text, 0, 0, 0, nullptr);
+  const bool cancelled = messwind(kMessYesNo, title, 0, &text, 0, 0, 1, nullptr);
+  const bool wascancelled = messcancelled();
+  --gComplexGridPainting;
+  EXPECT_TRUE(yes);
+  EXPECT_FALSE(noyes);
+  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(wascancelled);
+  str255 heading;
+  rstr(1075, heading);
+  int32_t logged = 0;
+  for (const traceline& row : traceRows())
+    logged += row.first == std::string(heading.view()) && row.second == "Delete the order?" ? 1 : 0;
+  EXPECT_EQ(logged, 3);
+  int32_t queued = 0;
+  for (tqcmd* c = mainStack->top(); c; c = c->next)
+    queued += c->kind == kCmdGnum && static_cast<tqcGnum*>(c)->number == kGnumTraceWindow ? 1 : 0;
+  EXPECT_EQ(queued, 1);
+  mainStack->forceclear();
+}
+
+// Undo takes the breakpoints and a held run back to their lines as they
+// were before the change; undone again (the change made again), they
+// follow the lines once more.
+TEST_F(DebuggerPane, UndoTakesTheBreakpointsAndTheHeldRunBackWithTheLines) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(4);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  const auto marked = [&](uint16_t flag) {
+    for (short n = 1; n <= e->linecount(); ++n)
+      if (e->commslist()->markof(n) & flag) return n;
+    return short{0};
+  };
+  ASSERT_EQ(marked(kMarkBreak), 4);
+  ASSERT_EQ(e->insertline(1), 0);
+  ASSERT_EQ(marked(kMarkBreak), 5);
+  ASSERT_TRUE(e->doundo());
+  ASSERT_EQ(e->linetext(4), "set cv_n to cv_n+10");
+  EXPECT_EQ(marked(kMarkBreak), 4);
+  EXPECT_EQ(marked(kMarkStackMask), 4);
+  EXPECT_FALSE(mainStack->empty());
+  ASSERT_TRUE(e->doundo());
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+10");
+  EXPECT_EQ(marked(kMarkBreak), 5);
+  EXPECT_EQ(marked(kMarkStackMask), 5);
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "1212");
+}
+
+// A method deleted takes its breakpoints with it; the class's others stay.
+TEST_F(DebuggerPane, ADeletedMethodTakesItsBreakpoints) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = breakbykey(cls, 1, 1);
+  ASSERT_NE(e, nullptr);
+  e->setcf0(e->findcf0(0, 0));
+  e->setcf1(2);
+  seqpt second;
+  ASSERT_TRUE(e->debugpoint(second));
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &second);
+  ASSERT_EQ(qdebugger::brkcnt(), 2);
+  ASSERT_EQ(e->deletemethod(e->findcf0(0, 1), 0), 0);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].method, 0);
 }
 
 // The breakpoint list's menu follows its rows: one of disable and enable
@@ -1377,7 +1528,7 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
   mainStack->push(new tqcSeqn(ref(cls), 0, 4));
   ASSERT_TRUE(runstack());
-  tqfMethodEditor* e = dbgeditor();
+  tqfMethodEditor* e = whdebug();
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->debugshown());
   EXPECT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
@@ -1418,7 +1569,7 @@ TEST_F(DebuggerPane, AWatchThatFailsLeavesTheErrorVariablesAlone) {
             "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to " + missing);
   mainStack->push(new tqcSeqn(ref(cls), 0, 4));
   ASSERT_TRUE(runstack());
-  tqfMethodEditor* e = dbgeditor();
+  tqfMethodEditor* e = whdebug();
   ASSERT_NE(e, nullptr);
   ASSERT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
   fldfnxn errcode, errtext;
@@ -1566,7 +1717,7 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   // The grids' column widths too, as column edges.
   e->debugpane()->watchgrid()->setCellWidth(0, 90, 0);
   e->varsgrid()->setCellWidth(tqfVarsGrid::kColDesc - 1, 130, 0);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   short edges[3] = {};
   ASSERT_TRUE(CFGgetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, edges, 3));
@@ -1630,7 +1781,7 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   // The variable pane is hidden now: its tabs and grid are gone.
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
   EXPECT_FALSE(e->tabstrip()->isVisible(0));
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
   CFGgetConfigLong(cfgMethodEditor, E::kItemVarsShown, kept, 1);
@@ -1641,7 +1792,7 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
   // The debugger's command 3592 turns the pane over in the editor that
   // shows debugging.
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
   EXPECT_TRUE(e->varsgrid()->isVisible(0));
@@ -1660,7 +1811,7 @@ TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
   tqfMethodEditor* e = open(cls, 0);
   EXPECT_TRUE(e->palettepinned());
   EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->isreadonly());
   EXPECT_TRUE(e->paletteshown());
@@ -1684,7 +1835,7 @@ TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
   e->setpalettepinned(false);
   e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
   EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->paletteshown());
   e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
@@ -1732,10 +1883,10 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   tqfMethodEditor* e = open(cls, 0);
   ASSERT_TRUE(e->variablesshown());
   // Without a debugging editor the command does nothing.
-  dbgseteditor(nullptr);
+  setwhdebug(nullptr, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->variablesshown());
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
@@ -1748,7 +1899,7 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   e = open(cls, 0);
   EXPECT_FALSE(e->variablesshown());
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  dbgseteditor(e);
+  setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
   EXPECT_TRUE(e->varsgrid()->isVisible(0));
@@ -1869,7 +2020,7 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   storetext(host.get(), cls, 0, 0, "$get", "return 1");
   tqfMethodEditor* e = open(cls, 0);
   ASSERT_NE(e, nullptr);
-  dbgseteditor(e);
+  setwhdebug(e, true);
   auto location = [e] {
     locptype loc;
     e->getLocp(loc);
