@@ -34,7 +34,7 @@ constexpr int32_t kMostCopies = 9999;
 
 std::mutex gLock;
 int gOpenCount = 0;
-PRIpageSetup gCurrent;
+PRIpageSetup gPRIpageSetup;
 
 // Print units (micrometres) and the setup's thousandths of an inch.
 int32_t thousandthsOf(int32_t units) { return static_cast<int32_t>((int64_t{units} * 10 + 127) / 254); }
@@ -103,21 +103,26 @@ DMRcolumnDefn sRowDefn[] = {
 
 }  // namespace
 
+int16_t ixPRIopen() {
+  std::lock_guard<std::mutex> hold(gLock);
+  ++gOpenCount;
+  return 0;
+}
+
+void ixPRIclose() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gOpenCount > 0) --gOpenCount;
+}
+
 void PRIopen() {
-  {
-    std::lock_guard<std::mutex> hold(gLock);
-    ++gOpenCount;
-  }
+  ixPRIopen();
   // The first opening fills the current page setup from the current
   // printer's driver.
   static std::once_flag filled;
   std::call_once(filled, ixPRIreadPageSetupDefaults);
 }
 
-void PRIclose() {
-  std::lock_guard<std::mutex> hold(gLock);
-  if (gOpenCount > 0) --gOpenCount;
-}
+void PRIclose() { ixPRIclose(); }
 
 bool ixPRIisOpen() {
   std::lock_guard<std::mutex> hold(gLock);
@@ -139,7 +144,7 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   PRIpageSetup current;
   if (setup == nullptr) {
     std::lock_guard<std::mutex> hold(gLock);
-    current = gCurrent;
+    current = gPRIpageSetup;
     setup = &current;
   }
   // The paper at its scale; printable within the margins of the named
@@ -171,7 +176,7 @@ int32_t PRIpaperOfSize(int32_t width, int32_t height) { return PRIpaperOfUnits(u
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {
   std::lock_guard<std::mutex> hold(gLock);
-  setup = new PRIpageSetup(gCurrent);
+  setup = new PRIpageSetup(gPRIpageSetup);
   return 0;
 }
 
@@ -182,7 +187,7 @@ int16_t PRIsetPageSetup(PRIpageSetup* setup) {
     if (item && !inrange(code, *item)) return kErrRange;
   }
   std::lock_guard<std::mutex> hold(gLock);
-  gCurrent = *setup;
+  gPRIpageSetup = *setup;
   return 0;
 }
 
@@ -192,24 +197,24 @@ int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy) {
   copy = nullptr;
   if (!ixPRIisOpen()) return static_cast<int16_t>(kPriErrNotOpen);
   std::lock_guard<std::mutex> hold(gLock);
-  copy = new PRIpageSetup(source ? *source : gCurrent);
+  copy = new PRIpageSetup(source ? *source : gPRIpageSetup);
   return 0;
 }
 
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code) {
   std::lock_guard<std::mutex> hold(gLock);
-  int32_t* item = numberitem(setup ? *setup : gCurrent, code);
+  int32_t* item = numberitem(setup ? *setup : gPRIpageSetup, code);
   return item ? *item : 0;
 }
 
 bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value) {
   std::lock_guard<std::mutex> hold(gLock);
-  return setnumber(setup ? *setup : gCurrent, code, value);
+  return setnumber(setup ? *setup : gPRIpageSetup, code, value);
 }
 
 bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
   if (!item || item->empty()) return false;
   text.set(*item);
   return true;
@@ -217,7 +222,7 @@ bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
 
 bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
   if (!item) return false;
   item->set(text);
   return true;
@@ -265,7 +270,7 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
   auto* made = new PRIpageSetup;
   {
     std::lock_guard<std::mutex> hold(gLock);
-    *made = gCurrent;
+    *made = gPRIpageSetup;
   }
   // Every column is found by its name; each named item must be in range.
   // Items the row does not name keep the current setup's values.
@@ -401,7 +406,7 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
   auto* made = new PRIpageSetup;
   {
     std::lock_guard<std::mutex> hold(gLock);
-    *made = gCurrent;
+    *made = gPRIpageSetup;
   }
   // The best line of the driver list first: the items the row sets go
   // over what it holds.

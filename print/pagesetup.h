@@ -55,9 +55,14 @@ struct PRIpageSetup {
 // when none does.
 int32_t PRIpaperOfSize(int32_t width, int32_t height);
 
-// Opens and closes the print interface around a use (they nest).
+// Opens and closes the print interface around a use (they nest): the
+// platform's printing layer (a count of its users: CUPS itself needs no
+// session), and on the first opening the current page setup filled from
+// the current printer's driver.
 void PRIopen();
 void PRIclose();
+int16_t ixPRIopen();
+void ixPRIclose();
 // Whether the print interface is open (PRIopen more often than PRIclose).
 bool ixPRIisOpen();
 // Runs an event loop (a modal wait) with the print interface counted as

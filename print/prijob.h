@@ -214,6 +214,8 @@ void PRIsetError(PRIjobStruct* job, uint32_t code);
 // The text of a code; the number of the prefix text used (0 for code 0).
 int32_t PRIgetErrorText(uint32_t code, strxxx& text);
 void PRIshowError(uint32_t code);
+// Zero-fills length bytes from block (nothing for a length of 0).
+void PRIclearMem(void* block, size_t length);
 uint32_t PRIgetSysError(uint32_t code);
 uint32_t PRIgetZemraError(uint32_t code);
 uint32_t iPRIsetZemraError(int32_t value);
