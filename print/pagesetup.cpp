@@ -26,11 +26,14 @@ constexpr int16_t kErrRange = 8400;
 // The names of the row's columns, in item order.
 constexpr int32_t kFirstColumnName = 8401;
 
-// The lengths a page may have: a tenth of an inch to a hundred inches.
-constexpr int32_t kLeastLength = 100;
+// A page is longer than a millimetre (in print units) and at most a
+// hundred inches (thousandths), which keeps its print units in 32 bits.
+constexpr int32_t kLeastLengthUnits = 1000;
 constexpr int32_t kMostLength = 100000;
-constexpr int32_t kMostScale = 1000;
-constexpr int32_t kMostCopies = 9999;
+constexpr int32_t kLeastScale = 25;
+constexpr int32_t kMostScale = 400;
+constexpr int32_t kMostCopies = 999;
+constexpr int32_t kPrinterOutput = 1;
 
 std::mutex gLock;
 int gOpenCount = 0;
@@ -45,11 +48,23 @@ bool inrange(int32_t code, int32_t v) {
     case kPageOrientation: return v >= 1 && v <= 4;
     case kPagePaper: return v == kPaperOther || ixPRIgetWinPaperSize(v, nullptr, nullptr);
     case kPageWidth:
-    case kPageHeight: return v >= kLeastLength && v <= kMostLength;
-    case kPageScale: return v >= 1 && v <= kMostScale;
+    case kPageHeight: return v <= kMostLength && unitsOf(v) > kLeastLengthUnits;
+    case kPageScale:
+    case kPageVScale: return v >= kLeastScale && v <= kMostScale;
     case kPageCopies: return v >= 1 && v <= kMostCopies;
     case kPageOutput: return v >= 1 && v <= 3;
     default: return false;
+  }
+}
+
+// A value as the item takes it: scales held to their range, an output
+// kind outside its range the printer; the others as they are.
+int32_t takenvalue(int32_t code, int32_t v) {
+  switch (code) {
+    case kPageScale:
+    case kPageVScale: return std::clamp(v, kLeastScale, kMostScale);
+    case kPageOutput: return inrange(code, v) ? v : kPrinterOutput;
+    default: return v;
   }
 }
 
@@ -60,6 +75,7 @@ int32_t* numberitem(PRIpageSetup& s, int32_t code) {
     case kPageWidth: return &s.width;
     case kPageHeight: return &s.height;
     case kPageScale: return &s.scale;
+    case kPageVScale: return &s.vscale;
     case kPageCopies: return &s.copies;
     case kPageOutput: return &s.output;
     default: return nullptr;
@@ -74,9 +90,13 @@ strxxx* textitem(PRIpageSetup& s, int32_t code) {
 
 bool setnumber(PRIpageSetup& s, int32_t code, int32_t v) {
   int32_t* item = numberitem(s, code);
-  if (!item || !inrange(code, v)) return false;
+  if (!item) return false;
+  v = takenvalue(code, v);
+  if (!inrange(code, v)) return false;
   *item = v;
-  if (code == kPagePaper) {
+  if (code == kPageScale || code == kPageVScale) {
+    s.scale = s.vscale = v;
+  } else if (code == kPagePaper) {
     const PRIpaperSize p = PRIpaperEntry(v);
     if (v != kPaperOther) {
       s.width = thousandthsOf(p.width);
@@ -149,16 +169,17 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   }
   // The paper at its scale; printable within the margins of the named
   // printer's matching medium, else 1 cm in.
-  const int32_t scale = setup->scale > 0 ? setup->scale : 100;
-  const auto scaled = [scale](int64_t units) { return static_cast<int32_t>(units * 100 / scale); };
+  const int32_t hscale = setup->scale > 0 ? setup->scale : 100;
+  const int32_t vscale = setup->vscale > 0 ? setup->vscale : 100;
+  const auto scaled = [](int64_t units, int32_t scale) { return static_cast<int32_t>(units * 100 / scale); };
   const int32_t width = static_cast<int32_t>(static_cast<int64_t>(setup->width) * 254 / 10);
   const int32_t length = static_cast<int32_t>(static_cast<int64_t>(setup->height) * 254 / 10);
-  int32_t right = scaled(width) - 1;
-  int32_t bottom = scaled(length) - 1;
+  int32_t right = scaled(width, hscale) - 1;
+  int32_t bottom = scaled(length, vscale) - 1;
   constexpr int32_t kInset = 10000;
   int32_t margins[4] = {kInset, kInset, kInset, kInset};
   if (PRIprinterMargins(std::string(setup->printer.view()), width, length, margins))
-    for (int32_t& m : margins) m = scaled(m);
+    for (int i = 0; i < 4; ++i) margins[i] = scaled(margins[i], i % 2 == 0 ? hscale : vscale);
   const bool turned = setup->orientation == 2 || setup->orientation == 4;
   if (turned) {
     std::swap(right, bottom);
@@ -186,6 +207,7 @@ int16_t PRIsetPageSetup(PRIpageSetup* setup) {
     int32_t* item = numberitem(*setup, code);
     if (item && !inrange(code, *item)) return kErrRange;
   }
+  if (!inrange(kPageVScale, setup->vscale)) return kErrRange;
   std::lock_guard<std::mutex> hold(gLock);
   gPRIpageSetup = *setup;
   return 0;
@@ -299,6 +321,7 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
     *numberitem(*made, code) = n;
     if (code == kPageWidth || code == kPageHeight) sizegiven = true;
   }
+  made->vscale = made->scale;
   // A paper of the table has its own size: a row that gives another size
   // names a paper of no constant.
   if (made->paper != kPaperOther) {
@@ -334,7 +357,7 @@ enum : short {
   kFieldFile = 20,
   kFieldPrinter = 21,
 };
-constexpr int32_t kFlagScale2 = 32;
+constexpr int32_t kFlagScale2 = kPageVScale;
 constexpr int32_t kAllItems = kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
                               kPageCopies | kPageOutput | kPagePrinter;
 
@@ -387,7 +410,7 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
   putrowlong(row, kFieldFlags, kAllItems);
   for (int32_t code : kRowItems)
     if (const short field = rowfield(code)) putrowlong(row, field, *numberitem(copy, code));
-  putrowlong(row, kFieldScale2, copy.scale);
+  putrowlong(row, kFieldScale2, copy.vscale);
   putrowtext(row, kFieldFile, copy.outputfile);
   putrowtext(row, kFieldPrinter, copy.printer);
   // The driver entry: this platform's line of the row's driver list.
@@ -416,9 +439,11 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
   const int32_t flags = getrowlong(row, kFieldFlags);
   // The size first, so that a paper of the table given with it keeps its
   // own size; an item out of range keeps the current setup's value.
-  for (int32_t code : {kPageHeight, kPageWidth, kPagePaper, kPageOrientation, kPageScale, kPageCopies})
+  for (int32_t code : {kPageHeight, kPageWidth, kPagePaper, kPageOrientation, kPageCopies})
     if (flags & code) setnumber(*made, code, getrowlong(row, rowfield(code)));
-  if (!(flags & kPageScale) && (flags & kFlagScale2)) setnumber(*made, kPageScale, getrowlong(row, kFieldScale2));
+  // Each scale as the row keeps it, held to the scales' range.
+  if (flags & kPageScale) made->scale = takenvalue(kPageScale, getrowlong(row, kFieldScale));
+  if (flags & kFlagScale2) made->vscale = takenvalue(kPageVScale, getrowlong(row, kFieldScale2));
   if (flags & kPageOutput) {
     const int32_t kind = getrowlong(row, kFieldOutput);
     made->output = inrange(kPageOutput, kind) ? kind : 1;
@@ -455,7 +480,7 @@ bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value) {
   if (field == 0) return false;
   int32_t flags = getrowlong(row, kFieldFlags);
   const int32_t numbercode = code == kFlagScale2 ? kPageScale : code;
-  if (code == kPageOutput && !inrange(kPageOutput, value)) value = 1;
+  value = takenvalue(numbercode, value);
   if (!inrange(numbercode, value)) {
     // A value out of range unsets the item.
     putrowlong(row, kFieldFlags, flags & ~code);

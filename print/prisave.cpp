@@ -126,7 +126,7 @@ void putsetup(lsttype& list, int32_t line, const PRIpageSetup& s) {
   putlong(list, line, kSetupLength, s.height);
   putlong(list, line, kSetupWidth, s.width);
   putlong(list, line, kSetupHscale, s.scale);
-  putlong(list, line, kSetupVscale, s.scale);
+  putlong(list, line, kSetupVscale, s.vscale);
   putlong(list, line, kSetupCopies, s.copies);
   putlong(list, line, kSetupOutput, s.output);
   fldval text;
