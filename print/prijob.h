@@ -10,6 +10,7 @@
 // 25 and the own, system and device forms are recorded in the job, and
 // every later call on it returns them. Nothing here throws.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,18 +97,30 @@ struct PRIsectionRow {
   int32_t growdown = 0;
 };
 
-// A font of the job's font table, as this platform resolves it.
-struct PRIfontRow {
-  static constexpr int32_t kHasName = 2, kHasNumber = 4, kByName = 512, kHasSize = 8, kHasStyle = 16,
-                           kHasJust = 32, kHasColour = 64;
-  int32_t flags = 0;
-  int32_t key = 0;  // kind x 65536 + number
+// One platform's form of a font of the job's font table.
+struct PRIfontPlatform {
   std::string name;
   int16_t number = 0;
   int16_t size = 0;
   uchar style = 0;
   uchar just = 0;
   uint32_t colour = 0;
+  bool operator==(const PRIfontPlatform&) const = default;
+};
+
+// A font of the job's font table: what identifies it in the library (the
+// key) and its form on each of the five platforms a saved job can carry;
+// the flags say what this platform's form holds.
+struct PRIfontRow {
+  static constexpr int32_t kHasName = 2, kHasNumber = 4, kByName = 512, kHasSize = 8, kHasStyle = 16,
+                           kHasJust = 32, kHasColour = 64;
+  static constexpr int kPlatforms = 5;
+  static constexpr int kOwnPlatform = 4;  // this platform's row (1-based)
+  int32_t flags = 0;
+  int32_t key = 0;  // kind x 65536 + number
+  std::array<PRIfontPlatform, kPlatforms> platforms;
+  PRIfontPlatform& own() { return platforms[kOwnPlatform - 1]; }
+  const PRIfontPlatform& own() const { return platforms[kOwnPlatform - 1]; }
 };
 
 // The line of sliding text objects being placed.
@@ -240,6 +253,3 @@ int32_t iPRIgetPageCount(PRIjobStruct* job);
 std::vector<PRIobjectRow>* iPRIgetObjectsList(PRIjobStruct* job, int32_t page);
 uint32_t iPRIsend(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam);
 uint32_t iPRIendJob(PRIjobStruct* job, bool kill);
-// The font table: a reference (-row) for a style, a table entry or a font.
-int16_t PRIfontAddStyle(PRIjobStruct* job, int16_t style, int16_t fonttable, const qfnt& font);
-void PRIfontSetSpec(PRIjobStruct* job, int16_t ref, PRItextSpec& spec);
