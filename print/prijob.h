@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "platform/qfile.h"
 #include "print/pagesetup.h"
 #include "print/pridest.h"
 #include "print/prirecords.h"
@@ -86,6 +87,12 @@ struct PRIpageRow {
   qprirect paper, printable, content, header, footer;
   int32_t setupline = 0;  // 1-based line in the job's page setups
   bool inmemory = false;  // the object list exists
+  // Where the page buffer holds the list (length 0: nowhere), the list's
+  // stored size while it is unchanged (-1: not measured), and when it came
+  // back from the buffer (0: never; later ones go out last).
+  int32_t bufoffset = 0, buflength = 0;
+  int32_t storedsize = -1;
+  int32_t reloaded = 0;
   std::vector<PRIobjectRow> objects;
 };
 
@@ -160,6 +167,11 @@ struct PRIjobStruct {
   std::vector<PRIfontRow> fonts;
   PRIoutput* device = nullptr;  // the most recently opened device
   std::unique_ptr<PRIslideTable> slide;
+  // The page buffer: a temporary file, deleted when the job goes, that
+  // holds the object lists of pages gone out while too many are kept.
+  std::unique_ptr<qfile> buffer;
+  int32_t bufferend = 0;
+  int32_t reloads = 0;
   int32_t firstdeferred = 0;
   int32_t objcount = 0;
   // From the parameter block.

@@ -508,16 +508,29 @@ uint32_t PRIoutputSave::savePage(int32_t page) {
   saved.row = *row;
   saved.row.objects.clear();
   saved.row.inmemory = false;
+  // Bitmaps, pixel maps and external objects would be drawn into
+  // pictures here; nothing on this platform draws them yet, so they are
+  // kept as they are.
+  static const std::vector<PRIobjectRow> kNone;
+  const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(mJob, page);
+  if (objects == nullptr && row->buflength > 0) return kPriErrBufferRead;
+  return PRIflattenObjects(objects != nullptr ? *objects : kNone, mBuf);
+}
+
+uint32_t PRIflattenObjects(const std::vector<PRIobjectRow>& objects, std::vector<uchar>& bytes) {
   auto list = newlist(kObjColumns, kBinary);
   if (!list) return kPriErrMemory;
-  if (const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(mJob, page)) {
-    // Bitmaps, pixel maps and external objects would be drawn into
-    // pictures here; nothing on this platform draws them yet, so they are
-    // kept as they are.
-    for (const PRIobjectRow& o : *objects)
-      if (const uint32_t err = putobject(*list, o)) return err;
-  }
-  mBuf = stored(*list);
+  for (const PRIobjectRow& o : objects)
+    if (const uint32_t err = putobject(*list, o)) return err;
+  bytes = stored(*list);
+  return 0;
+}
+
+uint32_t PRIunflattenObjects(const uchar* bytes, int32_t length, std::vector<PRIobjectRow>& objects) {
+  objects.clear();
+  std::unique_ptr<lsttype> list = fromstored(bytes, length);
+  if (!list) return kPriErrBufferRead;
+  for (int32_t o = 1; o <= list->linecnt(); ++o) objects.push_back(getobject(*list, o));
   return 0;
 }
 
@@ -741,11 +754,8 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
     int32_t at = 0, len = 0;
     PRIpageRow row = getpage(*pages, line, at, len);
     if (len < 0 || at < 0 || (len > 0 && (at < 8 || at > offset - len))) return kPriErrBufferRead;
-    if (len > 0) {
-      std::unique_ptr<lsttype> objects = fromstored(data + at, len);
-      if (!objects) return kPriErrBufferRead;
-      for (int32_t o = 1; o <= objects->linecnt(); ++o) row.objects.push_back(getobject(*objects, o));
-    }
+    if (len > 0)
+      if (const uint32_t err = PRIunflattenObjects(data + at, len, row.objects)) return err;
     row.inmemory = true;
     rows.push_back(std::move(row));
   }
