@@ -26,15 +26,18 @@ constexpr int16_t kErrRange = 8400;
 // The names of the row's columns, in item order.
 constexpr int32_t kFirstColumnName = 8401;
 
-// The lengths a page may have: a tenth of an inch to a hundred inches.
-constexpr int32_t kLeastLength = 100;
+// A page is longer than a millimetre (in print units) and at most a
+// hundred inches (thousandths), which keeps its print units in 32 bits.
+constexpr int32_t kLeastLengthUnits = 1000;
 constexpr int32_t kMostLength = 100000;
-constexpr int32_t kMostScale = 1000;
-constexpr int32_t kMostCopies = 9999;
+constexpr int32_t kLeastScale = 25;
+constexpr int32_t kMostScale = 400;
+constexpr int32_t kMostCopies = 999;
+constexpr int32_t kPrinterOutput = 1;
 
 std::mutex gLock;
 int gOpenCount = 0;
-PRIpageSetup gCurrent;
+PRIpageSetup gPRIpageSetup;
 
 // Print units (micrometres) and the setup's thousandths of an inch.
 int32_t thousandthsOf(int32_t units) { return static_cast<int32_t>((int64_t{units} * 10 + 127) / 254); }
@@ -45,11 +48,23 @@ bool inrange(int32_t code, int32_t v) {
     case kPageOrientation: return v >= 1 && v <= 4;
     case kPagePaper: return v == kPaperOther || ixPRIgetWinPaperSize(v, nullptr, nullptr);
     case kPageWidth:
-    case kPageHeight: return v >= kLeastLength && v <= kMostLength;
-    case kPageScale: return v >= 1 && v <= kMostScale;
+    case kPageHeight: return v <= kMostLength && unitsOf(v) > kLeastLengthUnits;
+    case kPageScale:
+    case kPageVScale: return v >= kLeastScale && v <= kMostScale;
     case kPageCopies: return v >= 1 && v <= kMostCopies;
     case kPageOutput: return v >= 1 && v <= 3;
     default: return false;
+  }
+}
+
+// A value as the item takes it: scales held to their range, an output
+// kind outside its range the printer; the others as they are.
+int32_t takenvalue(int32_t code, int32_t v) {
+  switch (code) {
+    case kPageScale:
+    case kPageVScale: return std::clamp(v, kLeastScale, kMostScale);
+    case kPageOutput: return inrange(code, v) ? v : kPrinterOutput;
+    default: return v;
   }
 }
 
@@ -60,6 +75,7 @@ int32_t* numberitem(PRIpageSetup& s, int32_t code) {
     case kPageWidth: return &s.width;
     case kPageHeight: return &s.height;
     case kPageScale: return &s.scale;
+    case kPageVScale: return &s.vscale;
     case kPageCopies: return &s.copies;
     case kPageOutput: return &s.output;
     default: return nullptr;
@@ -74,9 +90,13 @@ strxxx* textitem(PRIpageSetup& s, int32_t code) {
 
 bool setnumber(PRIpageSetup& s, int32_t code, int32_t v) {
   int32_t* item = numberitem(s, code);
-  if (!item || !inrange(code, v)) return false;
+  if (!item) return false;
+  v = takenvalue(code, v);
+  if (!inrange(code, v)) return false;
   *item = v;
-  if (code == kPagePaper) {
+  if (code == kPageScale || code == kPageVScale) {
+    s.scale = s.vscale = v;
+  } else if (code == kPagePaper) {
     const PRIpaperSize p = PRIpaperEntry(v);
     if (v != kPaperOther) {
       s.width = thousandthsOf(p.width);
@@ -103,21 +123,26 @@ DMRcolumnDefn sRowDefn[] = {
 
 }  // namespace
 
+int16_t ixPRIopen() {
+  std::lock_guard<std::mutex> hold(gLock);
+  ++gOpenCount;
+  return 0;
+}
+
+void ixPRIclose() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gOpenCount > 0) --gOpenCount;
+}
+
 void PRIopen() {
-  {
-    std::lock_guard<std::mutex> hold(gLock);
-    ++gOpenCount;
-  }
+  ixPRIopen();
   // The first opening fills the current page setup from the current
   // printer's driver.
   static std::once_flag filled;
   std::call_once(filled, ixPRIreadPageSetupDefaults);
 }
 
-void PRIclose() {
-  std::lock_guard<std::mutex> hold(gLock);
-  if (gOpenCount > 0) --gOpenCount;
-}
+void PRIclose() { ixPRIclose(); }
 
 bool ixPRIisOpen() {
   std::lock_guard<std::mutex> hold(gLock);
@@ -139,21 +164,22 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   PRIpageSetup current;
   if (setup == nullptr) {
     std::lock_guard<std::mutex> hold(gLock);
-    current = gCurrent;
+    current = gPRIpageSetup;
     setup = &current;
   }
   // The paper at its scale; printable within the margins of the named
   // printer's matching medium, else 1 cm in.
-  const int32_t scale = setup->scale > 0 ? setup->scale : 100;
-  const auto scaled = [scale](int64_t units) { return static_cast<int32_t>(units * 100 / scale); };
+  const int32_t hscale = setup->scale > 0 ? setup->scale : 100;
+  const int32_t vscale = setup->vscale > 0 ? setup->vscale : 100;
+  const auto scaled = [](int64_t units, int32_t scale) { return static_cast<int32_t>(units * 100 / scale); };
   const int32_t width = static_cast<int32_t>(static_cast<int64_t>(setup->width) * 254 / 10);
   const int32_t length = static_cast<int32_t>(static_cast<int64_t>(setup->height) * 254 / 10);
-  int32_t right = scaled(width) - 1;
-  int32_t bottom = scaled(length) - 1;
+  int32_t right = scaled(width, hscale) - 1;
+  int32_t bottom = scaled(length, vscale) - 1;
   constexpr int32_t kInset = 10000;
   int32_t margins[4] = {kInset, kInset, kInset, kInset};
   if (PRIprinterMargins(std::string(setup->printer.view()), width, length, margins))
-    for (int32_t& m : margins) m = scaled(m);
+    for (int i = 0; i < 4; ++i) margins[i] = scaled(margins[i], i % 2 == 0 ? hscale : vscale);
   const bool turned = setup->orientation == 2 || setup->orientation == 4;
   if (turned) {
     std::swap(right, bottom);
@@ -171,7 +197,7 @@ int32_t PRIpaperOfSize(int32_t width, int32_t height) { return PRIpaperOfUnits(u
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {
   std::lock_guard<std::mutex> hold(gLock);
-  setup = new PRIpageSetup(gCurrent);
+  setup = new PRIpageSetup(gPRIpageSetup);
   return 0;
 }
 
@@ -181,8 +207,9 @@ int16_t PRIsetPageSetup(PRIpageSetup* setup) {
     int32_t* item = numberitem(*setup, code);
     if (item && !inrange(code, *item)) return kErrRange;
   }
+  if (!inrange(kPageVScale, setup->vscale)) return kErrRange;
   std::lock_guard<std::mutex> hold(gLock);
-  gCurrent = *setup;
+  gPRIpageSetup = *setup;
   return 0;
 }
 
@@ -192,24 +219,24 @@ int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy) {
   copy = nullptr;
   if (!ixPRIisOpen()) return static_cast<int16_t>(kPriErrNotOpen);
   std::lock_guard<std::mutex> hold(gLock);
-  copy = new PRIpageSetup(source ? *source : gCurrent);
+  copy = new PRIpageSetup(source ? *source : gPRIpageSetup);
   return 0;
 }
 
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code) {
   std::lock_guard<std::mutex> hold(gLock);
-  int32_t* item = numberitem(setup ? *setup : gCurrent, code);
+  int32_t* item = numberitem(setup ? *setup : gPRIpageSetup, code);
   return item ? *item : 0;
 }
 
 bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value) {
   std::lock_guard<std::mutex> hold(gLock);
-  return setnumber(setup ? *setup : gCurrent, code, value);
+  return setnumber(setup ? *setup : gPRIpageSetup, code, value);
 }
 
 bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
   if (!item || item->empty()) return false;
   text.set(*item);
   return true;
@@ -217,7 +244,7 @@ bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
 
 bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gCurrent, code);
+  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
   if (!item) return false;
   item->set(text);
   return true;
@@ -265,7 +292,7 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
   auto* made = new PRIpageSetup;
   {
     std::lock_guard<std::mutex> hold(gLock);
-    *made = gCurrent;
+    *made = gPRIpageSetup;
   }
   // Every column is found by its name; each named item must be in range.
   // Items the row does not name keep the current setup's values.
@@ -294,6 +321,7 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
     *numberitem(*made, code) = n;
     if (code == kPageWidth || code == kPageHeight) sizegiven = true;
   }
+  made->vscale = made->scale;
   // A paper of the table has its own size: a row that gives another size
   // names a paper of no constant.
   if (made->paper != kPaperOther) {
@@ -329,7 +357,7 @@ enum : short {
   kFieldFile = 20,
   kFieldPrinter = 21,
 };
-constexpr int32_t kFlagScale2 = 32;
+constexpr int32_t kFlagScale2 = kPageVScale;
 constexpr int32_t kAllItems = kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
                               kPageCopies | kPageOutput | kPagePrinter;
 
@@ -382,7 +410,7 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
   putrowlong(row, kFieldFlags, kAllItems);
   for (int32_t code : kRowItems)
     if (const short field = rowfield(code)) putrowlong(row, field, *numberitem(copy, code));
-  putrowlong(row, kFieldScale2, copy.scale);
+  putrowlong(row, kFieldScale2, copy.vscale);
   putrowtext(row, kFieldFile, copy.outputfile);
   putrowtext(row, kFieldPrinter, copy.printer);
   // The driver entry: this platform's line of the row's driver list.
@@ -401,7 +429,7 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
   auto* made = new PRIpageSetup;
   {
     std::lock_guard<std::mutex> hold(gLock);
-    *made = gCurrent;
+    *made = gPRIpageSetup;
   }
   // The best line of the driver list first: the items the row sets go
   // over what it holds.
@@ -411,9 +439,11 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
   const int32_t flags = getrowlong(row, kFieldFlags);
   // The size first, so that a paper of the table given with it keeps its
   // own size; an item out of range keeps the current setup's value.
-  for (int32_t code : {kPageHeight, kPageWidth, kPagePaper, kPageOrientation, kPageScale, kPageCopies})
+  for (int32_t code : {kPageHeight, kPageWidth, kPagePaper, kPageOrientation, kPageCopies})
     if (flags & code) setnumber(*made, code, getrowlong(row, rowfield(code)));
-  if (!(flags & kPageScale) && (flags & kFlagScale2)) setnumber(*made, kPageScale, getrowlong(row, kFieldScale2));
+  // Each scale as the row keeps it, held to the scales' range.
+  if (flags & kPageScale) made->scale = takenvalue(kPageScale, getrowlong(row, kFieldScale));
+  if (flags & kFlagScale2) made->vscale = takenvalue(kPageVScale, getrowlong(row, kFieldScale2));
   if (flags & kPageOutput) {
     const int32_t kind = getrowlong(row, kFieldOutput);
     made->output = inrange(kPageOutput, kind) ? kind : 1;
@@ -450,7 +480,7 @@ bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value) {
   if (field == 0) return false;
   int32_t flags = getrowlong(row, kFieldFlags);
   const int32_t numbercode = code == kFlagScale2 ? kPageScale : code;
-  if (code == kPageOutput && !inrange(kPageOutput, value)) value = 1;
+  value = takenvalue(numbercode, value);
   if (!inrange(numbercode, value)) {
     // A value out of range unsets the item.
     putrowlong(row, kFieldFlags, flags & ~code);

@@ -18,7 +18,8 @@ enum : int32_t {
   kPagePaper = 2,        // a paper of the table, or kPaperOther
   kPageWidth = 4,        // paper width in thousandths of an inch
   kPageHeight = 8,       // paper height in thousandths of an inch
-  kPageScale = 16,       // scale in percent
+  kPageScale = 16,       // horizontal scale in percent
+  kPageVScale = 32,      // vertical scale in percent (either scale sets both)
   kPageCopies = 64,      // number of copies
   kPageOutput = 128,     // 1 the printer, 2 a PDF file, 3 a PostScript file
   kPageOutputFile = 160, // text: the file an output other than the printer writes
@@ -42,7 +43,8 @@ struct PRIpageSetup {
   int32_t paper = 1;     // letter
   int32_t width = 8500;
   int32_t height = 11000;
-  int32_t scale = 100;
+  int32_t scale = 100;   // horizontal
+  int32_t vscale = 100;  // vertical
   int32_t copies = 1;
   int32_t output = 1;
   str255 outputfile;
@@ -55,9 +57,14 @@ struct PRIpageSetup {
 // when none does.
 int32_t PRIpaperOfSize(int32_t width, int32_t height);
 
-// Opens and closes the print interface around a use (they nest).
+// Opens and closes the print interface around a use (they nest): the
+// platform's printing layer (a count of its users: CUPS itself needs no
+// session), and on the first opening the current page setup filled from
+// the current printer's driver.
 void PRIopen();
 void PRIclose();
+int16_t ixPRIopen();
+void ixPRIclose();
 // Whether the print interface is open (PRIopen more often than PRIclose).
 bool ixPRIisOpen();
 // Runs an event loop (a modal wait) with the print interface counted as
@@ -83,9 +90,12 @@ int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy);
 // One number item of a setup (null: the current one); 0 for a code that
 // names no number item.
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code);
-// Sets one number item; true when the code is known and the value in
-// range. Setting the paper to a paper of the table sets its width and
-// height; setting a width or height makes the paper kPaperOther.
+// Sets one number item; true when the code is known and the value
+// taken. Orientation 1 to 4, copies 1 to 999 and a width or height of more
+// than a millimetre are taken, others refused; either scale sets both,
+// held to 25 to 400 per cent; an output kind outside 1 to 3 becomes the
+// printer (1). Setting the paper to a paper of the table sets its width
+// and height; setting a width or height makes the paper kPaperOther.
 bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value);
 // The text items (160, 256) are copied out and in rather than handed over
 // by address, so that no caller keeps a pointer into the shared setup.

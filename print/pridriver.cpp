@@ -210,7 +210,7 @@ bool PRIprinterDefaults(PRIpageSetup& setup) {
   CUPSmedia medium;
   if (!defaultMediumOf(std::string(setup.printer.view()), medium)) return false;
   setup.orientation = 1;
-  setup.scale = 100;
+  setup.scale = setup.vscale = 100;
   setup.copies = 1;
   const int32_t paper = PRIpaperOfUnits(medium.width * kUnitsPerCupsUnit, medium.length * kUnitsPerCupsUnit);
   if (paper != kPaperOther) return PRIsetPageSetupItem(&setup, kPagePaper, paper);

@@ -12,6 +12,7 @@
 #include "platform/hwnd.h"
 #include "platform/storedpict.h"
 #include "platform/textdraw.h"
+#include "print/prifonttab.h"
 #include "print/prijob.h"
 
 namespace {
@@ -241,7 +242,7 @@ uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   PRItextSpec spec = object->spec;
   // A reference into the job's font table needs the job; otherwise the
   // standard font stands in for a missing one.
-  if (mJob != nullptr || object->style >= 0) PRIfontSetSpec(mJob, object->style, spec);
+  if (mJob != nullptr || object->style >= 0) PRIfontTableClass(mJob).setSpec(object->style, spec);
 
   HFONTstruct* font = GDIcreateDcFont(&spec.font, spec.style, mHdc);
   HFONTstruct* oldfont = GDIselectObject(mHdc, font);

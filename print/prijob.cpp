@@ -4,6 +4,8 @@
 
 #include "print/prijob.h"
 
+#include <cstring>
+
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "print/prioutex.h"
@@ -35,6 +37,10 @@ void PRIinitDestinationParms(PRIdestParmStruct* dest) {
   dest->mLineHeight = 4233;
   dest->mLinesPerPage = 66;
   dest->mCharsPerLine = 80;
+}
+
+void PRIclearMem(void* block, size_t length) {
+  if (length != 0) std::memset(block, 0, length);
 }
 
 void PRI_init() { PRIOUT_init(); }

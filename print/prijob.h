@@ -10,12 +10,14 @@
 // 25 and the own, system and device forms are recorded in the job, and
 // every later call on it returns them. Nothing here throws.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "platform/qfile.h"
 #include "print/pagesetup.h"
 #include "print/pridest.h"
 #include "print/prirecords.h"
@@ -85,6 +87,12 @@ struct PRIpageRow {
   qprirect paper, printable, content, header, footer;
   int32_t setupline = 0;  // 1-based line in the job's page setups
   bool inmemory = false;  // the object list exists
+  // Where the page buffer holds the list (length 0: nowhere), the list's
+  // stored size while it is unchanged (-1: not measured), and when it came
+  // back from the buffer (0: never; later ones go out last).
+  int32_t bufoffset = 0, buflength = 0;
+  int32_t storedsize = -1;
+  int32_t reloaded = 0;
   std::vector<PRIobjectRow> objects;
 };
 
@@ -96,18 +104,30 @@ struct PRIsectionRow {
   int32_t growdown = 0;
 };
 
-// A font of the job's font table, as this platform resolves it.
-struct PRIfontRow {
-  static constexpr int32_t kHasName = 2, kHasNumber = 4, kByName = 512, kHasSize = 8, kHasStyle = 16,
-                           kHasJust = 32, kHasColour = 64;
-  int32_t flags = 0;
-  int32_t key = 0;  // kind x 65536 + number
+// One platform's form of a font of the job's font table.
+struct PRIfontPlatform {
   std::string name;
   int16_t number = 0;
   int16_t size = 0;
   uchar style = 0;
   uchar just = 0;
   uint32_t colour = 0;
+  bool operator==(const PRIfontPlatform&) const = default;
+};
+
+// A font of the job's font table: what identifies it in the library (the
+// key) and its form on each of the five platforms a saved job can carry;
+// the flags say what this platform's form holds.
+struct PRIfontRow {
+  static constexpr int32_t kHasName = 2, kHasNumber = 4, kByName = 512, kHasSize = 8, kHasStyle = 16,
+                           kHasJust = 32, kHasColour = 64;
+  static constexpr int kPlatforms = 5;
+  static constexpr int kOwnPlatform = 4;  // this platform's row (1-based)
+  int32_t flags = 0;
+  int32_t key = 0;  // kind x 65536 + number
+  std::array<PRIfontPlatform, kPlatforms> platforms;
+  PRIfontPlatform& own() { return platforms[kOwnPlatform - 1]; }
+  const PRIfontPlatform& own() const { return platforms[kOwnPlatform - 1]; }
 };
 
 // The line of sliding text objects being placed.
@@ -147,6 +167,11 @@ struct PRIjobStruct {
   std::vector<PRIfontRow> fonts;
   PRIoutput* device = nullptr;  // the most recently opened device
   std::unique_ptr<PRIslideTable> slide;
+  // The page buffer: a temporary file, deleted when the job goes, that
+  // holds the object lists of pages gone out while too many are kept.
+  std::unique_ptr<qfile> buffer;
+  int32_t bufferend = 0;
+  int32_t reloads = 0;
   int32_t firstdeferred = 0;
   int32_t objcount = 0;
   // From the parameter block.
@@ -214,6 +239,8 @@ void PRIsetError(PRIjobStruct* job, uint32_t code);
 // The text of a code; the number of the prefix text used (0 for code 0).
 int32_t PRIgetErrorText(uint32_t code, strxxx& text);
 void PRIshowError(uint32_t code);
+// Zero-fills length bytes from block (nothing for a length of 0).
+void PRIclearMem(void* block, size_t length);
 uint32_t PRIgetSysError(uint32_t code);
 uint32_t PRIgetZemraError(uint32_t code);
 uint32_t iPRIsetZemraError(int32_t value);
@@ -238,6 +265,3 @@ int32_t iPRIgetPageCount(PRIjobStruct* job);
 std::vector<PRIobjectRow>* iPRIgetObjectsList(PRIjobStruct* job, int32_t page);
 uint32_t iPRIsend(PRIjobStruct* job, uint32_t message, uintptr_t wparam, void* lparam);
 uint32_t iPRIendJob(PRIjobStruct* job, bool kill);
-// The font table: a reference (-row) for a style, a table entry or a font.
-int16_t PRIfontAddStyle(PRIjobStruct* job, int16_t style, int16_t fonttable, const qfnt& font);
-void PRIfontSetSpec(PRIjobStruct* job, int16_t ref, PRItextSpec& spec);

@@ -568,6 +568,7 @@ class tabledevices final : public printdeviceservice {
   uint32_t setcustomparm(int32_t n, int32_t parm, fldval& value) override {
     return sPRIsendCustom(n, kPriDevSetParm, static_cast<uintptr_t>(parm), reinterpret_cast<uintptr_t>(&value), 0);
   }
+  void printerlist(lsttype* list) override { PRIappendPrinters(list); }
 };
 
 const bool kInstalled = (setprintdeviceservice(new tabledevices), true);

@@ -14,8 +14,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "fields/fieldstyles.h"
+#include "library/appfile.h"
+#include "library/fonttab.h"
+#include "library/systable.h"
+#include "platform/fonts.h"
 #include "print/pagesetup.h"
 #include "print/pickdest.h"
+#include "print/prifonttab.h"
 #include "print/pricurdest.h"
 #include "print/prisetupdlg.h"
 #include "print/pristore.h"
@@ -126,7 +132,7 @@ void putsetup(lsttype& list, int32_t line, const PRIpageSetup& s) {
   putlong(list, line, kSetupLength, s.height);
   putlong(list, line, kSetupWidth, s.width);
   putlong(list, line, kSetupHscale, s.scale);
-  putlong(list, line, kSetupVscale, s.scale);
+  putlong(list, line, kSetupVscale, s.vscale);
   putlong(list, line, kSetupCopies, s.copies);
   putlong(list, line, kSetupOutput, s.output);
   fldval text;
@@ -162,50 +168,149 @@ bool getsetup(lsttype& list, int32_t line, PRIpageSetup& s) {
   return true;
 }
 
-// The font table in a form that does not depend on this run's font
-// numbers: a font is kept by its name.
-std::unique_ptr<lsttype> fontlist(const std::vector<PRIfontRow>& fonts) {
-  auto list = newlist(kFontColumns, kBinary);
+// Columns of a font's platform forms in the stored table.
+enum : short {
+  kFormName = 1, kFormNumber, kFormSize, kFormStyle, kFormJust, kFormColour, kFormColumns = kFormColour,
+};
+// Columns of a font in the stored table; the older form held this
+// platform's columns alone (kFontFlags to kFontColour).
+enum : short { kDiskFlags = 1, kDiskKey, kDiskForms, kDiskColumns = kDiskForms };
+// The report font table entries a font by number is looked for in.
+constexpr int kPortableEntries = 15;
+
+int32_t keykind(int32_t key) { return key / PRIfontTableClass::kKeyShift; }
+
+std::string fontnameof(int16_t number) { return number == 0 ? std::string() : xFONTgetFontName(number); }
+
+// Entry n (1-based) of a platform's report font table of the library;
+// false when the library has no such table.
+bool platformentry(tqappfile* lib, int platform, int32_t n, std::string& name) {
+  const char* table = PRIfontTableClass::getFontTableName(platform);
+  if (table == nullptr) return false;
+  const str15 tablename(table, kCsetNative);
+  std::vector<uchar> block;
+  if (getsystable(lib, tablename, block) != 0) return false;
+  GENfontTable fonts(lib, tablename);
+  str255 entry;
+  fonts.getEntry(static_cast<int>(n - 1), entry);
+  name.assign(entry.view());
+  return true;
+}
+
+// Font numbers are this run's alone: only a font known by its name keeps
+// its number.
+void dropnumber(PRIfontRow& row) {
+  if (keykind(row.key) != PRIfontTableClass::kKeyName) row.flags &= ~PRIfontRow::kHasNumber;
+}
+
+// One row made portable by what the library knows (the steps for each key
+// kind).
+void makeportable(tqappfile* lib, PRIfontRow& row) {
+  using T = PRIfontTableClass;
+  if (keykind(row.key) == T::kKeyNumber) {
+    const std::string name = row.own().name;
+    const auto& numbers = lib->getfonttab(true).numbers;
+    for (int i = 0; i < kPortableEntries && !name.empty(); ++i) {
+      if (fontnameof(numbers[i]) != name) continue;
+      row.key = T::kKeyTable * T::kKeyShift + i + 1;
+      break;
+    }
+  }
+  const int32_t number = row.key % T::kKeyShift;
+  if (keykind(row.key) == T::kKeyTable) {
+    for (int platform : {1, 2, 5}) platformentry(lib, platform, number, row.platforms[platform - 1].name);
+  } else if (keykind(row.key) == T::kKeyStyle) {
+    STYfieldstyles* styles = gSTYgetStyleTable(lib);
+    const int32_t line = styles != nullptr ? styles->findstyleln(number) : 0;
+    if (line != 0)
+      for (int platform : {1, 2, 3, 5}) PRIstyleIntoPlatform(*styles, line, platform, row);
+  }
+}
+
+bool putform(lsttype& forms, const PRIfontPlatform& f) {
+  int32_t at = 0;
+  if (forms.insline(at) != 0) return false;
+  str255 name;
+  name.set(f.name.c_str(), kCsetNative);
+  fldval v;
+  v.setchar(name, 0);
+  forms.putcval(at, kFormName, v);
+  putlong(forms, at, kFormNumber, f.number);
+  putlong(forms, at, kFormSize, f.size);
+  putlong(forms, at, kFormStyle, f.style);
+  putlong(forms, at, kFormJust, f.just);
+  putlong(forms, at, kFormColour, static_cast<int32_t>(f.colour));
+  return true;
+}
+
+PRIfontPlatform getform(lsttype& forms, int32_t line, short namecol, short sizecol) {
+  PRIfontPlatform f;
+  fldval v;
+  forms.getcval(line, namecol, kCharacter, 0, v);
+  str255 name;
+  if (!v.isnull()) v.getchar(name, 0);
+  f.name.assign(name.view());
+  f.size = static_cast<int16_t>(getlong(forms, line, sizecol));
+  f.style = static_cast<uchar>(getlong(forms, line, static_cast<short>(sizecol + 1)));
+  f.just = static_cast<uchar>(getlong(forms, line, static_cast<short>(sizecol + 2)));
+  f.colour = static_cast<uint32_t>(getlong(forms, line, static_cast<short>(sizecol + 3)));
+  return f;
+}
+
+}  // namespace
+
+const char* PRIfontTableClass::getFontTableName(int platform) {
+  constexpr const char* kTables[PRIfontRow::kPlatforms] = {"#WIRFONTS", "#MARFONTS", nullptr, "#MXRFONTS",
+                                                           "#O2RFONTS"};
+  return platform >= 1 && platform <= PRIfontRow::kPlatforms ? kTables[platform - 1] : nullptr;
+}
+
+std::unique_ptr<lsttype> PRIfontTableClass::toDisk() const {
+  std::vector<PRIfontRow> rows;
+  if (mJob != nullptr) rows = mJob->fonts;
+  tqappfile* lib = mJob != nullptr ? mJob->library : nullptr;
+  for (PRIfontRow& row : rows) dropnumber(row);
+  if (lib != nullptr && !(mJob->state & PRIjobStruct::kLoaded))
+    for (size_t r = rows.size(); r-- > 0;) makeportable(lib, rows[r]);
+  auto list = newlist(kDiskColumns, kBinary);
   if (!list) return nullptr;
-  for (const PRIfontRow& f : fonts) {
+  for (const PRIfontRow& row : rows) {
     int32_t at = 0;
-    if (list->insline(at) != 0) return nullptr;
-    int32_t flags = f.flags & ~PRIfontRow::kHasNumber;
-    if (f.flags & PRIfontRow::kHasNumber) flags |= PRIfontRow::kHasName;
-    putlong(*list, at, kFontFlags, flags);
-    putlong(*list, at, kFontKey, f.key);
-    str255 name;
-    name.set(f.name.c_str(), kCsetNative);
-    fldval v;
-    v.setchar(name, 0);
-    list->putcval(at, kFontName, v);
-    putlong(*list, at, kFontSize, f.size);
-    putlong(*list, at, kFontStyle, f.style);
-    putlong(*list, at, kFontJust, f.just);
-    putlong(*list, at, kFontColour, static_cast<int32_t>(f.colour));
+    auto forms = newlist(kFormColumns, kBinary);
+    if (!forms || list->insline(at) != 0) return nullptr;
+    putlong(*list, at, kDiskFlags, row.flags);
+    putlong(*list, at, kDiskKey, row.key);
+    for (const PRIfontPlatform& f : row.platforms)
+      if (!putform(*forms, f)) return nullptr;
+    putlistcell(*list, at, kDiskForms, std::move(forms), false);
   }
   return list;
 }
 
-std::vector<PRIfontRow> fontsof(lsttype& list) {
-  std::vector<PRIfontRow> fonts;
+bool PRIfontTableClass::fromDisk(lsttype& list, std::vector<PRIfontRow>& rows) {
+  rows.clear();
+  const bool older = list.colcnt() >= kFontColumns;
+  if (!older && list.colcnt() != kDiskColumns) return false;
   for (int32_t line = 1; line <= list.linecnt(); ++line) {
-    PRIfontRow f;
-    f.flags = getlong(list, line, kFontFlags) & ~PRIfontRow::kHasNumber;
-    f.key = getlong(list, line, kFontKey);
-    fldval v;
-    list.getcval(line, kFontName, kCharacter, 0, v);
-    str255 name;
-    if (!v.isnull()) v.getchar(name, 0);
-    f.name.assign(name.view());
-    f.size = static_cast<int16_t>(getlong(list, line, kFontSize));
-    f.style = static_cast<uchar>(getlong(list, line, kFontStyle));
-    f.just = static_cast<uchar>(getlong(list, line, kFontJust));
-    f.colour = static_cast<uint32_t>(getlong(list, line, kFontColour));
-    fonts.push_back(f);
+    PRIfontRow row;
+    row.flags = getlong(list, line, kDiskFlags);
+    row.key = getlong(list, line, kDiskKey);
+    if (older) {
+      row.own() = getform(list, line, kFontName, kFontSize);
+    } else if (auto forms = getlistcell(list, line, kDiskForms)) {
+      for (int32_t p = 1; p <= std::min<int32_t>(forms->linecnt(), PRIfontRow::kPlatforms); ++p) {
+        PRIfontPlatform& f = row.platforms[static_cast<size_t>(p - 1)];
+        f = getform(*forms, p, kFormName, kFormSize);
+        f.number = static_cast<int16_t>(getlong(*forms, p, kFormNumber));
+      }
+    }
+    dropnumber(row);
+    rows.push_back(std::move(row));
   }
-  return fonts;
+  return true;
 }
+
+namespace {
 
 // Text, page count and external objects carry their font columns.
 bool hasfont(int32_t kind) { return kind == kPriText || kind == kPriPageCount || kind == kPriExternal; }
@@ -403,16 +508,29 @@ uint32_t PRIoutputSave::savePage(int32_t page) {
   saved.row = *row;
   saved.row.objects.clear();
   saved.row.inmemory = false;
+  // Bitmaps, pixel maps and external objects would be drawn into
+  // pictures here; nothing on this platform draws them yet, so they are
+  // kept as they are.
+  static const std::vector<PRIobjectRow> kNone;
+  const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(mJob, page);
+  if (objects == nullptr && row->buflength > 0) return kPriErrBufferRead;
+  return PRIflattenObjects(objects != nullptr ? *objects : kNone, mBuf);
+}
+
+uint32_t PRIflattenObjects(const std::vector<PRIobjectRow>& objects, std::vector<uchar>& bytes) {
   auto list = newlist(kObjColumns, kBinary);
   if (!list) return kPriErrMemory;
-  if (const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(mJob, page)) {
-    // Bitmaps, pixel maps and external objects would be drawn into
-    // pictures here; nothing on this platform draws them yet, so they are
-    // kept as they are.
-    for (const PRIobjectRow& o : *objects)
-      if (const uint32_t err = putobject(*list, o)) return err;
-  }
-  mBuf = stored(*list);
+  for (const PRIobjectRow& o : objects)
+    if (const uint32_t err = putobject(*list, o)) return err;
+  bytes = stored(*list);
+  return 0;
+}
+
+uint32_t PRIunflattenObjects(const uchar* bytes, int32_t length, std::vector<PRIobjectRow>& objects) {
+  objects.clear();
+  std::unique_ptr<lsttype> list = fromstored(bytes, length);
+  if (!list) return kPriErrBufferRead;
+  for (int32_t o = 1; o <= list->linecnt(); ++o) objects.push_back(getobject(*list, o));
   return 0;
 }
 
@@ -442,7 +560,7 @@ uint32_t PRIoutputSave::writeEnd() {
     pages->putcval(at, c, empty);
   }
   putsetup(*pages, at, mJob->setups.empty() ? PRIpageSetup() : mJob->setups.front());
-  auto fonts = fontlist(mJob->fonts);
+  auto fonts = PRIfontTableClass(mJob).toDisk();
   auto setups = newlist(kSetupColumns, kBinary);
   if (!fonts || !setups) return kPriErrMemory;
   for (const PRIpageSetup& s : mJob->setups) {
@@ -623,6 +741,8 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
   std::unique_ptr<lsttype> fonts = getlistcell(*pages, jobline, kJobFonts);
   std::unique_ptr<lsttype> setups = getlistcell(*pages, jobline, kJobSetups);
   if (!fonts || !setups) return kPriErrMemory;
+  std::vector<PRIfontRow> fontrows;
+  if (!PRIfontTableClass::fromDisk(*fonts, fontrows)) return kPriErrNotSavedJob;
   if (getlong(*pages, jobline, kJobFrame) != 0)
     parms->dest->mFlags |= kFrameFlag;
   else
@@ -634,11 +754,8 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
     int32_t at = 0, len = 0;
     PRIpageRow row = getpage(*pages, line, at, len);
     if (len < 0 || at < 0 || (len > 0 && (at < 8 || at > offset - len))) return kPriErrBufferRead;
-    if (len > 0) {
-      std::unique_ptr<lsttype> objects = fromstored(data + at, len);
-      if (!objects) return kPriErrBufferRead;
-      for (int32_t o = 1; o <= objects->linecnt(); ++o) row.objects.push_back(getobject(*objects, o));
-    }
+    if (len > 0)
+      if (const uint32_t err = PRIunflattenObjects(data + at, len, row.objects)) return err;
     row.inmemory = true;
     rows.push_back(std::move(row));
   }
@@ -662,7 +779,7 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
   }
   PRIjobStruct* job = parms->job;
   job->pages = std::move(rows);
-  job->fonts = fontsof(*fonts);
+  job->fonts = std::move(fontrows);
   job->setups = std::move(pagesetups);
   job->state |= PRIjobStruct::kEnded;
   const uint32_t result = PRIredirectJob(job, job->dest.get());

@@ -20,6 +20,11 @@
 inline constexpr uint32_t kPriSavedTag = 0x50524932;     // "PRI2"
 inline constexpr uint32_t kPriSavedTagOld = 0x50524931;  // "PRI1"
 
+// A page's objects as the stored list a saved job and the page buffer
+// keep, and back (24 for bytes that are no such list). 0 or an error.
+uint32_t PRIflattenObjects(const std::vector<PRIobjectRow>& objects, std::vector<uchar>& bytes);
+uint32_t PRIunflattenObjects(const uchar* bytes, int32_t length, std::vector<PRIobjectRow>& objects);
+
 // What the save devices share: each page (horizontal page 1 only, a page
 // is saved whole once) flattened, and the saved page list.
 class PRIoutputSave : public PRIoutput {

@@ -133,7 +133,10 @@ uint32_t xPRIopenJobSetupDialog(void* handle, uchar* accepted) {
 
 int32_t xPRIbuildPrinterList(fldval* value, uchar) {
   if (!value) return 0;
-  lsttype* list = value->getlist(0, 0, 0);
+  return PRIappendPrinters(value->getlist(0, 0, 0));
+}
+
+int32_t PRIappendPrinters(lsttype* list) {
   if (!list) return 0;
   if (list->colcnt() == 0) {
     finfotype type;

@@ -10,6 +10,7 @@
 #include "platform/types.h"
 
 class fldval;
+class lsttype;
 class str255;
 
 // The last page of a job setup's range that stands for every page.
@@ -38,6 +39,8 @@ uint32_t xPRIopenJobSetupDialog(void* job, uchar* accepted);
 // page setup's printer (the default printer when it names none), 0 when it
 // is not among them or the value holds no list.
 int32_t xPRIbuildPrinterList(fldval* list, uchar);
+// The same into a list (a character column added when it has none).
+int32_t PRIappendPrinters(lsttype* list);
 
 // The file dialog for a saved report (".rep" files), starting from name (a
 // file name or path of the destination's character set); true when the

@@ -126,6 +126,13 @@ int32_t iPRIgetPageCount(PRIjobStruct* job) { return job ? static_cast<int32_t>(
 
 std::vector<PRIobjectRow>* iPRIgetObjectsList(PRIjobStruct* job, int32_t page) {
   PRIpageRow* row = iPRIpage(job, page);
+  if (row != nullptr && !row->inmemory && row->buflength > 0) {
+    // A page in the buffer comes back; one that cannot stops the job.
+    if (const uint32_t err = sPRIloadPage(job, page)) {
+      iPRIsetJobError(job, err);
+      return nullptr;
+    }
+  }
   return row != nullptr && row->inmemory ? &row->objects : nullptr;
 }
 
@@ -426,14 +433,10 @@ uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page) {
   if (job->device == nullptr)
     if (const uint32_t err = openjobdevice(job)) return err;
   if (const uint32_t err = iPRIaddPageToDevices(job, page)) return err;
-  bool keeps = job->device == nullptr;
-  for (PRIoutput* d = job->device; d != nullptr; d = d->mPrev)
-    if (d->mFlags & PRIoutput::kKeepsPages) keeps = true;
-  if (!keeps) {
-    PRIpageRow* row = iPRIpage(job, page);
-    row->objects.clear();
-    row->inmemory = false;
-  }
+  if (sPRIkeepPages(job)) return sPRIbufferPages(job);
+  PRIpageRow* row = iPRIpage(job, page);
+  row->objects.clear();
+  row->inmemory = false;
   return 0;
 }
 

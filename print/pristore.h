@@ -22,6 +22,18 @@ bool iPRIcheckPage(PRIjobStruct* job, const qpripage* page, bool create);
 int32_t iPRIgetPageFromPos(PRIjobStruct* job, const qpripos* pos, bool create);
 uint32_t iPRIendPage(PRIjobStruct* job, int32_t page);
 uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page);
+// The page buffer. Whether the job keeps its pages once they have gone
+// out (it has no device, or one that keeps them: the screen's).
+bool sPRIkeepPages(const PRIjobStruct* job);
+// While more than ten object lists, or more than a megabyte of them
+// stored, are in memory, moves the lists of pages gone out to the job's
+// page buffer file, those longest in memory first, until the bound holds;
+// one list always stays, and so does page keep's. 0, or an error (a list
+// that cannot be written stays in memory).
+uint32_t sPRIbufferPages(PRIjobStruct* job, int32_t keep = 0);
+// Reads a buffered page's object list back (24 when it cannot be had
+// whole), then buffers others as needed.
+uint32_t sPRIloadPage(PRIjobStruct* job, int32_t page);
 // Hands every horizontal page of a page to the job's devices.
 uint32_t iPRIaddPageToDevices(PRIjobStruct* job, int32_t page);
 // The next piece of a page-range text (taken off the front of text):

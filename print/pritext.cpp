@@ -9,14 +9,19 @@
 #include "core/text/unicode.h"
 #include "core/value/fvbytes.h"
 #include "platform/fontmetrics.h"
+#include "fields/fieldstyles.h"
+#include "library/appfile.h"
+#include "print/prifonttab.h"
 #include "print/pristore.h"
 
 namespace {
 
-constexpr int32_t kKeyStyle = 1, kKeyTable = 2, kKeyNumber = 3, kKeyName = 4;
-constexpr int32_t kKeyShift = 65536;
-// The standard font a text without a font of its own prints in.
+// The standard font a text without a font of its own prints in, and the
+// one an empty font name stands for.
 constexpr int kDefaultFontSlot = 3;
+constexpr int kEmptyNameSlot = 0;
+// A reference already (bit 15 of a style number).
+constexpr int16_t kStyleIsReference = static_cast<int16_t>(0x8000);
 
 std::string utf8(std::string_view native) {
   std::string out;
@@ -28,67 +33,141 @@ std::string utf8(std::string_view native) {
   return out;
 }
 
-int32_t locatefont(PRIjobStruct* job, int32_t key) {
+int32_t keyof(int16_t style, int16_t fontTable, const qfnt* font) {
+  using T = PRIfontTableClass;
+  if (style != 0) return T::kKeyStyle * T::kKeyShift + style;
+  if (fontTable != 0) return T::kKeyTable * T::kKeyShift + fontTable;
+  if (font != nullptr && font->font != 0) return T::kKeyNumber * T::kKeyShift + font->font;
+  return 0;
+}
+
+int32_t findkey(const PRIjobStruct* job, int32_t key) {
+  if (job == nullptr || key == 0) return 0;
   for (size_t r = job->fonts.size(); r-- > 0;)
     if (job->fonts[r].key == key) return static_cast<int32_t>(r) + 1;
   return 0;
 }
 
-}  // namespace
-
-int16_t PRIfontAddStyle(PRIjobStruct* job, int16_t style, int16_t fonttable, const qfnt& font) {
-  if (style & static_cast<int16_t>(0x8000)) return style;
-  int32_t key = 0;
-  if (style != 0) {
-    key = kKeyStyle * kKeyShift + style;
-  } else if (fonttable != 0) {
-    key = kKeyTable * kKeyShift + fonttable;
-  } else if (font.font != 0) {
-    key = kKeyNumber * kKeyShift + font.font;
-  } else {
-    return 0;
-  }
-  if (const int32_t row = locatefont(job, key)) return static_cast<int16_t>(-row);
-  if (style != 0 || fonttable != 0) {
-    // The library's field styles and report font tables are not read by
-    // the print engine yet: such a text prints in its own font when it
-    // has one, else in the standard font.
-    if (font.font == 0) return 0;
-    key = kKeyNumber * kKeyShift + font.font;
-    if (const int32_t row = locatefont(job, key)) return static_cast<int16_t>(-row);
-  }
-  PRIfontRow row;
-  row.key = key;
-  row.flags = PRIfontRow::kHasName | PRIfontRow::kHasNumber;
-  row.number = font.font;
-  row.name = xFONTgetFontName(font.font);
-  job->fonts.push_back(row);
-  return static_cast<int16_t>(-static_cast<int32_t>(job->fonts.size()));
+// One item of a field style's line for a platform; false when the style
+// has no line for it.
+bool styleitem(STYfieldstyles& styles, int32_t line, int16_t platform, short column, fldval& value) {
+  return styles.getstyleattr(line, platform, column, value) != 0 && !value.isnull();
 }
 
-void PRIfontSetSpec(PRIjobStruct* job, int16_t ref, PRItextSpec& spec) {
-  if (ref >= 0 || static_cast<size_t>(-ref) > job->fonts.size()) {
+}  // namespace
+
+int32_t PRIfontTableClass::append(const PRIfontRow& row) {
+  mJob->fonts.push_back(row);
+  return static_cast<int32_t>(mJob->fonts.size());
+}
+
+int32_t PRIfontTableClass::locateFont(int16_t style, int16_t fontTable, const qfnt* font) const {
+  return findkey(mJob, keyof(style, fontTable, font));
+}
+
+int16_t PRIfontTableClass::addStyle(int16_t style, int16_t fontTable, const qfnt* font) {
+  if (style & kStyleIsReference) return style;
+  if (mJob == nullptr || keyof(style, fontTable, font) == 0) return 0;
+  int32_t row = locateFont(style, fontTable, font);
+  if (row == 0 && style != 0) row = addFromStyle(style);
+  if (row == 0 && style == 0 && fontTable != 0) row = addFromTable(fontTable);
+  if (row == 0 && font != nullptr && font->font != 0) {
+    // A style or table entry the library cannot give: the text's own font.
+    row = locateFont(0, 0, font);
+    if (row == 0) row = addFromFont(*font);
+  }
+  return static_cast<int16_t>(-row);
+}
+
+int32_t PRIfontTableClass::addFromStyle(int16_t style) {
+  STYfieldstyles* styles = mJob->library != nullptr ? gSTYgetStyleTable(mJob->library) : nullptr;
+  const int32_t line = styles != nullptr ? styles->findstyleln(style) : 0;
+  if (line == 0) return 0;
+  PRIfontRow row;
+  row.key = kKeyStyle * kKeyShift + style;
+  PRIstyleIntoPlatform(*styles, line, getPlatformRowNumber(), row);
+  return append(row);
+}
+
+int32_t PRIfontTableClass::addFromTable(int16_t entry) {
+  if (mJob->library == nullptr || entry < 1 || entry > tqappfile::kFontEntries) return 0;
+  const int16_t number = mJob->library->getfonttab(true).numbers[entry - 1];
+  if (number == 0) return 0;
+  PRIfontRow row;
+  row.key = kKeyTable * kKeyShift + entry;
+  row.flags = PRIfontRow::kHasName;
+  row.own().name = xFONTgetFontName(number);
+  return append(row);
+}
+
+int32_t PRIfontTableClass::addFromFont(const qfnt& font) {
+  PRIfontRow row;
+  row.key = kKeyNumber * kKeyShift + font.font;
+  row.flags = PRIfontRow::kHasName | PRIfontRow::kHasNumber;
+  row.own().number = font.font;
+  row.own().name = xFONTgetFontName(font.font);
+  return append(row);
+}
+
+void PRIfontTableClass::setSpec(int16_t ref, PRItextSpec& spec) {
+  if (ref >= 0 || mJob == nullptr || static_cast<size_t>(-ref) > mJob->fonts.size()) {
     const qfnt standard = xFONTstandardFont(kDefaultFontSlot);
     if (spec.font.font == 0) spec.font = standard;
     if (spec.font.size == 0) spec.font.size = standard.size;
     return;
   }
-  PRIfontRow& row = job->fonts[static_cast<size_t>(-ref - 1)];
-  const int16_t size = spec.font.size;
+  PRIfontRow& row = mJob->fonts[static_cast<size_t>(-ref - 1)];
+  PRIfontPlatform& own = row.own();
+  const qfnt given = spec.font;
   spec.font = qfnt();
-  spec.font.size = size;
+  spec.font.size = given.size;
+  spec.font.font = given.font;
   if (row.flags & PRIfontRow::kHasNumber) {
-    spec.font.font = row.number;
+    spec.font.font = own.number;
   } else if (row.flags & PRIfontRow::kHasName) {
-    row.number = row.name.empty() ? xFONTstandardFont(0).font : xFONTgetFontNumber(row.name);
+    // Looked up by its name once: the number is kept in the row.
+    own.number = own.name.empty() ? xFONTstandardFont(kEmptyNameSlot).font : xFONTgetFontNumber(own.name);
     row.flags |= PRIfontRow::kHasNumber;
-    spec.font.font = row.number;
+    spec.font.font = own.number;
   }
-  if (row.flags & PRIfontRow::kHasSize) spec.font.size = row.size;
-  if (row.flags & PRIfontRow::kHasStyle) spec.style = row.style;
-  if (row.flags & PRIfontRow::kHasJust) spec.just = row.just;
-  if (row.flags & PRIfontRow::kHasColour) spec.colour = row.colour;
+  if (row.flags & PRIfontRow::kHasSize) spec.font.size = own.size;
+  if (row.flags & PRIfontRow::kHasStyle) spec.style = own.style;
+  if (row.flags & PRIfontRow::kHasJust) spec.just = own.just;
+  if (row.flags & PRIfontRow::kHasColour) spec.colour = own.colour;
+  if (spec.font.font == 0) spec.font.font = xFONTstandardFont(kDefaultFontSlot).font;
   if (spec.font.size == 0) spec.font.size = xFONTstandardFont(kDefaultFontSlot).size;
+}
+
+void PRIstyleIntoPlatform(STYfieldstyles& styles, int32_t line, int platform, PRIfontRow& row) {
+  using S = STYfieldstyles;
+  const uint32_t mask = static_cast<uint32_t>(styles.getstylehead(line, S::kColMask));
+  PRIfontPlatform& to = row.platforms[static_cast<size_t>(platform - 1)];
+  const bool own = platform == PRIfontRow::kOwnPlatform;
+  const auto platformid = static_cast<int16_t>(platform);
+  fldval v;
+  if ((mask & S::kPropFont) && styleitem(styles, line, platformid, S::kPlatFont, v)) {
+    str255 name;
+    v.getchar(name, 0);
+    to.name.assign(name.view());
+    if (own) row.flags |= PRIfontRow::kHasName;
+  }
+  const struct {
+    uint32_t prop;
+    short column;
+    int32_t flag;
+  } numbers[] = {{S::kPropSize, S::kPlatSize, PRIfontRow::kHasSize},
+                 {S::kPropStyle, S::kPlatStyle, PRIfontRow::kHasStyle},
+                 {S::kPropJust, S::kPlatJust, PRIfontRow::kHasJust},
+                 {S::kPropTextColour, S::kPlatTextColour, PRIfontRow::kHasColour}};
+  for (const auto& n : numbers) {
+    if (!(mask & n.prop) || !styleitem(styles, line, platformid, n.column, v)) continue;
+    const int32_t value = v.getlong();
+    if (n.flag == PRIfontRow::kHasSize) to.size = static_cast<int16_t>(value);
+    if (n.flag == PRIfontRow::kHasStyle) to.style = static_cast<uchar>(value);
+    if (n.flag == PRIfontRow::kHasJust) to.just = static_cast<uchar>(value);
+    if (n.flag == PRIfontRow::kHasColour) to.colour = static_cast<uint32_t>(value);
+    if (own) row.flags |= n.flag;
+  }
 }
 
 int32_t PRItextWidth(PRIjobStruct* job, const std::string& text, const PRItextSpec& spec) {
@@ -230,9 +309,10 @@ uint32_t iPRIinsertTextObject(PRIjobStruct* job, PRIobjectStruct* object) {
   value.makemine1();
   fldval* callers = object->value;
   object->value = &value;
-  const int16_t ref = PRIfontAddStyle(job, object->style, object->fonttable, object->spec.font);
+  PRIfontTableClass fonts(job);
+  const int16_t ref = fonts.addStyle(object->style, object->fonttable, &object->spec.font);
   PRItextSpec spec = object->spec;
-  PRIfontSetSpec(job, ref, spec);
+  fonts.setSpec(ref, spec);
   object->style = ref;
   object->fonttable = 0;
   uint32_t err = 0;

@@ -7,10 +7,12 @@
 #include "print/tqirepinstobj.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -235,9 +237,22 @@ bool tqiRepinstobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   return field != 0 || component;
 }
 
-bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
+namespace {
+
+// Method text written for window fields names an object's data name
+// "$dataname"; a report object takes it as its data name (443).
+bool isdatanameword(const std::string& text) {
+  constexpr std::string_view kWord = "$dataname";
+  return std::equal(text.begin(), text.end(), kWord.begin(), kWord.end(),
+                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == y; });
+}
+
+}  // namespace
+
+bool tqiRepinstobj::componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) {
   repinst* owner = instance();
   const std::string text = wrcomp::platformtext(name);
+  if (b == 0 && isdatanameword(text)) return value1(kAttDataName, a, 0, vp, result);
   return owner != nullptr && owner->componentattrib(this, mIdent, &text, 0, a, vp, result);
 }
 

@@ -11,10 +11,9 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 
-namespace {
+repprintvars repprintv;
 
-// The head of the chain. Only the executing stack prints, so unguarded.
-tqprint* gPrintClients = nullptr;
+namespace {
 
 constexpr int32_t kWorkingText = 9102;
 constexpr int32_t kWorkingStyle = 2;
@@ -27,15 +26,15 @@ tqprint::tqprint() {
   jobParms.dest = &destParms;
   jobParms.owner = this;
   jobParms.options |= PRIparmStruct::kEjectAtEnd;
-  nextClient = gPrintClients;
-  if (gPrintClients != nullptr) gPrintClients->prevClient = this;
-  gPrintClients = this;
+  nextClient = repprintv.firstClient;
+  if (repprintv.firstClient != nullptr) repprintv.firstClient->prevClient = this;
+  repprintv.firstClient = this;
 }
 
 tqprint::~tqprint() {
   if (prevClient != nullptr) prevClient->nextClient = nextClient;
   if (nextClient != nullptr) nextClient->prevClient = prevClient;
-  if (gPrintClients == this) gPrintClients = nextClient;
+  if (repprintv.firstClient == this) repprintv.firstClient = nextClient;
   if (workCommand != nullptr) {
     if (wwcmd == workCommand) wwcmd = nullptr;
     delete workCommand;
@@ -46,13 +45,13 @@ tqprint::~tqprint() {
 
 bool tqprint::isvalid(const tqprint* client) {
   if (client == nullptr) return false;
-  for (const tqprint* c = gPrintClients; c != nullptr; c = c->nextClient)
+  for (const tqprint* c = repprintv.firstClient; c != nullptr; c = c->nextClient)
     if (c == client) return true;
   return false;
 }
 
 bool tqprint::next(tqprint*& client) {
-  client = client == nullptr ? gPrintClients : client->nextClient;
+  client = client == nullptr ? repprintv.firstClient : client->nextClient;
   return client != nullptr;
 }
 
@@ -171,6 +170,12 @@ bool tqprint::iscancelled() const {
   if (PRIgetError(jobParms.job) == kPriErrCancel || (clientFlags & kEnded)) return true;
   tqcSstack* stack = threadGMvars::current().stack;
   return stack != nullptr && stack->cancelAsync.load() != 0 && !stack->inCriticalBlock();
+}
+
+bool gRepOpen() {
+  for (tqprint* c = nullptr; tqprint::next(c);)
+    if ((c->clientFlags & tqprint::kIsReport) && !(c->clientFlags & (tqprint::kEnding | tqprint::kEnded))) return true;
+  return false;
 }
 
 bool gRepCanclose(tqappfile* lib) {

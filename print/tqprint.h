@@ -10,9 +10,12 @@
 // end when it never started: after end the owner finds out whether it is
 // still there with isvalid.
 
+#include <array>
 #include <cstdint>
 
+#include "core/util/handle.h"
 #include "library/fmtref.h"
+#include "platform/qfile.h"
 #include "print/pridest.h"
 #include "print/prirecords.h"
 
@@ -79,6 +82,23 @@ class tqprint : public PRIprocClass {
   bool mLayerOpen = false;
 };
 
+// What import and report printing share, once for the program: the open
+// files of import devices 0 to 2, the value imported from memory and the
+// read position in it, the page and record counts of the last report that
+// finished, and the head of the chain of print clients.
+struct repprintvars {
+  std::array<qfile, 3> importFiles;
+  handle importData;
+  int32_t importPos = 0;
+  int32_t lastPageCount = 0;
+  int32_t lastRecCount = 0;
+  tqprint* firstClient = nullptr;
+};
+// Only the executing method stack prints, so it is used unguarded.
+extern repprintvars repprintv;
+
+// True while some report client is neither ending nor ended.
+bool gRepOpen();
 // False while any client of the library (any client at all for null) is
 // busy with a calculation.
 bool gRepCanclose(tqappfile* lib);

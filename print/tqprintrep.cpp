@@ -42,9 +42,6 @@ constexpr short kMsgPrintSection = 773;
 constexpr uchar kDestReport = 0x80;
 constexpr uchar kDestExport = 0x10;
 
-int32_t gLastPages = 0;
-int32_t gLastRecords = 0;
-
 // Results from this number on are message numbers too.
 constexpr int32_t kFirstMessage = 100;
 
@@ -53,8 +50,8 @@ bool istotals(short kind) { return issubtotal(kind) || kind == kSecTotals; }
 
 }  // namespace
 
-int32_t tqprintRep::lastPageCount() { return gLastPages; }
-int32_t tqprintRep::lastRecordCount() { return gLastRecords; }
+int32_t tqprintRep::lastPageCount() { return repprintv.lastPageCount; }
+int32_t tqprintRep::lastRecordCount() { return repprintv.lastRecCount; }
 
 tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest, grttype& parms, strxxx* name,
                        uchar ownSort) {
@@ -127,12 +124,12 @@ tqprintRep* countedrun(const locptype& loc) {
 
 int32_t gRepGetPageCount(const locptype& loc) {
   const tqprintRep* run = countedrun(loc);
-  return run != nullptr ? run->getpcount() : gLastPages;
+  return run != nullptr ? run->getpcount() : repprintv.lastPageCount;
 }
 
 int32_t gRepGetRecCount(const locptype& loc) {
   const tqprintRep* run = countedrun(loc);
-  return run != nullptr ? run->getreccount() : gLastRecords;
+  return run != nullptr ? run->getreccount() : repprintv.lastRecCount;
 }
 
 void gRepSetRecCount(const locptype& loc, int32_t count) {
@@ -470,8 +467,8 @@ int32_t tqprintRep::endprint(uchar runMethods) {
       endSection(0);
     }
     PRIendPage(jobParms.job);
-    gLastPages = mPage;
-    gLastRecords = mRecCount;
+    repprintv.lastPageCount = mPage;
+    repprintv.lastRecCount = mRecCount;
   } else if (exporting()) {
     expend();
   }

@@ -2105,6 +2105,9 @@ TEST_F(ReportPrint, TheRunningReportsObjectsAnswerAsAGroup) {
       {"(" + field + ".$fieldname='lst.city')+" + field + ".$left*10+" + field + ".$width*100", 83},
       {"isnull(" + objs + ".$findident(999))+isnull(" + objs + ".$next(" + objs + ".$next(" + field + ")))*10", 11},
       {objs + ".$findident(" + field + ".$ident).$fieldname='lst.city'", 1},
+      // The data name by the word window fields' methods use for it.
+      {"(" + field + ".$dataname='lst.city')+(" + objs + ".$first().$dataname=" + objs + ".$first().$fieldname)*10",
+       11},
   };
   for (const auto& c : cases) EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + c.calc), c.expect) << c.calc;
   PRIcloseDevice(kDevTextFile);

@@ -57,11 +57,18 @@ TEST_F(RootPage, ItemsReadAsConstantsAndLengthsInTheUsersUnit) {
   EXPECT_EQ(PRIgetPageSetupItem(nullptr, kPageWidth), 7874);  // 20 cm in thousandths of an inch
 
   // Out of range: refused with 0, the item kept.
-  v = run("set n to $root.$prefs.$copies.$assign(0)+$root.$prefs.$scale.$assign(5000)+"
+  v = run("set n to $root.$prefs.$copies.$assign(0)+$root.$prefs.$copies.$assign(1000)+"
           "$root.$prefs.$orientation.$assign(9)+$root.$prefs.$paperwidth.$assign(-3)\n"
           "set code to $root.$prefs.$copies*1000+$root.$prefs.$scale");
   EXPECT_EQ(v.n, 0);
   EXPECT_EQ(v.code, 1100);
+  // A scale is the print engine's to hold within 25 to 400 per cent: the
+  // preference answers what the engine answers, so 5000 is taken as 400.
+  v = run("set n to $root.$prefs.$scale.$assign(5000)\nset code to $root.$prefs.$scale\n"
+          "set s to concat($root.$prefs.$scale.$assign(10),'/',$root.$prefs.$scale)");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, 400);
+  EXPECT_EQ(v.s, "1/25");
 }
 
 TEST_F(RootPage, OutputFileIsAssignableOnlyForOutputOtherThanThePrinter) {

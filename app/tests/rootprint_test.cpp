@@ -2,6 +2,7 @@
 // devices of its table, and the open report instances, through notation
 // written in method text over a real library and the application shell.
 
+#include <cstdlib>
 #include <string>
 
 #include "app/tests/rootfixture.h"
@@ -244,6 +245,23 @@ TEST_F(RootPrint, AReportClosedByItsOwnDestructMethodEndsOnce) {
   EXPECT_EQ(v.n, 1);
   EXPECT_EQ(v.code, 0);
   EXPECT_EQ(classvalue(cls, 1).getlong(), 11);
+}
+
+// The root's printer list fills the list variable it is given with the
+// CUPS server's printers, adding a character column to a list without
+// columns; the method itself answers 0. Before, the root left the request
+// to the common handling and the list stayed empty.
+TEST_F(RootPrint, ThePrinterListFillsAListVariable) {
+  const char* printer = std::getenv("ZEMRA_CUPS_PRINTER");
+  if (std::getenv("CUPS_SERVER") == nullptr || printer == nullptr) GTEST_SKIP() << "run under tools/cupsserver";
+  vars v = run("do lst.$define()\nset code to $root.$printers(lst)\nset n to lst.$linecount*10+lst.$colcount\n"
+               "set s to lst.1.1");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.n, 11);
+  EXPECT_EQ(v.s, printer);
+  // A second call adds the printers again, after what the list holds.
+  v = run("do lst.$define()\ndo $root.$printers(lst)\ndo $root.$printers(lst)\nset n to lst.$linecount");
+  EXPECT_EQ(v.n, 2);
 }
 
 }  // namespace

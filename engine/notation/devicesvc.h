@@ -15,6 +15,7 @@
 #include "platform/types.h"
 
 class fldval;
+class lsttype;
 
 // The information record of an output device. Only in memory: a native
 // record, not the stored form of any file.
@@ -81,6 +82,9 @@ class printdeviceservice {
   virtual int16_t flushdevice(int32_t n);
   virtual uint32_t getcustomparm(int32_t n, int32_t parm, fldval& value);
   virtual uint32_t setcustomparm(int32_t n, int32_t parm, fldval& value);
+  // Appends the names of the platform's printers to list, one line each
+  // (a character column added when it has none); built-in: none.
+  virtual void printerlist(lsttype* list);
 };
 
 printdeviceservice* setprintdeviceservice(printdeviceservice* service);

@@ -36,6 +36,7 @@ int16_t printdeviceservice::sendtext(int32_t, const uchar*, int32_t, bool, bool)
 int16_t printdeviceservice::senddata(int32_t, const uchar*, int32_t) { return kErrNoDevice; }
 int16_t printdeviceservice::flushdevice(int32_t) { return kErrNoDevice; }
 uint32_t printdeviceservice::setcustomparm(int32_t, int32_t, fldval&) { return kErrNoDevice; }
+void printdeviceservice::printerlist(lsttype*) {}
 
 namespace {
 serviceslot<printdeviceservice>& slot() {

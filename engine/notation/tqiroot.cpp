@@ -4,6 +4,7 @@
 
 #include "engine/notation/tqiroot.h"
 
+#include "core/data/listlock.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instview.h"
 #include "core/iface/locptype.h"
@@ -311,5 +312,16 @@ sqlrootservice& sqlroot() { return sqlrootslot().get(); }
 // None of these can be done on this platform yet; they do not answer, so
 // the request goes on to the base.
 bool tqiRoot::runAppleScript(short, short, short, valpasstype&, fldval&) { return false; }
-bool tqiRoot::getPrinterList(short, short, short, valpasstype&, fldval&) { return false; }
+
+// The printer names go into the list variable parameter 1 names; a
+// parameter that holds no list is left alone. The answer is always 0.
+bool tqiRoot::getPrinterList(short, short b, short, valpasstype& vp, fldval& result) {
+  if (b != 0) return false;
+  fldfnxn ref;
+  listlock lock;
+  if (getparmfnxn(1, vp, ref) && !ref.isempty1())
+    if (lsttype* list = lock.set(ref)) printdevices().printerlist(list);
+  result.setlong(0);
+  return true;
+}
 bool tqiRoot::bringAppToFront(short, short, short, valpasstype&, fldval&) { return false; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/iface/appsvc.h"
+#include "core/data/crbtype.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/prijob.h"
@@ -111,6 +112,64 @@ TEST(PageSetupPapers, PaperCodesBringTheSizesOfTheirTable) {
     EXPECT_EQ(s.height, r.height);
   }
   EXPECT_EQ(s.paper, 8);
+}
+
+// Each number item of a setup record takes, holds or refuses a value by
+// its own rule; a refused value leaves the item as it was. Both scales
+// move together. Before, scales were refused outside 1 to 1000, copies
+// went to 9999 and an unknown output kind was refused.
+TEST(PageSetupItems, EachItemTakesHoldsOrRefusesItsValue) {
+  const struct {
+    int32_t code, value;
+    bool taken;
+    int32_t after;
+  } rows[] = {
+      {kPageScale, 10, true, 25},      {kPageVScale, 1000, true, 400}, {kPageScale, 5000, true, 400},
+      {kPageVScale, 75, true, 75},     {kPageScale, 25, true, 25},     {kPageCopies, 999, true, 999},
+      {kPageCopies, 1000, false, 1},   {kPageCopies, 0, false, 1},     {kPageOutput, 7, true, 1},
+      {kPageOutput, 0, true, 1},       {kPageOutput, 3, true, 3},      {kPageOrientation, 5, false, 1},
+      {kPageOrientation, 4, true, 4},  {kPageWidth, 39, false, 8500},  {kPageWidth, 40, true, 40},
+      {kPageHeight, -3, false, 11000}, {kPageHeight, 100001, false, 11000},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.code << " = " << r.value);
+    PRIpageSetup s;
+    EXPECT_EQ(PRIsetPageSetupItem(&s, r.code, r.value), r.taken);
+    EXPECT_EQ(PRIgetPageSetupItem(&s, r.code), r.after);
+    if (r.code == kPageScale || r.code == kPageVScale) {
+      EXPECT_EQ(s.scale, r.after);
+      EXPECT_EQ(s.vscale, r.after);
+    }
+  }
+  // A size of its own (more than a millimetre: 40 thousandths of an inch)
+  // names no paper of the table.
+  PRIpageSetup s;
+  ASSERT_TRUE(PRIsetPageSetupItem(&s, kPageWidth, 40));
+  EXPECT_EQ(PRIgetPageSetupItem(&s, kPagePaper), kPaperOther);
+}
+
+// A setup kept in a row follows the same rules: a scale is held to its
+// range and sets both, an output kind outside 1 to 3 is the printer, and
+// copies past 999 clear the item's flag.
+TEST(PageSetupItems, ARowsItemsFollowTheSameRules) {
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  PRIpageSetup setup;
+  ASSERT_EQ(PRIpageSetupToCRB(&row, &setup), 0);
+  EXPECT_TRUE(PRIsetRowPageSetupItem(&row, kPageVScale, 1000));
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageScale), 400);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageVScale), 400);
+  EXPECT_TRUE(PRIsetRowPageSetupItem(&row, kPageOutput, 9));
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageOutput), 1);
+  EXPECT_FALSE(PRIsetRowPageSetupItem(&row, kPageCopies, 1000));
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageCopies), 0);
+  PRIpageSetup* back = nullptr;
+  ASSERT_EQ(PRIpageSetupFromCRB(&row, back), 0);
+  EXPECT_EQ(back->scale, 400);
+  EXPECT_EQ(back->vscale, 400);
+  EXPECT_EQ(back->output, 1);
+  PRIdestroyPageSetup(back);
 }
 
 TEST_F(PageSetupDialog, TheDialogNeedsThePrintInterfaceOpen) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -252,6 +253,31 @@ TEST(PrintErrors, ShowingAnErrorMessagesOrStops) {
   }
   EXPECT_EQ(shell.shown.size(), 1u) << "a fatal error is not also a message";
   setappservice(before);
+}
+
+// The printing layer counts its users: it stays open until the last one
+// closes it, and a close too many leaves it closed.
+TEST(PrintLayer, OpeningsNestAndAnExtraCloseIsHarmless) {
+  ASSERT_FALSE(ixPRIisOpen());
+  PRIopen();
+  EXPECT_EQ(ixPRIopen(), 0);
+  ixPRIclose();
+  EXPECT_TRUE(ixPRIisOpen());
+  PRIclose();
+  EXPECT_FALSE(ixPRIisOpen());
+  ixPRIclose();
+  EXPECT_FALSE(ixPRIisOpen());
+  EXPECT_EQ(ixPRIopen(), 0);
+  EXPECT_TRUE(ixPRIisOpen());
+  PRIclose();
+}
+
+TEST(PrintLayer, ClearingMemoryZeroesJustTheBlock) {
+  unsigned char bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  PRIclearMem(bytes + 2, 4);
+  const unsigned char expect[8] = {1, 2, 0, 0, 0, 0, 7, 8};
+  EXPECT_EQ(std::memcmp(bytes, expect, sizeof bytes), 0);
+  PRIclearMem(nullptr, 0);
 }
 
 TEST_F(PrintJob, BadHandlesAnswerOneAndChangeNothing) {

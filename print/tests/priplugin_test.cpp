@@ -250,7 +250,7 @@ TEST(PrintSlots, PageSetupsKeptInRows) {
   setup.orientation = 2;
   ASSERT_TRUE(PRIsetPageSetupItem(&setup, kPagePaper, 9));
   setup.copies = 3;
-  setup.scale = 80;
+  ASSERT_TRUE(PRIsetPageSetupItem(&setup, kPageScale, 80));
   setup.output = 2;
   setup.outputfile.set("out.pdf", kCsetNative);
   ASSERT_EQ(torow(&row, &setup), 0);

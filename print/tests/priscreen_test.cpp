@@ -878,6 +878,101 @@ TEST_F(Screen, AFieldsJobGoesToTheChosenDestination) {
   std::filesystem::remove_all(dir);
 }
 
+// The pages in memory of a job, and of them those the buffer holds.
+int32_t pagesInMemory(PRIjobStruct* job) {
+  int32_t n = 0;
+  for (int32_t p = 1; p <= iPRIgetPageCount(job); ++p) n += iPRIpage(job, p)->inmemory ? 1 : 0;
+  return n;
+}
+
+// The screen keeps a job's pages: past ten lists in memory the oldest of
+// the pages gone out move to a temporary page buffer file and come back
+// when asked for, pushing the next oldest out; a redirect prints them all;
+// the file goes with the job. Before, every page stayed in memory.
+TEST_F(Screen, AKeptJobBuffersItsOldestPagesAndReadsThemBack) {
+  ASSERT_NE(print(kDevScreen, 10), nullptr);
+  EXPECT_EQ(pagesInMemory(job), 10);
+  EXPECT_EQ(job->buffer, nullptr) << "ten lists of a few bytes stay in memory";
+  closeJob(job);
+
+  ASSERT_NE(print(kDevScreen, 14), nullptr);
+  EXPECT_EQ(pagesInMemory(job), 10);
+  for (int32_t p = 1; p <= 4; ++p) {
+    EXPECT_FALSE(iPRIpage(job, p)->inmemory) << p;
+    EXPECT_GT(iPRIpage(job, p)->buflength, 0) << p;
+  }
+  ASSERT_NE(job->buffer, nullptr);
+  const std::string buffer = job->buffer->ospath();
+  EXPECT_TRUE(std::filesystem::exists(buffer));
+
+  const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(job, 2);
+  ASSERT_NE(objects, nullptr);
+  ASSERT_EQ(objects->size(), 3u);
+  EXPECT_EQ((*objects)[1].rec.kind, kPriText);
+  EXPECT_EQ(pagesInMemory(job), 10);
+  EXPECT_TRUE(iPRIpage(job, 2)->inmemory);
+  EXPECT_FALSE(iPRIpage(job, 5)->inmemory) << "the next oldest went out for it";
+
+  const std::string dir = maketempdir("pribuffer");
+  PRIdestParmStruct text;
+  PRIinitDestinationParms(&text);
+  text.mDevice = kDevTextFile;
+  const std::string file = dir + "/all.txt";
+  text.mTextFile.set(file.c_str(), kCsetNative);
+  EXPECT_EQ(PRIredirectJob(job, &text), 0u);
+  const std::string sent = pdfcheck::slurp(file);
+  for (int p : {1, 3, 5, 14}) EXPECT_NE(sent.find("left " + std::to_string(p) + " "), std::string::npos) << p;
+  closeJob(job);
+  job = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(buffer)) << "the buffer goes with the job";
+  std::filesystem::remove_all(dir);
+}
+
+// A list that cannot be written to the buffer stays in memory and the
+// error stops the job; one that cannot be read back whole is error 24.
+// The buffer file still goes with the job.
+TEST_F(Screen, ABufferThatFailsKeepsThePageAndStopsTheJob) {
+  ASSERT_NE(print(kDevScreen, 12), nullptr);
+  ASSERT_NE(job->buffer, nullptr);
+  const std::string buffer = job->buffer->ospath();
+  qfilefault read;
+  read.readfailat = 1;
+  qfile::setfault(read);
+  EXPECT_EQ(iPRIgetObjectsList(job, 1), nullptr);
+  qfile::clearfault();
+  EXPECT_EQ(PRIgetError(job), kPriErrBufferRead);
+  closeJob(job);
+  job = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(buffer));
+
+  beforeEnd = [] {
+    qfilefault full;
+    full.failat = 1;
+    full.sticky = 1;
+    qfile::setfault(full);
+  };
+  PRIdestParmStruct dest;
+  PRIinitDestinationParms(&dest);
+  dest.mDevice = kDevScreen;
+  PRIparmStruct parms;
+  parms.dest = &dest;
+  parms.owner = &owner;
+  ASSERT_EQ(PRIstartJob(&parms), 0u);
+  job = parms.job;
+  uint32_t err = 0;
+  for (int p = 1; p <= 12 && err == 0; ++p) {
+    err = PRIstartPage(job);
+    if (p == 12) beforeEnd();
+    if (err == 0) text("page " + std::to_string(p), p, 0);
+  }
+  err = PRIendJob(job);
+  qfile::clearfault();
+  EXPECT_EQ(err & 0x40000000u, 0x40000000u) << std::hex << err;
+  ASSERT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
+  EXPECT_TRUE(iPRIpage(job, 1)->inmemory) << "a page that could not be written stays";
+  beforeEnd = nullptr;
+}
+
 }  // namespace
 
 namespace {

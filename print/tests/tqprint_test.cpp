@@ -101,6 +101,8 @@ TEST_F(PrintClient, AClientThatCannotStartEndsByItself) {
 
 TEST_F(PrintClient, ABusyClientIsOnlyMarkedEnded) {
   tqprint* c = client();
+  c->clientFlags |= tqprint::kIsReport;
+  EXPECT_TRUE(gRepOpen());
   ASSERT_EQ(c->start(nullptr, 0), 0);
   line(c, "one");
   EXPECT_FALSE(c->iscancelled());
@@ -109,6 +111,8 @@ TEST_F(PrintClient, ABusyClientIsOnlyMarkedEnded) {
   EXPECT_EQ(c->end(0), 0);
   EXPECT_TRUE(tqprint::isvalid(c));
   EXPECT_TRUE(c->iscancelled());
+  // Ended, though still in the chain: no report is open any more.
+  EXPECT_FALSE(gRepOpen());
   EXPECT_EQ(PRIgetError(c->job()), 0u);
   c->busyCount = 0;
   EXPECT_TRUE(gRepCanclose(nullptr));
@@ -124,6 +128,11 @@ TEST_F(PrintClient, ClosingEndsEveryClient) {
   ASSERT_EQ(report->start(nullptr, 0), 0);
   ASSERT_EQ(list->start(nullptr, 0), 0);
   tqprint* never = client();
+  // Only a report client counts as an open report.
+  report->clientFlags &= static_cast<uchar>(~tqprint::kIsReport);
+  EXPECT_FALSE(gRepOpen());
+  report->clientFlags |= tqprint::kIsReport;
+  EXPECT_TRUE(gRepOpen());
   // The newest first.
   tqprint* c = nullptr;
   ASSERT_TRUE(tqprint::next(c));
