@@ -13,6 +13,7 @@
 #include "print/prijob.h"
 #include "print/prilist.h"
 #include "windows/ownwindow.h"
+#include "windows/tqfwrfmt.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ FLDcreateStruct tqfFieldList::treeRecord() {
 void tqfFieldList::finishConstruct(tqfFlTree* tree, FLDcreateStruct& create, tqwfld* editor) {
   mTree = static_cast<tqfFlTree*>(haswindow() ? idedialog::place(tree, create) : tree);
   if (mTree != nullptr) {
+    mTree->takeDefaults();
     // Missing settings are on.
     int32_t icons = 1, dataview = 1;
     CFGgetConfigLong(mGroup, kSettingIcons, icons, 1);
@@ -103,6 +105,12 @@ void tqfFieldList::setWindowTitle() {
   str255 text;
   title(text);
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::platform(text));
+}
+
+fmtref tqfFieldList::classOf(const tqwfld* editor) {
+  if (const auto* cls = dynamic_cast<const tqfFmtref*>(editor)) return cls->getfref();
+  if (const auto* window = dynamic_cast<const tqfWrfmt*>(editor)) return window->getfref();
+  return fmtref{};
 }
 
 void tqfFieldList::fieldSelected(tqwfld* editor, tqfld* field) {

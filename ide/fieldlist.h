@@ -10,6 +10,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "fields/tqwfld.h"
+#include "library/fmtref.h"
 
 class qmenu;
 class tqfFlTree;
@@ -47,6 +48,10 @@ class tqfFieldList : public tqwfld {
   // The class shown and its name; the class type.
   virtual void className(str255& out) const = 0;
   virtual short classType() const = 0;
+
+  // The class an editor designs (a window editor's or a class editor's);
+  // empty for any other field.
+  static fmtref classOf(const tqwfld* editor);
 
   // A field's design selection changed: the list that shows its editor
   // marks its line.

@@ -12,6 +12,8 @@
 #include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqwfld.h"
 #include "ide/designsel.h"
@@ -21,6 +23,7 @@
 #include "ide/repmod.h"
 #include "ide/tqffmtref.h"
 #include "ide/wfieldlist.h"
+#include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
@@ -33,7 +36,7 @@ namespace {
 
 constexpr uchar kEsc = 27;
 // The escape codes of node texts: a position, the lock icon, an icon.
-constexpr uchar kCodePosition = 3, kCodeLock = 8, kCodeIcon = 9;
+constexpr uchar kEscPosition = 3, kEscLock = 8, kEscIcon = 9;
 constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
 // The icons by field type (0: none).
@@ -108,6 +111,10 @@ tqfFlTree::~tqfFlTree() = default;
 
 void tqfFlTree::setDefaults() {
   tqfTreeList::setDefaults();
+  takeDefaults();
+}
+
+void tqfFlTree::takeDefaults() {
   mDefaultIndent = indent;
   // The icons are drawn from the texts' escapes, not beside them.
   showIcons = 0;
@@ -162,7 +169,11 @@ int32_t tqfFlTree::fieldIcon(tqfld* field) const {
   if (field->kind() == kKindStatusBar) return kIconStatusBar;
   if (field->kind() == kKindSectionMarker) return kIconSection;
   short type = -1;
-  if (!tqfld::convQftToType(field->kind(), type)) return 0;
+  // A background object's field type is its object's kind.
+  if (const auto* wrapper = dynamic_cast<const tqfBobj*>(field); wrapper != nullptr && wrapper->object() != nullptr)
+    type = wrapper->object()->kind;
+  else if (!tqfld::convQftToType(field->kind(), type))
+    return 0;
   return type >= 0 && type <= kMostFieldType ? ICNfieldIconIds[type] : 0;
 }
 
@@ -174,14 +185,14 @@ std::string tqfFlTree::nodeText(tqfld* field) {
   std::string name = fieldName(field);
   std::string text;
   if (options & kOptIcons) {
-    if (const int32_t icon = fieldIcon(field)) escape(text, kCodeIcon, static_cast<uint32_t>(icon));
-    escape(text, kCodePosition, kNamePosition);
+    if (const int32_t icon = fieldIcon(field)) escape(text, kEscIcon, static_cast<uint32_t>(icon));
+    escape(text, kEscPosition, kNamePosition);
   }
   text += name;
   // A field locked in design (and not inherited) shows the lock after it.
   if ((options & kOptIcons) && field->classlevel() == 0 && (field->designlook() & tqfld::kLookLocked)) {
     text += ' ';
-    escape(text, kCodeLock, kLockIcon);
+    escape(text, kEscLock, kLockIcon);
   }
   return text.substr(0, nodeItem::kMostText);
 }
@@ -191,8 +202,8 @@ std::string tqfFlTree::rootText() {
   if (mOwner != nullptr) mOwner->className(name);
   std::string text;
   if (options & kOptIcons) {
-    if (const int32_t icon = rootIcon()) escape(text, kCodeIcon, static_cast<uint32_t>(icon));
-    escape(text, kCodePosition, kNamePosition);
+    if (const int32_t icon = rootIcon()) escape(text, kEscIcon, static_cast<uint32_t>(icon));
+    escape(text, kEscPosition, kNamePosition);
   }
   return text + std::string(name.view());
 }
@@ -225,7 +236,7 @@ void tqfFlTree::clearContents(bool redraw, bool quiet) {
 void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   if (shown == nullptr || mOwner == nullptr) return;
   // The data view is a designer class's only.
-  if (auto* cls = dynamic_cast<tqfFmtref*>(shown); cls == nullptr || !cls->getfref().isQUorvelClass())
+  if (const fmtref cls = tqfFieldList::classOf(shown); cls.app == nullptr || !cls.isQUorvelClass())
     options = static_cast<uchar>(options & ~kOptDataView);
   indent = (options & kOptDataView) ? mDefaultIndent : static_cast<int16_t>(mDefaultIndent + kPlainIndentExtra);
   extraLineSpacing = (options & kOptIcons) ? kSpacingIcons : kSpacingPlain;
@@ -446,9 +457,11 @@ bool tqfWflTree::hasMethods(tqfld* field) const { return tqfFlTree::hasMethods(f
 bool tqfWflTree::deleteSelection() {
   tqwfld* top = editor();
   if (top == nullptr || designsel::countSelected(top) == 0) return false;
-  qkey k = makekey(vkBackspace, 0, 0, 0);
-  top->key(top->hwnd(), kWMkeyDown, &k, 1);
-  return true;
+  // The design's own key: the editor deletes its selection.
+  const qkey k = makekey(vkBackspace, 0, 0, 0);
+  if (auto* wnd = dynamic_cast<tqfWndMod*>(top)) return wnd->designKey(k);
+  qkey sent = k;
+  return top->key(top->hwnd(), kWMkeyDown, &sent, 1);
 }
 
 void tqfWflTree::loadChildFields(tqfld* container, nodeItem* node) {

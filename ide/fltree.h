@@ -34,6 +34,9 @@ class tqfFlTree : public tqfTreeList {
   tqfFlTree(FLDcreateStruct* create, tqfFieldList* owner);
   ~tqfFlTree() override;
   void setDefaults() override;
+  // The tree's own defaults over the tree list's: the indent noted, the
+  // icons drawn from the texts.
+  void takeDefaults();
 
   uchar options = kOptIcons | kOptDataView;
   tqfFieldList* owner() const { return mOwner; }

@@ -69,8 +69,8 @@ bool tqfWindowFieldList::shows(const tqwfld* editor) const {
 
 void tqfWindowFieldList::className(str255& out) const {
   out.clear();
-  const auto* cls = dynamic_cast<const tqfFmtref*>(mEditor);
-  if (cls != nullptr && tqappfile::isvalid(cls->getfref().app)) cls->getfref().app->getname(cls->getfref().cls, out);
+  const fmtref cls = classOf(mEditor);
+  if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, out);
 }
 
 short tqfWindowFieldList::classType() const {
@@ -82,7 +82,7 @@ bool tqfWindowFieldList::openMethods(tqfld* field) {
   auto* wnd = dynamic_cast<tqfWndMod*>(mEditor);
   if (wnd == nullptr) return false;
   wnd->dosave(0);
-  fmtref cls = wnd->getfref();
+  fmtref cls = classOf(wnd);
   if (field != nullptr) return doMenumod(cls, static_cast<short>(field->udnumber()), -1) != nullptr;
   return cls.dofcmd(kClassMethods, nullptr) == 0;
 }
@@ -109,7 +109,7 @@ void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
   if (smWindowFieldList && smWindowFieldList->shows(editor) && smWindowFieldList->mLoaded)
     smWindowFieldList->wtree()->moveUdName(field);
   if (!listed(editor)) return;
-  if (auto* cls = dynamic_cast<tqfFmtref*>(editor)) tqfMmenumod::objectChanged(cls->getfref(), 0, 0);
+  if (const fmtref cls = classOf(editor); cls.app != nullptr) tqfMmenumod::objectChanged(cls, 0, 0);
 }
 
 size_t tqfWindowFieldList::count() const {

@@ -32,8 +32,10 @@ class tqfWindowFieldList : public tqfFieldList, public windowfieldlistview {
   // When the open list shows editor it shows none from now on.
   static void close(tqwfld* editor);
   // Shows editor's fields (null: none): a line for every field of its
-  // design, containers' fields under their containers.
-  void load(tqwfld* editor) { tqfFieldList::load(editor, false); }
+  // design, containers' fields under their containers. The editor shown
+  // already is read again (its design may have been made anew), its open
+  // lines kept open.
+  void load(tqwfld* editor) { tqfFieldList::load(editor, editor != nullptr && editor == mEditor); }
   tqfWflTree* wtree() const;
 
   // The fields' changes, heard only for the editor the list shows: a
