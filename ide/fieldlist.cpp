@@ -4,6 +4,7 @@
 #include "ide/fieldlist.h"
 
 #include "core/util/resources.h"
+#include "platform/hwnd.h"
 #include "ide/fltree.h"
 #include "ide/idedialog.h"
 #include "ide/repfieldlist.h"
@@ -200,4 +201,18 @@ intptr_t tqfFieldList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
   if ((message == kMsgMenuState || message == kMsgMenuCommand) && tqfld::isValid(mEditor))
     return mEditor->WndProc(message, wParam, lParam);
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfFieldList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg == kWMncActivate && wParam != 0) reaim();
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+void tqfFieldList::reaim() {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (w == getwnd() || !editorWindow(w->gnum) || w->wfld == nullptr) continue;
+    load(w->wfld, false);
+    return;
+  }
 }

@@ -58,7 +58,12 @@ class tqfFieldList : public tqwfld {
   static void fieldSelected(tqwfld* editor, tqfld* field);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqwfld::WndProc;
+  // The list's window coming to the front shows the front-most editor of
+  // its kind.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // Shows the front-most editor of the list's kind, if any.
+  void reaim();
 
  protected:
   tqfFieldList(int32_t kind, CFGgroup group, int32_t title, int32_t titleOfClass);
@@ -68,6 +73,8 @@ class tqfFieldList : public tqwfld {
   // The creation record of the tree's field.
   FLDcreateStruct treeRecord();
   virtual bool shows(const tqwfld* editor) const { return editor != nullptr && editor == mEditor; }
+  // Whether a window of that number holds an editor the list shows.
+  virtual bool editorWindow(int32_t gnum) const = 0;
   // The methods of the context menu's field (null: the class's).
   virtual bool openMethods(tqfld* field) = 0;
 

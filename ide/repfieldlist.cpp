@@ -6,6 +6,7 @@
 #include "ide/fltree.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
+#include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "platform/tqwnd.h"
@@ -71,6 +72,16 @@ void tqfReportFieldList::sectionCollapsed(tqfRepMod* editor) {
   if (smReportFieldList != nullptr && editor != nullptr && smReportFieldList->mEditor == editor)
     smReportFieldList->rtree()->sectionCollapsed();
 }
+
+void tqfReportFieldList::classRenamed(const fmtref& cls) {
+  tqfReportFieldList* list = smReportFieldList;
+  const tqfRepDesigner* shown = list != nullptr && list->editor() != nullptr ? list->editor()->designer() : nullptr;
+  if (shown == nullptr || shown->shownclass().app != cls.app || shown->shownclass().cls != cls.cls) return;
+  list->setWindowTitle();
+  list->mTree->classRenamed();
+}
+
+bool tqfReportFieldList::editorWindow(int32_t gnum) const { return gnum == kEditReport; }
 
 void tqfReportFieldList::className(str255& out) const {
   out.clear();

@@ -53,6 +53,7 @@ class tqfReportFieldList : public tqfFieldList {
   // The editor's section selection changed, or a section collapsed.
   static void sectionSelectionChanged(tqfRepMod* editor);
   static void sectionCollapsed(tqfRepMod* editor);
+  static void classRenamed(const fmtref& cls);
 
   tqfRepMod* editor() const;
   tqfRflTree* rtree() const;
@@ -89,6 +90,7 @@ class tqfReportFieldList : public tqfFieldList {
 
  protected:
   bool openMethods(tqfld* field) override;
+  bool editorWindow(int32_t gnum) const override;
 
  private:
   explicit tqfReportFieldList(tqfRepMod* editor);

@@ -283,6 +283,37 @@ TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
 }
 
+// The open list follows the editor opened; coming to the front it shows
+// the front-most window class editor, passing over a report editor in
+// front of it; a renamed class is shown by its new name.
+TEST_F(FieldListWindow, TheListFollowsTheEditorInFront) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  const fmtref other{host.get(), newclass("Other", kFmtWindow)};
+  ASSERT_EQ(tqcFmtref(kEditWindow, other).run(), 0);
+  tqfWndMod* second = tqfWndMod::find(other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list->editor(), second);
+  editor->getwnd()->tofront(1, 1);
+  EXPECT_EQ(list->editor(), second) << "only an editor opened re-aims it";
+  const fmtref report{host.get(), newclass("Invoice", kFmtReport)};
+  ASSERT_EQ(tqcFmtref(kEditReport, report).run(), 0);
+  list->WndProc(list->hwnd(), kWMncActivate, 1, 0, 0);
+  EXPECT_EQ(list->editor(), editor) << "the front-most window class editor";
+  delete tqfRepMod::find(report);
+  // The class command that renames a class.
+  constexpr short kRenameClass = 70;
+  str255 name("Renamed", kCsetNative);
+  fmtref form = ref();
+  ASSERT_EQ(form.dofcmd(kRenameClass, &name), 0);
+  str255 title;
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Window field list: Renamed");
+  EXPECT_EQ(tqfFlTree::plain(list->tree()->root()->text), "Renamed");
+  delete second;
+  EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+}
+
 // The report class editor's list: the sections with their objects, a
 // press on an object's line selects it on the paper, and the list as
 // drawn with every section open.
