@@ -11,6 +11,7 @@
 #include "engine/calc/fnpriv.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
@@ -72,6 +73,8 @@ constexpr int32_t kFieldNamesShown = 0x400;
 constexpr int32_t kFirstBackgroundType = 64;
 // The extra indent per level outside the data view.
 constexpr int16_t kPlainIndentExtra = 4;
+// The drag mode of a drag of data.
+constexpr uchar kDragData = 1;
 // The vertical scroll bar.
 constexpr short kBarVertical = 1;
 
@@ -116,6 +119,8 @@ void tqfFlTree::setDefaults() {
 
 void tqfFlTree::takeDefaults() {
   mDefaultIndent = indent;
+  // Lines are dragged out as data: their fields' notation items.
+  setdragmode(kDragData);
   // The icons are drawn from the texts' escapes, not beside them.
   showIcons = 0;
   styledText = 1;
@@ -404,6 +409,24 @@ int32_t tqfFlTree::contextMenuRequest(FLDcontextMenuRequest& request) {
   fillContextMenu(node, menu);
   if (const int32_t picked = menu.popup(hwnd(), at); picked != 0 && mOwner != nullptr) mOwner->doLocMenu(picked);
   return kCtxFilled;
+}
+
+bool tqfFlTree::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                         uchar mayRunMethods) {
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  if (msg != kMsgDragDrop || wParam != kDragSetType || !FLDdragDrop::isValid(drag) || editor() == nullptr)
+    return tqfTreeList::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  nodeItem* node = getCurrentNode();
+  tqfld* field = fieldof(node);
+  if (node == nullptr || (node != mRoot && field == nullptr)) return false;
+  tqwfld* top = editor();
+  locptype loc;
+  top->getLocp(loc, 0);
+  tqitemref* item = top->makeNotation(loc, field != nullptr ? field : top);
+  if (item == nullptr) return false;
+  drag->setDragType(kDragData);
+  drag->getDragValue(1).setitemref(item, 1);
+  return true;
 }
 
 void tqfFlTree::forget(nodeItem* node) {

@@ -81,6 +81,11 @@ class tqfFlTree : public tqfTreeList {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // A drag from a field's line carries the field's notation item (to the
+  // method editor and the notation tools); from the class's line, the
+  // editor's.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   using tqfTreeList::WndProc;
 
   virtual void addMenubars(nodeItem*) {}

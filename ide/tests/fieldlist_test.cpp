@@ -15,6 +15,8 @@
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "ide/designsel.h"
 #include "ide/fltree.h"
@@ -281,6 +283,25 @@ TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
   OSwindow* os = list->getwnd()->window();
   ASSERT_NE(os, nullptr);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
+}
+
+// A line dragged out carries its field's notation item.
+TEST_F(FieldListWindow, ALineDraggedOutCarriesItsFieldsItem) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  tree->setcline(3, 0, 0, 0);
+  FLDdragDrop drag;
+  ASSERT_TRUE(tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  tqitemref* item = drag.getDragValue(0).getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  locptype loc;
+  loc.set(ref());
+  fldval text;
+  item->fullname(loc, text, 0, 0, 1);
+  str255 name;
+  text.getchar(name, 0);
+  EXPECT_NE(std::string(name.view()).find("form_kpushbutton_1002"), std::string::npos) << name.view();
 }
 
 // The open list follows the editor opened; coming to the front it shows
