@@ -4,6 +4,7 @@
 #include "ide/fieldlist.h"
 
 #include "core/util/resources.h"
+#include "fields/editcmds.h"
 #include "platform/hwnd.h"
 #include "ide/fltree.h"
 #include "ide/idedialog.h"
@@ -198,7 +199,7 @@ uint32_t tqfFieldList::print() const {
 
 intptr_t tqfFieldList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   // The File and Edit menus act on the editor while the list is in front.
-  if ((message == kMsgMenuState || message == kMsgMenuCommand) && tqfld::isValid(mEditor))
+  if ((message == kMsgEditState || message == tqfld::kMsgEditCommand) && tqfld::isValid(mEditor))
     return mEditor->WndProc(message, wParam, lParam);
   return tqwfld::WndProc(message, wParam, lParam);
 }

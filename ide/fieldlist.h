@@ -27,7 +27,6 @@ class tqfFieldList : public tqwfld {
   // view.
   static constexpr int32_t kSettingIcons = 1000, kSettingWidths = 1001, kSettingDataView = 1002;
   static constexpr int32_t kTreeField = 1;
-  static constexpr int32_t kMsgLocalCommand = 1031, kMsgMenuState = 1038, kMsgMenuCommand = 1039;
 
   ~tqfFieldList() override;
   void windowDeleted() override;

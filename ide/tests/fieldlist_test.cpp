@@ -203,9 +203,17 @@ TEST_F(FieldListWindow, ClicksAndKeysInTheListWorkOnTheDesign) {
     EXPECT_EQ(selected, s.selected) << "line " << s.line;
     EXPECT_EQ(marked(tree->root()), selected.empty()) << "line " << s.line;
   }
+  // The Edit menu's clear, chosen while the list is in front, acts on
+  // the design.
+  constexpr intptr_t kEditMenu = 2, kClear = 5;
+  click(tree, 4);
+  ASSERT_EQ(editor->selection().size(), 1u);
+  list->WndProc(tqfld::kMsgEditCommand, kEditMenu, kClear);
+  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:form_kpushbutton_1002 2:1004");
+  click(tree, 3);
   qkey back = makekey(vkBackspace, 0, 0, 0);
   ASSERT_TRUE(tree->key(tree->hwnd(), kWMkeyDown, &back, 1));
-  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:form_kgroupbox_1003 2:1004");
+  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:1004");
   EXPECT_TRUE(marked(tree->root()));
 }
 
