@@ -18,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
+#include "fields/tqftabpane.h"
 #include "ide/designsel.h"
 #include "ide/fltree.h"
 #include "ide/repdesign.h"
@@ -291,6 +292,37 @@ TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
   OSwindow* os = list->getwnd()->window();
   ASSERT_NE(os, nullptr);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
+}
+
+// A press on the line of a field on a tab pane's hidden pane shows that
+// pane first, then selects the field.
+TEST_F(FieldListWindow, APressOnAFieldOfAHiddenPaneShowsThePane) {
+  run("Do $clib.$classes.Form.$objs.$add(kTabPane,10,300,120,160)");
+  run("Do $clib.$classes.Form.$objs.$add(kPushButton,40,320,20,80)");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    wrrec::recordof(*c.get(), 5, 1)->setlong(convrec::kObjLink, 4);
+  }
+  editor->rebuild();
+  auto* tabs = dynamic_cast<tqfTabPane*>(field(4));
+  ASSERT_NE(tabs, nullptr);
+  tqfld* button = field(5);
+  ASSERT_NE(button, nullptr);
+  // Two panes at least: the button on the last, the first shown.
+  int16_t pane = tabs->insertTabPane(0);
+  if (pane <= 1) pane = tabs->insertTabPane(0);
+  tabs->movetopane(button, pane);
+  tabs->setTabPane(1, false);
+  ASSERT_NE(tabs->currentPane(), pane);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  nodeItem* node = list->tree()->nodeof(button);
+  ASSERT_NE(node, nullptr) << "listed under the tab pane";
+  EXPECT_EQ(node->parentNode, list->tree()->nodeof(tabs));
+  list->tree()->clickNode(node, false, false);
+  EXPECT_EQ(tabs->currentPane(), pane);
+  EXPECT_TRUE(button->isdesignselected());
 }
 
 // A line dragged out carries its field's notation item.
