@@ -71,6 +71,7 @@ void setselected(tqfld* f, bool on) {
   // A field a superclass defines is locked here, selected or not.
   if (f->classlevel() != 0) setlook(f, tqfld::kLookLocked, true);
   if (!on) setlook(f, tqfld::kLookOwnKnobs, false);
+  tqfFieldList::fieldSelected(f->getWrfmtField(), f);
 }
 
 }  // namespace

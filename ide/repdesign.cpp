@@ -1525,6 +1525,8 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (classholder c(mClass); c.get() != nullptr) mDragGrid = wrprops::getgrid(*c.get());
     WNDsetCapture(hwnd, kCaptureMouse);
   }
+  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    tqfReportFieldList::sectionSelectionChanged(editor);
   inval(nullptr);
   return true;
 }

@@ -17,6 +17,8 @@
 #include "ide/menuedit.h"
 #include "ide/methedit.h"
 #include "ide/methmanager.h"
+#include "ide/repfieldlist.h"
+#include "ide/wfieldlist.h"
 #include "ide/querymod.h"
 #include "ide/repmod.h"
 #include "ide/schemamod.h"
@@ -204,6 +206,8 @@ class classeditoranswers : public classeditorservice {
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
     if (tqfWndMod* design = tqfWndMod::find(cls)) design->settitle();
+    tqfWindowFieldList::classRenamed(cls);
+    tqfReportFieldList::classRenamed(cls);
     tqfFindAndReplace::informClassChanged(cls, false);
   }
   void sharepictures(const fmtref& cls) override { wrfmt::sharepictures(cls); }

@@ -1,68 +1,28 @@
-// The window field list of a class editor's design: its lines, one a
-// field, and the changes of the editor's fields it hears of.
+// The window field list: the one list of the window and remote form
+// class editors, the changes of the editors' fields it hears of, and its
+// lines as the tree holds them.
 #include "ide/wfieldlist.h"
 
-#include <algorithm>
 #include <string>
 
-#include "fields/tqfbobj.h"
+#include "core/util/resources.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfbobj.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
-#include "ide/designsel.h"
+#include "ide/fltree.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
-
-tqfWindowFieldList* tqfWindowFieldList::smWindowFieldList = nullptr;
-
-tqfWindowFieldList::tqfWindowFieldList(tqwfld* editor) {
-  // One list is open at a time: a second one replaces the first.
-  smWindowFieldList = this;
-  setwindowfieldlistview(this);
-  load(editor);
-}
-
-tqfWindowFieldList::~tqfWindowFieldList() {
-  if (smWindowFieldList == this) smWindowFieldList = nullptr;
-  if (&windowfieldlist() == this) setwindowfieldlistview(nullptr);
-}
-
-void tqfWindowFieldList::close(tqwfld* editor) {
-  if (smWindowFieldList && smWindowFieldList->mEditor == editor) smWindowFieldList->load(nullptr);
-}
-
-void tqfWindowFieldList::load(tqwfld* editor) {
-  mLines.clear();
-  mEditor = editor;
-  if (!shows(editor)) return;
-  for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
-    if (at->state(3) & tqfld::kState3UserDefined) mLines.push_back(line{at, at->uniqueid()});
-}
-
-void tqfWindowFieldList::clickline(size_t n, bool shift) {
-  if (mEditor == nullptr) return;
-  tqfld* field = n < mLines.size() && live(mLines[n]) ? mLines[n].field : nullptr;
-  if (!shift || field == nullptr)
-    for (const line& l : mLines)
-      if (live(l) && l.field != field) designsel::selectField(mEditor, l.field, false);
-  if (field != nullptr) designsel::selectField(mEditor, field, shift ? !field->isdesignselected() : true);
-}
-
-bool tqfWindowFieldList::marked(size_t n) const {
-  return n < mLines.size() && live(mLines[n]) && mLines[n].field->isdesignselected();
-}
-
-bool tqfWindowFieldList::rootmarked() const {
-  for (size_t n = 0; n < mLines.size(); ++n)
-    if (marked(n)) return false;
-  return true;
-}
-
-void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld*) {
-  if (shows(editor)) load(editor);
-}
+#include "ide/wndmod.h"
+#include "library/appfile.h"
+#include "platform/tqwnd.h"
 
 namespace {
+
+// The titles without and with a class.
+constexpr int32_t kTitle = 14750, kTitleOfClass = 14751;
+// The class command that opens the class's methods.
+constexpr int16_t kClassMethods = 62;
 
 // Whether editor is a window's or a remote form's: the editors whose
 // fields the list shows.
@@ -72,83 +32,157 @@ bool listed(const tqwfld* editor) {
 
 }  // namespace
 
+tqfWindowFieldList* tqfWindowFieldList::smWindowFieldList = nullptr;
+
+tqfWindowFieldList::tqfWindowFieldList(tqwfld* editor) : tqfFieldList(kKind, kGroup, kTitle, kTitleOfClass) {
+  // One list is open at a time: a second one replaces the first.
+  smWindowFieldList = this;
+  setwindowfieldlistview(this);
+  FLDcreateStruct t = treeRecord();
+  finishConstruct(new tqfWflTree(&t, this), t, editor);
+}
+
+tqfWindowFieldList::~tqfWindowFieldList() {
+  if (smWindowFieldList == this) smWindowFieldList = nullptr;
+  if (&windowfieldlist() == this) setwindowfieldlistview(nullptr);
+}
+
+tqfWflTree* tqfWindowFieldList::wtree() const { return static_cast<tqfWflTree*>(mTree); }
+
+tqfWindowFieldList* tqfWindowFieldList::open(tqwfld* editor, bool bringToFront) {
+  if (smWindowFieldList != nullptr) {
+    smWindowFieldList->load(editor);
+    if (bringToFront && smWindowFieldList->getwnd() != nullptr) smWindowFieldList->getwnd()->tofront(1, 1);
+  } else if (bringToFront) {
+    new tqfWindowFieldList(editor);
+  }
+  return smWindowFieldList;
+}
+
+void tqfWindowFieldList::close(tqwfld* editor) {
+  if (smWindowFieldList && smWindowFieldList->mEditor == editor) smWindowFieldList->load(nullptr);
+}
+
 bool tqfWindowFieldList::shows(const tqwfld* editor) const {
   return editor != nullptr && editor == mEditor && listed(editor);
 }
 
-bool tqfWindowFieldList::live(const line& l) const {
-  return tqfld::isValid(l.field, l.unique);
+void tqfWindowFieldList::className(str255& out) const {
+  out.clear();
+  const fmtref cls = classOf(mEditor);
+  if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, out);
 }
 
-std::vector<tqfWindowFieldList::line>::iterator tqfWindowFieldList::lineof(const tqfld* field) {
-  for (auto it = mLines.begin(); it != mLines.end(); ++it)
-    if (it->field == field) return it;
-  return mLines.end();
+short tqfWindowFieldList::classType() const {
+  constexpr short kWindowClass = 2, kRemoteFormClass = 33;
+  return mEditor != nullptr && mEditor->kind() == tqfld::kRemoteFormEditorKind ? kRemoteFormClass : kWindowClass;
+}
+
+bool tqfWindowFieldList::openMethods(tqfld* field) {
+  auto* wnd = dynamic_cast<tqfWndMod*>(mEditor);
+  if (wnd == nullptr) return false;
+  wnd->dosave(0);
+  fmtref cls = classOf(wnd);
+  if (field != nullptr) return doMenumod(cls, static_cast<short>(field->udnumber()), -1) != nullptr;
+  return cls.dofcmd(kClassMethods, nullptr) == 0;
 }
 
 void tqfWindowFieldList::setUdName(tqwfld* editor, tqfld* field) {
-  if (!shows(editor) || !tqfld::isValid(field)) return;
-  // The line's text is worked out when it is read; a field without a line
-  // gets one.
-  if (lineof(field) == mLines.end()) mLines.push_back(line{field, field->uniqueid()});
+  if (shows(editor) && mLoaded) wtree()->setUdName(field);
 }
 
-void tqfWindowFieldList::insUdName(tqwfld* editor, tqfld* field) { setUdName(editor, field); }
+void tqfWindowFieldList::insUdName(tqwfld* editor, tqfld* field) {
+  if (shows(editor) && mLoaded) wtree()->insUdName(field);
+}
 
 void tqfWindowFieldList::delUdName(tqwfld* editor, tqfld* field) {
-  if (!shows(editor)) return;
-  if (auto it = lineof(field); it != mLines.end()) mLines.erase(it);
+  if (shows(editor) && mLoaded) wtree()->delUdName(field);
 }
 
-namespace {
-
-// Whether field is inside, or is, holder.
-bool within(const tqfld* field, const tqfld* holder) {
-  for (; field; field = field->parent())
-    if (field == holder) return true;
-  return false;
+void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld* field) {
+  // What the class as a whole shows changed: the tree is read again.
+  if (shows(editor) && field == nullptr) tqfFieldList::load(editor, true);
 }
-
-}  // namespace
 
 void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
   if (editor == nullptr || !tqfld::isValid(field)) return;
-  if (smWindowFieldList && smWindowFieldList->shows(editor)) smWindowFieldList->moved(field);
+  if (smWindowFieldList && smWindowFieldList->shows(editor) && smWindowFieldList->mLoaded)
+    smWindowFieldList->wtree()->moveUdName(field);
   if (!listed(editor)) return;
-  if (auto* cls = dynamic_cast<tqfFmtref*>(editor)) tqfMmenumod::objectChanged(cls->getfref(), 0, 0);
+  if (const fmtref cls = classOf(editor); cls.app != nullptr) tqfMmenumod::objectChanged(cls, 0, 0);
 }
 
-void tqfWindowFieldList::moved(tqfld* field) {
-  // The lines of fields gone (a field deleted with its holder is never
-  // taken off the list) go first: nothing of theirs can be read...
-  std::erase_if(mLines, [&](const line& l) { return !live(l); });
-  // ...and the lines of the field and the fields it holds leave their
-  // places...
-  std::vector<line> moving;
-  if (auto it = lineof(field); it != mLines.end()) moving.push_back(*it);
-  for (tqfld* at = nullptr; field->belowChild(at, 1, 0);)
-    if (auto it = lineof(at); it != mLines.end()) moving.push_back(*it);
-  std::erase_if(mLines, [&](const line& l) { return within(l.field, field); });
-  // ...and go in before the line of the first field that follows them in
-  // the design.
-  auto place = mLines.end();
-  bool passed = false;
-  for (tqfld* at = nullptr; place == mLines.end() && mEditor->belowChild(at, 1, 0);) {
-    if (within(at, field)) {
-      passed = true;
-      continue;
-    }
-    if (passed) place = lineof(at);
+bool tqfWindowFieldList::editorWindow(int32_t gnum) const {
+  return gnum == tqfld::kWindowEditorKind || gnum == tqfld::kRemoteFormEditorKind;
+}
+
+void tqfWindowFieldList::statusBarChange(tqwfld* editor, bool on, tqfld* statusBar) {
+  tqfWindowFieldList* list = smWindowFieldList;
+  if (list == nullptr || !list->shows(editor) || !list->mLoaded || !tqfld::isValid(statusBar)) return;
+  if (on) list->wtree()->insUdName(statusBar);
+  else if (nodeItem* node = list->wtree()->nodeof(statusBar)) list->wtree()->deleteNode(node, false, true, false);
+}
+
+void tqfWindowFieldList::disableScrolling(tqwfld* editor, bool off) {
+  tqfWindowFieldList* list = smWindowFieldList;
+  if (list == nullptr || !list->shows(editor) || list->mTree == nullptr) return;
+  if (off) {
+    list->mTree->options |= tqfFlTree::kOptNoScrolling;
+  } else {
+    list->mTree->options = static_cast<uchar>(list->mTree->options & ~tqfFlTree::kOptNoScrolling);
+    list->mTree->doSetScrollRangeAndAmount(0);
   }
-  mLines.insert(place, moving.begin(), moving.end());
+}
+
+void tqfWindowFieldList::classRenamed(const fmtref& cls) {
+  tqfWindowFieldList* list = smWindowFieldList;
+  if (list == nullptr || list->mEditor == nullptr || list->mTree == nullptr) return;
+  const fmtref shown = classOf(list->mEditor);
+  if (shown.app != cls.app || shown.cls != cls.cls) return;
+  list->setWindowTitle();
+  list->mTree->classRenamed();
+}
+
+size_t tqfWindowFieldList::count() const {
+  size_t n = 0;
+  if (mTree != nullptr)
+    for (nodeItem* node : mTree->allNodes())
+      if (mTree->fieldof(node) != nullptr) ++n;
+  return n;
+}
+
+tqfld* tqfWindowFieldList::fieldof(size_t n) const {
+  if (mTree == nullptr) return nullptr;
+  for (nodeItem* node : mTree->allNodes())
+    if (tqfld* field = mTree->fieldof(node); field != nullptr && n-- == 0) return field;
+  return nullptr;
+}
+
+void tqfWindowFieldList::clickline(size_t n, bool shift) {
+  if (mTree == nullptr || mEditor == nullptr) return;
+  tqfld* field = fieldof(n);
+  mTree->clickNode(field != nullptr ? mTree->nodeof(field) : mTree->root(), shift, false);
+}
+
+bool tqfWindowFieldList::marked(size_t n) const {
+  tqfld* field = fieldof(n);
+  nodeItem* node = field != nullptr ? mTree->nodeof(field) : nullptr;
+  return node != nullptr && (node->nodeFlags & tqfFlTree::kMarked) != 0;
+}
+
+bool tqfWindowFieldList::rootmarked() const {
+  nodeItem* root = mTree != nullptr ? mTree->root() : nullptr;
+  return root == nullptr || (root->nodeFlags & tqfFlTree::kMarked) != 0;
 }
 
 tqfld* tqfWindowFieldList::find(const strxxx& name) const {
-  for (const line& l : mLines) {
-    if (!live(l)) continue;
+  if (mTree == nullptr) return nullptr;
+  for (nodeItem* node : mTree->allNodes()) {
+    tqfld* field = mTree->fieldof(node);
+    if (field == nullptr) continue;
     str255 text;
-    getNodeText(mEditor, l.field, text);
-    if (text.compare(name, 1) == 0) return l.field;
+    getNodeText(mEditor, field, text);
+    if (text.compare(name, 1) == 0) return field;
   }
   return nullptr;
 }

@@ -6,17 +6,19 @@
 // shows one editor or none.
 
 #include <cstdint>
-#include <vector>
 
 #include "core/text/strxxx.h"
 #include "fields/wfldlistview.h"
+#include "ide/fieldlist.h"
 
 class tqfld;
+class tqfWflTree;
 class tqwfld;
 
-class tqfWindowFieldList : public windowfieldlistview {
+class tqfWindowFieldList : public tqfFieldList, public windowfieldlistview {
  public:
   static constexpr int32_t kKind = 402;
+  static constexpr CFGgroup kGroup = static_cast<CFGgroup>(21);
 
   // Opens the list on editor (null: showing none); it is the open list
   // until it is deleted.
@@ -24,12 +26,17 @@ class tqfWindowFieldList : public windowfieldlistview {
   ~tqfWindowFieldList() override;
   static tqfWindowFieldList* smWindowFieldList;
 
+  // Shows editor in the open list; a list that does not exist is made
+  // only when asked to come forward. The list, null when there is none.
+  static tqfWindowFieldList* open(tqwfld* editor, bool bringToFront);
   // When the open list shows editor it shows none from now on.
   static void close(tqwfld* editor);
   // Shows editor's fields (null: none): a line for every field of its
-  // design, containers' fields included.
-  void load(tqwfld* editor);
-  tqwfld* editor() const { return mEditor; }
+  // design, containers' fields under their containers. The editor shown
+  // already is read again (its design may have been made anew), its open
+  // lines kept open.
+  void load(tqwfld* editor) { tqfFieldList::load(editor, editor != nullptr && editor == mEditor); }
+  tqfWflTree* wtree() const;
 
   // The fields' changes, heard only for the editor the list shows: a
   // field named gets its line (a line of its own when it had none); a
@@ -47,36 +54,37 @@ class tqfWindowFieldList : public windowfieldlistview {
   // method editors of a window class (editors 400 and 401) hear that the
   // class's objects changed, whether a list is open or not.
   static void moveUdName(tqwfld* editor, tqfld* field);
+  // A status bar of editor's window went on (its line comes) or off.
+  static void statusBarChange(tqwfld* editor, bool on, tqfld* statusBar);
+  // The editor rebuilds: the tree does not scroll until it is done.
+  static void disableScrolling(tqwfld* editor, bool off);
+  // A class was renamed: the list that shows it takes the new name.
+  static void classRenamed(const fmtref& cls);
 
-  // A click on line n (from 0): its field is selected alone in the
+  // A click on field line n (from 0): its field is selected alone in the
   // editor's design (with shift, added to or taken from the selection);
-  // a click past the lines selects none. The root line is marked exactly
-  // when nothing is selected.
+  // a click past the lines is a click on the class's line and selects
+  // none. The root line is marked exactly when nothing is selected.
   void clickline(size_t n, bool shift);
   bool rootmarked() const;
-  // Whether line n's field is selected in the design.
+  // Whether field line n is marked selected.
   bool marked(size_t n) const;
 
   // The field whose line shows name (case ignored); null when none.
   tqfld* find(const strxxx& name) const;
   // How many fields have lines.
-  size_t count() const { return mLines.size(); }
-  // The field of line n (from 0); null past the last.
-  tqfld* fieldof(size_t n) const { return n < mLines.size() ? mLines[n].field : nullptr; }
+  size_t count() const;
+  // The field of field line n (from 0, in tree order); null past the last.
+  tqfld* fieldof(size_t n) const;
   // The text of a field's line: its name in the window class, else its
   // ident in the class in decimal.
   static void getNodeText(tqwfld* editor, tqfld* field, str255& text);
 
- private:
-  struct line {
-    tqfld* field;
-    int32_t unique;
-  };
-  bool shows(const tqwfld* editor) const;
-  bool live(const line& l) const;
-  std::vector<line>::iterator lineof(const tqfld* field);
-  void moved(tqfld* field);
+  void className(str255& out) const override;
+  short classType() const override;
 
-  tqwfld* mEditor = nullptr;
-  std::vector<line> mLines;
+ protected:
+  bool shows(const tqwfld* editor) const override;
+  bool editorWindow(int32_t gnum) const override;
+  bool openMethods(tqfld* field) override;
 };

@@ -1202,11 +1202,7 @@ bool tqfWndMod::localCommand(int32_t command) {
     case kCmdDelete: return deleteSelected();
     case kCmdRulers: showRulers(!rulersShown()); return true;
     case kCmdNumbers: showNumbers(!numbersShown()); return true;
-    case kCmdFieldList: {
-      if (tqfWindowFieldList::smWindowFieldList == nullptr) new tqfWindowFieldList(this);
-      showInFieldList();
-      return true;
-    }
+    case kCmdFieldList: return tqfWindowFieldList::open(this, true) != nullptr;
     case kCmdClassMethods: dosave(0); return mCls.dofcmd(kClassMethods, nullptr) == 0;
     case kCmdRun:
       // The class as it is designed now opens as a running window; a

@@ -1,0 +1,442 @@
+// The field list windows: the window class editor's tree of fields nested
+// in their containers with their icons, its marks following the design's
+// selection and its clicks, keys and context menu working on the design,
+// its settings kept for the next list; the report class editor's tree of
+// sections and objects; both windows as drawn.
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "core/util/keys.h"
+#include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
+#include "fields/tqfld.h"
+#include "fields/tqftabpane.h"
+#include "ide/designsel.h"
+#include "ide/fltree.h"
+#include "ide/repdesign.h"
+#include "ide/repfieldlist.h"
+#include "ide/repmod.h"
+#include "ide/tqcfmtref.h"
+#include "ide/tqffmtref.h"
+#include "ide/tests/editorfx.h"
+#include "ide/wfieldlist.h"
+#include "ide/wndmod.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "menus/qmenu.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "windows/wrrecords.h"
+
+namespace {
+
+constexpr int32_t kCmdFieldList = 23;
+// The design's field type of a push button.
+constexpr int32_t kPushButton = 3;
+
+class FieldListWindow : public roottest::rootfx {
+ public:
+  void SetUp() override {
+    rootfx::SetUp();
+    before = setappservice(&svc);
+    host->setcuruser(0);
+    WND_init();
+    cls = newclass("Form", kFmtWindow);
+    {
+      classholder c(ref());
+      ASSERT_NE(c.get(), nullptr);
+      gInitialNewForm(*c.get());
+    }
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+    run("Do $clib.$classes.Form.$objs.$add(kPushButton,50,40,20,100)");
+    run("Do $clib.$classes.Form.$objs.$add(kGroupBox,80,20,100,200)");
+    run("Do $clib.$classes.Form.$bobjs.$add(kBackRect,10,250,30,30)");
+    ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+    editor = tqfWndMod::find(ref());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    delete tqfWindowFieldList::smWindowFieldList;
+    if (tqfWndMod* open = tqfWndMod::find(ref())) delete open;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    setappservice(before);
+    rootfx::TearDown();
+  }
+  fmtref ref() const { return fmtref{host.get(), cls}; }
+  tqfWindowFieldList* openlist() {
+    if (!editor->localCommand(kCmdFieldList)) return nullptr;
+    return tqfWindowFieldList::smWindowFieldList;
+  }
+  // The tree's lines: each node's level and text without icons, the
+  // shown ones only with shown.
+  static std::string lines(tqfFlTree* tree) {
+    std::string out = tqfFlTree::plain(tree->root()->text);
+    for (nodeItem* node : tree->allNodes()) out += " " + std::to_string(node->level) + ":" + tqfFlTree::plain(node->text);
+    return out;
+  }
+  // A press on the tree's shown line (from 1), with shift.
+  static void click(tqfFlTree* tree, int32_t line, bool shift = false) {
+    const qrect r = tree->getLineRect(line);
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left + 90)};
+    qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
+    tree->mouse(tree->hwnd(), kWMlButtonDown, &k, &at, 1);
+    tree->mouse(tree->hwnd(), kWMlButtonUp, &k, &at, 1);
+  }
+  static bool marked(const nodeItem* node) { return (node->nodeFlags & tqfFlTree::kMarked) != 0; }
+  // The field numbered n in the design.
+  tqfld* field(int16_t n) { return editor->fieldof(n); }
+  editortest::designsvc svc;
+  appservice* before = nullptr;
+  int32_t cls = 0;
+  tqfWndMod* editor = nullptr;
+};
+
+// The tree shows the class, then its fields by number, the button made in
+// the group box under the box's line, the background object last; each
+// line begins with its icon (and the root with the class's) while icons
+// show, and without them the texts lose their escapes and the lines their
+// spacing. A field made in the design gets its line at its number's place.
+TEST_F(FieldListWindow, TheTreeNestsTheFieldsInTheirContainers) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  ASSERT_NE(tree, nullptr);
+  // A button in the group box: its record links it to the box.
+  run("Do $clib.$classes.Form.$objs.$add(kPushButton,120,40,20,100)");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    wrrec::recordof(*c.get(), 4, 1)->setlong(convrec::kObjLink, 3);
+  }
+  editor->rebuild();
+  ASSERT_EQ(field(4)->parent(), field(3)) << "in the box";
+  const std::string names = "Form 2:form_kentry_1001 2:form_kpushbutton_1002 2:form_kgroupbox_1003 "
+                            "3:form_kpushbutton_1005 2:1004";
+  EXPECT_EQ(lines(tree), names);
+  EXPECT_EQ(list->count(), 5u);
+  EXPECT_EQ(list->fieldof(3), field(4));
+  str255 title;
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Window field list: Form");
+  // Icons: the root's class icon, an entry's and a button's field icons.
+  EXPECT_EQ(tree->root()->text.substr(0, 11), std::string("\x1b\x09") + "000006A8#");
+  nodeItem* entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text.substr(0, 11), std::string("\x1b\x09") + "0000070B#");
+  EXPECT_EQ(entry->text.substr(11, 11), std::string("\x1b\x03") + "00000020#");
+  EXPECT_EQ(tree->extraLineSpacing, tqfFlTree::kSpacingIcons);
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdIcons));
+  EXPECT_EQ(entry->text, "form_kentry_1001");
+  EXPECT_EQ(tree->extraLineSpacing, tqfFlTree::kSpacingPlain);
+  EXPECT_EQ(lines(tree), names);
+  // The box's line opens to the button inside it.
+  nodeItem* box = tree->nodeof(field(3));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->expanded());
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdExpandAll));
+  EXPECT_TRUE(box->expanded());
+  // Deleted in the design, the box takes the button's line with its own.
+  editor->selectAll(false);
+  designsel::selectField(editor, field(3), true);
+  ASSERT_TRUE(editor->deleteSelected());
+  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:form_kpushbutton_1002 2:1004");
+  // The editor closing empties the list; the window stays.
+  delete editor;
+  editor = nullptr;
+  EXPECT_EQ(list->editor(), nullptr);
+  EXPECT_EQ(tree->root(), nullptr);
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Window field list");
+}
+
+// The marks of the lines follow the design's selection, the class's line
+// marked exactly when nothing is selected.
+TEST_F(FieldListWindow, TheMarksFollowTheDesignsSelection) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  nodeItem* first = tree->nodeof(field(1));
+  nodeItem* second = tree->nodeof(field(2));
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(marked(tree->root()));
+  designsel::selectField(editor, field(2), true);
+  EXPECT_TRUE(marked(second));
+  EXPECT_FALSE(marked(first));
+  EXPECT_FALSE(marked(tree->root()));
+  designsel::selectField(editor, field(1), true);
+  designsel::selectField(editor, field(2), false);
+  EXPECT_TRUE(marked(first));
+  EXPECT_FALSE(marked(second));
+  EXPECT_FALSE(marked(tree->root()));
+  editor->selectAll(false);
+  EXPECT_FALSE(marked(first));
+  EXPECT_TRUE(marked(tree->root()));
+}
+
+// A press on a line selects its field alone; with shift it is added, and
+// taken away again; a press on the class's line selects none; backspace
+// in the list deletes what is selected in the design.
+TEST_F(FieldListWindow, ClicksAndKeysInTheListWorkOnTheDesign) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  const struct {
+    int32_t line;
+    bool shift;
+    const char* selected;  // the numbers of the fields selected after it
+  } steps[] = {{2, false, "1"}, {3, true, "12"}, {2, true, "2"}, {4, false, "3"}, {1, false, ""}, {3, false, "2"}};
+  for (const auto& s : steps) {
+    click(tree, s.line, s.shift);
+    std::string selected;
+    for (tqfld* f : editor->selection()) selected += std::to_string(f->udnumber());
+    EXPECT_EQ(selected, s.selected) << "line " << s.line;
+    EXPECT_EQ(marked(tree->root()), selected.empty()) << "line " << s.line;
+  }
+  // The Edit menu's clear, chosen while the list is in front, acts on
+  // the design.
+  constexpr intptr_t kEditMenu = 2, kClear = 5;
+  click(tree, 4);
+  ASSERT_EQ(editor->selection().size(), 1u);
+  list->WndProc(tqfld::kMsgEditCommand, kEditMenu, kClear);
+  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:form_kpushbutton_1002 2:1004");
+  click(tree, 3);
+  qkey back = makekey(vkBackspace, 0, 0, 0);
+  ASSERT_TRUE(tree->key(tree->hwnd(), kWMkeyDown, &back, 1));
+  EXPECT_EQ(lines(tree), "Form 2:form_kentry_1001 2:1004");
+  EXPECT_TRUE(marked(tree->root()));
+}
+
+// The context menu: methods for the class's line and for fields, not for
+// a background object; the icons line checked while icons show; no modify
+// line outside the data view. Its methods command opens the methods of
+// the line's field.
+TEST_F(FieldListWindow, TheContextMenuFollowsItsLine) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  // The background object's line is the last.
+  nodeItem* object = tree->nodeof(list->fieldof(list->count() - 1));
+  ASSERT_NE(object, nullptr);
+  const struct {
+    nodeItem* node;
+    bool methods;
+  } rows[] = {{tree->root(), true}, {tree->nodeof(field(1)), true}, {object, false}, {nullptr, false}};
+  for (const auto& r : rows) {
+    qmenu menu;
+    tree->fillContextMenu(r.node, menu);
+    EXPECT_EQ(menu.isenabled(tqfFieldList::kCmdMethods), r.methods);
+    EXPECT_TRUE(menu.ischecked(tqfFieldList::kCmdIcons));
+    EXPECT_FALSE(menu.isenabled(tqfFieldList::kCmdModify));
+  }
+  qmenu menu;
+  tree->fillContextMenu(tree->nodeof(field(2)), menu);
+  EXPECT_EQ(tree->contextField(), field(2));
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdMethods));
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 1);
+  editortest::closemethodeditors(ref());
+}
+
+// The settings saved from the context menu are the next list's: icons
+// off and the window's place; a kept place of all zeros is passed over.
+TEST_F(FieldListWindow, TheSettingsAreKeptForTheNextList) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->tree()->options & tqfFlTree::kOptIcons) << "on without settings";
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdIcons));
+  qrect place{};
+  list->getwnd()->getwrect(place);
+  place.top += 30, place.bottom += 30, place.left -= 40, place.right -= 40;
+  list->getwnd()->setwrect(place, 0);
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdSaveSettings));
+  delete list;
+  ASSERT_EQ(tqfWindowFieldList::smWindowFieldList, nullptr);
+  list = openlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->tree()->options & tqfFlTree::kOptIcons);
+  qrect now{};
+  list->getwnd()->getwrect(now);
+  EXPECT_EQ(now.top, place.top);
+  EXPECT_EQ(now.left, place.left);
+  EXPECT_EQ(tqfFlTree::plain(list->tree()->root()->text), list->tree()->root()->text) << "no icons";
+  // Asked again, the open list is only aimed at the editor and comes
+  // forward.
+  EXPECT_EQ(openlist(), list);
+  delete list;
+  CFGsetConfigRect(tqfWindowFieldList::kGroup, qrect{0, 0, 0, 0});
+  list = openlist();
+  ASSERT_NE(list, nullptr);
+  list->getwnd()->getwrect(now);
+  EXPECT_NE(now.top, place.top) << "the window's own place";
+}
+
+// The list as drawn: the class's line, the fields with their icons, the
+// selected field's line marked.
+TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  designsel::selectField(editor, field(2), true);
+  list->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* os = list->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
+}
+
+// A press on the line of a field on a tab pane's hidden pane shows that
+// pane first, then selects the field.
+TEST_F(FieldListWindow, APressOnAFieldOfAHiddenPaneShowsThePane) {
+  run("Do $clib.$classes.Form.$objs.$add(kTabPane,10,300,120,160)");
+  run("Do $clib.$classes.Form.$objs.$add(kPushButton,40,320,20,80)");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    wrrec::recordof(*c.get(), 5, 1)->setlong(convrec::kObjLink, 4);
+  }
+  editor->rebuild();
+  auto* tabs = dynamic_cast<tqfTabPane*>(field(4));
+  ASSERT_NE(tabs, nullptr);
+  tqfld* button = field(5);
+  ASSERT_NE(button, nullptr);
+  // Two panes at least: the button on the last, the first shown.
+  int16_t pane = tabs->insertTabPane(0);
+  if (pane <= 1) pane = tabs->insertTabPane(0);
+  tabs->movetopane(button, pane);
+  tabs->setTabPane(1, false);
+  ASSERT_NE(tabs->currentPane(), pane);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  nodeItem* node = list->tree()->nodeof(button);
+  ASSERT_NE(node, nullptr) << "listed under the tab pane";
+  EXPECT_EQ(node->parentNode, list->tree()->nodeof(tabs));
+  list->tree()->clickNode(node, false, false);
+  EXPECT_EQ(tabs->currentPane(), pane);
+  EXPECT_TRUE(button->isdesignselected());
+}
+
+// A line dragged out carries its field's notation item.
+TEST_F(FieldListWindow, ALineDraggedOutCarriesItsFieldsItem) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  tree->setcline(3, 0, 0, 0);
+  FLDdragDrop drag;
+  ASSERT_TRUE(tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  tqitemref* item = drag.getDragValue(0).getitemref(0, 1);
+  ASSERT_NE(item, nullptr);
+  locptype loc;
+  loc.set(ref());
+  fldval text;
+  item->fullname(loc, text, 0, 0, 1);
+  str255 name;
+  text.getchar(name, 0);
+  EXPECT_NE(std::string(name.view()).find("form_kpushbutton_1002"), std::string::npos) << name.view();
+}
+
+// The open list follows the editor opened; coming to the front it shows
+// the front-most window class editor, passing over a report editor in
+// front of it; a renamed class is shown by its new name.
+TEST_F(FieldListWindow, TheListFollowsTheEditorInFront) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  const fmtref other{host.get(), newclass("Other", kFmtWindow)};
+  ASSERT_EQ(tqcFmtref(kEditWindow, other).run(), 0);
+  tqfWndMod* second = tqfWndMod::find(other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list->editor(), second);
+  editor->getwnd()->tofront(1, 1);
+  EXPECT_EQ(list->editor(), second) << "only an editor opened re-aims it";
+  const fmtref report{host.get(), newclass("Invoice", kFmtReport)};
+  ASSERT_EQ(tqcFmtref(kEditReport, report).run(), 0);
+  list->WndProc(list->hwnd(), kWMncActivate, 1, 0, 0);
+  EXPECT_EQ(list->editor(), editor) << "the front-most window class editor";
+  delete tqfRepMod::find(report);
+  // The class command that renames a class.
+  constexpr short kRenameClass = 70;
+  str255 name("Renamed", kCsetNative);
+  fmtref form = ref();
+  ASSERT_EQ(form.dofcmd(kRenameClass, &name), 0);
+  str255 title;
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Window field list: Renamed");
+  EXPECT_EQ(tqfFlTree::plain(list->tree()->root()->text), "Renamed");
+  delete second;
+  EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+}
+
+// The report class editor's list: the sections with their objects, a
+// press on an object's line selects it on the paper, and the list as
+// drawn with every section open.
+class ReportFieldListWindow : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    rootfx::SetUp();
+    before = setappservice(&svc);
+    host->setcuruser(0);
+    WND_init();
+    rep = newclass("Invoice", kFmtReport);
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
+    ASSERT_EQ(tqcFmtref(kEditReport, fmtref{host.get(), rep}).run(), 0);
+    editor = tqfRepMod::find(fmtref{host.get(), rep});
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    delete tqfReportFieldList::smReportFieldList;
+    delete tqfRepMod::find(fmtref{host.get(), rep});
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    setappservice(before);
+    rootfx::TearDown();
+  }
+  editortest::designsvc svc;
+  appservice* before = nullptr;
+  int32_t rep = 0;
+  tqfRepMod* editor = nullptr;
+};
+
+TEST_F(ReportFieldListWindow, APressOnAnObjectsLineSelectsItOnThePaper) {
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  tqfReportFieldList* list = tqfReportFieldList::smReportFieldList;
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdExpandAll));
+  // 1 Invoice, 2 Record, 3 its entry, 4 Section, 5 Outside the sections,
+  // 6 the entry above the first section.
+  EXPECT_EQ(tree->lineCnt(), 6);
+  FieldListWindow::click(tree, 3);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_EQ(d->selected().size(), 1u);
+  EXPECT_EQ(d->objects()[static_cast<size_t>(d->selected().front())].name, "invoice_kentry_1003");
+  FieldListWindow::click(tree, 6, true);
+  EXPECT_EQ(d->selected().size(), 2u);
+  EXPECT_FALSE(FieldListWindow::marked(tree->root()));
+  // A press on the paper outside every object selects none: the list's
+  // marks follow.
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{static_cast<int16_t>(d->linetop(5) + 2), static_cast<int16_t>(d->marginrect().left + 300)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  EXPECT_TRUE(d->selected().empty());
+  EXPECT_TRUE(FieldListWindow::marked(tree->root()));
+  FieldListWindow::click(tree, 2);
+  EXPECT_TRUE(d->sectionselected()) << "the record section";
+  list->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* os = list->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "report_field_list", golden::tolerance{8, 60}));
+}
+
+}  // namespace
