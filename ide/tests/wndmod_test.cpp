@@ -389,6 +389,32 @@ TEST_F(WindowClassEditor, PastedFieldsFollowTheirContainer) {
   EXPECT_EQ(row(3), "4@20,20") << "the field copied keeps its link";
 }
 
+// A container link's high word is the container's own: saving the design
+// keeps it for the fields in a container that sets none of its own, and
+// for those lying in the window.
+TEST_F(WindowClassEditor, SavingTheDesignKeepsTheLinksHighWord) {
+  run("Do $clib.$classes.Form.$objs.$add(kGroupBox,10,200,120,160)");
+  constexpr int32_t kHigh = 0x70000;
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    for (const auto& [n, link] : std::vector<std::pair<short, int32_t>>{{1, kHigh}, {2, kHigh | 4}, {3, 4}}) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      r->setlong(convrec::kObjLink, link);
+      r->setlong(convrec::kObjTop, 20);
+      r->setlong(convrec::kObjLeft, 20);
+    }
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  ASSERT_EQ(editor->fieldof(2)->parent(), editor->fieldof(4));
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  EXPECT_EQ(record(*c.get(), 1)->getlong(convrec::kObjLink), kHigh) << "in the window";
+  EXPECT_EQ(record(*c.get(), 2)->getlong(convrec::kObjLink), kHigh | 4) << "in the box";
+  EXPECT_EQ(record(*c.get(), 3)->getlong(convrec::kObjLink), 4) << "none kept: none made";
+}
+
 // Relinking pasted records: a link into the copy moves on by the count
 // before the paste, its high word kept; a record of the copied window
 // takes the link given; records before the paste stay.
