@@ -25,6 +25,7 @@
 #include "fields/fldevent.h"
 #include "ide/designmenu.h"
 #include "ide/farfound.h"
+#include "ide/selobjwnd.h"
 #include "ide/fmtprint.h"
 #include "ide/methpanes.h"
 #include "menus/menumsg.h"
@@ -373,6 +374,41 @@ bool tqfColumnGridDroplist::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
                                      uchar mayRunMethods) {
   if (gridsdrag(grid(), msg, wParam)) return mColumns->dragDrop(mColumns->hwnd(), msg, wParam, lParam, mayRunMethods);
   return tqfStringGridDroplist::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+}
+
+int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
+  constexpr int32_t kNotationIcon = 1652, kObjectClassIcon = 1712;
+  if (!name.empty() && name.view().front() == static_cast<char>(sepch)) return kNotationIcon;
+  return type == kObject ? kObjectClassIcon : 0;
+}
+
+bool tqfColumnGridDroplist::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (pickerIcon == 0 || msg != kWMlButtonDown || point == nullptr || !haswindow())
+    return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  if (point->h < client.right - kButtonWidth) return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
+  // The button: the object selection dialog under the control.
+  if (isReadOnly() || mColumns->editor()->isreadonly()) return true;
+  qrect place;
+  WNDgetWindowRect(hwnd(), &place);
+  const fmtref& cls = mColumns->editor()->getfref();
+  tqfSelectObj::doSelectObjectDlg(cls.app, this, getLine(curline()), place.left, place.bottom + 1, nullptr, 0, 0);
+  return true;
+}
+
+intptr_t tqfColumnGridDroplist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != tqfSelectObj::kMsgClassChosen || wParam != 1 || lParam == 0)
+    return tqfStringGridDroplist::WndProc(message, wParam, lParam);
+  // The name chosen is the list's one line, stored when the control is
+  // left.
+  const auto& name = *reinterpret_cast<const str255*>(lParam);
+  setLines(platformtext(name));
+  setListCurLine(1);
+  pickerIcon = objectIcon(name, kObject);
+  mColumns->setNamePicked(true);
+  if (haswindow()) inval(nullptr);
+  return 1;
 }
 
 tqfColumnGridComboBox::tqfColumnGridComboBox(FLDcreateStruct* create, tqfColumnGrid* grid)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "core/util/config.h"
 #include "fields/tqfstrgrid.h"
 #include "ide/tqffmtref.h"
@@ -61,8 +62,17 @@ class tqfColumnGridDroplist : public tqfStringGridDroplist {
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
-  // The object picker's icon (0: the list is no object picker).
+  // The object picker's icon (0: the list is no object picker). As a
+  // picker, a press on its button opens the object selection dialog under
+  // it with the current name, unless the class is read-only; the name
+  // chosen (message 1025 with 1) becomes its one line, picked.
   int32_t pickerIcon = 0;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfStringGridDroplist::WndProc;
+  // The icon of an object class name: 1652 for a name that starts with the
+  // name separator, else 1712 for an object, 0 (no picker) for the rest.
+  static int32_t objectIcon(const strxxx& name, ffttype type);
 
  private:
   tqfColumnGrid* mColumns;
@@ -256,6 +266,12 @@ class tqfColumnGrid : public tqfStringGrid {
   // (0: none); a stored line becomes the loaded one.
   int32_t pickedLine() const;
   void pickedStored(int32_t line) { mLoadedLine = line; }
+ public:
+  // A value was chosen in the drop list's object picker.
+  bool namePicked() const { return mNamePicked; }
+  void setNamePicked(bool on) { mNamePicked = on; }
+
+ protected:
   // The answer of a store: a message number refuses the move (shown with
   // showMessage); else the grid shows the class again.
   bool stored(int16_t err, bool showMessage);
@@ -281,6 +297,7 @@ class tqfColumnGrid : public tqfStringGrid {
   tqfColumnGridDroplist* mDroplist = nullptr;
   tqfColumnGridComboBox* mCombo = nullptr;
   tqfld* mControl = nullptr;
+  bool mNamePicked = false;
   bool mUpdating = false, mStoring = false, mFeedbackPainting = false, mClosing = false, mPainting = false;
   short mDragSource = 0, mDropPosition = 0, mFeedback = 0;
   // The first cell current: the class column and the grid column.

@@ -172,6 +172,17 @@ void tqfSchemaMod::turnChoice(short row, short col) {
   redraw();
 }
 
+ffttype tqfSchemaMod::columnkind(short row) {
+  return row >= 1 && row <= columncount() ? columntype(row).type : ffttype{0};
+}
+
+void tqfSchemaMod::setColumnClass(short row, const strxxx& name) {
+  if (mReadOnly || row < 1 || row > columncount()) return;
+  mFmt->setColumnNumber(row);
+  mFmt->setClass(name);
+  redraw();
+}
+
 finfotype tqfSchemaMod::columntype(short row) {
   mFmt->setColumnNumber(row);
   ffttype type = 0;
@@ -354,12 +365,26 @@ void tqfSchemaGrid::setCurrentControl() {
   int32_t shown = 0;
   if (!cell) useControl(nullptr);
   else if (onEmptyRow() || mSchema->textcell(item(), column())) useControl(edit());
-  else if (!mSchema->choices(item(), column(), shown).empty()) useControl(droplist());
+  else if (classcell() || !mSchema->choices(item(), column(), shown).empty()) useControl(droplist());
   else useControl(nullptr);
 }
 
+bool tqfSchemaGrid::classcell() {
+  const ffttype type = mSchema->columnkind(item());
+  return column() == tqfSchemaMod::kColDetail && (type == kList || type == kRow || type == kObject);
+}
+
 void tqfSchemaGrid::setControlData() {
-  if (control() == droplist()) {
+  setNamePicked(false);
+  if (droplist() != nullptr) droplist()->pickerIcon = 0;
+  if (control() == droplist() && classcell()) {
+    // The class the column names, picked through the object picker for an
+    // object column.
+    const std::string name = mSchema->celltext(item(), column());
+    loadChoices(name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, name.empty() ? 0 : 1);
+    droplist()->pickerIcon =
+        tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), mSchema->columnkind(item()));
+  } else if (control() == droplist()) {
     int32_t shown = 0;
     const std::vector<std::string> lines = mSchema->choices(item(), column(), shown);
     loadChoices(lines, shown);
@@ -370,6 +395,13 @@ void tqfSchemaGrid::setControlData() {
 
 bool tqfSchemaGrid::validateAndStoreCellData(int32_t row, int32_t, bool force, bool showMessage) {
   if (!checking()) return true;
+  if (control() == droplist() && classcell()) {
+    // Only a name chosen is stored.
+    if (namePicked() && droplist()->curline() >= 1)
+      mSchema->setColumnClass(item(), str255(droplist()->getLine(droplist()->curline()).c_str(), kCsetPlatform));
+    setNamePicked(false);
+    return true;
+  }
   if (const int32_t line = pickedLine(); line != 0) {
     if (!stored(mSchema->storeChoice(item(), column(), line), showMessage)) return false;
     pickedStored(line);

@@ -55,6 +55,8 @@ class tqfSchemaGrid final : public tqfColumnGrid {
   void turnCell(short column, int32_t col) override;
 
  private:
+  // The current cell names a list's, row's or object's class.
+  bool classcell();
   tqfSchemaMod* mSchema;
 };
 
@@ -93,6 +95,10 @@ class tqfSchemaMod final : public tqfColumnMod {
   bool deleteColumn(short row);
   // Whether a cell takes typing (else a choice).
   bool textcell(short row, short col);
+  // The type of column row (0: no such column), and the class a list, row
+  // or object column names, set anew.
+  ffttype columnkind(short row);
+  void setColumnClass(short row, const strxxx& name);
   std::string headline() override { return serverTableName(); }
   // The name of column n (empty: none).
   str255 columnname(short n);

@@ -12,7 +12,9 @@
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/farfound.h"
+#include "ide/datatypes.h"
 #include "ide/schemamod.h"
+#include "ide/selobjwnd.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
@@ -488,6 +490,42 @@ TEST_F(SchemaClassEditor, AnEmptyNameKeepsTheCellOnTheEmptyRow) {
   EXPECT_TRUE(grid->validateAndStoreCellData(kEmptyRow - 1, E::kColName, false, true));
   EXPECT_TRUE(grid->validateAndStoreCellData(kEmptyRow, E::kColType, true, true)) << "forced";
   EXPECT_EQ(editor->columncount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An object column's class cell is an object picker: a press on its
+// button opens the object selection dialog, and the name chosen there is
+// stored when the cell is left; a list column's cell picks no object.
+TEST_F(SchemaClassEditor, AnObjectColumnsClassIsPickedThroughTheDialog) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"owner", "items"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeChoice(1, E::kColType, datatypes::kLineObject), 0);
+  ASSERT_EQ(editor->storeChoice(2, E::kColType, datatypes::kLineList), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColDetail);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_EQ(grid->droplist()->pickerIcon, 0) << "a list's class";
+  editor->setcell(1, E::kColDetail);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_EQ(grid->droplist()->pickerIcon, 1712);
+  // The button, at the control's right.
+  ASSERT_TRUE(grid->droplist()->haswindow());
+  qrect client;
+  WNDgetClientRect(grid->droplist()->hwnd(), &client);
+  qpoint button{client.top + 3, client.right - 4};
+  grid->droplist()->mouse(grid->droplist()->hwnd(), kWMlButtonDown, nullptr, &button, 1);
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the dialog opened";
+  const str255 chosen = s("oOwner");
+  EXPECT_EQ(grid->droplist()->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&chosen)), 1);
+  EXPECT_TRUE(grid->namePicked());
+  ASSERT_TRUE(grid->storeOnLeaving(true));
+  EXPECT_EQ(editor->celltext(1, E::kColDetail), "oOwner");
+  EXPECT_FALSE(grid->namePicked());
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
 }  // namespace
