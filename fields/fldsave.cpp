@@ -15,7 +15,11 @@ int32_t tqfld::udSaveChild(tqfld* child, int32_t container, FLDrecordStore& stor
   const int32_t number = (state(2) & kState2Design) ? child->udnumber() : store.fieldcount() + 1;
   crbtype* record = store.record(number);
   if (record == nullptr) return 0;
-  record->setlong(convrec::kObjLink, container);
+  // The link's high word is the container's own: one that sets none
+  // (a plain container, the window) keeps what the record had.
+  constexpr int32_t kLinkNumberMask = 0xFFFF;
+  const int32_t kept = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & ~kLinkNumberMask;
+  record->setlong(convrec::kObjLink, (container & ~kLinkNumberMask) != 0 ? container : kept | container);
   child->saveStyledField(record);
   str255 name;
   if (tqwfld* top = child->getWrfmtField()) top->getUdName(child, name);

@@ -16,10 +16,16 @@
 #include "engine/evcodes.h"
 #include "engine/tqcfld.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "fields/tqfcombo.h"
 #include "fields/fldevent.h"
 #include "ide/designmenu.h"
+#include "ide/farfound.h"
+#include "ide/selobjwnd.h"
 #include "ide/fmtprint.h"
 #include "ide/methpanes.h"
 #include "menus/menumsg.h"
@@ -55,45 +61,35 @@ constexpr int32_t kDragModeData = 1, kDragBottomMargin = 15;
 
 }  // namespace
 
-tqfColumnMod::tqfColumnMod(int32_t kind, CFGgroup config, int32_t titleres, const fmtref& cls,
-                           std::vector<int32_t> widths, int32_t top, const qrect& place)
-    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mConfig(config), mTop(top) {
+tqfColumnMod::tqfColumnMod(int32_t kind, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths,
+                           int32_t top, const qrect& place)
+    : tqfFmtref(kind, kDocumentStyle, 0, cls), mWidths(std::move(widths)), mTop(top), mPlace(place) {
   str255 title;
   rstr(titleres, title);
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
-  qrect kept{};
-  CFGgetConfigRect(mConfig, kept);
-  const bool haskept = kept.right > kept.left && kept.bottom > kept.top;
-  setupownwindow(haskept ? kept : place, title);
-  loadConfig();
+  setupownwindow(place, title);
 }
 
 void tqfColumnMod::loadConfig() {
-  std::vector<short> edges(mWidths.size() + 1, 0);
-  if (!CFGgetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()))) return;
-  constexpr int32_t kFirstMissing = 200, kLaterMissing = 1;
-  bool missing = false;
-  for (size_t col = 1; col < edges.size(); ++col) {
-    if (edges[col] == 0) {
-      mWidths[col - 1] = missing ? kLaterMissing : kFirstMissing;
-      missing = true;
-    } else {
-      mWidths[col - 1] = std::max<int32_t>(edges[col] - edges[col - 1], 1);
-    }
-  }
+  if (mGrid == nullptr || !haswindow()) return;
+  qrect kept{};
+  CFGgetConfigRect(mGrid->configGroup(), kept);
+  if (kept.right > kept.left && kept.bottom > kept.top)
+    WNDmoveWindow(hwnd(), kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top, 1);
 }
 
 void tqfColumnMod::saveConfig() {
+  if (mGrid == nullptr) return;
   if (haswindow()) {
     qrect place;
     WNDgetWindowRect(hwnd(), &place);
-    CFGsetConfigRect(mConfig, place);
+    CFGsetConfigRect(mGrid->configGroup(), place);
   }
   std::vector<short> edges{0};
   for (short col = 1; col <= columns(); ++col) edges.push_back(static_cast<short>(edges.back() + width(col)));
-  CFGsetConfigArray(mConfig, kConfigEdges, edges.data(), static_cast<short>(edges.size()));
+  CFGsetConfigArray(mGrid->configGroup(), kConfigEdges, edges.data(), static_cast<short>(edges.size()));
   CFGsave();
 }
 
@@ -124,7 +120,7 @@ intptr_t tqfColumnMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
     saveConfig();
     return 1;
   }
-  if (message == kMsgLocalCommand && wParam == kCmdDeleteColumn) return deleteColumn() ? 1 : 0;
+  if (message == kMsgLocalCommand && wParam == kCmdDeleteColumn) return mGrid != nullptr && mGrid->deleteColumn() ? 1 : 0;
   if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
     filestate(*reinterpret_cast<FLDfileState*>(lParam));
     return 1;
@@ -170,19 +166,28 @@ int16_t tqfColumnMod::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
-void tqfColumnMod::setupGrid(short col) {
-  if (!haswindow()) return;
-  qrect client;
-  WNDgetClientRect(hwnd(), &client);
-  FLDcreateStruct c = panerecord(this, kGridField, qrect{mTop, 0, client.bottom, client.right}, kWSvScroll | kWShScroll);
-  auto* grid = new tqfColumnGrid(&c, this, mWidths);
+FLDcreateStruct tqfColumnMod::gridrecord() {
+  qrect client{0, 0, mPlace.bottom - mPlace.top, mPlace.right - mPlace.left};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  return panerecord(this, kGridField, qrect{mTop, 0, client.bottom, client.right}, kWSvScroll | kWShScroll);
+}
+
+void tqfColumnMod::setupGrid(tqfColumnGrid* grid, short col, const FARfoundItem* hit) {
+  assert(grid != nullptr && mGrid == nullptr);
+  if (!haswindow()) {
+    delete grid;
+    return;
+  }
   grid->setBackgroundFill(0, 0, kCellColour);
+  if (hit != nullptr) grid->setInitialCell(hit);
+  FLDcreateStruct c = gridrecord();
   if (!grid->setup(&c)) {
     delete grid;
     return;
   }
   mGrid = grid;
-  setcell(1, col);
+  loadConfig();
+  if (hit == nullptr) setcell(1, col);
 }
 
 int32_t tqfColumnMod::width(short col) const {
@@ -228,11 +233,22 @@ bool tqfColumnMod::paint(HWNDstruct*, WNDpaintStruct* ps) {
 
 // ---------------------------------------------------------------- the context menu
 
-bool tqfColumnMod::openContextMenu(const qpoint& at) {
-  if (mGrid == nullptr || !mGrid->haswindow()) return false;
-  const short row = mGrid->rowat(at);
-  // The heading and the empty row name no item.
-  mContext = row >= 1 && row <= rowcount() ? row : 0;
+bool tqfColumnGrid::openContextMenu(const qpoint& at) {
+  if (!haswindow()) return false;
+  qpoint shown = at;
+  short column = 0;
+  if (at.h == kKeyboardPoint.h && at.v == kKeyboardPoint.v) {
+    // From the keyboard: the current row's, under its control.
+    checkScrollToView();
+    const qrect cell = cellRect(currentRow, currentCol);
+    shown = qpoint{cell.bottom + 1, cell.left};
+    column = item();
+  } else {
+    column = rowat(at);
+  }
+  // The heading and the empty row name no column.
+  mContext = column >= 1 && column <= classColumns() ? column : 0;
+  mContextPoint = shown;
   mDeleteText.setlen(0);
   mDeleteMessage = 0;
   qmenu menu;
@@ -240,22 +256,22 @@ bool tqfColumnMod::openContextMenu(const qpoint& at) {
     menu.close(0, 0);
     return false;
   }
-  const int32_t picked = menu.popup(mGrid->hwnd(), at);
+  const int32_t picked = menu.popup(hwnd(), shown);
   menu.close(0, 0);
-  return picked != 0 && WndProc(kMsgLocalCommand, picked, 0) != 0;
+  return picked != 0 && mEditor->WndProc(tqfColumnMod::kMsgLocalCommand, picked, 0) != 0;
 }
 
-bool tqfColumnMod::deleteColumn() {
+bool tqfColumnGrid::deleteColumn() {
   const short column = mContext;
   mContext = 0;
-  if (mReadOnly || column < 1 || column > rowcount()) return false;
+  if (mEditor->isreadonly() || column < 1 || column > classColumns()) return false;
   if (!noyesText(mDeleteMessage, mDeleteText, 1)) return false;
-  const bool done = deleteRow(column);
-  redraw();
+  const bool done = deleteClassColumn(column);
+  updateGrid(column, false, false);
   return done;
 }
 
-void tqfColumnMod::offerDelete(qmenu& menu, const strxxx& name, int32_t ask) {
+void tqfColumnGrid::offerDelete(qmenu& menu, const strxxx& name, int32_t ask) {
   constexpr short kMostShown = 20;
   str255 shown(name);
   if (shown.len() > kMostShown) {
@@ -266,7 +282,7 @@ void tqfColumnMod::offerDelete(qmenu& menu, const strxxx& name, int32_t ask) {
   menu.gettext(kCmdDeleteColumn, text);
   text.insertstr(shown);
   menu.settext(kCmdDeleteColumn, text);
-  menu.enable(kCmdDeleteColumn, mReadOnly ? 0 : 1);
+  menu.enable(kCmdDeleteColumn, mEditor->isreadonly() ? 0 : 1);
   mDeleteMessage = ask;
   rstr(ask, mDeleteText);
   mDeleteText.insertstr(name);
@@ -286,11 +302,25 @@ bool gridsdrag(tqfStringGrid* linked, unsigned msg, unsigned long code) {
 // A control left (or a line picked) stores its cell; when that is refused
 // the null command takes the event's place, so the focus stays.
 bool refusedcell(tqfColumnGrid* grid, tqfld* control, const qkey& k, tqcmd*& replacement) {
-  if (replacement != nullptr || !control->isActive() || control->isReadOnly() || grid->validateAndStoreCellData(true))
+  if (replacement != nullptr || !control->isActive() || control->isReadOnly() || grid->storeOnLeaving(true))
     return false;
   qkey held = k;
   replacement = new (std::nothrow) tqcFld(0, control, &held, 0);
   return true;
+}
+
+// Shift-F10 asks for the context menu from the keyboard.
+constexpr uchar kMenuKey = vkF1 + 9;
+bool menukey(const qkey* k) { return k != nullptr && k->getvchar() == kMenuKey && k->isshift(); }
+
+// A context menu asked for on a control is the grid's, for the current
+// row: from the keyboard under the control, else at the point.
+int32_t controlsmenu(tqfColumnGrid* grid, tqfld* control, const FLDcontextMenuRequest& request) {
+  qpoint at = request.point;
+  if ((at.h != tqfColumnGrid::kKeyboardPoint.h || at.v != tqfColumnGrid::kKeyboardPoint.v) && control->haswindow() &&
+      grid->haswindow())
+    WNDmapWindowPoint(control->hwnd(), grid->hwnd(), &at);
+  return grid->openContextMenu(at) ? kCtxFilled : kCtxNone;
 }
 
 }  // namespace
@@ -302,9 +332,14 @@ bool tqfColumnGridEdit::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMe
   if (msg == kWMkeyDown && k != nullptr && grid() != nullptr) {
     const vchar vk = k->getvchar();
     if (vk == vkReturn || vk == vkEnter) return mColumns->enterCell(), true;
+    if (menukey(k)) return mColumns->openContextMenu(tqfColumnGrid::kKeyboardPoint), true;
     if ((vk == vkTab && !k->iscontrol()) || vk == vkUp || vk == vkDown) return grid()->doCellKey(h, msg, k), true;
   }
   return tqfStringGridEdit::key(h, msg, k, mayRunMethods);
+}
+
+int32_t tqfColumnGridEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return controlsmenu(mColumns, this, request);
 }
 
 void tqfColumnGridEdit::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
@@ -321,6 +356,15 @@ bool tqfColumnGridEdit::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wPar
 tqfColumnGridDroplist::tqfColumnGridDroplist(FLDcreateStruct* create, tqfColumnGrid* grid)
     : tqfStringGridDroplist(create, grid), mColumns(grid) {}
 
+int32_t tqfColumnGridDroplist::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return controlsmenu(mColumns, this, request);
+}
+
+bool tqfColumnGridDroplist::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && menukey(k)) return mColumns->openContextMenu(tqfColumnGrid::kKeyboardPoint), true;
+  return tqfStringGridDroplist::key(h, msg, k, mayRunMethods);
+}
+
 void tqfColumnGridDroplist::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
   if ((code == kEvAfter || code == kEvClick) && grid() != nullptr && refusedcell(mColumns, this, k, replacement)) return;
   tqfld::sendc(code, k, replacement);
@@ -332,6 +376,41 @@ bool tqfColumnGridDroplist::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
   return tqfStringGridDroplist::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }
 
+int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
+  constexpr int32_t kNotationIcon = 1652, kObjectClassIcon = 1712;
+  if (!name.empty() && name.view().front() == static_cast<char>(sepch)) return kNotationIcon;
+  return type == kObject ? kObjectClassIcon : 0;
+}
+
+bool tqfColumnGridDroplist::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (pickerIcon == 0 || msg != kWMlButtonDown || point == nullptr || !haswindow())
+    return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  if (point->h < client.right - kButtonWidth) return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
+  // The button: the object selection dialog under the control.
+  if (isReadOnly() || mColumns->editor()->isreadonly()) return true;
+  qrect place;
+  WNDgetWindowRect(hwnd(), &place);
+  const fmtref& cls = mColumns->editor()->getfref();
+  tqfSelectObj::doSelectObjectDlg(cls.app, this, getLine(curline()), place.left, place.bottom + 1, nullptr, 0, 0);
+  return true;
+}
+
+intptr_t tqfColumnGridDroplist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != tqfSelectObj::kMsgClassChosen || wParam != 1 || lParam == 0)
+    return tqfStringGridDroplist::WndProc(message, wParam, lParam);
+  // The name chosen is the list's one line, stored when the control is
+  // left.
+  const auto& name = *reinterpret_cast<const str255*>(lParam);
+  setLines(platformtext(name));
+  setListCurLine(1);
+  pickerIcon = objectIcon(name, kObject);
+  mColumns->setNamePicked(true);
+  if (haswindow()) inval(nullptr);
+  return 1;
+}
+
 tqfColumnGridComboBox::tqfColumnGridComboBox(FLDcreateStruct* create, tqfColumnGrid* grid)
     : tqfStringGridComboBox(create, grid), mColumns(grid) {}
 
@@ -339,6 +418,10 @@ uint32_t tqfColumnGridComboBox::WndProc(HWNDstruct* h, unsigned msg, unsigned lo
                                         unsigned long extra) {
   if (msg == static_cast<unsigned>(tqfld::kMsgCmpData)) return static_cast<uint32_t>(tqfld::kDataDifferent);
   return tqfStringGridComboBox::WndProc(h, msg, wParam, lParam, extra);
+}
+
+int32_t tqfColumnGridComboBox::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return controlsmenu(mColumns, this, request);
 }
 
 bool tqfColumnGridComboBox::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -349,8 +432,25 @@ bool tqfColumnGridComboBox::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
 
 // ---------------------------------------------------------------- the grid
 
-tqfColumnGrid::tqfColumnGrid(FLDcreateStruct* create, tqfColumnMod* editor, const std::vector<int32_t>& widths)
-    : tqfStringGrid(create), mEditor(editor) {
+namespace {
+
+// The cell a move of the string grid's current cell goes to (request 2):
+// its row in the high half, its column in the low.
+int32_t movedrow(intptr_t v) { return static_cast<int32_t>(v >> 32); }
+int32_t movedcol(intptr_t v) { return static_cast<int32_t>(v & 0xFFFFFFFF); }
+
+// A heading resource's text ends in three digits: its column's width.
+constexpr size_t kWidthDigits = 3;
+bool widthdigits(const std::string& t) {
+  return t.size() >= kWidthDigits &&
+         std::all_of(t.end() - kWidthDigits, t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+tqfColumnGrid::tqfColumnGrid(FLDcreateStruct* create, tqfColumnMod* editor, const std::vector<int32_t>& widths,
+                             bool objectIcons)
+    : tqfStringGrid(create), mEditor(editor), mObjectIcons(objectIcons) {
   assert(editor != nullptr && !widths.empty());
   fixedRows = fixedCols = 1;
   colWidth = kColWidth;
@@ -365,35 +465,89 @@ tqfColumnGrid::tqfColumnGrid(FLDcreateStruct* create, tqfColumnMod* editor, cons
 
 bool tqfColumnGrid::setup(FLDcreateStruct* create) {
   if (!tqfStringGrid::setup(create)) return false;
+  // A heading that ends in a width gives its column that width.
+  if (const int32_t first = titleResource(); first != 0)
+    for (int32_t col = 2; col <= colCount; ++col) {
+      const std::string t = resourcetext(first + col - 2);
+      if (!widthdigits(t)) continue;
+      if (const int32_t w = std::stoi(t.substr(t.size() - kWidthDigits)); w > 0) setCellWidth(col - 1, w, 0);
+    }
+  // The column edges kept: an edge not kept (0) makes the first such
+  // column 200 pixels wide and each one after it 1.
+  std::vector<short> edges(static_cast<size_t>(colCount) + 1, 0);
+  if (CFGgetConfigArray(configGroup(), tqfColumnMod::kConfigEdges, edges.data(), static_cast<short>(edges.size()))) {
+    constexpr int32_t kFirstMissing = 200, kLaterMissing = 1;
+    bool missing = false;
+    for (size_t col = 1; col < edges.size(); ++col) {
+      int32_t w = std::max<int32_t>(edges[col] - edges[col - 1], 1);
+      if (edges[col] == 0) w = missing ? kLaterMissing : kFirstMissing, missing = true;
+      setCellWidth(static_cast<int32_t>(col - 1), w, 0);
+    }
+  }
   calculateGridRows();
+  setRow(mInitialColumn, mInitialCol);
+  return true;
+}
+
+void tqfColumnGrid::setInitialCell(const FARfoundItem* hit) {
+  mInitialColumn = 0;
+  mInitialCol = 2;
+  if (hit == nullptr || !fmtref::isvalid(hit->classref)) return;
+  classholder cls(hit->classref);
+  const short column = cls.get() != nullptr && hit->elementident != 0 ? cls->findfld(hit->elementident) : short{0};
+  if (column <= 0) return;
+  mInitialColumn = column;
+  mInitialCol = static_cast<short>(gridColFromFar(hit->position));
+}
+
+bool tqfColumnGrid::fixedCellText(int32_t row, int32_t col, std::string& text) {
+  text.clear();
+  if (row == 1) {
+    // The heading without the width it ends in.
+    if (col > 1 && titleResource() != 0) {
+      text = resourcetext(titleResource() - 2 + col);
+      if (widthdigits(text)) text.resize(text.size() - kWidthDigits);
+    }
+    return true;
+  }
+  if (col != 1) return false;
+  if (row - 1 <= classColumns()) text = std::to_string(row - 1);
   return true;
 }
 
 void tqfColumnGrid::calculateGridRows() {
   if (mClosing) return;
-  const int32_t rows = std::min<int32_t>(mEditor->rowcount() + 1, mEditor->mostrows());
+  const int32_t rows = std::min<int32_t>(classColumns() + 1, mostRows());
   rowCount = rows + fixedRows;
   if (currentRow > rowCount) currentRow = rowCount;
   updateScrollRange();
 }
 
-void tqfColumnGrid::updateGrid() {
+void tqfColumnGrid::updateGrid(short column, bool inserted, bool toDropPosition) {
   calculateGridRows();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
   // While a cell is stored the grid is moving its current cell itself.
-  if (mStoring) return;
+  if (mStoring || mClosing) return;
   cellsChanging();
   const bool was = mUpdating;
   mUpdating = true;
-  setCurrentCell(std::min(std::max(currentRow, fixedRows + 1), rowCount), std::max(currentCol, fixedCols + 1), 1, 1);
+  int32_t r = currentRow, c = currentCol;
+  if (toDropPosition) {
+    r = mDropPosition + 1;
+    c = 2;
+  } else if (column > 0 && column + 1 < currentRow) {
+    r += inserted ? 1 : -1;
+    c = 2;
+  }
+  setCurrentCell(std::clamp<int32_t>(r, fixedRows + 1, rowCount), std::max<int32_t>(c, fixedCols + 1), 1, 1);
   setCurrentControl();
   setControlData();
   mUpdating = was;
 }
 
-void tqfColumnGrid::setRow(short row, short col) {
+void tqfColumnGrid::setRow(short column, short col) {
   calculateGridRows();
-  const int32_t r = std::clamp<int32_t>(row + 1, fixedRows + 1, rowCount);
+  const int32_t r = std::clamp<int32_t>(column + 1, fixedRows + 1, rowCount);
   const int32_t c = std::clamp<int32_t>(col, fixedCols + 1, colCount);
   // The editor's own move: the class may have changed under the control,
   // whose text is then no typing to store.
@@ -406,16 +560,6 @@ void tqfColumnGrid::setRow(short row, short col) {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
-void tqfColumnGrid::getCellData(int32_t row, int32_t col, fldval& out) {
-  std::string text;
-  if (mClosing) return out.setchar(kCsetPlatform, nullptr, 0, 0);
-  const short item = static_cast<short>(row - 1);
-  if (row == 1) text = col > 1 ? mEditor->heading(static_cast<short>(col)) : std::string();
-  else if (col == 1) text = item <= mEditor->rowcount() ? std::to_string(item) : std::string();
-  else text = mEditor->celltext(item, static_cast<short>(col));
-  out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
-}
-
 // --- the cell controls ---
 
 template <class C>
@@ -425,17 +569,15 @@ C* tqfColumnGrid::makecontrol(C* made) {
   return made;
 }
 
-void tqfColumnGrid::setCurrentControl() {
+bool tqfColumnGrid::checking() const {
+  return !mClosing && !mUpdating && setupDone && mControl != nullptr && !mEditor->isreadonly();
+}
+
+void tqfColumnGrid::useControl(tqfld* chosen) {
   if (mClosing) return;
   tqfld* was = mControl;
-  const auto item = static_cast<short>(currentRow - 1);
-  const auto column = static_cast<short>(currentCol);
-  const bool cell = currentRow > fixedRows && currentCol > fixedCols;
-  int32_t shown = 0;
-  if (cell && mEdit != nullptr && mEditor->textcell(item, column)) mControl = mEdit;
-  else if (cell && mDroplist != nullptr && !mEditor->choices(item, column, shown).empty()) mControl = mDroplist;
-  else mControl = nullptr;
-  for (tqfld* c : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mDroplist)})
+  mControl = chosen;
+  for (tqfld* c : {static_cast<tqfld*>(mEdit), static_cast<tqfld*>(mDroplist), static_cast<tqfld*>(mCombo)})
     if (c != nullptr) c->setReadOnly(mEditor->isreadonly());
   if (was == mControl) return;
   if (was != nullptr && was->haswindow()) was->setVisible(0);
@@ -444,40 +586,80 @@ void tqfColumnGrid::setCurrentControl() {
   if (haswindow()) paintSingleCell(currentRow, currentCol);
 }
 
-void tqfColumnGrid::setControlData() {
-  if (mControl != nullptr && mControl == mDroplist) {
-    int32_t shown = 0;
-    std::string lines;
-    for (const std::string& line : mEditor->choices(static_cast<short>(currentRow - 1), static_cast<short>(currentCol), shown))
-      lines += (lines.empty() ? "" : "\r") + line;
-    mDroplist->setLines(lines);
-    mDroplist->setListCurLine(shown);
-    mLoadedLine = shown;
-    return;
-  }
-  if (mControl != mEdit || mEdit == nullptr) return;
+void tqfColumnGrid::loadEdit(const std::string& text) {
+  if (mEdit == nullptr) return;
   fldval v;
-  getCellData(currentRow, currentCol, v);
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
   mEdit->setData(v, 0);
   mEdit->loaded = 1;
-  // All the text selected, from its start.
-  mEdit->setSelection(0, kSelectAll);
+  resetEditField(mEdit);
 }
 
-bool tqfColumnGrid::validateAndStoreCellData(bool showMessage) {
-  if (mClosing || mUpdating || !setupDone || mControl == nullptr || mEditor->isreadonly()) return true;
-  if (mControl == mDroplist) return storePicked(showMessage);
-  if (mControl != mEdit || !mEdit->loaded) return true;
+void tqfColumnGrid::loadCellEdit() {
   fldval v;
-  mEdit->getData(v);
-  str255 typed;
+  getCellData(currentRow, currentCol, v);
+  str255 t;
+  v.getchar(t, 0);
+  loadEdit(platformtext(t));
+}
+
+void tqfColumnGrid::resetEditField(tqfEdit* edit) {
+  if (edit == nullptr) return;
+  // All the text selected, from its start.
+  edit->setSelection(0, kSelectAll);
+}
+
+void tqfColumnGrid::loadChoices(const std::vector<std::string>& lines, int32_t shown) {
+  if (mDroplist == nullptr) return;
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\r") + line;
+  mDroplist->setLines(joined);
+  mDroplist->setListCurLine(shown);
+  mLoadedLine = shown;
+}
+
+void tqfColumnGrid::loadCombo(const std::vector<std::string>& lines, const std::string& text) {
+  if (mCombo == nullptr) return;
+  std::string joined;
+  int32_t current = 0;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    joined += (joined.empty() ? "" : "\r") + lines[n];
+    if (current == 0 && lines[n] == text) current = static_cast<int32_t>(n + 1);
+  }
+  mCombo->setLines(joined);
+  mCombo->setListCurLine(current);
+  if (tqfEdit* part = mCombo->editpart()) {
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    part->setData(v, 0);
+    resetEditField(part);
+  }
+}
+
+bool tqfColumnGrid::editedText(str255& typed) {
+  tqfEdit* typedin = nullptr;
+  if (mControl != nullptr && mControl == mEdit && mEdit->loaded) typedin = mEdit;
+  else if (mControl != nullptr && mControl == mCombo) typedin = mCombo->editpart();
+  if (typedin == nullptr) return false;
+  fldval v;
+  typedin->getData(v);
   v.getchar(typed, 0);
-  const auto item = static_cast<short>(currentRow - 1), column = static_cast<short>(currentCol);
-  str255 shown(mEditor->celltext(item, column).c_str(), kCsetPlatform);
-  if (typed.convcset(kCsetPlatform), typed.view() == shown.view()) return true;
-  mStoring = true;
-  const int16_t err = mEditor->storeText(item, column, typed);
-  mStoring = false;
+  fldval now;
+  getCellData(currentRow, currentCol, now);
+  str255 shown;
+  now.getchar(shown, 0);
+  typed.convcset(kCsetPlatform);
+  shown.convcset(kCsetPlatform);
+  return typed.view() != shown.view();
+}
+
+int32_t tqfColumnGrid::pickedLine() const {
+  if (mControl != mDroplist || mDroplist == nullptr) return 0;
+  const int32_t line = mDroplist->curline();
+  return line >= 1 && line != mLoadedLine ? line : 0;
+}
+
+bool tqfColumnGrid::stored(int16_t err, bool showMessage) {
   if (err >= 100) {
     if (showMessage) mEditor->tell(err);
     return false;
@@ -487,24 +669,36 @@ bool tqfColumnGrid::validateAndStoreCellData(bool showMessage) {
   return true;
 }
 
-bool tqfColumnGrid::storePicked(bool showMessage) {
-  const int32_t line = mDroplist->curline();
-  if (line < 1 || line == mLoadedLine) return true;
-  mStoring = true;
-  const int16_t err = mEditor->storeChoice(static_cast<short>(currentRow - 1), static_cast<short>(currentCol), line);
-  mStoring = false;
-  if (err >= 100) {
-    if (showMessage) mEditor->tell(err);
-    return false;
+bool tqfColumnGrid::storeTyped(int32_t row, bool force, bool showMessage, short named, const textstore& store) {
+  str255 typed;
+  const bool edited = editedText(typed);
+  if (onEmptyRow()) {
+    if (column() != named) return true;
+    if (!edited || typed.empty()) return force || row != currentRow;
+  } else if (!edited) {
+    return true;
   }
-  mLoadedLine = line;
-  if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
-  return true;
+  return stored(store(item(), column(), typed), showMessage);
 }
 
+void tqfColumnGrid::celldata(fldval& out, const std::string& text) {
+  out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+}
+
+bool tqfColumnGrid::check(int32_t row, int32_t col, bool force, bool showMessage) {
+  // The grid's own moves wait until the store is done.
+  const bool was = mStoring;
+  mStoring = true;
+  const bool done = validateAndStoreCellData(row, col, force, showMessage);
+  mStoring = was;
+  return done;
+}
+
+bool tqfColumnGrid::storeOnLeaving(bool showMessage) { return check(currentRow, currentCol, true, showMessage); }
+
 bool tqfColumnGrid::enterCell() {
-  if (!validateAndStoreCellData(true)) return false;
-  setRow(static_cast<short>(currentRow), 2);
+  if (!storeOnLeaving(true)) return false;
+  setRow(static_cast<short>(item() + 1), 2);
   return true;
 }
 
@@ -536,7 +730,7 @@ intptr_t tqfColumnGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
       setCurrentControl();
       return 1;
     case kEdValidate:
-      return validateAndStoreCellData(true) ? 1 : 0;
+      return !setupDone || check(movedrow(lParam), movedcol(lParam), false, true) ? 1 : 0;
     case kEdHide:
     case kEdPending:
       if (mControl != nullptr && mControl->haswindow()) mControl->setVisible(0);
@@ -572,20 +766,21 @@ intptr_t tqfColumnGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
 
 bool tqfColumnGrid::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr) return tqfStringGrid::key(h, msg, k, mayRunMethods);
-  const auto item = static_cast<short>(currentRow - 1), column = static_cast<short>(currentCol);
-  const auto go = [&](int32_t col) {
-    if (validateAndStoreCellData(true)) setRow(item, static_cast<short>(col));
+  const short at = item(), col = column();
+  const auto go = [&](int32_t to) {
+    if (check(currentRow, to, false, true)) setRow(at, static_cast<short>(to));
     return true;
   };
+  if (menukey(k)) return openContextMenu(kKeyboardPoint), true;
   switch (k->getvchar()) {
     case vkReturn: case vkEnter: return enterCell(), true;
     case vkTab: case vkUp: case vkDown: return doCellKey(h, msg, k), true;
-    case vkLeft: return go(column - 1);
-    case vkRight: return go(column + 1);
+    case vkLeft: return go(col - 1);
+    case vkRight: return go(col + 1);
     case vkDelete:
       if (mEditor->isreadonly()) return true;
-      mEditor->deleteRow(item);
-      updateGrid();
+      deleteClassColumn(at);
+      updateGrid(at, false, false);
       return true;
     default: break;
   }
@@ -597,7 +792,8 @@ bool tqfColumnGrid::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethod
     return mEdit->key(mEdit->hwnd(), msg, k, mayRunMethods);
   }
   if (c == ' ' && !mEditor->isreadonly()) {
-    mEditor->turnChoice(item, column);
+    turnCell(at, col);
+    updateGrid();
     paintSingleCell(currentRow, currentCol);
   }
   return true;
@@ -605,7 +801,7 @@ bool tqfColumnGrid::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethod
 
 bool tqfColumnGrid::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMrButtonDown && point != nullptr) {
-  if (validateAndStoreCellData(true)) mEditor->openContextMenu(*point);
+    if (storeOnLeaving(true)) openContextMenu(*point);
     return true;
   }
   return tqfStringGrid::mouse(h, msg, k, point, mayRunMethods);
@@ -666,6 +862,12 @@ qpoint tqfColumnGrid::dragpoint(const FLDdragDrop* drag) const {
   return p;
 }
 
+tqfColumnGrid* tqfColumnGrid::gridof(tqfld* source) {
+  if (auto* g = dynamic_cast<tqfColumnGrid*>(source)) return g;
+  auto* editor = dynamic_cast<tqfColumnMod*>(source);
+  return editor != nullptr ? editor->grid() : nullptr;
+}
+
 bool tqfColumnGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                              uchar mayRunMethods) {
   if (msg != kMsgDragDrop) return tqfStringGrid::dragDrop(h, msg, wParam, lParam, mayRunMethods);
@@ -682,28 +884,28 @@ bool tqfColumnGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, 
       if (lParam == 0) return false;
       bool numbers = false;
       const short row = rowat(*reinterpret_cast<const qpoint*>(lParam), &numbers);
-      mDragSource = numbers && row >= 1 && row <= mEditor->rowcount() ? row : 0;
+      mDragSource = numbers && row >= 1 && row <= classColumns() ? row : 0;
       return mDragSource != 0;
     }
     case kDragSetType: {
-      int32_t icon = 0;
-      const std::string text = mDragSource != 0 ? mEditor->getStartDragInfo(mDragSource, icon) : std::string();
+      str255 text;
+      if (mDragSource != 0) getStartDragInfo(text);
       if (!FLDdragDrop::isValid(drag) || text.empty()) return false;
       drag->setDragType(kDragModeData);
-      drag->getDragValue(1).setchar(str255(text.c_str(), kCsetPlatform), 0);
+      drag->getDragValue(1).setchar(text, 0);
       return true;
     }
     case kDragMakeImage: {
       if (!FLDdragDrop::isValid(drag) || mDragSource == 0) break;
       setRow(mDragSource, 2);
-      int32_t icon = 0;
-      const str255 text(mEditor->getStartDragInfo(mDragSource, icon).c_str(), kCsetPlatform);
+      str255 text;
+      getStartDragInfo(text);
       if (setDragIcon(h, drag, &text)) return true;
       break;
     }
     case kDragCanDrop: {
       mDropPosition = 0;
-      if (!FLDdragDrop::isValid(drag) || mEditor->isreadonly() || !mEditor->goodDragSource(sourceof(drag->sourcefield)))
+      if (!FLDdragDrop::isValid(drag) || mEditor->isreadonly() || !goodDragSource(sourceof(drag->sourcefield)))
         return false;
       const short row = rowat(dragpoint(drag));
       if (row < 1) return false;
@@ -730,12 +932,11 @@ bool tqfColumnGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     }
     case kDragDrop: {
       if (!FLDdragDrop::isValid(drag) || mDropPosition < 1) return false;
-      auto* from = dynamic_cast<tqfColumnGrid*>(drag->sourcefield);
-      const bool done =
-          mEditor->doDrop(sourceof(drag->sourcefield), from != nullptr ? from->mDragSource : 0, mDropPosition);
-      mDropPosition = mFeedback = 0;
-      if (from != nullptr) from->endDrag();
-      updateGrid();
+      const bool done = doDrop(sourceof(drag->sourcefield));
+      mFeedback = 0;
+      updateGrid(0, false, done);
+      if (auto* from = dynamic_cast<tqfColumnGrid*>(drag->sourcefield)) from->endDrag();
+      mDropPosition = 0;
       mEditor->bringtofront();
       return done;
     }

@@ -15,15 +15,20 @@
 // before the row's item goes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "core/util/config.h"
 #include "fields/tqfstrgrid.h"
 #include "ide/tqffmtref.h"
 
+class FARfoundItem;
 class FLDdragDrop;
+struct FLDcontextMenuRequest;
+class tqfEdit;
 struct FLDfileState;
 class qmenu;
 class tqfColumnGrid;
@@ -41,6 +46,8 @@ class tqfColumnGridEdit : public tqfStringGridEdit {
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
+  // Its context menu is the grid's for the current row.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   tqfColumnGrid* mColumns;
@@ -51,10 +58,21 @@ class tqfColumnGridDroplist : public tqfStringGridDroplist {
   tqfColumnGridDroplist(FLDcreateStruct* create, tqfColumnGrid* grid);
   // A line picked is stored at once.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
-  // The object picker's icon (0: the list is no object picker).
+  // The object picker's icon (0: the list is no object picker). As a
+  // picker, a press on its button opens the object selection dialog under
+  // it with the current name, unless the class is read-only; the name
+  // chosen (message 1025 with 1) becomes its one line, picked.
   int32_t pickerIcon = 0;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfStringGridDroplist::WndProc;
+  // The icon of an object class name: 1652 for a name that starts with the
+  // name separator, else 1712 for an object, 0 (no picker) for the rest.
+  static int32_t objectIcon(const strxxx& name, ffttype type);
 
  private:
   tqfColumnGrid* mColumns;
@@ -67,6 +85,7 @@ class tqfColumnGridComboBox : public tqfStringGridComboBox {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfStringGridComboBox::WndProc;
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
 
@@ -74,42 +93,99 @@ class tqfColumnGridComboBox : public tqfStringGridComboBox {
   tqfColumnGrid* mColumns;
 };
 
-// The grid: a string grid whose cells the editor gives (grid row r shows
-// the editor's row r - 1, row 1 the headings, column 1 the row numbers)
-// and whose current cell is edited in one of its three cell controls.
+// The grid: a string grid whose cells its subclass gives (grid row r
+// shows the class's column r - 1, row 1 the headings, column 1 the row
+// numbers, the empty row last) and whose current cell is edited in one of
+// its three cell controls. Each editor's grid says what its cells show,
+// which control a cell takes, how a cell is stored, what its context menu
+// holds and what its drags carry and take.
 class tqfColumnGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kColWidth = 34;
-  tqfColumnGrid(FLDcreateStruct* create, tqfColumnMod* editor, const std::vector<int32_t>& widths);
+  // The context menu's line that deletes the row's column.
+  static constexpr int32_t kCmdDeleteColumn = 1000;
+  // A context menu asked for from the keyboard: it shows under the
+  // current cell's control.
+  static constexpr qpoint kKeyboardPoint{-1, -1};
+  // With objectIcons, grid column 4 shows object class names with their
+  // icon.
+  tqfColumnGrid(FLDcreateStruct* create, tqfColumnMod* editor, const std::vector<int32_t>& widths, bool objectIcons);
+  // The headings' widths (their resources' last three digits), the
+  // column edges kept in the store, the rows, and the first cell current.
   bool setup(FLDcreateStruct* create) override;
   tqfColumnMod* editor() const { return mEditor; }
+  bool objectIcons() const { return mObjectIcons; }
+
+  // --- what each grid says ---
+  // The resource of data column 2's heading (the next columns' follow;
+  // 0: no headings) and the store's group of the column edges.
+  virtual int32_t titleResource() = 0;
+  virtual CFGgroup configGroup() = 0;
+  // Chooses the current cell's control and loads its value into it.
+  virtual void setCurrentControl() = 0;
+  virtual void setControlData() = 0;
+  // Stores the current control's value into the class: true when the
+  // current cell may go to (row, col) (grid rows and columns); force
+  // allows it whatever the empty row holds; a refusal's message shows
+  // with showMessage.
+  virtual bool validateAndStoreCellData(int32_t row, int32_t col, bool force, bool showMessage) = 0;
+  // Fills the context menu for class column column (a number that names
+  // no column: none): 1, or 2 when the menu's resource is missing. The
+  // grid sets the delete line for a column (offerDelete).
+  virtual int buildContextMenu(qmenu& menu, short column) = 0;
+  // What a drag of the drag source column carries (empty: nothing), its
+  // icon set in dragIcon.
+  virtual void getStartDragInfo(str255& text) = 0;
+  // Whether a drag from source (an editor window) may drop here, the drop
+  // at the drop position, and a column of another grid of this kind
+  // dropped there (moved within this grid, else copied).
+  virtual bool goodDragSource(tqfld* source) = 0;
+  virtual bool doDrop(tqfld* source) = 0;
+  virtual bool dropColumn(tqfld* source) = 0;
+  // The grid column showing the part of a column a find hit names.
+  virtual int32_t gridColFromFar(int32_t part) = 0;
+  // The class's column count, and the most rows shown (the empty row
+  // included).
+  virtual short classColumns() = 0;
+  virtual short mostRows() { return 32000; }
+  // The delete key deletes class column column; the space bar turns a
+  // choice cell that takes no control.
+  virtual bool deleteClassColumn(short column) = 0;
+  virtual void turnCell(short, int32_t) {}
 
   // --- the rows ---
-  // The row count from the editor's: the heading, its rows and the empty
-  // row (as many as the editor shows at most).
+  // The row count from the class's: the heading, its columns and the
+  // empty row (as many as the grid shows at most).
   void calculateGridRows();
   // The class changed: the rows are counted again, the current cell kept
-  // within them and its control loaded again.
-  void updateGrid();
-  // Makes the editor's row row and grid column col current (capped).
-  void setRow(short row, short col);
-  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  // within them (at the drop position with toDropPosition, else one down
+  // or up when column was inserted or deleted above it) and its control
+  // loaded again.
+  void updateGrid(short column = 0, bool inserted = false, bool toDropPosition = false);
+  // Makes class column column (row 2 for 0) and grid column col current
+  // (capped).
+  void setRow(short column, short col);
+  // The first cell current once set up: the hit's column (found by its
+  // ident) and the grid column of its part, else column 0 and grid column 2.
+  void setInitialCell(const FARfoundItem* hit);
+  // Row 1's headings and column 1's numbers (true), or false for a cell
+  // of a class column or the empty row.
+  bool fixedCellText(int32_t row, int32_t col, std::string& text);
 
   // --- the cell controls ---
   tqfColumnGridEdit* edit() const { return mEdit; }
   tqfColumnGridDroplist* droplist() const { return mDroplist; }
   tqfColumnGridComboBox* combo() const { return mCombo; }
-  // The control of the current cell: the edit on a text cell, the drop
-  // list on a choice cell with lines (null: a choice turned by the space
-  // bar).
+  // The control of the current cell (null: a choice the space bar turns).
   tqfld* control() const { return mControl; }
-  void setCurrentControl();
-  void setControlData();
-  // Stores the current control's value into the class: false when it is
-  // refused (its message shown, unless showMessage is clear).
-  bool validateAndStoreCellData(bool showMessage);
+  // A control left stores its cell, or not when the class is going back
+  // to its stored state.
+  bool storeOnLeaving(bool showMessage);
   // Stores the current cell and goes to the next row's first data cell.
   bool enterCell();
+  // All the edit's text selected, the caret gone while there is text,
+  // scrolled to its top.
+  void resetEditField(tqfEdit* edit);
   // Requests of message 1025: the string grid drives the controls here.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGrid::WndProc;
@@ -122,8 +198,26 @@ class tqfColumnGrid : public tqfStringGrid {
   void paintCurrentCell(qrect* cell, int32_t row, int32_t col, const qrect* clip) override;
   uchar adjustLastVertCellBottom() override { return mFeedbackPainting ? 0 : 1; }
 
+  // --- the context menu ---
+  // Pops the menu for the row under a point of the grid's window up there
+  // (kKeyboardPoint: the current row's, under its control, scrolled into
+  // view) and runs the line picked (message 1031 to the editor): false
+  // when none ran.
+  bool openContextMenu(const qpoint& at);
+  // Where the last menu showed (the grid window's coordinates).
+  qpoint contextPoint() const { return mContextPoint; }
+  short contextColumn() const { return mContext; }
+  // The context menu's column goes, after its question is answered yes
+  // (no is the default); nothing without a column.
+  bool deleteColumn();
+  // The context menu's delete line names the column (name, cut to 20
+  // characters and followed by "..." when longer, in place of its "$"),
+  // enabled while the class can change; the question it asks is message
+  // ask with the whole name in place of its "$".
+  void offerDelete(qmenu& menu, const strxxx& name, int32_t ask);
+
   // --- dragging rows ---
-  // The editor's row being dragged (0: none), the place a drop would go,
+  // The class column being dragged (0: none), the place a drop would go,
   // and the row whose number shows the drop's place (0: none shown).
   short dragSource() const { return mDragSource; }
   short dropPosition() const { return mDropPosition; }
@@ -131,30 +225,90 @@ class tqfColumnGrid : public tqfStringGrid {
   void endDrag() { mDragSource = 0; }
   // The editor is going: no more reads from its class.
   void setClosing() { mClosing = true; }
+  bool closing() const { return mClosing; }
   // The drag messages (1033): a drag starts from a row's number; a drop
-  // is taken on a row, or the empty row, from a source the editor takes
+  // is taken on a row, or the empty row, from a source the grid takes
   // while the class can change, but not onto the dragged row itself.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
-  // The editor's row under a point of the grid's window (0: the heading
+  // The class column under a point of the grid's window (0: the heading
   // or none), and whether the point is over the row numbers.
   short rowat(const qpoint& at, bool* numbers = nullptr);
+  // The grid of an editor window that is a drag's source (null: none).
+  static tqfColumnGrid* gridof(tqfld* source);
+
+ protected:
+  // The class column of the current row (past the last: the empty row)
+  // and the current grid column.
+  short item() const { return static_cast<short>(currentRow - 1); }
+  short column() const { return static_cast<short>(currentCol); }
+  bool onEmptyRow() { return currentRow > classColumns() + fixedRows; }
+  // Whether a move stores anything: the grid set up, not rebuilding or
+  // closing, a control current and the class writable.
+  bool checking() const;
+  // Makes c (null: none) the current cell's control, the one before
+  // hidden and the focus moved along.
+  void useControl(tqfld* c);
+  // The edit shows text; the drop list these lines, line shown current
+  // and loaded.
+  void loadEdit(const std::string& text);
+  // The edit shows the current cell's text.
+  void loadCellEdit();
+  void loadChoices(const std::vector<std::string>& lines, int32_t shown);
+  // The combo box lists these lines and shows text (the line equal to it
+  // current).
+  void loadCombo(const std::vector<std::string>& lines, const std::string& text);
+  // The text of the edit (or the combo box's edit part) when it was
+  // typed into and differs from what the cell shows (false: nothing to
+  // store).
+  bool editedText(str255& typed);
+  // The drop list's line picked, when it is another than the loaded one
+  // (0: none); a stored line becomes the loaded one.
+  int32_t pickedLine() const;
+  void pickedStored(int32_t line) { mLoadedLine = line; }
+ public:
+  // A value was chosen in the drop list's object picker.
+  bool namePicked() const { return mNamePicked; }
+  void setNamePicked(bool on) { mNamePicked = on; }
+
+ protected:
+  // The answer of a store: a message number refuses the move (shown with
+  // showMessage); else the grid shows the class again.
+  bool stored(int16_t err, bool showMessage);
+  // The current cell's typed text stored by store (0 or the message that
+  // refuses it): on the empty row only in grid column named, where it
+  // makes a column; with that left empty the cell goes only to another
+  // row than row (or when forced).
+  using textstore = std::function<int16_t(short column, short col, const str255& text)>;
+  bool storeTyped(int32_t row, bool force, bool showMessage, short named, const textstore& store);
+  // A cell's text into a value.
+  static void celldata(fldval& out, const std::string& text);
+  int32_t dragIcon = 0;
 
  private:
   qpoint dragpoint(const FLDdragDrop* drag) const;
-  // The drop list's line picked stored, when it is another.
-  bool storePicked(bool showMessage);
+  // validateAndStoreCellData, the grid's own moves held meanwhile.
+  bool check(int32_t row, int32_t col, bool force, bool showMessage);
   template <class C>
   C* makecontrol(C* made);
   tqfColumnMod* mEditor;
+  bool mObjectIcons;
   tqfColumnGridEdit* mEdit = nullptr;
   tqfColumnGridDroplist* mDroplist = nullptr;
   tqfColumnGridComboBox* mCombo = nullptr;
   tqfld* mControl = nullptr;
+  bool mNamePicked = false;
   bool mUpdating = false, mStoring = false, mFeedbackPainting = false, mClosing = false, mPainting = false;
   short mDragSource = 0, mDropPosition = 0, mFeedback = 0;
+  // The first cell current: the class column and the grid column.
+  short mInitialColumn = 0, mInitialCol = 2;
   // The drop list's line when it was loaded.
   int32_t mLoadedLine = 0;
+  // The context menu's column and its delete line's question.
+  short mContext = 0;
+  qpoint mContextPoint{0, 0};
+  int32_t mDeleteMessage = 0;
+  str255 mDeleteText;
 };
 
 // The editor's window around the grid: what each cell shows and does
@@ -164,9 +318,9 @@ class tqfColumnMod : public tqfFmtref {
  public:
   // The grid's first column: the row number.
   static constexpr short kColNumber = 1;
-  // The context menu's line that deletes the row's item, and the window
+  // The context menu's line that deletes the row's column, and the window
   // message of a local menu command (the command in wParam).
-  static constexpr int32_t kCmdDeleteColumn = 1000;
+  static constexpr int32_t kCmdDeleteColumn = tqfColumnGrid::kCmdDeleteColumn;
   static constexpr int32_t kMsgLocalCommand = 1031;
   // The local menu command that keeps the window's place and the column
   // edges in the store.
@@ -174,48 +328,21 @@ class tqfColumnMod : public tqfFmtref {
   // The store's item of the column edges.
   static constexpr int32_t kConfigEdges = 1000;
 
-  // --- what the editor says ---
-  virtual short rowcount() = 0;
-  // The text a cell shows (row n is item n; the empty row last).
-  virtual std::string celltext(short row, short col) = 0;
-  // Whether a cell takes typing (else a choice the space bar turns).
-  virtual bool textcell(short row, short col) = 0;
-  // Stores a typed cell: 0 or the message that refuses it.
-  virtual int16_t storeText(short row, short col, const strxxx& text) = 0;
-  virtual void turnChoice(short, short) {}
-  // The lines a choice cell picks from in the grid's drop list, with the
-  // line it shows (none: the cell takes no control), and a line picked
-  // stored: 0 or the message that refuses it.
-  virtual std::vector<std::string> choices(short, short, int32_t&) { return {}; }
-  virtual int16_t storeChoice(short, short, int32_t) { return 0; }
-  virtual bool deleteRow(short row) = 0;
-  // The most rows the grid shows (the empty row included).
-  virtual short mostrows() { return 32000; }
-  // A line above the grid, and the heading of a column (empty: none).
+  // A line above the grid (empty: none).
   virtual std::string headline() { return {}; }
-  virtual std::string heading(short) { return {}; }
-  // What a drag of row n carries (empty: the row is not dragged) and the
-  // icon it shows.
-  virtual std::string getStartDragInfo(short, int32_t&) { return {}; }
-  // Whether a drag from the source editor may drop here, and its drop
-  // (row from of the source) before row position (past the last: at the
-  // end).
-  virtual bool goodDragSource(tqfld*) { return false; }
-  virtual bool doDrop(tqfld*, short, short) { return false; }
-  // Fills the context menu for row column (a number no row has: none):
-  // 1, or 2 when the menu's resource is missing. The editor sets the
-  // delete line for a row (offerDelete).
-  virtual int buildContextMenu(qmenu&, short) { return 2; }
   // The message of a refusal is shown (with an insert for those that take
   // one).
   virtual void tell(int16_t message);
 
   // --- the grid ---
   tqfColumnGrid* grid() const { return mGrid; }
-  // The current cell, in the editor's rows (row 1 is item 1).
+  // The current cell, in the class's columns (row 1 is column 1).
   short row() const;
   short col() const;
   short columns() const { return static_cast<short>(mWidths.size()); }
+  // The widths the grid's columns start with (the first the row
+  // number's).
+  const std::vector<int32_t>& startWidths() const { return mWidths; }
   // A grid column's width as the grid has it.
   int32_t width(short col) const;
   void setcell(short row, short col);
@@ -225,30 +352,15 @@ class tqfColumnMod : public tqfFmtref {
   void redraw();
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
-  // --- the context menu ---
-  // Pops the menu for the row under a point of the grid's window up there
-  // and runs the line picked (message 1031): false when none ran.
-  bool openContextMenu(const qpoint& at);
-  short contextColumn() const { return mContext; }
-  // The item of the context menu's row goes, after its question is
-  // answered yes (no is the default); nothing without a row.
-  bool deleteColumn();
-  // The context menu's delete line names the row's item (name, cut to 20
-  // characters and followed by "..." when longer, in place of its "$"),
-  // enabled while the class can change; the question it asks is message
-  // ask with the whole name in place of its "$".
-  void offerDelete(qmenu& menu, const strxxx& name, int32_t ask);
-
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   // The window is at least 400 wide and 200 high.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The window's place and, under item 1000, the right edges of the
-  // grid's columns (0 first) go into the store, which is then saved.
+  // grid's columns (0 first) go into the grid's group of the store, which
+  // is then saved.
   void saveConfig();
-  // The widths of the grid's columns from the edges kept: an edge not kept
-  // (0) makes the first such column 200 pixels wide and each one after it
-  // 1. Without edges kept the widths stay as they are.
+  // The window's place kept, unless none is.
   void loadConfig();
   // Writes the class when store is set.
   int16_t dosave(uchar store) override;
@@ -267,24 +379,22 @@ class tqfColumnMod : public tqfFmtref {
   void redraw(tqappfile* app, int32_t cls) override;
 
  protected:
-  // A grid of columns of these widths (the first the row number's), its
-  // top this far down, in a window at place titled by title resource
-  // titleres with the class's name. The place and the widths kept in the
-  // store's group config, where it keeps some, take their stead.
-  tqfColumnMod(int32_t kind, CFGgroup config, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths,
-               int32_t top, const qrect& place);
-  // The grid made once the editor can say what its cells show, with cell
-  // (1, col) current.
-  void setupGrid(short col);
+  // A window at place (or where the store keeps it) titled by title
+  // resource titleres with the class's name, for a grid of columns of
+  // these widths (the first the row number's) whose top is this far down.
+  tqfColumnMod(int32_t kind, int32_t titleres, const fmtref& cls, std::vector<int32_t> widths, int32_t top,
+               const qrect& place);
+  // The grid's creation record: its place under the line above it.
+  FLDcreateStruct gridrecord();
+  // The grid made by the editor set up (deleted when it cannot be), the
+  // first cell current (the hit's, else (1, col)).
+  void setupGrid(tqfColumnGrid* grid, short col, const FARfoundItem* hit = nullptr);
   // The editor is going: the grid asks it nothing more.
   void closeGrid();
   std::vector<int32_t> mWidths;
 
  private:
-  CFGgroup mConfig;
   int32_t mTop;
+  qrect mPlace;
   tqfColumnGrid* mGrid = nullptr;
-  short mContext = 0;
-  int32_t mDeleteMessage = 0;
-  str255 mDeleteText;
 };

@@ -25,6 +25,7 @@
 
 #include "fields/tqwfld.h"
 #include "library/fmtref.h"
+#include "windows/wrrecords.h"
 #include "platform/types.h"
 
 class appfmt;
@@ -98,6 +99,12 @@ bool compStoreComponentTemplate(const std::string& library, const std::string& c
 // to release with releaseCompStoreFmtField; an empty reference when cls
 // cannot be read.
 fmtref getCompStoreFmtField(const fmtref& cls, short number);
+// A temporary class of cls's library holding the fields and background
+// objects of these numbers (each list numbered from 1 in their order,
+// links to containers left behind gone, styles as mode says), to release
+// with releaseCompStoreFmtField; an empty reference when one could not be
+// copied.
+fmtref copyClassLines(const fmtref& cls, const std::vector<short>& numbers, wrrec::stylemode mode);
 void releaseCompStoreFmtField(const fmtref& temp);
 // A field (or background object) made last in target from the template
 // of such a temporary class, its style taken into target's library (made

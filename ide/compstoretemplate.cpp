@@ -2,7 +2,9 @@
 // definition classes that new fields of their types are made from, and
 // the temporary class holding one of them that a design pastes.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -136,9 +138,9 @@ bool compStoreComponentTemplate(const std::string& library, const std::string& c
   return false;
 }
 
-fmtref getCompStoreFmtField(const fmtref& cls, short number) {
+fmtref copyClassLines(const fmtref& cls, const std::vector<short>& numbers, wrrec::stylemode mode) {
   ownedhandle data;
-  if (cls.app == nullptr || cls.getbinary(data.h) != 0) return {};
+  if (numbers.empty() || cls.app == nullptr || cls.getbinary(data.h) != 0) return {};
   fmtref temp{cls.app, 0};
   if (temp.createtemp(data.h, nullptr, nullptr) != 0 || temp.cls == 0) return {};
   bool made = false;
@@ -146,10 +148,13 @@ fmtref getCompStoreFmtField(const fmtref& cls, short number) {
     classholder t(temp), source(cls);
     if (t.get() != nullptr && source.get() != nullptr) {
       emptyclass(*t.get());
-      const short first = number >= kFirstBackground ? static_cast<short>(kFirstBackground + 1) : short{1};
-      made = wrrec::copyOneLine(*t.get(), *source.get(), number, wrrec::stylemode::carried) == first;
-      // A container the field lies in stays behind: it lies in the window.
-      if (made) tqfWndMod::resetObjLnks(*source.get(), *t.get());
+      // Fields and objects each numbered from 1 in the copy, in order.
+      std::vector<short> ordered(numbers);
+      std::sort(ordered.begin(), ordered.end());
+      made = std::all_of(ordered.begin(), ordered.end(),
+                         [&](short n) { return wrrec::copyOneLine(*t.get(), *source.get(), n, mode) != 0; });
+      // A container left behind: its fields lie in the window.
+      if (made) tqfWndMod::resetObjLnks(*t.get(), ordered);
     }
   }
   if (!made) {
@@ -157,6 +162,10 @@ fmtref getCompStoreFmtField(const fmtref& cls, short number) {
     return {};
   }
   return temp;
+}
+
+fmtref getCompStoreFmtField(const fmtref& cls, short number) {
+  return copyClassLines(cls, {number}, wrrec::stylemode::carried);
 }
 
 void releaseCompStoreFmtField(const fmtref& temp) {

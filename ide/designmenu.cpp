@@ -66,8 +66,10 @@ void popupevents(tqitemref* item, HWNDstruct* frame) {
 namespace {
 
 // The window class editor's own lines.
-enum : int32_t { kRulers = 21, kNumbers = 22, kFieldMethods = 24, kSubwindowClass = 26, kSuperclass = 28,
-                 kEvents = 29, kOrderEarlier = 603, kOrderLater = 604 };
+enum : int32_t { kRulers = 21, kNumbers = 22, kFieldMethods = 24, kSubwindowClass = 26, kOpenAsWindow = 27,
+                 kSuperclass = 28, kEvents = 29, kOrderEarlier = 603, kOrderLater = 604 };
+// A remote form's line 27 (its text and key) tests the form.
+constexpr int32_t kTestFormLine = 4111;
 // The menu's group, lock and events lines, kept apart from its other
 // lines' strings.
 constexpr int32_t kGroupLine = 4163, kLockLine = 4164, kEventsLine = 4165;
@@ -239,6 +241,19 @@ void windowmenu(tqfWndMod& editor, qmenu& menu) {
       text.concat(" ", kCsetNative);
       text.concat(attribute);
       menu.settext(kNumbers, text);
+    }
+  }
+  if (editor.isRemoteForm()) {
+    // A remote form is tested where a window class opens.
+    str255 text;
+    rstr(kTestFormLine, text);
+    int32_t id = 0, submenu = 0;
+    qkey key{};
+    uchar style = 0;
+    qmenu::convrstr(0, text, id, key, style, submenu, nullptr);
+    if (!text.empty()) {
+      menu.settext(kOpenAsWindow, text);
+      menu.setkey(kOpenAsWindow, key);
     }
   }
   menu.check(kRulers, editor.rulersShown() ? 1 : 0);

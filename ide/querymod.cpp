@@ -18,6 +18,9 @@
 #include "library/appfmt.h"
 #include "sql/queryfmt.h"
 #include "sql/schemafmt.h"
+#include "library/applist.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 
 namespace {
 
@@ -34,12 +37,13 @@ constexpr int16_t kClassOpenEditor = 60;
 
 }  // namespace
 
-tqfQueryMod::tqfQueryMod(const fmtref& cls)
-    : tqfColumnMod(kKind, cfgQueryClassEditor, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
+tqfQueryMod::tqfQueryMod(const fmtref& cls, const FARfoundItem* hit)
+    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  setupGrid(2);
+  FLDcreateStruct c = gridrecord();
+  setupGrid(new tqfQueryGrid(&c, this), kColSchema, hit);
 }
 
 tqfQueryMod::~tqfQueryMod() {
@@ -47,13 +51,11 @@ tqfQueryMod::~tqfQueryMod() {
   if (mRegError == 0) dosave(1);
 }
 
-std::string tqfQueryMod::heading(short col) { return resourcetext(kFirstHeading + col - kColSchema); }
-
 int16_t tqfQueryMod::open(const fmtref& cls) { return openclasseditor<tqfQueryMod>(cls); }
 
 tqfQueryMod* tqfQueryMod::find(const fmtref& cls) { return findclasseditor<tqfQueryMod>(cls); }
 
-short tqfQueryMod::rowcount() { return mFmt->getColumnCount(); }
+short tqfQueryMod::columncount() { return mFmt->getColumnCount(); }
 
 std::string tqfQueryMod::celltext(short row, short col) {
   if (col == kColNumber) return std::to_string(row);
@@ -126,7 +128,7 @@ int16_t tqfQueryMod::storeText(short row, short col, const strxxx& typed) {
   return err;
 }
 
-bool tqfQueryMod::deleteRow(short row) {
+bool tqfQueryMod::deleteColumn(short row) {
   if (mReadOnly || row < 1 || row > columncount()) return false;
   mFmt->setColumnNumber(row);
   mFmt->deleteColumn();
@@ -219,10 +221,9 @@ void tqfQueryMod::dropQueryName(const strxxx& name) {
 
 // ---------------------------------------------------------------- drags and the context menu
 
-std::string tqfQueryMod::getStartDragInfo(short row, int32_t& icon) {
-  icon = kDragIcon;
-  if (row < 1 || row > columncount()) return {};
-  mFmt->setColumnNumber(row);
+std::string tqfQueryMod::dragText(short n) {
+  if (n < 1 || n > columncount()) return {};
+  mFmt->setColumnNumber(n);
   str255 schema, column;
   mFmt->getSchemaName(schema);
   mFmt->getColumnName(column);
@@ -231,41 +232,84 @@ std::string tqfQueryMod::getStartDragInfo(short row, int32_t& icon) {
   return text;
 }
 
-bool tqfQueryMod::goodDragSource(tqfld* source) { return dynamic_cast<tqfSchemaMod*>(source) != nullptr; }
-
-bool tqfQueryMod::doDrop(tqfld* source, short from, short position) {
-  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
-  if (schema == nullptr || from < 1 || from > schema->columncount()) return false;
-  const std::string text = schema->dragText(from);
-  const size_t sep = text.rfind(static_cast<char>(sepch));
-  const std::string column = sep == std::string::npos ? text : text.substr(sep + 1);
-  return dropSchemaColumns(schema->getfref(), {column}, position) > 0;
+int16_t tqfQueryMod::moveColumn(short n, short position) {
+  if (mReadOnly || n < 1 || n > columncount() || position < 1) return 0;
+  // Dropped where it stands: nothing moves.
+  if (position == n || position == n + 1) return 0;
+  mFmt->setColumnNumber(n);
+  const int32_t ident = mFmt->getIdent();
+  str255 schema, column, alias;
+  mFmt->getSchemaName(schema);
+  mFmt->getColumnName(column);
+  mFmt->getAlias(alias);
+  fldval desc, info;
+  mFmt->getDesc(desc);
+  mFmt->getUserInfo(info);
+  // The moved column takes its place first under a schema name no
+  // column has with its column name, then the old one goes.
+  constexpr short kMostNameLength = 128, kLongestName = 255;
+  str255 temp;
+  temp.copy(schema, 1, std::min<short>(schema.len(), kMostNameLength));
+  do {
+    str255 marked("~", kCsetNative);
+    marked.concat(temp);
+    temp = marked;
+  } while (mFmt->findEntry(temp, column) != 0 && temp.len() < kLongestName);
+  mFmt->setColumnNumber(position <= columncount() ? position : 0);
+  if (const int16_t err = mFmt->insertColumn(temp, column, alias); err != 0) {
+    tell(err);
+    return err;
+  }
+  mFmt->setUserInfo(info);
+  mFmt->setDesc(desc);
+  const int32_t moved = mFmt->getIdent();
+  if (mFmt->findIdent(ident)) mFmt->deleteColumn();
+  if (mFmt->findIdent(moved)) mFmt->setSchemaName(schema, 0);
+  redraw();
+  return 0;
 }
 
-int tqfQueryMod::buildContextMenu(qmenu& menu, short column) {
-  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
-  if (column < 1 || column > columncount()) {
-    menu.delline(kCmdDeleteColumn);
-    menu.delline(kCmdOpenSchema);
-    return 1;
+std::vector<std::string> tqfQueryMod::schemanames() {
+  std::vector<std::string> names;
+  if (!tqappfile::isvalid(mRef.app)) return names;
+  const auto list = [&](tqappfile* lib, const std::string& prefix, uchar own) {
+    auto* store = dynamic_cast<tqappfileStd*>(lib);
+    if (store == nullptr) return;
+    classdir dir(store);
+    str255 name;
+    for (int32_t n = 0; dir.next(n, kFmtSchema, &name, own, own);) names.push_back(prefix + platformtext(name));
+  };
+  list(mRef.app, {}, 1);
+  for (tqappfile* lib = nullptr; gNextApp(lib);) {
+    if (lib == mRef.app) continue;
+    str255 prefix;
+    prefix.assign(lib->getinternalname());
+    list(lib, platformtext(prefix) + static_cast<char>(sepch), 0);
   }
-  // The column's name: its schema's, and its own after the separator.
-  mFmt->setColumnNumber(column);
-  str255 name, own;
-  mFmt->getSchemaName(name);
-  mFmt->getColumnName(own);
-  if (!own.empty()) {
-    name.concat(str255(std::string(1, static_cast<char>(sepch)).c_str(), kCsetNative));
-    name.concat(own);
+  return names;
+}
+
+std::vector<std::string> tqfQueryMod::schemacolumns(const strxxx& schema) {
+  std::vector<std::string> names;
+  fmtref found;
+  short type = 0;
+  if (!found.findfromfullname(schema, mRef.app, &type, 1) || type != kFmtSchema) return names;
+  short err = 0;
+  schemafmt fmt(found, &err);
+  if (err != 0) return names;
+  for (short n = 1; n <= fmt.getColumnCount(); ++n) {
+    fmt.setColumnNumber(n);
+    str255 name;
+    fmt.getName(name);
+    names.push_back(platformtext(name));
   }
-  offerDelete(menu, name, kAskDelete);
-  return 1;
+  return names;
 }
 
 intptr_t tqfQueryMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message != kMsgLocalCommand || wParam != kCmdOpenSchema) return tqfColumnMod::WndProc(message, wParam, lParam);
   // The schema class of the context menu's column opens in its editor.
-  const short column = contextColumn();
+  const short column = grid() != nullptr ? grid()->contextColumn() : short{0};
   if (column < 1 || column > columncount()) return 0;
   mFmt->setColumnNumber(column);
   str255 schema;
@@ -280,4 +324,99 @@ void tqfQueryMod::reloaded() {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(mRef, &err);
   redraw();
+}
+
+// ---------------------------------------------------------------- the grid
+
+tqfQueryGrid::tqfQueryGrid(FLDcreateStruct* create, tqfQueryMod* editor)
+    : tqfColumnGrid(create, editor, editor->startWidths(), false), mQuery(editor) {}
+
+int32_t tqfQueryGrid::titleResource() { return kFirstHeading; }
+
+CFGgroup tqfQueryGrid::configGroup() { return cfgQueryClassEditor; }
+
+int32_t tqfQueryGrid::gridColFromFar(int32_t part) {
+  constexpr int32_t kPartColumn = 2, kPartAlias = 3, kPartDesc = 4;
+  switch (part) {
+    case kPartColumn: return tqfQueryMod::kColColumn;
+    case kPartAlias: return tqfQueryMod::kColAlias;
+    case kPartDesc: return tqfQueryMod::kColDesc;
+    default: return tqfQueryMod::kColSchema;
+  }
+}
+
+short tqfQueryGrid::classColumns() { return mQuery->columncount(); }
+
+bool tqfQueryGrid::deleteClassColumn(short column) { return mQuery->deleteColumn(column); }
+
+void tqfQueryGrid::getCellData(int32_t row, int32_t col, fldval& out) {
+  std::string text;
+  if (!closing() && !fixedCellText(row, col, text)) text = mQuery->celltext(static_cast<short>(row - 1), static_cast<short>(col));
+  celldata(out, text);
+}
+
+std::vector<std::string> tqfQueryGrid::loadSchemas() { return mQuery->schemanames(); }
+
+std::vector<std::string> tqfQueryGrid::loadColumns() {
+  str255 schema(mQuery->celltext(item(), tqfQueryMod::kColSchema).c_str(), kCsetPlatform);
+  return mQuery->schemacolumns(schema);
+}
+
+void tqfQueryGrid::setCurrentControl() {
+  if (closing()) return;
+  const bool cell = currentRow > fixedRows && currentCol > fixedCols;
+  const bool names = column() == tqfQueryMod::kColSchema || column() == tqfQueryMod::kColColumn;
+  useControl(!cell ? nullptr : names && combo() != nullptr ? static_cast<tqfld*>(combo()) : edit());
+}
+
+void tqfQueryGrid::setControlData() {
+  if (control() == edit()) return loadCellEdit();
+  if (control() != combo()) return;
+  fldval v;
+  getCellData(currentRow, currentCol, v);
+  str255 t;
+  v.getchar(t, 0);
+  const std::vector<std::string> lines =
+      column() == tqfQueryMod::kColColumn && !onEmptyRow() ? loadColumns() : loadSchemas();
+  loadCombo(lines, onEmptyRow() ? std::string() : platformtext(t));
+}
+
+bool tqfQueryGrid::validateAndStoreCellData(int32_t row, int32_t, bool force, bool showMessage) {
+  if (!checking()) return true;
+  // Only a schema makes a column on the empty row.
+  return storeTyped(row, force, showMessage, tqfQueryMod::kColSchema,
+                    [this](short at, short col, const str255& text) { return mQuery->storeText(at, col, text); });
+}
+
+int tqfQueryGrid::buildContextMenu(qmenu& menu, short column) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
+  if (column < 1 || column > classColumns()) {
+    menu.delline(kCmdDeleteColumn);
+    menu.delline(tqfQueryMod::kCmdOpenSchema);
+    return 1;
+  }
+  offerDelete(menu, mQuery->columnname(column), kAskDelete);
+  return 1;
+}
+
+void tqfQueryGrid::getStartDragInfo(str255& text) {
+  dragIcon = kDragIcon;
+  text = str255(mQuery->dragText(dragSource()).c_str(), kCsetPlatform);
+}
+
+bool tqfQueryGrid::goodDragSource(tqfld* source) {
+  return dynamic_cast<tqfSchemaMod*>(source) != nullptr || source == mQuery;
+}
+
+bool tqfQueryGrid::doDrop(tqfld* source) {
+  if (source == mQuery) return dropColumn(source);
+  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
+  const short from = schema != nullptr && schema->grid() != nullptr ? schema->grid()->dragSource() : short{0};
+  if (from < 1 || from > schema->columncount()) return false;
+  const std::string name(schema->columnname(from).view());
+  return mQuery->dropSchemaColumns(schema->getfref(), {name}, dropPosition()) > 0;
+}
+
+bool tqfQueryGrid::dropColumn(tqfld* source) {
+  return source == mQuery && dragSource() > 0 && mQuery->moveColumn(dragSource(), dropPosition()) == 0;
 }

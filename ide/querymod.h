@@ -16,31 +16,68 @@
 
 class queryfmt;
 
+class tqfQueryMod;
+
+// The query editor's grid: a column's schema and column names picked
+// from combo boxes (the schema classes of the open libraries, the
+// schema's columns), its alias and description typed; the context menu;
+// a schema editor's row dropped as a column drawn from it.
+class tqfQueryGrid final : public tqfColumnGrid {
+ public:
+  tqfQueryGrid(FLDcreateStruct* create, tqfQueryMod* editor);
+  int32_t titleResource() override;
+  CFGgroup configGroup() override;
+  void setCurrentControl() override;
+  void setControlData() override;
+  // A schema typed on the empty row adds a column drawing from it; with
+  // it left empty the cell goes only to another row (or when forced).
+  bool validateAndStoreCellData(int32_t row, int32_t col, bool force, bool showMessage) override;
+  // The context menu (16244): with a column, its delete line names it and
+  // Open schema (1002) opens its schema class; without, the menu only
+  // keeps the window's setup.
+  int buildContextMenu(qmenu& menu, short column) override;
+  // A row carries its schema and column names.
+  void getStartDragInfo(str255& text) override;
+  bool goodDragSource(tqfld* source) override;
+  bool doDrop(tqfld* source) override;
+  // A query column moves within its own grid only.
+  bool dropColumn(tqfld* source) override;
+  // A hit's part 2 is the column, 3 the alias, 4 the description.
+  int32_t gridColFromFar(int32_t part) override;
+  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  short classColumns() override;
+  bool deleteClassColumn(short column) override;
+  // The combo box's lines: the schema classes of the editor's library,
+  // then those of the other open libraries with their library's name
+  // first; and the columns of the current column's schema.
+  std::vector<std::string> loadSchemas();
+  std::vector<std::string> loadColumns();
+
+ private:
+  tqfQueryMod* mQuery;
+};
+
 class tqfQueryMod final : public tqfColumnMod {
  public:
   static constexpr int32_t kKind = kEditQuery;
   enum : short { kColSchema = 2, kColColumn, kColAlias, kColDesc };
 
-  explicit tqfQueryMod(const fmtref& cls);
+  // With a hit, its column's cell is current first.
+  explicit tqfQueryMod(const fmtref& cls, const FARfoundItem* hit = nullptr);
   ~tqfQueryMod() override;
   static int16_t open(const fmtref& cls);
   static tqfQueryMod* find(const fmtref& cls);
 
-  short columncount() { return rowcount(); }
-  short rowcount() override;
-  std::string celltext(short row, short col) override;
-  bool textcell(short, short) override { return true; }
+  short columncount();
+  std::string celltext(short row, short col);
   // Stores a cell: 0, or the message that refuses it (1296 no schema class
   // of that name, 1297 a column drawn twice, 4062 no such column of the
   // schema). A schema on the empty row adds a column drawing from it.
-  int16_t storeText(short row, short col, const strxxx& text) override;
-  bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnMod::deleteColumn;
-  bool deleteRow(short row) override;
+  int16_t storeText(short row, short col, const strxxx& text);
+  bool deleteColumn(short row);
   void setExtraText(const strxxx& text);
   std::string extraText();
   std::string headline() override { return extraText(); }
-  std::string heading(short col) override;
   // Columns of schema class schema dropped before column position (past
   // the last: at the end), in the order given; none given: one column
   // naming only the schema. A schema of another library is named with its
@@ -56,16 +93,21 @@ class tqfQueryMod final : public tqfColumnMod {
   // reference to it, " @[" + attribute 77's name, the name separator, the
   // name, "] ", goes at its end.
   void dropQueryName(const strxxx& name);
-  // The grid's drags: a row carries its schema and column names; a schema
-  // editor's row drops as that schema's column (dropSchemaColumns).
-  std::string getStartDragInfo(short row, int32_t& icon) override;
-  bool goodDragSource(tqfld* source) override;
-  bool doDrop(tqfld* source, short from, short position) override;
-  // The context menu (16244): with a column, its delete line names it and
-  // Open schema (1002) opens its schema class; without, the menu only
-  // keeps the window's setup.
+  // What a drag of column n carries: its schema's name, and its own after
+  // the name separator when it has one.
+  std::string dragText(short n);
+  // The name the context menu gives column n (as dragText).
+  str255 columnname(short n) { return str255(dragText(n).c_str(), kCsetPlatform); }
+  // Column n moved before column position (past the last: at the end)
+  // with its alias, description and user info: 0, or the error shown.
+  int16_t moveColumn(short n, short position);
+  // The context menu's Open schema line.
   static constexpr int32_t kCmdOpenSchema = 1002;
-  int buildContextMenu(qmenu& menu, short column) override;
+  // The schema classes the library and the other open libraries hold
+  // (the others' named with their library first).
+  std::vector<std::string> schemanames();
+  // The columns of schema class schema (none: no such schema).
+  std::vector<std::string> schemacolumns(const strxxx& schema);
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfColumnMod::WndProc;
 

@@ -31,12 +31,13 @@ constexpr int32_t kContextMenu = 16240, kAskDelete = 14255, kDragIcon = 1700;
 
 }  // namespace
 
-tqfSchemaMod::tqfSchemaMod(const fmtref& cls)
-    : tqfColumnMod(kKind, kSchemaConfig, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
+tqfSchemaMod::tqfSchemaMod(const fmtref& cls, const FARfoundItem* hit)
+    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 110, 110, 170, 60, 60}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<schemafmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  setupGrid(kColName);
+  FLDcreateStruct c = gridrecord();
+  setupGrid(new tqfSchemaGrid(&c, this), kColName, hit);
 }
 
 tqfSchemaMod::~tqfSchemaMod() {
@@ -61,9 +62,15 @@ std::string tqfSchemaMod::serverTableName() {
 
 void tqfSchemaMod::setCreateInstance(bool on) { mFmt->setCreateInstanceWhenSubtype(on ? 1 : 0); }
 
-short tqfSchemaMod::rowcount() { return mFmt->getColumnCount(); }
+short tqfSchemaMod::columncount() { return mFmt->getColumnCount(); }
 
-std::string tqfSchemaMod::heading(short col) { return resourcetext(kFirstHeading + col - kColName); }
+str255 tqfSchemaMod::columnname(short n) {
+  str255 name;
+  if (n < 1 || n > columncount()) return name;
+  mFmt->setColumnNumber(n);
+  mFmt->getName(name);
+  return name;
+}
 
 std::string tqfSchemaMod::celltext(short row, short col) {
   if (col == kColNumber) return std::to_string(row);
@@ -165,6 +172,17 @@ void tqfSchemaMod::turnChoice(short row, short col) {
   redraw();
 }
 
+ffttype tqfSchemaMod::columnkind(short row) {
+  return row >= 1 && row <= columncount() ? columntype(row).type : ffttype{0};
+}
+
+void tqfSchemaMod::setColumnClass(short row, const strxxx& name) {
+  if (mReadOnly || row < 1 || row > columncount()) return;
+  mFmt->setColumnNumber(row);
+  mFmt->setClass(name);
+  redraw();
+}
+
 finfotype tqfSchemaMod::columntype(short row) {
   mFmt->setColumnNumber(row);
   ffttype type = 0;
@@ -225,7 +243,7 @@ int16_t tqfSchemaMod::storeChoice(short row, short col, int32_t line) {
   return 0;
 }
 
-bool tqfSchemaMod::deleteRow(short row) {
+bool tqfSchemaMod::deleteColumn(short row) {
   if (mReadOnly || row < 1 || row > columncount()) return false;
   mFmt->setColumnNumber(row);
   mFmt->deleteColumn();
@@ -309,33 +327,113 @@ int16_t tqfSchemaMod::copycolumn(tqfSchemaMod* source, short n, short position) 
   return err;
 }
 
-std::string tqfSchemaMod::getStartDragInfo(short row, int32_t& icon) {
-  icon = kDragIcon;
-  return dragText(row);
-}
-
-bool tqfSchemaMod::goodDragSource(tqfld* source) { return dynamic_cast<tqfSchemaMod*>(source) != nullptr; }
-
-bool tqfSchemaMod::doDrop(tqfld* source, short from, short position) {
-  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
-  return schema != nullptr && from > 0 && dropColumn(schema, from, position) == 0;
-}
-
-int tqfSchemaMod::buildContextMenu(qmenu& menu, short column) {
-  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
-  if (column < 1 || column > columncount()) {
-    menu.delline(kCmdDeleteColumn);
-    return 1;
-  }
-  str255 name;
-  mFmt->setColumnNumber(column);
-  mFmt->getName(name);
-  offerDelete(menu, name, kAskDelete);
-  return 1;
-}
-
 void tqfSchemaMod::reloaded() {
   short err = 0;
   mFmt = std::make_unique<schemafmt>(mRef, &err);
   redraw();
+}
+
+// ---------------------------------------------------------------- the grid
+
+tqfSchemaGrid::tqfSchemaGrid(FLDcreateStruct* create, tqfSchemaMod* editor)
+    : tqfColumnGrid(create, editor, editor->startWidths(), true), mSchema(editor) {}
+
+int32_t tqfSchemaGrid::titleResource() { return kFirstHeading; }
+
+CFGgroup tqfSchemaGrid::configGroup() { return kSchemaConfig; }
+
+int32_t tqfSchemaGrid::gridColFromFar(int32_t part) {
+  constexpr int32_t kPartDetail = 2, kPartDesc = 3;
+  return part == kPartDetail ? tqfSchemaMod::kColDetail : part == kPartDesc ? tqfSchemaMod::kColDesc : tqfSchemaMod::kColName;
+}
+
+short tqfSchemaGrid::classColumns() { return mSchema->columncount(); }
+
+bool tqfSchemaGrid::deleteClassColumn(short column) { return mSchema->deleteColumn(column); }
+
+void tqfSchemaGrid::turnCell(short column, int32_t col) { mSchema->turnChoice(column, static_cast<short>(col)); }
+
+void tqfSchemaGrid::getCellData(int32_t row, int32_t col, fldval& out) {
+  std::string text;
+  if (!closing() && !fixedCellText(row, col, text)) text = mSchema->celltext(static_cast<short>(row - 1), static_cast<short>(col));
+  celldata(out, text);
+}
+
+void tqfSchemaGrid::setCurrentControl() {
+  if (closing()) return;
+  const bool cell = currentRow > fixedRows && currentCol > fixedCols;
+  int32_t shown = 0;
+  if (!cell) useControl(nullptr);
+  else if (onEmptyRow() || mSchema->textcell(item(), column())) useControl(edit());
+  else if (classcell() || !mSchema->choices(item(), column(), shown).empty()) useControl(droplist());
+  else useControl(nullptr);
+}
+
+bool tqfSchemaGrid::classcell() {
+  const ffttype type = mSchema->columnkind(item());
+  return column() == tqfSchemaMod::kColDetail && (type == kList || type == kRow || type == kObject);
+}
+
+void tqfSchemaGrid::setControlData() {
+  setNamePicked(false);
+  if (droplist() != nullptr) droplist()->pickerIcon = 0;
+  if (control() == droplist() && classcell()) {
+    // The class the column names, picked through the object picker for an
+    // object column.
+    const std::string name = mSchema->celltext(item(), column());
+    loadChoices(name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, name.empty() ? 0 : 1);
+    droplist()->pickerIcon =
+        tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), mSchema->columnkind(item()));
+  } else if (control() == droplist()) {
+    int32_t shown = 0;
+    const std::vector<std::string> lines = mSchema->choices(item(), column(), shown);
+    loadChoices(lines, shown);
+  } else if (control() == edit()) {
+    loadCellEdit();
+  }
+}
+
+bool tqfSchemaGrid::validateAndStoreCellData(int32_t row, int32_t, bool force, bool showMessage) {
+  if (!checking()) return true;
+  if (control() == droplist() && classcell()) {
+    // Only a name chosen is stored.
+    if (namePicked() && droplist()->curline() >= 1)
+      mSchema->setColumnClass(item(), str255(droplist()->getLine(droplist()->curline()).c_str(), kCsetPlatform));
+    setNamePicked(false);
+    return true;
+  }
+  if (const int32_t line = pickedLine(); line != 0) {
+    if (!stored(mSchema->storeChoice(item(), column(), line), showMessage)) return false;
+    pickedStored(line);
+    return true;
+  }
+  // Only a name makes a column on the empty row.
+  return storeTyped(row, force, showMessage, tqfSchemaMod::kColName,
+                    [this](short at, short col, const str255& text) { return mSchema->storeText(at, col, text); });
+}
+
+int tqfSchemaGrid::buildContextMenu(qmenu& menu, short column) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return 2;
+  if (column < 1 || column > classColumns()) {
+    menu.delline(kCmdDeleteColumn);
+    return 1;
+  }
+  offerDelete(menu, mSchema->columnname(column), kAskDelete);
+  return 1;
+}
+
+void tqfSchemaGrid::getStartDragInfo(str255& text) {
+  dragIcon = kDragIcon;
+  text = str255(mSchema->dragText(dragSource()).c_str(), kCsetPlatform);
+}
+
+bool tqfSchemaGrid::goodDragSource(tqfld* source) { return dynamic_cast<tqfSchemaMod*>(source) != nullptr; }
+
+bool tqfSchemaGrid::doDrop(tqfld* source) { return dropColumn(source); }
+
+bool tqfSchemaGrid::dropColumn(tqfld* source) {
+  auto* schema = dynamic_cast<tqfSchemaMod*>(source);
+  const tqfColumnGrid* from = schema != nullptr ? schema->grid() : nullptr;
+  return from != nullptr && from->dragSource() > 0 &&
+         mSchema->dropColumn(schema, from->dragSource(), dropPosition()) == 0;
 }

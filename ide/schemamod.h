@@ -19,6 +19,47 @@
 
 class schemafmt;
 
+class tqfSchemaMod;
+
+// The schema editor's grid: what its cells show and which control each
+// takes, a cell stored into the class, the context menu, and the drags of
+// its rows (moved within the editor, copied from another schema editor).
+class tqfSchemaGrid final : public tqfColumnGrid {
+ public:
+  tqfSchemaGrid(FLDcreateStruct* create, tqfSchemaMod* editor);
+  int32_t titleResource() override;
+  CFGgroup configGroup() override;
+  // The name and description take the edit, so does a character column's
+  // length; the other cells of a column the drop list of their choices
+  // (none: the space bar turns the cell); the empty row the edit.
+  void setCurrentControl() override;
+  void setControlData() override;
+  // A name typed on the empty row adds a character column; with its name
+  // left empty the cell goes only to another row (or when forced).
+  bool validateAndStoreCellData(int32_t row, int32_t col, bool force, bool showMessage) override;
+  // The context menu (16240): with a column, its delete line names it;
+  // without, the menu only keeps the window's setup.
+  int buildContextMenu(qmenu& menu, short column) override;
+  // A row carries the class's name, the name separator and the column's
+  // name, with the schema icon.
+  void getStartDragInfo(str255& text) override;
+  // Only a schema editor's rows drop here, as dropColumn does.
+  bool goodDragSource(tqfld* source) override;
+  bool doDrop(tqfld* source) override;
+  bool dropColumn(tqfld* source) override;
+  // A hit's part 2 is the length or subtype, 3 the description.
+  int32_t gridColFromFar(int32_t part) override;
+  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  short classColumns() override;
+  bool deleteClassColumn(short column) override;
+  void turnCell(short column, int32_t col) override;
+
+ private:
+  // The current cell names a list's, row's or object's class.
+  bool classcell();
+  tqfSchemaMod* mSchema;
+};
+
 class tqfSchemaMod final : public tqfColumnMod {
  public:
   static constexpr int32_t kKind = kEditSchema;
@@ -26,36 +67,41 @@ class tqfSchemaMod final : public tqfColumnMod {
   enum : short { kColNumber = 1, kColName, kColType, kColDetail, kColDesc, kColPrimary, kColNoNulls, kColumns = kColNoNulls };
   static constexpr int32_t kMostLength = 100000000;
 
-  explicit tqfSchemaMod(const fmtref& cls);
+  // With a hit, its column's cell is current first.
+  explicit tqfSchemaMod(const fmtref& cls, const FARfoundItem* hit = nullptr);
   ~tqfSchemaMod() override;
   static int16_t open(const fmtref& cls);
   static tqfSchemaMod* find(const fmtref& cls);
+  tqfSchemaGrid* schemagrid() const { return static_cast<tqfSchemaGrid*>(grid()); }
 
   // --- the class ---
   void setServerTableName(const strxxx& name);
   std::string serverTableName();
   void setCreateInstance(bool on);
-  short columncount() { return rowcount(); }
-  short rowcount() override;
+  short columncount();
   // The text a cell shows (row n is column n; the empty row last).
-  std::string celltext(short row, short col) override;
+  std::string celltext(short row, short col);
   // Stores a text cell (name, length, description): 0 or the message that
   // refuses it (1294, 1295, 14256). A name on the empty row adds a
   // character column.
-  int16_t storeText(short row, short col, const strxxx& text) override;
+  int16_t storeText(short row, short col, const strxxx& text);
   // Turns a choice cell (type, subtype of numbers and dates, primary key,
   // no nulls) to its next value.
-  void turnChoice(short row, short col) override;
+  void turnChoice(short row, short col);
   // The drop list's lines of a choice cell: the types, the subtypes of a
   // number or date, no and yes for the two flags; a line picked is stored.
-  std::vector<std::string> choices(short row, short col, int32_t& current) override;
-  int16_t storeChoice(short row, short col, int32_t line) override;
-  bool deleteColumn(short row) { return deleteRow(row); }
-  using tqfColumnMod::deleteColumn;
-  bool deleteRow(short row) override;
-  bool textcell(short row, short col) override;
+  std::vector<std::string> choices(short row, short col, int32_t& current);
+  int16_t storeChoice(short row, short col, int32_t line);
+  bool deleteColumn(short row);
+  // Whether a cell takes typing (else a choice).
+  bool textcell(short row, short col);
+  // The type of column row (0: no such column), and the class a list, row
+  // or object column names, set anew.
+  ffttype columnkind(short row);
+  void setColumnClass(short row, const strxxx& name);
   std::string headline() override { return serverTableName(); }
-  std::string heading(short col) override;
+  // The name of column n (empty: none).
+  str255 columnname(short n);
 
   // --- dragging columns ---
   // What a drag of column n carries: the class's name, the name separator
@@ -66,14 +112,6 @@ class tqfSchemaMod final : public tqfColumnMod {
   // holds; from another schema editor a copy of it goes there. 0, or the
   // error shown (nothing moved or copied).
   int16_t dropColumn(tqfSchemaMod* source, short n, short position);
-  // The grid's drags: a row carries dragText with the schema icon; a
-  // schema editor's row drops as dropColumn does.
-  std::string getStartDragInfo(short row, int32_t& icon) override;
-  bool goodDragSource(tqfld* source) override;
-  bool doDrop(tqfld* source, short from, short position) override;
-  // The context menu (16240): with a column, its delete line names it;
-  // without, the menu only keeps the window's setup.
-  int buildContextMenu(qmenu& menu, short column) override;
 
  protected:
   void tell(int16_t message) override;

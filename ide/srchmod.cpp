@@ -27,11 +27,12 @@ constexpr short kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, kSrchLineCalc, kSrch
 
 }  // namespace
 
-tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, cfgSearchClassEditor, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
+tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<srchfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
-  setupGrid(2);
+  FLDcreateStruct c = gridrecord();
+  setupGrid(new tqfSearchGrid(&c, this), kColField);
 }
 
 tqfMsrchmod::~tqfMsrchmod() {
@@ -50,7 +51,7 @@ int16_t tqfMsrchmod::dosave(uchar store) {
   return err;
 }
 
-short tqfMsrchmod::rowcount() { return std::min<short>(mFmt->getfcnt(1), kMostLines); }
+short tqfMsrchmod::linecount() { return std::min<short>(mFmt->getfcnt(1), kMostLines); }
 
 std::string tqfMsrchmod::celltext(short n, short col) {
   if (col == kColNumber) return std::to_string(n);
@@ -114,7 +115,7 @@ void tqfMsrchmod::turnType(short n) {
   redraw();
 }
 
-bool tqfMsrchmod::deleteRow(short n) {
+bool tqfMsrchmod::deleteLine(short n) {
   if (mReadOnly || n < 1 || n > linecount()) return false;
   mEditUndo = false;
   const bool done = mFmt->deleteline(n);
@@ -243,4 +244,49 @@ void tqfMsrchmod::reloaded() {
   short err = 0;
   mFmt = std::make_unique<srchfmt>(mRef, &err);
   redraw();
+}
+
+// ---------------------------------------------------------------- the grid
+
+tqfSearchGrid::tqfSearchGrid(FLDcreateStruct* create, tqfMsrchmod* editor)
+    : tqfColumnGrid(create, editor, editor->startWidths(), false), mSearch(editor) {}
+
+CFGgroup tqfSearchGrid::configGroup() { return cfgSearchClassEditor; }
+
+int32_t tqfSearchGrid::gridColFromFar(int32_t part) {
+  constexpr int32_t kPartValue = 2;
+  return part == kPartValue ? tqfMsrchmod::kColValue : tqfMsrchmod::kColField;
+}
+
+short tqfSearchGrid::classColumns() { return mSearch->linecount(); }
+
+short tqfSearchGrid::mostRows() { return tqfMsrchmod::kMostLines; }
+
+bool tqfSearchGrid::deleteClassColumn(short line) { return mSearch->deleteLine(line); }
+
+void tqfSearchGrid::turnCell(short line, int32_t col) {
+  if (col == tqfMsrchmod::kColType) mSearch->turnType(line);
+}
+
+void tqfSearchGrid::getCellData(int32_t row, int32_t col, fldval& out) {
+  std::string text;
+  if (!closing() && !fixedCellText(row, col, text)) text = mSearch->celltext(static_cast<short>(row - 1), static_cast<short>(col));
+  celldata(out, text);
+}
+
+void tqfSearchGrid::setCurrentControl() {
+  if (closing()) return;
+  const bool cell = currentRow > fixedRows && currentCol > fixedCols;
+  useControl(cell && column() != tqfMsrchmod::kColType ? edit() : nullptr);
+}
+
+void tqfSearchGrid::setControlData() {
+  if (control() == edit()) loadCellEdit();
+}
+
+bool tqfSearchGrid::validateAndStoreCellData(int32_t row, int32_t, bool force, bool showMessage) {
+  if (!checking()) return true;
+  // Only a field name makes a line on the empty row.
+  return storeTyped(row, force, showMessage, tqfMsrchmod::kColField,
+                    [this](short at, short col, const str255& text) { return mSearch->storeText(at, col, text); });
 }

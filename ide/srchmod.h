@@ -16,6 +16,34 @@
 #include "ide/columnmod.h"
 
 class srchfmt;
+class tqfMsrchmod;
+
+// The search editor's grid: a line's field name and value typed, its type
+// turned by the space bar; no context menu and no drags.
+class tqfSearchGrid final : public tqfColumnGrid {
+ public:
+  tqfSearchGrid(FLDcreateStruct* create, tqfMsrchmod* editor);
+  int32_t titleResource() override { return 0; }
+  CFGgroup configGroup() override;
+  void setCurrentControl() override;
+  void setControlData() override;
+  bool validateAndStoreCellData(int32_t row, int32_t col, bool force, bool showMessage) override;
+  int buildContextMenu(qmenu&, short) override { return 2; }
+  void getStartDragInfo(str255& text) override { text.setlen(0); }
+  bool goodDragSource(tqfld*) override { return false; }
+  bool doDrop(tqfld*) override { return false; }
+  bool dropColumn(tqfld*) override { return false; }
+  // A hit's part 2 is the value.
+  int32_t gridColFromFar(int32_t part) override;
+  void getCellData(int32_t row, int32_t col, fldval& out) override;
+  short classColumns() override;
+  short mostRows() override;
+  bool deleteClassColumn(short line) override;
+  void turnCell(short line, int32_t col) override;
+
+ private:
+  tqfMsrchmod* mSearch;
+};
 
 class tqfMsrchmod final : public tqfColumnMod {
  public:
@@ -30,21 +58,16 @@ class tqfMsrchmod final : public tqfColumnMod {
   static int16_t open(const fmtref& cls);
   static tqfMsrchmod* find(const fmtref& cls);
 
-  short linecount() { return rowcount(); }
-  short rowcount() override;
-  short mostrows() override { return kMostLines; }
-  std::string celltext(short line, short col) override;
-  bool textcell(short, short col) override { return col != kColType; }
+  short linecount();
+  std::string celltext(short line, short col);
   // Stores the field name or the value of a line: 0, or the message that
   // refuses it. A field name on the empty row adds a line comparing that
   // field for equality; 8232 when the editor holds its most lines.
-  int16_t storeText(short line, short col, const strxxx& text) override;
+  int16_t storeText(short line, short col, const strxxx& text);
   // The line's type turns to the next of the comparisons, the calculation
   // line and the connectors.
-  void turnChoice(short line, short) override { turnType(line); }
   void turnType(short line);
-  bool deleteLine(short line) { return deleteRow(line); }
-  bool deleteRow(short line) override;
+  bool deleteLine(short line);
   int16_t dosave(uchar store) override;
   // The Edit menu: its state (message 1038 with 2) and its commands
   // (message 1039 with 2: 1 undo, 2 cut, 3 paste, 4 copy, 5 clear) on the

@@ -24,6 +24,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
+#include "core/util/clipbd.h"
 #include "ide/designknobs.h"
 #include "ide/designmenu.h"
 #include "ide/designsel.h"
@@ -44,6 +45,11 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
+#include "fields/tqfstatusbar.h"
+#include "fields/tqftoolgroup.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "menus/wndbars.h"
 #include "windows/wrcomp.h"
 #include "windows/wrfmt.h"
 #include "windows/wrfmtobjs.h"
@@ -69,6 +75,10 @@ constexpr unsigned long kDesignSnap = 19, kDesignReadOnly = 41, kDesignSwapState
 // The design codes of a clear (the delete keys), of opening methods (F8)
 // and of a field deleting its record line.
 constexpr unsigned long kDesignClear = 18, kDesignOpenMethods = 34, kDesignDeleteLine = 61;
+// Copying the selection into a class and pasting one, a new field, and
+// making field windows from their records.
+constexpr unsigned long kDesignCopyClass = 62, kDesignPasteClass = 63, kDesignNewField = 64, kDesignMakeFields = 65,
+                        kDesignRemakeField = 66;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
 constexpr unsigned kMsgLocalCommand = 1031;
@@ -239,8 +249,12 @@ int16_t tqfWndMod::dosave(uchar store) {
       int32_t word = 0;
       uint32_t flags = 0;
       wrprops::getwsty(*c.get(), word, flags);
+      // The class's own flags (411 to 414) are the class's: the design
+      // window holds them as they were when it opened.
+      constexpr uint32_t kClassFlags = wrprops::kFlagA | wrprops::kFlagB | wrprops::kFlagD | wrprops::kFlagC;
       if (classword != 0 || classflags != 0)
-        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | (word & kDesignedBoxes), flags);
+        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | (word & kDesignedBoxes),
+                         (flags & ~kClassFlags) | (classflags & kClassFlags));
       if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
       wrprops::setrulersflag(*c.get(), rulersShown());
       c->setalt(kFmtColHeader);
@@ -820,6 +834,115 @@ bool tqfWndMod::paste(int32_t dv, int32_t dh) {
   return true;
 }
 
+fmtref tqfWndMod::copySelectedFields(const DSGNmoveSizeInfoStruct* info, bool clipboardForm) {
+  // A field goes when it or a container above it is selected, unless the
+  // one selected is inherited.
+  std::vector<tqfld*> all;
+  walk(this, all);
+  std::vector<short> numbers;
+  for (tqfld* f : all) {
+    if (f->udnumber() <= 0) continue;
+    tqfld* chosen = nullptr;
+    for (tqfld* at = f; at != nullptr && at != this; at = at->parent())
+      if (at->isdesignselected()) chosen = at;
+    if (chosen != nullptr && chosen->classlevel() == 0 && f->classlevel() == 0) numbers.push_back(f->udnumber());
+  }
+  if (numbers.empty() || dosave(0) != 0) return {};
+  fmtref copy = copyClassLines(mCls, numbers, wrrec::stylemode::kept);
+  if (copy.cls == 0) return {};
+  {
+    classholder c(copy);
+    if (c.get() != nullptr && info != nullptr) {
+      adjRects(*c.get(), 1, qrect{info->dtop, info->dleft, info->dtop, info->dleft});
+      adjRects(*c.get(), static_cast<short>(kFirstBackground + 1), qrect{info->dtop, info->dleft, info->dtop, info->dleft});
+    }
+  }
+  if (clipboardForm) {
+    handle h;
+    if (copy.getbinary(h) != 0 || convtoClipboard(kFmtWindow, mCls.app, h) != 0) {
+      h.alloc(0);
+      releaseCompStoreFmtField(copy);
+      return {};
+    }
+    mCls.app->swaphan(copy.cls, h);
+    h.alloc(0);
+  }
+  return copy;
+}
+
+bool tqfWndMod::pasteFields(const fmtref& from, const DSGNmoveSizeInfoStruct* info, bool clipboardForm) {
+  if (!fmtref::isvalid(from) || from.cls == 0 || isreadonly()) return false;
+  if (clipboardForm) {
+    handle h;
+    if (from.getbinary(h) != 0 || convfromClipboard(kFmtWindow, from.app, h, 1) != 0) {
+      h.alloc(0);
+      return false;
+    }
+    from.app->swaphan(from.cls, h);
+    h.alloc(0);
+  }
+  dosave(0);
+  keepDesignState();
+  std::vector<int16_t> pasted;
+  {
+    classholder source(from), c(mCls);
+    if (source.get() == nullptr || c.get() == nullptr) return false;
+    std::vector<short> lines;
+    for (short n = 1; n <= source->getownfldcnt(); ++n) lines.push_back(n);
+    for (short n = 1; n <= source->getbfldcnt(); ++n) lines.push_back(static_cast<short>(kFirstBackground + n));
+    const int32_t dv = info != nullptr ? info->dtop : 0, dh = info != nullptr ? info->dleft : 0;
+    pasteCopy(*source.get(), lines, *c.get(), dv, dh, pasted);
+  }
+  if (pasted.empty()) return false;
+  std::vector<int16_t> fields;
+  std::copy_if(pasted.begin(), pasted.end(), std::back_inserter(fields), [](int16_t n) { return n < kFirstBackground; });
+  remake(fields);
+  return true;
+}
+
+int32_t tqfWndMod::createField(int32_t number) {
+  if (number <= 0) return 0;
+  if (fieldof(static_cast<int16_t>(number)) == nullptr) {
+    std::vector<int16_t> kept;
+    for (tqfld* f : selection()) kept.push_back(f->udnumber());
+    remake(kept);
+  }
+  return fieldof(static_cast<int16_t>(number)) != nullptr ? number : 0;
+}
+
+int32_t tqfWndMod::createNewFields() {
+  std::vector<int16_t> before, kept;
+  walkNumbers(before);
+  for (tqfld* f : selection()) kept.push_back(f->udnumber());
+  remake(kept);
+  // The fields that had no window before are selected.
+  std::vector<int16_t> now;
+  walkNumbers(now);
+  std::vector<tqfld*> made;
+  for (int16_t n : now)
+    if (std::find(before.begin(), before.end(), n) == before.end()) made.push_back(fieldof(n));
+  if (made.empty()) return 1;
+  selectAll(false);
+  for (tqfld* f : made) designsel::selectField(this, f, true);
+  designsel::resetKnobs(this, true);
+  return 1;
+}
+
+void tqfWndMod::walkNumbers(std::vector<int16_t>& numbers) {
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all)
+    if (f->udnumber() > 0) numbers.push_back(f->udnumber());
+}
+
+bool tqfWndMod::remakeField(tqfld* field) {
+  if (!tqfld::isValid(field) || field->getWrfmtField() != this) return false;
+  std::vector<int16_t> kept;
+  for (tqfld* f : selection()) kept.push_back(f->udnumber());
+  remake(kept);
+  return true;
+}
+
 void tqfWndMod::pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
                           std::vector<int16_t>& pasted) {
   // The lines copied, in their order in the class, each with an ident of
@@ -1223,14 +1346,21 @@ bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
     if (c.get() == nullptr) return false;
     wrprops::getwstybits(*c.get(), kind, bits);
   }
-  constexpr int32_t kWindowKind4 = 4;
+  constexpr int32_t kWindowKind4 = 4, kKindBits = 0x0F;
   switch (a) {
     case 405: case 411: case 425: can = true; return true;
     case 406: case 407: case 408: case 424: case 426: case 431: can = wrprops::gCanWndHaveStyle(bits, kind, a); return true;
-    case 412: case 413: case 414: case 415: case 1092:
-      // Not for a window of kind 4.
-      can = getwnd() == nullptr || getwnd()->kind() != kWindowKind4;
+    case 412: case 413: case 414: case 415: case 1092: {
+      // Not for a window of kind 4 (which has them as its kind makes them).
+      int32_t word = 0;
+      uint32_t flags = 0;
+      {
+        classholder c(mCls);
+        if (c.get() != nullptr) wrprops::getwsty(*c.get(), word, flags);
+      }
+      can = (word & kKindBits) != kWindowKind4;
       return true;
+    }
     default: return false;
   }
 }
@@ -1238,9 +1368,11 @@ bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
 bool tqfWndMod::isWindowStyle(short a) {
   switch (a) {
     case 405: case 406: case 407: case 408: case 424: case 426: case 431: return true;
-    default: return false;
+    default: return isClassFlag(a);
   }
 }
+
+bool tqfWndMod::isClassFlag(short a) { return a >= 411 && a <= 414; }
 
 bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fldval& result) {
   // The design into the class first; the class's kind and styles then
@@ -1254,6 +1386,14 @@ bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fld
     short err = 0;
     wrfmt view(*c.get(), 0, &err);
     answered = err == 0 && view.headattrib(item, a, kOpAssign, 0, vp, result);
+    // Kind 3 has no style 407.
+    constexpr short kAttKind = 405;
+    constexpr int32_t kKind3 = 3, kKindBits = 0x0F, kStyle407 = 0x200;
+    int32_t word = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), word, flags);
+    if (answered && a == kAttKind && (word & kKindBits) == kKind3 && (word & kStyle407))
+      wrprops::setwsty(*c.get(), word & ~kStyle407, flags);
     c->setalt(kFmtColHeader);
   }
   // The design window takes the class's boxes again; it stays a document
@@ -1273,6 +1413,15 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
     return true;
   }
   if (sub == 0 && op == kOpAssign && isWindowStyle(a)) return assignWindowStyle(item, a, vp, result);
+  if (sub == 0 && op == kOpGet && isClassFlag(a)) {
+    // The class's flags as the class has them (a window of kind 4 has 412
+    // to 414 on).
+    classholder c(mCls);
+    if (c.get() == nullptr) return false;
+    short err = 0;
+    wrfmt view(*c.get(), 0, &err);
+    return err == 0 && view.headattrib(item, a, kOpGet, 0, vp, result);
+  }
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
   if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))
     return tqfWndopen::udAttrib(item, a, op, sub, vp, result);
@@ -1345,6 +1494,12 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     return 1;
   }
   if (msg == kMsgDesign && wParam == kDesignDeleteLine) return deleteField(static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (msg == tqfld::kMsgFieldItem && wParam == 0 && extra != 0) {
+    *reinterpret_cast<tqitemref**>(extra) = notationItem(reinterpret_cast<tqfld*>(lParam));
+    return 1;
+  }
+  if (msg == kMsgDesign && wParam >= kDesignCopyClass && wParam <= kDesignRemakeField)
+    return classMessage(wParam, lParam, reinterpret_cast<DSGNmoveSizeInfoStruct*>(extra));
   if (msg == kMsgDesign && wParam == kDesignOpenMethods) {
     // With an argument the one selected field's methods (a field, not a
     // background object), else the class's.
@@ -1361,6 +1516,67 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     return 1;
   }
   return tqfWndopen::WndProc(h, msg, wParam, lParam, extra);
+}
+
+tqitemref* tqfWndMod::notationItem(tqfld* object) {
+  const fmtty type = isRemoteForm() ? kFmtRemoteForm : kFmtWindow;
+  locptype at;
+  at.setfref(mCls.app, mCls.cls);
+  const auto classitem = [&]() -> tqitemref* { return tqiAppfmt::make(at, mCls, type, nullptr, 0); };
+  if (!tqfld::isValid(object) || object == this || object->getWrfmtField() != this) return classitem();
+  if (isRemoteForm()) {
+    // A remote form's objects: no containers or bars to stand for.
+    const int16_t n = object->udnumber();
+    const bool back = n >= kFirstBackground;
+    if (n < 1 || object->classlevel() != 0) return classitem();
+    tqitemref* item = tqiAppfmtobj::make(at, mCls, type, static_cast<short>(back ? n - kFirstBackground : n), back ? 1 : 0,
+                                         nullptr, 0);
+    return item != nullptr ? item : classitem();
+  }
+  // The outermost subwindow it lies in stands for it.
+  tqfld* shown = object;
+  for (tqfld* f = object; f != nullptr && f != this; f = f->parent())
+    if (f->kind() == tqfSubwindow::kKind) shown = f;
+  constexpr short kAttMenubar = 111, kAttStatusbar = 800;
+  switch (shown->kind()) {
+    case tqfWndMenubar::kKind:
+    case tqfStatusbar::kKind: {
+      tqitemref* cls = classitem();
+      if (cls == nullptr) return nullptr;
+      tqitemref* item = cls->makeattitem(at, shown->kind() == tqfWndMenubar::kKind ? kAttMenubar : kAttStatusbar, 0);
+      if (item == nullptr) return cls;
+      delete cls;
+      return item;
+    }
+    case tqfToolGroup::kKind:
+    case tqfToolGroup::kToolbarKind:
+      return classitem();
+    default: {
+      tqitemref* item = designitem(shown);
+      return item != nullptr ? item : classitem();
+    }
+  }
+}
+
+uint32_t tqfWndMod::classMessage(unsigned long sub, unsigned long argument, DSGNmoveSizeInfoStruct* info) {
+  switch (sub) {
+    case kDesignCopyClass:
+      // The temporary class's number in the editor's library.
+      return static_cast<uint32_t>(copySelectedFields(info, true).cls);
+    case kDesignPasteClass:
+      return argument != 0 && pasteFields(*reinterpret_cast<const fmtref*>(argument), info, true) ? 1 : 0;
+    case kDesignNewField: {
+      const qrect r = info != nullptr ? qrect{info->dtop, info->dleft, info->dbottom, info->dright} : qrect{};
+      const bool sized = info != nullptr && (info->flags & DSGNmoveSizeInfoStruct::kApplySize) != 0;
+      return static_cast<uint32_t>(std::max<int16_t>(newField(static_cast<int32_t>(argument), r, sized), 0));
+    }
+    case kDesignMakeFields:
+      return static_cast<uint32_t>(argument != 0 ? createField(static_cast<int32_t>(argument)) : createNewFields());
+    case kDesignRemakeField:
+      return remakeField(reinterpret_cast<tqfld*>(argument)) ? 1 : 0;
+    default:
+      return 0;
+  }
 }
 
 intptr_t tqfWndMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -113,11 +113,32 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // design); false when neither list has it.
   bool deleteField(int32_t ident);
   bool paste(int32_t dv, int32_t dh);
+  // The design message's copy and paste of classes (62, 63): a temporary
+  // class of the editor's library holding the selected fields and those
+  // inside selected containers (inherited ones left out), those in the
+  // window moved by the move-size record's top and left, in the
+  // clipboard's form when asked (an empty reference: nothing copied; the
+  // caller releases it with releaseCompStoreFmtField); and every field
+  // and object of such a class added to the design the same way, its
+  // fields selected. False when nothing was pasted.
+  fmtref copySelectedFields(const DSGNmoveSizeInfoStruct* info, bool clipboardForm);
+  bool pasteFields(const fmtref& from, const DSGNmoveSizeInfoStruct* info, bool clipboardForm);
+  // Design message 65: the live field of record number (0: of every
+  // record that has none yet, the fields made selected); 66: field made
+  // again from its record. The field's number (1 for all), 0 for none.
+  int32_t createField(int32_t number);
+  int32_t createNewFields();
+  bool remakeField(tqfld* field);
+  // The numbers of the design's fields, containers' before those inside.
+  void walkNumbers(std::vector<int16_t>& numbers);
   // The container links (column 29's low word; its high word stays) of
   // copy, made from source with a part of its records numbered from 1: a
   // link to a field copied along names its number in the copy, any other
   // becomes 0 (the record lies in the window).
   static void resetObjLnks(appfmt& source, appfmt& copy);
+  // The same for a copy whose fields are copies of the source's fields
+  // copied, numbered from 1 in their order (idents of their own).
+  static void resetObjLnks(appfmt& copy, const std::vector<short>& copied);
   // The records pasted into cls from object number objects and field
   // number fields to the ends of their lists, from a copy numbered from
   // 1: a link to a container of the copy moves on by base (the field
@@ -212,6 +233,15 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The design messages 62 to 66 (see copySelectedFields, pasteFields,
+  // newField, createField, remakeField).
+  uint32_t classMessage(unsigned long sub, unsigned long argument, DSGNmoveSizeInfoStruct* info);
+  // The notation item of an object of the design (message 1044): the
+  // class's for the editor itself, a tool group or toolbar and what has
+  // none; its menu bar or status bar property for those; else the object
+  // of the outermost subwindow it lies in, or its own (a remote form's
+  // objects stand for themselves). The caller's to delete.
+  tqitemref* notationItem(tqfld* object);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Closing saves the design into the library.
   bool wClose(uchar restart, uchar ask) override;
@@ -234,6 +264,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // assigned to the class as its notation assigns them, the design window
   // taking the class's boxes again.
   static bool isWindowStyle(short attribute);
+  // The class's own flags (411 to 414), read and assigned in the class.
+  static bool isClassFlag(short attribute);
   bool assignWindowStyle(tqitemref* item, short attribute, valpasstype& vp, fldval& result);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in

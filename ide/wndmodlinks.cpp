@@ -2,7 +2,9 @@
 // container links of a copy made from a class, those of records pasted
 // into one, and the places of the pasted records that lie in the window.
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -65,6 +67,23 @@ void tqfWndMod::resetObjLnks(appfmt& source, appfmt& copy) {
     if (low(link) == 0) return;
     const short at = copy.findfld(source.getfldident(static_cast<short>(low(link))));
     r.setlong(convrec::kObjLink, at != 0 ? withlow(link, at) : 0);
+  };
+  eachrecord(copy, kFirstBackground + 1, relink);
+  eachrecord(copy, 1, relink);
+}
+
+void tqfWndMod::resetObjLnks(appfmt& copy, const std::vector<short>& copied) {
+  // The fields copied took the numbers from 1 in their order: a link to
+  // one of them names its number in the copy.
+  std::vector<short> fields;
+  for (short n : copied)
+    if (n < kFirstBackground) fields.push_back(n);
+  std::sort(fields.begin(), fields.end());
+  const auto relink = [&](crbtype& r) {
+    const int32_t link = r.getlong(convrec::kObjLink);
+    if (low(link) == 0) return;
+    const auto at = std::find(fields.begin(), fields.end(), static_cast<short>(low(link)));
+    r.setlong(convrec::kObjLink, at != fields.end() ? withlow(link, static_cast<int32_t>(at - fields.begin()) + 1) : 0);
   };
   eachrecord(copy, kFirstBackground + 1, relink);
   eachrecord(copy, 1, relink);

@@ -482,6 +482,11 @@ int16_t tqfWndopen::getbinary(handle& h) {
     // The fields as they are now, those added while the window is open too.
     std::vector<tqfld*> order;
     saveorder(this, order);
+    // In design each field goes to the record of its own number, which a
+    // container's fields need not follow in the tree: the line of number
+    // n (its model record, the link to it) is that field's.
+    if (state(2) & kState2Design)
+      std::stable_sort(order.begin(), order.end(), [](tqfld* a, tqfld* b) { return a->udnumber() < b->udnumber(); });
     // A design window runs no instance: its data names are the class's.
     locptype names;
     if (mInst != nullptr)

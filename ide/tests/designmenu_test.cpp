@@ -358,3 +358,32 @@ TEST_F(DesignMenu, TheFieldsShowTheEditorContextProperty) {
 }
 
 }  // namespace
+
+namespace {
+
+// A remote form's context menu tests the form where a window class's
+// opens it as a window: line 27 takes the test's text and key.
+TEST_F(DesignMenu, ARemoteFormsMenuTestsTheForm) {
+  qmenu window;
+  designmenu::windowmenu(*editor, window);
+  str255 opens;
+  window.gettext(27, opens);
+  window.close(0, 0);
+  const int32_t form = newclass("rfForm", kFmtRemoteForm);
+  const fmtref rf{host.get(), form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, rf).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(rf);
+  ASSERT_NE(remote, nullptr);
+  ASSERT_TRUE(remote->isRemoteForm());
+  qmenu menu;
+  designmenu::windowmenu(*remote, menu);
+  str255 text;
+  menu.gettext(27, text);
+  EXPECT_EQ(std::string(text.view()), "Test the form");
+  EXPECT_NE(std::string(text.view()), std::string(opens.view()));
+  EXPECT_EQ(menu.getkey(27).getpchar(), 'T');
+  menu.close(0, 0);
+  delete remote;
+}
+
+}  // namespace

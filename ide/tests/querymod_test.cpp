@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
 #include "ide/querymod.h"
 #include "ide/schemamod.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -170,19 +173,37 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
   ASSERT_EQ(tqfSchemaMod::open(from), 0);
   tqfSchemaMod* source = tqfSchemaMod::find(from);
   ASSERT_NE(source, nullptr);
-  EXPECT_TRUE(editor->goodDragSource(source));
-  EXPECT_FALSE(editor->goodDragSource(editor)) << "not from a query editor";
-  // The schema's third row, then its first before it.
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->goodDragSource(source));
+  EXPECT_FALSE(grid->goodDragSource(grid)) << "not from another kind of field";
+  // The schema's third row, then its first before it, dragged by their
+  // numbers and dropped on the query's first row.
   const std::string third = source->dragText(3), first = source->dragText(1);
-  ASSERT_TRUE(editor->doDrop(source, 3, 1));
-  ASSERT_TRUE(editor->doDrop(source, 1, 1));
+  const auto dropped = [&](short row) {
+    tqfColumnGrid* from = source->grid();
+    const qrect number = from->cellRect(row + 1, 1);
+    qpoint at{static_cast<int16_t>(number.top + 3), static_cast<int16_t>(number.left + 3)};
+    if (!from->dragDrop(from->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&at), 1)) return false;
+    FLDdragDrop drag;
+    drag.sourcefield = from;
+    const qrect r = editor->cellrect(1, E::kColAlias);
+    qpoint over{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+    WNDmapWindowPoint(grid->hwnd(), kHWNDscreen, &over);
+    drag.current = over;
+    for (unsigned long code : {kDragCanDrop, kDragDrop})
+      if (!grid->dragDrop(grid->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag), 1)) return false;
+    return true;
+  };
+  ASSERT_TRUE(dropped(3));
+  ASSERT_TRUE(dropped(1));
   ASSERT_EQ(editor->columncount(), 2);
-  int32_t icon = 0;
-  EXPECT_EQ(editor->getStartDragInfo(1, icon), first);
-  EXPECT_EQ(editor->getStartDragInfo(2, icon), third);
+  EXPECT_EQ(editor->dragText(1), first);
+  EXPECT_EQ(editor->dragText(2), third);
+  EXPECT_EQ(editor->row(), 1) << "the drop's row is current";
   delete source;
   qmenu menu;
-  ASSERT_EQ(editor->buildContextMenu(menu, 2), 1);
+  ASSERT_EQ(grid->buildContextMenu(menu, 2), 1);
   str255 text;
   menu.gettext(E::kCmdDeleteColumn, text);
   EXPECT_EQ("Delete column " + third, std::string(text.view()));
@@ -196,7 +217,7 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
   tqfSchemaMod* opened = tqfSchemaMod::find(from);
   EXPECT_NE(opened, nullptr) << "the schema's editor opened";
   delete opened;
-  ASSERT_EQ(editor->buildContextMenu(menu, 0), 1);
+  ASSERT_EQ(grid->buildContextMenu(menu, 0), 1);
   EXPECT_EQ(menu.countlines(0), 1) << "only the window's setup";
   menu.close(0, 0);
 }
@@ -206,8 +227,8 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
 namespace {
 
 // The query editor drawn by its grid: its columns drawn from the schema
-// with an alias, the extra text above the grid, the current text cell in
-// its edit control on the empty row.
+// with an alias, the extra text above the grid, the empty row's schema
+// cell in the combo box that lists the schema classes.
 TEST_F(QueryClassEditor, TheGridIsDrawn) {
   using E = tqfQueryMod;
   ASSERT_EQ(editor->storeText(1, E::kColSchema, s("sContact")), 0);
@@ -218,9 +239,77 @@ TEST_F(QueryClassEditor, TheGridIsDrawn) {
   editor->setExtraText(s("order by name"));
   editor->setcell(3, E::kColSchema);
   ASSERT_NE(editor->grid(), nullptr);
-  EXPECT_EQ(editor->grid()->control(), editor->grid()->edit());
+  EXPECT_EQ(editor->grid()->control(), editor->grid()->combo());
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "query_class_editor", golden::tolerance{8, 80}));
+}
+
+}  // namespace
+
+namespace {
+
+// The schema and column cells pick from combo boxes: the library's schema
+// classes, and the columns of the row's schema; a name typed in the combo
+// box is stored when the cell is left.
+TEST_F(QueryClassEditor, TheNameCellsPickFromComboBoxes) {
+  using E = tqfQueryMod;
+  auto* grid = static_cast<tqfQueryGrid*>(editor->grid());
+  ASSERT_NE(grid, nullptr);
+  const std::vector<std::string> schemas = grid->loadSchemas();
+  EXPECT_NE(std::find(schemas.begin(), schemas.end(), "sContact"), schemas.end());
+  ASSERT_EQ(editor->storeText(1, E::kColSchema, s("sContact")), 0);
+  editor->setcell(1, E::kColColumn);
+  ASSERT_EQ(grid->control(), grid->combo());
+  std::vector<std::string> columns;
+  {
+    int32_t schema = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(classdir(host.get()).find(s("sContact"), schema, type, 1, 1));
+    short err = 0;
+    schemafmt fmt(fmtref{host.get(), schema}, &err);
+    ASSERT_EQ(err, 0);
+    for (short n = 1; n <= fmt.getColumnCount(); ++n) {
+      str255 name;
+      fmt.setColumnNumber(n);
+      fmt.getName(name);
+      columns.emplace_back(name.view());
+    }
+  }
+  ASSERT_GE(columns.size(), 2u);
+  EXPECT_EQ(grid->loadColumns(), columns);
+  fldval typed;
+  typed.setchar(s(columns[1].c_str()), 0);
+  grid->combo()->editpart()->setData(typed, 0);
+  ASSERT_TRUE(grid->storeOnLeaving(true));
+  EXPECT_EQ(editor->celltext(1, E::kColColumn), columns[1]);
+}
+
+// A column dragged by its number within the editor moves before the row
+// it is dropped on, keeping its alias.
+TEST_F(QueryClassEditor, AColumnDraggedWithinTheEditorMoves) {
+  using E = tqfQueryMod;
+  for (const char* column : {"name", "city"}) {
+    ASSERT_EQ(editor->storeText(9, E::kColSchema, s("sContact")), 0);
+    ASSERT_EQ(editor->storeText(editor->columncount(), E::kColColumn, s(column)), 0) << column;
+  }
+  ASSERT_EQ(editor->storeText(2, E::kColAlias, s("town")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  const qrect number = grid->cellRect(3, 1);
+  qpoint at{number.top + 3, number.left + 3};
+  ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&at), 1));
+  FLDdragDrop drag;
+  drag.sourcefield = grid;
+  const qrect r = editor->cellrect(1, E::kColDesc);
+  qpoint over{r.top + 5, r.left + 5};
+  WNDmapWindowPoint(grid->hwnd(), kHWNDscreen, &over);
+  drag.current = over;
+  for (unsigned long code : {kDragCanDrop, kDragDrop})
+    ASSERT_TRUE(grid->dragDrop(grid->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag), 1)) << code;
+  ASSERT_EQ(editor->columncount(), 2);
+  EXPECT_EQ(editor->dragText(1), "sContact.city");
+  EXPECT_EQ(editor->celltext(1, E::kColAlias), "town");
+  EXPECT_EQ(editor->dragText(2), "sContact.name");
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
+#include "ide/farfound.h"
+#include "ide/datatypes.h"
 #include "ide/schemamod.h"
+#include "ide/selobjwnd.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
@@ -220,12 +223,12 @@ TEST_F(SchemaClassEditor, TheContextMenuDeletesTheColumnUnderThePress) {
   for (const char* name : {"id", "a_very_long_column_name_indeed"})
     ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
   qmenu menu;
-  ASSERT_EQ(editor->buildContextMenu(menu, 2), 1);
+  ASSERT_EQ(editor->grid()->buildContextMenu(menu, 2), 1);
   str255 text;
   menu.gettext(E::kCmdDeleteColumn, text);
   EXPECT_EQ(std::string(text.view()), "Delete column a_very_long_column_n...");
   menu.close(0, 0);
-  ASSERT_EQ(editor->buildContextMenu(menu, 0), 1);
+  ASSERT_EQ(editor->grid()->buildContextMenu(menu, 0), 1);
   EXPECT_FALSE(menu.isenabled(E::kCmdDeleteColumn) || menu.getid(1) == E::kCmdDeleteColumn) << "no column";
   EXPECT_EQ(menu.getid(1), tqfColumnMod::kCmdSaveConfig);
   menu.close(0, 0);
@@ -239,7 +242,7 @@ TEST_F(SchemaClassEditor, TheContextMenuDeletesTheColumnUnderThePress) {
   EXPECT_EQ(svc.asked, (std::vector<int32_t>{14255}));
   ASSERT_EQ(editor->columncount(), 1);
   EXPECT_EQ(editor->celltext(1, E::kColName), "id");
-  EXPECT_FALSE(editor->deleteColumn()) << "the menu's column is gone with its run";
+  EXPECT_FALSE(editor->grid()->deleteColumn()) << "the menu's column is gone with its run";
 }
 
 }  // namespace
@@ -414,6 +417,115 @@ TEST_F(SchemaClassEditor, AChoiceCellPicksFromItsDropList) {
   EXPECT_EQ(editor->celltext(1, E::kColType), "Boolean");
   EXPECT_EQ(editor->col(), E::kColDetail);
   EXPECT_EQ(grid->control(), nullptr) << "a boolean has no subtypes";
+}
+
+}  // namespace
+
+namespace {
+
+// A find hit opens the editor at its column's row, in the grid column its
+// part names (the length or subtype, the description, else the name); a
+// hit on a column the class lacks starts on the first row's name.
+TEST_F(SchemaClassEditor, AFindHitOpensTheEditorAtItsColumnsCell) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  int32_t ident = 0;
+  {
+    short err = 0;
+    schemafmt fmt(ref(), &err);
+    ASSERT_EQ(err, 0);
+    fmt.setColumnNumber(3);
+    ident = fmt.getIdent();
+  }
+  struct hitcase {
+    int32_t ident, part;
+    short row, col;
+  };
+  for (const hitcase& c : {hitcase{ident, 3, 3, E::kColDesc}, hitcase{ident, 2, 3, E::kColDetail},
+                           hitcase{ident, 0, 3, E::kColName}, hitcase{ident + 500, 3, 1, E::kColName}}) {
+    delete editor;
+    FARfoundItem hit;
+    hit.classref = ref();
+    hit.elementident = c.ident;
+    hit.position = c.part;
+    editor = new tqfSchemaMod(ref(), &hit);
+    EXPECT_EQ(editor->row(), c.row) << c.ident << " part " << c.part;
+    EXPECT_EQ(editor->col(), c.col) << c.ident << " part " << c.part;
+  }
+}
+
+// Shift-F10 in a cell's control opens the context menu of the current
+// row, under the control; its delete line works as from a right press.
+TEST_F(SchemaClassEditor, TheKeyboardOpensTheContextMenuUnderTheControl) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColDesc);
+  ASSERT_EQ(grid->control(), grid->edit());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  menutest::push(menutest::key(SDLK_DOWN));
+  menutest::push(menutest::key(SDLK_RETURN));
+  EXPECT_TRUE(press(grid->edit(), static_cast<vchar>(vkF1 + 9), true));
+  const qrect cell = editor->cellrect(2, E::kColDesc);
+  EXPECT_EQ(grid->contextPoint().v, cell.bottom + 1);
+  EXPECT_EQ(grid->contextPoint().h, cell.left);
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{14255}));
+  ASSERT_EQ(editor->columncount(), 1);
+  EXPECT_EQ(editor->celltext(1, E::kColName), "id");
+}
+
+// With its name left empty the empty row keeps the cell on it: a move
+// along the row is refused, one to another row (or a forced one) is not,
+// and no column is made.
+TEST_F(SchemaClassEditor, AnEmptyNameKeepsTheCellOnTheEmptyRow) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(9, E::kColName, s("id")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColName);
+  ASSERT_EQ(grid->control(), grid->edit());
+  constexpr int32_t kEmptyRow = 3;
+  EXPECT_FALSE(grid->validateAndStoreCellData(kEmptyRow, E::kColType, false, true));
+  EXPECT_TRUE(grid->validateAndStoreCellData(kEmptyRow - 1, E::kColName, false, true));
+  EXPECT_TRUE(grid->validateAndStoreCellData(kEmptyRow, E::kColType, true, true)) << "forced";
+  EXPECT_EQ(editor->columncount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// An object column's class cell is an object picker: a press on its
+// button opens the object selection dialog, and the name chosen there is
+// stored when the cell is left; a list column's cell picks no object.
+TEST_F(SchemaClassEditor, AnObjectColumnsClassIsPickedThroughTheDialog) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"owner", "items"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeChoice(1, E::kColType, datatypes::kLineObject), 0);
+  ASSERT_EQ(editor->storeChoice(2, E::kColType, datatypes::kLineList), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColDetail);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_EQ(grid->droplist()->pickerIcon, 0) << "a list's class";
+  editor->setcell(1, E::kColDetail);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_EQ(grid->droplist()->pickerIcon, 1712);
+  // The button, at the control's right.
+  ASSERT_TRUE(grid->droplist()->haswindow());
+  qrect client;
+  WNDgetClientRect(grid->droplist()->hwnd(), &client);
+  qpoint button{client.top + 3, client.right - 4};
+  grid->droplist()->mouse(grid->droplist()->hwnd(), kWMlButtonDown, nullptr, &button, 1);
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the dialog opened";
+  const str255 chosen = s("oOwner");
+  EXPECT_EQ(grid->droplist()->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&chosen)), 1);
+  EXPECT_TRUE(grid->namePicked());
+  ASSERT_TRUE(grid->storeOnLeaving(true));
+  EXPECT_EQ(editor->celltext(1, E::kColDetail), "oOwner");
+  EXPECT_FALSE(grid->namePicked());
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -27,6 +30,8 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
 #include "ide/designmenu.h"
@@ -389,6 +394,32 @@ TEST_F(WindowClassEditor, PastedFieldsFollowTheirContainer) {
   EXPECT_EQ(row(3), "4@20,20") << "the field copied keeps its link";
 }
 
+// A container link's high word is the container's own: saving the design
+// keeps it for the fields in a container that sets none of its own, and
+// for those lying in the window.
+TEST_F(WindowClassEditor, SavingTheDesignKeepsTheLinksHighWord) {
+  run("Do $clib.$classes.Form.$objs.$add(kGroupBox,10,200,120,160)");
+  constexpr int32_t kHigh = 0x70000;
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    for (const auto& [n, link] : std::vector<std::pair<short, int32_t>>{{1, kHigh}, {2, kHigh | 4}, {3, 4}}) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      r->setlong(convrec::kObjLink, link);
+      r->setlong(convrec::kObjTop, 20);
+      r->setlong(convrec::kObjLeft, 20);
+    }
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  ASSERT_EQ(editor->fieldof(2)->parent(), editor->fieldof(4));
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  EXPECT_EQ(record(*c.get(), 1)->getlong(convrec::kObjLink), kHigh) << "in the window";
+  EXPECT_EQ(record(*c.get(), 2)->getlong(convrec::kObjLink), kHigh | 4) << "in the box";
+  EXPECT_EQ(record(*c.get(), 3)->getlong(convrec::kObjLink), 4) << "none kept: none made";
+}
+
 // Relinking pasted records: a link into the copy moves on by the count
 // before the paste, its high word kept; a record of the copied window
 // takes the link given; records before the paste stay.
@@ -693,6 +724,53 @@ TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
   EXPECT_EQ(assign(408, on), 0) << "a kind 1 window has no such style";
   ASSERT_EQ(editor->dosave(0), 0);
   EXPECT_EQ(stored().first, 1) << "kept through the save";
+}
+
+// Kind 4 gives the window flags 412 to 414 and takes away their
+// assignment; the flags assigned in the editor stay through a save;
+// kind 3 takes style 407 away.
+TEST_F(WindowClassEditor, TheWindowsKindSetsTheFlagsItImplies) {
+  tqitemref item;
+  const auto call = [&](short a, short op, const fldval* v) {
+    fldval value = v != nullptr ? *v : fldval();
+    fldval* parms[1] = {&value};
+    locptype at;
+    valpasstype vp(&item, at, v != nullptr ? reinterpret_cast<uchar*>(parms) : nullptr, v != nullptr ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, a, op, 0, vp, result)) << a << " " << op;
+    return result.getlong();
+  };
+  const auto flags = [&] {
+    std::string out;
+    for (short a : {412, 413, 414}) out += call(a, kOpGet, nullptr) != 0 ? "1" : "0";
+    return out;
+  };
+  fldval on, off;
+  on.setlong(1);
+  off.setlong(0);
+  EXPECT_EQ(call(412, kOpAssign, &off), 1);
+  EXPECT_EQ(call(413, kOpAssign, &off), 1);
+  EXPECT_EQ(call(414, kOpAssign, &off), 1);
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(flags(), "000") << "assigned, and kept through the save";
+  fldval kind;
+  kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 4);
+  EXPECT_EQ(call(405, kOpAssign, &kind), 1);
+  EXPECT_EQ(flags(), "111");
+  EXPECT_EQ(call(412, kOpCanAssign, nullptr), 0) << "kind 4 has them as they are";
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(flags(), "111") << "through the save";
+  kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 0);
+  EXPECT_EQ(call(405, kOpAssign, &kind), 1);
+  EXPECT_EQ(call(407, kOpAssign, &on), 1);
+  EXPECT_EQ(call(407, kOpGet, nullptr), 1);
+  kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 3);
+  EXPECT_EQ(call(405, kOpAssign, &kind), 1);
+  classholder c(ref());
+  int32_t word = 0;
+  uint32_t bits = 0;
+  wrprops::getwsty(*c.get(), word, bits);
+  EXPECT_EQ(word & 0x200, 0) << "kind 3 has no style 407";
 }
 
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
@@ -2008,6 +2086,108 @@ TEST_F(WindowClassEditor, SavingTheDesignKeepsTheClasssWindowKind) {
   wrprops::getwstybits(*c.get(), kind, bits);
   EXPECT_EQ(kind, 1);
   EXPECT_EQ(bits, 0u) << "no close box given";
+}
+
+}  // namespace
+
+namespace {
+
+// The design messages that copy the selection into a class and paste one
+// (62, 63): the copy holds the selected fields and those inside a
+// selected container, moved by the record's top and left; pasted, its
+// fields come after the design's, selected, with their container links.
+TEST_F(WindowClassEditor, TheSelectionCopiesIntoAClassThatPastesBack) {
+  run("Do $clib.$classes.Form.$objs.$add(kGroupBox,10,200,120,160)");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* inside = wrrec::recordof(*c.get(), 3, 1);
+    inside->setlong(convrec::kObjLink, 4);
+    inside->setlong(convrec::kObjTop, 20);
+    inside->setlong(convrec::kObjLeft, 20);
+    c->setalt(kFmtColFields);
+  }
+  editor->rebuild();
+  editor->selectAll(false);
+  for (int16_t n : {1, 4}) designsel::selectField(editor, editor->fieldof(n), true);
+  DSGNmoveSizeInfoStruct by;
+  by.dtop = 5;
+  by.dleft = 7;
+  const auto copied = static_cast<int32_t>(
+      editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 62, 0, reinterpret_cast<unsigned long>(&by)));
+  ASSERT_NE(copied, 0);
+  const fmtref copy{host.get(), copied};
+  ASSERT_EQ(fieldcount(), 4);
+  const fmtref* given = &copy;
+  ASSERT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 63, reinterpret_cast<unsigned long>(given), 0), 1u);
+  releaseCompStoreFmtField(copy);
+  ASSERT_EQ(fieldcount(), 7) << "the field, the box and the one in it";
+  classholder c(ref());
+  const auto row = [&](short n) {
+    crbtype* r = record(*c.get(), n);
+    return std::to_string(r->getlong(convrec::kObjLink)) + "@" + std::to_string(r->getlong(convrec::kObjTop)) + "," +
+           std::to_string(r->getlong(convrec::kObjLeft));
+  };
+  EXPECT_EQ(row(5), "0@18,34") << "field 1, moved by the copy";
+  EXPECT_EQ(row(6), "7@20,20") << "the field in the box, still in it";
+  EXPECT_EQ(row(7), "0@15,207") << "the box, moved by the copy";
+  std::vector<int16_t> selected;
+  for (tqfld* f : editor->selection()) selected.push_back(f->udnumber());
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, (std::vector<int16_t>{5, 6, 7}));
+}
+
+// A new field by the design message (64) takes the record's rectangle
+// when a size was dragged; the field windows of records (65, 66) are
+// made from the class, a number no record has making none.
+TEST_F(WindowClassEditor, TheDesignMessagesMakeNewFieldsAndTheirWindows) {
+  DSGNmoveSizeInfoStruct at;
+  at.dtop = 120;
+  at.dleft = 30;
+  at.dbottom = 149;
+  at.dright = 129;
+  at.flags = DSGNmoveSizeInfoStruct::kApplySize;
+  constexpr unsigned long kEntryType = 0;
+  const auto made = static_cast<int16_t>(
+      editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 64, kEntryType, reinterpret_cast<unsigned long>(&at)));
+  ASSERT_EQ(made, 4);
+  EXPECT_EQ(place(4).top, 120);
+  EXPECT_EQ(place(4).left, 30);
+  EXPECT_EQ(place(4).bottom, 149);
+  EXPECT_EQ(place(4).right, 129);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 65, 2, 0), 2u);
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 65, 99, 0), 0u) << "no such record";
+  EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 65, 0, 0), 1u);
+  tqfld* field = editor->fieldof(2);
+  ASSERT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 66, reinterpret_cast<unsigned long>(field), 0), 1u);
+  ASSERT_NE(editor->fieldof(2), nullptr);
+  EXPECT_EQ(place(2).top, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The notation item of an object of the design (message 1044): the
+// class's for the editor itself and for an object that is none of the
+// design's, the field's object item for a field.
+TEST_F(WindowClassEditor, TheNotationItemOfAnObjectNamesItOrTheClass) {
+  const auto itemof = [&](tqfld* object) {
+    tqitemref* item = nullptr;
+    EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(object),
+                              reinterpret_cast<unsigned long>(&item)),
+              1u);
+    return std::unique_ptr<tqitemref>(item);
+  };
+  const auto field = itemof(editor->fieldof(2));
+  auto* object = dynamic_cast<tqiAppfmtobj*>(field.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 2);
+  EXPECT_FALSE(object->isback());
+  for (tqfld* other : {static_cast<tqfld*>(editor), static_cast<tqfld*>(nullptr)}) {
+    const auto cls = itemof(other);
+    EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << "the class";
+  }
 }
 
 }  // namespace
