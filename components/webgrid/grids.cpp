@@ -90,7 +90,7 @@ void tqfStringGrid::setup() {
   if (!mEdit) mEdit = makeEditor();
 }
 
-tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(mHwnd, this); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(hwnd(), this); }
 
 intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                 EXTCompInfo* eci) {
@@ -725,9 +725,9 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
 }
 
 tqfStringGridEdit* tqfDataGrid::makeEditor() {
-  mDropListEdit = new tqfDataGridDroplist(mHwnd, this);
-  mComboEdit = new tqfStringGridComboBox(mHwnd, this);
-  return mTextEdit = new tqfDataGridEdit(mHwnd, this);
+  mDropListEdit = new tqfDataGridDroplist(hwnd(), this);
+  mComboEdit = new tqfStringGridComboBox(hwnd(), this);
+  return mTextEdit = new tqfDataGridEdit(hwnd(), this);
 }
 
 int32_t tqfDataGrid::cellTypeOf(int32_t col) const {
@@ -1056,7 +1056,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     const bool pressed = mPictureDown;
     mPictureDown = false;
     int32_t col = 0, row = 0;
-    if (pressed && partAt(*pt) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
+    if (pressed && partOf(hwnd) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
       tqfGrid::mouse(hwnd, msg, key, pt);
       sendClickEvent(true);
       return 1;
@@ -1066,7 +1066,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   // A dropped list takes the click: a line chosen, or the list closed.
   if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
   int32_t col = 0, row = 0;
-  const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
+  const bool onCell = partOf(hwnd) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
   sGenerateClickEvent = false;
   // The current cell's check box takes its own clicks, and sends their event.
@@ -1279,8 +1279,8 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
   GDIframeRect(dc, cell);
   const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
   int32_t top = inner.top;
-  e.WndProc(mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
-  e.WndProc(mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
+  e.WndProc(e.mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
+  e.WndProc(e.mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
   e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
   e.paintBox(dc, e.mBox);
 }

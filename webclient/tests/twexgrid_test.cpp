@@ -202,6 +202,14 @@ class TwexGridObject : public ::testing::Test {
     data.setlist(list, 1, 0);
     return data;
   }
+  // The grid's child window of a kind (the bands, the cell area).
+  HWNDstruct* childOfKind(uint32_t kind) {
+    for (HWNDstruct* w = WNDgetWindow(ext->window(), kWindowFirstChildCode); w; w = w->next)
+      if (w->componentid == kind) return w;
+    return nullptr;
+  }
+  HWNDstruct* cellArea() { return childOfKind(kCompBody); }
+  static constexpr uint32_t kWindowFirstChildCode = 1;
   // The value of a list cell as the grid would hand it back.
   std::string cell(int32_t line, short column) {
     fldval data;
@@ -763,7 +771,8 @@ TEST_F(TwexGridObject, TheWindowsScrollBarFollowsTheGridsScrolling) {
   fldval data;
   data.setlist(list, 1, 0);
   ext->setData(data);
-  HWNDstruct* window = ext->window();
+  // The bars are the cell area's.
+  HWNDstruct* window = cellArea();
   ASSERT_NE(window, nullptr);
   const auto pos = [&] {
     long p = -1;
@@ -1044,12 +1053,14 @@ TEST_F(TwexGridObject, TheScrollBarPropertiesAreTheWindowsStyleBits) {
     uintptr_t bit;
   } bars[] = {{-409, 0x100000}, {-410, 0x200000}};
   for (const auto& b : bars) {
+    // The bars are the cell area's, never the frame's.
     set(b.id, 1);
     EXPECT_EQ(prop(b.id), 1) << b.id;
-    EXPECT_NE(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_NE(static_cast<uintptr_t>(WNDgetWindowLong(cellArea(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
     set(b.id, 0);
     EXPECT_EQ(prop(b.id), 0) << b.id;
-    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(cellArea(), kLongStyle)) & b.bit, 0u) << b.id;
   }
 }
 
@@ -1141,3 +1152,100 @@ TEST_F(TwexGridObject, TheGridTakesTheFocusOnlyWhileEnabled) {
 }
 
 }  // namespace
+
+// The frame shows the corner; the top band the fixed row, the left band
+// the fixed column, the cell area the rest: each band as deep (wide) as
+// its fixed cells, a band with nothing to show hidden, the cell area
+// taking its room.
+TEST_F(TwexGridObject, TheBandsAreAsDeepAsTheFixedCellsAndTheCellAreaHasTheRest) {
+  HWNDstruct *top = childOfKind(kCompColumnHeading), *left = childOfKind(kCompRowHeading), *area = cellArea();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(area, nullptr);
+  const auto inFrame = [&](HWNDstruct* w) {
+    qrect r{};
+    WNDgetClientRect(w, &r);
+    WNDmapWindowRect(w, ext->window(), &r);
+    return r;
+  };
+  const auto shown = [](HWNDstruct* w) { return (WNDgetWindowLong(w, -16) & kWSvisible) != 0; };
+  EXPECT_TRUE(shown(top));
+  EXPECT_TRUE(shown(left));
+  qrect r = inFrame(top);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, kColWidth) << "the corner is the frame's";
+  EXPECT_EQ(r.bottom - r.top + 1, kRowHeight);
+  EXPECT_EQ(r.right, obj.width - 1);
+  r = inFrame(left);
+  EXPECT_EQ(r.top, kRowHeight);
+  EXPECT_EQ(r.right - r.left + 1, kColWidth);
+  r = inFrame(area);
+  EXPECT_EQ(r.top, kRowHeight);
+  EXPECT_EQ(r.left, kColWidth);
+  EXPECT_EQ(r.bottom, obj.height - 1);
+  // No fixed column: the left band goes and the cells start at the left.
+  set(kFixedCols, 0);
+  EXPECT_FALSE(shown(left));
+  EXPECT_TRUE(shown(top));
+  EXPECT_EQ(inFrame(area).left, 0);
+  EXPECT_EQ(inFrame(top).left, 0);
+  // A wider first column widens the band.
+  set(kFixedCols, 1);
+  EXPECT_TRUE(shown(left));
+  EXPECT_EQ(inFrame(area).left, kColWidth);
+  // The vertical bar takes its width from the cell area, not the bands.
+  set(-410, 1);
+  qrect client{};
+  WNDgetClientRect(area, &client);
+  EXPECT_LT(client.right, obj.width - kColWidth - 1) << "the bar lies inside the cell area";
+  EXPECT_EQ(inFrame(top).right, obj.width - 1);
+}
+
+// A click in the top band or the corner is a heading click, sent from the
+// cell area; a click in the cell area moves the current cell; the mouse
+// reaches each window in its own coordinates.
+TEST_F(TwexGridObject, EachWindowHearsItsOwnClicks) {
+  EXPECT_EQ(prop(kCurRow), 2);
+  click(3, 2);
+  EXPECT_EQ(prop(kCurRow), 3);
+  EXPECT_EQ(prop(kCurCol), 2);
+  click(1, 3);  // the heading of the third column: no cell moves
+  EXPECT_EQ(prop(kCurRow), 3);
+  EXPECT_EQ(prop(kCurCol), 2);
+  click(4, 1);  // the left band
+  EXPECT_EQ(prop(kCurRow), 3);
+  // Twelve rows scrolled by one: the cell area's first row is the third.
+  lsttype* list = columns({{"name", kCharacter, 0}, {"more", kCharacter, 0}});
+  for (int n = 0; n < 12; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  ext->call(277, 1, 0, nullptr, false);
+  click(2, 2);
+  EXPECT_EQ(prop(kCurRow), 3) << "the row below the heading is the list's second";
+}
+
+// Twelve rows scrolled by two with the vertical bar: the heading row stays
+// in the top band, the left band's rows follow the cells, and the bar is
+// drawn along the cell area only.
+TEST_F(TwexGridObject, TheScrolledCellsKeepTheirHeadingsAndTheBarLiesBesideThem) {
+  lsttype* list = columns({{"name", kCharacter, 0}, {"more", kCharacter, 0}});
+  for (int n = 0; n < 12; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+    fldval v;
+    v.setchar(str255(("row " + std::to_string(n + 1)).c_str(), kCsetNative), 0);
+    list->putcval(line, 1, v);
+    list->putcval(line, 2, v);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  set(-410, 1);
+  ext->call(277, 1, 0, nullptr, false);
+  ext->call(277, 1, 0, nullptr, false);
+  EXPECT_TRUE(paintedAs("webgrid_scrolled_bar")) << "rows 3 to 7 under the heading, the bar on the right";
+}
