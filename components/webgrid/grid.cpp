@@ -29,6 +29,8 @@ constexpr uint32_t kChildStyle = 0x56000000, kChildExStyle = 0x40000;
 constexpr int32_t kTopBandDepth = 16, kLeftBandDepth = 40, kCellAreaDepth = 16;
 // Show commands of the window layer.
 constexpr uint32_t kHide = 0, kShow = 5;
+// The drawing layer's inverting transfer mode.
+constexpr int32_t kModeInvert = 10;
 
 int32_t sizeOf(const sizeChain& chain, int32_t index, int32_t fallback) {
   const auto it = chain.find(index);
@@ -489,6 +491,24 @@ void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIframeRect(dc, &frame);
 }
 
+void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(kColourGridLine), 0);
+  if (!pen) return;
+  HPENstruct* was = GDIselectPen(dc, pen);
+  const int32_t mode = GDIsetDrawingMode(dc, kModeInvert);
+  GDImoveTo(dc, x1, y1);
+  GDIlineTo(dc, x2, y2);
+  GDIsetDrawingMode(dc, mode);
+  GDIselectPen(dc, was);
+  GDIdeletePen(pen);
+}
+
+bool tqfGrid::dragLineAt(int32_t& x) const {
+  if (!sMouseTracking || mDragCol < 0) return false;
+  x = viewRect(mFixedRows + 1, mDragCol + 1).right;
+  return true;
+}
+
 void tqfGrid::paintCorner(HDCstruct* dc) {
   for (int32_t r = 0; r < mFixedRows; ++r)
     for (int32_t c = 0; c < mFixedCols; ++c) {
@@ -524,6 +544,12 @@ void tqfGrid::paintGeneralCells(HDCstruct* dc, const qrect& area) {
   if (current) {
     qrect cell = viewRect(mCurRow, mCurCol);
     paintCurrentCell(dc, &cell, mCurRow, mCurCol);
+  }
+  // While a column border is dragged, its guide line down the cells.
+  if (int32_t x = 0; dragLineAt(x)) {
+    const qrect client = clientOf(windowOf(gridpart::cells));
+    sShowHiliteLine(dc, static_cast<int16_t>(x), static_cast<int16_t>(client.top), static_cast<int16_t>(x),
+                    static_cast<int16_t>(client.bottom));
   }
 }
 

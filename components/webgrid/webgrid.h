@@ -376,6 +376,11 @@ class tqfGrid : public tqfBaseFld {
   HWNDstruct* mCellArea = nullptr;
   // A column border being dragged: its column index, the last x.
   int32_t mDragCol = -1, mDragX = 0;
+  // The guide line a border drag shows across the cells: a line of the
+  // grid line colour that inverts what it crosses (drawn twice, it is gone).
+  static void sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  // The dragged border's place in the cell area (false when no drag runs).
+  bool dragLineAt(int32_t& x) const;
   static bool sMouseTracking;
   static bool sCheckScrollToView;
   static bool sGenerateClickEvent;

@@ -1249,3 +1249,30 @@ TEST_F(TwexGridObject, TheScrolledCellsKeepTheirHeadingsAndTheBarLiesBesideThem)
   ext->call(277, 1, 0, nullptr, false);
   EXPECT_TRUE(paintedAs("webgrid_scrolled_bar")) << "rows 3 to 7 under the heading, the bar on the right";
 }
+
+// While a column border is dragged a guide line inverts the cells it
+// crosses at the border; once the button is up the line is gone and the
+// column keeps its new width.
+TEST_F(TwexGridObject, ADraggedBorderShowsAnInvertedGuideLineUntilReleased) {
+  const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2, moved = border + 30;
+  const auto pixelAt = [&](int32_t x, int32_t py) {
+    cairo_surface_t* s = painted();
+    const uint32_t p = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                   py * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return p;
+  };
+  // Below the last row, where the cells leave the grid's own colour.
+  const int32_t below = obj.height - 5;
+  const uint32_t before = pixelAt(moved, below);
+  ext->mouse(kButtonDown, border, y);
+  ext->mouse(kMouseMove, moved, y);
+  const uint32_t during = pixelAt(moved, below), beside = pixelAt(moved + 3, below);
+  EXPECT_TRUE(paintedAs("webgrid_border_drag")) << "the line down the cells at the border";
+  ext->mouse(kButtonUp, moved, y);
+  const uint32_t after = pixelAt(moved, below);
+  EXPECT_NE(during, before) << "the line inverts the colour it crosses";
+  EXPECT_EQ(beside, before) << "one pixel wide";
+  EXPECT_EQ(after, before) << "gone with the button";
+  EXPECT_EQ(text(kWidths), "90,120,90");
+}
