@@ -31,6 +31,9 @@ constexpr int32_t kTopBandDepth = 16, kLeftBandDepth = 40, kCellAreaDepth = 16;
 constexpr uint32_t kHide = 0, kShow = 5;
 // The drawing layer's inverting transfer mode.
 constexpr int32_t kModeInvert = 10;
+// The window layer's redraw flag that only invalidates (painted by the
+// next paint pass).
+constexpr uint32_t kRedrawInvalidate = 16;
 
 int32_t sizeOf(const sizeChain& chain, int32_t index, int32_t fallback) {
   const auto it = chain.find(index);
@@ -138,7 +141,8 @@ void tqfGrid::setCellHeight(int32_t index, int32_t height, bool update) {
   else addSizeEn(mRowSizes, index, height);
   if (!update) return;
   updateComponents();
-  inval();
+  updateScrollRange();
+  updateAllWindows(false);
 }
 
 void tqfGrid::setCellWidth(int32_t index, int32_t width, bool update) {
@@ -146,7 +150,8 @@ void tqfGrid::setCellWidth(int32_t index, int32_t width, bool update) {
   else addSizeEn(mColSizes, index, width);
   if (!update) return;
   updateComponents();
-  inval();
+  updateScrollRange();
+  updateAllWindows(false);
 }
 
 void tqfGrid::getCellRect(qrect& out, int32_t r, int32_t c) const {
@@ -268,11 +273,18 @@ bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col
   return (mColResize || mDesign) && findCellEdge(band, pt, col);
 }
 
-void tqfGrid::checkList() {
+void tqfGrid::checkList1() {
   if (!mList || mDesign) return;
   mRows = mList->rowCnt();
   mCols = static_cast<int16_t>(mList->colCnt());
   if (mCompId == kDataGridId && mFixedRows) ++mRows;
+}
+
+void tqfGrid::checkList() {
+  if (!mList || mDesign) return;
+  checkList1();
+  for (HWNDstruct* band : {mTopBand, mLeftBand})
+    if (band) WNDinvalidateRect(band, nullptr);
 }
 
 void tqfGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
@@ -289,6 +301,11 @@ int32_t tqfGrid::lastScrollPos(bool vertical) {
   for (int32_t at = 0; at < count; ++at)
     if (end - (vertical ? getCellTop(mFixedRows + at) : getCellLeft(mFixedCols + at)) <= room) return at;
   return std::max(0, count - 1);
+}
+
+void tqfGrid::updateScrollRange() {
+  showScrollPos(true);
+  showScrollPos(false);
 }
 
 void tqfGrid::showScrollPos(bool vertical) {
@@ -343,8 +360,7 @@ void tqfGrid::checkScrollToView() {
       else break;
     }
   }
-  showScrollPos(true);
-  showScrollPos(false);
+  updateScrollRange();
 }
 
 bool tqfGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) {
@@ -369,8 +385,8 @@ void tqfGrid::moveCurrent(int32_t row, int32_t col, bool redraw, bool tell) {
   invalCell(oldRow, oldCol);
   invalCell(row, col);
   if (mRowSelect) {
-    invalRow(oldRow);
-    invalRow(row);
+    invalRowFast(oldRow);
+    invalRowFast(row);
   }
 }
 
@@ -393,13 +409,39 @@ void tqfGrid::invalCell(int32_t row, int32_t col) {
   WNDinvalidateRect(windowOf(part), &r);
 }
 
+void tqfGrid::invalRowFast(int32_t row) {
+  // The whole row across the cell area.
+  HWNDstruct* area = windowOf(gridpart::cells);
+  qrect r = viewRect(row, mFixedCols + 1);
+  const qrect client = clientOf(area);
+  r.left = client.left;
+  r.right = client.right;
+  WNDinvalidateRect(area, &r);
+}
+
+void tqfGrid::invalTopLeftCorner() {
+  if (!mTopBand || !mLeftBand || !WNDisWindowVisible(mTopBand) || !WNDisWindowVisible(mLeftBand)) return;
+  qrect r = viewRect(1, 1);
+  WNDinvalidateRect(mHwnd, &r);
+}
+
+void tqfGrid::updateAllWindows(bool deferred) {
+  for (HWNDstruct* w : {mCellArea, mLeftBand, mTopBand})
+    if (w) WNDredrawWindow(w, nullptr, deferred ? kRedrawInvalidate : kWNDredrawNow);
+  if (mFixedRows && mFixedCols) {
+    invalTopLeftCorner();
+    WNDupdateWindow(mHwnd);
+  }
+}
+
 void tqfGrid::invalRow(int32_t row) {
   for (int32_t c = 1; c <= mCols; ++c) invalCell(row, c);
 }
 
 void tqfGrid::inval() {
-  for (HWNDstruct* w : {mCellArea, mTopBand, mLeftBand, mHwnd})
+  for (HWNDstruct* w : {mCellArea, mTopBand, mLeftBand, mCellArea})
     if (w) WNDinvalidateRect(w, nullptr);
+  invalTopLeftCorner();
 }
 
 intptr_t tqfGrid::setData(EXTCompInfo* eci, fldval* value) {
@@ -442,8 +484,7 @@ void tqfGrid::dataChanged(bool changed) {
   mCurCol = std::clamp(mCurCol, 1, std::max(1, mCols));
   mVPos = std::min(mVPos, std::max(0, mRows - mFixedRows - 1));
   updateComponents();
-  showScrollPos(true);
-  showScrollPos(false);
+  updateScrollRange();
   if (changed) inval();
 }
 
@@ -468,7 +509,7 @@ void tqfGrid::setDefaults() {
 
 void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   HDCstruct* dc = ps->dc;
-  checkList();
+  checkList1();
   const qrect area{ps->top, ps->left, ps->bottom, ps->right};
   qrect client = clientOf(hwnd);
   GDIsetTextColor(dc, GDIgetRealColor(mGridColor2));
@@ -479,7 +520,7 @@ void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       case gridpart::top:
       case gridpart::left: paintFixedCells(hwnd, dc, area); break;
       case gridpart::cells: paintGeneralCells(dc, area); break;
-      case gridpart::corner: paintCorner(dc); break;
+      case gridpart::corner: paintRestOfFrame(hwnd, dc); break;
     }
     endPaint(dc);
   }
@@ -509,7 +550,7 @@ bool tqfGrid::dragLineAt(int32_t& x) const {
   return true;
 }
 
-void tqfGrid::paintCorner(HDCstruct* dc) {
+void tqfGrid::paintRestOfFrame(HWNDstruct*, HDCstruct* dc) {
   for (int32_t r = 0; r < mFixedRows; ++r)
     for (int32_t c = 0; c < mFixedCols; ++c) {
       qrect cell = viewRect(r + 1, c + 1);
@@ -617,8 +658,7 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       // The window layer laid the cell area out anew: the bars show as
       // many rows and columns as it now holds.
       if (hwnd == mCellArea) {
-        showScrollPos(true);
-        showScrollPos(false);
+        updateScrollRange();
       }
       return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
     case kMsgSetCursor: {

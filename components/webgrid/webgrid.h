@@ -293,7 +293,7 @@ class tqfGrid : public tqfBaseFld {
   virtual void endPaint(HDCstruct*) {}
   // Each window's share: the corner's fixed cells in the frame, a band's
   // fixed cells, the other cells (the current one last) in the cell area.
-  void paintCorner(HDCstruct* dc);
+  virtual void paintRestOfFrame(HWNDstruct* frame, HDCstruct* dc);
   void paintFixedCells(HWNDstruct* band, HDCstruct* dc, const qrect& area);
   void paintGeneralCells(HDCstruct* dc, const qrect& area);
   virtual bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force);
@@ -301,7 +301,10 @@ class tqfGrid : public tqfBaseFld {
   // set, the cell scrolled into view, old and new cell redrawn.
   void moveCurrent(int32_t row, int32_t col, bool redraw, bool tell);
   virtual void cellsChanging() {}
+  // The row and column counts from the list (and, checkList, the bands
+  // repainted with them).
   virtual void checkList();
+  void checkList1();
   virtual void getCellData(int32_t row, int32_t col, EXTfldval& value);
   // A notification of the grid to itself (message 1025): 1 the current cell changed.
   virtual intptr_t notify(uintptr_t) { return 0; }
@@ -348,12 +351,20 @@ class tqfGrid : public tqfBaseFld {
   // The window's scroll bar of a direction shows the grid's position:
   // range 0 to the rows (columns) that scroll, a page of those in view.
   void showScrollPos(bool vertical);
+  // Both bars of the cell area.
+  void updateScrollRange();
   // The last position of a direction: the first from which every row
   // (column) to the end is in view whole (the last row when none fits).
   int32_t lastScrollPos(bool vertical);
   bool doRowExtend();
   void invalCell(int32_t row, int32_t col);
   void invalRow(int32_t row);
+  // The whole row across the cell area; the corner in the frame (while
+  // both bands show); every window of the grid redrawn now or (deferred)
+  // by the next paint pass.
+  void invalRowFast(int32_t row);
+  void invalTopLeftCorner();
+  void updateAllWindows(bool deferred);
 
   int32_t mFixedCols = 1, mFixedRows = 1;
   int32_t mRowHeight = 16, mColWidth = 40;
