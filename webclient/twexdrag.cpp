@@ -64,6 +64,9 @@ struct dragstate {
   tTWEXobj* source = nullptr;
   tTWEXobj* target = nullptr;
   uint32_t bits = 0;
+  // The target's component draws its highlight itself (the framework
+  // draws none for it).
+  bool targetHighlightsItself = false;
   // An armed drag: the object and the point the button went down at.
   tTWEXobj* armed = nullptr;
   int32_t downX = 0, downY = 0;
@@ -156,14 +159,16 @@ dragstate& st() {
 // source's), may the drop be taken, may a drag start at the button going
 // down or after the mouse moved, scroll for a point near an edge, set the
 // drag's type, may the search for a target go on to the container, do
-// drops pass through it, may it scroll by itself; and the one it tells the
-// target's component: the drop on it succeeded. -1 leaves the answer to
-// the object.
+// drops pass through it, may it scroll by itself, highlight the target and
+// take the highlight away; and the one it tells the target's component:
+// the drop on it succeeded. -1 leaves the answer to the object.
 constexpr uint32_t kMsgDragCode = 1033;
 enum : uintptr_t {
   kCodePerformDrop = 2,
   kCodeDropped = 3,
   kCodeCanDrop = 4,
+  kCodeHighlight = 5,
+  kCodeUnhighlight = 6,
   kCodeStartAtDown = 9,
   kCodeStartMoved = 10,
   kCodeScrollAtPoint = 13,
@@ -293,6 +298,7 @@ void forget() {
   s.drag.reset();
   s.source = s.target = s.scrolling = nullptr;
   s.componentScrolls = false;
+  s.targetHighlightsItself = false;
   s.bits = 0;
   s.hovering = false;
 }
@@ -322,6 +328,14 @@ bool start(tTWEXobj* obj, int32_t x, int32_t y) {
   return true;
 }
 
+// The target's highlight taken away (its component told, when it drew it).
+void unhighlight(dragstate& s) {
+  if (s.target && s.targetHighlightsItself)
+    componentAnswer(*s.target, kCodeUnhighlight, reinterpret_cast<intptr_t>(s.drag.get()));
+  s.targetHighlightsItself = false;
+  s.bits &= ~twexdrag::kHighlighted;
+}
+
 void dropAtSource() {
   dragstate& s = st();
   FLDdragDrop* d = s.drag.get();
@@ -329,7 +343,7 @@ void dropAtSource() {
   s.bits &= ~twexdrag::kImageShown;
   d->droppoint = d->current;
   if (s.target) {
-    s.bits &= ~twexdrag::kHighlighted;
+    unhighlight(s);
     tTWEXobj* target = s.target;
     if (!(s.bits & twexdrag::kRightButton) && canDrop(*target) && s.source && s.target == target &&
         runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target &&
@@ -403,12 +417,14 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
   }
   if (s.target && candidate != s.target) {
     s.bits |= kTargetChanged;
-    s.bits &= ~kHighlighted;
+    unhighlight(s);
     s.target = nullptr;
   }
   if (candidate && candidate != s.target) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
+    s.targetHighlightsItself =
+        componentAnswer(*candidate, kCodeHighlight, reinterpret_cast<intptr_t>(s.drag.get())) != kObjectsAnswer;
   }
   doSetCursor(dragCursor(s, candidate != nullptr));
   s.bits |= kImageShown;
@@ -460,9 +476,10 @@ ended buttonUp(int32_t, int32_t, bool right) {
   const bool movedSince = (s.bits & kMovedSinceStart) != 0;
   s.finishing = true;
   // The source's component may carry the drop out itself.
-  if (s.source && componentAnswer(*s.source, kCodePerformDrop, reinterpret_cast<intptr_t>(s.drag.get())) != kObjectsAnswer)
+  if (s.source && componentAnswer(*s.source, kCodePerformDrop, reinterpret_cast<intptr_t>(s.drag.get())) != kObjectsAnswer) {
+    unhighlight(s);
     s.target = nullptr;
-  else
+  } else
     dropAtSource();
   s.finishing = false;
   forget();
@@ -476,6 +493,7 @@ FLDdragDrop* current() { return st().drag.get(); }
 tTWEXobj* source() { return st().drag ? st().source : nullptr; }
 tTWEXobj* target() { return st().drag ? st().target : nullptr; }
 uint32_t state() { return st().drag ? st().bits : 0; }
+bool targetHighlightsItself() { return st().drag && st().target && st().targetHighlightsItself; }
 
 void point(int32_t& x, int32_t& y) {
   const FLDdragDrop* d = st().drag.get();

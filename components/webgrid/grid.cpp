@@ -586,6 +586,21 @@ void tqfGrid::paintGeneralCells(HDCstruct* dc, const qrect& area) {
     qrect cell = viewRect(mCurRow, mCurCol);
     paintCurrentCell(dc, &cell, mCurRow, mCurCol);
   }
+  // The frame of a drop's target, inverting what it crosses.
+  if (mDropHighlight) {
+    const qrect c = clientOf(windowOf(gridpart::cells));
+    const auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+      sShowHiliteLine(dc, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                      static_cast<int16_t>(y2));
+    };
+    for (int32_t inset = 0; inset < kDropFrame; ++inset) {
+      const int32_t l = c.left + inset, t = c.top + inset, r = c.right - inset, b = c.bottom - inset;
+      line(l, t, r, t);
+      line(r, t + 1, r, b);
+      line(r - 1, b, l, b);
+      line(l, b - 1, l, t + 1);
+    }
+  }
   // While a column border is dragged, its guide line down the cells.
   if (int32_t x = 0; dragLineAt(x)) {
     const qrect client = clientOf(windowOf(gridpart::cells));
@@ -654,6 +669,14 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       return 0;
     case kMsgNotify:
       return notify(wParam);
+    case kMsgDragDrop:
+      // A drag over the grid: the cell area framed while the grid is the
+      // drop's target.
+      if (wParam != kDragHighlight && wParam != kDragUnhighlight)
+        return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      mDropHighlight = wParam == kDragHighlight;
+      if (mCellArea) WNDinvalidateRect(mCellArea, nullptr);
+      return 1;
     case kMsgPosChanged:
       // The window layer laid the cell area out anew: the bars show as
       // many rows and columns as it now holds.

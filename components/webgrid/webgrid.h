@@ -392,6 +392,11 @@ class tqfGrid : public tqfBaseFld {
   static void sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
   // The dragged border's place in the cell area (false when no drag runs).
   bool dragLineAt(int32_t& x) const;
+  // The drag codes of a drag over the grid beginning and ending, and the
+  // width of the frame the cell area shows meanwhile.
+  static constexpr uintptr_t kDragHighlight = 5, kDragUnhighlight = 6;
+  static constexpr int32_t kDropFrame = 2;
+  bool mDropHighlight = false;
   static bool sMouseTracking;
   static bool sCheckScrollToView;
   static bool sGenerateClickEvent;

@@ -2258,6 +2258,50 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   close();
 }
 
+// The button dragged over the grid: the grid frames its own cell area
+// (inverting it) in place of the frame the framework draws round a
+// target, and takes the frame away when the drag leaves it.
+TEST_F(TwexGrid, TheGridFramesItsCellsWhileItIsTheDropsTarget) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  setAttribute(f->findObject(kGreetButton), 508, 1);
+  setAttribute(grid, 509, 0x4000);
+  const auto pixels = [&](std::initializer_list<std::pair<int32_t, int32_t>> at) {
+    cairo_surface_t* s = picture(f);
+    std::vector<uint32_t> out;
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    const int stride = cairo_image_surface_get_stride(s) / 4;
+    for (const auto& [x, y] : at) out.push_back(px[y * stride + x] & 0xFFFFFF);
+    cairo_surface_destroy(s);
+    return out;
+  };
+  // The grid's top left corner (where the framework's frame would lie) and
+  // the cell area's left edge, beside the fixed column of 90 pixels and
+  // below the heading row of 17.
+  const int32_t cellsLeft = 20 + 90, middle = 140 + 17 + 30;
+  const std::initializer_list<std::pair<int32_t, int32_t>> spots = {{21, 141}, {cellsLeft, middle}, {cellsLeft + 5, middle}};
+  const std::vector<uint32_t> before = pixels(spots);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(150, 190));
+  ASSERT_EQ(twexdrag::target(), grid);
+  EXPECT_TRUE(twexdrag::targetHighlightsItself());
+  const std::vector<uint32_t> over = pixels(spots);
+  EXPECT_EQ(over[0], before[0]) << "no frame of the framework's round the grid";
+  EXPECT_NE(over[1], before[1]) << "the cell area's edge inverted";
+  EXPECT_EQ(over[2], before[2]) << "inside the frame the cells are as they were";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_grid_drop_target", {8, 40}));
+  cairo_surface_destroy(shot);
+  ASSERT_TRUE(inst->mouseDrag(150, 40));
+  EXPECT_EQ(twexdrag::target(), nullptr);
+  EXPECT_EQ(pixels(spots), before) << "the frame gone with the drag";
+  inst->rightButton(150, 40);
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  close();
+}
+
 TEST_F(TwexGrid, TheProgramFindsTheGridBesideItself) {
   cairo_surface_t* s = runProgram(cache + "/program");
   ASSERT_NE(s, nullptr);
