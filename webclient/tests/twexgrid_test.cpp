@@ -1276,3 +1276,49 @@ TEST_F(TwexGridObject, ADraggedBorderShowsAnInvertedGuideLineUntilReleased) {
   EXPECT_EQ(after, before) << "gone with the button";
   EXPECT_EQ(text(kWidths), "90,120,90");
 }
+
+// The cell area's bar worked with the mouse: its arrows step a row, its
+// track pages, its thumb dragged follows the mouse; the bar is drawn as
+// the user works it.
+TEST_F(TwexGridObject, TheCellAreasBarScrollsByItsArrowsTrackAndThumb) {
+  lsttype* list = columns({{"name", kCharacter, 0}});
+  for (int n = 0; n < 30; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  set(-410, 1);
+  HWNDstruct* area = cellArea();
+  const auto pos = [&] {
+    long p = -1;
+    WNDgetScrollPos(area, 1, &p);
+    return p;
+  };
+  // The bar along the grid's right edge below the heading row.
+  const int32_t barX = obj.width - 8, upY = kRowHeight + 5, downY = obj.height - 5, trackY = obj.height - 25;
+  const auto press = [&](int32_t y) {
+    ext->mouse(kButtonDown, barX, y);
+    ext->mouse(kButtonUp, barX, y);
+  };
+  press(downY);
+  EXPECT_EQ(pos(), 1) << "the down arrow steps a row";
+  press(downY);
+  press(upY);
+  EXPECT_EQ(pos(), 1) << "the up arrow steps back";
+  press(trackY);
+  EXPECT_GT(pos(), 2) << "the track below the thumb pages";
+  // The thumb, found at the top once the bar is back there, dragged down.
+  ext->call(277, 6, 0, nullptr, false);
+  ASSERT_EQ(pos(), 0);
+  ext->mouse(kButtonDown, barX, kRowHeight + 18);
+  ext->mouse(kMouseMove, barX, kRowHeight + 48);
+  const long dragged = pos();
+  EXPECT_GT(dragged, 0) << "the rows follow the thumb";
+  ext->mouse(kButtonUp, barX, kRowHeight + 48);
+  EXPECT_EQ(pos(), dragged);
+  // A press in the cells below does not reach the bar.
+  click(3, 2);
+  EXPECT_EQ(pos(), dragged);
+}
