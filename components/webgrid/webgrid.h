@@ -546,8 +546,8 @@ class tqfStringGrid : public tqfGrid {
   int32_t nameWidth(int32_t col);
   // The row and column size records as the column-settings list (15
   // columns: kind 1 rows, kind 2 columns) and back.
-  void saveSettings();
-  void restoreSettings();
+  void saveUserDefinedColsWidths();
+  void restoreUserDefinedColsWidths();
   EXTqlist* mColumnSettings = nullptr;
   // Moves the current cell by a key; true when taken.
   bool doCellKey(EXTwndKey* key);
@@ -686,7 +686,7 @@ class tqfDataGrid : public tqfStringGrid {
   bool validateAndStoreCellData();
   void cancelEdit();
   // Toggles a boolean cell shown as a check box.
-  bool toggleCheck(int32_t row, int32_t col);
+  bool checkboxClick(int32_t row, int32_t col);
   // The text the header of a column shows.
   void headerText(int32_t col, EXTfldval& out);
 
@@ -729,7 +729,7 @@ class tqfDataGrid : public tqfStringGrid {
   // Loads the current cell into the drop list or combo box.
   void setControlData();
   // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
-  int32_t cellTypeOf(int32_t col) const;
+  int32_t getCellDataType(int32_t col) const;
   // The list the column's picker list name names, in value; false when none.
   bool getCellPickerList(EXTfldval& value, int32_t col);
   // Stores the drop list's or combo box's choice into the current cell.
