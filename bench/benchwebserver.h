@@ -103,7 +103,7 @@ inline bool client(int port, int events) {
   };
   for (int e = 0; e < events; ++e) {
     std::unique_ptr<lsttype> ev = head();
-    const int32_t line = wire::addrow(ev.get(), eTWEXparamFieldEvent);
+    const int32_t line = wire::addrow(ev.get(), eTWEXparamFieldEnter);
     wire::setlong(ev.get(), line, 2, form);
     if (exchange(port, eTWEXmessEvent, ev.get(), rep) != eTWEXmessREvent) return false;
   }

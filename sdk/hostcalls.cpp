@@ -349,6 +349,10 @@ void GDImoveTo(HDCstruct* dc, int32_t h, int32_t v) {
 void GDIlineTo(HDCstruct* dc, int32_t h, int32_t v) {
   if (auto f = slot<extslot::DcPoint>(gGDIcallbacks, kGdiLineTo)) f(dc, h, v);
 }
+int32_t GDIsetDrawingMode(HDCstruct* dc, int32_t mode) {
+  auto f = slot<extslot::DcMode>(gGDIcallbacks, kGdiSetDrawingMode);
+  return f ? f(dc, mode) : 0;
+}
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (auto f = slot<DrawText>(gGDIcallbacks, kGdiDrawText)) f(dc, left, top, text, length, jst);
 }

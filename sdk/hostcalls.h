@@ -177,6 +177,8 @@ HPENstruct* GDIgetStockPen(int32_t index);
 // point, which becomes the current point.
 void GDImoveTo(HDCstruct* dc, int32_t h, int32_t v);
 void GDIlineTo(HDCstruct* dc, int32_t h, int32_t v);
+// The pen's transfer mode (10: inverting); the answer is the mode it had.
+int32_t GDIsetDrawingMode(HDCstruct* dc, int32_t mode);
 // Text at a point with a justification (0 left, 1 right, 2 centre).
 void GDIdrawText(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst);
 // The program's pixmaps: a new one (null when none can be made), freeing

@@ -201,14 +201,14 @@ void rtaskinst::execRemoteEvent(COMMmsgInfo* info, lsttype* request) {
           form->setInstVarsData(data.data(), static_cast<int32_t>(data.size()));
         }
         break;
-      case eTWEXparamFieldEvent:
-      case eTWEXparamFieldEventQuery:
+      case eTWEXparamFieldEnter:
+      case eTWEXparamFieldLeave:
         if (form) {
           task->eventForm = form;
-          const bool passed = form->sendEvent(kind == eTWEXparamFieldEvent ? kFieldEvent : kFieldEventQuery,
+          const bool passed = form->sendEvent(kind == eTWEXparamFieldEnter ? kFieldEvent : kFieldEventQuery,
                                               static_cast<short>(wire::getlong(request, line, 3)),
                                               wire::getlong(request, line, 5), reply.get());
-          if (kind == eTWEXparamFieldEventQuery && !passed)
+          if (kind == eTWEXparamFieldLeave && !passed)
             refused = true;
           else if (!firstEventLine)
             firstEventLine = line;

@@ -80,7 +80,7 @@ tTWEXcache::tTWEXcache(tTWEXinst& inst, const std::string& id) : mFolder(folder(
 
 tTWEXcache::~tTWEXcache() { twexRegion().unlock(); }
 
-std::string tTWEXcache::cacheId(lsttype* connectList) {
+std::string tTWEXcache::makeCacheID(lsttype* connectList) {
   std::string id;
   for (int32_t line : {5, 4, 2}) {
     if (!id.empty() || line != 5) id += ".";

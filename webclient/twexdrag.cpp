@@ -64,6 +64,9 @@ struct dragstate {
   tTWEXobj* source = nullptr;
   tTWEXobj* target = nullptr;
   uint32_t bits = 0;
+  // The target's component draws its highlight itself (the framework
+  // draws none for it).
+  bool targetHighlightsItself = false;
   // An armed drag: the object and the point the button went down at.
   tTWEXobj* armed = nullptr;
   int32_t downX = 0, downY = 0;
@@ -72,8 +75,10 @@ struct dragstate {
   int running = 0;
   bool finishing = false;
   warning warn = warning::none;
-  // Automatic scrolling: the pane that scrolls and when it last did.
+  // Automatic scrolling: the pane (or the object whose component scrolls
+  // itself) that scrolls and when it last did.
   tTWEXobj* scrolling = nullptr;
+  bool componentScrolls = false;
   int64_t scrolledMs = 0;
   // A hover with the Control key held: the drag's image and cursor are
   // put away until the key comes up.
@@ -150,17 +155,27 @@ dragstate& st() {
 }
 
 // The drag message and the codes the framework asks an object's web
-// component about before the object's own answer: may the drop be taken,
-// may a drag start at the button going down or after the mouse moved, do
-// drops pass through it; and the one it tells the target's component: the
-// drop on it succeeded. -1 leaves the answer to the object.
+// component about before the object's own answer: perform the drop (the
+// source's), may the drop be taken, may a drag start at the button going
+// down or after the mouse moved, scroll for a point near an edge, set the
+// drag's type, may the search for a target go on to the container, do
+// drops pass through it, may it scroll by itself, highlight the target and
+// take the highlight away; and the one it tells the target's component:
+// the drop on it succeeded. -1 leaves the answer to the object.
 constexpr uint32_t kMsgDragCode = 1033;
 enum : uintptr_t {
+  kCodePerformDrop = 2,
   kCodeDropped = 3,
   kCodeCanDrop = 4,
+  kCodeHighlight = 5,
+  kCodeUnhighlight = 6,
   kCodeStartAtDown = 9,
   kCodeStartMoved = 10,
-  kCodeSeeThrough = 16
+  kCodeScrollAtPoint = 13,
+  kCodeSetDragType = 14,
+  kCodeSearchParent = 15,
+  kCodeSeeThrough = 16,
+  kCodeMayAutoScroll = 19,
 };
 constexpr intptr_t kObjectsAnswer = -1;
 
@@ -176,6 +191,28 @@ bool mayStart(const tTWEXobj& o, uintptr_t code, int32_t x, int32_t y) {
   qpoint at{static_cast<int16_t>(y - o.top), static_cast<int16_t>(x - o.left)};
   if (const intptr_t a = componentAnswer(o, code, reinterpret_cast<intptr_t>(&at)); a != kObjectsAnswer) return a != 0;
   return o.dragMode != 0 && o.effectivelyActive();
+}
+
+// Whether the search for a target may go on from the object to its
+// container: the object's own answer is yes.
+bool searchGoesOn(const tTWEXobj& o) {
+  const intptr_t a = componentAnswer(o, kCodeSearchParent, reinterpret_cast<intptr_t>(st().drag.get()));
+  return a == kObjectsAnswer || a != 0;
+}
+
+// Whether the object's component scrolls the object by itself for a point
+// (in the object's coordinates) near its edges: it says it may scroll
+// (code 19), then scrolls a step (code 13). An object left to its own
+// answers scrolls only as a page pane does.
+bool componentScrollStep(const tTWEXobj& o, int32_t x, int32_t y, bool ask) {
+  if (!o.ext || !o.ext->loaded()) return false;
+  if (ask) {
+    const intptr_t may = componentAnswer(o, kCodeMayAutoScroll, reinterpret_cast<intptr_t>(st().drag.get()));
+    if (may == kObjectsAnswer || may == 0) return false;
+  }
+  qpoint at{static_cast<int16_t>(y - o.top), static_cast<int16_t>(x - o.left)};
+  const intptr_t a = componentAnswer(o, kCodeScrollAtPoint, reinterpret_cast<intptr_t>(&at));
+  return a != kObjectsAnswer && a != 0;
 }
 
 bool passesDrops(const tTWEXobj& o) {
@@ -260,6 +297,8 @@ void forget() {
   dropCursor(s);
   s.drag.reset();
   s.source = s.target = s.scrolling = nullptr;
+  s.componentScrolls = false;
+  s.targetHighlightsItself = false;
   s.bits = 0;
   s.hovering = false;
 }
@@ -274,6 +313,9 @@ bool start(tTWEXobj* obj, int32_t x, int32_t y) {
   d.source = {y - obj->top, x - obj->left};
   d.start = d.current = d.previous = {y, x};
   d.pictureoffset = {obj->top - y, obj->left - x};
+  // The component may give the drag a type of its own.
+  if (componentAnswer(*obj, kCodeSetDragType, reinterpret_cast<intptr_t>(&d)) == kObjectsAnswer)
+    d.setDragType(obj->dragMode);
   s.source = obj;
   s.target = nullptr;
   s.bits = 0;
@@ -286,6 +328,14 @@ bool start(tTWEXobj* obj, int32_t x, int32_t y) {
   return true;
 }
 
+// The target's highlight taken away (its component told, when it drew it).
+void unhighlight(dragstate& s) {
+  if (s.target && s.targetHighlightsItself)
+    componentAnswer(*s.target, kCodeUnhighlight, reinterpret_cast<intptr_t>(s.drag.get()));
+  s.targetHighlightsItself = false;
+  s.bits &= ~twexdrag::kHighlighted;
+}
+
 void dropAtSource() {
   dragstate& s = st();
   FLDdragDrop* d = s.drag.get();
@@ -293,7 +343,7 @@ void dropAtSource() {
   s.bits &= ~twexdrag::kImageShown;
   d->droppoint = d->current;
   if (s.target) {
-    s.bits &= ~twexdrag::kHighlighted;
+    unhighlight(s);
     tTWEXobj* target = s.target;
     if (!(s.bits & twexdrag::kRightButton) && canDrop(*target) && s.source && s.target == target &&
         runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target &&
@@ -363,16 +413,18 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
       candidate = o;
       break;
     }
-    if (!passesDrops(*o)) break;
+    if (!searchGoesOn(*o) || !passesDrops(*o)) break;
   }
   if (s.target && candidate != s.target) {
     s.bits |= kTargetChanged;
-    s.bits &= ~kHighlighted;
+    unhighlight(s);
     s.target = nullptr;
   }
   if (candidate && candidate != s.target) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
+    s.targetHighlightsItself =
+        componentAnswer(*candidate, kCodeHighlight, reinterpret_cast<intptr_t>(s.drag.get())) != kObjectsAnswer;
   }
   doSetCursor(dragCursor(s, candidate != nullptr));
   s.bits |= kImageShown;
@@ -386,10 +438,21 @@ bool tick(int64_t nowMs) {
   bool vertical = false;
   int32_t step = 0;
   if (!s.scrolling) {
-    // The first pane up from the object under the mouse that would scroll
-    // starts the scrolling; the first step waits a while.
-    for (tTWEXobj* o = s.source->form->objectAt(x, y); o && !s.scrolling; o = o->parent)
-      if (scrollWay(*o, x, y, vertical, step)) s.scrolling = o, s.scrolledMs = nowMs;
+    // The first object up from the one under the mouse whose component
+    // scrolls it, or pane that would scroll, starts the scrolling; the
+    // first step waits a while.
+    for (tTWEXobj* o = s.source->form->objectAt(x, y); o && !s.scrolling; o = o->parent) {
+      if (componentScrollStep(*o, x, y, true)) s.scrolling = o, s.componentScrolls = true, s.scrolledMs = nowMs;
+      else if (scrollWay(*o, x, y, vertical, step)) s.scrolling = o, s.componentScrolls = false, s.scrolledMs = nowMs;
+    }
+    return false;
+  }
+  if (s.componentScrolls) {
+    if (nowMs - s.scrolledMs < kScrollStepMs) return false;
+    s.scrolledMs = nowMs;
+    // The component's answer of 0 ends the scrolling.
+    if (componentScrollStep(*s.scrolling, x, y, false)) return true;
+    s.scrolling = nullptr;
     return false;
   }
   if (!scrollWay(*s.scrolling, x, y, vertical, step)) {
@@ -412,7 +475,12 @@ ended buttonUp(int32_t, int32_t, bool right) {
   s.bits |= (right ? kRightButton : 0) | kFinished;
   const bool movedSince = (s.bits & kMovedSinceStart) != 0;
   s.finishing = true;
-  dropAtSource();
+  // The source's component may carry the drop out itself.
+  if (s.source && componentAnswer(*s.source, kCodePerformDrop, reinterpret_cast<intptr_t>(s.drag.get())) != kObjectsAnswer) {
+    unhighlight(s);
+    s.target = nullptr;
+  } else
+    dropAtSource();
   s.finishing = false;
   forget();
   doSetCursor(kCursorArrow);
@@ -425,6 +493,7 @@ FLDdragDrop* current() { return st().drag.get(); }
 tTWEXobj* source() { return st().drag ? st().source : nullptr; }
 tTWEXobj* target() { return st().drag ? st().target : nullptr; }
 uint32_t state() { return st().drag ? st().bits : 0; }
+bool targetHighlightsItself() { return st().drag && st().target && st().targetHighlightsItself; }
 
 void point(int32_t& x, int32_t& y) {
   const FLDdragDrop* d = st().drag.get();

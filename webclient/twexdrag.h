@@ -44,6 +44,8 @@ FLDdragDrop* current();
 tTWEXobj* source();
 tTWEXobj* target();
 uint32_t state();
+// Whether the target's web component draws its highlight itself.
+bool targetHighlightsItself();
 // The point the drag is at, and the text its image shows (the dragged
 // value when it is text, cut after 80 characters).
 void point(int32_t& x, int32_t& y);

@@ -178,7 +178,7 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   }
   {
     tTWEXcache cache(*this);
-    mPendingCacheId = tTWEXcache::cacheId(params.get());
+    mPendingCacheId = tTWEXcache::makeCacheID(params.get());
     cache.addCacheInfo(mPendingCacheId, list.get());
   }
   for (int32_t line = 1; line <= params->linecnt(); ++line) {

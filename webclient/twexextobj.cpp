@@ -29,6 +29,7 @@
 #include "platform/pixdraw.h"
 #include "platform/screen.h"
 #include "platform/oswindow.h"
+#include "platform/wndtheme.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexeditmenu.h"
@@ -821,6 +822,9 @@ void tTWEXextObj::paint(cairo_t* cr) {
     WNDchildPaintEnd(painting);
   }
   paintChildren(mWindow, dc, all);
+  // The layer draws the bars of windows painted into another context as
+  // inactive: they are drawn again as the user works them.
+  paintBars(mWindow, dc);
   cairo_surface_t* s = mHost->backbuffer();
   cairo_surface_flush(s);
   cairo_save(cr);
@@ -880,8 +884,98 @@ HWNDstruct* tTWEXextObj::windowAt(int32_t x, int32_t y, qpoint& local) const {
   return found;
 }
 
+bool tTWEXextObj::barOf(HWNDstruct* window, bool vertical, barState& bar) {
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(window, kLongStyle));
+  if (!(style & (vertical ? kWSvScroll : kWShScroll))) return false;
+  // Along the client area's right (bottom) edge, as the layer lays it; the
+  // vertical one reaches the horizontal one's corner.
+  const qrect c = GDIconv(window->crect);
+  const bool both = (style & kWSscrollBars) == kWSscrollBars;
+  bar.rect = vertical ? qrect{c.top, c.right + 1, c.bottom + (both ? 1 : 0), c.right + kScrollBarWidth}
+                      : qrect{c.bottom + 1, c.left, c.bottom + kScrollBarWidth, c.right + (both ? 1 : 0)};
+  long mn = 0, mx = 0, page = 0, pos = 0;
+  WNDgetScrollRange(window, vertical ? 1 : 0, &mn, &mx, &page);
+  WNDgetScrollPos(window, vertical ? 1 : 0, &pos);
+  bar.window = window;
+  bar.vertical = vertical;
+  bar.min = static_cast<int32_t>(mn);
+  bar.page = static_cast<int32_t>(page);
+  bar.last = static_cast<int32_t>(page > 0 ? std::max(mn, mx - page + 1) : mx);
+  bar.pos = static_cast<int32_t>(pos);
+  return true;
+}
+
+bool tTWEXextObj::barMouse(uint32_t message, qpoint port) {
+  if (mThumb.window) {
+    // The thumb follows the mouse until the button comes up.
+    if (!WNDisValid(mThumb.window) || !inTree(mThumb.window)) {
+      mThumb = barState{};
+      return false;
+    }
+    const uint32_t msg = mThumb.vertical ? kWMvScroll : kWMhScroll;
+    const int32_t at = mThumb.vertical ? port.v : port.h;
+    const int32_t value =
+        theme::scrollValueFor(mThumb.rect, mThumb.vertical, mThumb.min, mThumb.last, mThumb.page, mThumb.pos, at - mThumbFrom);
+    if (message == kWMmouseMove && value != mThumbValue) {
+      mThumbValue = value;
+      WNDsendMessage(mThumb.window, msg, kSBthumbTrack, static_cast<unsigned long>(value));
+    } else if (message == kWMlButtonUp) {
+      HWNDstruct* window = mThumb.window;
+      mThumb = barState{};
+      WNDsendMessage(window, msg, kSBthumbPosition, static_cast<unsigned long>(value));
+      if (WNDisValid(window)) WNDsendMessage(window, msg, kSBendScroll, 0);
+    }
+    return true;
+  }
+  if (message != kWMlButtonDown) return false;
+  // The deepest shown window whose bars hold the point.
+  HWNDstruct* found = nullptr;
+  barState hit;
+  for (HWNDstruct* w = mWindow; w;) {
+    barState bar;
+    for (bool vertical : {true, false})
+      if (barOf(w, vertical, bar) && GDIptInRect(&bar.rect, &port)) found = w, hit = bar;
+    HWNDstruct* next = nullptr;
+    for (HWNDstruct* c = WNDgetWindow(w, kWindowFirstChild); c && !next; c = c->next) {
+      const qrect r = GDIconv(c->wrect);
+      if (wantsShown(c) && GDIptInRect(&r, &port)) next = c;
+    }
+    w = next;
+  }
+  if (!found) return false;
+  if (hit.min >= hit.last) return true;  // no room to move: the press does nothing
+  const uint32_t msg = hit.vertical ? kWMvScroll : kWMhScroll;
+  const int32_t part = theme::scrollPart(hit.rect, hit.vertical, hit.min, hit.last, hit.pos, hit.page, port);
+  if (part == theme::kPartThumb) {
+    mThumb = hit;
+    mThumbFrom = hit.vertical ? port.v : port.h;
+    mThumbValue = hit.pos;
+    return true;
+  }
+  const unsigned long code = part == theme::kPartUpArrow     ? kSBlineUp
+                             : part == theme::kPartDownArrow ? kSBlineDown
+                             : part == theme::kPartPageUp    ? kSBpageUp
+                             : part == theme::kPartPageDown  ? kSBpageDown
+                                                             : kSBendScroll;
+  if (code != kSBendScroll) WNDsendMessage(found, msg, code, 0);
+  if (WNDisValid(found)) WNDsendMessage(found, msg, kSBendScroll, 0);
+  return true;
+}
+
+void tTWEXextObj::paintBars(HWNDstruct* parent, HDCstruct* dc) {
+  for (bool vertical : {true, false}) {
+    barState bar;
+    if (barOf(parent, vertical, bar))
+      theme::drawScrollBar(dc, bar.rect, vertical, bar.min, bar.last, bar.pos, bar.page, bar.min < bar.last, 0);
+  }
+  for (HWNDstruct* w = WNDgetWindow(parent, kWindowFirstChild); w; w = w->next)
+    if (wantsShown(w)) paintBars(w, dc);
+}
+
 bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
   if (!mWindow || !loaded()) return false;
+  if (barMouse(message, qpoint{static_cast<int16_t>(y + mWindow->crect.top), static_cast<int16_t>(x + mWindow->crect.left)}))
+    return true;
   qpoint local{y, x};
   HWNDstruct* target = WNDgetCapture(kCaptureMouse);
   if (inTree(target)) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/screen.h"
 #include "sdk/extcomp.h"
 
 #include <initializer_list>
@@ -111,6 +112,24 @@ class tTWEXextObj {
   HWNDstruct* windowAt(int32_t x, int32_t y, qpoint& local) const;
   // True when window is the component's window or one of its children.
   bool inTree(HWNDstruct* window) const;
+  // A scroll bar of a window of the tree: its rectangle in the host's
+  // coordinates and its range (false when the window has no such bar).
+  struct barState {
+    HWNDstruct* window = nullptr;
+    bool vertical = false;
+    qrect rect{};
+    int32_t min = 0, last = 0, page = 0, pos = 0;
+  };
+  static bool barOf(HWNDstruct* window, bool vertical, barState& bar);
+  // The mouse on the bars of the tree's windows: a press on an arrow or
+  // the track scrolls by a line or a page, one on the thumb drags it until
+  // the button comes up; true when the bars took the message.
+  bool barMouse(uint32_t message, qpoint port);
+  // The bars of the tree's shown windows drawn over what they painted.
+  void paintBars(HWNDstruct* parent, HDCstruct* dc);
+  // The thumb being dragged: its bar, where it started and from where.
+  barState mThumb;
+  int32_t mThumbFrom = 0, mThumbValue = 0;
   tTWEXobj* mObj;
   tTWEXextLib* mLib = nullptr;
   int32_t mCtrlId = 0;

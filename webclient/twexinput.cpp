@@ -76,8 +76,8 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
     wire::setbinary(list.get(), r, 4, record.data(), static_cast<int32_t>(record.size()));
     wire::setlong(list.get(), r, 5, 0);
   };
-  if (mCurField && isOpen(mCurField->form)) row(eTWEXparamFieldEventQuery, *mCurField);
-  row(eTWEXparamFieldEvent, *obj);
+  if (mCurField && isOpen(mCurField->form)) row(eTWEXparamFieldLeave, *mCurField);
+  row(eTWEXparamFieldEnter, *obj);
   mFlags |= kFlagFieldChange;
   return send(eTWEXmessEvent, list.get()) == 0;
 }

@@ -187,7 +187,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
   std::unique_ptr<lsttype> list = createParamsList(false, true);
   if (mConnectList) {
     tTWEXcache cache(*this);
-    mPendingCacheId = cache.cacheId(mConnectList.get());
+    mPendingCacheId = cache.makeCacheID(mConnectList.get());
     cache.addCacheInfo(mPendingCacheId, list.get());
     for (int32_t line = 1; line <= mConnectList->linecnt(); ++line) {
       const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);

@@ -31,6 +31,9 @@ constexpr short kAttTimeout = 946, kAttObjectsAll = 152;
 constexpr int32_t kLeastTimeout = 60;
 // The form's methods the client answers itself.
 constexpr short kFormMethods[] = {327, 959, 960, 964};
+// A page pane's methods: whether an object shows in every page (and
+// putting it there), the page that holds an object (and moving it).
+constexpr short kPaneMethods[] = {936, 937};
 // The field information of an item reference value (type, subtype,
 // length), and the group an object is a member of.
 constexpr short kAttType = 4, kAttLength = 6, kAttMemberOf = 24;
@@ -195,6 +198,15 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
       std::vector<fldval> values = parameters(vp);
       if (twexec::twexFormMethod(f, a, values, result)) return true;
     }
+    if (b == kOpGet && mObjectNumber && std::find(std::begin(kPaneMethods), std::end(kPaneMethods), a) != std::end(kPaneMethods))
+      if (tTWEXobj* pane = object(); pane && pane->kind == kTWEXobjPagePane) {
+        // The object is the item of the first parameter (of this form).
+        std::vector<fldval> values = parameters(vp);
+        const tqiForminst* item = values.empty() ? nullptr : of(values[0]);
+        tTWEXobj* about = item && item->form() == f ? item->object() : nullptr;
+        const fldval* second = values.size() > 1 && !values[1].isnull() ? &values[1] : nullptr;
+        return pane->callPaneMethod(a, about, second, result);
+      }
     if ((a == kAttObjects || a == kAttObjectsAll) && b != kOpGet && objectsGroup(a, b, vp, result)) return true;
     // The form's variables: one by name, and their group.
     if (b == kOpGet && (a == kOpByName || a == tqiClientVar::kAttInstVars) && variables(a, vp, result)) return true;

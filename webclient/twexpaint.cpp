@@ -241,7 +241,8 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   const FLDdragDrop* drag = twexdrag::current();
   if (!source || !drag || source->form != this) return;
   const uint32_t bits = twexdrag::state();
-  if (const tTWEXobj* t = twexdrag::target(); t && t->form == this && (bits & twexdrag::kHighlighted)) {
+  if (const tTWEXobj* t = twexdrag::target();
+      t && t->form == this && (bits & twexdrag::kHighlighted) && !twexdrag::targetHighlightsItself()) {
     rgb(cr, 0x202020);
     cairo_set_line_width(cr, kTargetFrame);
     cairo_rectangle(cr, t->shownLeft() + 1, t->shownTop() + 1, t->width - kTargetFrame, t->height - kTargetFrame);

@@ -38,6 +38,11 @@ enum eTWEXmess : int32_t {
   eTWEXmessWebServicePost = 27,
   eTWEXmessRWebServicePost = 28,
   eTWEXmessRWebServicePostFault = 29,
+  // Numbered in the protocol, never sent nor taken by the client.
+  eTWEXmessCloseSubform = 23,
+  eTWEXmessRCloseSubform = 24,
+  eTWEXmessWebServiceGet = 30,
+  eTWEXmessRWebServiceGet = 31,
   eTWEXmessNotice = 98,
   eTWEXmessError = 99,
   // Host messages.
@@ -69,8 +74,8 @@ enum eTWEXparam : int32_t {
   eTWEXparamStyleTable = 9,
   eTWEXparamProperty = 10,
   eTWEXparamRedraw = 11,
-  eTWEXparamFieldEvent = 12,       // 2 form, 3 object, 4 mouse record, 5 key state
-  eTWEXparamFieldEventQuery = 13,
+  eTWEXparamFieldEnter = 12,       // 2 form, 3 object, 4 mouse record, 5 key state
+  eTWEXparamFieldLeave = 13,
   eTWEXparamSetCurField = 14,
   eTWEXparamEvent = 16,            // 2 form, 3 object, 4 event number or name, 5 parameters, 6 key state
   eTWEXparamEventResult = 17,

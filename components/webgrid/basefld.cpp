@@ -234,7 +234,7 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
     } else if (property == kPropColourFlag) {
       value = mPropFlag;
     } else if (styleBit) {
-      value = (static_cast<uint32_t>(WNDgetWindowLong(mHwnd, kLongStyle)) & styleBit) ? 1 : 0;
+      value = (static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) & styleBit) ? 1 : 0;
     } else {
       return 0;
     }
@@ -266,8 +266,9 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
     return 1;
   }
   if (styleBit) {
-    const auto style = static_cast<uint32_t>(WNDgetWindowLong(mHwnd, kLongStyle));
-    WNDsetWindowLong(mHwnd, kLongStyle, static_cast<intptr_t>(value ? style | styleBit : style & ~styleBit));
+    // The bars are the window's the field scrolls in.
+    const auto style = static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle));
+    WNDsetWindowLong(hwnd(), kLongStyle, static_cast<intptr_t>(value ? style | styleBit : style & ~styleBit));
     inval();
     return 1;
   }

@@ -2,9 +2,9 @@
 // columns, default and individual sizes), its cell list and current cell,
 // geometry and hit tests, scrolling in whole rows and columns, painting
 // of the fixed cells, the other cells and the current cell last, heading
-// clicks and column border dragging. The grid's frame window is cut into
-// the corner, the top band of fixed rows, the left band of fixed columns
-// and the cell area.
+// clicks and column border dragging. The grid's frame window shows the
+// corner; its three child windows are the top band of fixed rows, the left
+// band of fixed columns and the cell area with the scroll bars.
 
 #include <algorithm>
 
@@ -21,6 +21,19 @@ namespace {
 
 // The cursors of the window layer: the arrow and the column border's.
 constexpr int16_t kCursorArrow = 1, kCursorColumnBorder = 16;
+// The child windows: the window layer's kinds of the column heading band,
+// the row heading band and the body, shown children that clip their
+// siblings, and their depths until the grid sizes them.
+constexpr uint32_t kTopBandKind = 0x1000, kLeftBandKind = 0x2000, kCellAreaKind = 0x8000;
+constexpr uint32_t kChildStyle = 0x56000000, kChildExStyle = 0x40000;
+constexpr int32_t kTopBandDepth = 16, kLeftBandDepth = 40, kCellAreaDepth = 16;
+// Show commands of the window layer.
+constexpr uint32_t kHide = 0, kShow = 5;
+// The drawing layer's inverting transfer mode.
+constexpr int32_t kModeInvert = 10;
+// The window layer's redraw flag that only invalidates (painted by the
+// next paint pass).
+constexpr uint32_t kRedrawInvalidate = 16;
 
 int32_t sizeOf(const sizeChain& chain, int32_t index, int32_t fallback) {
   const auto it = chain.find(index);
@@ -56,12 +69,62 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
   mCompId = kGridBaseId;
   mList = new EXTqlist(kListStandard);
   sMouseTracking = false;
+  if (mHwnd) {
+    void* proc = WNDgetProcInst(mHwnd);
+    mTopBand = WNDaddWindowComponent(mHwnd, kTopBandKind, kChildStyle, kChildExStyle, proc, kTopBandDepth, nullptr);
+    mLeftBand = WNDaddWindowComponent(mHwnd, kLeftBandKind, kChildStyle, kChildExStyle, proc, kLeftBandDepth, nullptr);
+    mCellArea = WNDaddWindowComponent(mHwnd, kCellAreaKind, kChildStyle, kChildExStyle, proc, kCellAreaDepth, nullptr);
+  }
   checkList();
+  updateComponents();
   setScrollAmount(mColWidth, mRowHeight);
 }
 
 tqfGrid::~tqfGrid() {
   if (mOwnList) dropownlist(mList);
+}
+
+HWNDstruct* tqfGrid::windowOf(gridpart part) const {
+  switch (part) {
+    case gridpart::top: return mTopBand ? mTopBand : mHwnd;
+    case gridpart::left: return mLeftBand ? mLeftBand : mHwnd;
+    case gridpart::cells: return mCellArea ? mCellArea : mHwnd;
+    case gridpart::corner: break;
+  }
+  return mHwnd;
+}
+
+gridpart tqfGrid::partOf(HWNDstruct* window) const {
+  if (window && window == mTopBand) return gridpart::top;
+  if (window && window == mLeftBand) return gridpart::left;
+  if (window && window == mCellArea) return gridpart::cells;
+  return gridpart::corner;
+}
+
+void tqfGrid::updateComponents() {
+  const bool top = mFixedRows && mRows, left = mFixedCols && mCols && (mCompId != kDataGridId || mRows >= 1);
+  if (mTopBand) {
+    WNDshowWindow(mTopBand, top ? kShow : kHide);
+    qrect r{};
+    WNDgetWindowRect(mTopBand, &r);
+    WNDmoveWindow(mTopBand, r.left, r.top, r.right - r.left + 1, getCellTop(mFixedRows), 0);
+  }
+  if (mLeftBand) {
+    WNDshowWindow(mLeftBand, left ? kShow : kHide);
+    qrect r{};
+    WNDgetWindowRect(mLeftBand, &r);
+    WNDmoveWindow(mLeftBand, r.left, r.top, getCellLeft(mFixedCols), r.bottom - r.top + 1, 0);
+  }
+}
+
+void tqfGrid::insertOtherObjects(EXTCompInfo* eci) {
+  for (HWNDstruct* w : {mTopBand, mLeftBand, mCellArea})
+    if (w) ECOinsertObject(eci, w, this, 0);
+}
+
+void tqfGrid::removeOtherObjects(EXTCompInfo* eci) {
+  for (HWNDstruct* w : {mTopBand, mLeftBand, mCellArea})
+    if (w) ECOremoveObject(eci, w, 0);
 }
 
 int32_t tqfGrid::getCellTop(int32_t index) const { return positionOf(mRowSizes, index, mRowHeight); }
@@ -76,13 +139,19 @@ void tqfGrid::setCellHeight(int32_t index, int32_t height, bool update) {
   }
   if (auto it = mRowSizes.find(index); it != mRowSizes.end()) it->second.size = height;
   else addSizeEn(mRowSizes, index, height);
-  if (update) inval();
+  if (!update) return;
+  updateComponents();
+  updateScrollRange();
+  updateAllWindows(false);
 }
 
 void tqfGrid::setCellWidth(int32_t index, int32_t width, bool update) {
   if (auto it = mColSizes.find(index); it != mColSizes.end()) it->second.size = width;
   else addSizeEn(mColSizes, index, width);
-  if (update) inval();
+  if (!update) return;
+  updateComponents();
+  updateScrollRange();
+  updateAllWindows(false);
 }
 
 void tqfGrid::getCellRect(qrect& out, int32_t r, int32_t c) const {
@@ -92,32 +161,19 @@ void tqfGrid::getCellRect(qrect& out, int32_t r, int32_t c) const {
   out.right = out.left + getCellWidth(c) - 1;
 }
 
-qrect tqfGrid::partRect(gridpart part) const {
-  qrect client;
-  WNDgetClientRect(mHwnd, &client);
-  const int32_t top = mFixedRows && mRows ? std::min(getCellTop(mFixedRows), client.bottom + 1) : 0;
-  const int32_t left = mFixedCols && mCols ? std::min(getCellLeft(mFixedCols), client.right + 1) : 0;
-  qrect r = client;
-  switch (part) {
-    case gridpart::corner: r.right = left - 1; r.bottom = top - 1; break;
-    case gridpart::top: r.left = left; r.bottom = top - 1; break;
-    case gridpart::left: r.top = top; r.right = left - 1; break;
-    case gridpart::cells: r.left = left; r.top = top; break;
-  }
-  return r;
-}
-
 qrect tqfGrid::viewRect(int32_t row, int32_t col, gridpart* part) const {
   qrect r;
   getCellRect(r, row - 1, col - 1);
   const bool fixedRow = row <= mFixedRows, fixedCol = col <= mFixedCols;
+  // The cell area and the left band start at the first row shown, the
+  // cell area and the top band at the first column shown.
   if (!fixedRow) {
-    const int32_t shift = getCellTop(mFixedRows + mVPos) - getCellTop(mFixedRows);
+    const int32_t shift = getCellTop(mFixedRows + mVPos);
     r.top -= shift;
     r.bottom -= shift;
   }
   if (!fixedCol) {
-    const int32_t shift = getCellLeft(mFixedCols + mHPos) - getCellLeft(mFixedCols);
+    const int32_t shift = getCellLeft(mFixedCols + mHPos);
     r.left -= shift;
     r.right -= shift;
   }
@@ -126,8 +182,16 @@ qrect tqfGrid::viewRect(int32_t row, int32_t col, gridpart* part) const {
   return r;
 }
 
+namespace {
+qrect clientOf(HWNDstruct* window) {
+  qrect r{};
+  if (window) WNDgetClientRect(window, &r);
+  return r;
+}
+}  // namespace
+
 int32_t tqfGrid::getVisibleRows(int32_t first) const {
-  const qrect cells = partRect(gridpart::cells);
+  const qrect cells = clientOf(windowOf(gridpart::cells));
   const int32_t height = cells.bottom - cells.top + 1;
   int32_t n = 0;
   for (int32_t i = first, used = 0; i < mRows && used <= height; ++i, ++n) used += getCellHeight(i);
@@ -135,23 +199,17 @@ int32_t tqfGrid::getVisibleRows(int32_t first) const {
 }
 
 int32_t tqfGrid::getVisibleCols(int32_t first) const {
-  const qrect cells = partRect(gridpart::cells);
+  const qrect cells = clientOf(windowOf(gridpart::cells));
   const int32_t width = cells.right - cells.left + 1;
   int32_t n = 0;
   for (int32_t i = first, used = 0; i < mCols && used <= width; ++i, ++n) used += getCellWidth(i);
   return n;
 }
 
-gridpart tqfGrid::partAt(const qpoint& pt) const {
-  for (gridpart p : {gridpart::corner, gridpart::top, gridpart::left})
-    if (inside(partRect(p), pt)) return p;
-  return gridpart::cells;
-}
-
 bool tqfGrid::findCell(const qpoint& pt, int32_t& col, int32_t& row) const {
   if (mFixedRows && mRows <= 1) return false;
   if (mCompId == kDataGridId && !mFixedRows && mRows == 0) return false;
-  if (partAt(pt) != gridpart::cells || !inside(partRect(gridpart::cells), pt)) return false;
+  if (!inside(clientOf(windowOf(gridpart::cells)), pt)) return false;
   const int32_t lastRow = std::min(getVisibleRows(mFixedRows + mVPos) + mFixedRows + mVPos, mRows);
   const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
   for (int32_t r = mFixedRows + mVPos; r < lastRow; ++r) {
@@ -168,10 +226,10 @@ bool tqfGrid::findCell(const qpoint& pt, int32_t& col, int32_t& row) const {
   return false;
 }
 
-bool tqfGrid::findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const {
+bool tqfGrid::findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const {
   row = col = 0;
   if (mFixedRows && mRows <= 1) return false;
-  const gridpart part = partAt(pt);
+  const gridpart part = partOf(band);
   if (part == gridpart::top) {
     const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
     for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c) {
@@ -196,8 +254,10 @@ bool tqfGrid::findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const 
   return true;
 }
 
-bool tqfGrid::findCellEdge(const qpoint& pt, int32_t& col) const {
-  if (partAt(pt) != gridpart::top) return false;
+bool tqfGrid::findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
+  // Only the columns that scroll lie in the top band: the border of the
+  // last fixed column is not dragged.
+  if (partOf(band) != gridpart::top) return false;
   const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
   for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c) {
     const qrect cell = viewRect(1, c + 1);
@@ -206,19 +266,25 @@ bool tqfGrid::findCellEdge(const qpoint& pt, int32_t& col) const {
       return true;
     }
   }
-  // The border of the last fixed column is not dragged.
   return false;
 }
 
-bool tqfGrid::onDraggableBorder(const qpoint& pt, int32_t& col) const {
-  return (mColResize || mDesign) && findCellEdge(pt, col);
+bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
+  return (mColResize || mDesign) && findCellEdge(band, pt, col);
 }
 
-void tqfGrid::checkList() {
+void tqfGrid::checkList1() {
   if (!mList || mDesign) return;
   mRows = mList->rowCnt();
   mCols = static_cast<int16_t>(mList->colCnt());
   if (mCompId == kDataGridId && mFixedRows) ++mRows;
+}
+
+void tqfGrid::checkList() {
+  if (!mList || mDesign) return;
+  checkList1();
+  for (HWNDstruct* band : {mTopBand, mLeftBand})
+    if (band) WNDinvalidateRect(band, nullptr);
 }
 
 void tqfGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
@@ -228,7 +294,7 @@ void tqfGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
 
 int32_t tqfGrid::lastScrollPos(bool vertical) {
   const int32_t count = vertical ? mRows - mFixedRows : mCols - mFixedCols;
-  const qrect cells = partRect(gridpart::cells);
+  const qrect cells = clientOf(windowOf(gridpart::cells));
   const int32_t room = vertical ? cells.bottom - cells.top + 1 : cells.right - cells.left + 1;
   const int32_t end = vertical ? getCellTop(mRows) : getCellLeft(mCols);
   // The first position from which every row (column) to the end is in view.
@@ -237,12 +303,18 @@ int32_t tqfGrid::lastScrollPos(bool vertical) {
   return std::max(0, count - 1);
 }
 
+void tqfGrid::updateScrollRange() {
+  showScrollPos(true);
+  showScrollPos(false);
+}
+
 void tqfGrid::showScrollPos(bool vertical) {
   const int32_t count = vertical ? mRows - mFixedRows : mCols - mFixedCols;
   const int16_t bar = vertical ? kWNDvertBar : kWNDhorzBar;
   // Its last position is the grid's.
-  WNDsetScrollRange(mHwnd, bar, 0, std::max(0, count - 1), std::max(1, count - lastScrollPos(vertical)), 0);
-  WNDsetScrollPos(mHwnd, bar, vertical ? mVPos : mHPos, 1);
+  HWNDstruct* area = windowOf(gridpart::cells);
+  WNDsetScrollRange(area, bar, 0, std::max(0, count - 1), std::max(1, count - lastScrollPos(vertical)), 0);
+  WNDsetScrollPos(area, bar, vertical ? mVPos : mHPos, 1);
 }
 
 intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
@@ -271,7 +343,7 @@ intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
 }
 
 void tqfGrid::checkScrollToView() {
-  const qrect cells = partRect(gridpart::cells);
+  const qrect cells = clientOf(windowOf(gridpart::cells));
   if (mCurRow > mFixedRows) {
     for (int guard = 0; guard < mRows; ++guard) {
       const qrect r = viewRect(mCurRow, std::max(mCurCol, mFixedCols + 1));
@@ -288,8 +360,7 @@ void tqfGrid::checkScrollToView() {
       else break;
     }
   }
-  showScrollPos(true);
-  showScrollPos(false);
+  updateScrollRange();
 }
 
 bool tqfGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) {
@@ -314,8 +385,8 @@ void tqfGrid::moveCurrent(int32_t row, int32_t col, bool redraw, bool tell) {
   invalCell(oldRow, oldCol);
   invalCell(row, col);
   if (mRowSelect) {
-    invalRow(oldRow);
-    invalRow(row);
+    invalRowFast(oldRow);
+    invalRowFast(row);
   }
 }
 
@@ -329,19 +400,49 @@ bool tqfGrid::doRowExtend() {
 }
 
 void tqfGrid::invalCell(int32_t row, int32_t col) {
-  qrect r = viewRect(row, col);
+  gridpart part = gridpart::cells;
+  qrect r = viewRect(row, col, &part);
   r.top -= 1;
   r.left -= 1;
   r.bottom += 1;
   r.right += 1;
+  WNDinvalidateRect(windowOf(part), &r);
+}
+
+void tqfGrid::invalRowFast(int32_t row) {
+  // The whole row across the cell area.
+  HWNDstruct* area = windowOf(gridpart::cells);
+  qrect r = viewRect(row, mFixedCols + 1);
+  const qrect client = clientOf(area);
+  r.left = client.left;
+  r.right = client.right;
+  WNDinvalidateRect(area, &r);
+}
+
+void tqfGrid::invalTopLeftCorner() {
+  if (!mTopBand || !mLeftBand || !WNDisWindowVisible(mTopBand) || !WNDisWindowVisible(mLeftBand)) return;
+  qrect r = viewRect(1, 1);
   WNDinvalidateRect(mHwnd, &r);
+}
+
+void tqfGrid::updateAllWindows(bool deferred) {
+  for (HWNDstruct* w : {mCellArea, mLeftBand, mTopBand})
+    if (w) WNDredrawWindow(w, nullptr, deferred ? kRedrawInvalidate : kWNDredrawNow);
+  if (mFixedRows && mFixedCols) {
+    invalTopLeftCorner();
+    WNDupdateWindow(mHwnd);
+  }
 }
 
 void tqfGrid::invalRow(int32_t row) {
   for (int32_t c = 1; c <= mCols; ++c) invalCell(row, c);
 }
 
-void tqfGrid::inval() { WNDinvalidateRect(mHwnd, nullptr); }
+void tqfGrid::inval() {
+  for (HWNDstruct* w : {mCellArea, mTopBand, mLeftBand, mCellArea})
+    if (w) WNDinvalidateRect(w, nullptr);
+  invalTopLeftCorner();
+}
 
 intptr_t tqfGrid::setData(EXTCompInfo* eci, fldval* value) {
   if (mOwnList) dropownlist(mList);
@@ -382,8 +483,8 @@ void tqfGrid::dataChanged(bool changed) {
   mCurRow = std::clamp(mCurRow, 1, std::max(1, mRows));
   mCurCol = std::clamp(mCurCol, 1, std::max(1, mCols));
   mVPos = std::min(mVPos, std::max(0, mRows - mFixedRows - 1));
-  showScrollPos(true);
-  showScrollPos(false);
+  updateComponents();
+  updateScrollRange();
   if (changed) inval();
 }
 
@@ -406,22 +507,73 @@ void tqfGrid::setDefaults() {
   inval();
 }
 
-void tqfGrid::paint(HWNDstruct*, WNDpaintStruct* ps) {
+void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   HDCstruct* dc = ps->dc;
-  checkList();
+  checkList1();
   const qrect area{ps->top, ps->left, ps->bottom, ps->right};
-  qrect client;
-  WNDgetClientRect(mHwnd, &client);
+  qrect client = clientOf(hwnd);
   GDIsetTextColor(dc, GDIgetRealColor(mGridColor2));
   GDIfillRect(dc, &client, GDIgetStockBrush(0));
-  if (!mRows || !mCols) return;
-  startPaint(dc);
+  if (mRows && mCols) {
+    startPaint(dc);
+    switch (partOf(hwnd)) {
+      case gridpart::top:
+      case gridpart::left: paintFixedCells(hwnd, dc, area); break;
+      case gridpart::cells: paintGeneralCells(dc, area); break;
+      case gridpart::corner: paintRestOfFrame(hwnd, dc); break;
+    }
+    endPaint(dc);
+  }
+  // A line round the whole grid: the share of the frame's edges that lies
+  // in this window.
+  qrect frame = clientOf(mHwnd);
+  if (hwnd != mHwnd) WNDmapWindowRect(mHwnd, hwnd, &frame);
+  GDIsetTextColor(dc, GDIgetRealColor(mGridLineColor));
+  GDIframeRect(dc, &frame);
+}
+
+void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(kColourGridLine), 0);
+  if (!pen) return;
+  HPENstruct* was = GDIselectPen(dc, pen);
+  const int32_t mode = GDIsetDrawingMode(dc, kModeInvert);
+  GDImoveTo(dc, x1, y1);
+  GDIlineTo(dc, x2, y2);
+  GDIsetDrawingMode(dc, mode);
+  GDIselectPen(dc, was);
+  GDIdeletePen(pen);
+}
+
+bool tqfGrid::dragLineAt(int32_t& x) const {
+  if (!sMouseTracking || mDragCol < 0) return false;
+  x = viewRect(mFixedRows + 1, mDragCol + 1).right;
+  return true;
+}
+
+void tqfGrid::paintRestOfFrame(HWNDstruct*, HDCstruct* dc) {
+  for (int32_t r = 0; r < mFixedRows; ++r)
+    for (int32_t c = 0; c < mFixedCols; ++c) {
+      qrect cell = viewRect(r + 1, c + 1);
+      paintFixedCell(dc, &cell, r + 1, c + 1);
+    }
+}
+
+void tqfGrid::paintFixedCells(HWNDstruct* band, HDCstruct* dc, const qrect& area) {
+  const bool top = partOf(band) == gridpart::top;
+  const int32_t firstRow = mFixedRows + mVPos, lastRow = std::min(firstRow + getVisibleRows(firstRow) + 1, mRows);
+  const int32_t firstCol = mFixedCols + mHPos, lastCol = std::min(firstCol + getVisibleCols(firstCol) + 1, mCols);
+  const int32_t rows = top ? mFixedRows : lastRow, cols = top ? lastCol : mFixedCols;
+  for (int32_t r = top ? 0 : firstRow; r < rows; ++r)
+    for (int32_t c = top ? firstCol : 0; c < cols; ++c) {
+      qrect cell = viewRect(r + 1, c + 1);
+      if (meets(cell, area)) paintFixedCell(dc, &cell, r + 1, c + 1);
+    }
+}
+
+void tqfGrid::paintGeneralCells(HDCstruct* dc, const qrect& area) {
   const int32_t firstRow = mFixedRows + mVPos, lastRow = std::min(firstRow + getVisibleRows(firstRow) + 1, mRows);
   const int32_t firstCol = mFixedCols + mHPos, lastCol = std::min(firstCol + getVisibleCols(firstCol) + 1, mCols);
   bool current = false;
-  // The cell area first, each part clipped to its own rectangle.
-  qrect cells = partRect(gridpart::cells);
-  GDIintersectClipRect(dc, &cells);
   for (int32_t r = firstRow; r < lastRow; ++r)
     for (int32_t c = firstCol; c < lastCol; ++c) {
       qrect cell = viewRect(r + 1, c + 1);
@@ -429,39 +581,35 @@ void tqfGrid::paint(HWNDstruct*, WNDpaintStruct* ps) {
       if (r + 1 == mCurRow && c + 1 == mCurCol) current = true;
       else paintCell(dc, &cell, r + 1, c + 1, false);
     }
+  // The current cell last, so that nothing is drawn over its editor.
   if (current) {
     qrect cell = viewRect(mCurRow, mCurCol);
     paintCurrentCell(dc, &cell, mCurRow, mCurCol);
   }
-  GDIclearClip(dc);
-  qrect top = partRect(gridpart::top);
-  GDIintersectClipRect(dc, &top);
-  for (int32_t r = 0; r < mFixedRows; ++r)
-    for (int32_t c = firstCol; c < lastCol; ++c) {
-      qrect cell = viewRect(r + 1, c + 1);
-      paintFixedCell(dc, &cell, r + 1, c + 1);
+  // The frame of a drop's target, inverting what it crosses.
+  if (mDropHighlight) {
+    const qrect c = clientOf(windowOf(gridpart::cells));
+    const auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+      sShowHiliteLine(dc, static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                      static_cast<int16_t>(y2));
+    };
+    for (int32_t inset = 0; inset < kDropFrame; ++inset) {
+      const int32_t l = c.left + inset, t = c.top + inset, r = c.right - inset, b = c.bottom - inset;
+      line(l, t, r, t);
+      line(r, t + 1, r, b);
+      line(r - 1, b, l, b);
+      line(l, b - 1, l, t + 1);
     }
-  GDIclearClip(dc);
-  qrect left = partRect(gridpart::left);
-  GDIintersectClipRect(dc, &left);
-  for (int32_t r = firstRow; r < lastRow; ++r)
-    for (int32_t c = 0; c < mFixedCols; ++c) {
-      qrect cell = viewRect(r + 1, c + 1);
-      paintFixedCell(dc, &cell, r + 1, c + 1);
-    }
-  GDIclearClip(dc);
-  for (int32_t r = 0; r < mFixedRows; ++r)
-    for (int32_t c = 0; c < mFixedCols; ++c) {
-      qrect cell = viewRect(r + 1, c + 1);
-      paintFixedCell(dc, &cell, r + 1, c + 1);
-    }
-  // A frame round the whole grid.
-  GDIsetTextColor(dc, GDIgetRealColor(mGridLineColor));
-  GDIframeRect(dc, &client);
-  endPaint(dc);
+  }
+  // While a column border is dragged, its guide line down the cells.
+  if (int32_t x = 0; dragLineAt(x)) {
+    const qrect client = clientOf(windowOf(gridpart::cells));
+    sShowHiliteLine(dc, static_cast<int16_t>(x), static_cast<int16_t>(client.top), static_cast<int16_t>(x),
+                    static_cast<int16_t>(client.bottom));
+  }
 }
 
-intptr_t tqfGrid::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
+intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) {
   if (msg == kMsgMouseMove) {
     if (!sMouseTracking || mDragCol < 0) return 0;
     // A column border follows the mouse, never below the smallest width.
@@ -482,27 +630,27 @@ intptr_t tqfGrid::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
     return 0;
   }
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return 0;
-  const gridpart part = partAt(*pt);
+  const gridpart part = partOf(hwnd);
   if (part != gridpart::cells) {
     int32_t col = 0;
-    if (onDraggableBorder(*pt, col)) {
+    if (onDraggableBorder(hwnd, *pt, col)) {
       WNDsetCursor(kCursorColumnBorder);
       cellsChanging();
       sMouseTracking = true;
       mDragCol = col;
       mDragX = pt->h;
-      WNDsetCapture(mHwnd, 1);
+      WNDsetCapture(hwnd, 1);
       return 1;
     }
     WNDsetCursor(kCursorArrow);
     if (!mRows || !mCols) return 1;
     int32_t row = 1;
     col = 1;
-    if (part != gridpart::corner) findFixedCell(*pt, row, col);
+    if (part != gridpart::corner) findFixedCell(hwnd, *pt, row, col);
     EXTfldval params[2];
     params[0].setLong(col);
     params[1].setLong(row);
-    ECOsendEvent(mHwnd, kEventHeadingClick, params, 2, kExtEventNow);
+    ECOsendEvent(windowOf(gridpart::cells), kEventHeadingClick, params, 2, kExtEventNow);
     return 1;
   }
   int32_t col = 0, row = 0;
@@ -521,6 +669,21 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       return 0;
     case kMsgNotify:
       return notify(wParam);
+    case kMsgDragDrop:
+      // A drag over the grid: the cell area framed while the grid is the
+      // drop's target.
+      if (wParam != kDragHighlight && wParam != kDragUnhighlight)
+        return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      mDropHighlight = wParam == kDragHighlight;
+      if (mCellArea) WNDinvalidateRect(mCellArea, nullptr);
+      return 1;
+    case kMsgPosChanged:
+      // The window layer laid the cell area out anew: the bars show as
+      // many rows and columns as it now holds.
+      if (hwnd == mCellArea) {
+        updateScrollRange();
+      }
+      return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
     case kMsgSetCursor: {
       // Over a column border that drags, the border's cursor; else the
       // window's own.
@@ -528,7 +691,7 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       pt.v = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
       pt.h = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
       int32_t col = 0;
-      if (!onDraggableBorder(pt, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      if (!onDraggableBorder(hwnd, pt, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
       WNDsetCursor(kCursorColumnBorder);
       return 1;
     }

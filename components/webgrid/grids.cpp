@@ -90,7 +90,7 @@ void tqfStringGrid::setup() {
   if (!mEdit) mEdit = makeEditor();
 }
 
-tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(mHwnd, this); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(hwnd(), this); }
 
 intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                 EXTCompInfo* eci) {
@@ -162,11 +162,11 @@ void tqfStringGrid::setColumnWidths(const std::string& text) {
     }
     setCellWidth(c, std::clamp(width, kMinSize, 32767), false);
   }
-  saveSettings();
+  saveUserDefinedColsWidths();
   inval();
 }
 
-void tqfStringGrid::saveSettings() {
+void tqfStringGrid::saveUserDefinedColsWidths() {
   dropownlist(mColumnSettings);
   mColumnSettings = new EXTqlist(kListStandard);
   EXTqlist& l = *mColumnSettings;
@@ -219,7 +219,7 @@ void tqfStringGrid::saveSettings() {
   }
 }
 
-void tqfStringGrid::restoreSettings() {
+void tqfStringGrid::restoreUserDefinedColsWidths() {
   if (!mColumnSettings) return;
   EXTqlist& l = *mColumnSettings;
   const auto get = [&](int32_t row, int16_t col) {
@@ -611,7 +611,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
       case kPropPicker: resultText(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).pickerList : std::string()); return 1;
       case kPropSettings: {
-        saveSettings();
+        saveUserDefinedColsWidths();
         auto* copy = new EXTqlist(kListStandard);
         copy->dup(*mColumnSettings);
         EXTfldval v;
@@ -678,7 +678,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       dropownlist(mColumnSettings);
       mColumnSettings = new EXTqlist();
       v.getList(mColumnSettings, 1);
-      restoreSettings();
+      restoreUserDefinedColsWidths();
       inval();
       return 1;
     }
@@ -725,12 +725,12 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
 }
 
 tqfStringGridEdit* tqfDataGrid::makeEditor() {
-  mDropListEdit = new tqfDataGridDroplist(mHwnd, this);
-  mComboEdit = new tqfStringGridComboBox(mHwnd, this);
-  return mTextEdit = new tqfDataGridEdit(mHwnd, this);
+  mDropListEdit = new tqfDataGridDroplist(hwnd(), this);
+  mComboEdit = new tqfStringGridComboBox(hwnd(), this);
+  return mTextEdit = new tqfDataGridEdit(hwnd(), this);
 }
 
-int32_t tqfDataGrid::cellTypeOf(int32_t col) const {
+int32_t tqfDataGrid::getCellDataType(int32_t col) const {
   if (!mUserDefinedCols || col < 1) return 0;
   const auto it = mColSizes.find(col - 1);
   return it != mColSizes.end() ? it->second.cellType : 0;
@@ -803,7 +803,7 @@ void tqfDataGrid::setCurrentControl() {
     const int32_t type = columnType(mCurCol);
     if (type == kExtTypeBoolean || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
     mDropListEdit->mCheckBoxMode = type == kExtTypeBoolean && mCheckBoxes;
-    switch (cellTypeOf(mCurCol)) {
+    switch (getCellDataType(mCurCol)) {
       case 1: chosen = mComboEdit; break;
       case 2:
         chosen = mDropListEdit;
@@ -848,7 +848,7 @@ void tqfDataGrid::placeChooser(const qrect& cell) {
 
 void tqfDataGrid::setControlData() {
   tqfDroplist* editor = chooser();
-  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = getCellDataType(mCurCol);
   EXTfldval cell;
   if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
     mList->getColVal(lr, static_cast<int16_t>(lc), cell);
@@ -907,7 +907,7 @@ void tqfDataGrid::setControlData() {
 
 bool tqfDataGrid::storeChoice() {
   tqfDroplist* editor = chooser();
-  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = getCellDataType(mCurCol);
   invalCell(mCurRow, mCurCol);
   if (!editor->mChoiceChanged || editor->mDisabled) return false;
   editor->mChoiceChanged = false;
@@ -1006,7 +1006,7 @@ void tqfDataGrid::cancelEdit() {
   invalCell(mCurRow, mCurCol);
 }
 
-bool tqfDataGrid::toggleCheck(int32_t row, int32_t col) {
+bool tqfDataGrid::checkboxClick(int32_t row, int32_t col) {
   if (!mCheckBoxes || columnType(col) != kExtTypeBoolean || !enterable(col)) return false;
   const int32_t lr = listRow(row), lc = listColumn(col);
   if (!mList || lr < 1 || lr > mList->rowCnt()) return false;
@@ -1056,7 +1056,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     const bool pressed = mPictureDown;
     mPictureDown = false;
     int32_t col = 0, row = 0;
-    if (pressed && partAt(*pt) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
+    if (pressed && partOf(hwnd) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
       tqfGrid::mouse(hwnd, msg, key, pt);
       sendClickEvent(true);
       return 1;
@@ -1066,7 +1066,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   // A dropped list takes the click: a line chosen, or the list closed.
   if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
   int32_t col = 0, row = 0;
-  const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
+  const bool onCell = partOf(hwnd) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
   sGenerateClickEvent = false;
   // The current cell's check box takes its own clicks, and sends their event.
@@ -1074,7 +1074,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     return mDropListEdit->mouse(hwnd, msg, key, pt);
   const intptr_t r = tqfGrid::mouse(hwnd, msg, key, pt);
   if (onCell) {
-    if (mCheckBoxes && toggleCheck(row, col)) {
+    if (mCheckBoxes && checkboxClick(row, col)) {
       // A check box's click: the toggled list goes with the click event.
     } else if (same && choosing()) {
       chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
@@ -1221,7 +1221,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
-  if (cellTypeOf(col) == kCellTypeIcon) {
+  if (getCellDataType(col) == kCellTypeIcon) {
     // An icon cell: the icon whose number the cell holds (none: the
     // cell as its type shows it).
     EXTfldval v;
@@ -1279,8 +1279,8 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
   GDIframeRect(dc, cell);
   const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
   int32_t top = inner.top;
-  e.WndProc(mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
-  e.WndProc(mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
+  e.WndProc(e.mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
+  e.WndProc(e.mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
   e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
   e.paintBox(dc, e.mBox);
 }

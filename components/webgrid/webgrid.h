@@ -37,6 +37,7 @@ enum : uint32_t {
   kMsgPaint = 15,
   kMsgErase = 20,
   kMsgSetCursor = 32,
+  kMsgPosChanged = 71,
   kMsgKeyDown = 256,
   kMsgKeyUp = 257,
   kMsgHScroll = 276,
@@ -290,12 +291,20 @@ class tqfGrid : public tqfBaseFld {
   virtual void paintCell(HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/, bool /*current*/) {}
   virtual void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) { paintCell(dc, cell, row, col, true); }
   virtual void endPaint(HDCstruct*) {}
+  // Each window's share: the corner's fixed cells in the frame, a band's
+  // fixed cells, the other cells (the current one last) in the cell area.
+  virtual void paintRestOfFrame(HWNDstruct* frame, HDCstruct* dc);
+  void paintFixedCells(HWNDstruct* band, HDCstruct* dc, const qrect& area);
+  void paintGeneralCells(HDCstruct* dc, const qrect& area);
   virtual bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force);
   // Makes a cell current: the grid told (notification 1) when tell is
   // set, the cell scrolled into view, old and new cell redrawn.
   void moveCurrent(int32_t row, int32_t col, bool redraw, bool tell);
   virtual void cellsChanging() {}
+  // The row and column counts from the list (and, checkList, the bands
+  // repainted with them).
   virtual void checkList();
+  void checkList1();
   virtual void getCellData(int32_t row, int32_t col, EXTfldval& value);
   // A notification of the grid to itself (message 1025): 1 the current cell changed.
   virtual intptr_t notify(uintptr_t) { return 0; }
@@ -311,31 +320,51 @@ class tqfGrid : public tqfBaseFld {
   void getCellRect(qrect& out, int32_t rowIndex, int32_t colIndex) const;
   int32_t getVisibleRows(int32_t first) const;
   int32_t getVisibleCols(int32_t first) const;
-  // The frame's client rectangle cut into its parts (frame coordinates).
-  qrect partRect(gridpart part) const;
-  // A cell's rectangle in frame coordinates (scrolled), with the part it lies in.
+  // The window of a part of the grid (the frame shows the corner) and the
+  // part a window of the grid shows.
+  HWNDstruct* windowOf(gridpart part) const;
+  gridpart partOf(HWNDstruct* window) const;
+  // A cell's rectangle in the coordinates of the window that shows it
+  // (scrolled), with the part it lies in.
   qrect viewRect(int32_t row, int32_t col, gridpart* part = nullptr) const;
-  // Hit tests: the cell (numbers from 1) or the column border under a
-  // point of the frame; false when none.
+  // Hit tests: the cell (numbers from 1) under a point of the cell area,
+  // the heading cell or the column border under a point of a band; false
+  // when none.
   bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
-  bool findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const;
-  bool findCellEdge(const qpoint& pt, int32_t& col) const;
+  bool findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
+  bool findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
   // A column border the user may drag there: with the column-resize flag
   // or in design mode.
-  bool onDraggableBorder(const qpoint& pt, int32_t& col) const;
-  gridpart partAt(const qpoint& pt) const;
+  bool onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
+  // The bands shown while there are fixed rows (columns) to show, each as
+  // deep as its fixed rows (as wide as its fixed columns).
+  void updateComponents();
+  // The grid's object attached to its child windows, so that their
+  // messages reach it, and detached.
+  void insertOtherObjects(EXTCompInfo* eci) override;
+  void removeOtherObjects(EXTCompInfo* eci) override;
+  // The cells are drawn in the cell area.
+  HWNDstruct* hwnd() override { return mCellArea ? mCellArea : mHwnd; }
   void checkScrollToView();
   // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).
   intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos) override;
   // The window's scroll bar of a direction shows the grid's position:
   // range 0 to the rows (columns) that scroll, a page of those in view.
   void showScrollPos(bool vertical);
+  // Both bars of the cell area.
+  void updateScrollRange();
   // The last position of a direction: the first from which every row
   // (column) to the end is in view whole (the last row when none fits).
   int32_t lastScrollPos(bool vertical);
   bool doRowExtend();
   void invalCell(int32_t row, int32_t col);
   void invalRow(int32_t row);
+  // The whole row across the cell area; the corner in the frame (while
+  // both bands show); every window of the grid redrawn now or (deferred)
+  // by the next paint pass.
+  void invalRowFast(int32_t row);
+  void invalTopLeftCorner();
+  void updateAllWindows(bool deferred);
 
   int32_t mFixedCols = 1, mFixedRows = 1;
   int32_t mRowHeight = 16, mColWidth = 40;
@@ -351,8 +380,23 @@ class tqfGrid : public tqfBaseFld {
   int32_t mFontHeight = 2;
   uint32_t mGridLineColor = kColourGridLine, mGridColor2 = kColourGridLine;
   int32_t mVPos = 0, mHPos = 0;  // scroll positions: non-fixed rows and columns
+  // The top band of fixed rows, the left band of fixed columns, the cell
+  // area with the scroll bars: child windows of the frame.
+  HWNDstruct* mTopBand = nullptr;
+  HWNDstruct* mLeftBand = nullptr;
+  HWNDstruct* mCellArea = nullptr;
   // A column border being dragged: its column index, the last x.
   int32_t mDragCol = -1, mDragX = 0;
+  // The guide line a border drag shows across the cells: a line of the
+  // grid line colour that inverts what it crosses (drawn twice, it is gone).
+  static void sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+  // The dragged border's place in the cell area (false when no drag runs).
+  bool dragLineAt(int32_t& x) const;
+  // The drag codes of a drag over the grid beginning and ending, and the
+  // width of the frame the cell area shows meanwhile.
+  static constexpr uintptr_t kDragHighlight = 5, kDragUnhighlight = 6;
+  static constexpr int32_t kDropFrame = 2;
+  bool mDropHighlight = false;
   static bool sMouseTracking;
   static bool sCheckScrollToView;
   static bool sGenerateClickEvent;
@@ -363,10 +407,10 @@ class tqfGrid : public tqfBaseFld {
 
 // ---------------------------------------------------------------- standard fields of the cell editors
 
-// The entry fields the grids' cell editors are made of. A component gets
-// no child windows here, so an editor lives on its grid's window: the
-// grid gives it the rectangle it lies over (mBox), paints it there and
-// hands it the keys while it is open.
+// The entry fields the grids' cell editors are made of. An editor lives on
+// its grid's cell area: the grid gives it the rectangle it lies over
+// (mBox, in the cell area), paints it there and hands it the keys while
+// it is open.
 class tqfEdit : public tqfBaseFld {
  public:
   explicit tqfEdit(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
@@ -502,8 +546,8 @@ class tqfStringGrid : public tqfGrid {
   int32_t nameWidth(int32_t col);
   // The row and column size records as the column-settings list (15
   // columns: kind 1 rows, kind 2 columns) and back.
-  void saveSettings();
-  void restoreSettings();
+  void saveUserDefinedColsWidths();
+  void restoreUserDefinedColsWidths();
   EXTqlist* mColumnSettings = nullptr;
   // Moves the current cell by a key; true when taken.
   bool doCellKey(EXTwndKey* key);
@@ -642,7 +686,7 @@ class tqfDataGrid : public tqfStringGrid {
   bool validateAndStoreCellData();
   void cancelEdit();
   // Toggles a boolean cell shown as a check box.
-  bool toggleCheck(int32_t row, int32_t col);
+  bool checkboxClick(int32_t row, int32_t col);
   // The text the header of a column shows.
   void headerText(int32_t col, EXTfldval& out);
 
@@ -685,7 +729,7 @@ class tqfDataGrid : public tqfStringGrid {
   // Loads the current cell into the drop list or combo box.
   void setControlData();
   // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
-  int32_t cellTypeOf(int32_t col) const;
+  int32_t getCellDataType(int32_t col) const;
   // The list the column's picker list name names, in value; false when none.
   bool getCellPickerList(EXTfldval& value, int32_t col);
   // Stores the drop list's or combo box's choice into the current cell.

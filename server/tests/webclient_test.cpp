@@ -193,7 +193,7 @@ TEST_F(WebClient, AnEventOfTheClientReachesItsFormAndAStaleFormIsRefused) {
     wire::setlong(req.get(), r, 2, conn);
     wire::setlong(req.get(), r, 3, token);
     wire::setlong(req.get(), r, 4, id);
-    r = wire::addrow(req.get(), eTWEXparamFieldEvent);
+    r = wire::addrow(req.get(), eTWEXparamFieldEnter);
     wire::setlong(req.get(), r, 2, id);
     return unframe(exchange(frame(eTWEXmessEvent, stored(req.get()))));
   };

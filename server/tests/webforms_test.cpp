@@ -112,7 +112,7 @@ TEST_F(WebForms, EventsAndCallsBringBackWhatTheirMethodsChanged) {
   const int32_t formid = connect();
   ASSERT_GE(formid, 0);
   std::unique_ptr<lsttype> req = request(formid);
-  int32_t r = wire::addrow(req.get(), eTWEXparamFieldEvent);
+  int32_t r = wire::addrow(req.get(), eTWEXparamFieldEnter);
   wire::setlong(req.get(), r, 2, formid);
   webtest::reply rep = send(eTWEXmessEvent, req.get());
   ASSERT_EQ(rep.kind, eTWEXmessREvent) << rep.data;

@@ -67,9 +67,9 @@ class TwexCache : public ::testing::Test {
 TEST_F(TwexCache, TheIdJoinsTheValuesOfLinesFiveFourAndTwo) {
   std::unique_ptr<lsttype> l(wire::newlist(2));
   for (const char* v : {"a", "b", "c", "d", "e"}) wire::settext(l.get(), wire::addrow(l.get(), 0), 2, v);
-  EXPECT_EQ(tTWEXcache::cacheId(l.get()), "e.d.b");
+  EXPECT_EQ(tTWEXcache::makeCacheID(l.get()), "e.d.b");
   l->delline(5);
-  EXPECT_EQ(tTWEXcache::cacheId(l.get()), ".d.b");
+  EXPECT_EQ(tTWEXcache::makeCacheID(l.get()), ".d.b");
 }
 
 TEST_F(TwexCache, AnEntryIsKeptAcrossCacheObjectsAndRemoved) {

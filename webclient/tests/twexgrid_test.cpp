@@ -202,6 +202,14 @@ class TwexGridObject : public ::testing::Test {
     data.setlist(list, 1, 0);
     return data;
   }
+  // The grid's child window of a kind (the bands, the cell area).
+  HWNDstruct* childOfKind(uint32_t kind) {
+    for (HWNDstruct* w = WNDgetWindow(ext->window(), kWindowFirstChildCode); w; w = w->next)
+      if (w->componentid == kind) return w;
+    return nullptr;
+  }
+  HWNDstruct* cellArea() { return childOfKind(kCompBody); }
+  static constexpr uint32_t kWindowFirstChildCode = 1;
   // The value of a list cell as the grid would hand it back.
   std::string cell(int32_t line, short column) {
     fldval data;
@@ -763,7 +771,8 @@ TEST_F(TwexGridObject, TheWindowsScrollBarFollowsTheGridsScrolling) {
   fldval data;
   data.setlist(list, 1, 0);
   ext->setData(data);
-  HWNDstruct* window = ext->window();
+  // The bars are the cell area's.
+  HWNDstruct* window = cellArea();
   ASSERT_NE(window, nullptr);
   const auto pos = [&] {
     long p = -1;
@@ -1044,12 +1053,14 @@ TEST_F(TwexGridObject, TheScrollBarPropertiesAreTheWindowsStyleBits) {
     uintptr_t bit;
   } bars[] = {{-409, 0x100000}, {-410, 0x200000}};
   for (const auto& b : bars) {
+    // The bars are the cell area's, never the frame's.
     set(b.id, 1);
     EXPECT_EQ(prop(b.id), 1) << b.id;
-    EXPECT_NE(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_NE(static_cast<uintptr_t>(WNDgetWindowLong(cellArea(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
     set(b.id, 0);
     EXPECT_EQ(prop(b.id), 0) << b.id;
-    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(cellArea(), kLongStyle)) & b.bit, 0u) << b.id;
   }
 }
 
@@ -1141,3 +1152,173 @@ TEST_F(TwexGridObject, TheGridTakesTheFocusOnlyWhileEnabled) {
 }
 
 }  // namespace
+
+// The frame shows the corner; the top band the fixed row, the left band
+// the fixed column, the cell area the rest: each band as deep (wide) as
+// its fixed cells, a band with nothing to show hidden, the cell area
+// taking its room.
+TEST_F(TwexGridObject, TheBandsAreAsDeepAsTheFixedCellsAndTheCellAreaHasTheRest) {
+  HWNDstruct *top = childOfKind(kCompColumnHeading), *left = childOfKind(kCompRowHeading), *area = cellArea();
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(area, nullptr);
+  const auto inFrame = [&](HWNDstruct* w) {
+    qrect r{};
+    WNDgetClientRect(w, &r);
+    WNDmapWindowRect(w, ext->window(), &r);
+    return r;
+  };
+  const auto shown = [](HWNDstruct* w) { return (WNDgetWindowLong(w, -16) & kWSvisible) != 0; };
+  EXPECT_TRUE(shown(top));
+  EXPECT_TRUE(shown(left));
+  qrect r = inFrame(top);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.left, kColWidth) << "the corner is the frame's";
+  EXPECT_EQ(r.bottom - r.top + 1, kRowHeight);
+  EXPECT_EQ(r.right, obj.width - 1);
+  r = inFrame(left);
+  EXPECT_EQ(r.top, kRowHeight);
+  EXPECT_EQ(r.right - r.left + 1, kColWidth);
+  r = inFrame(area);
+  EXPECT_EQ(r.top, kRowHeight);
+  EXPECT_EQ(r.left, kColWidth);
+  EXPECT_EQ(r.bottom, obj.height - 1);
+  // No fixed column: the left band goes and the cells start at the left.
+  set(kFixedCols, 0);
+  EXPECT_FALSE(shown(left));
+  EXPECT_TRUE(shown(top));
+  EXPECT_EQ(inFrame(area).left, 0);
+  EXPECT_EQ(inFrame(top).left, 0);
+  // A wider first column widens the band.
+  set(kFixedCols, 1);
+  EXPECT_TRUE(shown(left));
+  EXPECT_EQ(inFrame(area).left, kColWidth);
+  // The vertical bar takes its width from the cell area, not the bands.
+  set(-410, 1);
+  qrect client{};
+  WNDgetClientRect(area, &client);
+  EXPECT_LT(client.right, obj.width - kColWidth - 1) << "the bar lies inside the cell area";
+  EXPECT_EQ(inFrame(top).right, obj.width - 1);
+}
+
+// A click in the top band or the corner is a heading click, sent from the
+// cell area; a click in the cell area moves the current cell; the mouse
+// reaches each window in its own coordinates.
+TEST_F(TwexGridObject, EachWindowHearsItsOwnClicks) {
+  EXPECT_EQ(prop(kCurRow), 2);
+  click(3, 2);
+  EXPECT_EQ(prop(kCurRow), 3);
+  EXPECT_EQ(prop(kCurCol), 2);
+  click(1, 3);  // the heading of the third column: no cell moves
+  EXPECT_EQ(prop(kCurRow), 3);
+  EXPECT_EQ(prop(kCurCol), 2);
+  click(4, 1);  // the left band
+  EXPECT_EQ(prop(kCurRow), 3);
+  // Twelve rows scrolled by one: the cell area's first row is the third.
+  lsttype* list = columns({{"name", kCharacter, 0}, {"more", kCharacter, 0}});
+  for (int n = 0; n < 12; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  ext->call(277, 1, 0, nullptr, false);
+  click(2, 2);
+  EXPECT_EQ(prop(kCurRow), 3) << "the row below the heading is the list's second";
+}
+
+// Twelve rows scrolled by two with the vertical bar: the heading row stays
+// in the top band, the left band's rows follow the cells, and the bar is
+// drawn along the cell area only.
+TEST_F(TwexGridObject, TheScrolledCellsKeepTheirHeadingsAndTheBarLiesBesideThem) {
+  lsttype* list = columns({{"name", kCharacter, 0}, {"more", kCharacter, 0}});
+  for (int n = 0; n < 12; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+    fldval v;
+    v.setchar(str255(("row " + std::to_string(n + 1)).c_str(), kCsetNative), 0);
+    list->putcval(line, 1, v);
+    list->putcval(line, 2, v);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  set(-410, 1);
+  ext->call(277, 1, 0, nullptr, false);
+  ext->call(277, 1, 0, nullptr, false);
+  EXPECT_TRUE(paintedAs("webgrid_scrolled_bar")) << "rows 3 to 7 under the heading, the bar on the right";
+}
+
+// While a column border is dragged a guide line inverts the cells it
+// crosses at the border; once the button is up the line is gone and the
+// column keeps its new width.
+TEST_F(TwexGridObject, ADraggedBorderShowsAnInvertedGuideLineUntilReleased) {
+  const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2, moved = border + 30;
+  const auto pixelAt = [&](int32_t x, int32_t py) {
+    cairo_surface_t* s = painted();
+    const uint32_t p = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                                   py * cairo_image_surface_get_stride(s))[x] & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return p;
+  };
+  // Below the last row, where the cells leave the grid's own colour.
+  const int32_t below = obj.height - 5;
+  const uint32_t before = pixelAt(moved, below);
+  ext->mouse(kButtonDown, border, y);
+  ext->mouse(kMouseMove, moved, y);
+  const uint32_t during = pixelAt(moved, below), beside = pixelAt(moved + 3, below);
+  EXPECT_TRUE(paintedAs("webgrid_border_drag")) << "the line down the cells at the border";
+  ext->mouse(kButtonUp, moved, y);
+  const uint32_t after = pixelAt(moved, below);
+  EXPECT_NE(during, before) << "the line inverts the colour it crosses";
+  EXPECT_EQ(beside, before) << "one pixel wide";
+  EXPECT_EQ(after, before) << "gone with the button";
+  EXPECT_EQ(text(kWidths), "90,120,90");
+}
+
+// The cell area's bar worked with the mouse: its arrows step a row, its
+// track pages, its thumb dragged follows the mouse; the bar is drawn as
+// the user works it.
+TEST_F(TwexGridObject, TheCellAreasBarScrollsByItsArrowsTrackAndThumb) {
+  lsttype* list = columns({{"name", kCharacter, 0}});
+  for (int n = 0; n < 30; ++n) {
+    int32_t line = 0;
+    list->insline(line);
+  }
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  set(-410, 1);
+  HWNDstruct* area = cellArea();
+  const auto pos = [&] {
+    long p = -1;
+    WNDgetScrollPos(area, 1, &p);
+    return p;
+  };
+  // The bar along the grid's right edge below the heading row.
+  const int32_t barX = obj.width - 8, upY = kRowHeight + 5, downY = obj.height - 5, trackY = obj.height - 25;
+  const auto press = [&](int32_t y) {
+    ext->mouse(kButtonDown, barX, y);
+    ext->mouse(kButtonUp, barX, y);
+  };
+  press(downY);
+  EXPECT_EQ(pos(), 1) << "the down arrow steps a row";
+  press(downY);
+  press(upY);
+  EXPECT_EQ(pos(), 1) << "the up arrow steps back";
+  press(trackY);
+  EXPECT_GT(pos(), 2) << "the track below the thumb pages";
+  // The thumb, found at the top once the bar is back there, dragged down.
+  ext->call(277, 6, 0, nullptr, false);
+  ASSERT_EQ(pos(), 0);
+  ext->mouse(kButtonDown, barX, kRowHeight + 18);
+  ext->mouse(kMouseMove, barX, kRowHeight + 48);
+  const long dragged = pos();
+  EXPECT_GT(dragged, 0) << "the rows follow the thumb";
+  ext->mouse(kButtonUp, barX, kRowHeight + 48);
+  EXPECT_EQ(pos(), dragged);
+  // A press in the cells below does not reach the bar.
+  click(3, 2);
+  EXPECT_EQ(pos(), dragged);
+}

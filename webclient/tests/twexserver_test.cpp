@@ -121,14 +121,17 @@ class TwexServer : public webtest::webfx {
     webfx::TearDown();
     std::filesystem::remove_all(cache);
   }
-  // The tests' counter component as field n at (20, 240), its folder the
-  // tests' own until the test ends.
-  void addCounter(short n) {
+  // The tests' counter component as field n at (20, 240) or another
+  // place, inside a container when given (its number, the page in the
+  // high 16 bits), its folder the tests' own until the test ends.
+  void addCounter(short n, int32_t left = 20, int32_t top = 240, int32_t container = 0) {
     if (!counterFolderSet) counterFolderWas = tTWEXextLibManager::folder();
     counterFolderSet = true;
     tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
-    webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, n, "counter", "webcounter", "Counter", 20, 240,
-                                     60, 20);
+    webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, n, "counter", "webcounter", "Counter", left, top,
+                                     60, 20, [&](crbtype* r) {
+                                       if (container) r->setlong(convrec::kObjLink, container);
+                                     });
   }
   std::string counterFolderWas;
   bool counterFolderSet = false;
@@ -666,6 +669,41 @@ class TwexPagePane : public TwexServer {
   }
 };
 
+// A drop over a see-through component inside a page pane goes on to the
+// pane, unless the component stops the search going on to its container.
+TEST_F(TwexPagePane, AComponentMayStopTheSearchForATargetGoingOnToItsContainer) {
+  constexpr short kCounter = 8;
+  addCounter(kCounter, 150, 186, kPane + (1 << 16));
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj *pane = f->findObject(kPane), *counter = f->findObject(kCounter);
+  ASSERT_TRUE(pane && counter && counter->ext && counter->ext->loaded());
+  setAttribute(f->findObject(kGreetButton), 508, 1);
+  setAttribute(pane, 509, 0x4000);
+  setAttribute(counter, 509, 0x4000);
+  setAttribute(counter, 508, 3);  // drops pass through it
+  ASSERT_EQ(f->objectAt(160, 195), counter);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(160, 195));
+  ASSERT_NE(twexdrag::current(), nullptr);
+  EXPECT_EQ(twexdrag::target(), pane) << "the counter refuses (an even count) and lets the search go on";
+  const std::string name = "$increase";
+  fldval result, two;
+  two.setlong(2);
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  info.pushFldVal(locptype{}, 1, new fldval(two));
+  ASSERT_TRUE(counter->ext->callMethod(0, &name, info.parms, result));
+  ASSERT_EQ(result.getlong(), 2);
+  EXPECT_TRUE(inst->mouseDrag(162, 196));
+  EXPECT_EQ(twexdrag::target(), nullptr) << "at 2 the counter stops the search at itself";
+  EXPECT_TRUE(inst->mouseDrag(200, 150));
+  EXPECT_EQ(twexdrag::target(), pane) << "the pane itself, beside its fields";
+  inst->mouseUp(200, 150);
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  close();
+}
+
 TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
@@ -730,6 +768,29 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   EXPECT_EQ(viaEntry(936, first, nullptr), 1);
   EXPECT_EQ(viaEntry(936, first, &no), 1);
   EXPECT_EQ(TWEX_CallMethod(f, pane, 444, nullptr, nullptr, &result), 0) << "nothing answers another method";
+  // And as a client method asks the pane's item ($onallpanes and
+  // $objectpane), the object named by an item of the form.
+  fldval paneRef;
+  paneRef.setitemref(tqiForminst::make(f, pane, 0, nullptr, 0), 1);
+  tqitemref* paneItem = paneRef.getliveitem();
+  const auto viaItem = [&](short method, tTWEXobj* o, const fldval* arg) {
+    fldval about;
+    about.setitemref(tqiForminst::make(f, o, 0, nullptr, 0), 1);
+    fldval second = arg ? *arg : fldval();
+    fldval* parms[2] = {&about, &second};
+    valpasstype vp(paneItem, locptype{}, reinterpret_cast<uchar*>(parms), arg ? -2 : -1);
+    result.setlong(-1);
+    EXPECT_TRUE(paneItem->value1(method, 0, 0, vp, result)) << method;
+    return result.getlong();
+  };
+  EXPECT_EQ(viaItem(937, second, nullptr), 2);
+  EXPECT_EQ(viaItem(936, first, &yes), 1);
+  EXPECT_EQ(viaItem(936, first, nullptr), 1);
+  EXPECT_EQ(viaItem(936, first, &no), 1);
+  EXPECT_EQ(viaItem(936, first, nullptr), 0);
+  EXPECT_EQ(viaItem(937, first, &two), 1) << "moved to page 2";
+  EXPECT_EQ(viaItem(937, first, nullptr), 2);
+  EXPECT_EQ(viaItem(936, pane, nullptr), 0) << "the pane is no object of its own";
   close();
 }
 
@@ -2194,6 +2255,50 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(inst->click(cellX(1), cellY(4)));
   ASSERT_TRUE(settle());
   EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "nothing stored after Escape";
+  close();
+}
+
+// The button dragged over the grid: the grid frames its own cell area
+// (inverting it) in place of the frame the framework draws round a
+// target, and takes the frame away when the drag leaves it.
+TEST_F(TwexGrid, TheGridFramesItsCellsWhileItIsTheDropsTarget) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  setAttribute(f->findObject(kGreetButton), 508, 1);
+  setAttribute(grid, 509, 0x4000);
+  const auto pixels = [&](std::initializer_list<std::pair<int32_t, int32_t>> at) {
+    cairo_surface_t* s = picture(f);
+    std::vector<uint32_t> out;
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
+    const int stride = cairo_image_surface_get_stride(s) / 4;
+    for (const auto& [x, y] : at) out.push_back(px[y * stride + x] & 0xFFFFFF);
+    cairo_surface_destroy(s);
+    return out;
+  };
+  // The grid's top left corner (where the framework's frame would lie) and
+  // the cell area's left edge, beside the fixed column of 90 pixels and
+  // below the heading row of 17.
+  const int32_t cellsLeft = 20 + 90, middle = 140 + 17 + 30;
+  const std::initializer_list<std::pair<int32_t, int32_t>> spots = {{21, 141}, {cellsLeft, middle}, {cellsLeft + 5, middle}};
+  const std::vector<uint32_t> before = pixels(spots);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(150, 190));
+  ASSERT_EQ(twexdrag::target(), grid);
+  EXPECT_TRUE(twexdrag::targetHighlightsItself());
+  const std::vector<uint32_t> over = pixels(spots);
+  EXPECT_EQ(over[0], before[0]) << "no frame of the framework's round the grid";
+  EXPECT_NE(over[1], before[1]) << "the cell area's edge inverted";
+  EXPECT_EQ(over[2], before[2]) << "inside the frame the cells are as they were";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_grid_drop_target", {8, 40}));
+  cairo_surface_destroy(shot);
+  ASSERT_TRUE(inst->mouseDrag(150, 40));
+  EXPECT_EQ(twexdrag::target(), nullptr);
+  EXPECT_EQ(pixels(spots), before) << "the frame gone with the drag";
+  inst->rightButton(150, 40);
+  EXPECT_EQ(twexdrag::current(), nullptr);
   close();
 }
 
@@ -5347,6 +5452,72 @@ TEST_F(TwexDragDrop, TheTargetsComponentIsToldTheDropSucceeded) {
   EXPECT_TRUE(inst->mouseUp(40, 250));
   EXPECT_EQ(twexdrag::current(), nullptr);
   EXPECT_EQ(count(), 1004) << "told of the drop on it, the counter added its bonus";
+  close();
+}
+
+// A source's component may carry out the drop itself: the form's will-drop,
+// drop and end events then do not run; left to the object, they do.
+TEST_F(TwexDragDrop, ASourcesComponentMayCarryOutTheDropItself) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  set(kCounter, 508, 1);
+  const std::string name = "$increase";
+  fldval result;
+  const auto count = [&] {
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    return static_cast<int32_t>(result.getlong());
+  };
+  ASSERT_EQ(count(), 1) << "odd: the counter drops by itself";
+  ASSERT_TRUE(inst->click(40, 250));
+  ASSERT_EQ(twexdrag::source(), counter);
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(count(), 10002) << "the component carried the drop out";
+  EXPECT_EQ(shown(kAnswerField), " 51:counter") << "no drop event at the target";
+  ASSERT_TRUE(inst->click(40, 250));
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(count(), 10003) << "even: left to the object";
+  EXPECT_EQ(shown(kAnswerField), " 51:counter 51:counter 51:counter 18:counter");
+  close();
+}
+
+// A component may scroll its object by itself while a drag rests near it,
+// a step each 7 ticks; its answer of no step ends the scrolling.
+TEST_F(TwexDragDrop, AComponentScrollsItsObjectWhileADragRestsOverIt) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  const std::string name = "$increase";
+  fldval result;
+  const auto count = [&] {
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    return static_cast<int32_t>(result.getlong());
+  };
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(40, 250));
+  EXPECT_FALSE(twexdrag::tick(0)) << "an even count: the counter does not scroll";
+  ASSERT_EQ(count(), 1);
+  EXPECT_FALSE(twexdrag::tick(100)) << "asked, it may scroll: the first step waits";
+  EXPECT_FALSE(twexdrag::tick(150));
+  EXPECT_TRUE(twexdrag::tick(230)) << "a step after 7 ticks";
+  EXPECT_EQ(count(), 22) << "asked twice to scroll, 10 each time";
+  EXPECT_FALSE(twexdrag::tick(400)) << "an even count ends the scrolling";
+  EXPECT_FALSE(twexdrag::tick(600));
+  EXPECT_EQ(count(), 23);
+  inst->mouseUp(40, 250);
+  EXPECT_EQ(twexdrag::current(), nullptr);
   close();
 }
 

@@ -12,8 +12,11 @@
 // while odd; tips may show while the mouse is captured over it while its
 // count is odd. Asked whether it takes a drop, it does while its count is
 // odd; it leaves whether a drag starts from it to its object. Told a drop
-// on it succeeded, it adds 1000 to its count. It may be clicked while its
-// count is even.
+// on it succeeded, it adds 1000 to its count. While its count is odd it
+// carries out a drop it is the source of itself (adding 10000), scrolls by
+// itself while a drag hovers near it (adding 10 a step, each time it is
+// asked to scroll). At a count of 2 it stops the search for a drop target
+// going on to its container. It may be clicked while its count is even.
 
 #include <algorithm>
 #include <string>
@@ -31,8 +34,9 @@ constexpr int32_t kLeftBonus = 100;
 // The drag message: whether the object takes the drop (code 4); -1 leaves
 // a code to the object.
 constexpr uint32_t kMsgDrag = 1033;
-constexpr uintptr_t kDragDropped = 3, kDragCanDrop = 4;
-constexpr int32_t kDroppedBonus = 1000;
+constexpr uintptr_t kDragPerform = 2, kDragDropped = 3, kDragCanDrop = 4, kDragScroll = 13, kDragSearchParent = 15,
+                    kDragMayScroll = 19;
+constexpr int32_t kDroppedBonus = 1000, kPerformedBonus = 10000, kScrollStep = 10;
 constexpr intptr_t kDragObjects = -1;
 
 ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
@@ -117,6 +121,15 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
         c->count += kDroppedBonus;
         return 1;
       }
+      if (counter* c = find(eci, window); c && c->count % 2) {
+        switch (wParam) {
+          case kDragPerform: c->count += kPerformedBonus; return 1;
+          case kDragMayScroll: return 1;
+          case kDragScroll: c->count += kScrollStep; return 1;
+          default: break;
+        }
+      }
+      if (counter* c = find(eci, window); c && c->count == 2 && wParam == kDragSearchParent) return 0;
       return kDragObjects;
     case kBecameCurrent: return 1;
     case kLeavingCurrent:
