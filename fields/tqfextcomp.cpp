@@ -402,6 +402,27 @@ bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation,
       result.setlong(1);
       return true;
     }
+    case kAttDataName:
+      // The name of the data item the component shows; a name that is
+      // found becomes it, and the field shows its value.
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) return FLDdatanametext(this, 1, result);
+      if (operation == kOpAssign) {
+        modified(1);
+        fldfnxn ref;
+        if (!FLDparmdataname(item, params, mLoc, ref)) {
+          result.setlong(0);
+          return true;
+        }
+        setdataname(ref);
+        udSetData(1);
+        result.setlong(1);
+        return true;
+      }
+      break;
     case kAttComponentData:
       // A field whose component is not there has none of its data.
       if (component() || (operation != kOpGet && operation != kOpCanAssign)) break;
@@ -531,7 +552,15 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   if (!painting) return 0;
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
+  // What the component marked for painting is painted now.
+  if (mHost) mHost->takeupdate();
   return answer;
+}
+
+void tqfBaseExtcomp::relayinvalid() {
+  if (!mHost || !mHost->updatepending() || !tqfld::isValid(this)) return;
+  mHost->takeupdate();
+  inval(nullptr);
 }
 
 void tqfBaseExtcomp::initExtObj() {
@@ -563,6 +592,7 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
     const bool had = info.popFldVal(mLoc, 0, *result) != 0;
     if (hadResult) *hadResult = had;
   }
+  if (message != kWMpaint) relayinvalid();
   return answer;
 }
 
@@ -851,7 +881,13 @@ bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nu
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
-  return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
+  const int32_t unique = uniqueid();
+  const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
+  if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
+  // A property the component took is shown.
+  if (answered && a == kReqAssign && b == 0) inval(nullptr);
+  relayinvalid();
+  return answered;
 }
 
 bool tqfBaseExtcomp::componentattrib(EXTCompItem* comp, int32_t id, HWNDstruct* window, tqitemref* item,
