@@ -342,6 +342,13 @@ void tqfBaseExtcomp::eventList(const std::vector<int32_t>& codes, fldval& result
 bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  // A property of the component by its number (minus its line of the
+  // component list): read, assigned or asked about under its name.
+  if (attribute < 0 && attribute > -kAttnumMethodBase &&
+      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldval named;
+    if (propertyname(attribute, named)) return udComponentAttrib(item, named, operation, 0, params, result);
+  }
   switch (attribute) {
     case kAttEnterableMode1:
     case kAttEnterableMode0: {
@@ -878,6 +885,17 @@ intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
 intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return callcomponent(kCompPrimaryLength, 0, lParam); }
 
 bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nullptr; }
+
+bool tqfBaseExtcomp::propertyname(short attribute, fldval& name) const {
+  EXTCompItem* const comp = component();
+  EXTCompElement* const element = comp ? comp->findElementList(mCompId, 0, 1) : nullptr;
+  if (!element) return false;
+  if (!element->index()) comp->buildRamIndex(element);
+  std::string text;
+  if (!element->index() || !element->index()->getString(-attribute, text, true, false) || text.empty()) return false;
+  name.setchar(str255(text.c_str(), kCsetPlatform), 0);
+  return true;
+}
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {

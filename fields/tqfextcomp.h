@@ -114,9 +114,10 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
   intptr_t primeDataLen(intptr_t lParam);
 
-  // The field's own attributes (443 its data name, 456 and 457 its
-  // enterable flags, 861 and 862 its library and component names, 956 the
-  // events enabled for it), then the field framework's.
+  // The component's properties by their numbers (negative), the field's
+  // own attributes (443 its data name, 456 and 457 its enterable flags,
+  // 861 and 862 its library and component names, 956 the events enabled
+  // for it), then the field framework's.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // Writes the library and component names, the component row's kind
@@ -199,6 +200,9 @@ class tqfBaseExtcomp : public tqfld {
   // Paints the field's window into its host's back buffer: the
   // component's answer to the paint message.
   intptr_t paintwindow();
+  // The name of the component's property numbered attribute (minus its
+  // line of the component list); false when it has none.
+  bool propertyname(short attribute, fldval& name) const;
   // The host is never shown, so what the component marks for painting in
   // its window marks the field's area of its own window instead.
   void relayinvalid();
