@@ -575,14 +575,14 @@ void tqfBaseExtcomp::initExtObj() {
   if (!item || !mWindow) return;
   if (!item->load()) return;
   mLoaded = 1;
-  callcomponent(kCompConstruct, 0, 0);
+  fieldAction(kCompConstruct, 0);
   mConstructed = 1;
 }
 
 void tqfBaseExtcomp::destruct() {
   if (!mConstructed) return;
   mConstructed = 0;
-  callcomponent(kCompDestruct, 0, 0);
+  fieldAction(kCompDestruct, 0);
 }
 
 intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter,
@@ -696,15 +696,20 @@ bool tqfBaseExtcomp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
   if (message == static_cast<int32_t>(kWMpaint)) return paintwindow();
-  if (mConstructed && component()) switch (message) {
-      case kMsgSetData:
-      case kMsgCmpData: return primeDataSetCmp(message, wParam, lParam);
-      case kMsgGetData: return primeDataGet(wParam, lParam);
-      case kMsgDataLen: return primeDataLen(lParam);
-      default: break;
-    }
+  if (intptr_t result = 0; stdWndProc(result, message, wParam, lParam)) return result;
   return static_cast<intptr_t>(WNDsendMessage(mWindow, static_cast<unsigned>(message),
                                               static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
+}
+
+bool tqfBaseExtcomp::stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam) {
+  if ((state(2) & kState2Design) || !mConstructed || !component()) return false;
+  switch (message) {
+    case kMsgSetData:
+    case kMsgCmpData: result = primeDataSetCmp(message, wParam, lParam); return true;
+    case kMsgGetData: result = primeDataGet(wParam, lParam); return true;
+    case kMsgDataLen: result = primeDataLen(lParam); return true;
+    default: return false;
+  }
 }
 
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -754,14 +759,26 @@ void tqfBaseExtcomp::udVisChanged() {
   if (haswindow()) setVisible(!udInvisible());
 }
 
+intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
+
 void tqfBaseExtcomp::setFocus() {
-  callcomponent(kCompFieldEvent, kCompGotFocus, 0);
+  fieldAction(kCompFieldEvent, kCompGotFocus);
   tqfld::setFocus();
 }
 
 void tqfBaseExtcomp::killFocus() {
-  callcomponent(kCompFieldEvent, kCompLostFocus, 0);
+  fieldAction(kCompFieldEvent, kCompLostFocus);
   tqfld::killFocus();
+}
+
+void tqfBaseExtcomp::dataChanged(uchar changed) {
+  if (changed) {
+    const int32_t unique = uniqueid();
+    primeDataChange();
+    if (tqfld::isValid(this) && uniqueid() == unique) fieldAction(kCompFieldEvent, kCompDataChanged);
+    if (!tqfld::isValid(this) || uniqueid() != unique) return;
+  }
+  tqfld::dataChanged(changed);
 }
 
 uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
@@ -773,8 +790,12 @@ uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
   }
 }
 
+void tqfBaseExtcomp::extSendC(int32_t code) {
+  if (const uintptr_t event = componentevent(code)) fieldAction(kCompFieldEvent, event);
+}
+
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (const uintptr_t event = componentevent(code)) callcomponent(kCompFieldEvent, event, 0);
+  extSendC(code);
   if (replacement == nullptr && code == kEvAfter) storeprimary();
   tqfld::sendc(code, key, replacement);
 }
@@ -883,6 +904,8 @@ intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
 }
 
 intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return callcomponent(kCompPrimaryLength, 0, lParam); }
+
+intptr_t tqfBaseExtcomp::primeDataChange() { return fieldAction(kCompPrimaryChanged, 0); }
 
 bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nullptr; }
 

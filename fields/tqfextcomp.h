@@ -104,6 +104,9 @@ class tqfBaseExtcomp : public tqfld {
   // data, becomes the field's data (the component told of it only when
   // it changed, with redraw).
   void udSetData(uchar redraw) override;
+  // The data changed: the component hears it (primeDataChange, then the
+  // data-changed event), then the field redraws.
+  void dataChanged(uchar changed) override;
 
   // The field's data is the component's primary data, of this type: the
   // framework's data messages (1046 to 1049) become the component's
@@ -113,6 +116,17 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam);
   intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
   intptr_t primeDataLen(intptr_t lParam);
+  // Tells the component its data changed (0x1f0000).
+  intptr_t primeDataChange();
+  // The framework's messages every component field answers itself:
+  // outside design mode, with the component constructed, the data
+  // messages go to the primary data. True when answered, with result.
+  bool stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam);
+  // Sends the component message with wParam (lParam 0): its answer, 0
+  // without a component.
+  intptr_t fieldAction(uint32_t message, uintptr_t wParam);
+  // The field event being sent, as the component's event, sent to it.
+  void extSendC(int32_t code);
 
   // The component's properties by their numbers (negative), the field's
   // own attributes (443 its data name, 456 and 457 its enterable flags,
@@ -161,6 +175,7 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompAfter = 116;
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
+  static constexpr uintptr_t kCompDataChanged = 156;
   // The component event a field event is too (kEvAfter, kEvBefore,
   // kEvPress), 0 for a field event the component is not told of.
   static uintptr_t componentevent(int32_t code);

@@ -245,4 +245,23 @@ TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
   EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed") << "a read-only field stores nothing";
 }
 
+// A change of a plain field's data is told to its component: the data
+// changed, then the data-changed event; the same data shown again tells
+// nothing, nor does data set without the check.
+TEST_F(BuiltOn, APlainFieldsComponentHearsItsDataChange) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  const auto events = [&] { return run("set s to " + kObj + ".$heard").s; };
+  const std::string before = events();
+  run("do $root.$windows.w1.$setbv('abc')");
+  f->udSetData(1);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156");
+  f->udSetData(1);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156") << "unchanged";
+  run("do $root.$windows.w1.$setbv('xyz')");
+  f->udSetData(0);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156") << "set without the check";
+  EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "xyz");
+}
+
 }  // namespace
