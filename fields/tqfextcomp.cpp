@@ -26,6 +26,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
+#include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
@@ -225,11 +226,19 @@ class fieldcontext final : public compcontextservice {
   }
 
  public:
+  // A component field's window gets the field's own handling. Any other
+  // window (a component's own child window among them) gets the window
+  // layer's default, so that it can be placed and shown, except the
+  // component messages, the Edit menu's state and the control codes, which
+  // only a field answers.
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
     if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
-    tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
-    return f ? f->defaultproc(message, wParam, lParam) : 0;
+    if (tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window)) return f->defaultproc(message, wParam, lParam);
+    if (!WNDisValid(window) || message >= kCompMsgFirst || message == static_cast<uint32_t>(kMsgEditState) ||
+        message == kMsgCompControl)
+      return 0;
+    return static_cast<intptr_t>(DefWindowProc(window, message, wParam, static_cast<unsigned long>(lParam)));
   }
 };
 fieldcontext sContext;

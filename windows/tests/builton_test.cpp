@@ -22,10 +22,12 @@
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfextcompkinds.h"
+#include "fields/editcmds.h"
 #include "library/convrecords.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
+#include "plugins/compcontext.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
@@ -243,6 +245,39 @@ TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
   f->setReadOnly(true);
   f->sendc(kEvAfter, qkey{}, replacement);
   EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed") << "a read-only field stores nothing";
+}
+
+// A window of a component's own inside its field's window, whose
+// procedure hands what it does not handle to the components' default
+// window procedure: the window layer's default lets it be shown and
+// placed (both were refused before); the component messages, the Edit
+// menu's state and the control codes stay unanswered there.
+TEST_F(BuiltOn, AComponentsOwnWindowGetsTheWindowLayersDefaults) {
+  auto* f = dynamic_cast<tqfBaseExtcomp*>(openwith("PlainData", "bv"));
+  ASSERT_NE(f, nullptr);
+  struct tocomponents final : WNDprocClass {
+    uint32_t WndProc(HWNDstruct* h, unsigned message, unsigned long wParam, unsigned long lParam,
+                     unsigned long) override {
+      return static_cast<uint32_t>(compcontext().defwindowproc(h, message, wParam, static_cast<intptr_t>(lParam),
+                                                               nullptr));
+    }
+  } proc;
+  qrect r{2, 2, 20, 40};
+  HWNDstruct* child = doCreateWindow(f->window(), nullptr, kWSchild | kWSvisible, 0, &proc, &r, nullptr);
+  ASSERT_NE(child, nullptr);
+  for (const unsigned message : {kWMshowWindow, kWMposChanging})
+    EXPECT_EQ(compcontext().defwindowproc(child, message, 1, 0, nullptr),
+              static_cast<intptr_t>(DefWindowProc(child, message, 1, 0)))
+        << message;
+  EXPECT_NE(compcontext().defwindowproc(child, kWMshowWindow, 1, 0, nullptr), 0) << "it may be shown";
+  const struct {
+    uint32_t message;
+    uintptr_t wParam;
+  } unanswered[] = {{kMsgCompControl, kCtlFieldKind}, {kMsgEditState, 2}, {kCompSetPrimary, 0}};
+  for (const auto& c : unanswered)
+    EXPECT_EQ(compcontext().defwindowproc(child, c.message, c.wParam, 0, nullptr), 0) << c.message;
+  EXPECT_EQ(compcontext().defwindowproc(nullptr, kWMshowWindow, 1, 0, nullptr), 0) << "no window";
+  WNDdestroyWindow(child);
 }
 
 // A change of a plain field's data is told to its component: the data
