@@ -240,6 +240,10 @@ class fieldcontext final : public compcontextservice {
       return 0;
     return static_cast<intptr_t>(DefWindowProc(window, message, wParam, static_cast<unsigned long>(lParam)));
   }
+  void librarygoing(EXTCompItem* item) override {
+    tqfExtCompBuilt::libraryGoing(item);
+    tqfBaseExtcomp::libraryGoing(item);
+  }
 };
 fieldcontext sContext;
 bool install() {
@@ -532,6 +536,18 @@ tqfBaseExtcomp::~tqfBaseExtcomp() {
 EXTCompItem* tqfBaseExtcomp::component() const { return EXTCompItem::alive(mItem) ? mItem : nullptr; }
 
 uint8_t tqfBaseExtcomp::compkind() const { return component() ? mCompKind : 1; }
+
+void tqfBaseExtcomp::libraryGoing(EXTCompItem* item) {
+  // Copied: a component may close what it is told of.
+  const std::set<const tqfBaseExtcomp*> all = livefields();
+  for (const tqfBaseExtcomp* f : all) {
+    if (!livefields().count(f) || f->mItem != item || !tqfld::isValid(f)) continue;
+    auto* field = const_cast<tqfBaseExtcomp*>(f);
+    field->destruct();
+    // The record gives back every load as it goes.
+    field->mLoaded = 0;
+  }
+}
 
 tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
   if (!WNDisValid(window)) return nullptr;

@@ -72,6 +72,10 @@ class tqfBaseExtcomp : public tqfld {
 
   // The live component field a window belongs to, else null.
   static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
+  // The record of a library is about to go while fields of it live: each
+  // field's component hears it goes (while the library is still loaded),
+  // and the field holds the library no more.
+  static void libraryGoing(EXTCompItem* item);
 
   // The framework's messages to the field: through its window to the
   // component.

@@ -280,6 +280,45 @@ TEST_F(BuiltOn, AComponentsOwnWindowGetsTheWindowLayersDefaults) {
   WNDdestroyWindow(child);
 }
 
+// A library stays loaded while fields made from it live: each holds a
+// load, an unforced removal is refused, and closing the window gives the
+// loads back. When the library's record goes all the same (its manager
+// ends), the fields' components are told to go first, while the library
+// is still there, and the fields hold it no more.
+TEST_F(BuiltOn, ALibraryOutlivesItsFieldsComponentsOrTellsThemItGoes) {
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    SCOPED_TRACE(component);
+    EXTCompItem* lib = gEXTCompManager->find("Builton", 1, 0, 0);
+    ASSERT_NE(lib, nullptr);
+    const int32_t before = lib->loadcount();
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(lib->loadcount(), before) << "the field holds the library";
+    EXPECT_EQ(gEXTCompManager->delComponent(lib->libhandle(), 0), 0) << "not removed while held";
+    ASSERT_TRUE(EXTCompItem::alive(lib));
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+    EXPECT_EQ(lib->loadcount(), before) << "closing gives the load back";
+
+    f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    auto* plain = dynamic_cast<tqfBaseExtcomp*>(f);
+    if (plain) {
+      EXPECT_TRUE(plain->constructed());
+    }
+    folder.reset();
+    if (plain) {
+      EXPECT_FALSE(plain->constructed()) << "told to go before its library went";
+    }
+    auto* built = dynamic_cast<tqfExtCompBuilt*>(f);
+    EXPECT_EQ(plain ? plain->component() : built->component(), nullptr);
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+    folder = std::make_unique<plugintest::componentfolder>(
+        std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "builton.comp"}});
+  }
+}
+
 // A change of a plain field's data is told to its component: the data
 // changed, then the data-changed event; the same data shown again tells
 // nothing, nor does data set without the check.
