@@ -821,6 +821,9 @@ void tqfBaseExtcomp::extSendC(int32_t code) {
 
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   extSendC(code);
+  // Entered, the field shows its data item afresh; left after an edit, it
+  // stores the component's data.
+  if (replacement == nullptr && code == kEvBefore) udSetData(1);
   if (replacement == nullptr && code == kEvAfter) storeprimary();
   tqfld::sendc(code, key, replacement);
 }

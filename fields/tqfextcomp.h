@@ -100,9 +100,10 @@ class tqfBaseExtcomp : public tqfld {
 
   void setFocus() override;
   void killFocus() override;
-  // The component hears the field event first; after an edit (event 4)
-  // the component's data goes into the field's data item, where it
-  // differs, unless the field is read-only.
+  // The component hears the field event first; entering the field (event
+  // 3) shows the data item's value again; after an edit (event 4) the
+  // component's data goes into the field's data item, where it differs,
+  // unless the field is read-only.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // Outside design mode the data item's value, as the component's primary
   // data, becomes the field's data (the component told of it only when

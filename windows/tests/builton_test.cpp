@@ -336,6 +336,11 @@ TEST_F(BuiltOn, APlainFieldsComponentHearsItsDataChange) {
   f->udSetData(0);
   EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156") << "set without the check";
   EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "xyz");
+  // Entering the field shows what its item holds now.
+  run("do $root.$windows.w1.$setbv('entered')");
+  tqcmd* replacement = nullptr;
+  f->sendc(kEvBefore, qkey{}, replacement);
+  EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "entered");
 }
 
 }  // namespace
