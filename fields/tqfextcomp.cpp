@@ -26,6 +26,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
+#include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
@@ -225,11 +226,23 @@ class fieldcontext final : public compcontextservice {
   }
 
  public:
+  // A component field's window gets the field's own handling. Any other
+  // window (a component's own child window among them) gets the window
+  // layer's default, so that it can be placed and shown, except the
+  // component messages, the Edit menu's state and the control codes, which
+  // only a field answers.
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
     if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
-    tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
-    return f ? f->defaultproc(message, wParam, lParam) : 0;
+    if (tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window)) return f->defaultproc(message, wParam, lParam);
+    if (!WNDisValid(window) || message >= kCompMsgFirst || message == static_cast<uint32_t>(kMsgEditState) ||
+        message == kMsgCompControl)
+      return 0;
+    return static_cast<intptr_t>(DefWindowProc(window, message, wParam, static_cast<unsigned long>(lParam)));
+  }
+  void librarygoing(EXTCompItem* item) override {
+    tqfExtCompBuilt::libraryGoing(item);
+    tqfBaseExtcomp::libraryGoing(item);
   }
 };
 fieldcontext sContext;
@@ -342,6 +355,13 @@ void tqfBaseExtcomp::eventList(const std::vector<int32_t>& codes, fldval& result
 bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  // A property of the component by its number (minus its line of the
+  // component list): read, assigned or asked about under its name.
+  if (attribute < 0 && attribute > -kAttnumMethodBase &&
+      (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
+    fldval named;
+    if (propertyname(attribute, named)) return udComponentAttrib(item, named, operation, 0, params, result);
+  }
   switch (attribute) {
     case kAttEnterableMode1:
     case kAttEnterableMode0: {
@@ -402,6 +422,27 @@ bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation,
       result.setlong(1);
       return true;
     }
+    case kAttDataName:
+      // The name of the data item the component shows; a name that is
+      // found becomes it, and the field shows its value.
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) return FLDdatanametext(this, 1, result);
+      if (operation == kOpAssign) {
+        modified(1);
+        fldfnxn ref;
+        if (!FLDparmdataname(item, params, mLoc, ref)) {
+          result.setlong(0);
+          return true;
+        }
+        setdataname(ref);
+        udSetData(1);
+        result.setlong(1);
+        return true;
+      }
+      break;
     case kAttComponentData:
       // A field whose component is not there has none of its data.
       if (component() || (operation != kOpGet && operation != kOpCanAssign)) break;
@@ -496,6 +537,18 @@ EXTCompItem* tqfBaseExtcomp::component() const { return EXTCompItem::alive(mItem
 
 uint8_t tqfBaseExtcomp::compkind() const { return component() ? mCompKind : 1; }
 
+void tqfBaseExtcomp::libraryGoing(EXTCompItem* item) {
+  // Copied: a component may close what it is told of.
+  const std::set<const tqfBaseExtcomp*> all = livefields();
+  for (const tqfBaseExtcomp* f : all) {
+    if (!livefields().count(f) || f->mItem != item || !tqfld::isValid(f)) continue;
+    auto* field = const_cast<tqfBaseExtcomp*>(f);
+    field->destruct();
+    // The record gives back every load as it goes.
+    field->mLoaded = 0;
+  }
+}
+
 tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
   if (!WNDisValid(window)) return nullptr;
   for (const tqfBaseExtcomp* f : livefields())
@@ -531,7 +584,15 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   if (!painting) return 0;
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
+  // What the component marked for painting is painted now.
+  if (mHost) mHost->takeupdate();
   return answer;
+}
+
+void tqfBaseExtcomp::relayinvalid() {
+  if (!mHost || !mHost->updatepending() || !tqfld::isValid(this)) return;
+  mHost->takeupdate();
+  inval(nullptr);
 }
 
 void tqfBaseExtcomp::initExtObj() {
@@ -539,14 +600,14 @@ void tqfBaseExtcomp::initExtObj() {
   if (!item || !mWindow) return;
   if (!item->load()) return;
   mLoaded = 1;
-  callcomponent(kCompConstruct, 0, 0);
+  fieldAction(kCompConstruct, 0);
   mConstructed = 1;
 }
 
 void tqfBaseExtcomp::destruct() {
   if (!mConstructed) return;
   mConstructed = 0;
-  callcomponent(kCompDestruct, 0, 0);
+  fieldAction(kCompDestruct, 0);
 }
 
 intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter,
@@ -563,6 +624,7 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
     const bool had = info.popFldVal(mLoc, 0, *result) != 0;
     if (hadResult) *hadResult = had;
   }
+  if (message != kWMpaint) relayinvalid();
   return answer;
 }
 
@@ -659,15 +721,20 @@ bool tqfBaseExtcomp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (!mWindow) return tqfld::WndProc(message, wParam, lParam);
   if (message == static_cast<int32_t>(kWMpaint)) return paintwindow();
-  if (mConstructed && component()) switch (message) {
-      case kMsgSetData:
-      case kMsgCmpData: return primeDataSetCmp(message, wParam, lParam);
-      case kMsgGetData: return primeDataGet(wParam, lParam);
-      case kMsgDataLen: return primeDataLen(lParam);
-      default: break;
-    }
+  if (intptr_t result = 0; stdWndProc(result, message, wParam, lParam)) return result;
   return static_cast<intptr_t>(WNDsendMessage(mWindow, static_cast<unsigned>(message),
                                               static_cast<unsigned long>(wParam), static_cast<unsigned long>(lParam)));
+}
+
+bool tqfBaseExtcomp::stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam) {
+  if ((state(2) & kState2Design) || !mConstructed || !component()) return false;
+  switch (message) {
+    case kMsgSetData:
+    case kMsgCmpData: result = primeDataSetCmp(message, wParam, lParam); return true;
+    case kMsgGetData: result = primeDataGet(wParam, lParam); return true;
+    case kMsgDataLen: result = primeDataLen(lParam); return true;
+    default: return false;
+  }
 }
 
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -717,14 +784,26 @@ void tqfBaseExtcomp::udVisChanged() {
   if (haswindow()) setVisible(!udInvisible());
 }
 
+intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
+
 void tqfBaseExtcomp::setFocus() {
-  callcomponent(kCompFieldEvent, kCompGotFocus, 0);
+  fieldAction(kCompFieldEvent, kCompGotFocus);
   tqfld::setFocus();
 }
 
 void tqfBaseExtcomp::killFocus() {
-  callcomponent(kCompFieldEvent, kCompLostFocus, 0);
+  fieldAction(kCompFieldEvent, kCompLostFocus);
   tqfld::killFocus();
+}
+
+void tqfBaseExtcomp::dataChanged(uchar changed) {
+  if (changed) {
+    const int32_t unique = uniqueid();
+    primeDataChange();
+    if (tqfld::isValid(this) && uniqueid() == unique) fieldAction(kCompFieldEvent, kCompDataChanged);
+    if (!tqfld::isValid(this) || uniqueid() != unique) return;
+  }
+  tqfld::dataChanged(changed);
 }
 
 uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
@@ -736,8 +815,15 @@ uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
   }
 }
 
+void tqfBaseExtcomp::extSendC(int32_t code) {
+  if (const uintptr_t event = componentevent(code)) fieldAction(kCompFieldEvent, event);
+}
+
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (const uintptr_t event = componentevent(code)) callcomponent(kCompFieldEvent, event, 0);
+  extSendC(code);
+  // Entered, the field shows its data item afresh; left after an edit, it
+  // stores the component's data.
+  if (replacement == nullptr && code == kEvBefore) udSetData(1);
   if (replacement == nullptr && code == kEvAfter) storeprimary();
   tqfld::sendc(code, key, replacement);
 }
@@ -847,11 +933,30 @@ intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
 
 intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return callcomponent(kCompPrimaryLength, 0, lParam); }
 
+intptr_t tqfBaseExtcomp::primeDataChange() { return fieldAction(kCompPrimaryChanged, 0); }
+
 bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nullptr; }
+
+bool tqfBaseExtcomp::propertyname(short attribute, fldval& name) const {
+  EXTCompItem* const comp = component();
+  EXTCompElement* const element = comp ? comp->findElementList(mCompId, 0, 1) : nullptr;
+  if (!element) return false;
+  if (!element->index()) comp->buildRamIndex(element);
+  std::string text;
+  if (!element->index() || !element->index()->getString(-attribute, text, true, false) || text.empty()) return false;
+  name.setchar(str255(text.c_str(), kCsetPlatform), 0);
+  return true;
+}
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
-  return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
+  const int32_t unique = uniqueid();
+  const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
+  if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
+  // A property the component took is shown.
+  if (answered && a == kReqAssign && b == 0) inval(nullptr);
+  relayinvalid();
+  return answered;
 }
 
 bool tqfBaseExtcomp::componentattrib(EXTCompItem* comp, int32_t id, HWNDstruct* window, tqitemref* item,

@@ -72,6 +72,10 @@ class tqfBaseExtcomp : public tqfld {
 
   // The live component field a window belongs to, else null.
   static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
+  // The record of a library is about to go while fields of it live: each
+  // field's component hears it goes (while the library is still loaded),
+  // and the field holds the library no more.
+  static void libraryGoing(EXTCompItem* item);
 
   // The framework's messages to the field: through its window to the
   // component.
@@ -96,14 +100,18 @@ class tqfBaseExtcomp : public tqfld {
 
   void setFocus() override;
   void killFocus() override;
-  // The component hears the field event first; after an edit (event 4)
-  // the component's data goes into the field's data item, where it
-  // differs, unless the field is read-only.
+  // The component hears the field event first; entering the field (event
+  // 3) shows the data item's value again; after an edit (event 4) the
+  // component's data goes into the field's data item, where it differs,
+  // unless the field is read-only.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // Outside design mode the data item's value, as the component's primary
   // data, becomes the field's data (the component told of it only when
   // it changed, with redraw).
   void udSetData(uchar redraw) override;
+  // The data changed: the component hears it (primeDataChange, then the
+  // data-changed event), then the field redraws.
+  void dataChanged(uchar changed) override;
 
   // The field's data is the component's primary data, of this type: the
   // framework's data messages (1046 to 1049) become the component's
@@ -113,10 +121,22 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam);
   intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
   intptr_t primeDataLen(intptr_t lParam);
+  // Tells the component its data changed (0x1f0000).
+  intptr_t primeDataChange();
+  // The framework's messages every component field answers itself:
+  // outside design mode, with the component constructed, the data
+  // messages go to the primary data. True when answered, with result.
+  bool stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam);
+  // Sends the component message with wParam (lParam 0): its answer, 0
+  // without a component.
+  intptr_t fieldAction(uint32_t message, uintptr_t wParam);
+  // The field event being sent, as the component's event, sent to it.
+  void extSendC(int32_t code);
 
-  // The field's own attributes (456 and 457 its enterable flags, 861 and
-  // 862 its library and component names, 956 the events enabled for it),
-  // then the field framework's.
+  // The component's properties by their numbers (negative), the field's
+  // own attributes (443 its data name, 456 and 457 its enterable flags,
+  // 861 and 862 its library and component names, 956 the events enabled
+  // for it), then the field framework's.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // Writes the library and component names, the component row's kind
@@ -160,6 +180,7 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompAfter = 116;
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
+  static constexpr uintptr_t kCompDataChanged = 156;
   // The component event a field event is too (kEvAfter, kEvBefore,
   // kEvPress), 0 for a field event the component is not told of.
   static uintptr_t componentevent(int32_t code);
@@ -199,6 +220,12 @@ class tqfBaseExtcomp : public tqfld {
   // Paints the field's window into its host's back buffer: the
   // component's answer to the paint message.
   intptr_t paintwindow();
+  // The name of the component's property numbered attribute (minus its
+  // line of the component list); false when it has none.
+  bool propertyname(short attribute, fldval& name) const;
+  // The host is never shown, so what the component marks for painting in
+  // its window marks the field's area of its own window instead.
+  void relayinvalid();
 
   locptype mLoc;
   std::string mLibName;

@@ -43,6 +43,20 @@ tqfExtCompBuilt* tqfExtCompBuilt::ofwindow(HWNDstruct* window) {
   return nullptr;
 }
 
+void tqfExtCompBuilt::libraryGoing(EXTCompItem* item) {
+  // Copied: a component may close what it is told of.
+  const std::set<tqfExtCompBuilt*> all = live();
+  for (tqfExtCompBuilt* f : all)
+    if (live().count(f) && f->component() == item) f->letgo();
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::letgo() {
+  destruct(this->hwnd());
+  // The record gives back every load as it goes.
+  mLoaded = false;
+}
+
 template <class Base>
 tqfExtCompOn<Base>::~tqfExtCompOn() {
   destruct(this->hwnd());

@@ -34,6 +34,10 @@ class tqfExtCompBuilt {
   virtual ~tqfExtCompBuilt() = default;
   // The live field of any kind that owns a window, else null.
   static tqfExtCompBuilt* ofwindow(HWNDstruct* window);
+  // The record of a library is about to go: the fields of it let their
+  // components go and hold the library no more.
+  static void libraryGoing(EXTCompItem* item);
+  virtual void letgo() = 0;
   virtual tqfld* field() = 0;
   virtual EXTCompItem* component() const = 0;
   virtual int32_t compid() const = 0;
@@ -86,6 +90,7 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  void letgo() override;
 
   // The field's own arguments after the creation record (a push button's
   // mode and flags) follow the component's.

@@ -20,6 +20,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "ide/docchart.h"
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
 #include "ide/docitems.h"
@@ -613,7 +614,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     page.reset(item->dup(nullptr));
   }
   if (!page) return true;
-  std::vector<short> table = tableof(page.get());
+  // A chart is documented through the live one (its page's mode is its
+  // kind's, as for any object).
+  std::vector<short> table =
+      sIsChartPageItem(page.get(), loc) ? sChartPageTable(page.get(), loc) : tableof(page.get());
   if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
   // A file class's data head documents its mode, its file and its slot.
   if (page->kind() == itemkinds::kFiledataheadItem)

@@ -14,6 +14,7 @@ tqfld* compcontextservice::componentfield(HWNDstruct*, EXTCompItem*& item, int32
 uint8_t compcontextservice::udattrib(HWNDstruct*, const locptype*, int16_t, int16_t, int16_t, fldval&) { return 0; }
 bool compcontextservice::getfont(HWNDstruct*, qfnt&, int16_t, int16_t) { return false; }
 intptr_t compcontextservice::defwindowproc(HWNDstruct*, uint32_t, uintptr_t, intptr_t, EXTCompInfo*) { return 0; }
+void compcontextservice::librarygoing(EXTCompItem*) {}
 
 namespace {
 serviceslot<compcontextservice> gSlot;

@@ -37,6 +37,9 @@ class compcontextservice {
   // window (the standard field it builds on).
   virtual intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                                  EXTCompInfo* eci);
+  // The library's record is about to go while it is still loaded: the
+  // fields made from it let their components go first.
+  virtual void librarygoing(EXTCompItem* item);
 };
 
 // Installs the service (null: the built-in one again); answers the one

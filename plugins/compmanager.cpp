@@ -30,6 +30,7 @@
 #include "platform/ostext.h"
 #include "platform/qfile.h"
 #include "plugins/cbtables.h"
+#include "plugins/compcontext.h"
 #include "plugins/compicons.h"
 #include "plugins/compindex.h"
 #include "plugins/selectobj.h"
@@ -395,6 +396,7 @@ EXTCompItem::EXTCompItem(const std::string& filename, const std::string* folder,
 }
 
 EXTCompItem::~EXTCompItem() {
+  compcontext().librarygoing(this);
   EXTdropHolds(this);
   delete mFunctionIndex;
   mFunctionIndex = nullptr;

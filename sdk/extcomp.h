@@ -116,6 +116,7 @@ inline constexpr uint32_t kCompSetPrimary = 0x1b0000;
 inline constexpr uint32_t kCompGetPrimary = 0x1c0000;
 inline constexpr uint32_t kCompComparePrimary = 0x1d0000;
 inline constexpr uint32_t kCompPrimaryLength = 0x1e0000;
+inline constexpr uint32_t kCompPrimaryChanged = 0x1f0000;  // the field's data changed
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record

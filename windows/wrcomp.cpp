@@ -619,7 +619,18 @@ bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
 
 void loadField(tqfld* field, crbtype& record, const locptype& loc) {
   binding b;
-  if (field == nullptr || !field->udHasComponentAttributes() || !loadExtAttrib(record, b)) return;
+  if (field == nullptr || !field->udHasComponentAttributes() || !findcomponent(record, b)) return;
+  // A library loaded only to pass the stored values is let go after: the
+  // field holds its own load from its set-up on.
+  const bool wasloaded = b.item->loaded();
+  if (!loadExtAttrib(record, b)) return;
+  const struct giveback {
+    EXTCompItem* item;
+    bool loaded;
+    ~giveback() {
+      if (!loaded && EXTCompItem::alive(item) && item->loaded()) item->unload(0);
+    }
+  } after{b.item, wasloaded};
   eachproperty(b, [&](const std::string& name, int32_t id) {
     fldval value;
     if (!getstored(record, id, value)) return;

@@ -22,10 +22,12 @@
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfextcompkinds.h"
+#include "fields/editcmds.h"
 #include "library/convrecords.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
+#include "plugins/compcontext.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
@@ -243,6 +245,102 @@ TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
   f->setReadOnly(true);
   f->sendc(kEvAfter, qkey{}, replacement);
   EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed") << "a read-only field stores nothing";
+}
+
+// A window of a component's own inside its field's window, whose
+// procedure hands what it does not handle to the components' default
+// window procedure: the window layer's default lets it be shown and
+// placed (both were refused before); the component messages, the Edit
+// menu's state and the control codes stay unanswered there.
+TEST_F(BuiltOn, AComponentsOwnWindowGetsTheWindowLayersDefaults) {
+  auto* f = dynamic_cast<tqfBaseExtcomp*>(openwith("PlainData", "bv"));
+  ASSERT_NE(f, nullptr);
+  struct tocomponents final : WNDprocClass {
+    uint32_t WndProc(HWNDstruct* h, unsigned message, unsigned long wParam, unsigned long lParam,
+                     unsigned long) override {
+      return static_cast<uint32_t>(compcontext().defwindowproc(h, message, wParam, static_cast<intptr_t>(lParam),
+                                                               nullptr));
+    }
+  } proc;
+  qrect r{2, 2, 20, 40};
+  HWNDstruct* child = doCreateWindow(f->window(), nullptr, kWSchild | kWSvisible, 0, &proc, &r, nullptr);
+  ASSERT_NE(child, nullptr);
+  for (const unsigned message : {kWMshowWindow, kWMposChanging})
+    EXPECT_EQ(compcontext().defwindowproc(child, message, 1, 0, nullptr),
+              static_cast<intptr_t>(DefWindowProc(child, message, 1, 0)))
+        << message;
+  EXPECT_NE(compcontext().defwindowproc(child, kWMshowWindow, 1, 0, nullptr), 0) << "it may be shown";
+  const struct {
+    uint32_t message;
+    uintptr_t wParam;
+  } unanswered[] = {{kMsgCompControl, kCtlFieldKind}, {kMsgEditState, 2}, {kCompSetPrimary, 0}};
+  for (const auto& c : unanswered)
+    EXPECT_EQ(compcontext().defwindowproc(child, c.message, c.wParam, 0, nullptr), 0) << c.message;
+  EXPECT_EQ(compcontext().defwindowproc(nullptr, kWMshowWindow, 1, 0, nullptr), 0) << "no window";
+  WNDdestroyWindow(child);
+}
+
+// A library stays loaded while fields made from it live: each holds a
+// load, an unforced removal is refused, and closing the window gives the
+// loads back. When the library's record goes all the same (its manager
+// ends), the fields' components are told to go first, while the library
+// is still there, and the fields hold it no more.
+TEST_F(BuiltOn, ALibraryOutlivesItsFieldsComponentsOrTellsThemItGoes) {
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    SCOPED_TRACE(component);
+    EXTCompItem* lib = gEXTCompManager->find("Builton", 1, 0, 0);
+    ASSERT_NE(lib, nullptr);
+    const int32_t before = lib->loadcount();
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GT(lib->loadcount(), before) << "the field holds the library";
+    EXPECT_EQ(gEXTCompManager->delComponent(lib->libhandle(), 0), 0) << "not removed while held";
+    ASSERT_TRUE(EXTCompItem::alive(lib));
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+    EXPECT_EQ(lib->loadcount(), before) << "closing gives the load back";
+
+    f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    auto* plain = dynamic_cast<tqfBaseExtcomp*>(f);
+    if (plain) {
+      EXPECT_TRUE(plain->constructed());
+    }
+    folder.reset();
+    if (plain) {
+      EXPECT_FALSE(plain->constructed()) << "told to go before its library went";
+    }
+    auto* built = dynamic_cast<tqfExtCompBuilt*>(f);
+    EXPECT_EQ(plain ? plain->component() : built->component(), nullptr);
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+    folder = std::make_unique<plugintest::componentfolder>(
+        std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "builton.comp"}});
+  }
+}
+
+// A change of a plain field's data is told to its component: the data
+// changed, then the data-changed event; the same data shown again tells
+// nothing, nor does data set without the check.
+TEST_F(BuiltOn, APlainFieldsComponentHearsItsDataChange) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  const auto events = [&] { return run("set s to " + kObj + ".$heard").s; };
+  const std::string before = events();
+  run("do $root.$windows.w1.$setbv('abc')");
+  f->udSetData(1);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156");
+  f->udSetData(1);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156") << "unchanged";
+  run("do $root.$windows.w1.$setbv('xyz')");
+  f->udSetData(0);
+  EXPECT_EQ(events(), before + (before.empty() ? "" : ",") + "data,156") << "set without the check";
+  EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "xyz");
+  // Entering the field shows what its item holds now.
+  run("do $root.$windows.w1.$setbv('entered')");
+  tqcmd* replacement = nullptr;
+  f->sendc(kEvBefore, qkey{}, replacement);
+  EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "entered");
 }
 
 }  // namespace

@@ -181,6 +181,10 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompFieldEvent:
       if (o) o->events += (o->events.empty() ? "" : ",") + std::to_string(wParam);
       break;
+    case kCompPrimaryChanged:
+      // Heard among the events, by name.
+      if (o) o->events += std::string(o->events.empty() ? "" : ",") + "data";
+      return 1;
     case kMsgEditCommand:
       // The picture's keeps the command it was offered and takes only a copy.
       if (o && eci->compid == kResPicture && wParam == 2) {
