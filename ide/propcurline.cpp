@@ -38,7 +38,7 @@ namespace {
 // frame's dark and light lines, the button's arrow and a greyed one.
 constexpr uint32_t kLineBack = 0xECECEC, kNameBack = dlgdraw::kSelection, kNameText = 0xFFFFFF,
                    kFrameDark = 0x808080, kFrameLight = 0xFFFFFF, kArrow = 0x404040, kArrowGrey = 0xB0B0B0,
-                   kPressed = 0xC8C8C8, kGreyText = 0x8C8C8C;
+                   kPressed = 0xC8C8C8, kHoverBack = 0xF8F8F8, kGreyText = 0x8C8C8C;
 constexpr int32_t kNameInset = 4;
 // The constants of a boolean value.
 constexpr int16_t kFirstBoolean = 1, kLastBoolean = 2;
@@ -223,6 +223,7 @@ bool propCurrentLine::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (mHasButton) {
     const qrect b = mButtonRect;
     if (mPressed) theme::fill(ps->dc, b, kPressed);
+    else if (mHover) theme::fill(ps->dc, b, kHoverBack);
     theme::line(ps->dc, b.left - 1, b.top, b.left - 1, b.bottom, kFrameDark);
     theme::triangle(ps->dc, qrect{b.top + 6, b.left + 4, b.bottom - 6, b.right - 4}, theme::arrow::down,
                     sButtonIsDisabled ? kArrowGrey : kArrow);
@@ -231,8 +232,15 @@ bool propCurrentLine::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+void propCurrentLine::sethover(bool on) {
+  if (mHover == on) return;
+  mHover = on;
+  if (mHasButton) inval(nullptr);
+}
+
 bool propCurrentLine::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   const bool captured = WNDgetCapture(kCaptureMouse) == this->hwnd();
+  if (msg == kWMmouseMove) sethover(true);
   if (mHasButton && point != nullptr &&
       (captured || (msg == kWMlButtonDown && point->h >= mButtonRect.left && point->h <= mButtonRect.right))) {
     trackButton(hwnd, msg, k, point);

@@ -74,6 +74,9 @@ class propCurrentLine : public tqfld {
   // Opens the pop-up on the value list with entry current (from 0; -1
   // none) under a rectangle of the screen.
   void openPopup(const qrect& anchor, int32_t current);
+  // The mouse over the line or not: the button shows its hover look.
+  void sethover(bool on);
+  bool hover() const { return mHover; }
   // Closes the open pop-up without a choice.
   void closepopup();
 
@@ -139,6 +142,7 @@ class propCurrentLine : public tqfld {
   // A press on the button of a row with a picker: it opens on the release.
   bool mPickerPending = false;
   bool mPressed = false;
+  bool mHover = false;
   tqfPopupEditRich* mRich = nullptr;
   int32_t mRichUnique = 0;
 };

@@ -458,6 +458,12 @@ void tqfPropertyList::typeahead(uchar c, uint32_t now) {
 }
 
 bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  // The mouse over the rows, not the current line: its button's hover
+  // look goes (the line hands the list what is over its name column).
+  if (msg == kWMmouseMove && mCurrentLine != nullptr && hwnd == this->hwnd() && point != nullptr) {
+    const qrect r = linerect(current());
+    if (point->v < r.top || point->v > r.bottom) mCurrentLine->sethover(false);
+  }
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   checkPropertyField();
   if (msg == kWMlButtonUp && mInspector->mEditPending) {

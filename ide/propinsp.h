@@ -179,8 +179,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // false, nothing changed, for a line that does not step (its value is
   // none of its constants, or it has no constants).
   bool stepcurrent(bool forward);
-  // Set by a double click on a line that does not step, or a press on a
-  // line's list button: the edit starts when the mouse lets go.
+  // Set by a double click on a line that does not step: the edit starts
+  // when the mouse lets go.
   bool mEditPending = false;
   // The attributes picked from other windows: the superclass, from the
   // select-object dialog.

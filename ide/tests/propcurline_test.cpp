@@ -382,6 +382,15 @@ TEST_F(CurrentLine, TheButtonOpensTheListOrThePicker) {
   EXPECT_NE(dynamic_cast<popupPropColor*>(popupProp::open()), nullptr) << "the colour picker";
   popupProp::open()->picked(nullptr);
   runstacks();
+  // The mouse over the line gives the button its hover look; over
+  // another row it goes.
+  current()->mouse(current()->hwnd(), kWMmouseMove, &k, &at, 1);
+  EXPECT_TRUE(current()->hover());
+  const int32_t here = gPropInspector->currentline();
+  const qrect other = list()->linerect(here > 1 ? here - 1 : here + 1);
+  qpoint away{static_cast<int16_t>((other.top + other.bottom) / 2), static_cast<int16_t>(other.left + 10)};
+  list()->mouse(list()->hwnd(), kWMmouseMove, &k, &away, 1);
+  EXPECT_FALSE(current()->hover());
   // A value that cannot be assigned opens nothing.
   propCurrentLine::sButtonIsDisabled = true;
   select("$edgefloat");
