@@ -7,10 +7,14 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/util/config.h"
+#include "core/util/interror.h"
+#include "engine/tests/progfolder.h"
 #include "engine/debugger.h"
 #include "engine/method/dispatch.h"
 #include "engine/tstack.h"
@@ -651,4 +655,32 @@ TEST_F(Debugger, TheStateReadersFollowAStop) {
   EXPECT_TRUE(qdebugger::isstopped());
   EXPECT_TRUE(start(1)) << "the recorded stop stops the next run";
   cmd(kDbgStop);
+}
+
+// A text line: tabs become blanks, a diagnostic line is marked; with the
+// file flag it is appended to the internal error log file when that file
+// exists. Clearing empties the log.
+TEST_F(Debugger, ATextLineGoesToTheTraceLogAndTheErrorFile) {
+  enginetest::progfolder folder{"tracestr"};
+  resetinterrorfile();
+  const std::string file = folder.dir.string() + "/" + kInterrorFileName;
+  std::ofstream(file).flush();
+  traceClear();
+  const str255 first("a\tb", kCsetNative), second("c\td", kCsetNative);
+  qdebugger::addtracestr(&first, &second, 1, 1);
+  qdebugger::addtracestr(nullptr, &second, 0, 0);
+  const std::vector<traceline> rows = traceRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "a b");
+  EXPECT_EQ(rows[0].second, "c d");
+  EXPECT_EQ(rows[0].diagnostic, 1);
+  EXPECT_EQ(rows[1].first, "");
+  EXPECT_EQ(rows[1].diagnostic, 0);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\tb: c\td\r");
+  gClearTraceLog(0);
+  EXPECT_EQ(traceRows().size(), 2u);
+  gClearTraceLog(1);
+  EXPECT_TRUE(traceRows().empty());
+  resetinterrorfile();
 }
