@@ -66,6 +66,7 @@ void debuggerservice::sendtable(const seqpt* pt) {
 bool debuggerservice::haseditor() { return false; }
 void debuggerservice::editorcommand(int16_t, intptr_t) {}
 void debuggerservice::newbreakpoint(int32_t) {}
+void debuggerservice::selectbreakpoint(const seqpt&) {}
 void debuggerservice::windowcommand(int32_t) {}
 void debuggerservice::watch(const fldfnxn&, uchar) {}
 void debuggerservice::setcalcdialog(const fldfnxn&) {}
@@ -928,6 +929,7 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
       if (arg >= 1 && arg <= brkcnt()) {
         curpt = brkpts[static_cast<size_t>(arg - 1)];
         selchanged(curpt, nullptr, 1, noreuse);
+        debuggerui().selectbreakpoint(curpt);
       }
       break;
     case kDbgStop: {

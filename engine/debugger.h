@@ -220,6 +220,8 @@ class debuggerservice {
   virtual void editorcommand(int16_t number, intptr_t arg);
   // The debugging editor selects breakpoint number n (a new one).
   virtual void newbreakpoint(int32_t n);
+  // The debugging editor selects the breakpoint at pt in its pane.
+  virtual void selectbreakpoint(const seqpt& pt);
   // Window commands of the debug menu that open windows (1902 a method
   // editor, 1909 the trace window).
   virtual void windowcommand(int32_t number);

@@ -146,6 +146,9 @@ class debuggeranswers : public debuggerservice {
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
     if (appinst::isvalid(whole, 0, 0, 0)) whole->close(1, 0, 0);
   }
+  void selectbreakpoint(const seqpt& pt) override {
+    if (sDebugEditor != nullptr) sDebugEditor->selectBreakpoint(pt);
+  }
   void newbreakpoint(int32_t n) override {
     if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);
   }

@@ -1382,6 +1382,10 @@ void tqfMethodEditor::dbtabsend(uchar store, const seqpt* pt) {
   qdebugger::setdbtable(mDebugTable);
 }
 
+void tqfMethodEditor::selectBreakpoint(const seqpt& point) {
+  if (mDebugPane) mDebugPane->selectBreakpoint(point);
+}
+
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);

@@ -499,6 +499,30 @@ TEST_F(DebuggerPane, ADeletedMethodTakesItsBreakpoints) {
   EXPECT_EQ(qdebugger::brkpts[0].method, 0);
 }
 
+// Command 3306 shows breakpoint n in the editor and selects its row; the
+// editor selects a breakpoint's row by its point.
+TEST_F(DebuggerPane, ShowingABreakpointSelectsItsRow) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  for (short line : {2, 4}) {
+    e->setcf1(line);
+    seqpt p;
+    ASSERT_TRUE(e->debugpoint(p));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  }
+  ASSERT_NE(breakbykey(cls, 1, 1), nullptr);
+  ASSERT_EQ(qdebugger::brkcnt(), 3);
+  tqfBreakpointsList* list = e->debugpane()->breaklist();
+  qdebugger::command(kDbgShowBreakpoint, 1, 0, 0, nullptr);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$run");
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(list->getLineValue(list->curLine()), tqfBreakpointsList::kBreakBase + 1);
+  // Selected by its point, the current line staying where it is.
+  e->selectBreakpoint(qdebugger::brkpts[2]);
+  EXPECT_EQ(list->getLineValue(list->curLine()), tqfBreakpointsList::kBreakBase + 3);
+  EXPECT_EQ(e->currentline(), 2);
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
