@@ -98,7 +98,8 @@ class debuggeranswers : public debuggerservice {
     return true;
   }
   void sendtable(const seqpt* pt) override {
-    if (sDebugEditor != nullptr) sDebugEditor->dbtabsend(0, pt);
+    if (sDebugEditor != nullptr)
+      sDebugEditor->WndProc(tqfld::kStdMessage + tqfld::kStdDebugMethodTables, reinterpret_cast<intptr_t>(pt), 0);
   }
   bool haseditor() override { return sDebugEditor != nullptr; }
   void editorcommand(int16_t number, intptr_t arg) override {

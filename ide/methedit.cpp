@@ -1669,6 +1669,12 @@ void tqfMethodEditor::deactivated() {
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdDebugBreakpoints || message == kStdMessage + kStdDebugBuildMode) refreshmarks();
+  // The debugger asks for the debug table back (with the point to make
+  // current, when given).
+  if (message == kStdMessage + kStdDebugMethodTables) {
+    dbtabsend(0, reinterpret_cast<const seqpt*>(wParam));
+    return 1;
+  }
   if (message == kStdMessage + kStdObjectChanged) {
     const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
     // The method list again; the current method read again from the class
