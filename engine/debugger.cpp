@@ -987,6 +987,8 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
         if (vbrkpts[n - 1].ref.loc.app == lib) clearvbrk(n);
       if (gopt.app == lib) gopt = seqpt{}, goptcmd = nullptr;
       if (curpt.app == lib) curpt = seqpt{}, curcmd = nullptr;
+      // A table an editor fetched before can bring none of them back.
+      ++ldbtvers;
       changed = true;
       break;
     }

@@ -684,3 +684,18 @@ TEST_F(Debugger, ATextLineGoesToTheTraceLogAndTheErrorFile) {
   EXPECT_TRUE(traceRows().empty());
   resetinterrorfile();
 }
+
+// A table fetched before its library closed is stale: it brings none of
+// the library's breakpoints back.
+TEST_F(Debugger, ATableFromBeforeItsLibraryClosedBringsNothingBack) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  ASSERT_EQ(dbtable(block.h).count(), 1);
+  mainStack->closeapp(&lib);
+  ASSERT_EQ(qdebugger::brkcnt(), 0);
+  qdebugger::setdbtable(block.h);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  EXPECT_FALSE(start(1));
+}
