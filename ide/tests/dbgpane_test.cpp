@@ -523,6 +523,35 @@ TEST_F(DebuggerPane, ShowingABreakpointSelectsItsRow) {
   EXPECT_EQ(e->currentline(), 2);
 }
 
+// The empty line after the last can hold a breakpoint, kept at the end of
+// the method's data, the line after it cannot; the marks written twice
+// leave one breakpoint; with the debugger closed no line is marked.
+TEST_F(DebuggerPane, TheLineAfterTheLastTakesABreakpointAtTheEndOfTheLines) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  const auto after = static_cast<short>(e->linecount() + 1);
+  EXPECT_TRUE(e->lineOkForBreak(after));
+  EXPECT_FALSE(e->lineOkForBreak(static_cast<short>(after + 1)));
+  e->setcf1(after);
+  seqpt p;
+  ASSERT_TRUE(e->debugpoint(p));
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].offset, e->methodrecord().getsize());
+  EXPECT_EQ(e->methodrecord().sqdbg[after] & kMarkBreak, kMarkBreak);
+  e->dbtabsend(1, nullptr);
+  e->dbtabsend(1, nullptr);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].offset, e->methodrecord().getsize());
+  qdebugger::close();
+  e->refreshmarks();
+  EXPECT_EQ(std::count_if(std::begin(e->methodrecord().sqdbg), std::end(e->methodrecord().sqdbg),
+                          [](int16_t m) { return m != 0; }),
+            0);
+  e->dbtabsend(1, nullptr);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
