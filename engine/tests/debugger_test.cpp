@@ -80,6 +80,13 @@ class Debugger : public FlowFixture {
   void cmd(int16_t n) {
     qdebugger::command(n, 0, 0, 0, nullptr);
   }
+  // Method 1 adding 1, 10, 100 and 1000 to a, a breakpoint at line 2 and a
+  // disabled one-time one at line 4: true when it is held at line 2.
+  bool heldwithtwobreaks() {
+    if (storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000") != "") return false;
+    breakat(1, 2);
+    return qdebugger::addbrk(at(1, 4), 1, 1) && start(1);
+  }
   int32_t lastcode = 0;
 };
 
@@ -423,10 +430,7 @@ uint16_t flagsat(handle& block, const seqpt& p) {
 // mark of both flags), the go point and the held line as stack point 1;
 // another class's table holds none of them.
 TEST_F(Debugger, ADebugTableMarksTheBreakpointsTheGoPointAndTheHeldLine) {
-  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
-  breakat(1, 2);
-  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
-  ASSERT_TRUE(start(1));
+  ASSERT_TRUE(heldwithtwobreaks());
   ownedhandle block;
   qdebugger::getdbtable(ref, block.h);
   const dbtable table(block.h);
@@ -454,10 +458,7 @@ TEST_F(Debugger, ADebugTableMarksTheBreakpointsTheGoPointAndTheHeldLine) {
 // edit), the run goes on from line 3 and the breakpoint and go point are
 // there; the one-time disabled breakpoint comes back as it was.
 TEST_F(Debugger, ATableTakenBackMovesTheHeldRunAndTheBreakpoints) {
-  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
-  breakat(1, 2);
-  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
-  ASSERT_TRUE(start(1));
+  ASSERT_TRUE(heldwithtwobreaks());
   ownedhandle block;
   qdebugger::getdbtable(ref, block.h);
   dbtable table(block.h);

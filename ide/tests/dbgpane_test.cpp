@@ -157,6 +157,15 @@ class DebuggerPane : public dbgfx {
     menu.close(0, 0);
     return found;
   }
+  // The editor of counter()'s $run held at line n by a breakpoint set with
+  // the key (null when the run did not stop there).
+  tqfMethodEditor* heldat(int32_t cls, short n) {
+    tqfMethodEditor* e = open(cls, 0);
+    e->setcf1(n);
+    press(e->commslist(), 'B');
+    mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+    return runstack() && e->currentline() == n ? e : nullptr;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -382,12 +391,8 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
 // A method held at a line that moves goes on from that line's new place.
 TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(5);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
-  ASSERT_EQ(at(e).second, 5);
+  tqfMethodEditor* e = heldat(cls, 5);
+  ASSERT_NE(e, nullptr);
   // The held line ("+1000") moved above the call: it runs, then the call
   // and the "+10" line after it (212 when held).
   ASSERT_EQ(e->moveline(5, 3), 0);
@@ -456,11 +461,8 @@ TEST_F(DebuggerPane, AMessageAskedWhileAWindowPaintsGoesToTheTraceLog) {
 // follow the lines once more.
 TEST_F(DebuggerPane, UndoTakesTheBreakpointsAndTheHeldRunBackWithTheLines) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(4);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = heldat(cls, 4);
+  ASSERT_NE(e, nullptr);
   const auto marked = [&](uint16_t flag) {
     for (short n = 1; n <= e->linecount(); ++n)
       if (e->commslist()->markof(n) & flag) return n;
