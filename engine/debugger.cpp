@@ -22,6 +22,7 @@
 #include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
+#include "core/util/interror.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/liblistsvc.h"
@@ -65,6 +66,7 @@ void debuggerservice::sendtable(const seqpt* pt) {
 bool debuggerservice::haseditor() { return false; }
 void debuggerservice::editorcommand(int16_t, intptr_t) {}
 void debuggerservice::newbreakpoint(int32_t) {}
+void debuggerservice::selectbreakpoint(const seqpt&) {}
 void debuggerservice::windowcommand(int32_t) {}
 void debuggerservice::watch(const fldfnxn&, uchar) {}
 void debuggerservice::setcalcdialog(const fldfnxn&) {}
@@ -83,12 +85,9 @@ constexpr int16_t kMessageYesNo = 1;
 }  // namespace
 
 bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel) {
-  traceline row;
   str255 title;
   rstr(kResPaintingMessage, title);
-  row.first = std::string(title.view());
-  row.second = std::string(text.view());
-  traceAddRow(row);
+  qdebugger::addtracestr(&title, &text, 0, 0);
   if (mainStack != nullptr && !idetools().tracewindowopen()) {
     bool queued = false;
     threadCritical crit;
@@ -612,11 +611,7 @@ bool qdebugger::seqncomm1(tqcSeqn* cmd, seqnrec* rec) {
       t += "}";
       dispstr = s255(t);
     }
-    if (istrace && reason != kDbgStopStep) {
-      traceline row;
-      row.first = std::string(dispstr.view());
-      traceAddRow(row);
-    }
+    if (istrace && reason != kDbgStopStep) addtracestr(&dispstr, nullptr, 0, 0);
     ui.stopped();
     threadCritical crit;
   } else if (cmd) {
@@ -703,11 +698,7 @@ bool qdebugger::evloop(uchar teststop, uchar stopkeydown) {
     if (gopt.app) selchanged(gopt, dberrcmd, 1, 0);
     dispstr = dberrstr;
     dispalt = 1;
-    if (istrace || isstep) {
-      traceline row;
-      row.first = std::string(dispstr.view());
-      traceAddRow(row);
-    }
+    if (istrace || isstep) addtracestr(&dispstr, nullptr, 0, 0);
     consumed = true;
   } else if (teststop && !dbopts.noStopKey && stopkeydown) {
     stopdone = 1;
@@ -938,6 +929,7 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
       if (arg >= 1 && arg <= brkcnt()) {
         curpt = brkpts[static_cast<size_t>(arg - 1)];
         selchanged(curpt, nullptr, 1, noreuse);
+        debuggerui().selectbreakpoint(curpt);
       }
       break;
     case kDbgStop: {
@@ -995,6 +987,8 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
         if (vbrkpts[n - 1].ref.loc.app == lib) clearvbrk(n);
       if (gopt.app == lib) gopt = seqpt{}, goptcmd = nullptr;
       if (curpt.app == lib) curpt = seqpt{}, curcmd = nullptr;
+      // A table an editor fetched before can bring none of them back.
+      ++ldbtvers;
       changed = true;
       break;
     }
@@ -1420,6 +1414,38 @@ void qdebugger::addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic
   row.haspoint = 1;
   row.diagnostic = diagnostic;
   traceAddRow(row);
+}
+
+namespace {
+std::string blanktabs(const strxxx* s) {
+  std::string t = s ? std::string(s->view()) : std::string();
+  std::replace(t.begin(), t.end(), '\t', ' ');
+  return t;
+}
+}  // namespace
+
+void qdebugger::addtracestr(const strxxx* first, const strxxx* second, uchar diagnostic, uchar file) {
+  if (file) gAppendInternalErrorFile(first ? std::string(first->view()) : std::string(),
+                                     second ? std::string(second->view()) : std::string());
+  traceline row;
+  row.first = blanktabs(first);
+  row.second = blanktabs(second);
+  row.diagnostic = diagnostic;
+  traceAddRow(row);
+}
+
+void qdebugger::addtracefmtref(const strxxx& first, const strxxx& second, const classref& cls) {
+  traceline row;
+  row.first = std::string(first.view());
+  row.second = std::string(second.view());
+  row.cls = cls;
+  traceAddRow(row);
+}
+
+void gClearTraceLog(uchar on) {
+  if (!on) return;
+  traceClear();
+  if (idetools().tracewindowopen()) idetools().tracewindowrenew();
 }
 
 void qdebugger::addtracefnxn(const strxxx& first, const strxxx& second, const fldfnxn& ref) {

@@ -220,6 +220,8 @@ class debuggerservice {
   virtual void editorcommand(int16_t number, intptr_t arg);
   // The debugging editor selects breakpoint number n (a new one).
   virtual void newbreakpoint(int32_t n);
+  // The debugging editor selects the breakpoint at pt in its pane.
+  virtual void selectbreakpoint(const seqpt& pt);
   // Window commands of the debug menu that open windows (1902 a method
   // editor, 1909 the trace window).
   virtual void windowcommand(int32_t number);
@@ -239,6 +241,8 @@ class debuggerservice {
 // message could be cancelled).
 bool gDEBmessageWhenPainting(int16_t kind, const strxxx& text, uchar cancel);
 
+// With on set, empties the trace log and has the trace window show it.
+void gClearTraceLog(uchar on);
 // The step command, read and set, and a copy of the go point (for the
 // web client's debugger).
 tqcmd* gDEBgetStepcmd();
@@ -377,6 +381,10 @@ class qdebugger {
   // (null: the line's text), column 3 the point.
   static void addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic);
   static void addtracefnxn(const strxxx& first, const strxxx& second, const fldfnxn& ref);
+  static void addtracefmtref(const strxxx& first, const strxxx& second, const classref& cls);
+  // A line of texts (tabs made blanks; null: none), marked diagnostic when
+  // asked; with file, first appended to the internal error log file.
+  static void addtracestr(const strxxx* first, const strxxx* second, uchar diagnostic, uchar file);
   // The text of a point: kind 1 adds the line's text (line: into it
   // instead; linenumber: "+n" after the name; tab: tab separated).
   static void getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line, uchar linenumber, uchar tab);

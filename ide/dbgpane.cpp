@@ -170,6 +170,12 @@ tqcSeqn* tqfStackList::runof(int32_t n) const {
   return n >= 1 && n <= static_cast<int32_t>(mRuns.size()) ? mRuns[static_cast<size_t>(n - 1)] : nullptr;
 }
 
+void tqfBreakpointsList::selectBreakpoint(const seqpt& pt) {
+  const int32_t n = qdebugger::findbrk(pt, 0);
+  if (n == 0) return;
+  if (const int32_t line = findLine(kBreakBase + n)) setcline(line, 1, 1, 0);
+}
+
 void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {
   std::vector<row> rows;
   int32_t selected = 0;

@@ -89,9 +89,11 @@ class tqfBreakpointsList : public tqfDBList {
   static constexpr int32_t kBreakBase = 3306;
   static constexpr uint32_t kCalcBit = 0x80000000u;
   tqfBreakpointsList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {}
-  // The rows again; a variable breakpoint's row of action (Part of the
+  // The rows again; a variable breakpoint's row of action (one of the
   // field menus) is chosen when ref is given.
   void rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak);
+  // The row of the line breakpoint at pt becomes current, if there is one.
+  void selectBreakpoint(const seqpt& pt);
   // Row n decoded: the breakpoint number (from 1) or the variable
   // breakpoint number, 0 for none.
   int32_t getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const;
@@ -175,6 +177,10 @@ class tqfDebug : public tqfld, public methpaneowner {
   void lineShown();
   // The status text (null: the debugger's) in the editor's status bar.
   void dodispalt(const std::string* text);
+  // The breakpoint at pt selected in the breakpoint list, if it exists.
+  void selectBreakpoint(const seqpt& pt) {
+    if (mBreaks) mBreaks->selectBreakpoint(pt);
+  }
   // The editor's new breakpoint number (selected by the next rebuild).
   void setnewbreak(int32_t n) { mNewBreak = n; }
 

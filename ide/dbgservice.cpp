@@ -98,7 +98,8 @@ class debuggeranswers : public debuggerservice {
     return true;
   }
   void sendtable(const seqpt* pt) override {
-    if (sDebugEditor != nullptr) sDebugEditor->dbtabsend(0, pt);
+    if (sDebugEditor != nullptr)
+      sDebugEditor->WndProc(tqfld::kStdMessage + tqfld::kStdDebugMethodTables, reinterpret_cast<intptr_t>(pt), 0);
   }
   bool haseditor() override { return sDebugEditor != nullptr; }
   void editorcommand(int16_t number, intptr_t arg) override {
@@ -145,6 +146,9 @@ class debuggeranswers : public debuggerservice {
     editor.setdebuginst(nullptr);
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
     if (appinst::isvalid(whole, 0, 0, 0)) whole->close(1, 0, 0);
+  }
+  void selectbreakpoint(const seqpt& pt) override {
+    if (sDebugEditor != nullptr) sDebugEditor->selectBreakpoint(pt);
   }
   void newbreakpoint(int32_t n) override {
     if (sDebugEditor && sDebugEditor->debugpane()) sDebugEditor->debugpane()->setnewbreak(n);

@@ -855,10 +855,22 @@ int16_t tqfMethodEditor::linechanged(short current) {
   mLastErrorCode = 0;
   setstatus(std::string());
   const int16_t err = commitmethod();
-  // The breakpoints, the go point and the running lines follow their lines.
+  // The breakpoints, the go point and the running lines follow their lines
+  // (the panes told when any of them may have moved).
   if (qdebugger::isdebugger) {
+    const std::vector<seqpt> before = qdebugger::brkpts;
+    const seqpt gopt = qdebugger::gopt;
+    bool running = false;
+    for (tqcmd* c = mainStack ? mainStack->top() : nullptr; c && !running; c = c->next)
+      running = c->kind == kCmdSeqn && static_cast<tqcSeqn*>(c)->cref.app == mRef.app &&
+                static_cast<tqcSeqn*>(c)->cref.cls == mRef.cls;
     dbtabsend(1, nullptr);
-    tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+    const auto alike = [](const seqpt& a, const seqpt& b) {
+      return qdebugger::same(a, b) && a.onetime == b.onetime && a.disabled == b.disabled;
+    };
+    if (running || !qdebugger::same(gopt, qdebugger::gopt) ||
+        !std::equal(before.begin(), before.end(), qdebugger::brkpts.begin(), qdebugger::brkpts.end(), alike))
+      tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
   }
   dlist1(1, kMaxMethodLines, 0);
   showline(current);
@@ -1382,6 +1394,10 @@ void tqfMethodEditor::dbtabsend(uchar store, const seqpt* pt) {
   qdebugger::setdbtable(mDebugTable);
 }
 
+void tqfMethodEditor::selectBreakpoint(const seqpt& point) {
+  if (mDebugPane) mDebugPane->selectBreakpoint(point);
+}
+
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);
@@ -1665,6 +1681,12 @@ void tqfMethodEditor::deactivated() {
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdDebugBreakpoints || message == kStdMessage + kStdDebugBuildMode) refreshmarks();
+  // The debugger asks for the debug table back (with the point to make
+  // current, when given).
+  if (message == kStdMessage + kStdDebugMethodTables) {
+    dbtabsend(0, reinterpret_cast<const seqpt*>(wParam));
+    return 1;
+  }
   if (message == kStdMessage + kStdObjectChanged) {
     const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
     // The method list again; the current method read again from the class

@@ -437,6 +437,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The debugger pane (when the editor has it) selects the breakpoint.
+  void selectBreakpoint(const seqpt& point);
   // The events the current line runs for: the codes of the nearest on
   // command above it (noList cleared when it lists one; codes 3 and 4 never
   // in a remote form), or defaultBlock set inside the default block. With

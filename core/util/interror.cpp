@@ -46,7 +46,8 @@ void appendtofile(interrorstore& s, const interrorreport& r) {
   if (!s.haveFile) return;
   std::string path;
   if (!qfile::makeProgramPath({}, kInterrorFileName, path)) return;
-  const std::string line = r.message + ": " + r.detail;
+  const std::string line =
+      r.message.empty() ? r.detail : r.detail.empty() ? r.message : r.message + ": " + r.detail;
   const std::string out =
       ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(line.data()), line.size()) + "\r";
   qfile f;
@@ -82,6 +83,15 @@ void gReportInternalError(const char* source, int32_t number, int32_t value, con
   if (s.reports.size() >= kInterrorKeep) s.reports.pop_front();
   s.reports.push_back(std::move(r));
   s.filing = false;
+}
+
+void gAppendInternalErrorFile(const std::string& first, const std::string& second) {
+  interrorreport r;
+  r.message = first;
+  r.detail = second;
+  interrorstore& s = store();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  appendtofile(s, r);
 }
 
 std::vector<interrorreport> interrorlog() {

@@ -40,6 +40,9 @@ void clearinterrorlog();
 
 // The name of the internal error log file in the program's folder.
 inline constexpr const char* kInterrorFileName = "INTERROR.TXT";
+// Appends "first: second" (or whichever is given) to the log file, on the
+// same terms as a report's line; nothing else of a report is done.
+void gAppendInternalErrorFile(const std::string& first, const std::string& second);
 // Forgets whether the file was found, so that the next report looks again
 // (tests, and a program folder that changed).
 void resetinterrorfile();

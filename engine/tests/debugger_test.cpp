@@ -7,10 +7,14 @@
 
 #include "engine/tests/flowfixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/util/config.h"
+#include "core/util/interror.h"
+#include "engine/tests/progfolder.h"
 #include "engine/debugger.h"
 #include "engine/method/dispatch.h"
 #include "engine/tstack.h"
@@ -75,6 +79,13 @@ class Debugger : public FlowFixture {
   }
   void cmd(int16_t n) {
     qdebugger::command(n, 0, 0, 0, nullptr);
+  }
+  // Method 1 adding 1, 10, 100 and 1000 to a, a breakpoint at line 2 and a
+  // disabled one-time one at line 4: true when it is held at line 2.
+  bool heldwithtwobreaks() {
+    if (storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000") != "") return false;
+    breakat(1, 2);
+    return qdebugger::addbrk(at(1, 4), 1, 1) && start(1);
   }
   int32_t lastcode = 0;
 };
@@ -419,10 +430,7 @@ uint16_t flagsat(handle& block, const seqpt& p) {
 // mark of both flags), the go point and the held line as stack point 1;
 // another class's table holds none of them.
 TEST_F(Debugger, ADebugTableMarksTheBreakpointsTheGoPointAndTheHeldLine) {
-  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
-  breakat(1, 2);
-  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
-  ASSERT_TRUE(start(1));
+  ASSERT_TRUE(heldwithtwobreaks());
   ownedhandle block;
   qdebugger::getdbtable(ref, block.h);
   const dbtable table(block.h);
@@ -450,10 +458,7 @@ TEST_F(Debugger, ADebugTableMarksTheBreakpointsTheGoPointAndTheHeldLine) {
 // edit), the run goes on from line 3 and the breakpoint and go point are
 // there; the one-time disabled breakpoint comes back as it was.
 TEST_F(Debugger, ATableTakenBackMovesTheHeldRunAndTheBreakpoints) {
-  EXPECT_EQ(storetext(1, "set a to 1\nset a to a+10\nset a to a+100\nset a to a+1000"), "");
-  breakat(1, 2);
-  ASSERT_TRUE(qdebugger::addbrk(at(1, 4), 1, 1));
-  ASSERT_TRUE(start(1));
+  ASSERT_TRUE(heldwithtwobreaks());
   ownedhandle block;
   qdebugger::getdbtable(ref, block.h);
   dbtable table(block.h);
@@ -651,4 +656,47 @@ TEST_F(Debugger, TheStateReadersFollowAStop) {
   EXPECT_TRUE(qdebugger::isstopped());
   EXPECT_TRUE(start(1)) << "the recorded stop stops the next run";
   cmd(kDbgStop);
+}
+
+// A text line: tabs become blanks, a diagnostic line is marked; with the
+// file flag it is appended to the internal error log file when that file
+// exists. Clearing empties the log.
+TEST_F(Debugger, ATextLineGoesToTheTraceLogAndTheErrorFile) {
+  enginetest::progfolder folder{"tracestr"};
+  resetinterrorfile();
+  const std::string file = folder.dir.string() + "/" + kInterrorFileName;
+  std::ofstream(file).flush();
+  traceClear();
+  const str255 first("a\tb", kCsetNative), second("c\td", kCsetNative);
+  qdebugger::addtracestr(&first, &second, 1, 1);
+  qdebugger::addtracestr(nullptr, &second, 0, 0);
+  const std::vector<traceline> rows = traceRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "a b");
+  EXPECT_EQ(rows[0].second, "c d");
+  EXPECT_EQ(rows[0].diagnostic, 1);
+  EXPECT_EQ(rows[1].first, "");
+  EXPECT_EQ(rows[1].diagnostic, 0);
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\tb: c\td\r");
+  gClearTraceLog(0);
+  EXPECT_EQ(traceRows().size(), 2u);
+  gClearTraceLog(1);
+  EXPECT_TRUE(traceRows().empty());
+  resetinterrorfile();
+}
+
+// A table fetched before its library closed is stale: it brings none of
+// the library's breakpoints back.
+TEST_F(Debugger, ATableFromBeforeItsLibraryClosedBringsNothingBack) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  ownedhandle block;
+  qdebugger::getdbtable(ref, block.h);
+  ASSERT_EQ(dbtable(block.h).count(), 1);
+  mainStack->closeapp(&lib);
+  ASSERT_EQ(qdebugger::brkcnt(), 0);
+  qdebugger::setdbtable(block.h);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
+  EXPECT_FALSE(start(1));
 }

@@ -157,6 +157,15 @@ class DebuggerPane : public dbgfx {
     menu.close(0, 0);
     return found;
   }
+  // The editor of counter()'s $run held at line n by a breakpoint set with
+  // the key (null when the run did not stop there).
+  tqfMethodEditor* heldat(int32_t cls, short n) {
+    tqfMethodEditor* e = open(cls, 0);
+    e->setcf1(n);
+    press(e->commslist(), 'B');
+    mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+    return runstack() && e->currentline() == n ? e : nullptr;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -382,12 +391,8 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
 // A method held at a line that moves goes on from that line's new place.
 TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(5);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
-  ASSERT_EQ(at(e).second, 5);
+  tqfMethodEditor* e = heldat(cls, 5);
+  ASSERT_NE(e, nullptr);
   // The held line ("+1000") moved above the call: it runs, then the call
   // and the "+10" line after it (212 when held).
   ASSERT_EQ(e->moveline(5, 3), 0);
@@ -456,11 +461,8 @@ TEST_F(DebuggerPane, AMessageAskedWhileAWindowPaintsGoesToTheTraceLog) {
 // follow the lines once more.
 TEST_F(DebuggerPane, UndoTakesTheBreakpointsAndTheHeldRunBackWithTheLines) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(4);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = heldat(cls, 4);
+  ASSERT_NE(e, nullptr);
   const auto marked = [&](uint16_t flag) {
     for (short n = 1; n <= e->linecount(); ++n)
       if (e->commslist()->markof(n) & flag) return n;
@@ -497,6 +499,59 @@ TEST_F(DebuggerPane, ADeletedMethodTakesItsBreakpoints) {
   ASSERT_EQ(e->deletemethod(e->findcf0(0, 1), 0), 0);
   ASSERT_EQ(qdebugger::brkcnt(), 1);
   EXPECT_EQ(qdebugger::brkpts[0].method, 0);
+}
+
+// Command 3306 shows breakpoint n in the editor and selects its row; the
+// editor selects a breakpoint's row by its point.
+TEST_F(DebuggerPane, ShowingABreakpointSelectsItsRow) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  for (short line : {2, 4}) {
+    e->setcf1(line);
+    seqpt p;
+    ASSERT_TRUE(e->debugpoint(p));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  }
+  ASSERT_NE(breakbykey(cls, 1, 1), nullptr);
+  ASSERT_EQ(qdebugger::brkcnt(), 3);
+  tqfBreakpointsList* list = e->debugpane()->breaklist();
+  qdebugger::command(kDbgShowBreakpoint, 1, 0, 0, nullptr);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$run");
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(list->getLineValue(list->curLine()), tqfBreakpointsList::kBreakBase + 1);
+  // Selected by its point, the current line staying where it is.
+  e->selectBreakpoint(qdebugger::brkpts[2]);
+  EXPECT_EQ(list->getLineValue(list->curLine()), tqfBreakpointsList::kBreakBase + 3);
+  EXPECT_EQ(e->currentline(), 2);
+}
+
+// The empty line after the last can hold a breakpoint, kept at the end of
+// the method's data, the line after it cannot; the marks written twice
+// leave one breakpoint; with the debugger closed no line is marked.
+TEST_F(DebuggerPane, TheLineAfterTheLastTakesABreakpointAtTheEndOfTheLines) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  const auto after = static_cast<short>(e->linecount() + 1);
+  EXPECT_TRUE(e->lineOkForBreak(after));
+  EXPECT_FALSE(e->lineOkForBreak(static_cast<short>(after + 1)));
+  e->setcf1(after);
+  seqpt p;
+  ASSERT_TRUE(e->debugpoint(p));
+  qdebugger::command(kDbgBreakpoint, 0, 0, 0, &p);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].offset, e->methodrecord().getsize());
+  EXPECT_EQ(e->methodrecord().sqdbg[after] & kMarkBreak, kMarkBreak);
+  e->dbtabsend(1, nullptr);
+  e->dbtabsend(1, nullptr);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(qdebugger::brkpts[0].offset, e->methodrecord().getsize());
+  qdebugger::close();
+  e->refreshmarks();
+  EXPECT_EQ(std::count_if(std::begin(e->methodrecord().sqdbg), std::end(e->methodrecord().sqdbg),
+                          [](int16_t m) { return m != 0; }),
+            0);
+  e->dbtabsend(1, nullptr);
+  EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
 // The breakpoint list's menu follows its rows: one of disable and enable
