@@ -494,11 +494,10 @@ bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value) {
     putrowlong(row, kFieldScale2, value);
     flags |= kPageScale | kFlagScale2;
   } else if (code == kPagePaper) {
-    if (value != kPaperOther) {
-      const PRIpaperSize p = PRIpaperEntry(value);
-      putrowlong(row, kFieldLength, thousandthsOf(p.length));
-      putrowlong(row, kFieldWidth, thousandthsOf(p.width));
-    }
+    // A paper of its own takes the sizes of the table's entry 0.
+    const PRIpaperSize p = PRIpaperEntry(value);
+    putrowlong(row, kFieldLength, thousandthsOf(p.length));
+    putrowlong(row, kFieldWidth, thousandthsOf(p.width));
     flags |= kPageWidth | kPageHeight;
   } else if (code == kPageWidth || code == kPageHeight) {
     putrowlong(row, kFieldPaper, kPaperOther);

@@ -76,18 +76,30 @@ HDCstruct* PRIdocument::beginPage(const qprirect& paper, const qprirect& printab
     cairo_ps_surface_set_size(mSurface, w, h);
   else
     cairo_pdf_surface_set_size(mSurface, w, h);
-  GDIsetSurfaceExtent(mSurface, dots(paper.width(), mDpi), dots(paper.height(), mDpi));
-  HDCstruct* dc = GDIcreateSurfaceDC(kHDCprint, mSurface);
-  GDIsetDeviceDPI(dc, mDpi, mDpi);
+  const int32_t width = dots(paper.width(), mDpi), height = dots(paper.height(), mDpi);
+  if (mKeptDc != nullptr && (width != mKeptWidth || height != mKeptHeight)) dropContext();
+  if (mKeptDc == nullptr) {
+    GDIsetSurfaceExtent(mSurface, width, height);
+    mKeptDc = GDIcreateSurfaceDC(kHDCprint, mSurface);
+    GDIsetDeviceDPI(mKeptDc, mDpi, mDpi);
+    mKeptWidth = width;
+    mKeptHeight = height;
+  }
+  HDCstruct* dc = mKeptDc;
+  GDIclearClip(dc);
   // Objects arrive in printable-area coordinates.
   GDIsetPortOrigin(dc, -dots(printable.left - paper.left, mDpi), -dots(printable.top - paper.top, mDpi));
   mHdc = dc;
   return dc;
 }
 
+void PRIdocument::dropContext() {
+  if (mKeptDc != nullptr) GDIprCloseDoc(mKeptDc);
+  mKeptDc = nullptr;
+}
+
 uint32_t PRIdocument::endPage() {
   if (mHdc == nullptr) return 0;
-  GDIprCloseDoc(mHdc);
   mHdc = nullptr;
   cairo_surface_show_page(mSurface);
   ++mPages;
@@ -108,6 +120,7 @@ uint32_t PRIdocument::endPage() {
 uint32_t PRIdocument::finish() {
   if (mFinished) return mError;
   endPage();
+  dropContext();
   mFinished = true;
   cairo_surface_finish(mSurface);
   if (mError == 0 && cairo_surface_status(mSurface) != CAIRO_STATUS_SUCCESS) mError = iPRIsetSysError(EIO);

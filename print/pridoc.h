@@ -53,9 +53,15 @@ class PRIdocument {
   int32_t dpi() const { return mDpi; }
 
  private:
+  // Closes the context pages share (the next page makes one).
+  void dropContext();
   _cairo_surface* mSurface = nullptr;
   FILE* mFile = nullptr;
-  HDCstruct* mHdc = nullptr;
+  HDCstruct* mHdc = nullptr;  // the open page's context
+  // The context pages of one size share (its fonts stay made from page to
+  // page), and that size in dots.
+  HDCstruct* mKeptDc = nullptr;
+  int32_t mKeptWidth = 0, mKeptHeight = 0;
   int32_t mKind = kOutPdf;
   int32_t mPages = 0;
   int32_t mDpi = kPriDocDpi;

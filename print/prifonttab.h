@@ -14,6 +14,11 @@
 class STYfieldstyles;
 class lsttype;
 
+// Bit 1 of a font record's flags (bit 0 is the theme bit): the font is known
+// by its name, so a job keeps it as a font by name rather than by number.
+// No stored record sets it, so records read as they always have.
+inline constexpr uint8_t kQfntByName = 2;
+
 class PRIfontTableClass {
  public:
   // Kinds of a row's key (kind x kKeyShift + number).
@@ -29,7 +34,8 @@ class PRIfontTableClass {
   // that order; 0 when none is given.
   int16_t addStyle(int16_t style, int16_t fontTable, const qfnt* font);
   // The row (1-based) with the key of a style, else of a table entry, else
-  // of a font, searched from the last row; 0 when none has it.
+  // of a font (by name when it carries kQfntByName, else by number),
+  // searched from the last row; 0 when none has it.
   int32_t locateFont(int16_t style, int16_t fontTable, const qfnt* font) const;
   // New rows (their 1-based number; 0 when the library cannot give one):
   // the field style's items for this platform, the name of the report
@@ -41,6 +47,10 @@ class PRIfontTableClass {
   // more, else the row's font (looked up by name once), size, style,
   // justification and colour where the row has them.
   void setSpec(int16_t ref, PRItextSpec& spec);
+  // A row (1-based) and one of its platform forms (0 means this platform);
+  // false, both null, outside the table or the five platforms. Every row
+  // holds all five forms, so writing needs no extending.
+  bool getCrbs(int32_t row, PRIfontRow*& rowOut, PRIfontPlatform*& platformOut, int platform = 0);
 
   // A copy of the table as a saved job stores it (a line a row: flags,
   // key, and a list of the five platforms' forms), made portable: font

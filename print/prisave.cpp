@@ -198,7 +198,8 @@ bool platformentry(tqappfile* lib, int platform, int32_t n, std::string& name) {
 }
 
 // Font numbers are this run's alone: only a font known by its name keeps
-// its number.
+// its number in the stored table, and a stored table's numbers are looked
+// up again by name when it is read.
 void dropnumber(PRIfontRow& row) {
   if (keykind(row.key) != PRIfontTableClass::kKeyName) row.flags &= ~PRIfontRow::kHasNumber;
 }
@@ -304,7 +305,7 @@ bool PRIfontTableClass::fromDisk(lsttype& list, std::vector<PRIfontRow>& rows) {
         f.number = static_cast<int16_t>(getlong(*forms, p, kFormNumber));
       }
     }
-    dropnumber(row);
+    row.flags &= ~PRIfontRow::kHasNumber;
     rows.push_back(std::move(row));
   }
   return true;

@@ -37,7 +37,8 @@ int32_t keyof(int16_t style, int16_t fontTable, const qfnt* font) {
   using T = PRIfontTableClass;
   if (style != 0) return T::kKeyStyle * T::kKeyShift + style;
   if (fontTable != 0) return T::kKeyTable * T::kKeyShift + fontTable;
-  if (font != nullptr && font->font != 0) return T::kKeyNumber * T::kKeyShift + font->font;
+  if (font != nullptr && font->font != 0)
+    return ((font->flags & kQfntByName) ? T::kKeyName : T::kKeyNumber) * T::kKeyShift + font->font;
   return 0;
 }
 
@@ -102,8 +103,9 @@ int32_t PRIfontTableClass::addFromTable(int16_t entry) {
 
 int32_t PRIfontTableClass::addFromFont(const qfnt& font) {
   PRIfontRow row;
-  row.key = kKeyNumber * kKeyShift + font.font;
-  row.flags = PRIfontRow::kHasName | PRIfontRow::kHasNumber;
+  const bool byname = (font.flags & kQfntByName) != 0;
+  row.key = (byname ? kKeyName : kKeyNumber) * kKeyShift + font.font;
+  row.flags = PRIfontRow::kHasName | PRIfontRow::kHasNumber | (byname ? PRIfontRow::kByName : 0);
   row.own().number = font.font;
   row.own().name = xFONTgetFontName(font.font);
   return append(row);
@@ -130,12 +132,26 @@ void PRIfontTableClass::setSpec(int16_t ref, PRItextSpec& spec) {
     row.flags |= PRIfontRow::kHasNumber;
     spec.font.font = own.number;
   }
+  if ((row.flags & (PRIfontRow::kHasNumber | PRIfontRow::kHasName)) && (row.flags & PRIfontRow::kByName))
+    spec.font.flags |= kQfntByName;
   if (row.flags & PRIfontRow::kHasSize) spec.font.size = own.size;
   if (row.flags & PRIfontRow::kHasStyle) spec.style = own.style;
   if (row.flags & PRIfontRow::kHasJust) spec.just = own.just;
   if (row.flags & PRIfontRow::kHasColour) spec.colour = own.colour;
   if (spec.font.font == 0) spec.font.font = xFONTstandardFont(kDefaultFontSlot).font;
   if (spec.font.size == 0) spec.font.size = xFONTstandardFont(kDefaultFontSlot).size;
+}
+
+bool PRIfontTableClass::getCrbs(int32_t row, PRIfontRow*& rowOut, PRIfontPlatform*& platformOut, int platform) {
+  rowOut = nullptr;
+  platformOut = nullptr;
+  if (platform == 0) platform = getPlatformRowNumber();
+  if (mJob == nullptr || row < 1 || static_cast<size_t>(row) > mJob->fonts.size() || platform < 1 ||
+      platform > PRIfontRow::kPlatforms)
+    return false;
+  rowOut = &mJob->fonts[static_cast<size_t>(row - 1)];
+  platformOut = &rowOut->platforms[static_cast<size_t>(platform - 1)];
+  return true;
 }
 
 void PRIstyleIntoPlatform(STYfieldstyles& styles, int32_t line, int platform, PRIfontRow& row) {

@@ -164,6 +164,11 @@ TEST(PageSetupItems, ARowsItemsFollowTheSameRules) {
   EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageOutput), 1);
   EXPECT_FALSE(PRIsetRowPageSetupItem(&row, kPageCopies, 1000));
   EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageCopies), 0);
+  // A paper of its own takes the sizes of the table's first entry.
+  ASSERT_TRUE(PRIsetRowPageSetupItem(&row, kPagePaper, 9));
+  ASSERT_TRUE(PRIsetRowPageSetupItem(&row, kPagePaper, kPaperOther));
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageWidth), 8500);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageHeight), 11000);
   PRIpageSetup* back = nullptr;
   ASSERT_EQ(PRIpageSetupFromCRB(&row, back), 0);
   EXPECT_EQ(back->scale, 400);

@@ -187,6 +187,57 @@ TEST_F(FontTable, AnotherPlatformsFormSurvivesALoadAndASave) {
   EXPECT_EQ(file("second.rep"), file("first.rep"));
 }
 
+// A font known by its name has a row of its own (kind 4, its name flag), is
+// not the row of the same font by number, resolves with its name flag, and
+// is stored with its name so that a loaded job finds it by name again.
+TEST_F(FontTable, AFontKnownByNameKeepsItsNameFlag) {
+  startjob("byname.rep", nullptr);
+  const qfnt bynumber = font;
+  font.flags |= kQfntByName;
+  addtext("by name");
+  addtext("by name again");
+  ASSERT_EQ(job->fonts.size(), 2u);
+  const PRIfontRow& row = job->fonts[1];
+  EXPECT_EQ(row.key, 4 * 65536 + font.font);
+  EXPECT_EQ(row.flags, PRIfontRow::kHasName | PRIfontRow::kHasNumber | PRIfontRow::kByName);
+  PRIfontTableClass table(job);
+  EXPECT_EQ(table.locateFont(0, 0, &font), 2);
+  EXPECT_EQ(table.locateFont(0, 0, &bynumber), 1);
+  PRItextSpec spec;
+  table.setSpec(-2, spec);
+  EXPECT_EQ(spec.font.font, font.font);
+  EXPECT_TRUE(spec.font.flags & kQfntByName);
+  PRItextSpec plain;
+  table.setSpec(-1, plain);
+  EXPECT_FALSE(plain.font.flags & kQfntByName);
+
+  PRIfontRow* r = nullptr;
+  PRIfontPlatform* own = nullptr;
+  ASSERT_TRUE(table.getCrbs(2, r, own));
+  EXPECT_EQ(r, &job->fonts[1]);
+  EXPECT_EQ(own, &job->fonts[1].own());
+  ASSERT_TRUE(table.getCrbs(2, r, own, 1));
+  EXPECT_EQ(own, &job->fonts[1].platforms[0]);
+  for (const auto& [line, platform] : {std::pair{3, 0}, std::pair{0, 0}, std::pair{1, 6}}) {
+    EXPECT_FALSE(table.getCrbs(line, r, own, platform)) << line << " " << platform;
+    EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(own, nullptr);
+  }
+  ASSERT_EQ(endjob(), 0u);
+
+  std::vector<PRIfontRow> rows = savedfonts("byname.rep");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].key, 4 * 65536 + font.font);
+  EXPECT_EQ(rows[1].flags, PRIfontRow::kHasName | PRIfontRow::kByName) << "numbers are looked up again by name";
+  EXPECT_EQ(rows[1].own().name, fontname);
+  PRIjobStruct loaded;
+  loaded.fonts = rows;
+  PRItextSpec again;
+  PRIfontTableClass(&loaded).setSpec(-2, again);
+  EXPECT_EQ(again.font.font, font.font);
+  EXPECT_TRUE(again.font.flags & kQfntByName);
+}
+
 // A text of a field style takes the style's font and size on this
 // platform; saved, the row brings the style's form on the other platforms
 // the style has lines for.

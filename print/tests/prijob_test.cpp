@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/clipboard.h"
 #include "core/value/fldval.h"
+#include "core/value/fvbytes.h"
 #include "platform/tests/tempdir.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -278,6 +279,35 @@ TEST(PrintLayer, ClearingMemoryZeroesJustTheBlock) {
   const unsigned char expect[8] = {1, 2, 0, 0, 0, 0, 7, 8};
   EXPECT_EQ(std::memcmp(bytes, expect, sizeof bytes), 0);
   PRIclearMem(nullptr, 0);
+}
+
+// The byte bound of the page buffer: three pages of 600 KB each, two of
+// them gone out, move those two to the buffer (the first still leaves
+// more than a megabyte); the page still being filled stays, however big.
+TEST_F(PrintJob, PagesPastAMegabyteMoveToTheBufferFirstOnesFirst) {
+  PRIdestParmStruct d = textdest(5, 20, kPaged);
+  ASSERT_EQ(start(&d), 0u);
+  const std::string big(600 * 1024, 'x');
+  for (int16_t p = 1; p <= 3; ++p) {
+    ASSERT_EQ(PRIstartPage(job), 0u);
+    ASSERT_EQ(text(big.c_str(), 0, 0, 10, kPosContent, 0, 0, p), 0u);
+  }
+  for (int32_t p = 1; p <= 2; ++p) iPRIpage(job, p)->flags |= PRIpageRow::kOut;
+  ASSERT_EQ(sPRIbufferPages(job), 0u);
+  EXPECT_FALSE(iPRIpage(job, 1)->inmemory);
+  EXPECT_FALSE(iPRIpage(job, 2)->inmemory);
+  EXPECT_TRUE(iPRIpage(job, 3)->inmemory);
+  ASSERT_NE(job->buffer, nullptr);
+  // Read back whole; though the bound is passed again, nothing moves: the
+  // page asked for stays, and so does the one being filled.
+  const std::vector<PRIobjectRow>* back = iPRIgetObjectsList(job, 1);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->size(), 1u);
+  EXPECT_EQ(textbytes(back->front().value, kCsetNative), big);
+  EXPECT_TRUE(iPRIpage(job, 3)->inmemory);
+  // Without a buffer file a buffered page cannot come back: 24.
+  iPRIpage(job, 2)->buflength = 0;
+  EXPECT_EQ(sPRIloadPage(job, 2), kPriErrBufferRead);
 }
 
 TEST_F(PrintJob, BadHandlesAnswerOneAndChangeNothing) {

@@ -229,6 +229,28 @@ TEST_F(PrinterDevice, EachPageHasItsOwnPaper) {
   EXPECT_NE(pages.find("Title:           Café"), std::string::npos) << pages;
 }
 
+// Pages of one paper share their drawing context: what one page leaves
+// behind (a clip, a font) does not reach the next, so the same objects
+// draw the same on the first page and the third.
+TEST_F(PrinterDevice, PagesOfOnePaperDrawAlike) {
+  ASSERT_EQ(start(), 0u);
+  fldval v;
+  for (int16_t p = 1; p <= 3; ++p) {
+    ASSERT_EQ(PRIstartPage(job), 0u);
+    ASSERT_EQ(add(text("Clipped to a narrow box", qprirect(0, 0, kInch / 2, kInch / 3), v), p), 0u);
+    ASSERT_EQ(add(text("Sales by region", qprirect(kInch, kInch, 4 * kInch, kInch + kInch / 3), v), p), 0u);
+    PRIobjectStruct fill = box(kPriRect, qprirect(kInch / 2, 2 * kInch, 2 * kInch, 3 * kInch));
+    fill.fillpattern = 0;
+    fill.fillfore = 0x000000;
+    ASSERT_EQ(add(fill, p), 0u);
+  }
+  ASSERT_EQ(end(), 0u);
+  const grey first = renderPdf(pdf(), 1, 72), third = renderPdf(pdf(), 3, 72);
+  EXPECT_GT(darkCount(first), 1000);
+  EXPECT_GT(covered(first, third), 0.999);
+  EXPECT_GT(covered(third, first), 0.999);
+}
+
 // A dashed line marked for off-screen drawing: squares of one point (8
 // dots at 600 dpi) where the pattern's first row (0x88: one in four) is
 // set; unmarked, the same pen draws a solid line.
