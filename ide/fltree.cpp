@@ -6,10 +6,14 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/calc/fnpriv.h"
+#include "core/data/lsttype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -59,9 +63,13 @@ constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 10
                   kKindToolbarManager = 1054, kKindToolGroup = 1055, kKindBackground = 1064, kKindStatusBar = 1067,
                   kKindSectionMarker = 1072, kKindReportBackground = 1076;
 constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 1824;
+// The icons of a data name's line and of a designer property's line.
+constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
 // The line of a status bar; the line of a report's objects above its
 // first section.
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
+// The data view's column headings.
+constexpr int32_t kResColumns = 14349;
 // A field's attribute that locks it in design.
 constexpr short kAttLocked = 723;
 // The report class header's column of the editor's state, and its bit
@@ -222,7 +230,61 @@ nodeItem* tqfFlTree::addFieldNode(tqfld* field, nodeItem* parent, int32_t positi
   nodeItem* node = addNewItem(nodeText(field), identFor(field), 0, false, parent, position, nullptr, nullptr, true);
   if (node == nullptr) return nullptr;
   node->setflag(kMarked, isSelected(field));
+  addDataNode(node, field);
   return node;
+}
+
+std::string tqfFlTree::iconText(int32_t icon, const std::string& text) const {
+  std::string out;
+  if (options & kOptIcons) {
+    escape(out, kEscIcon, static_cast<uint32_t>(icon));
+    escape(out, kEscPosition, kNamePosition);
+  }
+  return out + text;
+}
+
+void tqfFlTree::addDataNode(nodeItem* node, tqfld* field) {
+  if (!(options & kOptDataView) || node == nullptr) return;
+  const fmtref cls = tqfFieldList::classOf(editor());
+  if (cls.app == nullptr) return;
+  locptype at;
+  at.set(cls);
+  const short number = field != nullptr ? recordOf(field) : 0;
+  if (field != nullptr && number == 0) return;
+  // The field's data name.
+  if (field != nullptr)
+    if (const std::string name = dataName(field); !name.empty())
+      addNewItem(iconText(kIconDataName, name), 0, 0, false, node, 0, nullptr, nullptr, true);
+  // The lines of its designer property (the class's: first under the root).
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval lines;
+  bool answered = false;
+  if (field != nullptr) {
+    answered = wrobjattr::designerattrib(nullptr, cls, number, kAttDesigner, kOpGet, 0, none, lines);
+  } else {
+    classholder c(cls);
+    answered = c.get() != nullptr && c.get()->headattrib(nullptr, kAttDesigner, kOpGet, 0, none, lines);
+  }
+  if (answered) addDataLines(lines, node, field != nullptr);
+}
+
+void tqfFlTree::addDataLines(const fldval& value, nodeItem* node, bool atEnd) {
+  lsttype* list = const_cast<fldval&>(value).getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) return;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    const auto column = [&](short c) {
+      fldval v;
+      str255 text;
+      if (c <= list->colcnt()) {
+        list->getcval(line, c, kCharacter, 0, v);
+        v.getchar(text, 0);
+      }
+      return std::string(text.view());
+    };
+    // Shown in the tree's columns: columns 3, 5, 4 and 6 of the line.
+    const std::string row = "\t" + column(3) + "\t" + column(5) + "\t" + column(4) + "\t" + column(6);
+    addNewItem(iconText(kIconDataLine, column(1)), 0, 0, false, node, atEnd ? 0 : line, &row, nullptr, true);
+  }
 }
 
 void tqfFlTree::clearContents(bool redraw, bool quiet) {
@@ -246,10 +308,12 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   indent = (options & kOptDataView) ? mDefaultIndent : static_cast<int16_t>(mDefaultIndent + kPlainIndentExtra);
   extraLineSpacing = (options & kOptIcons) ? kSpacingIcons : kSpacingPlain;
   headingHidden = (options & kOptDataView) ? 0 : 1;
+  setDataColumns();
   mRoot = addNewItem(rootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
   if (mRoot == nullptr) return;
   mRoot->setflag(nodeItem::kExpandable, true);
   mRoot->setflag(kMarked, !anySelected());
+  addDataNode(mRoot, nullptr);
   addMenubars(mRoot);
   addToolbars(mRoot);
   loadChildFields(shown, mRoot);
@@ -262,6 +326,27 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   doSetScrollRangeAndAmount(0);
   if (!restore) setcline(1, 0, 0, 0);
   if (haswindow()) inval(nullptr);
+}
+
+void tqfFlTree::setDataColumns() {
+  if (!(options & kOptDataView)) {
+    clearOldColumnNames();
+    return;
+  }
+  str255 names;
+  rstr(kResColumns, names);
+  setColumnNames(std::string(names.view()));
+  // The widths the list's settings keep, taken on first use.
+  if (mWidths.empty()) {
+    for (int16_t c = 1; c <= columnCount(); ++c) mWidths.push_back(columnat(c).width);
+    if (mOwner != nullptr && !mWidths.empty())
+      CFGgetConfigArray(mOwner->group(), tqfFieldList::kSettingWidths, mWidths.data(), static_cast<short>(mWidths.size()));
+  }
+  int32_t x = 0;
+  for (int16_t c = 1; c <= columnCount() && c <= static_cast<int16_t>(mWidths.size()); ++c) {
+    x += mWidths[static_cast<size_t>(c - 1)];
+    setEdge(c, x);
+  }
 }
 
 bool tqfFlTree::setNodeOpen(nodeItem* node, bool open) {
@@ -307,6 +392,16 @@ void tqfFlTree::syncMarks() {
     mRoot->setflag(kMarked, rootMarked);
     invalTreeNode(mRoot);
   }
+}
+
+void tqfFlTree::setMVdata(tqfld* field) {
+  nodeItem* node = field != nullptr ? nodeof(field) : root();
+  if (node == nullptr || (field != nullptr && field->kind() == kKindStatusBar)) return;
+  for (nodeItem* child : std::vector<nodeItem*>(node->children))
+    if (child->ident == 0) deleteNode(child, false, true, false);
+  addDataNode(node, field);
+  doSetScrollRangeAndAmount(0);
+  if (haswindow()) inval(nullptr);
 }
 
 void tqfFlTree::updateText() {
@@ -447,6 +542,24 @@ std::string tqfWflTree::fieldName(tqfld* field) {
 }
 
 int32_t tqfWflTree::fieldIcon(tqfld* field) const { return tqfFlTree::fieldIcon(field); }
+
+std::string tqfWflTree::dataName(tqfld* field) const {
+  // The design field answers with the name it has now.
+  const fmtref cls = tqfFieldList::classOf(editor());
+  locptype at;
+  at.set(cls);
+  tqitemref item;
+  valpasstype none(&item, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (field->udAttrib(&item, kAttDataName, kOpGet, 0, none, data)) data.getchar(text, 0);
+  return std::string(text.view());
+}
+
+short tqfWflTree::recordOf(tqfld* field) const {
+  // A background object's record lies past the fields'.
+  return field->udnumber();
+}
 
 int32_t tqfWflTree::rootIcon() const {
   const short type = mOwner != nullptr ? mOwner->classType() : kClassWindow;
@@ -639,6 +752,26 @@ int32_t tqfRflTree::objectof(const nodeItem* node) const {
   if (!nodeItem::isValid(node) || node->ident <= 0) return -1;
   auto it = mKeys.find(node->ident);
   return it != mKeys.end() ? keyindex(it->second) : -1;
+}
+
+std::string tqfRflTree::dataName(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const short number = recordOf(field);
+  if (shown == nullptr || number == 0) return std::string();
+  locptype at;
+  at.set(shown->displayedclass());
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (wrobjattr::recordattrib(nullptr, shown->displayedclass(), number, false, kAttDataName, kOpGet, 0, none, data))
+    data.getchar(text, 0);
+  return std::string(text.view());
+}
+
+short tqfRflTree::recordOf(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const int32_t index = indexof(field);
+  return shown != nullptr && index >= 0 ? shown->objects()[static_cast<size_t>(index)].number : 0;
 }
 
 int32_t tqfRflTree::rootIcon() const { return ICNclassIconIds[kClassReport]; }

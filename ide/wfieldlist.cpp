@@ -100,8 +100,11 @@ void tqfWindowFieldList::delUdName(tqwfld* editor, tqfld* field) {
 }
 
 void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld* field) {
-  // What the class as a whole shows changed: the tree is read again.
-  if (shows(editor) && field == nullptr) tqfFieldList::load(editor, true);
+  // What the class as a whole shows changed: the tree is read again; a
+  // field's change renews its data lines.
+  if (!shows(editor)) return;
+  if (field == nullptr) tqfFieldList::load(editor, true);
+  else if (mLoaded) mTree->setMVdata(field);
 }
 
 void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {

@@ -15,7 +15,9 @@
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
 #include "fields/tqftabpane.h"
@@ -342,6 +344,62 @@ TEST_F(FieldListWindow, ALineDraggedOutCarriesItsFieldsItem) {
   str255 name;
   text.getchar(name, 0);
   EXPECT_NE(std::string(name.view()).find("form_kpushbutton_1002"), std::string::npos) << name.view();
+}
+
+// The data view, a designer class's only: the heading's columns, and
+// under a field the line of its data name, renewed when the name
+// changes; switched off, the lines go and the heading with them.
+class DesignerServices : public editortest::designsvc {
+ public:
+  bool isquorvel() override { return true; }
+};
+
+TEST_F(FieldListWindow, TheDataViewShowsTheFieldsDataNames) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    ~restore() { setappservice(was); }
+  } restored{setappservice(&designer)};
+  // The class's superclass is set while no editor has it open.
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  ASSERT_TRUE(ref().isQUorvelClass());
+  run("Do $clib.$classes.Form.$objs.form_kentry_1001.$fieldname.$assign('#S1')");
+  EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.form_kentry_1001.$fieldname").s, "#S1");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  ASSERT_TRUE(tree->options & tqfFlTree::kOptDataView);
+  EXPECT_FALSE(tree->headingHidden);
+  EXPECT_EQ(tree->columnCount(), 5);
+  nodeItem* entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->children.size(), 1u);
+  EXPECT_EQ(tqfFlTree::plain(entry->children[0]->text), "#S1");
+  // Named anew in the design (as the inspector names it), the field's
+  // line follows.
+  {
+    fldval name;
+    name.setchar(str255("#S2", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    tqitemref item;
+    locptype loc;
+    loc.set(ref());
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(field(1)->udAttribStyle(&item, kAttDataName, tqfld::kOpAssign, 0, vp, result));
+  }
+  ASSERT_EQ(entry->children.size(), 1u);
+  EXPECT_EQ(tqfFlTree::plain(entry->children[0]->text), "#S2");
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdDataView));
+  entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->children.empty());
+  EXPECT_TRUE(tree->headingHidden);
 }
 
 // The open list follows the editor opened; coming to the front it shows
