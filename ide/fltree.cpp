@@ -799,14 +799,8 @@ std::string tqfRflTree::fieldName(tqfld* field) {
     crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
     if (head != nullptr && (head->getlong(kHeadEditorState) & kFieldNamesShown) != 0) return o.name;
   }
-  locptype at;
-  at.set(cls);
-  valpasstype none(nullptr, at, nullptr, 0);
-  fldval data;
-  str255 text;
-  if (wrobjattr::recordattrib(nullptr, cls, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
-    data.getchar(text, 0);
-  return text.empty() ? o.name : std::string(text.view());
+  const std::string data = dataName(field);
+  return data.empty() ? o.name : data;
 }
 
 bool tqfRflTree::isSelected(tqfld* field) const {
