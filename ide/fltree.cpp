@@ -502,8 +502,16 @@ int32_t tqfFlTree::contextMenuRequest(FLDcontextMenuRequest& request) {
   setcline(line, 1, 1, 0);
   qmenu menu;
   fillContextMenu(node, menu);
-  if (const int32_t picked = menu.popup(hwnd(), at); picked != 0 && mOwner != nullptr) mOwner->doLocMenu(picked);
-  return kCtxFilled;
+  std::vector<fldmenuservice::menuline> lines;
+  for (int32_t id = 0; menu.nextline(id);) {
+    str255 text;
+    menu.gettext(id, text);
+    lines.push_back({id, std::string(text.view()), menu.isenabled(id), menu.ischecked(id)});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(tqfFieldList::kContextMenu, hwnd(), at, lines, opened);
+  if (picked != 0 && mOwner != nullptr) mOwner->doLocMenu(picked);
+  return opened ? kCtxFilled : kCtxNone;
 }
 
 bool tqfFlTree::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,

@@ -19,6 +19,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "fields/tqftabpane.h"
 #include "ide/designsel.h"
@@ -294,6 +295,54 @@ TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
   OSwindow* os = list->getwnd()->window();
   ASSERT_NE(os, nullptr);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
+}
+
+// The context menu asked for on a line, or by the keyboard on the
+// current line, shows its lines for that line; the line picked runs.
+class pickedmenu : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
+                     bool& opened) override {
+    title = resno;
+    lines = shown;
+    opened = true;
+    return pick;
+  }
+  bool enabled(int32_t id) const {
+    for (const menuline& l : lines)
+      if (l.id == id) return l.enabled;
+    return false;
+  }
+  int32_t title = 0, pick = 0;
+  std::vector<menuline> lines;
+};
+
+TEST_F(FieldListWindow, TheContextMenuShowsAndRunsItsLines) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  pickedmenu menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  // On the background object's line (the last): no methods; icons picked.
+  FLDcontextMenuRequest request;
+  request.field = tree;
+  const qrect last = tree->getLineRect(tree->lineCnt());
+  request.point = qpoint{static_cast<int16_t>((last.top + last.bottom) / 2), 40};
+  menus.pick = tqfFieldList::kCmdIcons;
+  EXPECT_EQ(tree->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menus.title, tqfFieldList::kContextMenu);
+  EXPECT_FALSE(menus.enabled(tqfFieldList::kCmdMethods));
+  EXPECT_TRUE(menus.enabled(tqfFieldList::kCmdIcons));
+  EXPECT_FALSE(tree->options & tqfFlTree::kOptIcons) << "the line picked ran";
+  EXPECT_EQ(tree->curLine(), tree->lineCnt()) << "the line asked on is current";
+  // By the keyboard: the current line, the class's.
+  tree->setcline(1, 0, 0, 0);
+  request.point = qpoint{-1, -1};
+  menus.pick = 0;
+  EXPECT_EQ(tree->contextMenuRequest(request), kCtxFilled);
+  EXPECT_TRUE(menus.enabled(tqfFieldList::kCmdMethods));
+  EXPECT_EQ(tree->contextField(), nullptr) << "the class";
+  setfldmenuservice(was);
 }
 
 // A press on the line of a field on a tab pane's hidden pane shows that
