@@ -549,8 +549,6 @@ std::string tqfWflTree::fieldName(tqfld* field) {
   return std::string(text.view());
 }
 
-int32_t tqfWflTree::fieldIcon(tqfld* field) const { return tqfFlTree::fieldIcon(field); }
-
 std::string tqfWflTree::dataName(tqfld* field) const {
   // The design field answers with the name it has now.
   const fmtref cls = tqfFieldList::classOf(editor());
@@ -595,8 +593,6 @@ void tqfWflTree::clickField(tqfld* field, bool shift, bool control, bool marked)
   const bool alone = !shift && !control && marked;
   designsel::selectField(top, field, alone || !marked);
 }
-
-bool tqfWflTree::hasMethods(tqfld* field) const { return tqfFlTree::hasMethods(field); }
 
 bool tqfWflTree::deleteSelection() {
   tqwfld* top = editor();

@@ -168,12 +168,10 @@ class tqfWflTree : public tqfFlTree {
 
  protected:
   std::string fieldName(tqfld* field) override;
-  int32_t fieldIcon(tqfld* field) const override;
   bool isSelected(tqfld* field) const override;
   bool anySelected() const override;
   void clickRoot() override;
   void clickField(tqfld* field, bool shift, bool control, bool marked) override;
-  bool hasMethods(tqfld* field) const override;
   int32_t rootIcon() const override;
   short recordOf(tqfld* field) const override;
   std::string dataName(tqfld* field) const override;
