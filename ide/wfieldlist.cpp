@@ -119,24 +119,6 @@ bool tqfWindowFieldList::editorWindow(int32_t gnum) const {
   return gnum == tqfld::kWindowEditorKind || gnum == tqfld::kRemoteFormEditorKind;
 }
 
-void tqfWindowFieldList::statusBarChange(tqwfld* editor, bool on, tqfld* statusBar) {
-  tqfWindowFieldList* list = smWindowFieldList;
-  if (list == nullptr || !list->shows(editor) || !list->mLoaded || !tqfld::isValid(statusBar)) return;
-  if (on) list->wtree()->insUdName(statusBar);
-  else if (nodeItem* node = list->wtree()->nodeof(statusBar)) list->wtree()->deleteNode(node, false, true, false);
-}
-
-void tqfWindowFieldList::disableScrolling(tqwfld* editor, bool off) {
-  tqfWindowFieldList* list = smWindowFieldList;
-  if (list == nullptr || !list->shows(editor) || list->mTree == nullptr) return;
-  if (off) {
-    list->mTree->options |= tqfFlTree::kOptNoScrolling;
-  } else {
-    list->mTree->options = static_cast<uchar>(list->mTree->options & ~tqfFlTree::kOptNoScrolling);
-    list->mTree->doSetScrollRangeAndAmount(0);
-  }
-}
-
 void tqfWindowFieldList::classRenamed(const fmtref& cls) {
   tqfWindowFieldList* list = smWindowFieldList;
   if (list == nullptr || list->mEditor == nullptr || list->mTree == nullptr) return;
