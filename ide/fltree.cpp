@@ -614,7 +614,7 @@ void tqfWflTree::loadChildFields(tqfld* container, nodeItem* node) {
       if (kind == kKindMenubar || kind == kKindToolbarManager || kind == kKindToolGroup) continue;
       // Fields not made from the class (a tab pane's panes) add their
       // class fields to the same node.
-      if (child->state(3) & tqfld::kState3UserDefined) listed.push_back(child);
+      if ((child->state(3) & tqfld::kState3UserDefined) || kind == kKindStatusBar) listed.push_back(child);
       else self(self, child);
     }
   };

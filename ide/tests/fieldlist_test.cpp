@@ -451,6 +451,18 @@ TEST_F(FieldListWindow, TheDataViewShowsTheFieldsDataNames) {
   EXPECT_TRUE(tree->headingHidden);
 }
 
+// A window class showing its status bar lists it under its own text.
+TEST_F(FieldListWindow, TheStatusBarHasItsLine) {
+  delete editor;
+  run("Do $clib.$classes.Form.$showstatusbar.$assign(kTrue)");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(lines(list->tree()).find("2:Status bar"), std::string::npos) << lines(list->tree());
+}
+
 // The open list follows the editor opened; coming to the front it shows
 // the front-most window class editor, passing over a report editor in
 // front of it; a renamed class is shown by its new name.
