@@ -230,6 +230,8 @@ nodeItem* tqfFlTree::addFieldNode(tqfld* field, nodeItem* parent, int32_t positi
   nodeItem* node = addNewItem(nodeText(field), identFor(field), 0, false, parent, position, nullptr, nullptr, true);
   if (node == nullptr) return nullptr;
   node->setflag(kMarked, isSelected(field));
+  // A field a superclass defines shows in the designer's inherited colour.
+  if (isInherited(field)) node->textColour = tqfld::inheritedColour();
   addDataNode(node, field);
   return node;
 }
@@ -574,6 +576,8 @@ int32_t tqfWflTree::rootIcon() const {
 
 bool tqfWflTree::isSelected(tqfld* field) const { return field->isdesignselected(); }
 
+bool tqfWflTree::isInherited(tqfld* field) const { return field->classlevel() != 0; }
+
 bool tqfWflTree::anySelected() const { return editor() != nullptr && designsel::countSelected(editor()) > 0; }
 
 void tqfWflTree::clickRoot() {
@@ -805,6 +809,12 @@ std::string tqfRflTree::fieldName(tqfld* field) {
   }
   const std::string data = dataName(field);
   return data.empty() ? o.name : data;
+}
+
+bool tqfRflTree::isInherited(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const int32_t index = indexof(field);
+  return shown != nullptr && index >= 0 && shown->objects()[static_cast<size_t>(index)].inherited();
 }
 
 bool tqfRflTree::isSelected(tqfld* field) const {

@@ -109,6 +109,8 @@ class tqfFlTree : public tqfTreeList {
   // The icon of a field's line (0: none).
   virtual int32_t fieldIcon(tqfld* field) const;
   virtual bool isSelected(tqfld* field) const = 0;
+  // Whether a superclass defines the field.
+  virtual bool isInherited(tqfld* field) const = 0;
   virtual bool anySelected() const = 0;
   virtual void clickRoot() = 0;
   virtual void clickField(tqfld* field, bool shift, bool control, bool marked) = 0;
@@ -169,6 +171,7 @@ class tqfWflTree : public tqfFlTree {
  protected:
   std::string fieldName(tqfld* field) override;
   bool isSelected(tqfld* field) const override;
+  bool isInherited(tqfld* field) const override;
   bool anySelected() const override;
   void clickRoot() override;
   void clickField(tqfld* field, bool shift, bool control, bool marked) override;
@@ -214,6 +217,7 @@ class tqfRflTree : public tqfFlTree {
   std::string fieldName(tqfld* field) override;
   int32_t fieldIcon(tqfld* field) const override;
   bool isSelected(tqfld* field) const override;
+  bool isInherited(tqfld* field) const override;
   bool anySelected() const override;
   void clickRoot() override;
   void clickField(tqfld* field, bool shift, bool control, bool marked) override;

@@ -463,6 +463,34 @@ TEST_F(FieldListWindow, TheStatusBarHasItsLine) {
   EXPECT_NE(lines(list->tree()).find("2:Status bar"), std::string::npos) << lines(list->tree());
 }
 
+// A field the superclass defines stands in the inherited colour, the
+// class's own in the tree's.
+TEST_F(FieldListWindow, AnInheritedFieldShowsInTheInheritedColour) {
+  delete editor;
+  newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  int inherited = 0, own = 0;
+  for (nodeItem* node : list->tree()->allNodes()) {
+    tqfld* f = list->tree()->fieldof(node);
+    ASSERT_NE(f, nullptr);
+    if (f->classlevel() != 0) {
+      ++inherited;
+      EXPECT_EQ(node->textColour, tqfld::inheritedColour());
+    } else {
+      ++own;
+      EXPECT_EQ(node->textColour, nodeItem::kDefaultColour);
+    }
+  }
+  EXPECT_EQ(inherited, 1);
+  EXPECT_EQ(own, 4);
+}
+
 // The open list follows the editor opened; coming to the front it shows
 // the front-most window class editor, passing over a report editor in
 // front of it; a renamed class is shown by its new name.
