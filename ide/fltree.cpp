@@ -18,9 +18,11 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqbobj.h"
+#include "fields/fieldicons.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqwfld.h"
+#include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
 #include "ide/fieldlist.h"
 #include "ide/repdesign.h"
@@ -44,19 +46,6 @@ constexpr uchar kEsc = 27;
 constexpr uchar kEscPosition = 3, kEscLock = 8, kEscIcon = 9;
 constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
-// The icons by field type (0: none).
-constexpr int32_t kMostFieldType = 80;
-constexpr int32_t ICNfieldIconIds[kMostFieldType + 1] = {
-    1803, 1806, 1807, 1822, 1823, 1808, 1818, 1812, 1814, 1813, 0,    1815, 1810, 1821, 0,    1834, 1802,
-    1811, 1833, 1849, 1817, 1809, 1835, 1816, 1836, 1837, 1839, 1838, 1840, 1841, 1847, 0,    1860, 0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    302,  0,    0,    0,
-    300,  301,  303,  304,  1818, 306,  305,  0,    0,    0,    0,    0,    1824};
-// The icons by class type (0: none).
-constexpr int32_t ICNclassIconIds[35] = {
-    0, 1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712,
-    1716, 1710, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 1718, 1719, 0};
 constexpr short kClassWindow = 2, kClassReport = 3, kClassRemoteForm = 33;
 // Field kinds the trees treat apart.
 constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 1052,
@@ -187,7 +176,7 @@ int32_t tqfFlTree::fieldIcon(tqfld* field) const {
     type = wrapper->object()->kind;
   else if (!tqfld::convQftToType(field->kind(), type))
     return 0;
-  return type >= 0 && type <= kMostFieldType ? ICNfieldIconIds[type] : 0;
+  return ICNfieldIconId(type);
 }
 
 bool tqfFlTree::hasMethods(tqfld* field) const {
@@ -571,7 +560,7 @@ short tqfWflTree::recordOf(tqfld* field) const {
 
 int32_t tqfWflTree::rootIcon() const {
   const short type = mOwner != nullptr ? mOwner->classType() : kClassWindow;
-  return type == kClassRemoteForm ? ICNclassIconIds[kClassRemoteForm] : ICNclassIconIds[kClassWindow];
+  return type == kClassRemoteForm ? cbrtypes::icon(kClassRemoteForm) : cbrtypes::icon(kClassWindow);
 }
 
 bool tqfWflTree::isSelected(tqfld* field) const { return field->isdesignselected(); }
@@ -782,7 +771,7 @@ short tqfRflTree::recordOf(tqfld* field) const {
   return shown != nullptr && index >= 0 ? shown->objects()[static_cast<size_t>(index)].number : 0;
 }
 
-int32_t tqfRflTree::rootIcon() const { return ICNclassIconIds[kClassReport]; }
+int32_t tqfRflTree::rootIcon() const { return cbrtypes::icon(kClassReport); }
 
 int32_t tqfRflTree::fieldIcon(tqfld* field) const {
   if (field->kind() == kKindSectionMarker) return kIconSection;
@@ -790,7 +779,7 @@ int32_t tqfRflTree::fieldIcon(tqfld* field) const {
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return 0;
   const int32_t type = shown->objects()[static_cast<size_t>(index)].type;
-  return type >= 0 && type <= kMostFieldType ? ICNfieldIconIds[type] : 0;
+  return ICNfieldIconId(type);
 }
 
 std::string tqfRflTree::fieldName(tqfld* field) {
