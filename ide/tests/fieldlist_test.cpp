@@ -282,6 +282,12 @@ TEST_F(FieldListWindow, TheSettingsAreKeptForTheNextList) {
   ASSERT_NE(list, nullptr);
   list->getwnd()->getwrect(now);
   EXPECT_NE(now.top, place.top) << "the window's own place";
+  // Closed by its window, the list is gone; the editor goes on without it.
+  list->getwnd()->wclose(1, 0);
+  EXPECT_EQ(tqfWindowFieldList::smWindowFieldList, nullptr);
+  EXPECT_EQ(tqfWindowFieldList::open(editor, false), nullptr) << "made only when asked to come forward";
+  designsel::selectField(editor, field(1), true);
+  EXPECT_TRUE(field(1)->isdesignselected());
 }
 
 // The list as drawn: the class's line, the fields with their icons, the
