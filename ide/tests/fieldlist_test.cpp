@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
@@ -21,6 +22,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "fields/tqftabpane.h"
 #include "ide/designsel.h"
 #include "ide/fltree.h"
@@ -526,6 +528,29 @@ TEST_F(FieldListWindow, TheListFollowsTheEditorInFront) {
   EXPECT_EQ(tqfFlTree::plain(list->tree()->root()->text), "Renamed");
   delete second;
   EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+}
+
+// Of the fields of one container with one number only the first in the
+// child chain is listed, but for the numbers 0 and 16384, which any
+// number of fields share.
+TEST(FieldListNumbers, OnlyTheFirstFieldOfANumberIsListed) {
+  tqwfld editor(tqfld::kWindowEditorKind);
+  const int16_t numbers[] = {2, 1, 2, 0, 0, tqwfld::kMostUdNumber + 1, tqwfld::kMostUdNumber + 1, 3};
+  std::vector<tqfld*> made;
+  for (int16_t n : numbers) {
+    FLDcreateStruct c;
+    c.parent = &editor;
+    c.insertafter = editor.lastchild();
+    c.fieldnumber = static_cast<short>(made.size() + 1);
+    made.push_back(new tqfld(&c));
+    made.back()->setudnumber(n);
+    made.back()->state(3) |= tqfld::kState3UserDefined;
+  }
+  tqfWindowFieldList list(&editor);
+  std::string listed;
+  for (size_t n = 0; n < list.count(); ++n) listed += std::to_string(list.fieldof(n)->fieldnumber()) + " ";
+  // By number: the two 0s, 1, the first 2, 3, the two 16384s.
+  EXPECT_EQ(listed, "4 5 2 1 8 6 7 ");
 }
 
 // The report class editor's list: the sections with their objects, a
