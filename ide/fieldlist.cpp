@@ -140,7 +140,8 @@ bool tqfFieldList::doLocMenu(int32_t command) {
         CFGsetConfigRect(mGroup, r);
       }
       std::vector<short> widths;
-      for (int16_t c = 1; c <= mTree->columnCount(); ++c) widths.push_back(mTree->columnat(c).width);
+      for (int16_t c = 1; c <= mTree->columnCount(); ++c)
+        widths.push_back(static_cast<short>(mTree->edge(c) - mTree->edge(static_cast<int16_t>(c - 1))));
       if (!widths.empty()) CFGsetConfigArray(mGroup, kSettingWidths, widths.data(), static_cast<short>(widths.size()));
       return CFGsave() == 0;
     }

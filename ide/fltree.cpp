@@ -6,17 +6,23 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/calc/fnpriv.h"
+#include "core/data/lsttype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqbobj.h"
+#include "fields/fieldicons.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqwfld.h"
+#include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
 #include "ide/fieldlist.h"
 #include "ide/repdesign.h"
@@ -40,28 +46,19 @@ constexpr uchar kEsc = 27;
 constexpr uchar kEscPosition = 3, kEscLock = 8, kEscIcon = 9;
 constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
-// The icons by field type (0: none).
-constexpr int32_t kMostFieldType = 80;
-constexpr int32_t ICNfieldIconIds[kMostFieldType + 1] = {
-    1803, 1806, 1807, 1822, 1823, 1808, 1818, 1812, 1814, 1813, 0,    1815, 1810, 1821, 0,    1834, 1802,
-    1811, 1833, 1849, 1817, 1809, 1835, 1816, 1836, 1837, 1839, 1838, 1840, 1841, 1847, 0,    1860, 0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    302,  0,    0,    0,
-    300,  301,  303,  304,  1818, 306,  305,  0,    0,    0,    0,    0,    1824};
-// The icons by class type (0: none).
-constexpr int32_t ICNclassIconIds[35] = {
-    0, 1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712,
-    1716, 1710, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 1718, 1719, 0};
 constexpr short kClassWindow = 2, kClassReport = 3, kClassRemoteForm = 33;
 // Field kinds the trees treat apart.
 constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 1052,
                   kKindToolbarManager = 1054, kKindToolGroup = 1055, kKindBackground = 1064, kKindStatusBar = 1067,
                   kKindSectionMarker = 1072, kKindReportBackground = 1076;
 constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 1824;
+// The icons of a data name's line and of a designer property's line.
+constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
 // The line of a status bar; the line of a report's objects above its
 // first section.
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
+// The data view's column headings.
+constexpr int32_t kResColumns = 14349;
 // A field's attribute that locks it in design.
 constexpr short kAttLocked = 723;
 // The report class header's column of the editor's state, and its bit
@@ -179,7 +176,7 @@ int32_t tqfFlTree::fieldIcon(tqfld* field) const {
     type = wrapper->object()->kind;
   else if (!tqfld::convQftToType(field->kind(), type))
     return 0;
-  return type >= 0 && type <= kMostFieldType ? ICNfieldIconIds[type] : 0;
+  return ICNfieldIconId(type);
 }
 
 bool tqfFlTree::hasMethods(tqfld* field) const {
@@ -222,7 +219,63 @@ nodeItem* tqfFlTree::addFieldNode(tqfld* field, nodeItem* parent, int32_t positi
   nodeItem* node = addNewItem(nodeText(field), identFor(field), 0, false, parent, position, nullptr, nullptr, true);
   if (node == nullptr) return nullptr;
   node->setflag(kMarked, isSelected(field));
+  // A field a superclass defines shows in the designer's inherited colour.
+  if (isInherited(field)) node->textColour = tqfld::inheritedColour();
+  addDataNode(node, field);
   return node;
+}
+
+std::string tqfFlTree::iconText(int32_t icon, const std::string& text) const {
+  std::string out;
+  if (options & kOptIcons) {
+    escape(out, kEscIcon, static_cast<uint32_t>(icon));
+    escape(out, kEscPosition, kNamePosition);
+  }
+  return out + text;
+}
+
+void tqfFlTree::addDataNode(nodeItem* node, tqfld* field) {
+  if (!(options & kOptDataView) || node == nullptr) return;
+  const fmtref cls = tqfFieldList::classOf(editor());
+  if (cls.app == nullptr) return;
+  locptype at;
+  at.set(cls);
+  const short number = field != nullptr ? recordOf(field) : 0;
+  if (field != nullptr && number == 0) return;
+  // The field's data name.
+  if (field != nullptr)
+    if (const std::string name = dataName(field); !name.empty())
+      addNewItem(iconText(kIconDataName, name), 0, 0, false, node, 0, nullptr, nullptr, true);
+  // The lines of its designer property (the class's: first under the root).
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval lines;
+  bool answered = false;
+  if (field != nullptr) {
+    answered = wrobjattr::designerattrib(nullptr, cls, number, kAttDesigner, kOpGet, 0, none, lines);
+  } else {
+    classholder c(cls);
+    answered = c.get() != nullptr && c.get()->headattrib(nullptr, kAttDesigner, kOpGet, 0, none, lines);
+  }
+  if (answered) addDataLines(lines, node, field != nullptr);
+}
+
+void tqfFlTree::addDataLines(const fldval& value, nodeItem* node, bool atEnd) {
+  lsttype* list = const_cast<fldval&>(value).getlist(0, 1, 0);
+  if (list == nullptr || list->linecnt() == 0) return;
+  for (int32_t line = 1; line <= list->linecnt(); ++line) {
+    const auto column = [&](short c) {
+      fldval v;
+      str255 text;
+      if (c <= list->colcnt()) {
+        list->getcval(line, c, kCharacter, 0, v);
+        v.getchar(text, 0);
+      }
+      return std::string(text.view());
+    };
+    // Shown in the tree's columns: columns 3, 5, 4 and 6 of the line.
+    const std::string row = "\t" + column(3) + "\t" + column(5) + "\t" + column(4) + "\t" + column(6);
+    addNewItem(iconText(kIconDataLine, column(1)), 0, 0, false, node, atEnd ? 0 : line, &row, nullptr, true);
+  }
 }
 
 void tqfFlTree::clearContents(bool redraw, bool quiet) {
@@ -246,10 +299,12 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   indent = (options & kOptDataView) ? mDefaultIndent : static_cast<int16_t>(mDefaultIndent + kPlainIndentExtra);
   extraLineSpacing = (options & kOptIcons) ? kSpacingIcons : kSpacingPlain;
   headingHidden = (options & kOptDataView) ? 0 : 1;
+  setDataColumns();
   mRoot = addNewItem(rootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
   if (mRoot == nullptr) return;
   mRoot->setflag(nodeItem::kExpandable, true);
   mRoot->setflag(kMarked, !anySelected());
+  addDataNode(mRoot, nullptr);
   addMenubars(mRoot);
   addToolbars(mRoot);
   loadChildFields(shown, mRoot);
@@ -262,6 +317,27 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   doSetScrollRangeAndAmount(0);
   if (!restore) setcline(1, 0, 0, 0);
   if (haswindow()) inval(nullptr);
+}
+
+void tqfFlTree::setDataColumns() {
+  if (!(options & kOptDataView)) {
+    clearOldColumnNames();
+    return;
+  }
+  str255 names;
+  rstr(kResColumns, names);
+  setColumnNames(std::string(names.view()));
+  // The widths the list's settings keep, taken on first use.
+  if (mWidths.empty()) {
+    for (int16_t c = 1; c <= columnCount(); ++c) mWidths.push_back(columnat(c).width);
+    if (mOwner != nullptr && !mWidths.empty())
+      CFGgetConfigArray(mOwner->group(), tqfFieldList::kSettingWidths, mWidths.data(), static_cast<short>(mWidths.size()));
+  }
+  int32_t x = 0;
+  for (int16_t c = 1; c <= columnCount() && c <= static_cast<int16_t>(mWidths.size()); ++c) {
+    x += mWidths[static_cast<size_t>(c - 1)];
+    setEdge(c, x);
+  }
 }
 
 bool tqfFlTree::setNodeOpen(nodeItem* node, bool open) {
@@ -307,6 +383,16 @@ void tqfFlTree::syncMarks() {
     mRoot->setflag(kMarked, rootMarked);
     invalTreeNode(mRoot);
   }
+}
+
+void tqfFlTree::setMVdata(tqfld* field) {
+  nodeItem* node = field != nullptr ? nodeof(field) : root();
+  if (node == nullptr || (field != nullptr && field->kind() == kKindStatusBar)) return;
+  for (nodeItem* child : std::vector<nodeItem*>(node->children))
+    if (child->ident == 0) deleteNode(child, false, true, false);
+  addDataNode(node, field);
+  doSetScrollRangeAndAmount(0);
+  if (haswindow()) inval(nullptr);
 }
 
 void tqfFlTree::updateText() {
@@ -407,8 +493,16 @@ int32_t tqfFlTree::contextMenuRequest(FLDcontextMenuRequest& request) {
   setcline(line, 1, 1, 0);
   qmenu menu;
   fillContextMenu(node, menu);
-  if (const int32_t picked = menu.popup(hwnd(), at); picked != 0 && mOwner != nullptr) mOwner->doLocMenu(picked);
-  return kCtxFilled;
+  std::vector<fldmenuservice::menuline> lines;
+  for (int32_t id = 0; menu.nextline(id);) {
+    str255 text;
+    menu.gettext(id, text);
+    lines.push_back({id, std::string(text.view()), menu.isenabled(id), menu.ischecked(id)});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(tqfFieldList::kContextMenu, hwnd(), at, lines, opened);
+  if (picked != 0 && mOwner != nullptr) mOwner->doLocMenu(picked);
+  return opened ? kCtxFilled : kCtxNone;
 }
 
 bool tqfFlTree::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -446,14 +540,32 @@ std::string tqfWflTree::fieldName(tqfld* field) {
   return std::string(text.view());
 }
 
-int32_t tqfWflTree::fieldIcon(tqfld* field) const { return tqfFlTree::fieldIcon(field); }
+std::string tqfWflTree::dataName(tqfld* field) const {
+  // The design field answers with the name it has now.
+  const fmtref cls = tqfFieldList::classOf(editor());
+  locptype at;
+  at.set(cls);
+  tqitemref item;
+  valpasstype none(&item, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (field->udAttrib(&item, kAttDataName, kOpGet, 0, none, data)) data.getchar(text, 0);
+  return std::string(text.view());
+}
+
+short tqfWflTree::recordOf(tqfld* field) const {
+  // A background object's record lies past the fields'.
+  return field->udnumber();
+}
 
 int32_t tqfWflTree::rootIcon() const {
   const short type = mOwner != nullptr ? mOwner->classType() : kClassWindow;
-  return type == kClassRemoteForm ? ICNclassIconIds[kClassRemoteForm] : ICNclassIconIds[kClassWindow];
+  return type == kClassRemoteForm ? cbrtypes::icon(kClassRemoteForm) : cbrtypes::icon(kClassWindow);
 }
 
 bool tqfWflTree::isSelected(tqfld* field) const { return field->isdesignselected(); }
+
+bool tqfWflTree::isInherited(tqfld* field) const { return field->classlevel() != 0; }
 
 bool tqfWflTree::anySelected() const { return editor() != nullptr && designsel::countSelected(editor()) > 0; }
 
@@ -475,8 +587,6 @@ void tqfWflTree::clickField(tqfld* field, bool shift, bool control, bool marked)
   designsel::selectField(top, field, alone || !marked);
 }
 
-bool tqfWflTree::hasMethods(tqfld* field) const { return tqfFlTree::hasMethods(field); }
-
 bool tqfWflTree::deleteSelection() {
   tqwfld* top = editor();
   if (top == nullptr || designsel::countSelected(top) == 0) return false;
@@ -497,7 +607,7 @@ void tqfWflTree::loadChildFields(tqfld* container, nodeItem* node) {
       if (kind == kKindMenubar || kind == kKindToolbarManager || kind == kKindToolGroup) continue;
       // Fields not made from the class (a tab pane's panes) add their
       // class fields to the same node.
-      if (child->state(3) & tqfld::kState3UserDefined) listed.push_back(child);
+      if ((child->state(3) & tqfld::kState3UserDefined) || kind == kKindStatusBar) listed.push_back(child);
       else self(self, child);
     }
   };
@@ -641,7 +751,27 @@ int32_t tqfRflTree::objectof(const nodeItem* node) const {
   return it != mKeys.end() ? keyindex(it->second) : -1;
 }
 
-int32_t tqfRflTree::rootIcon() const { return ICNclassIconIds[kClassReport]; }
+std::string tqfRflTree::dataName(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const short number = recordOf(field);
+  if (shown == nullptr || number == 0) return std::string();
+  locptype at;
+  at.set(shown->displayedclass());
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval data;
+  str255 text;
+  if (wrobjattr::recordattrib(nullptr, shown->displayedclass(), number, false, kAttDataName, kOpGet, 0, none, data))
+    data.getchar(text, 0);
+  return std::string(text.view());
+}
+
+short tqfRflTree::recordOf(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const int32_t index = indexof(field);
+  return shown != nullptr && index >= 0 ? shown->objects()[static_cast<size_t>(index)].number : 0;
+}
+
+int32_t tqfRflTree::rootIcon() const { return cbrtypes::icon(kClassReport); }
 
 int32_t tqfRflTree::fieldIcon(tqfld* field) const {
   if (field->kind() == kKindSectionMarker) return kIconSection;
@@ -649,7 +779,7 @@ int32_t tqfRflTree::fieldIcon(tqfld* field) const {
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return 0;
   const int32_t type = shown->objects()[static_cast<size_t>(index)].type;
-  return type >= 0 && type <= kMostFieldType ? ICNfieldIconIds[type] : 0;
+  return ICNfieldIconId(type);
 }
 
 std::string tqfRflTree::fieldName(tqfld* field) {
@@ -666,14 +796,14 @@ std::string tqfRflTree::fieldName(tqfld* field) {
     crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
     if (head != nullptr && (head->getlong(kHeadEditorState) & kFieldNamesShown) != 0) return o.name;
   }
-  locptype at;
-  at.set(cls);
-  valpasstype none(nullptr, at, nullptr, 0);
-  fldval data;
-  str255 text;
-  if (wrobjattr::recordattrib(nullptr, cls, o.number, false, wrobjattr::kAttData, kOpGet, 0, none, data))
-    data.getchar(text, 0);
-  return text.empty() ? o.name : std::string(text.view());
+  const std::string data = dataName(field);
+  return data.empty() ? o.name : data;
+}
+
+bool tqfRflTree::isInherited(tqfld* field) const {
+  const tqfRepDesigner* shown = designer();
+  const int32_t index = indexof(field);
+  return shown != nullptr && index >= 0 && shown->objects()[static_cast<size_t>(index)].inherited();
 }
 
 bool tqfRflTree::isSelected(tqfld* field) const {

@@ -57,6 +57,8 @@ class tqfFlTree : public tqfTreeList {
   // restore the nodes open before stay open.
   void loadFields(tqwfld* editor, bool restore);
   void clearContents(bool redraw, bool quiet);
+  // The data view's column headings with the kept widths; none outside it.
+  void setDataColumns();
 
   // A field's selection changed in the editor: its mark, and the root's
   // (marked exactly when nothing is selected), follow.
@@ -65,6 +67,8 @@ class tqfFlTree : public tqfTreeList {
   void syncMarks();
   // Icons on or off: texts and line spacing follow.
   void doShowFieldIconsCmd();
+  // The data lines of field's node (null: the root's) read again.
+  void setMVdata(tqfld* field);
   // Every text read again.
   void updateText();
   void classRenamed();
@@ -105,6 +109,8 @@ class tqfFlTree : public tqfTreeList {
   // The icon of a field's line (0: none).
   virtual int32_t fieldIcon(tqfld* field) const;
   virtual bool isSelected(tqfld* field) const = 0;
+  // Whether a superclass defines the field.
+  virtual bool isInherited(tqfld* field) const = 0;
   virtual bool anySelected() const = 0;
   virtual void clickRoot() = 0;
   virtual void clickField(tqfld* field, bool shift, bool control, bool marked) = 0;
@@ -112,6 +118,14 @@ class tqfFlTree : public tqfTreeList {
   virtual bool hasMethods(tqfld* field) const;
   // The root's icon.
   virtual int32_t rootIcon() const = 0;
+  // The record number of a field's object in the class (0: none).
+  virtual short recordOf(tqfld* field) const = 0;
+  // A field's data name (empty: none).
+  virtual std::string dataName(tqfld* field) const = 0;
+  // In the data view: the data lines of field (null: the class) under
+  // node: its data name, then the lines of its designer property.
+  void addDataNode(nodeItem* node, tqfld* field);
+  void addDataLines(const fldval& value, nodeItem* node, bool atEnd);
   // The ident of a new node of field (its unique id, the field noted).
   virtual int32_t identFor(tqfld* field);
   // What the tree keeps of its nodes besides them, as it is cleared.
@@ -120,6 +134,8 @@ class tqfFlTree : public tqfTreeList {
   // The text of a field's line, its icons put before the name.
   std::string nodeText(tqfld* field);
   std::string rootText();
+  // A line's text with its icon before it while icons show.
+  std::string iconText(int32_t icon, const std::string& text) const;
   // A field's node under parent at position (0: the end).
   nodeItem* addFieldNode(tqfld* field, nodeItem* parent, int32_t position);
   void forget(nodeItem* node);
@@ -154,13 +170,14 @@ class tqfWflTree : public tqfFlTree {
 
  protected:
   std::string fieldName(tqfld* field) override;
-  int32_t fieldIcon(tqfld* field) const override;
   bool isSelected(tqfld* field) const override;
+  bool isInherited(tqfld* field) const override;
   bool anySelected() const override;
   void clickRoot() override;
   void clickField(tqfld* field, bool shift, bool control, bool marked) override;
-  bool hasMethods(tqfld* field) const override;
   int32_t rootIcon() const override;
+  short recordOf(tqfld* field) const override;
+  std::string dataName(tqfld* field) const override;
 
  private:
   // The node a field goes under: its container's (the root for the
@@ -200,11 +217,14 @@ class tqfRflTree : public tqfFlTree {
   std::string fieldName(tqfld* field) override;
   int32_t fieldIcon(tqfld* field) const override;
   bool isSelected(tqfld* field) const override;
+  bool isInherited(tqfld* field) const override;
   bool anySelected() const override;
   void clickRoot() override;
   void clickField(tqfld* field, bool shift, bool control, bool marked) override;
   bool hasMethods(tqfld* field) const override;
   int32_t rootIcon() const override;
+  short recordOf(tqfld* field) const override;
+  std::string dataName(tqfld* field) const override;
 
  private:
   tqfRepDesigner* designer() const;

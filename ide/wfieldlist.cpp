@@ -100,8 +100,11 @@ void tqfWindowFieldList::delUdName(tqwfld* editor, tqfld* field) {
 }
 
 void tqfWindowFieldList::setMVdata(tqwfld* editor, tqfld* field) {
-  // What the class as a whole shows changed: the tree is read again.
-  if (shows(editor) && field == nullptr) tqfFieldList::load(editor, true);
+  // What the class as a whole shows changed: the tree is read again; a
+  // field's change renews its data lines.
+  if (!shows(editor)) return;
+  if (field == nullptr) tqfFieldList::load(editor, true);
+  else if (mLoaded) mTree->setMVdata(field);
 }
 
 void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
@@ -114,24 +117,6 @@ void tqfWindowFieldList::moveUdName(tqwfld* editor, tqfld* field) {
 
 bool tqfWindowFieldList::editorWindow(int32_t gnum) const {
   return gnum == tqfld::kWindowEditorKind || gnum == tqfld::kRemoteFormEditorKind;
-}
-
-void tqfWindowFieldList::statusBarChange(tqwfld* editor, bool on, tqfld* statusBar) {
-  tqfWindowFieldList* list = smWindowFieldList;
-  if (list == nullptr || !list->shows(editor) || !list->mLoaded || !tqfld::isValid(statusBar)) return;
-  if (on) list->wtree()->insUdName(statusBar);
-  else if (nodeItem* node = list->wtree()->nodeof(statusBar)) list->wtree()->deleteNode(node, false, true, false);
-}
-
-void tqfWindowFieldList::disableScrolling(tqwfld* editor, bool off) {
-  tqfWindowFieldList* list = smWindowFieldList;
-  if (list == nullptr || !list->shows(editor) || list->mTree == nullptr) return;
-  if (off) {
-    list->mTree->options |= tqfFlTree::kOptNoScrolling;
-  } else {
-    list->mTree->options = static_cast<uchar>(list->mTree->options & ~tqfFlTree::kOptNoScrolling);
-    list->mTree->doSetScrollRangeAndAmount(0);
-  }
 }
 
 void tqfWindowFieldList::classRenamed(const fmtref& cls) {

@@ -54,10 +54,6 @@ class tqfWindowFieldList : public tqfFieldList, public windowfieldlistview {
   // method editors of a window class (editors 400 and 401) hear that the
   // class's objects changed, whether a list is open or not.
   static void moveUdName(tqwfld* editor, tqfld* field);
-  // A status bar of editor's window went on (its line comes) or off.
-  static void statusBarChange(tqwfld* editor, bool on, tqfld* statusBar);
-  // The editor rebuilds: the tree does not scroll until it is done.
-  static void disableScrolling(tqwfld* editor, bool off);
   // A class was renamed: the list that shows it takes the new name.
   static void classRenamed(const fmtref& cls);
 

@@ -9,15 +9,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "fields/tqftabpane.h"
 #include "ide/designsel.h"
 #include "ide/fltree.h"
@@ -279,6 +284,12 @@ TEST_F(FieldListWindow, TheSettingsAreKeptForTheNextList) {
   ASSERT_NE(list, nullptr);
   list->getwnd()->getwrect(now);
   EXPECT_NE(now.top, place.top) << "the window's own place";
+  // Closed by its window, the list is gone; the editor goes on without it.
+  list->getwnd()->wclose(1, 0);
+  EXPECT_EQ(tqfWindowFieldList::smWindowFieldList, nullptr);
+  EXPECT_EQ(tqfWindowFieldList::open(editor, false), nullptr) << "made only when asked to come forward";
+  designsel::selectField(editor, field(1), true);
+  EXPECT_TRUE(field(1)->isdesignselected());
 }
 
 // The list as drawn: the class's line, the fields with their icons, the
@@ -292,6 +303,54 @@ TEST_F(FieldListWindow, TheWindowIsDrawnWithItsTree) {
   OSwindow* os = list->getwnd()->window();
   ASSERT_NE(os, nullptr);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "field_list_window", golden::tolerance{8, 60}));
+}
+
+// The context menu asked for on a line, or by the keyboard on the
+// current line, shows its lines for that line; the line picked runs.
+class pickedmenu : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
+                     bool& opened) override {
+    title = resno;
+    lines = shown;
+    opened = true;
+    return pick;
+  }
+  bool enabled(int32_t id) const {
+    for (const menuline& l : lines)
+      if (l.id == id) return l.enabled;
+    return false;
+  }
+  int32_t title = 0, pick = 0;
+  std::vector<menuline> lines;
+};
+
+TEST_F(FieldListWindow, TheContextMenuShowsAndRunsItsLines) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  pickedmenu menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  // On the background object's line (the last): no methods; icons picked.
+  FLDcontextMenuRequest request;
+  request.field = tree;
+  const qrect last = tree->getLineRect(tree->lineCnt());
+  request.point = qpoint{static_cast<int16_t>((last.top + last.bottom) / 2), 40};
+  menus.pick = tqfFieldList::kCmdIcons;
+  EXPECT_EQ(tree->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menus.title, tqfFieldList::kContextMenu);
+  EXPECT_FALSE(menus.enabled(tqfFieldList::kCmdMethods));
+  EXPECT_TRUE(menus.enabled(tqfFieldList::kCmdIcons));
+  EXPECT_FALSE(tree->options & tqfFlTree::kOptIcons) << "the line picked ran";
+  EXPECT_EQ(tree->curLine(), tree->lineCnt()) << "the line asked on is current";
+  // By the keyboard: the current line, the class's.
+  tree->setcline(1, 0, 0, 0);
+  request.point = qpoint{-1, -1};
+  menus.pick = 0;
+  EXPECT_EQ(tree->contextMenuRequest(request), kCtxFilled);
+  EXPECT_TRUE(menus.enabled(tqfFieldList::kCmdMethods));
+  EXPECT_EQ(tree->contextField(), nullptr) << "the class";
+  setfldmenuservice(was);
 }
 
 // A press on the line of a field on a tab pane's hidden pane shows that
@@ -344,6 +403,102 @@ TEST_F(FieldListWindow, ALineDraggedOutCarriesItsFieldsItem) {
   EXPECT_NE(std::string(name.view()).find("form_kpushbutton_1002"), std::string::npos) << name.view();
 }
 
+// The data view, a designer class's only: the heading's columns, and
+// under a field the line of its data name, renewed when the name
+// changes; switched off, the lines go and the heading with them.
+class DesignerServices : public editortest::designsvc {
+ public:
+  bool isquorvel() override { return true; }
+};
+
+TEST_F(FieldListWindow, TheDataViewShowsTheFieldsDataNames) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    ~restore() { setappservice(was); }
+  } restored{setappservice(&designer)};
+  // The class's superclass is set while no editor has it open.
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  ASSERT_TRUE(ref().isQUorvelClass());
+  run("Do $clib.$classes.Form.$objs.form_kentry_1001.$fieldname.$assign('#S1')");
+  EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.form_kentry_1001.$fieldname").s, "#S1");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  ASSERT_TRUE(tree->options & tqfFlTree::kOptDataView);
+  EXPECT_FALSE(tree->headingHidden);
+  EXPECT_EQ(tree->columnCount(), 5);
+  nodeItem* entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->children.size(), 1u);
+  EXPECT_EQ(tqfFlTree::plain(entry->children[0]->text), "#S1");
+  // Named anew in the design (as the inspector names it), the field's
+  // line follows.
+  {
+    fldval name;
+    name.setchar(str255("#S2", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    tqitemref item;
+    locptype loc;
+    loc.set(ref());
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(field(1)->udAttribStyle(&item, kAttDataName, tqfld::kOpAssign, 0, vp, result));
+  }
+  ASSERT_EQ(entry->children.size(), 1u);
+  EXPECT_EQ(tqfFlTree::plain(entry->children[0]->text), "#S2");
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdDataView));
+  entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->children.empty());
+  EXPECT_TRUE(tree->headingHidden);
+}
+
+// A window class showing its status bar lists it under its own text.
+TEST_F(FieldListWindow, TheStatusBarHasItsLine) {
+  delete editor;
+  run("Do $clib.$classes.Form.$showstatusbar.$assign(kTrue)");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(lines(list->tree()).find("2:Status bar"), std::string::npos) << lines(list->tree());
+}
+
+// A field the superclass defines stands in the inherited colour, the
+// class's own in the tree's.
+TEST_F(FieldListWindow, AnInheritedFieldShowsInTheInheritedColour) {
+  delete editor;
+  newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  int inherited = 0, own = 0;
+  for (nodeItem* node : list->tree()->allNodes()) {
+    tqfld* f = list->tree()->fieldof(node);
+    ASSERT_NE(f, nullptr);
+    if (f->classlevel() != 0) {
+      ++inherited;
+      EXPECT_EQ(node->textColour, tqfld::inheritedColour());
+    } else {
+      ++own;
+      EXPECT_EQ(node->textColour, nodeItem::kDefaultColour);
+    }
+  }
+  EXPECT_EQ(inherited, 1);
+  EXPECT_EQ(own, 4);
+}
+
 // The open list follows the editor opened; coming to the front it shows
 // the front-most window class editor, passing over a report editor in
 // front of it; a renamed class is shown by its new name.
@@ -373,6 +528,29 @@ TEST_F(FieldListWindow, TheListFollowsTheEditorInFront) {
   EXPECT_EQ(tqfFlTree::plain(list->tree()->root()->text), "Renamed");
   delete second;
   EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+}
+
+// Of the fields of one container with one number only the first in the
+// child chain is listed, but for the numbers 0 and 16384, which any
+// number of fields share.
+TEST(FieldListNumbers, OnlyTheFirstFieldOfANumberIsListed) {
+  tqwfld editor(tqfld::kWindowEditorKind);
+  const int16_t numbers[] = {2, 1, 2, 0, 0, tqwfld::kMostUdNumber + 1, tqwfld::kMostUdNumber + 1, 3};
+  std::vector<tqfld*> made;
+  for (int16_t n : numbers) {
+    FLDcreateStruct c;
+    c.parent = &editor;
+    c.insertafter = editor.lastchild();
+    c.fieldnumber = static_cast<short>(made.size() + 1);
+    made.push_back(new tqfld(&c));
+    made.back()->setudnumber(n);
+    made.back()->state(3) |= tqfld::kState3UserDefined;
+  }
+  tqfWindowFieldList list(&editor);
+  std::string listed;
+  for (size_t n = 0; n < list.count(); ++n) listed += std::to_string(list.fieldof(n)->fieldnumber()) + " ";
+  // By number: the two 0s, 1, the first 2, 3, the two 16384s.
+  EXPECT_EQ(listed, "4 5 2 1 8 6 7 ");
 }
 
 // The report class editor's list: the sections with their objects, a
