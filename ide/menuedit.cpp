@@ -26,6 +26,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
@@ -340,6 +341,10 @@ bool tqfMenuEdit::localCommand(int32_t command) {
 uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == tqfld::kMsgFieldItem && extra != 0) {
+    *reinterpret_cast<tqitemref**>(extra) = notationItem(reinterpret_cast<tqfld*>(lParam), wParam != 0);
+    return 1;
+  }
   if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
     // The class's read-only state switched: nothing of it changes here
     // while it is read-only.
@@ -370,6 +375,26 @@ void tqfMenuEdit::invalidate() {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
   for (tqfld* f : {static_cast<tqfld*>(mBar), static_cast<tqfld*>(mList)})
     if (f != nullptr && f->haswindow()) f->inval(nullptr);
+}
+
+tqitemref* tqfMenuEdit::notationItem(tqfld* field, bool current) {
+  locptype loc;
+  loc.setfref(mRef.app, mRef.cls);
+  short line = 0;
+  if (field != nullptr && field == mList) {
+    if (current) {
+      line = mCurrent;
+    } else if (mList->haswindow()) {
+      qpoint at = tqfld::smLastMouseEventPoint;
+      WNDmapWindowPoint(kHWNDscreen, mList->hwnd(), &at);
+      line = mList->lineat(at);
+    }
+  }
+  fmtref owner;
+  short number = 0;
+  if (line >= 1 && line <= linecount() && lineowner(line, owner, number) && number > 0)
+    if (tqitemref* item = tqiAppfmtobj::make(loc, owner, kFmtMenu, number, 0, nullptr, 0)) return item;
+  return tqiAppfmt::make(loc, mRef, kFmtMenu, nullptr, 0);
 }
 
 bool tqfMenuEdit::linechecked(short n) {

@@ -25,6 +25,7 @@
 
 class crbtype;
 class qmenu;
+class tqitemref;
 class tqfDesignMenubar;
 class tqfMenuList;
 
@@ -71,6 +72,11 @@ class tqfMenuEdit final : public tqfFmtref {
   short linecount();
   std::string linetext(short n);
   bool lineenabled(short n);
+  // The notation item a field of the editor stands for (message 1044):
+  // over the list its line's (the current one, else the one under the
+  // last mouse point) in the class that owns it, else the class's. The
+  // caller's to delete.
+  tqitemref* notationItem(tqfld* field, bool current);
   // How line n shows: its check mark, its cascade's arrow, its shortcut.
   bool linechecked(short n);
   bool linecascade(short n);

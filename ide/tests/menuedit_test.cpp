@@ -6,12 +6,16 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/menueditfields.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/dlgdraw.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
@@ -474,6 +478,40 @@ TEST_F(MenuClassEditor, TheBarPlacesItsTitlesAndTheListFindsItsLines) {
   qrect client;
   WNDgetClientRect(list->hwnd(), &client);
   EXPECT_GE(client.bottom - client.top + 1, 3 * dlgdraw::kRowHeight) << "the list holds its lines";
+}
+
+}  // namespace
+
+namespace {
+
+// The notation item of the editor's fields (message 1044): over the list
+// the current line's (or the one under the mouse) in its class, else the
+// class's.
+TEST_F(MenuClassEditor, TheNotationItemIsTheLinesOrTheClasss) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  editor->setcurrent(2);
+  const auto itemof = [&](tqfld* field, unsigned long current) {
+    tqitemref* item = nullptr;
+    EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, current, reinterpret_cast<unsigned long>(field),
+                              reinterpret_cast<unsigned long>(&item)),
+              1u);
+    return std::unique_ptr<tqitemref>(item);
+  };
+  const auto line = itemof(editor->list(), 1);
+  auto* object = dynamic_cast<tqiAppfmtobj*>(line.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 2);
+  // Under the mouse: the first line.
+  qpoint at{tqfMenuList::linerect(1).top + 3, 10};
+  WNDmapWindowPoint(editor->list()->hwnd(), kHWNDscreen, &at);
+  tqfld::smLastMouseEventPoint = at;
+  const auto under = itemof(editor->list(), 0);
+  object = dynamic_cast<tqiAppfmtobj*>(under.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 1);
+  const auto cls = itemof(editor, 0);
+  EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr);
 }
 
 }  // namespace
