@@ -2191,3 +2191,32 @@ TEST_F(WindowClassEditor, TheNotationItemOfAnObjectNamesItOrTheClass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid's dots lie at least 8 pixels apart: a step is doubled until
+// they do (2 draws every 8, 3 every 12, 5 every 10); drawn, a step of 3
+// gives dots 12 pixels apart.
+TEST_F(WindowClassEditor, TheGridsDotsLieAtLeastEightApart) {
+  for (const auto& [step, drawn] : std::vector<std::pair<int32_t, int32_t>>{{2, 8}, {3, 12}, {5, 10}, {8, 8}, {9, 9}, {200, 200}})
+    EXPECT_EQ(tqfWndMod::gridDrawingStep(step), drawn) << step;
+  editor->setGrid(3, 3);
+  editor->setGridFlags(true, false, false);
+  wndevents::updateWindows();
+  cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+  cairo_surface_flush(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const int height = cairo_image_surface_get_height(picture), width = cairo_image_surface_get_width(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  // The last row of the picture that holds dots, and their places.
+  std::vector<int> dots;
+  for (int y = height - 1; y >= 0 && dots.size() < 3; --y) {
+    dots.clear();
+    for (int x = 0; x < width; ++x)
+      if ((*(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF) == 0x909090) dots.push_back(x);
+  }
+  ASSERT_GE(dots.size(), 3u);
+  for (size_t k = 1; k < dots.size(); ++k) EXPECT_EQ(dots[k] - dots[k - 1], 12) << k;
+}
+
+}  // namespace
