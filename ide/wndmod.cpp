@@ -984,6 +984,10 @@ void tqfWndMod::pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt&
   // its own and the name it had unless a field of the class has it.
   std::vector<short> ordered(lines);
   std::sort(ordered.begin(), ordered.end());
+  // A group pasted is a group of its own, not one with the fields it was
+  // copied from.
+  wrrec::correctGroupIDs(from, fmt, false);
+  wrrec::correctGroupIDs(from, fmt, true);
   const short base = fmt.getownfldcnt();
   for (short line : ordered) {
     const short n = wrrec::copyOneLine(fmt, from, line);

@@ -31,6 +31,7 @@
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "library/tqiappfmt.h"
+#include "library/wrhead.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
@@ -2217,6 +2218,34 @@ TEST_F(WindowClassEditor, TheGridsDotsLieAtLeastEightApart) {
   }
   ASSERT_GE(dots.size(), 3u);
   for (size_t k = 1; k < dots.size(); ++k) EXPECT_EQ(dots[k] - dots[k - 1], 12) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// Fields pasted from a group make a group of their own: the copies share
+// a fresh id, the fields copied keep theirs.
+TEST_F(WindowClassEditor, PastedGroupsAreGroupsOfTheirOwn) {
+  for (int16_t n : {1, 2}) editor->fieldof(n)->setgroupnumber(3);
+  {
+    classholder c(ref());
+    crbtype* head = wrhead::head(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(convrec::kHeadMaxGroup, 3);
+  }
+  ASSERT_EQ(editor->dosave(0), 0);
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  ASSERT_EQ(editor->selection().size(), 2u) << "the group selected as one";
+  ASSERT_TRUE(editor->copySelected());
+  ASSERT_TRUE(editor->paste(8));
+  ASSERT_EQ(fieldcount(), 5);
+  const int32_t first = editor->fieldof(4)->groupnumber();
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, 3);
+  EXPECT_EQ(editor->fieldof(5)->groupnumber(), first);
+  EXPECT_EQ(editor->fieldof(1)->groupnumber(), 3);
 }
 
 }  // namespace
