@@ -18,6 +18,8 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -93,8 +95,32 @@ void tqfColumnMod::saveConfig() {
   CFGsave();
 }
 
+tqitemref* tqfColumnMod::notationItem() {
+  locptype loc;
+  loc.setfref(mRef.app, mRef.cls);
+  fmtty type = 0;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr) return nullptr;
+    type = c->getfmtty();
+  }
+  // Over a row of one of the class's columns, that column's item.
+  if (mGrid != nullptr && mGrid->haswindow()) {
+    qpoint at = tqfld::smLastMouseEventPoint;
+    WNDmapWindowPoint(kHWNDscreen, mGrid->hwnd(), &at);
+    const short column = mGrid->rowat(at);
+    if (column >= 1 && column <= mGrid->classColumns())
+      if (tqitemref* item = tqiAppfmtobj::make(loc, mRef, type, column, 0, nullptr, 0)) return item;
+  }
+  return tqiAppfmt::make(loc, mRef, type, nullptr, 0);
+}
+
 uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
+  if (msg == tqfld::kMsgFieldItem && extra != 0) {
+    *reinterpret_cast<tqitemref**>(extra) = notationItem();
+    return 1;
+  }
   if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
     setreadonly(lParam != 0);
     redraw();

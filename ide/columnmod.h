@@ -29,6 +29,7 @@ class FARfoundItem;
 class FLDdragDrop;
 struct FLDcontextMenuRequest;
 class tqfEdit;
+class tqitemref;
 struct FLDfileState;
 class qmenu;
 class tqfColumnGrid;
@@ -364,6 +365,9 @@ class tqfColumnMod : public tqfFmtref {
   void loadConfig();
   // Writes the class when store is set.
   int16_t dosave(uchar store) override;
+  // The notation item under the mouse (message 1044): a row's column of
+  // the class, else the class itself. The caller's to delete.
+  tqitemref* notationItem();
   // The File menu (window messages 1038 and 1039 with 1): save while the
   // class has changes not saved, print and revert always, each named by
   // the class (14210 to 14212); revert asks first (No the default), then

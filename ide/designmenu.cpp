@@ -169,21 +169,7 @@ void insertline(qmenu& menu, int32_t id, int32_t n, int32_t afterid) {
 // The group line: a new group id of the class for the selection, or none
 // when it is exactly one group.
 bool groupselection(tqfWndMod& editor) {
-  const std::vector<tqfld*> fields = editor.selection();
-  if (fields.size() < 2) return false;
-  const int32_t first = fields.front()->groupnumber();
-  const bool onegroup =
-      first != 0 && std::all_of(fields.begin(), fields.end(), [&](tqfld* f) { return f->groupnumber() == first; });
-  int32_t id = 0;
-  if (!onegroup) {
-    classholder c(editor.getfref());
-    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
-    if (head == nullptr) return false;
-    id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
-    head->setlong(convrec::kHeadMaxGroup, id);
-    wrhead::headchanged(*c.get(), head, convrec::kHeadMaxGroup);
-  }
-  for (tqfld* f : fields) f->setgroupnumber(id);
+  if (editor.selection().size() < 2 || !designsel::doGroup(&editor, editor.getfref())) return false;
   editor.dosave(0);
   return true;
 }

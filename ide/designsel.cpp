@@ -26,6 +26,10 @@
 #include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/tqiappfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
+#include "core/data/crbtype.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -243,15 +247,69 @@ void setPropertyInspector(tqwfld* top) {
   if (gPropInspector->haswindow()) WNDupdateWindow(gPropInspector->hwnd());
 }
 
-int32_t countSelected(tqwfld* top) {
+namespace {
+
+// The fields selected in top's design that pass, a group counting once.
+template <class P>
+int32_t countselected(tqwfld* top, P&& pass) {
   if (top == nullptr) return 0;
   int32_t count = 0;
   std::unordered_set<int32_t> groups;
   for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
-    if (!selected(at)) continue;
+    if (!selected(at) || !pass(at)) continue;
     if (at->groupnumber() == 0 || groups.insert(at->groupnumber()).second) ++count;
   }
   return count;
+}
+
+}  // namespace
+
+int32_t countSelected(tqwfld* top) {
+  return countselected(top, [](tqfld*) { return true; });
+}
+
+int32_t countSelectedLocked(tqwfld* top) {
+  return countselected(top, [](tqfld* f) { return f->lookslocked() || f->classlevel() != 0; });
+}
+
+int32_t countSelectedInherited(tqwfld* top) {
+  return countselected(top, [](tqfld* f) { return f->classlevel() != 0; });
+}
+
+int32_t countSelectedExact(tqwfld* top) {
+  if (top == nullptr) return 0;
+  int32_t count = 0;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) count += selected(at) ? 1 : 0;
+  return count;
+}
+
+bool canGroup(tqwfld* top) {
+  if (top == nullptr) return false;
+  int32_t group = 0;
+  bool any = false;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) {
+    if (!selected(at)) continue;
+    if (!any) group = at->groupnumber();
+    if (at->groupnumber() != group) return true;
+    any = true;
+  }
+  return any && group == 0;
+}
+
+bool doGroup(tqwfld* top, const fmtref& cls) {
+  if (countSelectedExact(top) == 0) return false;
+  int32_t id = 0;
+  if (canGroup(top)) {
+    classholder c(cls);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head == nullptr) return false;
+    id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
+    head->setlong(convrec::kHeadMaxGroup, id);
+    wrhead::headchanged(*c.get(), head, convrec::kHeadMaxGroup);
+  }
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (selected(at)) at->setgroupnumber(id);
+  return true;
 }
 
 tqfld* findOneSelected(tqwfld* top) {

@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 
 class FLDdragDrop;
+struct fmtref;
 class HDCstruct;
 class tqfld;
 class tqwfld;
@@ -24,8 +25,20 @@ namespace designsel {
 // superclass defines shows as locked. The inspector shows the selection
 // afresh.
 bool selectField(tqwfld* top, tqfld* field, bool on);
-// The fields selected in top's design, a group counting once.
+// The fields selected in top's design, a group counting once; of those
+// the ones locked (by the developer or a superclass) and the inherited
+// ones the same way; and every field selected, a group's members each.
 int32_t countSelected(tqwfld* top);
+int32_t countSelectedLocked(tqwfld* top);
+int32_t countSelectedInherited(tqwfld* top);
+int32_t countSelectedExact(tqwfld* top);
+// Whether the selection can be grouped: something is selected that is not
+// one and the same group already. doGroup puts the selection in a new
+// group of the class (its last group id, header column 31, counted on),
+// or, when it is exactly one group, takes it out of every group; false
+// when nothing is selected or the class cannot be read.
+bool canGroup(tqwfld* top);
+bool doGroup(tqwfld* top, const fmtref& cls);
 // Locks (on) or unlocks every selected field of top's design: a locked
 // field is neither moved, sized nor deleted in design. A field a
 // superclass defines stays locked. The knobs show the lock.

@@ -19,11 +19,14 @@
 #include "fields/flddrag.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
+#include "ide/idedialog.h"
+#include "ide/menueditfields.h"
 #include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "menus/calctext.h"
 #include "menus/classlines.h"
@@ -52,16 +55,12 @@ constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
 constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
 constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
-// A dragged line carries its text as data.
-constexpr int32_t kDragModeData = 1;
 // The methods key (F8).
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 // The window's layout: the title bar, then one row per line.
-constexpr int32_t kTitleHeight = 22, kMargin = 8, kWidth = 240;
-constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
-// Where a line's text starts (past its check mark) and how far from the
-// right its shortcut ends.
-constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+constexpr int32_t kTitleHeight = 22, kMargin = 8;
+// The bar's and the list's field numbers.
+constexpr int32_t kBarField = 1, kListField = 2;
 // The window is at least this wide and high.
 constexpr int32_t kLeastSide = 200;
 // The design message's code of the class's read-only state.
@@ -79,7 +78,23 @@ tqfMenuEdit::tqfMenuEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0
   int32_t quick = 1;
   CFGgetConfigLong(cfgMenuClassEditor, kItemQuickTyping, quick, 1);
   mQuickTyping = quick != 0;
+  makefields();
   rebuild();
+}
+
+void tqfMenuEdit::makefields() {
+  if (!haswindow()) return;
+  const int32_t right = kMargin + kWidth - 1;
+  FLDcreateStruct b = idedialog::child(this, kBarField, tqfDesignMenubar::kKind,
+                                       qrect{kMargin, kMargin, kMargin + kTitleHeight - 2, right});
+  mBar = dynamic_cast<tqfDesignMenubar*>(idedialog::place(new tqfDesignMenubar(&b, this), b));
+  if (mBar != nullptr) {
+    mBar->addMenu(mRef);
+    mBar->setCurMenu(1);
+  }
+  FLDcreateStruct l = idedialog::child(this, kListField, tqfMenuList::kKind,
+                                       qrect{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + 2 * dlgdraw::kRowHeight, right});
+  mList = dynamic_cast<tqfMenuList*>(idedialog::place(new tqfMenuList(&l, this), l));
 }
 
 tqfMenuEdit::~tqfMenuEdit() {
@@ -107,6 +122,7 @@ void tqfMenuEdit::rebuild() {
     mOwn.push_back(known && !inherited ? number : short{0});
   }
   mCurrent = std::clamp<short>(mCurrent, 1, static_cast<short>(mOwn.size() + 1));
+  if (mList != nullptr) mList->resizeMenu();
 }
 
 void tqfMenuEdit::redraw(tqappfile*, int32_t) {
@@ -325,6 +341,10 @@ bool tqfMenuEdit::localCommand(int32_t command) {
 uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
   if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == tqfld::kMsgFieldItem && extra != 0) {
+    *reinterpret_cast<tqitemref**>(extra) = notationItem(reinterpret_cast<tqfld*>(lParam), wParam != 0);
+    return 1;
+  }
   if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
     // The class's read-only state switched: nothing of it changes here
     // while it is read-only.
@@ -342,69 +362,58 @@ uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
 }
 
 qrect tqfMenuEdit::linerect(short n) {
-  const int32_t top = kMargin + kTitleHeight + (n - 1) * dlgdraw::kRowHeight;
-  return qrect{top, kMargin, top + dlgdraw::kRowHeight - 1, kMargin + kWidth - 1};
+  // The list's row, where the list stands in the window.
+  qrect r = tqfMenuList::linerect(n);
+  r.top += kMargin + kTitleHeight;
+  r.bottom += kMargin + kTitleHeight;
+  r.left += kMargin;
+  r.right += kMargin;
+  return r;
 }
 
 void tqfMenuEdit::invalidate() {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+  for (tqfld* f : {static_cast<tqfld*>(mBar), static_cast<tqfld*>(mList)})
+    if (f != nullptr && f->haswindow()) f->inval(nullptr);
 }
 
-bool tqfMenuEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  // The menu's title in its bar, then its lines and the empty line that
-  // takes a new one.
-  str255 name;
-  if (mRef.app != nullptr) mRef.app->getname(mRef.cls, name);
-  const qrect bar{kMargin, kMargin, kMargin + kTitleHeight - 2, kMargin + kWidth - 1};
-  dlgdraw::listbox(ps->dc, bar, {platformtext(name)}, 0, 0, false);
-  const short count = linecount();
-  const qrect list{kMargin + kTitleHeight, kMargin, kMargin + kTitleHeight + (count + 1) * dlgdraw::kRowHeight + 3,
-                   kMargin + kWidth - 1};
-  // The rows' backgrounds (the current one filled), then each line as the
-  // menu shows it: a check mark, the text, the shortcut at the right or a
-  // cascade's arrow; a line without a text is a separator.
-  dlgdraw::listbox(ps->dc, list, std::vector<std::string>(static_cast<size_t>(count + 1)), 0, mCurrent - 1, false);
-  for (short n = 1; n <= count + 1; ++n) {
-    const qrect r = dlgdraw::listrow(list, n - 1, 0);
-    const bool editing = mTyping.active && n == mCurrent;
-    if (n > count || editing) {
-      dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mTyping.text) : std::string());
-      continue;
+tqitemref* tqfMenuEdit::notationItem(tqfld* field, bool current) {
+  locptype loc;
+  loc.setfref(mRef.app, mRef.cls);
+  short line = 0;
+  if (field != nullptr && field == mList) {
+    if (current) {
+      line = mCurrent;
+    } else if (mList->haswindow()) {
+      qpoint at = tqfld::smLastMouseEventPoint;
+      WNDmapWindowPoint(kHWNDscreen, mList->hwnd(), &at);
+      line = mList->lineat(at);
     }
-    drawline(ps->dc, n, r);
   }
-  return true;
+  fmtref owner;
+  short number = 0;
+  if (line >= 1 && line <= linecount() && lineowner(line, owner, number) && number > 0)
+    if (tqitemref* item = tqiAppfmtobj::make(loc, owner, kFmtMenu, number, 0, nullptr, 0)) return item;
+  return tqiAppfmt::make(loc, mRef, kFmtMenu, nullptr, 0);
 }
 
-void tqfMenuEdit::drawline(HDCstruct* dc, short n, const qrect& r) {
-  const std::string text = linetext(n);
-  if (text.empty()) {
-    const int32_t v = (r.top + r.bottom) / 2;
-    theme::line(dc, r.left + 2, v, r.right - 2, v, kSeparatorColour);
-    return;
-  }
-  // A disabled line is grey; an inherited one in the designer's colour
-  // for inherited items, but for the current line on its highlight.
-  const uint32_t colour = n == mCurrent     ? dlgdraw::kText
-                          : lineinherited(n) ? tqfld::inheritedColour()
-                          : !lineenabled(n)  ? kDisabledColour
-                                             : dlgdraw::kText;
+bool tqfMenuEdit::linechecked(short n) {
   crbtype* rec = linerow(n);
-  if (rec != nullptr && rec->getlong(convrec::kLineChecked) != 0)
-    menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
-  dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
+  return rec != nullptr && rec->getlong(convrec::kLineChecked) != 0;
+}
+
+bool tqfMenuEdit::linecascade(short n) {
   short err = 0;
+  if (mCombined == nullptr || n < 1 || n > linecount()) return false;
   appfmt combined(mCombined.get(), 0, mRef.app, &err);
-  if (err != 0) return;
-  const menufmt lines(combined, mRef);
-  if (lines.hascascade(n)) {
-    const int32_t mid = (r.top + r.bottom) / 2;
-    theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
-    return;
-  }
-  const std::string key = shortcuttext(lines.getShortCut(n, 0));
-  if (!key.empty()) dlgdraw::text(dc, r.right - kKeyRight - dlgdraw::textwidth(key), r.top + 2, key, dlgdraw::kFontSize, colour);
+  return err == 0 && menufmt(combined, mRef).hascascade(n);
+}
+
+std::string tqfMenuEdit::lineshortcut(short n) {
+  short err = 0;
+  if (mCombined == nullptr || n < 1 || n > linecount()) return {};
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  return err == 0 ? shortcuttext(menufmt(combined, mRef).getShortCut(n, 0)) : std::string();
 }
 
 void tqfMenuEdit::type(const strxxx& t) {
@@ -422,28 +431,15 @@ bool tqfMenuEdit::enter() {
 }
 
 bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  // The window's own area, beside the bar and the list: a right press
+  // opens the context menu, a double click the class's methods.
   if (point == nullptr) return true;
   if (msg == kWMrButtonDown) {
-    // A right press on a line makes it current first, then the context
-    // menu opens where it was pressed.
     enter();
-    for (short n = 1; n <= linecount() + 1; ++n)
-      if (dlgdraw::inside(linerect(n), point->h, point->v)) setcurrent(n);
     openContextMenu(*point);
-    return true;
-  }
-  if (msg == kWMlButtonDblClk && lineat(*point) == 0 && !dlgdraw::inside(linerect(linecount() + 1), point->h, point->v)) {
-    // A double click on the window's own area: the class's methods.
+  } else if (msg == kWMlButtonDblClk) {
     localCommand(kCmdClassMethods);
-    return true;
   }
-  if (msg != kWMlButtonDown) return true;
-  for (short n = 1; n <= linecount() + 1; ++n)
-    if (dlgdraw::inside(linerect(n), point->h, point->v)) {
-      enter();
-      setcurrent(n);
-      return true;
-    }
   return true;
 }
 
@@ -561,51 +557,12 @@ short tqfMenuEdit::copyLine(tqfMenuEdit& from, short n, short position) {
   return made != 0 ? placeofown(made) : 0;
 }
 
-short tqfMenuEdit::lineat(const qpoint& at) {
-  for (short n = 1; n <= linecount(); ++n)
-    if (dlgdraw::inside(linerect(n), at.h, at.v)) return n;
-  return 0;
-}
+short tqfMenuEdit::dragLine() const { return mList != nullptr ? mList->dragLine() : short{0}; }
+
+short tqfMenuEdit::dropLine() const { return mList != nullptr ? mList->dropLine() : short{0}; }
 
 bool tqfMenuEdit::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                            uchar mayRunMethods) {
-  if (msg != kMsgDragDrop) return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
-  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
-  switch (wParam) {
-    case kDragMayStart:
-    case kDragMayStartMoved:
-      mDragLine = lParam != 0 ? lineat(*reinterpret_cast<const qpoint*>(lParam)) : 0;
-      return mDragLine != 0;
-    case kDragSetType:
-      if (!FLDdragDrop::isValid(drag) || mDragLine == 0) return false;
-      drag->setDragType(kDragModeData);
-      drag->getDragValue(1).setchar(str255(linetext(mDragLine).c_str(), kCsetPlatform), 0);
-      return true;
-    case kDragCanDrop: {
-      mDropLine = 0;
-      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
-      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
-      qpoint at = drag->current;
-      if (haswindow()) WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
-      mDropLine = lineat(at);
-      return !(from == this && mDropLine == mDragLine);
-    }
-    case kDragDrop: {
-      auto* from = FLDdragDrop::isValid(drag) ? dynamic_cast<tqfMenuEdit*>(drag->sourcefield) : nullptr;
-      if (from == nullptr || mReadOnly || from->mDragLine == 0) return false;
-      const short line = from->mDragLine;
-      from->mDragLine = 0;
-      const bool done = from == this ? moveLine(line, mDropLine != 0 ? mDropLine : static_cast<short>(linecount() + 1))
-                                     : copyLine(*from, line, mDropLine) != 0;
-      mDropLine = 0;
-      bringtofront();
-      return done;
-    }
-    case kDragShowFrame:
-    case kDragHideFrame:
-      return true;
-    default:
-      break;
-  }
+  if (msg == kMsgDragDrop && mList != nullptr && mList->haswindow()) return mList->dragDrop(mList->hwnd(), msg, wParam, lParam, mayRunMethods);
   return tqfFmtref::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }

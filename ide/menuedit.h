@@ -25,10 +25,15 @@
 
 class crbtype;
 class qmenu;
+class tqitemref;
+class tqfDesignMenubar;
+class tqfMenuList;
 
 class tqfMenuEdit final : public tqfFmtref {
  public:
   static constexpr int32_t kKind = kEditMenu;
+  // The design view's width.
+  static constexpr int32_t kWidth = 240;
   // The local commands of the editor's context menu.
   enum : int32_t {
     kCmdInstall = 1, kCmdRemove = 2, kCmdInsert = 3, kCmdDelete = 4, kCmdLineMethods = 5, kCmdClassMethods = 6,
@@ -67,6 +72,15 @@ class tqfMenuEdit final : public tqfFmtref {
   short linecount();
   std::string linetext(short n);
   bool lineenabled(short n);
+  // The notation item a field of the editor stands for (message 1044):
+  // over the list its line's (the current one, else the one under the
+  // last mouse point) in the class that owns it, else the class's. The
+  // caller's to delete.
+  tqitemref* notationItem(tqfld* field, bool current);
+  // How line n shows: its check mark, its cascade's arrow, its shortcut.
+  bool linechecked(short n);
+  bool linecascade(short n);
+  std::string lineshortcut(short n);
   bool lineinherited(short n) const { return n >= 1 && n <= static_cast<short>(mOwn.size()) && mOwn[n - 1] == 0; }
   // The class that owns line n and its number there; false for none.
   bool lineowner(short n, fmtref& owner, short& number);
@@ -95,8 +109,9 @@ class tqfMenuEdit final : public tqfFmtref {
   // this one's) before the line under the pointer, at the end over the
   // rest of the window: moved within an editor, copied between two. A
   // read-only class takes no drop.
-  short dragLine() const { return mDragLine; }
-  short dropLine() const { return mDropLine; }
+  short dragLine() const;
+  short dropLine() const;
+  // A drop on the window beside the list is the list's (at the end).
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   // The editor's local commands (message 1031 does the same): true when
@@ -117,11 +132,16 @@ class tqfMenuEdit final : public tqfFmtref {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
   // --- the window ---
+  // The design view's fields: the menu bar and the list of lines under
+  // it.
+  tqfDesignMenubar* bar() const { return mBar; }
+  tqfMenuList* list() const { return mList; }
+  // Line n's row in the editor's window.
   static qrect linerect(short n);
   void type(const strxxx& text);
   const str255& edittext() const { return mTyping.text; }
+  bool typing() const { return mTyping.active; }
   bool enter();
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -129,6 +149,8 @@ class tqfMenuEdit final : public tqfFmtref {
 
  private:
   void invalidate();
+  // The bar and the list made in the window.
+  void makefields();
   // The methods of the current line (in the class that owns it): false
   // with no line or a line without a text.
   bool openLineMethods();
@@ -138,12 +160,9 @@ class tqfMenuEdit final : public tqfFmtref {
   short classplace(short n) const;
   short placeofown(short number) const;
   crbtype* linerow(short n);
-  // Line n of the view drawn in its row r.
-  void drawline(HDCstruct* dc, short n, const qrect& r);
-  // The line under a point of the window (0: none).
-  short lineat(const qpoint& at);
   std::unique_ptr<crbtype> mCombined;
-  short mDragLine = 0, mDropLine = 0;
+  tqfDesignMenubar* mBar = nullptr;
+  tqfMenuList* mList = nullptr;
   // Per line of the view: the class's own number, 0 for an inherited line.
   std::vector<short> mOwn;
   short mCurrent = 1;

@@ -630,8 +630,10 @@ void tqfWndMod::putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool sn
   row->setlong(4, snapSizes ? 1 : 0);
   row->setlong(5, snapMoves ? 1 : 0);
   c->setalt(kFmtColHeader);
+  const bool changed = show != showsGrid() || h != gridH() || v != gridV();
   applyheader(head);
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+  if (changed) invalContainers();
 }
 
 void tqfWndMod::setGrid(int16_t h, int16_t v) { putgrid(h, v, showsGrid(), snapsSizes(), snapsMoves()); }
@@ -667,15 +669,48 @@ void tqfWndMod::snapAdjRect(tqfld* field, DSGNmoveSizeInfoStruct& m) {
 
 bool tqfWndMod::paint(HWNDstruct* h, WNDpaintStruct* ps) {
   const bool painted = tqfWndopen::paint(h, ps);
-  if (!showsGrid() || ps == nullptr || ps->dc == nullptr || h != hwnd()) return painted;
-  // Dots too close together are drawn at every second (third...) line.
-  const auto step = [](int32_t s) { return s * ((kLeastDotDistance + s - 1) / s); };
-  const int32_t hs = step(gridH()), vs = step(gridV());
-  const qrect& a = ps->paint;
-  for (int32_t y = a.top - a.top % vs; y <= a.bottom; y += vs)
-    for (int32_t x = a.left - a.left % hs; x <= a.right; x += hs)
-      if (x >= a.left && y >= a.top) GDIsetPixel(ps->dc, x, y, kGridColour);
+  if (h != hwnd()) return painted;
+  paintGrid(h, ps);
   return true;
+}
+
+int32_t tqfWndMod::gridDrawingStep(int32_t step) {
+  // Dots too close together are drawn at every second (fourth...) line.
+  int32_t drawn = std::max<int32_t>(step, 1);
+  while (drawn < kLeastDotDistance) drawn *= 2;
+  return drawn;
+}
+
+void tqfWndMod::getGridScrollAdjust(HWNDstruct* window, int32_t& horizontal, int32_t& vertical) {
+  horizontal = vertical = 0;
+  if (!WNDisValid(window)) return;
+  const auto offset = [&](short bar, int32_t unit, int32_t step) {
+    long least = 0, most = 0, page = 0, at = 0;
+    WNDgetScrollRange(window, bar, &least, &most, &page);
+    WNDgetScrollPos(window, bar, &at);
+    return static_cast<int32_t>((at - least) * unit) % std::max<int32_t>(step, 1);
+  };
+  horizontal = offset(0, scrollunit(0), gridH());
+  vertical = offset(1, scrollunit(1), gridV());
+}
+
+void tqfWndMod::paintGrid(HWNDstruct* window, WNDpaintStruct* ps) {
+  if (!showsGrid() || ps == nullptr || ps->dc == nullptr) return;
+  const int32_t hs = gridDrawingStep(gridH()), vs = gridDrawingStep(gridV());
+  int32_t dh = 0, dv = 0;
+  getGridScrollAdjust(window, dh, dv);
+  const qrect& a = ps->paint;
+  for (int32_t y = (a.top / vs) * vs - dv; y <= a.bottom; y += vs)
+    for (int32_t x = (a.left / hs) * hs - dh; x < a.right; x += hs)
+      if (x >= a.left && y >= a.top) GDIsetPixel(ps->dc, x, y, kGridColour);
+}
+
+void tqfWndMod::invalContainers() {
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* f : all)
+    if (f->haswindow() && WNDsendMessage(f->hwnd(), kMsgDesign, kDesignTakesFields, 0) != 0)
+      WNDredrawWindow(f->hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWerase | kRDWchildren);
 }
 
 // ---------------------------------------------------------------- deleting and the clipboard
@@ -949,6 +984,10 @@ void tqfWndMod::pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt&
   // its own and the name it had unless a field of the class has it.
   std::vector<short> ordered(lines);
   std::sort(ordered.begin(), ordered.end());
+  // A group pasted is a group of its own, not one with the fields it was
+  // copied from.
+  wrrec::correctGroupIDs(from, fmt, false);
+  wrrec::correctGroupIDs(from, fmt, true);
   const short base = fmt.getownfldcnt();
   for (short line : ordered) {
     const short n = wrrec::copyOneLine(fmt, from, line);

@@ -113,6 +113,15 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // design); false when neither list has it.
   bool deleteField(int32_t ident);
   bool paste(int32_t dv, int32_t dh);
+  // The dot grid over a paint of window (the design's or a container's in
+  // it) while it is shown: every step pixels, a step doubled until its
+  // dots lie at least 8 apart, moved with the window's scrolling (its
+  // offsets less whole steps, getGridScrollAdjust).
+  void paintGrid(HWNDstruct* window, WNDpaintStruct* ps);
+  void getGridScrollAdjust(HWNDstruct* window, int32_t& horizontal, int32_t& vertical);
+  static int32_t gridDrawingStep(int32_t step);
+  // Every container field of the design drawn again (the grid changed).
+  void invalContainers();
   // The design message's copy and paste of classes (62, 63): a temporary
   // class of the editor's library holding the selected fields and those
   // inside selected containers (inherited ones left out), those in the

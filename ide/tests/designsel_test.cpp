@@ -671,3 +671,30 @@ TEST_F(DesignNotation, AMessageToTheSelectionReachesInnerFieldsFirstAndEachOnce)
   designsel::sendSelected(&editor, outer, kCode, 0, 0, false, false);
   EXPECT_EQ(heard, (std::vector<std::string>{"3:0,0", "2:0,0"}));
 }
+
+namespace {
+
+// The counts of the selection: a group of three counts once, but three
+// times exactly; the locked and inherited ones apart. A selection mixing
+// a group and other fields can be grouped, one that is exactly a group
+// cannot (grouping it again takes it out of the group).
+TEST_F(DesignNotation, TheSelectionCountsAndGroupsAsOne) {
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 4);
+  for (int k : {0, 1, 2}) f[static_cast<size_t>(k)]->setgroupnumber(5);
+  f[3]->setclasslevel(1);
+  EXPECT_FALSE(designsel::canGroup(&editor)) << "nothing selected";
+  ASSERT_EQ(ask(f[0], kSelected, tqfld::kOpAssign, 1), 1);
+  EXPECT_EQ(designsel::countSelected(&editor), 1);
+  EXPECT_EQ(designsel::countSelectedExact(&editor), 3);
+  EXPECT_EQ(designsel::countSelectedInherited(&editor), 0);
+  EXPECT_FALSE(designsel::canGroup(&editor)) << "exactly one group";
+  ASSERT_EQ(ask(f[3], kSelected, tqfld::kOpAssign, 1), 1);
+  EXPECT_EQ(designsel::countSelected(&editor), 2);
+  EXPECT_EQ(designsel::countSelectedExact(&editor), 4);
+  EXPECT_EQ(designsel::countSelectedInherited(&editor), 1);
+  EXPECT_EQ(designsel::countSelectedLocked(&editor), 1);
+  EXPECT_TRUE(designsel::canGroup(&editor)) << "a group and another field";
+}
+
+}  // namespace

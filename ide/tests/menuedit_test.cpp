@@ -6,11 +6,17 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
+#include "ide/menueditfields.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "platform/dlgdraw.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
 #include "core/util/config.h"
@@ -80,10 +86,11 @@ TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
   EXPECT_TRUE(press(editor, vkReturn));
   ASSERT_EQ(editor->linecount(), 2);
   EXPECT_EQ(editor->linetext(2), "Close");
-  // A click on the first line, typing replaces its text.
-  const qrect first = tqfMenuEdit::linerect(1);
+  // A click on the first line of the list, typing replaces its text.
+  const qrect first = tqfMenuList::linerect(1);
   qpoint at{first.top + 3, first.left + 10};
-  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  ASSERT_NE(editor->list(), nullptr);
+  editor->list()->mouse(editor->list()->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 1);
   typed(editor, "Print...");
   EXPECT_TRUE(press(editor, vkReturn));
@@ -246,9 +253,9 @@ TEST_F(InheritedMenuLines, TheContextMenuOpensTheClassThatOwnsALine) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (int i = 0; i < 5; ++i) menutest::push(menutest::key(SDLK_DOWN));
   menutest::push(menutest::key(SDLK_RETURN));
-  const qrect second = E::linerect(2);
+  const qrect second = tqfMenuList::linerect(2);
   qpoint at{static_cast<int16_t>(second.top + 3), static_cast<int16_t>(second.left + 10)};
-  editor->mouse(editor->hwnd(), kWMrButtonDown, nullptr, &at, 1);
+  editor->list()->mouse(editor->list()->hwnd(), kWMrButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 2) << "the line pressed became current";
   EXPECT_EQ(state(E::kCmdOpenOwner) + state(E::kCmdDelete), "e-") << "an inherited line";
   EXPECT_NE(E::find(fmtref{host.get(), base}), nullptr) << "the owner's editor opened";
@@ -350,22 +357,24 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
   tqfMenuEdit* second = tqfMenuEdit::find(fmtref{host.get(), other});
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(second->insertLine(s("Undo")), 1);
-  const auto send = [](tqfMenuEdit* e, unsigned long code, const void* arg) {
-    return e->dragDrop(e->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
+  // Drags start from the list's lines; a drop on the editor's window
+  // beside its list is the list's.
+  const auto send = [](tqfld* f, unsigned long code, const void* arg) {
+    return f->dragDrop(f->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
   };
   const auto online = [](short n) {
-    const qrect r = tqfMenuEdit::linerect(n);
+    const qrect r = tqfMenuList::linerect(n);
     return qpoint{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
   };
-  const auto onscreen = [](tqfMenuEdit* e, qpoint p) {
-    WNDmapWindowPoint(e->hwnd(), kHWNDscreen, &p);
+  const auto onscreen = [](tqfld* f, qpoint p) {
+    WNDmapWindowPoint(f->hwnd(), kHWNDscreen, &p);
     return p;
   };
   qpoint at = online(2);
-  ASSERT_TRUE(send(editor, kDragMayStart, &at));
+  ASSERT_TRUE(send(editor->list(), kDragMayStart, &at));
   FLDdragDrop drag;
-  drag.sourcefield = editor;
-  ASSERT_TRUE(send(editor, kDragSetType, &drag));
+  drag.sourcefield = editor->list();
+  ASSERT_TRUE(send(editor->list(), kDragSetType, &drag));
   drag.current = onscreen(second, qpoint{300, 100});  // below its lines
   ASSERT_TRUE(send(second, kDragCanDrop, &drag));
   EXPECT_EQ(second->dropLine(), 0) << "the end of the menu";
@@ -375,12 +384,12 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
   EXPECT_EQ(editor->linecount(), 2) << "a copy leaves the source";
   // Within the editor: line 2 before line 1; onto itself, refused.
   at = online(2);
-  ASSERT_TRUE(send(editor, kDragMayStart, &at));
-  drag.current = onscreen(editor, online(2));
-  EXPECT_FALSE(send(editor, kDragCanDrop, &drag)) << "onto itself";
-  drag.current = onscreen(editor, online(1));
-  ASSERT_TRUE(send(editor, kDragCanDrop, &drag));
-  ASSERT_TRUE(send(editor, kDragDrop, &drag));
+  ASSERT_TRUE(send(editor->list(), kDragMayStart, &at));
+  drag.current = onscreen(editor->list(), online(2));
+  EXPECT_FALSE(send(editor->list(), kDragCanDrop, &drag)) << "onto itself";
+  drag.current = onscreen(editor->list(), online(1));
+  ASSERT_TRUE(send(editor->list(), kDragCanDrop, &drag));
+  ASSERT_TRUE(send(editor->list(), kDragDrop, &drag));
   EXPECT_EQ(editor->linetext(1), "Quit");
   EXPECT_EQ(editor->linetext(2), "New");
   delete second;
@@ -391,14 +400,17 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
 namespace {
 
 // A double click on the window's own area opens the class's methods, one
-// on a line does not; the window is at least 200 pixels each way.
+// on a line of the list that line's; the window is at least 200 pixels
+// each way.
 TEST_F(MenuClassEditor, ADoubleClickBesideTheLinesOpensTheClassMethods) {
   ASSERT_EQ(editor->insertLine(s("Quit")), 1);
-  const auto doubleclick = [&](qpoint at) { editor->mouse(editor->hwnd(), kWMlButtonDblClk, nullptr, &at, 1); };
-  const qrect line = tqfMenuEdit::linerect(1);
-  doubleclick(qpoint{static_cast<int16_t>(line.top + 3), static_cast<int16_t>(line.left + 10)});
-  EXPECT_EQ(editortest::methodeditorsopen(ref()), 0) << "on a line";
-  doubleclick(qpoint{300, 100});
+  const qrect line = tqfMenuList::linerect(1);
+  qpoint online{static_cast<int16_t>(line.top + 3), static_cast<int16_t>(line.left + 10)};
+  editor->list()->mouse(editor->list()->hwnd(), kWMlButtonDblClk, nullptr, &online, 1);
+  EXPECT_EQ(editortest::methodeditorsopen(ref()), 1) << "the line's";
+  editortest::closemethodeditors(ref());
+  qpoint beside{300, 100};
+  editor->mouse(editor->hwnd(), kWMlButtonDblClk, nullptr, &beside, 1);
   EXPECT_EQ(editortest::methodeditorsopen(ref()), 1);
   editortest::closemethodeditors(ref());
   WNDminMaxInfo info;
@@ -419,6 +431,87 @@ TEST_F(MenuClassEditor, TheReadOnlySwitchStopsChanges) {
   EXPECT_EQ(editor->insertLine(s("Quit")), 0);
   EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 0, 0), 1u);
   EXPECT_EQ(editor->insertLine(s("Quit")), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's bar holds up to 24 menus' titles side by side, the first
+// at 8 and each as wide as its text and 16 more; the 25th is refused and
+// the titles keep their places. The list finds the line under a point.
+TEST_F(MenuClassEditor, TheBarPlacesItsTitlesAndTheListFindsItsLines) {
+  tqfDesignMenubar* bar = editor->bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->menucount(), 1);
+  EXPECT_EQ(bar->curMenu(), 1);
+  fmtref shown;
+  ASSERT_TRUE(bar->getCurMenu(shown));
+  EXPECT_EQ(shown.cls, ref().cls);
+  qrect first;
+  ASSERT_TRUE(bar->getTitleRect(1, first));
+  EXPECT_EQ(first.left, 8);
+  EXPECT_EQ(first.right, 8 + dlgdraw::textwidth("mFile") + 16 - 1);
+  for (short n = 2; n <= tqfDesignMenubar::kMostMenus; ++n) ASSERT_TRUE(bar->addMenu(ref())) << n;
+  EXPECT_FALSE(bar->addMenu(ref())) << "the 25th";
+  EXPECT_EQ(bar->menucount(), tqfDesignMenubar::kMostMenus);
+  qrect again;
+  ASSERT_TRUE(bar->getTitleRect(1, again));
+  EXPECT_EQ(again.left, first.left);
+  EXPECT_EQ(again.right, first.right);
+  qrect second;
+  ASSERT_TRUE(bar->getTitleRect(2, second));
+  EXPECT_EQ(second.left, first.right + 1);
+  EXPECT_EQ(bar->titleat(qpoint{first.top + 3, first.left + 2}), 1);
+  EXPECT_EQ(bar->titleat(qpoint{second.top + 3, second.left + 2}), 2);
+  bar->setCurMenu(0);
+  EXPECT_FALSE(bar->getCurMenu(shown));
+  // The list: one row per line, then the empty line.
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  tqfMenuList* list = editor->list();
+  ASSERT_NE(list, nullptr);
+  const qrect two = tqfMenuList::linerect(2);
+  EXPECT_EQ(list->lineat(qpoint{two.top + 2, two.left + 5}), 2);
+  const qrect empty = tqfMenuList::linerect(3);
+  EXPECT_EQ(list->lineat(qpoint{empty.top + 2, empty.left + 5}), 0) << "the empty line";
+  qrect client;
+  WNDgetClientRect(list->hwnd(), &client);
+  EXPECT_GE(client.bottom - client.top + 1, 3 * dlgdraw::kRowHeight) << "the list holds its lines";
+}
+
+}  // namespace
+
+namespace {
+
+// The notation item of the editor's fields (message 1044): over the list
+// the current line's (or the one under the mouse) in its class, else the
+// class's.
+TEST_F(MenuClassEditor, TheNotationItemIsTheLinesOrTheClasss) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  editor->setcurrent(2);
+  const auto itemof = [&](tqfld* field, unsigned long current) {
+    tqitemref* item = nullptr;
+    EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, current, reinterpret_cast<unsigned long>(field),
+                              reinterpret_cast<unsigned long>(&item)),
+              1u);
+    return std::unique_ptr<tqitemref>(item);
+  };
+  const auto line = itemof(editor->list(), 1);
+  auto* object = dynamic_cast<tqiAppfmtobj*>(line.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 2);
+  // Under the mouse: the first line.
+  qpoint at{tqfMenuList::linerect(1).top + 3, 10};
+  WNDmapWindowPoint(editor->list()->hwnd(), kHWNDscreen, &at);
+  tqfld::smLastMouseEventPoint = at;
+  const auto under = itemof(editor->list(), 0);
+  object = dynamic_cast<tqiAppfmtobj*>(under.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 1);
+  const auto cls = itemof(editor, 0);
+  EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "ide/datatypes.h"
 #include "ide/schemamod.h"
 #include "ide/selobjwnd.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
@@ -526,6 +529,32 @@ TEST_F(SchemaClassEditor, AnObjectColumnsClassIsPickedThroughTheDialog) {
   EXPECT_EQ(editor->celltext(1, E::kColDetail), "oOwner");
   EXPECT_FALSE(grid->namePicked());
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The notation item under the mouse (message 1044): over a column's row
+// that column of the class, elsewhere the class.
+TEST_F(SchemaClassEditor, TheNotationItemIsTheColumnUnderTheMouse) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  const auto itemat = [&](qpoint at) {
+    WNDmapWindowPoint(editor->grid()->hwnd(), kHWNDscreen, &at);
+    tqfld::smLastMouseEventPoint = at;
+    tqitemref* item = nullptr;
+    EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, 0, 0, reinterpret_cast<unsigned long>(&item)), 1u);
+    return std::unique_ptr<tqitemref>(item);
+  };
+  const qrect r = editor->cellrect(2, E::kColDesc);
+  const auto column = itemat(qpoint{r.top + 3, r.left + 5});
+  auto* object = dynamic_cast<tqiAppfmtobj*>(column.get());
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->getfldno(), 2);
+  const qrect empty = editor->cellrect(3, E::kColDesc);
+  const auto cls = itemat(qpoint{empty.top + 3, empty.left + 5});
+  EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << "the empty row: the class";
 }
 
 }  // namespace

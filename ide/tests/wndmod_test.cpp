@@ -31,6 +31,7 @@
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "library/tqiappfmt.h"
+#include "library/wrhead.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/cstlibrary.h"
 #include "ide/designsel.h"
@@ -2188,6 +2189,63 @@ TEST_F(WindowClassEditor, TheNotationItemOfAnObjectNamesItOrTheClass) {
     const auto cls = itemof(other);
     EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << "the class";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The grid's dots lie at least 8 pixels apart: a step is doubled until
+// they do (2 draws every 8, 3 every 12, 5 every 10); drawn, a step of 3
+// gives dots 12 pixels apart.
+TEST_F(WindowClassEditor, TheGridsDotsLieAtLeastEightApart) {
+  for (const auto& [step, drawn] : std::vector<std::pair<int32_t, int32_t>>{{2, 8}, {3, 12}, {5, 10}, {8, 8}, {9, 9}, {200, 200}})
+    EXPECT_EQ(tqfWndMod::gridDrawingStep(step), drawn) << step;
+  editor->setGrid(3, 3);
+  editor->setGridFlags(true, false, false);
+  wndevents::updateWindows();
+  cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+  cairo_surface_flush(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const int height = cairo_image_surface_get_height(picture), width = cairo_image_surface_get_width(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  // The last row of the picture that holds dots, and their places.
+  std::vector<int> dots;
+  for (int y = height - 1; y >= 0 && dots.size() < 3; --y) {
+    dots.clear();
+    for (int x = 0; x < width; ++x)
+      if ((*(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF) == 0x909090) dots.push_back(x);
+  }
+  ASSERT_GE(dots.size(), 3u);
+  for (size_t k = 1; k < dots.size(); ++k) EXPECT_EQ(dots[k] - dots[k - 1], 12) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// Fields pasted from a group make a group of their own: the copies share
+// a fresh id, the fields copied keep theirs.
+TEST_F(WindowClassEditor, PastedGroupsAreGroupsOfTheirOwn) {
+  for (int16_t n : {1, 2}) editor->fieldof(n)->setgroupnumber(3);
+  {
+    classholder c(ref());
+    crbtype* head = wrhead::head(*c.get());
+    ASSERT_NE(head, nullptr);
+    head->setlong(convrec::kHeadMaxGroup, 3);
+  }
+  ASSERT_EQ(editor->dosave(0), 0);
+  editor->selectAll(false);
+  designsel::selectField(editor, editor->fieldof(1), true);
+  ASSERT_EQ(editor->selection().size(), 2u) << "the group selected as one";
+  ASSERT_TRUE(editor->copySelected());
+  ASSERT_TRUE(editor->paste(8));
+  ASSERT_EQ(fieldcount(), 5);
+  const int32_t first = editor->fieldof(4)->groupnumber();
+  EXPECT_NE(first, 0);
+  EXPECT_NE(first, 3);
+  EXPECT_EQ(editor->fieldof(5)->groupnumber(), first);
+  EXPECT_EQ(editor->fieldof(1)->groupnumber(), 3);
 }
 
 }  // namespace

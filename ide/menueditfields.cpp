@@ -1,0 +1,292 @@
+// The menu class editor's menu bar and line list fields: the titles and
+// lines drawn as the menu will show them, and the title or line under a
+// point of their windows; clicks, keys and drops handed to the editor.
+
+#include "ide/menueditfields.h"
+
+#include <algorithm>
+
+#include "core/text/strxxx.h"
+#include "fields/flddrag.h"
+#include "ide/menuedit.h"
+#include "ide/tqffmtref.h"
+#include "library/appfile.h"
+#include "menus/menumsg.h"
+#include "menus/menutrack.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+// The first title's left, and the room each title takes beside its text.
+constexpr int32_t kFirstTitle = 8, kTitleRoom = 16, kTitleText = 8;
+constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
+// Where a line's text starts (past its check mark) and how far from the
+// right its shortcut ends.
+constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+// A dragged line carries its text as data.
+constexpr int32_t kDragModeData = 1;
+
+qrect client(const tqfld& f) {
+  qrect r{0, 0, -1, -1};
+  if (f.haswindow()) WNDgetClientRect(f.hwnd(), &r);
+  return r;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the bar
+
+tqfDesignMenubar::tqfDesignMenubar(FLDcreateStruct* create, tqfMenuEdit* editor) : tqfld(create), mEditor(editor) {
+  // The keys stay the editor's.
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfDesignMenubar::addMenu(const fmtref& menu) {
+  if (menucount() >= kMostMenus) return false;
+  mMenus.push_back(entry{menu});
+  updateTitle();
+  return true;
+}
+
+void tqfDesignMenubar::setMenu(short n, const fmtref& menu) {
+  if (n < 1 || n > menucount()) return;
+  mMenus[static_cast<size_t>(n - 1)].menu = menu;
+  updateTitle();
+}
+
+void tqfDesignMenubar::setCurMenu(short n) {
+  mCurrent = n >= 0 && n <= menucount() ? n : short{0};
+  if (haswindow()) inval(nullptr);
+}
+
+bool tqfDesignMenubar::getCurMenu(fmtref& menu) const {
+  if (mCurrent < 1) return false;
+  menu = mMenus[static_cast<size_t>(mCurrent - 1)].menu;
+  return true;
+}
+
+std::string tqfDesignMenubar::titletext(short n) const {
+  if (n < 1 || n > menucount()) return {};
+  const fmtref& m = mMenus[static_cast<size_t>(n - 1)].menu;
+  str255 name;
+  if (tqappfile::isvalid(m.app)) m.app->getname(m.cls, name);
+  return platformtext(name);
+}
+
+void tqfDesignMenubar::updateTitle() {
+  int32_t left = kFirstTitle;
+  for (short n = 1; n <= menucount(); ++n) {
+    entry& e = mMenus[static_cast<size_t>(n - 1)];
+    e.left = left;
+    e.right = left + dlgdraw::textwidth(titletext(n)) + kTitleRoom;
+    left = e.right;
+  }
+  if (haswindow()) inval(nullptr);
+}
+
+bool tqfDesignMenubar::getTitleRect(short n, qrect& r) const {
+  if (n < 1 || n > menucount()) return false;
+  const entry& e = mMenus[static_cast<size_t>(n - 1)];
+  const qrect c = client(*this);
+  r = qrect{c.top, e.left, c.bottom, e.right - 1};
+  return true;
+}
+
+short tqfDesignMenubar::titleat(const qpoint& at) const {
+  for (short n = 1; n <= menucount(); ++n)
+    if (qrect r; getTitleRect(n, r) && dlgdraw::inside(r, at.h, at.v)) return n;
+  return 0;
+}
+
+bool tqfDesignMenubar::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The bar, then each title, the current one on its highlight.
+  const qrect c = client(*this);
+  dlgdraw::listbox(ps->dc, c, {}, 0, -1, false);
+  for (short n = 1; n <= menucount(); ++n) {
+    qrect r;
+    if (!getTitleRect(n, r)) continue;
+    if (n == mCurrent) theme::fill(ps->dc, qrect{r.top + 1, r.left, r.bottom - 1, r.right}, dlgdraw::kSelection);
+    dlgdraw::text(ps->dc, r.left + kTitleText, r.top + 2, titletext(n));
+  }
+  return true;
+}
+
+bool tqfDesignMenubar::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (point == nullptr) return true;
+  const short title = titleat(*point);
+  if (msg == kWMlButtonDblClk) {
+    mEditor->localCommand(tqfMenuEdit::kCmdClassMethods);
+    return true;
+  }
+  if (msg == kWMlButtonDown && title == 1) {
+    // The edited menu's title: the menu is current, no line.
+    setCurMenu(1);
+    return true;
+  }
+  if (msg == kWMrButtonDown && title == 1 && haswindow() && mEditor->haswindow()) {
+    qpoint at = *point;
+    WNDmapWindowPoint(hwnd(), mEditor->hwnd(), &at);
+    mEditor->openContextMenu(at);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- the list
+
+tqfMenuList::tqfMenuList(FLDcreateStruct* create, tqfMenuEdit* editor) : tqfld(create), mEditor(editor) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+qrect tqfMenuList::linerect(short n) {
+  const int32_t top = (n - 1) * dlgdraw::kRowHeight;
+  return qrect{top, 0, top + dlgdraw::kRowHeight - 1, tqfMenuEdit::kWidth - 1};
+}
+
+short tqfMenuList::lineat(const qpoint& at) const {
+  for (short n = 1; n <= mEditor->linecount(); ++n)
+    if (dlgdraw::inside(linerect(n), at.h, at.v)) return n;
+  return 0;
+}
+
+void tqfMenuList::resizeMenu() {
+  if (!haswindow()) return;
+  // Every line, the empty one past them, and the frame.
+  constexpr int32_t kFrame = 4;
+  qrect place;
+  WNDgetWindowRect(hwnd(), &place);
+  if (mEditor->haswindow()) WNDmapWindowRect(kHWNDscreen, mEditor->hwnd(), &place);
+  WNDmoveWindow(hwnd(), place.left, place.top, tqfMenuEdit::kWidth, (mEditor->linecount() + 1) * dlgdraw::kRowHeight + kFrame,
+                1);
+}
+
+bool tqfMenuList::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The rows' backgrounds (the current one filled), then each line.
+  const short count = mEditor->linecount();
+  const qrect list = client(*this);
+  dlgdraw::listbox(ps->dc, list, std::vector<std::string>(static_cast<size_t>(count + 1)), 0, mEditor->current() - 1, false);
+  for (short n = 1; n <= count + 1; ++n) {
+    const qrect r = dlgdraw::listrow(list, n - 1, 0);
+    const bool editing = mEditor->typing() && n == mEditor->current();
+    if (n > count || editing) {
+      dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mEditor->edittext()) : std::string());
+      continue;
+    }
+    drawSingleLine(ps->dc, n, r);
+  }
+  return true;
+}
+
+void tqfMenuList::drawSingleLine(HDCstruct* dc, short n, const qrect& r) {
+  const std::string text = mEditor->linetext(n);
+  if (text.empty()) {
+    const int32_t v = (r.top + r.bottom) / 2;
+    theme::line(dc, r.left + 2, v, r.right - 2, v, kSeparatorColour);
+    return;
+  }
+  // A disabled line is grey; an inherited one in the designer's colour
+  // for inherited items, but for the current line on its highlight.
+  const uint32_t colour = n == mEditor->current()   ? dlgdraw::kText
+                          : mEditor->lineinherited(n) ? tqfld::inheritedColour()
+                          : !mEditor->lineenabled(n)  ? kDisabledColour
+                                                      : dlgdraw::kText;
+  if (mEditor->linechecked(n)) menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
+  dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
+  if (mEditor->linecascade(n)) {
+    const int32_t mid = (r.top + r.bottom) / 2;
+    theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
+    return;
+  }
+  const std::string key = mEditor->lineshortcut(n);
+  if (!key.empty()) dlgdraw::text(dc, r.right - kKeyRight - dlgdraw::textwidth(key), r.top + 2, key, dlgdraw::kFontSize, colour);
+}
+
+bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (point == nullptr) return true;
+  const short count = mEditor->linecount();
+  short pressed = 0;
+  for (short n = 1; n <= count + 1; ++n)
+    if (dlgdraw::inside(linerect(n), point->h, point->v)) pressed = n;
+  switch (msg) {
+    case kWMrButtonDown: {
+      // The line pressed is current first; the menu opens where it was.
+      mEditor->enter();
+      if (pressed != 0) mEditor->setcurrent(pressed);
+      qpoint at = *point;
+      if (haswindow() && mEditor->haswindow()) WNDmapWindowPoint(hwnd(), mEditor->hwnd(), &at);
+      mEditor->openContextMenu(at);
+      return true;
+    }
+    case kWMlButtonDblClk:
+      // A line's methods; beside the lines the class's.
+      if (pressed >= 1 && pressed <= count) {
+        mEditor->setcurrent(pressed);
+        mEditor->localCommand(tqfMenuEdit::kCmdLineMethods);
+      }
+      return true;
+    case kWMlButtonDown:
+      if (pressed != 0) {
+        mEditor->enter();
+        mEditor->setcurrent(pressed);
+      }
+      return true;
+    default: return true;
+  }
+}
+
+bool tqfMenuList::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
+  return mEditor->key(mEditor->hwnd(), msg, k, mayRunMethods);
+}
+
+tqfMenuList* tqfMenuList::sourceof(tqfld* source) {
+  if (auto* list = dynamic_cast<tqfMenuList*>(source)) return list;
+  auto* editor = dynamic_cast<tqfMenuEdit*>(source);
+  return editor != nullptr ? editor->list() : nullptr;
+}
+
+bool tqfMenuList::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqfld::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved:
+      mDragLine = lParam != 0 ? lineat(*reinterpret_cast<const qpoint*>(lParam)) : 0;
+      return mDragLine != 0;
+    case kDragSetType:
+      if (!FLDdragDrop::isValid(drag) || mDragLine == 0) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(str255(mEditor->linetext(mDragLine).c_str(), kCsetPlatform), 0);
+      return true;
+    case kDragCanDrop: {
+      mDropLine = 0;
+      tqfMenuList* from = FLDdragDrop::isValid(drag) ? sourceof(drag->sourcefield) : nullptr;
+      if (from == nullptr || mEditor->isreadonly() || from->mDragLine == 0) return false;
+      qpoint at = drag->current;
+      if (haswindow()) WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+      mDropLine = lineat(at);
+      return !(from == this && mDropLine == mDragLine);
+    }
+    case kDragDrop: {
+      tqfMenuList* from = FLDdragDrop::isValid(drag) ? sourceof(drag->sourcefield) : nullptr;
+      if (from == nullptr || mEditor->isreadonly() || from->mDragLine == 0) return false;
+      const short line = from->mDragLine;
+      from->mDragLine = 0;
+      const bool done = from == this ? mEditor->moveLine(line, mDropLine != 0 ? mDropLine
+                                                                             : static_cast<short>(mEditor->linecount() + 1))
+                                     : mEditor->copyLine(*from->mEditor, line, mDropLine) != 0;
+      mDropLine = 0;
+      mEditor->bringtofront();
+      return done;
+    }
+    case kDragShowFrame:
+    case kDragHideFrame:
+      return true;
+    default:
+      break;
+  }
+  return tqfld::dragDrop(h, msg, wParam, lParam, mayRunMethods);
+}

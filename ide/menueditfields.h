@@ -1,0 +1,95 @@
+#pragma once
+// The menu class editor's design view: the menu bar field with the menus'
+// titles (tqfDesignMenubar) and the list field that drops down under the
+// current title with the menu's lines (tqfMenuList). Each draws itself and
+// finds what lies under a point of its window; what a click, a key or a
+// drop does to the class is the editor's.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fields/tqfld.h"
+#include "library/fmtref.h"
+
+class tqfMenuEdit;
+
+// The bar: the titles of up to 24 menu classes side by side, the first at
+// 8 and each as wide as its text and 16 more, the current one selected.
+// A double click opens the class's methods; a right press on the first
+// title opens the editor's context menu.
+class tqfDesignMenubar : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1057;
+  static constexpr int16_t kMostMenus = 24;
+  tqfDesignMenubar(FLDcreateStruct* create, tqfMenuEdit* editor);
+
+  // Appends a menu (false, nothing added, when 24 are there) and places
+  // its title; setMenu puts another in place n and places all titles.
+  bool addMenu(const fmtref& menu);
+  void setMenu(short n, const fmtref& menu);
+  short menucount() const { return static_cast<short>(mMenus.size()); }
+  // The current menu (0: none) and its class.
+  short curMenu() const { return mCurrent; }
+  void setCurMenu(short n);
+  bool getCurMenu(fmtref& menu) const;
+  // The titles placed again from their texts; a title's rectangle in the
+  // bar's window (false for no such menu) and the menu under a point (0:
+  // none).
+  void updateTitle();
+  bool getTitleRect(short n, qrect& r) const;
+  short titleat(const qpoint& at) const;
+  std::string titletext(short n) const;
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  struct entry {
+    fmtref menu;
+    int32_t left = 0, right = 0;
+  };
+  tqfMenuEdit* mEditor;
+  std::vector<entry> mMenus;
+  short mCurrent = 0;
+};
+
+// The list of the current menu's lines (the combined view's, inherited
+// ones in the inherited colour) and the empty line past them that takes a
+// new one: a check mark, the text, a cascade's arrow or the shortcut at
+// the right; a line without text is a separator. A press makes a line
+// current, a right press too before the context menu; a double click on
+// a line opens its methods. Lines are dragged from here: moved within the
+// list, copied from another editor's, refused onto themselves or while
+// the class is read-only.
+class tqfMenuList : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1058;
+  tqfMenuList(FLDcreateStruct* create, tqfMenuEdit* editor);
+  // Line n's row in the list's window (the empty line is count + 1), and
+  // the line under a point (0: none).
+  static qrect linerect(short n);
+  short lineat(const qpoint& at) const;
+  // The window's height follows the lines.
+  void resizeMenu();
+  void drawSingleLine(HDCstruct* dc, short n, const qrect& r);
+
+  // The line a drag started on and the one a drop goes before (0: the
+  // end).
+  short dragLine() const { return mDragLine; }
+  short dropLine() const { return mDropLine; }
+  // The list of an editor a drag comes from (the list or its editor).
+  static tqfMenuList* sourceof(tqfld* source);
+
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Keys are the editor's.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  tqfMenuEdit* editor() const { return mEditor; }
+
+ private:
+  tqfMenuEdit* mEditor;
+  short mDragLine = 0, mDropLine = 0;
+};
