@@ -26,7 +26,6 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
-#include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
@@ -227,17 +226,15 @@ class fieldcontext final : public compcontextservice {
 
  public:
   // A component field's window gets the field's own handling. Any other
-  // window (a component's own child window among them) gets the window
-  // layer's default, so that it can be placed and shown, except the
-  // component messages, the Edit menu's state and the control codes, which
-  // only a field answers.
+  // window (a component's own child window among them) is answered 0,
+  // but for the window layer's questions whether it may be placed or
+  // shown, which get the layer's default (0 would refuse them, and the
+  // window would never show).
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
     if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
     if (tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window)) return f->defaultproc(message, wParam, lParam);
-    if (!WNDisValid(window) || message >= kCompMsgFirst || message == static_cast<uint32_t>(kMsgEditState) ||
-        message == kMsgCompControl)
-      return 0;
+    if (!WNDisValid(window) || (message != kWMposChanging && message != kWMshowWindow)) return 0;
     return static_cast<intptr_t>(DefWindowProc(window, message, wParam, static_cast<unsigned long>(lParam)));
   }
   void librarygoing(EXTCompItem* item) override {
@@ -786,14 +783,26 @@ void tqfBaseExtcomp::udVisChanged() {
 
 intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
 
+void tqfBaseExtcomp::focusBorder(tqfld& field, intptr_t answer) {
+  if (answer & 1) field.state(5) |= kState5FocusBorder;
+  else field.state(5) &= static_cast<uchar>(~kState5FocusBorder);
+}
+
 void tqfBaseExtcomp::setFocus() {
+  const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompGotFocus);
+  if (component()) focusBorder(*this, fieldAction(kCompFocusBorder, 0));
+  if (!tqfld::isValid(this) || uniqueid() != unique) return;
   tqfld::setFocus();
+  fieldAction(kMsgCompFocus, 1);
 }
 
 void tqfBaseExtcomp::killFocus() {
+  const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompLostFocus);
+  if (!tqfld::isValid(this) || uniqueid() != unique) return;
   tqfld::killFocus();
+  fieldAction(kMsgCompFocus, 0);
 }
 
 void tqfBaseExtcomp::dataChanged(uchar changed) {

@@ -181,6 +181,13 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompFieldEvent:
       if (o) o->events += (o->events.empty() ? "" : ",") + std::to_string(wParam);
       break;
+    case kMsgCompFocus:
+      // Heard among the events: in, out.
+      if (o) o->events += std::string(o->events.empty() ? "" : ",") + (wParam ? "in" : "out");
+      return 1;
+    case kCompFocusBorder:
+      // The check box shows the focus border, the others not.
+      return eci->compid == kResCheck ? 1 : 0;
     case kCompPrimaryChanged:
       // Heard among the events, by name.
       if (o) o->events += std::string(o->events.empty() ? "" : ",") + "data";
