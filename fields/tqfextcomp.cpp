@@ -581,15 +581,7 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   if (!painting) return 0;
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
-  // What the component marked for painting is painted now.
-  if (mHost) mHost->takeupdate();
   return answer;
-}
-
-void tqfBaseExtcomp::relayinvalid() {
-  if (!mHost || !mHost->updatepending() || !tqfld::isValid(this)) return;
-  mHost->takeupdate();
-  inval(nullptr);
 }
 
 void tqfBaseExtcomp::initExtObj() {
@@ -621,7 +613,6 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
     const bool had = info.popFldVal(mLoc, 0, *result) != 0;
     if (hadResult) *hadResult = had;
   }
-  if (message != kWMpaint) relayinvalid();
   return answer;
 }
 
@@ -962,9 +953,9 @@ bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, shor
   const int32_t unique = uniqueid();
   const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
   if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
-  // A property the component took is shown.
+  // A property the component took is shown: the component's own marks
+  // for painting fall in its window's host, which is never shown.
   if (answered && a == kReqAssign && b == 0) inval(nullptr);
-  relayinvalid();
   return answered;
 }
 

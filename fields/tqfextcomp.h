@@ -228,9 +228,6 @@ class tqfBaseExtcomp : public tqfld {
   // The name of the component's property numbered attribute (minus its
   // line of the component list); false when it has none.
   bool propertyname(short attribute, fldval& name) const;
-  // The host is never shown, so what the component marks for painting in
-  // its window marks the field's area of its own window instead.
-  void relayinvalid();
 
   locptype mLoc;
   std::string mLibName;
