@@ -26,7 +26,6 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
-#include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
@@ -227,17 +226,15 @@ class fieldcontext final : public compcontextservice {
 
  public:
   // A component field's window gets the field's own handling. Any other
-  // window (a component's own child window among them) gets the window
-  // layer's default, so that it can be placed and shown, except the
-  // component messages, the Edit menu's state and the control codes, which
-  // only a field answers.
+  // window (a component's own child window among them) is answered 0,
+  // but for the window layer's questions whether it may be placed or
+  // shown, which get the layer's default (0 would refuse them, and the
+  // window would never show).
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
     if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
     if (tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window)) return f->defaultproc(message, wParam, lParam);
-    if (!WNDisValid(window) || message >= kCompMsgFirst || message == static_cast<uint32_t>(kMsgEditState) ||
-        message == kMsgCompControl)
-      return 0;
+    if (!WNDisValid(window) || (message != kWMposChanging && message != kWMshowWindow)) return 0;
     return static_cast<intptr_t>(DefWindowProc(window, message, wParam, static_cast<unsigned long>(lParam)));
   }
   void librarygoing(EXTCompItem* item) override {
@@ -584,15 +581,7 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   if (!painting) return 0;
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
-  // What the component marked for painting is painted now.
-  if (mHost) mHost->takeupdate();
   return answer;
-}
-
-void tqfBaseExtcomp::relayinvalid() {
-  if (!mHost || !mHost->updatepending() || !tqfld::isValid(this)) return;
-  mHost->takeupdate();
-  inval(nullptr);
 }
 
 void tqfBaseExtcomp::initExtObj() {
@@ -624,7 +613,6 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
     const bool had = info.popFldVal(mLoc, 0, *result) != 0;
     if (hadResult) *hadResult = had;
   }
-  if (message != kWMpaint) relayinvalid();
   return answer;
 }
 
@@ -786,14 +774,26 @@ void tqfBaseExtcomp::udVisChanged() {
 
 intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
 
+void tqfBaseExtcomp::focusBorder(tqfld& field, intptr_t answer) {
+  if (answer & 1) field.state(5) |= kState5FocusBorder;
+  else field.state(5) &= static_cast<uchar>(~kState5FocusBorder);
+}
+
 void tqfBaseExtcomp::setFocus() {
+  const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompGotFocus);
+  if (component()) focusBorder(*this, fieldAction(kCompFocusBorder, 0));
+  if (!tqfld::isValid(this) || uniqueid() != unique) return;
   tqfld::setFocus();
+  fieldAction(kMsgCompFocus, 1);
 }
 
 void tqfBaseExtcomp::killFocus() {
+  const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompLostFocus);
+  if (!tqfld::isValid(this) || uniqueid() != unique) return;
   tqfld::killFocus();
+  fieldAction(kMsgCompFocus, 0);
 }
 
 void tqfBaseExtcomp::dataChanged(uchar changed) {
@@ -953,9 +953,9 @@ bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, shor
   const int32_t unique = uniqueid();
   const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
   if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
-  // A property the component took is shown.
+  // A property the component took is shown: the component's own marks
+  // for painting fall in its window's host, which is never shown.
   if (answered && a == kReqAssign && b == 0) inval(nullptr);
-  relayinvalid();
   return answered;
 }
 

@@ -98,8 +98,13 @@ class tqfBaseExtcomp : public tqfld {
   // data name is an indexed field. Shown as the class says.
   void udVisChanged() override;
 
+  // The component hears the focus event, says whether the field shows
+  // its focus border (getting it), and hears of the change once the
+  // field has made it.
   void setFocus() override;
   void killFocus() override;
+  // The focus border flag of field from the component's answer.
+  static void focusBorder(tqfld& field, intptr_t answer);
   // The component hears the field event first; entering the field (event
   // 3) shows the data item's value again; after an edit (event 4) the
   // component's data goes into the field's data item, where it differs,
@@ -223,9 +228,6 @@ class tqfBaseExtcomp : public tqfld {
   // The name of the component's property numbered attribute (minus its
   // line of the component list); false when it has none.
   bool propertyname(short attribute, fldval& name) const;
-  // The host is never shown, so what the component marks for painting in
-  // its window marks the field's area of its own window instead.
-  void relayinvalid();
 
   locptype mLoc;
   std::string mLibName;

@@ -200,14 +200,19 @@ void tqfExtCompOn<Base>::udSaveField(crbtype* row) {
 
 template <class Base>
 void tqfExtCompOn<Base>::setFocus() {
-  if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompGotFocus, 0);
+  if (asks()) {
+    callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompGotFocus, 0);
+    if (asks()) tqfBaseExtcomp::focusBorder(*this, callcomponent(kCompFocusBorder, 0, 0));
+  }
   Base::setFocus();
+  if (asks()) callcomponent(kMsgCompFocus, 1, 0);
 }
 
 template <class Base>
 void tqfExtCompOn<Base>::killFocus() {
   if (asks()) callcomponent(kCompFieldEvent, tqfBaseExtcomp::kCompLostFocus, 0);
   Base::killFocus();
+  if (asks()) callcomponent(kMsgCompFocus, 0, 0);
 }
 
 template <class Base>

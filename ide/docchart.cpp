@@ -18,9 +18,11 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfld.h"
 #include "ide/propinsp.h"
 #include "plugins/compmanager.h"
 #include "plugins/tqiextcomp.h"
+#include "windows/tqiwndopenobj.h"
 
 namespace {
 
@@ -30,6 +32,9 @@ namespace {
 constexpr const char* kChartName = "Graph Control";
 constexpr const char* kChartLibrary = "Graph";
 constexpr const char* kPropLevels = "$proplevels";
+// The field told of a run, and what it is sent.
+constexpr const char* kRunFieldName = "Graph2";
+constexpr int32_t kMsgDocumentationRun = 0x4F0000;
 // The property levels the documentation asks for: all of them.
 constexpr int32_t kAllLevels = 2;
 // A library's controls, a control's properties, and a window's objects.
@@ -77,11 +82,12 @@ std::unique_ptr<tqitemref> member(tqitemref* item, short anum, const char* name,
   return found;
 }
 
-// The live chart: the object of the chart's name in the first open window.
-std::unique_ptr<tqitemref> livechart(const locptype& loc) {
+// The object of that name in the first open window (the live chart's
+// name: the live chart).
+std::unique_ptr<tqitemref> firstwindowobject(const char* name, const locptype& loc) {
   std::unique_ptr<tqitemref> root(tqiRoot::make());
   std::unique_ptr<tqitemref> window(root ? member(root.get(), tqiRoot::kWindowsGroup, nullptr, loc) : nullptr);
-  return window ? member(window.get(), kAnumObjs, kChartName, loc) : nullptr;
+  return window ? member(window.get(), kAnumObjs, name, loc) : nullptr;
 }
 
 // The attribute number of the levels property of the chart library's
@@ -129,7 +135,7 @@ bool sIsChartPageItem(tqitemref* page, const locptype& loc) {
 }
 
 std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc) {
-  std::unique_ptr<tqitemref> chart = livechart(loc);
+  std::unique_ptr<tqitemref> chart = firstwindowobject(kChartName, loc);
   if (!chart) return {};
   showalllevels(chart.get(), loc);
   EXTCompItem* library = nullptr;
@@ -140,4 +146,11 @@ std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc) {
   for (short n : table)
     if (n < 0) report.push_back(n);
   return report;
+}
+
+void sTellGraph2(const locptype& loc) {
+  std::unique_ptr<tqitemref> object = firstwindowobject(kRunFieldName, loc);
+  auto* field = dynamic_cast<tqiWndopenobj*>(object.get());
+  tqfld* live = field != nullptr && field->getsvar() != nullptr ? field->getfld() : nullptr;
+  if (live != nullptr && tqfld::isValid(live)) live->WndProc(kMsgDocumentationRun, 0, 0);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The documentation of the chart control: a page item named "Graph
 // Control" is documented through the live chart of the first open window,
-// whose component then lists all its properties.
+// whose component then lists all its properties; and the first open
+// window's field named "Graph2" told that a run starts.
 
 #include <vector>
 
@@ -18,3 +19,7 @@ bool sIsChartPageItem(tqitemref* page, const locptype& loc);
 // component's standard table, the data name and the live chart's own
 // properties; empty when no window holds a live chart.
 std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc);
+// Tells the field named "Graph2" of the first open window, when it has
+// one, that a documentation run starts (its window message 0x4F0000,
+// both parameters 0; what it does is its component's).
+void sTellGraph2(const locptype& loc);

@@ -12,9 +12,11 @@
 #include <sstream>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/tqiroot.h"
+#include "ide/docchart.h"
 #include "ide/doccommands.h"
 #include "ide/docfolders.h"
 #include "ide/docfunctions.h"
@@ -23,6 +25,7 @@
 #include "ide/docnotation.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
+#include "library/applist.h"
 #include "platform/cursor.h"
 #include "platform/qfile.h"
 
@@ -154,6 +157,12 @@ std::string gDocumentationGenerator(const std::string& infoPath, uchar book) {
   if (!st.init) {
     st.init = 1;
     readtexts(st);
+  }
+  {
+    // In the context of the first open library, as the walk runs.
+    locptype loc;
+    if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
+    sTellGraph2(loc);
   }
   std::string output;
   struct running {

@@ -32,20 +32,24 @@
 
 namespace {
 
-constexpr short kChart = 5, kOther = 6;
+constexpr short kChart = 5, kOther = 6, kTold = 7;
 const char* const kName = "Graph Control";
 
 class DocChart : public windowstest::fieldsfx {
  protected:
   void SetUp() override {
     folder = std::make_unique<plugintest::componentfolder>(
-        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"}});
+        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"},
+                                                         {ZEMRA_TEST_COMPONENTS, "builton.comp"}});
     fieldsfx::SetUp();
     saved = dgstate();
     addvar(host.get(), win, 121, "lv", kList);
     const auto chart = [](crbtype* record) { plugintest::componentrecord(record, 120, 80, "Graph", kName); };
     addfield(kChart, kName, "lv", 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, chart);
     addfield(kOther, "other", "lv", 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, chart);
+    addfield(kTold, "Graph2", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
+      plugintest::componentrecord(record, 60, 40, "Builton", "PlainData");
+    });
     ASSERT_EQ(classdir(host.get()).insert(str255("Rep", kCsetNative), kFmtReport, rep), 0);
     addfieldin(*host, 1, kName, nullptr, 0, rep);
   }
@@ -156,6 +160,22 @@ TEST_F(DocChart, ThePageListsTheLiveChartsProperties) {
   EXPECT_NE(opened.find("<a name=\"properties\">"), std::string::npos) << opened;
   EXPECT_GT(rows(opened), 10u) << "the live field's properties";
   fs::remove_all(notation);
+}
+
+}  // namespace
+
+namespace {
+
+// A run starts by telling the first open window's field named Graph2 of
+// it; with no window open nothing is told.
+TEST_F(DocChart, TheFirstWindowsGraph2FieldIsToldARunStarts) {
+  sTellGraph2(at());
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  const auto heard = [&] { return run("set s to $root.$windows.w1.$objs.Graph2.$heard").s; };
+  EXPECT_EQ(heard().find("docs"), std::string::npos);
+  sTellGraph2(at());
+  EXPECT_NE(heard().find("docs"), std::string::npos) << heard();
 }
 
 }  // namespace

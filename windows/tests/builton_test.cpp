@@ -159,12 +159,13 @@ TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheCl
   EXPECT_GT(property("$messages"), before + 1);
   EXPECT_EQ(v(), 1);
   // The field's focus and its events reach the component as field events
-  // (152 the focus got, 116 after, 153 the focus lost).
+  // (152 the focus got, 116 after, 153 the focus lost), and the focus
+  // notification follows each change of the focus (in, out).
   f->setFocus();
   tqcmd* replacement = nullptr;
   f->sendc(kEvAfter, qkey{}, replacement);
   f->killFocus();
-  EXPECT_EQ(run("set s to " + kObj + ".$heard").s, "152,116,153");
+  EXPECT_EQ(run("set s to " + kObj + ".$heard").s, "152,in,116,153,out");
   click(f);
   EXPECT_EQ(v(), 0);
 }
@@ -250,8 +251,9 @@ TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
 // A window of a component's own inside its field's window, whose
 // procedure hands what it does not handle to the components' default
 // window procedure: the window layer's default lets it be shown and
-// placed (both were refused before); the component messages, the Edit
-// menu's state and the control codes stay unanswered there.
+// placed (both were refused before); the rest stays unanswered there (the
+// cursor, the component messages, the Edit menu's state, the control
+// codes).
 TEST_F(BuiltOn, AComponentsOwnWindowGetsTheWindowLayersDefaults) {
   auto* f = dynamic_cast<tqfBaseExtcomp*>(openwith("PlainData", "bv"));
   ASSERT_NE(f, nullptr);
@@ -273,7 +275,8 @@ TEST_F(BuiltOn, AComponentsOwnWindowGetsTheWindowLayersDefaults) {
   const struct {
     uint32_t message;
     uintptr_t wParam;
-  } unanswered[] = {{kMsgCompControl, kCtlFieldKind}, {kMsgEditState, 2}, {kCompSetPrimary, 0}};
+  } unanswered[] = {
+      {kWMsetCursor, 0}, {kMsgCompControl, kCtlFieldKind}, {kMsgEditState, 2}, {kCompSetPrimary, 0}};
   for (const auto& c : unanswered)
     EXPECT_EQ(compcontext().defwindowproc(child, c.message, c.wParam, 0, nullptr), 0) << c.message;
   EXPECT_EQ(compcontext().defwindowproc(nullptr, kWMshowWindow, 1, 0, nullptr), 0) << "no window";
@@ -316,6 +319,24 @@ TEST_F(BuiltOn, ALibraryOutlivesItsFieldsComponentsOrTellsThemItGoes) {
     window = nullptr;
     folder = std::make_unique<plugintest::componentfolder>(
         std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "builton.comp"}});
+  }
+}
+
+// Getting the focus, a field asks its component whether it shows its
+// focus border: the check box's says yes, the plain field's no.
+TEST_F(BuiltOn, TheComponentSaysWhetherItsFieldShowsItsFocusBorder) {
+  for (const auto& [component, shown] : {std::pair{"BuiltCheck", true}, std::pair{"PlainData", false}}) {
+    SCOPED_TRACE(component);
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    // The opposite first, so that the answer is seen to set it.
+    if (shown) f->state(5) &= static_cast<uchar>(~tqfld::kState5FocusBorder);
+    else f->state(5) |= tqfld::kState5FocusBorder;
+    f->setFocus();
+    EXPECT_EQ((f->state(5) & tqfld::kState5FocusBorder) != 0, shown);
+    f->killFocus();
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
   }
 }
 

@@ -55,6 +55,9 @@ constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
 // The Edit menu's command message (wParam 2, lParam the command: 4 copy).
 constexpr uint32_t kMsgEditCommand = 1039;
+// The message the documentation generator sends a field named Graph2 as
+// it starts a run.
+constexpr uint32_t kMsgDocumentationRun = 0x4F0000;
 constexpr intptr_t kEditCopy = 4;
 // The stock brush that fills with the text colour.
 constexpr int32_t kTextColourBrush = 0;
@@ -181,6 +184,17 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompFieldEvent:
       if (o) o->events += (o->events.empty() ? "" : ",") + std::to_string(wParam);
       break;
+    case kMsgCompFocus:
+      // Heard among the events: in, out.
+      if (o) o->events += std::string(o->events.empty() ? "" : ",") + (wParam ? "in" : "out");
+      return 1;
+    case kCompFocusBorder:
+      // The check box shows the focus border, the others not.
+      return eci->compid == kResCheck ? 1 : 0;
+    case kMsgDocumentationRun:
+      // Heard among the events, by name.
+      if (o) o->events += std::string(o->events.empty() ? "" : ",") + "docs";
+      return 1;
     case kCompPrimaryChanged:
       // Heard among the events, by name.
       if (o) o->events += std::string(o->events.empty() ? "" : ",") + "data";
