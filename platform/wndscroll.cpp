@@ -290,8 +290,10 @@ void WNDscrollWindow(HWNDstruct* h, long dx, long dy) {
   for (HWNDstruct* c = h->child; c; c = c->next)
     if (!dockedWidth(c->componentid) && !dockedHeight(c->componentid)) offsetTree(c, y, x);
   if (isDrawable(h)) {
+    // Only pixels the port has can move: a tree placed past the port's
+    // edges has none there.
     qrgn region;
-    getVisibleRegion(h, kRgnClientSib, region);
+    getVisibleRegion(h, kRgnClientSib | kRgnPortVisible, region);
     if (!region.empty()) {
       OSwindow* w = oswindow(h);
       qrgn uncovered = scrollPixels(w, region, x, y);

@@ -196,4 +196,23 @@ TEST_F(ScrollBars, ScrollingLeavesTheWindowsComponentsInPlace) {
   EXPECT_EQ(tools->wrect.top, tools0.top);
 }
 
+TEST_F(ScrollBars, ATreePlacedOffItsPortScrollsNoPixelsOutsideTheBuffer) {
+  // A small pop-up whose tree was placed in screen coordinates: the content's
+  // visible region lies wholly past the back buffer's edges. Nothing may be
+  // read or written there (the sanitizer builds catch a stray copy).
+  OSwindow pop(qrect{300, 300, 325, 444}, 0);
+  qrect far{988, 1133, 1013, 1277};
+  recorder& rp = proc(0x00FF00);
+  HWNDstruct* top = doCreateWindow(nullptr, &pop, kWSvisible | kWSclipChildren, 0, &rp, &far, nullptr);
+  HWNDstruct* text = child(top, proc(0x0000FF), rect(2, 2, 20, 140));
+  WNDshowTopLevel(&pop, true);
+  update();
+  const uint32_t corner = pixel(&pop, 0, 0);
+  WNDscrollWindow(text, 0, -11);
+  update();
+  EXPECT_EQ(pixel(&pop, 0, 0), corner);
+  EXPECT_EQ(text->wrect.top, top->crect.top + 2);  // the content's rectangles stay; only pixels would move
+  WNDdestroyWindow(top);
+}
+
 }  // namespace
