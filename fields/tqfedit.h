@@ -256,6 +256,8 @@ class tqfEdit : public tqfld {
   void saveUndo();
   void undo();
   bool hasundo() const { return mHasUndo; }
+  // No undo point.
+  void dropundo();
   // The tick count of the last key release, and whether the next typed
   // character may take an undo point (shared by all entry fields).
   static uint32_t sUndoTime;
@@ -466,8 +468,6 @@ class tqfEdit : public tqfld {
  private:
   // The text udSetData loads, by the field's calculation or its data.
   void loadtext(uchar full);
-  // No undo point.
-  void dropundo();
   // Inserts text in place of the selection as typing or pasting does: no
   // more than the most characters (a beep when cut) and, with auto-tab,
   // up to its length, then on to the next field. The characters inserted.

@@ -150,6 +150,13 @@ void propCurrentLine::showcontrol(tqfld* control) {
     mControl->setVisible(1);
     mControl->inval(nullptr);
   }
+  // A row typed in takes the keys when the inspector is the top window;
+  // a row whose control stays the same leaves them where they are (so a
+  // name typed in the list goes on selecting rows).
+  if (mControl != nullptr && mControl == mEdit && mEdit->haswindow() && inspectoristop()) {
+    focusedit();
+    return;
+  }
   // The focus moves with the value from one control to the next.
   if (hadfocus && mControl != nullptr) {
     tqfld* take = mControl == mIcon && mIcon->numberedit() != nullptr ? static_cast<tqfld*>(mIcon->numberedit()) : mControl;
@@ -281,6 +288,11 @@ void propCurrentLine::setFocus() {
   }
   tqfld* take = mControl == mIcon && mIcon->numberedit() != nullptr ? static_cast<tqfld*>(mIcon->numberedit()) : mControl;
   tqfld::setFocusField(take);
+}
+
+bool propCurrentLine::inspectoristop() const {
+  tqwnd* const top = tqwnd::topWindow();
+  return top != nullptr && mInspector != nullptr && top == mInspector->getwnd();
 }
 
 void propCurrentLine::focusedit() {

@@ -108,6 +108,8 @@ class propCurrentLine : public tqfld {
   tqfPopupEditRich* richeditor() const;
   // The text edit takes the focus with all of its text selected.
   void focusedit();
+  // Whether the inspector's window is the top window.
+  bool inspectoristop() const;
   // A key passed on to the property list as if it had the focus.
   bool tolist(HWNDstruct* window, unsigned message, qkey* key, uchar mayRunMethods);
 

@@ -56,6 +56,8 @@ void tqfPropEdit::killFocus() {
   if (mLine == nullptr || mGrow != nullptr || mOpening || mLeaving || !mLine->changed()) return;
   // Not while the inspector goes.
   if (gPropInspector == nullptr || gPropInspector != mLine->inspector()) return;
+  // A name taken from the catalog goes into the value still being typed.
+  if (focusincatalog()) return;
   mLeaving = true;
   if (checkcalc(true)) mLine->assignNow(0, -1);
   mLeaving = false;
@@ -110,7 +112,25 @@ bool tqfPropEdit::linekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return taken;
 }
 
+namespace {
+// The Edit menu's commands (kMsgEditCommand with wParam 2) that change the
+// text: undo, cut, paste and clear (copy and select all do not).
+constexpr intptr_t kEditCommandCode = 2;
+constexpr intptr_t kCommandUndo = 1, kCommandCut = 2, kCommandPaste = 3, kCommandClear = 5;
+bool changescommand(intptr_t command) {
+  return command == kCommandUndo || command == kCommandCut || command == kCommandPaste || command == kCommandClear;
+}
+}  // namespace
+
 intptr_t tqfPropEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (mLine != nullptr && message == kMsgEditCommand && wParam == kEditCommandCode && changescommand(lParam) &&
+      !isReadOnly()) {
+    // Changed from the Edit menu: assigned as typing is, on Return or on
+    // leaving the row.
+    const intptr_t answer = tqfEdit::WndProc(message, wParam, lParam);
+    if (answer != 0) mLine->setchanged(true);
+    return answer;
+  }
   const bool given = message == kStdMessage + kStdTextPasted || message == kStdMessage + kStdTextInserted;
   if (mLine == nullptr || !given || isReadOnly()) return tqfEdit::WndProc(message, wParam, lParam);
   const intptr_t answer = tqfEdit::WndProc(message, wParam, lParam);

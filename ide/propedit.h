@@ -54,6 +54,11 @@ class tqfPropEdit : public tqfEdit {
   // The value's calculation is checked: false, its error selected (and
   // shown unless quiet), when it is invalid.
   bool checkcalc(bool quiet);
+  // Frees the text kept for undo, when there is one: the list has drawn
+  // other rows, and the text belongs to the row it was typed for.
+  void clearUndo() {
+    if (hasundo()) dropundo();
+  }
 
  private:
   bool linekey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);

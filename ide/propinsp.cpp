@@ -381,9 +381,11 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const std::vector<propline>& props = mInspector->lines();
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
   theme::line(ps->dc, box.left + kSeparatorX, box.top, box.left + kSeparatorX, box.bottom, kSeparator);
+  bool others = false;
   for (int32_t line = firstshown(); line <= static_cast<int32_t>(props.size()); ++line) {
     const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
     if (r.top > box.bottom) break;
+    others = others || line != current();
     const propline& p = props[static_cast<size_t>(line - 1)];
     theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
@@ -403,6 +405,8 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       dlgdraw::text(ps->dc, x, r.top + 2, shown);
     }
   }
+  // Undo in the edit belongs to the row it was typed for.
+  if (others && mCurrentLine != nullptr && mCurrentLine->edit() != nullptr) mCurrentLine->edit()->clearUndo();
   return true;
 }
 
@@ -463,6 +467,10 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
   if (msg == kWMmouseMove && mCurrentLine != nullptr && hwnd == this->hwnd() && point != nullptr) {
     const qrect r = linerect(current());
     if (point->v < r.top || point->v > r.bottom) mCurrentLine->sethover(false);
+  }
+  if (msg == kWMlButtonDown && mIgnoreNextClick) {
+    mIgnoreNextClick = false;
+    return true;
   }
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   checkPropertyField();
@@ -1193,6 +1201,15 @@ bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) 
     (void)line;
   }
   return true;
+}
+
+void tqfPropertyInspector::groupFieldChanged(uchar became) {
+  tqwfld::groupFieldChanged(became);
+  if (!became) return;
+  tqfPropertyList* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, tqfld::kAnyLevel));
+  propCurrentLine* line = list != nullptr ? list->currentline() : nullptr;
+  if (line == nullptr || line->edit() == nullptr || line->control() != line->edit() || !line->isVisible(0)) return;
+  line->focusedit();
 }
 
 void tqfPropertyInspector::windowDeleted() {

@@ -75,6 +75,10 @@ class tqfPropertyList : public tqfExplist {
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
+  // The next button-down in the list is ignored: set while a long value's
+  // pop-up stays open for a name taken from the catalog, so the click
+  // back into the inspector does not move off the row being typed in.
+  bool mIgnoreNextClick = false;
 
  private:
   bool listkey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
@@ -202,6 +206,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // when it gives none (the constants serve).
   ffttype objectlist(short anum, std::vector<std::pair<std::string, int32_t>>& entries) const;
 
+  // Made the group field (its window came to the front): a row typed in
+  // takes the keys in the current line's edit.
+  void groupFieldChanged(uchar became) override;
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }

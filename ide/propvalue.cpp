@@ -11,6 +11,7 @@
 #include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "ide/idedialog.h"
 #include "ide/propcurline.h"
 #include "ide/propedit.h"
@@ -345,10 +346,28 @@ tqfPEdit::~tqfPEdit() {
   deleteownwindow(this);
 }
 
+namespace {
+bool iscatalog(const tqwnd* w) { return tqwnd::isValid(w) && w->gnum == kGnumFieldNames; }
+}  // namespace
+
+bool focusincatalog() {
+  tqfld* const f = tqfld::smFocusField;
+  return f != nullptr && tqfld::isValid(f) && iscatalog(tqwfld::windowOf(f));
+}
+
+bool catalogontop() { return iscatalog(tqwnd::topWindow()); }
+
 uint32_t tqfPEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
   const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   if (msg == kWMncActivate && hwnd == this->hwnd() && wParam == 0 && !mClosing && mGrow != nullptr) {
+    // The catalog came forward: the pop-up stays for the name taken from
+    // it, and the click back into the list only brings the inspector up.
+    if (focusincatalog() || catalogontop()) {
+      if (tqfPropertyList* list = mEdit != nullptr && mEdit->currentline() != nullptr ? mEdit->currentline()->list() : nullptr)
+        list->mIgnoreNextClick = true;
+      return answer;
+    }
     if (mGrow->validateCalc(true) && doAssign()) close();
   }
   return answer;
@@ -356,6 +375,8 @@ uint32_t tqfPEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 
 void tqfPEdit::windowDeleted() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  if (tqfPropertyList* list = mEdit != nullptr && mEdit->currentline() != nullptr ? mEdit->currentline()->list() : nullptr)
+    list->mIgnoreNextClick = false;
   tqwfld::windowDeleted();
   delete this;
 }
@@ -386,6 +407,7 @@ void tqfPEdit::close() {
   tqfPropEdit* edit = mEdit;
   mEdit = nullptr;
   if (edit != nullptr) edit->growgone(this);
+  if (edit != nullptr && edit->currentline() != nullptr) edit->currentline()->list()->mIgnoreNextClick = false;
   idedialog::closesoon(this);
   if (edit != nullptr && tqfld::isValid(edit)) {
     tqfld::setCurField(edit);

@@ -25,6 +25,12 @@ inline constexpr int16_t kMsgCalcTooLong = 823;
 bool sValidateCalc(const std::string& text, const locptype& loc, int16_t kind, int32_t& first, int32_t& last,
                    int16_t& code);
 
+// Whether the keys have gone to the catalog window, or it is the top
+// window (a name is being taken from it into a value being typed): a
+// value is not assigned for that.
+bool focusincatalog();
+bool catalogontop();
+
 // The cell of a colour (6), pattern (7) or line style (8) value.
 class tqfPropStyle : public tqfld {
  public:

@@ -31,6 +31,7 @@
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "ide/catalog.h"
 #include "platform/wndevents.h"
 #include "engine/stacks.h"
 #include "fields/tqflistfield.h"
@@ -565,6 +566,152 @@ TEST_F(CurrentLine, ADesignFieldGivesItsFontListAndATextObjectItsEditor) {
   gPropertyInspectorClearAll(gPropInspector->owner());
   delete editor;
   setappservice(before);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a row's value is typed in the text edit (not a style cell or
+// the icon control).
+bool typedrow(const propline& p) {
+  return p.kind != kPropKindColour && p.kind != kPropKindPattern && p.kind != kPropKindLineStyle &&
+         p.kind != kPropKindIcon && p.kind != kPropKindCursor;
+}
+
+// With the inspector on top, a row newly shown in the text edit gives the
+// edit the keys, and so does the inspector coming to the front; a row
+// whose control stays the edit leaves the keys with the list, so a name
+// typed there goes on picking rows.
+TEST_F(CurrentLine, TheEditTakesTheKeysWhenItsRowComesUp) {
+  gPropInspector->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), gPropInspector->getwnd());
+  ASSERT_NE(selectkind(kPropKindColour).anum, 0);
+  tqfld::setCurField(list());
+  select("$width");
+  EXPECT_EQ(current()->control(), current()->edit());
+  EXPECT_EQ(tqfld::smCurField, current()->edit()) << "a colour row, then one typed in";
+  // A name typed in the list whose every first match is typed in as well.
+  std::string name;
+  for (const propline& p : gPropInspector->lines()) {
+    if (p.name.size() < 3 || p.name[0] != '$' || p.name == "$width" || !typedrow(p)) continue;
+    bool typed = true;
+    for (size_t n = 2; n <= p.name.size() && typed; ++n)
+      for (const propline& q : gPropInspector->lines())
+        if (q.name.compare(0, n, p.name, 0, n) == 0) {
+          typed = typedrow(q);
+          break;
+        }
+    if (typed) {
+      name = p.name;
+      break;
+    }
+  }
+  ASSERT_FALSE(name.empty());
+  tqfld::setCurField(list());
+  type(list(), name.substr(1));
+  ASSERT_EQ(current()->row() != nullptr ? current()->row()->name : "", name);
+  EXPECT_EQ(tqfld::smCurField, list()) << "the keys stayed with the list";
+  EXPECT_FALSE(current()->changed()) << "nothing typed into the value";
+  // The inspector made the group field: its edit takes the keys.
+  tqfld::setGroupField(nullptr);
+  tqfld::setCurField(list());
+  tqfld::setGroupField(gPropInspector);
+  EXPECT_EQ(tqfld::smCurField, current()->edit());
+  // Not on a style cell's row.
+  selectkind(kPropKindColour);
+  tqfld::setGroupField(nullptr);
+  tqfld::setCurField(list());
+  tqfld::setGroupField(gPropInspector);
+  EXPECT_EQ(tqfld::smCurField, list());
+}
+
+// Undo in the edit belongs to its row: once the list has drawn its other
+// rows, the text kept for undo is gone.
+TEST_F(CurrentLine, TheListDrawingItsRowsFreesTheEditsUndo) {
+  select("$width");
+  current()->focusedit();
+  type(current()->edit(), "12");
+  current()->edit()->saveUndo();
+  ASSERT_TRUE(current()->edit()->hasundo());
+  list()->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_FALSE(current()->edit()->hasundo());
+  EXPECT_EQ(current()->edit()->gettext(), "12") << "the text itself stays";
+  EXPECT_TRUE(current()->changed());
+}
+
+// The Edit menu's changes to the value mark it changed, as typing does,
+// and it is assigned when the row is left; copying changes nothing.
+TEST_F(CurrentLine, TheEditMenusChangesMarkTheValueChanged) {
+  const propline tip = select("$tooltip");
+  ASSERT_NE(tip.anum, 0);
+  fldval v;
+  v.setchar(str255("tip", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(tip.anum, v));
+  struct {
+    intptr_t command;
+    bool changes;
+  } const cases[] = {{4, false}, {6, false}, {5, true}, {1, true}};
+  for (const auto& c : cases) {
+    select("$tooltip");
+    current()->focusedit();
+    ASSERT_FALSE(current()->changed());
+    EXPECT_NE(current()->edit()->WndProc(tqfld::kMsgEditCommand, 2, c.command), 0);
+    EXPECT_EQ(current()->changed(), c.changes) << "command " << c.command;
+    if (c.command == 5) {
+      current()->checkForSave(current()->line());
+      EXPECT_EQ(valueof("$tooltip"), "") << "cleared from the menu";
+    }
+    current()->checkForSave(current()->line());
+    EXPECT_FALSE(current()->changed());
+  }
+}
+
+// A name taken from the catalog goes into the value being typed: moving
+// to the catalog neither assigns the value nor closes its pop-up, and the
+// click that brings the inspector back does not move off the row.
+TEST_F(CurrentLine, TheCatalogTakesNoValueAwayFromTheLine) {
+  select("$tooltip");
+  current()->focusedit();
+  tqfPropEdit* edit = current()->edit();
+  const std::string before = valueof("$tooltip");
+  type(edit, "ab");
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr);
+  catalog->getwnd()->tofront(1, 1);
+  tqfld::setFocusField(catalog);
+  EXPECT_TRUE(current()->changed()) << "still being typed";
+  EXPECT_EQ(valueof("$tooltip"), before);
+  // Leaving for another field of the inspector assigns it.
+  tqfld::setFocusField(edit);
+  tqfld::setFocusField(list());
+  EXPECT_EQ(valueof("$tooltip"), "ab");
+  // The long value's pop-up stays open while the catalog is in front.
+  gPropInspector->getwnd()->tofront(1, 1);
+  current()->focusedit();
+  tqfPEdit* grow = edit->opengrow();
+  ASSERT_NE(grow, nullptr);
+  type(grow->growedit(), "cd");
+  catalog->getwnd()->tofront(1, 1);
+  runstacks();
+  ASSERT_EQ(edit->grow(), grow) << "the pop-up stayed";
+  EXPECT_TRUE(list()->mIgnoreNextClick);
+  EXPECT_EQ(valueof("$tooltip"), "ab");
+  const int32_t row = gPropInspector->currentline();
+  const int32_t other = row > 1 ? row - 1 : row + 1;
+  const qrect r = list()->linerect(other);
+  click(list(), r.left + 10, (r.top + r.bottom) / 2);
+  EXPECT_EQ(gPropInspector->currentline(), row) << "the click was the inspector's coming back";
+  EXPECT_FALSE(list()->mIgnoreNextClick);
+  // Closed by Return: assigned.
+  EXPECT_TRUE(press(grow->growedit(), vkReturn));
+  runstacks();
+  EXPECT_EQ(edit->grow(), nullptr);
+  EXPECT_EQ(valueof("$tooltip"), "cd");
+  catalog->getwnd()->wclose(1, 0);
+  runstacks();
 }
 
 }  // namespace
