@@ -46,6 +46,7 @@
 #include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
+#include "server/taskinst.h"
 #include "ide/tracewindow.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tstack.h"
@@ -424,6 +425,45 @@ TEST_F(DebuggerPane, AStopDropsTheKeysAndClicksWaiting) {
   ASSERT_TRUE(runstack());
   SDL_Event left[4];
   EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL), 0);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A method that marks the built-in task able to become active asks the
+// next debugger stop to say that the debugger stops there (message 1064),
+// once: the mark goes with the message.
+class oknotes final : public appservice {
+ public:
+  bool isdevelopment() override { return true; }
+  void oktext(int32_t message, const strxxx& text) override {
+    (void)text;
+    shown.push_back(message);
+  }
+  std::vector<int32_t> shown;
+};
+
+TEST_F(DebuggerPane, TheBuiltinTasksMarkTellsTheNextStopOnce) {
+  const int32_t cls = add("Marker", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$run",
+            "Do $root.$builtintask.$canbeactive.$assign(1)\nset cv_n to 1");
+  ASSERT_NE(appinst::builtintask, nullptr);
+  ASSERT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  ASSERT_NE(breakbykey(cls, 0, 2), nullptr);
+  oknotes notes;
+  appservice* const before = setappservice(&notes);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(notes.shown, std::vector<int32_t>{1064});
+  EXPECT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  taskinst::checkdebugstop();
+  EXPECT_EQ(notes.shown, std::vector<int32_t>{1064});
+  // The server's own way in sets the same mark.
+  taskinst::setdebugstop();
+  EXPECT_TRUE(taskinst::canbeactive(appinst::builtintask));
+  taskinst::checkdebugstop();
+  EXPECT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  EXPECT_EQ(notes.shown, (std::vector<int32_t>{1064, 1064}));
+  setappservice(before);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
