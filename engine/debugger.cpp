@@ -1009,7 +1009,12 @@ void qdebugger::clrbnum(const classref& cls) {
     running = s->cref.app == cls.app && s->cref.cls == cls.cls;
     return !running;
   });
-  if (running && mainStack) mainStack->forceclear();
+  if (running && mainStack) {
+    // Nothing held is left to go on from.
+    mainStack->forceclear();
+    gDebuggerStopped = 0;
+    dbdonestop = 0;
+  }
   if (gopt.app == cls.app && gopt.cls == cls.cls) gopt = seqpt{}, goptcmd = nullptr;
   ++ldbtvers;
   debuggerui().broadcast(kDbgMsgBreakpoints, 0, 0);

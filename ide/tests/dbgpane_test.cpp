@@ -42,6 +42,7 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
+#include "ide/methstore.h"
 #include "ide/optclick.h"
 #include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
@@ -386,6 +387,35 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
   EXPECT_EQ(at(e).second, 1);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A revert takes the lines back to their saved places: the breakpoints go
+// back with them, and the method held in the class, whose lines are gone,
+// cannot go on.
+TEST_F(DebuggerPane, ARevertTakesTheBreakpointsBackWithTheLines) {
+  const int32_t cls = counter();
+  ASSERT_EQ(methstore::writeclass(ref(cls)), 0);
+  tqfMethodEditor* e = heldat(cls, 5);
+  ASSERT_NE(e, nullptr);
+  const auto breakline = [](tqfMethodEditor* on) {
+    for (short n = 1; n <= on->linecount(); ++n)
+      if (on->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(e->moveline(5, 1), 0);
+  ASSERT_EQ(breakline(e), 1);
+  answers.yes = true;
+  ASSERT_TRUE(e->revert());
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+1000");
+  EXPECT_EQ(breakline(e), 5);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(e->commslist()->markof(5) & kMarkStackMask, 0);
+  // The breakpoint stops the saved method at its line again.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 5);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
