@@ -1406,6 +1406,16 @@ void qdebugger::getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line,
   out.assign(s255(text));
 }
 
+void qdebugger::addtracecmd(tqcSeqn* cmd) {
+  if (!isdebugger || cmd == nullptr || libprivate(cmd->cref.app)) return;
+  if (!istrace && !(isstep && stepcmd == nullcmd())) return;
+  if (!cmd->linesready && cmd->setssq() != 0) return;
+  seqpt at = pointof(cmd);
+  at.offset = cmd->curpos;
+  addtracept(at, nullptr, 0);
+  selchanged(at, cmd, 0, 0);
+}
+
 void qdebugger::addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic) {
   if (!pt.app || pt.offset <= 0) return;
   str255 name, line;
