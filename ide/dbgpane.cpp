@@ -237,6 +237,18 @@ int32_t tqfBreakpointsList::getBreakInfo(int32_t n, bool& isvar, bool& iscalc) c
   return static_cast<int32_t>(v);
 }
 
+bool tqfBreakpointsList::isBrk() { return curLine() >= 1 && curLine() <= static_cast<int32_t>(rows().size()); }
+
+bool tqfBreakpointsList::isFbrk() {
+  bool isvar = false, iscalc = false;
+  return isBrk() && (getBreakInfo(curLine(), isvar, iscalc), isvar);
+}
+
+bool tqfBreakpointsList::isCalc() {
+  bool isvar = false, iscalc = false;
+  return isBrk() && (getBreakInfo(curLine(), isvar, iscalc), iscalc);
+}
+
 void tqfBreakpointsList::enableBreak(bool enable, bool all) {
   bool changed = false;
   const auto apply = [&](int32_t row) {
@@ -309,9 +321,8 @@ bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
 
 void tqfBreakpointsList::fillmenu(qmenu& menu) {
   const int32_t count = static_cast<int32_t>(rows().size());
-  const int32_t current = curLine() >= 1 && curLine() <= count ? curLine() : 0;
-  bool isvar = false, iscalc = false;
-  if (current) getBreakInfo(current, isvar, iscalc);
+  const int32_t current = isBrk() ? curLine() : 0;
+  const bool isvar = isFbrk(), iscalc = isCalc();
   // Line 1 goes to a breakpoint's line or edits a calculation row's
   // calculation; a change row has nothing to go to.
   addline(menu, kLineGoto, isvar ? kResEditCalc : kResBreakLines, current && (!isvar || iscalc));
@@ -323,7 +334,7 @@ void tqfBreakpointsList::fillmenu(qmenu& menu) {
   for (int32_t r = 1; r <= count; ++r) (rowdisabled(*this, r) ? somedisabled : someenabled) = true;
   addline(menu, kLineDisableAll, kResBreakLines + 4, someenabled);
   addline(menu, kLineEnableAll, kResBreakLines + 5, somedisabled);
-  addline(menu, kLineClearAll, kResBreakLines + 6, count > 0);
+  addline(menu, kLineClearAll, kResBreakLines + 6, haveBrk());
 }
 
 void tqfBreakpointsList::menucommand(int32_t line) {
@@ -350,7 +361,7 @@ void tqfBreakpointsList::menucommand(int32_t line) {
 }
 
 void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
-  addline(menu, kLineClearStack, kResStackLines, !rows().empty() || qdebugger::gopt.app != nullptr);
+  addline(menu, kLineClearStack, kResStackLines, haveStk() || qdebugger::gopt.app != nullptr);
   superinst* debugged = editor ? editor->debuginst() : nullptr;
   appinst* whole = appinst::wholeof(debugged);
   str255 t;

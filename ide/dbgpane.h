@@ -67,6 +67,8 @@ class tqfStackList : public tqfDBList {
   void rebuild(const tqcmd* excluded);
   // The method command of row n (null: none).
   tqcSeqn* runof(int32_t n) const;
+  // The list has rows.
+  bool haveStk() const { return !rows().empty(); }
   // The list's context menu (20250): 1 clear the method stack, 2 close the
   // debugged instance (its name in the line), then a line (from 3411) for
   // each open instance of the editor's class, the debugged one checked;
@@ -97,6 +99,12 @@ class tqfBreakpointsList : public tqfDBList {
   // Row n decoded: the breakpoint number (from 1) or the variable
   // breakpoint number, 0 for none.
   int32_t getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const;
+  // A current row exists; the list has rows; the current row is a
+  // variable breakpoint's; it is a calculation row.
+  bool isBrk();
+  bool haveBrk() const { return !rows().empty(); }
+  bool isFbrk();
+  bool isCalc();
   // Enables or disables the current row's breakpoint (all rows with all).
   void enableBreak(bool enable, bool all);
   // Clears the current row's breakpoint (every one with all).
@@ -222,6 +230,9 @@ class tqfDebug : public tqfld, public methpaneowner {
   int32_t mNewBreak = 0;
 };
 
+// Brings the program to the front when the debugger stops: its front
+// window takes the input focus.
+void sAppToFront();
 // The debugging method editor (null: none).
 tqfMethodEditor* whdebug();
 // on: the editor becomes the debugging one (the one whose debugger
