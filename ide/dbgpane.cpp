@@ -171,9 +171,22 @@ tqcSeqn* tqfStackList::runof(int32_t n) const {
 }
 
 void tqfBreakpointsList::selectBreakpoint(const seqpt& pt) {
-  const int32_t n = qdebugger::findbrk(pt, 0);
-  if (n == 0) return;
-  if (const int32_t line = findLine(kBreakBase + n)) setcline(line, 1, 1, 0);
+  if (const int32_t line = findBreakpoint(pt, nullptr, false, false)) setcline(line, 1, 1, 0);
+}
+
+int32_t tqfBreakpointsList::findBreakpoint(const seqpt& pt, const fldfnxn* ref, bool wantvar, bool wantcalc) {
+  for (int32_t row = 1; row <= static_cast<int32_t>(rows().size()); ++row) {
+    bool isvar = false, iscalc = false;
+    const int32_t n = getBreakInfo(row, isvar, iscalc);
+    if (n <= 0) continue;
+    if (isvar) {
+      if (wantvar && ref && iscalc == wantcalc && ref->equal(qdebugger::vbrkpts[static_cast<size_t>(n - 1)].ref, 0))
+        return row;
+    } else if (qdebugger::same(qdebugger::brkpts[static_cast<size_t>(n - 1)], pt)) {
+      return row;
+    }
+  }
+  return 0;
 }
 
 void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {

@@ -96,6 +96,10 @@ class tqfBreakpointsList : public tqfDBList {
   void rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak);
   // The row of the line breakpoint at pt becomes current, if there is one.
   void selectBreakpoint(const seqpt& pt);
+  // The first row (from 1) of the line breakpoint at pt, or, with
+  // wantvar, of ref's variable breakpoint, its calculation row exactly
+  // when wantcalc; 0 when none.
+  int32_t findBreakpoint(const seqpt& pt, const fldfnxn* ref, bool wantvar, bool wantcalc);
   // Row n decoded: the breakpoint number (from 1) or the variable
   // breakpoint number, 0 for none.
   int32_t getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const;

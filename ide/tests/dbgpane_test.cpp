@@ -874,6 +874,16 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   ASSERT_TRUE(e->variableref(1, n));
   qdebugger::selfldmenu(3461, nullptr, n);
   {
+    // The list finds the line's row by its point and the variable's change
+    // row by its reference; it has no calculation row.
+    tqfBreakpointsList* list = e->debugpane()->breaklist();
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->findBreakpoint(qdebugger::brkpts[0], nullptr, false, false), 1);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, true, false), 2);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, true, true), 0);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, false, false), 0);
+  }
+  {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, 1971));
     dbgfieldlines(m, n);
