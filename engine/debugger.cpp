@@ -1009,7 +1009,12 @@ void qdebugger::clrbnum(const classref& cls) {
     running = s->cref.app == cls.app && s->cref.cls == cls.cls;
     return !running;
   });
-  if (running && mainStack) mainStack->forceclear();
+  if (running && mainStack) {
+    // Nothing held is left to go on from.
+    mainStack->forceclear();
+    gDebuggerStopped = 0;
+    dbdonestop = 0;
+  }
   if (gopt.app == cls.app && gopt.cls == cls.cls) gopt = seqpt{}, goptcmd = nullptr;
   ++ldbtvers;
   debuggerui().broadcast(kDbgMsgBreakpoints, 0, 0);
@@ -1399,6 +1404,16 @@ void qdebugger::getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line,
   if (line) line->assign(s255(linetext));
   else if (!linetext.empty()) text += (tab ? "\t" : "  ") + linetext;
   out.assign(s255(text));
+}
+
+void qdebugger::addtracecmd(tqcSeqn* cmd) {
+  if (!isdebugger || cmd == nullptr || libprivate(cmd->cref.app)) return;
+  if (!istrace && !(isstep && stepcmd == nullcmd())) return;
+  if (!cmd->linesready && cmd->setssq() != 0) return;
+  seqpt at = pointof(cmd);
+  at.offset = cmd->curpos;
+  addtracept(at, nullptr, 0);
+  selchanged(at, cmd, 0, 0);
 }
 
 void qdebugger::addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic) {

@@ -380,6 +380,10 @@ class qdebugger {
   // The trace of a method line: column 1 the point's text, column 2 text
   // (null: the line's text), column 3 the point.
   static void addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic);
+  // The line cmd has just run, traced and shown in the method editor (not
+  // brought forward) while trace or single step into is on, its lines
+  // loaded for the lines to come; nothing for an always-private library.
+  static void addtracecmd(tqcSeqn* cmd);
   static void addtracefnxn(const strxxx& first, const strxxx& second, const fldfnxn& ref);
   static void addtracefmtref(const strxxx& first, const strxxx& second, const classref& cls);
   // A line of texts (tabs made blanks; null: none), marked diagnostic when

@@ -252,6 +252,11 @@ int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint&
   return picked;
 }
 
+int32_t commlistoptdown(tqfMethodEditor* editor, tqfDebug* pane, HWNDstruct* hwnd, const qpoint& at) {
+  if (editor) setwhdebug(editor, true);
+  return dbgpopup(kLineMenu, pane, hwnd, at);
+}
+
 void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   if (id <= 0) return;
   if (number == kEditorMenu || number == kEditorOptionsMenu) {

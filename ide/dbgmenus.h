@@ -38,6 +38,10 @@ inline constexpr int32_t kMostMenuLines = 41;
 // The breakpoint menu of a method line (menu 1905): breakpoint, one-time
 // breakpoint, go point, go to here, for the editor's current point.
 inline constexpr int32_t kLineMenu = 1905;
+// The context menu of a method line of editor while the debugger is open:
+// the editor becomes the debugging one and menu kLineMenu pops up at a
+// point of a window, the chosen line run; its id, 0 for none.
+int32_t commlistoptdown(tqfMethodEditor* editor, tqfDebug* pane, HWNDstruct* hwnd, const qpoint& at);
 // The debugger's lines of a variable's field menu (3460-3470): break on
 // change, on the next change, on a calculation, edit it, keep the range,
 // watch; clear the range and the range's texts.

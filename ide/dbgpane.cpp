@@ -171,9 +171,22 @@ tqcSeqn* tqfStackList::runof(int32_t n) const {
 }
 
 void tqfBreakpointsList::selectBreakpoint(const seqpt& pt) {
-  const int32_t n = qdebugger::findbrk(pt, 0);
-  if (n == 0) return;
-  if (const int32_t line = findLine(kBreakBase + n)) setcline(line, 1, 1, 0);
+  if (const int32_t line = findBreakpoint(pt, nullptr, false, false)) setcline(line, 1, 1, 0);
+}
+
+int32_t tqfBreakpointsList::findBreakpoint(const seqpt& pt, const fldfnxn* ref, bool wantvar, bool wantcalc) {
+  for (int32_t row = 1; row <= static_cast<int32_t>(rows().size()); ++row) {
+    bool isvar = false, iscalc = false;
+    const int32_t n = getBreakInfo(row, isvar, iscalc);
+    if (n <= 0) continue;
+    if (isvar) {
+      if (wantvar && ref && iscalc == wantcalc && ref->equal(qdebugger::vbrkpts[static_cast<size_t>(n - 1)].ref, 0))
+        return row;
+    } else if (qdebugger::same(qdebugger::brkpts[static_cast<size_t>(n - 1)], pt)) {
+      return row;
+    }
+  }
+  return 0;
 }
 
 void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {
@@ -235,6 +248,18 @@ int32_t tqfBreakpointsList::getBreakInfo(int32_t n, bool& isvar, bool& iscalc) c
   if (static_cast<int32_t>(v) > kBreakBase - 1 && !iscalc) return static_cast<int32_t>(v) - kBreakBase;
   isvar = true;
   return static_cast<int32_t>(v);
+}
+
+bool tqfBreakpointsList::isBrk() { return curLine() >= 1 && curLine() <= static_cast<int32_t>(rows().size()); }
+
+bool tqfBreakpointsList::isFbrk() {
+  bool isvar = false, iscalc = false;
+  return isBrk() && (getBreakInfo(curLine(), isvar, iscalc), isvar);
+}
+
+bool tqfBreakpointsList::isCalc() {
+  bool isvar = false, iscalc = false;
+  return isBrk() && (getBreakInfo(curLine(), isvar, iscalc), iscalc);
 }
 
 void tqfBreakpointsList::enableBreak(bool enable, bool all) {
@@ -309,9 +334,8 @@ bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
 
 void tqfBreakpointsList::fillmenu(qmenu& menu) {
   const int32_t count = static_cast<int32_t>(rows().size());
-  const int32_t current = curLine() >= 1 && curLine() <= count ? curLine() : 0;
-  bool isvar = false, iscalc = false;
-  if (current) getBreakInfo(current, isvar, iscalc);
+  const int32_t current = isBrk() ? curLine() : 0;
+  const bool isvar = isFbrk(), iscalc = isCalc();
   // Line 1 goes to a breakpoint's line or edits a calculation row's
   // calculation; a change row has nothing to go to.
   addline(menu, kLineGoto, isvar ? kResEditCalc : kResBreakLines, current && (!isvar || iscalc));
@@ -323,7 +347,7 @@ void tqfBreakpointsList::fillmenu(qmenu& menu) {
   for (int32_t r = 1; r <= count; ++r) (rowdisabled(*this, r) ? somedisabled : someenabled) = true;
   addline(menu, kLineDisableAll, kResBreakLines + 4, someenabled);
   addline(menu, kLineEnableAll, kResBreakLines + 5, somedisabled);
-  addline(menu, kLineClearAll, kResBreakLines + 6, count > 0);
+  addline(menu, kLineClearAll, kResBreakLines + 6, haveBrk());
 }
 
 void tqfBreakpointsList::menucommand(int32_t line) {
@@ -350,7 +374,7 @@ void tqfBreakpointsList::menucommand(int32_t line) {
 }
 
 void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
-  addline(menu, kLineClearStack, kResStackLines, !rows().empty() || qdebugger::gopt.app != nullptr);
+  addline(menu, kLineClearStack, kResStackLines, haveStk() || qdebugger::gopt.app != nullptr);
   superinst* debugged = editor ? editor->debuginst() : nullptr;
   appinst* whole = appinst::wholeof(debugged);
   str255 t;

@@ -67,6 +67,8 @@ class tqfStackList : public tqfDBList {
   void rebuild(const tqcmd* excluded);
   // The method command of row n (null: none).
   tqcSeqn* runof(int32_t n) const;
+  // The list has rows.
+  bool haveStk() const { return !rows().empty(); }
   // The list's context menu (20250): 1 clear the method stack, 2 close the
   // debugged instance (its name in the line), then a line (from 3411) for
   // each open instance of the editor's class, the debugged one checked;
@@ -94,9 +96,19 @@ class tqfBreakpointsList : public tqfDBList {
   void rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak);
   // The row of the line breakpoint at pt becomes current, if there is one.
   void selectBreakpoint(const seqpt& pt);
+  // The first row (from 1) of the line breakpoint at pt, or, with
+  // wantvar, of ref's variable breakpoint, its calculation row exactly
+  // when wantcalc; 0 when none.
+  int32_t findBreakpoint(const seqpt& pt, const fldfnxn* ref, bool wantvar, bool wantcalc);
   // Row n decoded: the breakpoint number (from 1) or the variable
   // breakpoint number, 0 for none.
   int32_t getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const;
+  // A current row exists; the list has rows; the current row is a
+  // variable breakpoint's; it is a calculation row.
+  bool isBrk();
+  bool haveBrk() const { return !rows().empty(); }
+  bool isFbrk();
+  bool isCalc();
   // Enables or disables the current row's breakpoint (all rows with all).
   void enableBreak(bool enable, bool all);
   // Clears the current row's breakpoint (every one with all).
@@ -222,6 +234,9 @@ class tqfDebug : public tqfld, public methpaneowner {
   int32_t mNewBreak = 0;
 };
 
+// Brings the program to the front when the debugger stops: its front
+// window takes the input focus.
+void sAppToFront();
 // The debugging method editor (null: none).
 tqfMethodEditor* whdebug();
 // on: the editor becomes the debugging one (the one whose debugger

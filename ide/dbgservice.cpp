@@ -23,9 +23,18 @@
 #include "library/instance.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
+#include "platform/oswindow.h"
 #include "platform/userbreak.h"
 #include "platform/tqwnd.h"
 #include "server/taskinst.h"
+
+void sAppToFront() {
+  for (OSwindow* w : OSwindow::all())
+    if (w->visible()) {
+      w->takefocus();
+      return;
+    }
+}
 
 namespace {
 
@@ -56,6 +65,7 @@ class debuggeranswers : public debuggerservice {
     }
   }
   void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
+  void apptofront() override { sAppToFront(); }
   void stopped() override {
     taskinst::checkdebugstop();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;

@@ -409,7 +409,7 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
   if (pane == mCommsList && qdebugger::isdebugger && mDebugPane != nullptr && pane->haswindow()) {
     // With the option key, the menu of the name under the pointer.
     if (isoption() && optclick::doOptionClick(pane, at)) return true;
-    dbgpopup(kLineMenu, mDebugPane, pane->hwnd(), at);
+    commlistoptdown(this, mDebugPane, pane->hwnd(), at);
     refreshmarks();
     return true;
   }

@@ -849,6 +849,7 @@ void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
 }
 
 int16_t tqfMethodEditor::linechanged(short current) {
+  keepsavedbreakpoints();
   mMethodChanged = true;
   ++mChangeCount;
   mLastError.clear();
@@ -1009,6 +1010,10 @@ bool tqfMethodEditor::revert() {
   mChangeCount = 0;
   if (mEntry) mEntry->settext(std::string());
   mRef.app->release(mRef.cls);
+  // The lines go back to their saved places: what runs in the class cannot
+  // go on, and the breakpoints go back with the lines.
+  if (qdebugger::isdebugger) qdebugger::clrbnum(mRef);
+  putbacksavedbreakpoints();
   mCurrentNode = 0;
   mCurrentLine = 0;
   mMethodRecord = qnil;
@@ -1016,6 +1021,29 @@ bool tqfMethodEditor::revert() {
   setcf0(nodecount() > 0 ? 1 : 0, 1);
   mRef.redrawmods(1);
   return true;
+}
+
+void tqfMethodEditor::keepsavedbreakpoints() {
+  if (mSavedBreakpointsKept || mNeedsSave || mMethodChanged) return;
+  mSavedBreakpointsKept = true;
+  mSavedBreakpoints.clear();
+  for (const seqpt& b : qdebugger::brkpts)
+    if (b.app == mRef.app && b.cls == mRef.cls) mSavedBreakpoints.push_back(b);
+}
+
+void tqfMethodEditor::putbacksavedbreakpoints() {
+  if (!mSavedBreakpointsKept) return;
+  mSavedBreakpointsKept = false;
+  if (qdebugger::isdebugger) {
+    for (int32_t n = qdebugger::brkcnt() - 1; n >= 0; --n) {
+      const seqpt& b = qdebugger::brkpts[static_cast<size_t>(n)];
+      if (b.app == mRef.app && b.cls == mRef.cls) qdebugger::removebrk(n + 1);
+    }
+    for (const seqpt& b : mSavedBreakpoints) qdebugger::addbrk(b, b.onetime, b.disabled);
+    mDebugTable.alloc(0);
+    tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+  }
+  mSavedBreakpoints.clear();
 }
 
 // ---------------------------------------------------------------- methods of the group
@@ -1151,6 +1179,7 @@ void tqfMethodEditor::dropmethodmarks(short group, short method) {
 
 void tqfMethodEditor::dosundo() {
   if (!tqappfile::isvalid(mRef.app) || mReadOnly) return;
+  keepsavedbreakpoints();
   commitmethod();
   handle copy;
   if (mRef.getbinary(copy) != 0) {
@@ -1255,6 +1284,7 @@ int16_t tqfMethodEditor::dosave(uchar store) {
   if (err == 0) {
     mNeedsSave = false;
     mChangeCount = 0;
+    mSavedBreakpointsKept = false;
   } else {
     refuse(err, std::string());
   }

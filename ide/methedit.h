@@ -572,6 +572,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // the running lines' places as they are now (the table there now
   // becoming the undo copy's).
   void undodbtable();
+  // The class's breakpoints as they stood when it was last saved, kept at
+  // its first change after that; a revert puts them back, since the lines
+  // go back to those places.
+  std::vector<seqpt> mSavedBreakpoints;
+  bool mSavedBreakpointsKept = false;
+  void keepsavedbreakpoints();
+  void putbacksavedbreakpoints();
   std::vector<owner> mOwners;
   int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;

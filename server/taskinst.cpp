@@ -456,17 +456,17 @@ bool taskinst::checkStillInIde(const appinst* a, const appinst* b) {
   return a != nullptr && b != nullptr && (a->gettaskflags() & kTaskShared) && (b->gettaskflags() & kTaskShared);
 }
 
-namespace {
-// The debugger's one-shot stop, which the built-in task keeps in the byte
-// that tells other tasks whether they may become active.
-std::atomic<bool> gDebugStop{false};
-}  // namespace
-
-void taskinst::setdebugstop() { gDebugStop = true; }
+// The debugger's one-shot stop is the built-in task's can-be-active byte
+// (its attribute 326, which that task never needs for itself): a method
+// that sets it has the next debugger stop say so.
+void taskinst::setdebugstop() {
+  if (builtintask != nullptr) builtintask->settaskflags(builtintask->gettaskflags() & ~appinst::kTaskNoActivate);
+}
 
 void taskinst::checkdebugstop() {
   constexpr int32_t kMsgDebugStop = 1064;
-  if (!gDebugStop.exchange(false)) return;
+  if (builtintask == nullptr || !canbeactive(builtintask)) return;
+  builtintask->settaskflags(builtintask->gettaskflags() | appinst::kTaskNoActivate);
   str255 text;
   rstr(kMsgDebugStop, text);
   okText(kMsgDebugStop, text);

@@ -26,13 +26,6 @@ constexpr short kOption1 = 1;  // diagnostic message; clear the log first
 
 bool isprivate(const locptype& loc) { return openlibs::isopen(loc.app) && libsettings().alwaysprivate(loc.app); }
 
-// The point of the line running (the method's previous line offset).
-seqpt linepoint(const tqcSeqn* s) {
-  seqpt p = qdebugger::pointof(s);
-  if (s) p.offset = s->curpos;
-  return p;
-}
-
 std::string evaltext(sqctype& line, const locptype& loc) {
   str255 text;
   (void)line.evalsqs(loc, text);
@@ -88,9 +81,9 @@ SQC_HANDLER(sqcDebug) {
     case kTraceOn:
       if (!open) return 0;
       if (line.sqfl(kOption1)) traceClear();
-      if (run) qdebugger::addtracept(linepoint(run), nullptr, 0);
       qdebugger::istrace = 1;
       qdebugger::recheck();
+      qdebugger::addtracecmd(run);
       return 0;
     case kTraceOff:
       if (open && !qdebugger::dbopts.traceAlways) {

@@ -14,6 +14,7 @@
 
 #include "core/util/config.h"
 #include "core/util/interror.h"
+#include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
 #include "engine/debugger.h"
 #include "engine/method/dispatch.h"
@@ -116,6 +117,34 @@ TEST_F(Debugger, ALibraryKeptFromTheDebuggerNeverStops) {
   EXPECT_EQ(num("a"), 2);
   lib.setnodebug(false);
   EXPECT_TRUE(start(1)) << "seen again, it stops";
+}
+
+// Turning trace on traces the line that did it and every line after; an
+// always-private library's lines are never traced.
+TEST_F(Debugger, TraceOnTracesItsOwnLineAndTheLinesAfter) {
+  const std::string traceon = methodtext::cmdname(389);
+  ASSERT_EQ(storetext(1, "set a to 1\n" + traceon + "\nset a to 2\nset a to 3"), "");
+  const auto traced = [](const std::string& text) {
+    int32_t found = 0;
+    for (const std::string& l : traceLines())
+      if (l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0) ++found;
+    return found;
+  };
+  EXPECT_FALSE(start(1));
+  EXPECT_EQ(num("a"), 3);
+  EXPECT_EQ(traced(traceon), 1);
+  EXPECT_EQ(traced("set a to 2"), 1);
+  EXPECT_EQ(traced("set a to 3"), 1);
+  EXPECT_EQ(traced("set a to 1"), 0);
+  qdebugger::istrace = 0;
+  qdebugger::recheck();
+  traceClear();
+  lib.setnodebug(true);
+  EXPECT_FALSE(start(1));
+  EXPECT_TRUE(traceLines().empty());
+  lib.setnodebug(false);
+  qdebugger::istrace = 0;
+  qdebugger::recheck();
 }
 
 TEST_F(Debugger, OneTimeAndDisabledBreakpoints) {

@@ -42,10 +42,12 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
+#include "ide/methstore.h"
 #include "ide/optclick.h"
 #include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
+#include "server/taskinst.h"
 #include "ide/tracewindow.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tstack.h"
@@ -388,6 +390,35 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// A revert takes the lines back to their saved places: the breakpoints go
+// back with them, and the method held in the class, whose lines are gone,
+// cannot go on.
+TEST_F(DebuggerPane, ARevertTakesTheBreakpointsBackWithTheLines) {
+  const int32_t cls = counter();
+  ASSERT_EQ(methstore::writeclass(ref(cls)), 0);
+  tqfMethodEditor* e = heldat(cls, 5);
+  ASSERT_NE(e, nullptr);
+  const auto breakline = [](tqfMethodEditor* on) {
+    for (short n = 1; n <= on->linecount(); ++n)
+      if (on->commslist()->markof(n) & kMarkBreak) return n;
+    return short{0};
+  };
+  ASSERT_EQ(e->moveline(5, 1), 0);
+  ASSERT_EQ(breakline(e), 1);
+  answers.yes = true;
+  ASSERT_TRUE(e->revert());
+  ASSERT_EQ(e->linetext(5), "set cv_n to cv_n+1000");
+  EXPECT_EQ(breakline(e), 5);
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_TRUE(mainStack->empty());
+  EXPECT_EQ(e->commslist()->markof(5) & kMarkStackMask, 0);
+  // The breakpoint stops the saved method at its line again.
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(at(e).second, 5);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 // A method held at a line that moves goes on from that line's new place.
 TEST_F(DebuggerPane, AHeldMethodFollowsItsLineWhenTheLineMoves) {
   const int32_t cls = counter();
@@ -424,6 +455,45 @@ TEST_F(DebuggerPane, AStopDropsTheKeysAndClicksWaiting) {
   ASSERT_TRUE(runstack());
   SDL_Event left[4];
   EXPECT_EQ(SDL_PeepEvents(left, 4, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL), 0);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// A method that marks the built-in task able to become active asks the
+// next debugger stop to say that the debugger stops there (message 1064),
+// once: the mark goes with the message.
+class oknotes final : public appservice {
+ public:
+  bool isdevelopment() override { return true; }
+  void oktext(int32_t message, const strxxx& text) override {
+    (void)text;
+    shown.push_back(message);
+  }
+  std::vector<int32_t> shown;
+};
+
+TEST_F(DebuggerPane, TheBuiltinTasksMarkTellsTheNextStopOnce) {
+  const int32_t cls = add("Marker", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$run",
+            "Do $root.$builtintask.$canbeactive.$assign(1)\nset cv_n to 1");
+  ASSERT_NE(appinst::builtintask, nullptr);
+  ASSERT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  ASSERT_NE(breakbykey(cls, 0, 2), nullptr);
+  oknotes notes;
+  appservice* const before = setappservice(&notes);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(notes.shown, std::vector<int32_t>{1064});
+  EXPECT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  taskinst::checkdebugstop();
+  EXPECT_EQ(notes.shown, std::vector<int32_t>{1064});
+  // The server's own way in sets the same mark.
+  taskinst::setdebugstop();
+  EXPECT_TRUE(taskinst::canbeactive(appinst::builtintask));
+  taskinst::checkdebugstop();
+  EXPECT_FALSE(taskinst::canbeactive(appinst::builtintask));
+  EXPECT_EQ(notes.shown, (std::vector<int32_t>{1064, 1064}));
+  setappservice(before);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
@@ -803,6 +873,16 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   fldfnxn n;
   ASSERT_TRUE(e->variableref(1, n));
   qdebugger::selfldmenu(3461, nullptr, n);
+  {
+    // The list finds the line's row by its point and the variable's change
+    // row by its reference; it has no calculation row.
+    tqfBreakpointsList* list = e->debugpane()->breaklist();
+    ASSERT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->findBreakpoint(qdebugger::brkpts[0], nullptr, false, false), 1);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, true, false), 2);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, true, true), 0);
+    EXPECT_EQ(list->findBreakpoint(seqpt{}, &n, false, false), 0);
+  }
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, 1971));
