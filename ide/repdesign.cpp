@@ -960,6 +960,69 @@ bool tqfRepDesigner::maydrop(const qpoint& at) const {
   return !inheritedline(line);
 }
 
+namespace {
+
+// The report class editor's paper under a screen point (null: none).
+tqfRepDesigner* designerat(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at)) return nullptr;
+  for (HWNDstruct* w = under; w != nullptr && WNDisValid(w); w = WNDgetParent(w))
+    if (auto* d = dynamic_cast<tqfRepDesigner*>(tqfld::fromHwnd(w))) return d;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tqfRepDesigner::handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point) {
+  qpoint screen = point;
+  WNDmapWindowPoint(hwnd, kHWNDscreen, &screen);
+  tqfRepDesigner* target = mSizing || mObjects[static_cast<size_t>(mDragging)].section ? nullptr : designerat(screen);
+  if (target == this) target = nullptr;
+  if (target != nullptr && (!mHandover || mHandover->target != target)) {
+    endhandover();
+    mHandover = std::make_unique<FLDdragDrop>();
+    mHandover->sourcefield = this;
+    mHandover->sourcewnd = hwnd;
+    mHandover->source = mDragFrom;
+    mHandover->target = target;
+    mHandover->targetwnd = target->hwnd();
+    mHandover->targetpart = -1;
+  }
+  if (target == nullptr) {
+    endhandover();
+    return false;
+  }
+  FLDdragDrop& drag = *mHandover;
+  const auto send = [&](unsigned long code) {
+    return WNDsendMessage(target->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  drag.droppoint = drag.current = screen;
+  drag.foundpart = 0;
+  const bool candrop = send(kDragCanDrop);
+  const int32_t part = candrop ? drag.foundpart : 0;
+  if (part != drag.targetpart) {
+    // The frame moves with the drag from one section's body to another.
+    if (drag.state & FLDdragDrop::kTargetFrame) send(kDragHideFrame);
+    drag.foundpart = drag.targetpart = part;
+    if (part > 0) send(kDragShowFrame);
+  }
+  if (msg == kWMlButtonUp) {
+    if (candrop) send(kDragMoveFields);
+    endhandover();
+  }
+  return true;
+}
+
+void tqfRepDesigner::endhandover() {
+  if (!mHandover) return;
+  FLDdragDrop& drag = *mHandover;
+  if ((drag.state & FLDdragDrop::kTargetFrame) && tqfld::isValid(drag.target) && WNDisValid(drag.targetwnd))
+    WNDsendMessage(drag.targetwnd, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag));
+  mHandover.reset();
+}
+
 void tqfRepDesigner::dropframe(FLDdragDrop* drag, bool show) {
   const bool shown = mDropBand.bottom >= mDropBand.top;
   if (show == shown) return;
@@ -1527,6 +1590,18 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     auto* owner = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr;
     if (owner != nullptr) owner->openContextMenu(hwnd, *point);
     if (hit >= 0 || owner != nullptr) return true;
+  }
+  if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp) &&
+      handover(hwnd, msg, *point)) {
+    // Over another report class editor's paper: the selection goes there
+    // when let go, and stays here.
+    if (msg == kWMlButtonUp) {
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      mDragging = -1;
+      mDragTo = mDragFrom;
+      inval(nullptr);
+    }
+    return true;
   }
   if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     mDragTo = *point;

@@ -322,6 +322,12 @@ class tqfRepDesigner : public tqfld {
   void dropframe(FLDdragDrop* drag, bool show);
   std::vector<qrect> dropframestrips() const;
   qrect mDropBand{0, 0, -1, -1};
+  // While the selection is dragged over another report class editor's
+  // paper: the drag it is offered as there, framing the body under the
+  // mouse, dropped there when the button goes up. True while over one.
+  bool handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point);
+  void endhandover();
+  std::unique_ptr<FLDdragDrop> mHandover;
   // Unloads the temporary class shown, while its library is open.
   void releasetemp();
   // The class drawn made anew from the class shown: with a superclass, a

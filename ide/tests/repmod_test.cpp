@@ -252,6 +252,57 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   delete source;
 }
 
+// The selection dragged with the mouse out of one report class editor and
+// over another's paper frames the body under the mouse there and, let
+// go, is copied there; it stays where it was in its own editor.
+TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
+  const int32_t other = newclass("Letters", kFmtReport);
+  run("Do $clib.$classes.Letters.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  run("Do $clib.$classes.Letters.$objs.$add(kEntry,3,1,0.25,2)");
+  const fmtref from{host.get(), other};
+  ASSERT_EQ(tqcFmtref(kEditReport, from).run(), 0);
+  tqfRepMod* source = tqfRepMod::find(from);
+  ASSERT_NE(source, nullptr);
+  tqfRepDesigner* s = source->designer();
+  ASSERT_NE(s, nullptr);
+  tqfRepMod* editor = open();  // in front of the other
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  wndevents::updateWindows();
+  int32_t entry = -1;
+  for (size_t i = 0; i < s->objects().size(); i++)
+    if (!s->objects()[i].section) entry = static_cast<int32_t>(i);
+  ASSERT_GE(entry, 0);
+  const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
+  int32_t record = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+      record = static_cast<int32_t>(i);
+  ASSERT_GE(record, 0);
+  const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
+  // The target point, in the source's own coordinates (the mouse is its).
+  qpoint over{static_cast<int16_t>(d->linetop(bodyline) + 3), static_cast<int16_t>(d->marginrect().left + 150)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &over);
+  WNDmapWindowPoint(kHWNDscreen, s->hwnd(), &over);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint down{static_cast<int16_t>(given.top + 2), static_cast<int16_t>(given.left + 4)};
+  const size_t before = d->objects().size();
+  s->mouse(s->hwnd(), kWMlButtonDown, &k, &down, 1);
+  s->mouse(s->hwnd(), kWMmouseMove, &k, &over, 1);
+  shownas(editor, "report_editor_handoverframe");
+  s->mouse(s->hwnd(), kWMlButtonUp, &k, &over, 1);
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.recline, bodyline);
+  EXPECT_NEAR(made.rect.left, d->marginrect().left + 150 - 4, 1);
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.top, given.top) << "it stays in its own editor";
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.left, given.left);
+  wndevents::updateWindows();
+  shownas(editor, "report_editor_droppedcopy");
+  delete source;
+}
+
 TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   const fmtref cls{host.get(), rep};
   ASSERT_EQ(tqcFmtref(kEditReport, cls).run(), 0);
