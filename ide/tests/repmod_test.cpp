@@ -95,6 +95,32 @@ class ReportClassEditor : public editortest::designfx {
     ASSERT_NE(os, nullptr);
     EXPECT_TRUE(golden::matches(os->backbuffer(), picture, golden::tolerance{8, 60}));
   }
+  // The editor of a second report class, Letters (its record section
+  // holding one entry), opened; null when it cannot be had.
+  tqfRepMod* openletters() {
+    const int32_t other = newclass("Letters", kFmtReport);
+    run("Do $clib.$classes.Letters.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+    run("Do $clib.$classes.Letters.$objs.$add(kEntry,3,1,0.25,2)");
+    const fmtref from{host.get(), other};
+    if (tqcFmtref(kEditReport, from).run() != 0) return nullptr;
+    tqfRepMod* source = tqfRepMod::find(from);
+    return source != nullptr && source->designer() != nullptr ? source : nullptr;
+  }
+  // The index of the last object that is not a section (-1: none), and of
+  // the record section's marker.
+  static int32_t lastobject(const tqfRepDesigner* d) {
+    int32_t found = -1;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section) found = static_cast<int32_t>(i);
+    return found;
+  }
+  static int32_t recordsection(const tqfRepDesigner* d) {
+    int32_t found = -1;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+        found = static_cast<int32_t>(i);
+    return found;
+  }
   int32_t rep = 0;
 };
 
@@ -150,21 +176,13 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 // section. A drop reaching past its section's end grows the section.
 // Before, only data names dropped, and the whole paper was framed.
 TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
-  const int32_t other = newclass("Letters", kFmtReport);
-  run("Do $clib.$classes.Letters.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
-  run("Do $clib.$classes.Letters.$objs.$add(kEntry,3,1,0.25,2)");
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
-  const fmtref from{host.get(), other};
-  ASSERT_EQ(tqcFmtref(kEditReport, from).run(), 0);
-  tqfRepMod* source = tqfRepMod::find(from);
+  tqfRepMod* source = openletters();
   ASSERT_NE(source, nullptr);
   tqfRepDesigner* s = source->designer();
-  ASSERT_NE(s, nullptr);
-  int32_t entry = -1;
-  for (size_t i = 0; i < s->objects().size(); i++)
-    if (!s->objects()[i].section) entry = static_cast<int32_t>(i);
+  const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
   s->selectobject(entry, true);
   const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
@@ -182,10 +200,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   const auto send = [&](unsigned long code) {
     return WNDsendMessage(d->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
   };
-  int32_t record = -1;
-  for (size_t i = 0; i < d->objects().size(); i++)
-    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
-      record = static_cast<int32_t>(i);
+  const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
   const int32_t left = d->marginrect().left + 150;
   const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
@@ -256,28 +271,17 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
 // over another's paper frames the body under the mouse there and, let
 // go, is copied there; it stays where it was in its own editor.
 TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
-  const int32_t other = newclass("Letters", kFmtReport);
-  run("Do $clib.$classes.Letters.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
-  run("Do $clib.$classes.Letters.$objs.$add(kEntry,3,1,0.25,2)");
-  const fmtref from{host.get(), other};
-  ASSERT_EQ(tqcFmtref(kEditReport, from).run(), 0);
-  tqfRepMod* source = tqfRepMod::find(from);
+  tqfRepMod* source = openletters();
   ASSERT_NE(source, nullptr);
   tqfRepDesigner* s = source->designer();
-  ASSERT_NE(s, nullptr);
   tqfRepMod* editor = open();  // in front of the other
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
   wndevents::updateWindows();
-  int32_t entry = -1;
-  for (size_t i = 0; i < s->objects().size(); i++)
-    if (!s->objects()[i].section) entry = static_cast<int32_t>(i);
+  const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
   const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
-  int32_t record = -1;
-  for (size_t i = 0; i < d->objects().size(); i++)
-    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
-      record = static_cast<int32_t>(i);
+  const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
   const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
   // The target point, in the source's own coordinates (the mouse is its).
@@ -1260,10 +1264,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   list->doExpandAll();
   EXPECT_EQ(opened(), "oo.oo.");
   // The record section collapsed with its button.
-  int32_t record = -1;
-  for (size_t i = 0; i < d->objects().size(); i++)
-    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
-      record = static_cast<int32_t>(i);
+  const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
   const qrect bar = d->objects()[static_cast<size_t>(record)].rect;
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
