@@ -378,8 +378,10 @@ enum : short {
   kFieldPrinter = 21,
 };
 constexpr int32_t kFlagScale2 = kPageVScale;
-constexpr int32_t kAllItems = kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
-                              kPageCopies | kPageOutput | kPagePrinter;
+constexpr int32_t kAllItems = PRIpageSetup::kAllItems;
+static_assert(kAllItems == (kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
+                            kPageCopies | kPageOutput | kPagePrinter),
+              "every item of a page setup");
 
 // The number field of an item; 0 for a code that names none.
 short rowfield(int32_t code) {
@@ -427,7 +429,7 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
     std::lock_guard<std::mutex> hold(gLock);
     copy = *setup;
   }
-  putrowlong(row, kFieldFlags, kAllItems);
+  putrowlong(row, kFieldFlags, copy.items & kAllItems);
   for (int32_t code : kRowItems)
     if (const short field = rowfield(code)) putrowlong(row, field, *numberitem(copy, code));
   putrowlong(row, kFieldScale2, copy.vscale);
@@ -481,6 +483,8 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
     if (!v.isnull()) v.getchar(text, 0);
     t.text->set(text);
   }
+  // The setup sets what the row sets; the rest holds the current setup's.
+  made->items = static_cast<uint16_t>(flags & kAllItems);
   setup = made;
   return 0;
 }

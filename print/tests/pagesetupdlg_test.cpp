@@ -183,6 +183,27 @@ TEST(PageSetupItems, TheItemFlagsSayWhichItemsAreSet) {
   EXPECT_EQ(PRIgetPageSetupItem(&s, kPageVScale), 100) << "the name's code covers the vertical scale's bit";
   ASSERT_TRUE(PRIsetPageSetupText(&s, kPagePrinter, text));
   EXPECT_EQ(s.items, 160 | 256);
+
+  // A row keeps the flags: read readback, the setup sets just those items.
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  PRIpageSetup turned;
+  turned.items = 0;
+  ASSERT_TRUE(PRIsetPageSetupItem(&turned, kPageOrientation, 2));
+  ASSERT_EQ(PRIpageSetupToCRB(&row, &turned), 0);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageOrientation), 2);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageCopies), 0);
+  PRIpageSetup* readback = nullptr;
+  ASSERT_EQ(PRIpageSetupFromCRB(&row, readback), 0);
+  EXPECT_EQ(readback->items, kPageOrientation);
+  EXPECT_EQ(readback->orientation, 2);
+  PRIdestroyPageSetup(readback);
+  PRIpageSetup whole;
+  ASSERT_EQ(PRIpageSetupToCRB(&row, &whole), 0);
+  ASSERT_EQ(PRIpageSetupFromCRB(&row, readback), 0);
+  EXPECT_EQ(readback->items, PRIpageSetup::kAllItems);
+  PRIdestroyPageSetup(readback);
 }
 
 // A setup kept in a row follows the same rules: a scale is held to its
