@@ -960,18 +960,131 @@ bool tqfRepDesigner::maydrop(const qpoint& at) const {
   return !inheritedline(line);
 }
 
+namespace {
+
+// The report class editor's paper under a screen point (null: none).
+tqfRepDesigner* designerat(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at)) return nullptr;
+  for (HWNDstruct* w = under; w != nullptr && WNDisValid(w); w = WNDgetParent(w))
+    if (auto* d = dynamic_cast<tqfRepDesigner*>(tqfld::fromHwnd(w))) return d;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tqfRepDesigner::handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point) {
+  qpoint screen = point;
+  WNDmapWindowPoint(hwnd, kHWNDscreen, &screen);
+  tqfRepDesigner* target = mSizing || mObjects[static_cast<size_t>(mDragging)].section ? nullptr : designerat(screen);
+  if (target == this) target = nullptr;
+  if (target != nullptr && (!mHandover || mHandover->target != target)) {
+    endhandover();
+    mHandover = std::make_unique<FLDdragDrop>();
+    mHandover->sourcefield = this;
+    mHandover->sourcewnd = hwnd;
+    mHandover->source = mDragFrom;
+    mHandover->target = target;
+    mHandover->targetwnd = target->hwnd();
+    mHandover->targetpart = -1;
+  }
+  if (target == nullptr) {
+    endhandover();
+    return false;
+  }
+  FLDdragDrop& drag = *mHandover;
+  const auto send = [&](unsigned long code) {
+    return WNDsendMessage(target->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  drag.droppoint = drag.current = screen;
+  drag.foundpart = 0;
+  const bool candrop = send(kDragCanDrop);
+  const int32_t part = candrop ? drag.foundpart : 0;
+  if (part != drag.targetpart) {
+    // The frame moves with the drag from one section's body to another.
+    if (drag.state & FLDdragDrop::kTargetFrame) send(kDragHideFrame);
+    drag.foundpart = drag.targetpart = part;
+    if (part > 0) send(kDragShowFrame);
+  }
+  if (msg == kWMlButtonUp) {
+    if (candrop) send(kDragMoveFields);
+    endhandover();
+  }
+  return true;
+}
+
+void tqfRepDesigner::endhandover() {
+  if (!mHandover) return;
+  FLDdragDrop& drag = *mHandover;
+  if ((drag.state & FLDdragDrop::kTargetFrame) && tqfld::isValid(drag.target) && WNDisValid(drag.targetwnd))
+    WNDsendMessage(drag.targetwnd, kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag));
+  mHandover.reset();
+}
+
+void tqfRepDesigner::dropframe(FLDdragDrop* drag, bool show) {
+  const bool shown = mDropBand.bottom >= mDropBand.top;
+  if (show == shown) return;
+  if (show) {
+    // The band of the section the drop would go to (the can-drop answer
+    // found it).
+    const int32_t section = drag->foundpart - 1;
+    if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
+    int32_t top = 0, bottom = 0;
+    sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+    mDropBand = qrect{top, mMarginRect.left, bottom, mMarginRect.right};
+  }
+  // Painted with the paper while the band is set: shown or taken away by
+  // painting its strips again.
+  for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+  if (!show) mDropBand = qrect{0, 0, -1, -1};
+}
+
+std::vector<qrect> tqfRepDesigner::dropframestrips() const {
+  constexpr int32_t kFrameWidth = 2;
+  const qrect& r = mDropBand;
+  std::vector<qrect> strips;
+  if (r.bottom < r.top) return strips;
+  // Four strips that do not overlap.
+  for (const qrect& strip : {qrect{r.top, r.left, r.top + kFrameWidth - 1, r.right},
+                             qrect{r.bottom - kFrameWidth + 1, r.left, r.bottom, r.right},
+                             qrect{r.top + kFrameWidth, r.left, r.bottom - kFrameWidth, r.left + kFrameWidth - 1},
+                             qrect{r.top + kFrameWidth, r.right - kFrameWidth + 1, r.bottom - kFrameWidth, r.right}})
+    if (strip.bottom >= strip.top && strip.right >= strip.left) strips.push_back(strip);
+  return strips;
+}
+
 bool tqfRepDesigner::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                               uchar mayRunMethods) {
   auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
-  const bool ours = msg == kMsgDragDrop && (wParam == kDragCanDrop || wParam == kDragMoveFields);
-  if (!ours || draggedname(drag).empty() || !haswindow())
+  const bool handled = msg == kMsgDragDrop && (wParam == kDragCanDrop || wParam == kDragMoveFields ||
+                                               wParam == kDragShowFrame || wParam == kDragHideFrame);
+  tqfRepDesigner* source = handled ? draggedobjects(drag) : nullptr;
+  if (!handled || (source == nullptr && draggedname(drag).empty()) || !haswindow())
     return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  if (wParam == kDragShowFrame || wParam == kDragHideFrame) {
+    dropframe(drag, wParam == kDragShowFrame);
+    if (wParam == kDragShowFrame) drag->state |= FLDdragDrop::kTargetFrame;
+    else drag->state &= static_cast<uchar>(~FLDdragDrop::kTargetFrame);
+    return true;
+  }
   // The drag's points are the screen's.
   qpoint at = wParam == kDragCanDrop ? drag->droppoint : drag->current;
   WNDmapWindowPoint(kHWNDscreen, this->hwnd(), &at);
-  if (wParam == kDragCanDrop) return maydrop(at);
+  const int32_t section = sectionindexat(at.v);
+  if (wParam == kDragCanDrop) {
+    // The section found is the part of the paper the drop goes to: moving
+    // into another one moves the frame.
+    drag->foundpart = section + 1;
+    return maydrop(at) && section >= 0;
+  }
+  if (!maydrop(at) || section < 0) return true;
+  if (source != nullptr) {
+    dropobjects(*source, drag, at);
+    return true;
+  }
   const std::string name = draggedname(drag);
-  if (!maydrop(at)) return true;
   constexpr int32_t kEntryType = 0;
   if (drop(kEntryType, at) == 0 || mSelected.size() != 1) return true;
   fldval given;
@@ -1477,6 +1590,18 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     auto* owner = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr;
     if (owner != nullptr) owner->openContextMenu(hwnd, *point);
     if (hit >= 0 || owner != nullptr) return true;
+  }
+  if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp) &&
+      handover(hwnd, msg, *point)) {
+    // Over another report class editor's paper: the selection goes there
+    // when let go, and stays here.
+    if (msg == kWMlButtonUp) {
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      mDragging = -1;
+      mDragTo = mDragFrom;
+      inval(nullptr);
+    }
+    return true;
   }
   if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     mDragTo = *point;

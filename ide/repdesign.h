@@ -5,6 +5,7 @@
 // lets the selected ones answer attributes as the class's objects do.
 // Installed as the design fields' editor when the program starts.
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -191,6 +192,13 @@ class tqfRepDesigner : public tqfld {
   // that data name.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
+  // Objects dragged from another report class editor (its selection, a
+  // section's marker aside) may drop into a section's body where a data
+  // name may; the drop copies them into this class at the drop point,
+  // each keeping its offset from where the drag was grabbed, the section
+  // growing by empty lines when they reach past its end; they are
+  // selected afterwards. While a drag that may drop is over the paper,
+  // the body of the section under it shows an inverted frame.
   // Selects the object of record number made alone, once the objects are
   // read again.
   void selectmade(short made);
@@ -289,6 +297,37 @@ class tqfRepDesigner : public tqfld {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
+  // A copied object's place on this paper: its record number in the class
+  // it comes from, its top and left (pixels; kKeepLeft keeps the
+  // record's left).
+  struct placement {
+    short number = 0;
+    int32_t top = 0, left = 0;
+  };
+  static constexpr int32_t kKeepLeft = INT32_MIN;
+  // Puts objects of from into the body of section index (of mObjects) at
+  // their places, none above the body's top; the body grows by empty
+  // lines above the next section when the lowest reaches past it. The
+  // objects put are selected; false when none was.
+  bool putobjects(appfmt& from, const std::vector<placement>& pieces, int32_t section);
+  // The section (its index) whose body holds a top on the paper, position
+  // sections aside; -1 above the first.
+  int32_t sectionindexat(int32_t y) const;
+  // The other report class editor a drag brings selected objects from
+  // (null: none).
+  tqfRepDesigner* draggedobjects(FLDdragDrop* drag) const;
+  bool dropobjects(tqfRepDesigner& source, FLDdragDrop* drag, const qpoint& at);
+  // The drop frame round a section's body, shown or taken away (it is
+  // drawn inverted); the band it frames.
+  void dropframe(FLDdragDrop* drag, bool show);
+  std::vector<qrect> dropframestrips() const;
+  qrect mDropBand{0, 0, -1, -1};
+  // While the selection is dragged over another report class editor's
+  // paper: the drag it is offered as there, framing the body under the
+  // mouse, dropped there when the button goes up. True while over one.
+  bool handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point);
+  void endhandover();
+  std::unique_ptr<FLDdragDrop> mHandover;
   // Unloads the temporary class shown, while its library is open.
   void releasetemp();
   // The class drawn made anew from the class shown: with a superclass, a

@@ -1,6 +1,7 @@
 // The report design fields' clipboard: the selected objects copied with
 // their places and the class they come from, cut, and pasted into the
-// current section; the Edit menu's commands on them.
+// current section; the Edit menu's commands on them; and objects dropped
+// from another report class editor, put in the same way.
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +14,7 @@
 #include "core/util/handle.h"
 #include "engine/classtypes.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
 #include "ide/repmove.h"
@@ -21,6 +23,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/clipboard.h"
+#include "platform/hwnd.h"
 #include "windows/wrlink.h"
 #include "windows/wrrecords.h"
 
@@ -104,36 +107,39 @@ bool tqfRepDesigner::paste() {
   short err = 0;
   appfmt from(h, mClass.app, kFmtReport, &err);
   if (err != 0) return false;
-  // The body of the current section: from the line below its bar to the
-  // next section's line (none: no end).
-  const int32_t first = mObjects[static_cast<size_t>(current)].recline + 1;
+  // The block keeps its places to one another, its top at the body's top.
+  const int32_t bodytop = linetop(mObjects[static_cast<size_t>(current)].recline + 1);
+  int32_t least = INT32_MAX;
+  for (size_t k = 0; k < count; ++k) least = std::min(least, static_cast<int32_t>(getnumber(bytes, 4 + kEach * k, 4)));
+  std::vector<placement> pieces;
+  for (size_t k = 0; k < count; ++k)
+    pieces.push_back(placement{static_cast<short>(getnumber(bytes, 2 + kEach * k, 2)),
+                               bodytop + static_cast<int32_t>(getnumber(bytes, 4 + kEach * k, 4)) - least, kKeepLeft});
+  return putobjects(from, pieces, current);
+}
+
+bool tqfRepDesigner::putobjects(appfmt& from, const std::vector<placement>& given, int32_t section) {
+  // The body of the section: from the line below its bar to the next
+  // section's line (none: no end).
+  const int32_t first = mObjects[static_cast<size_t>(section)].recline + 1;
   int32_t next = -1;
   for (const object& o : mObjects)
     if (o.section && o.marker.sectiontype() != REPfmtObjInfo::kPosition && o.recline >= first && (next < 0 || o.recline < next))
       next = o.recline;
-  struct piece {
-    short number;
-    int32_t top, height;
-  };
-  std::vector<piece> pieces;
-  int32_t least = INT32_MAX, most = INT32_MIN;
-  for (size_t k = 0; k < count; ++k) {
-    piece p{static_cast<short>(getnumber(bytes, 2 + kEach * k, 2)),
-            static_cast<int32_t>(getnumber(bytes, 4 + kEach * k, 4)), 0};
+  const int32_t bodytop = linetop(first);
+  const int32_t nexttop = next >= 0 ? linetop(next) : INT32_MAX;
+  std::vector<placement> pieces;
+  int32_t most = INT32_MIN;
+  for (placement p : given) {
     crbtype* model = wrrec::recordof(from, p.number, 0);
     if (model == nullptr) continue;
-    p.height = std::max(heightof(*model, mClass.app), 1);
-    least = std::min(least, p.top);
-    most = std::max(most, p.top + p.height);
+    p.top = std::max(p.top, bodytop);
+    most = std::max(most, p.top + std::max(heightof(*model, mClass.app), 1));
     pieces.push_back(p);
   }
   if (pieces.empty()) return false;
-  const int32_t bodytop = linetop(first);
-  const int32_t nexttop = next >= 0 ? linetop(next) : INT32_MAX;
   // Too short: empty lines go in above the next section.
-  const int32_t grow = next >= 0 && bodytop + (most - least) > nexttop
-                           ? (bodytop + (most - least) - nexttop + kEmptyLineHeight - 1) / kEmptyLineHeight
-                           : 0;
+  const int32_t grow = next >= 0 && most > nexttop ? (most - nexttop + kEmptyLineHeight - 1) / kEmptyLineHeight : 0;
   // Where a top below the body's top lands, the lines past the old body
   // being those put in.
   const auto place = [&](int32_t y, int32_t& line, int32_t& offset) {
@@ -146,18 +152,20 @@ bool tqfRepDesigner::paste() {
     classholder c(mClass);
     appfmt* fmt = c.get();
     if (fmt == nullptr) return false;
-    // A group pasted is a group of its own, not one with the objects it
+    // A group put in is a group of its own, not one with the objects it
     // was copied from.
     wrrec::correctGroupIDs(from, *fmt, false);
     for (int32_t k = 0; k < grow; ++k) wrrec::insertline(*fmt, next);
-    for (const piece& p : pieces) {
+    for (const placement& p : pieces) {
       const short made = wrrec::copyOneLine(*fmt, from, p.number, wrrec::stylemode::takenback);
       crbtype* record = made != 0 ? wrrec::recordof(*fmt, made, 1) : nullptr;
       if (record == nullptr) break;
       int32_t line = 0, offset = 0;
-      place(bodytop + p.top - least, line, offset);
+      place(p.top, line, offset);
       record->setlong(convrec::kObjTop, std::clamp(line, 0, kLastLine));
       record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
+      if (p.left != kKeepLeft)
+        record->setlong(convrec::kObjLeft, repmove::thousandths(std::max(p.left - mMarginRect.left, 0)));
       idents.push_back(fmt->getfldident(made));
     }
   }
@@ -170,6 +178,47 @@ bool tqfRepDesigner::paste() {
       mSelected.push_back(static_cast<int32_t>(i));
   inval(nullptr);
   return true;
+}
+
+int32_t tqfRepDesigner::sectionindexat(int32_t y) const {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (!o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition || o.rect.bottom >= y) continue;
+    if (found < 0 || o.rect.bottom > mObjects[static_cast<size_t>(found)].rect.bottom) found = i;
+  }
+  return found;
+}
+
+tqfRepDesigner* tqfRepDesigner::draggedobjects(FLDdragDrop* drag) const {
+  if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->sourcefield)) return nullptr;
+  auto* source = dynamic_cast<tqfRepDesigner*>(drag->sourcefield);
+  if (source == nullptr || source == this || source->mClass.cls == 0) return nullptr;
+  for (const int32_t i : source->mSelected)
+    if (!source->mObjects[static_cast<size_t>(i)].section) return source;
+  return nullptr;
+}
+
+bool tqfRepDesigner::dropobjects(tqfRepDesigner& source, FLDdragDrop* drag, const qpoint& at) {
+  const int32_t section = sectionindexat(at.v);
+  if (section < 0) return false;
+  // Where the drag was grabbed, in the source's own coordinates.
+  qpoint grab = drag->source;
+  if (drag->sourcewnd != nullptr && WNDisValid(drag->sourcewnd) && source.haswindow())
+    WNDmapWindowPoint(drag->sourcewnd, source.hwnd(), &grab);
+  std::vector<std::pair<short, int32_t>> copied;
+  std::vector<placement> pieces;
+  for (const int32_t i : source.mSelected) {
+    const object& o = source.mObjects[static_cast<size_t>(i)];
+    if (o.section) continue;
+    copied.emplace_back(o.number, 0);
+    pieces.push_back(placement{o.number, at.v + o.rect.top - grab.v, at.h + o.rect.left - grab.h});
+  }
+  ownedhandle owned;
+  if (copied.empty() || !carriedclass(copied, owned.h, source.mClass)) return false;
+  short err = 0;
+  appfmt from(owned.h, mClass.app, kFmtReport, &err);
+  return err == 0 && putobjects(from, pieces, section);
 }
 
 bool tqfRepDesigner::hasobjects() const {

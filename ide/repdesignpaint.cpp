@@ -371,6 +371,8 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
                 GDIresolveColor(kSelectedLinesColour));
   }
+  // The frame of the section's body a drag would drop into, inverted.
+  for (const qrect& strip : dropframestrips()) GDIinvertRect(ps->dc, &strip);
   // The strip last, over what the paper scrolled across under it.
   if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   return true;

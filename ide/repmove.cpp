@@ -21,13 +21,11 @@ constexpr int32_t kFloatingBit = 26;
 // objects keep their end point rather than a size.
 constexpr int32_t kTypeEntry = 0, kTypeText = 64, kTypeTextBlock = 74, kTypeLine = 70;
 
-// A length in points as thousandths of an inch, rounded as the class
-// rounds it.
-int32_t tothousandths(int32_t points) { return (points * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch; }
-
 }  // namespace
 
 namespace repmove {
+
+int32_t thousandths(int32_t points) { return (points * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch; }
 
 qrect* normRect(qrect* r) {
   if (r == nullptr) return r;
@@ -49,15 +47,15 @@ bool store(crbtype& record, REPfmtObjInfo& info, qrect r, bool flippedH, bool fl
     // A line keeps its end point: its lengths may be negative.
     if (flippedH) std::swap(r.left, r.right);
     if (flippedV) std::swap(r.top, r.bottom);
-    record.setlong(convrec::kObjWidth, tothousandths(r.right - r.left));
+    record.setlong(convrec::kObjWidth, thousandths(r.right - r.left));
     record.setlong(convrec::kObjHeight, r.bottom - r.top);
   } else {
     int32_t height = r.bottom - r.top + 1;
     info.adjForMinHeight(height);
     record.setlong(convrec::kObjHeight, height);
-    record.setlong(convrec::kObjWidth, tothousandths(r.right - r.left + 1));
+    record.setlong(convrec::kObjWidth, thousandths(r.right - r.left + 1));
   }
-  record.setlong(convrec::kObjLeft, tothousandths(r.left));
+  record.setlong(convrec::kObjLeft, thousandths(r.left));
   int32_t line = 0, offset = 0;
   lines(r.top, line, offset);
   if (line <= 0) line = 1, offset = 0;

@@ -18,6 +18,10 @@ namespace repmove {
 // paper's top) falls on, with the top's offset within it.
 using lineat = std::function<void(int32_t top, int32_t& line, int32_t& offset)>;
 
+// A length in points as thousandths of an inch, rounded as the class
+// rounds it.
+int32_t thousandths(int32_t points);
+
 // Puts r in order in place: top above bottom, left before right, compared
 // as signed values. Returns r.
 qrect* normRect(qrect* r);

@@ -88,12 +88,28 @@ strxxx* textitem(PRIpageSetup& s, int32_t code) {
   return nullptr;
 }
 
+// The item bits a value taken for an item marks: a paper brings its sizes,
+// a size makes the paper one of its own, either scale sets both.
+uint16_t marksof(int32_t code) {
+  switch (code) {
+    case kPagePaper: return kPagePaper | kPageWidth | kPageHeight;
+    case kPageWidth:
+    case kPageHeight: return static_cast<uint16_t>(kPagePaper | code);
+    case kPageScale:
+    case kPageVScale: return kPageScale | kPageVScale;
+    default: return static_cast<uint16_t>(code);
+  }
+}
+
+bool isset(const PRIpageSetup& s, int32_t code) { return (s.items & code) == code; }
+
 bool setnumber(PRIpageSetup& s, int32_t code, int32_t v) {
   int32_t* item = numberitem(s, code);
   if (!item) return false;
   v = takenvalue(code, v);
   if (!inrange(code, v)) return false;
   *item = v;
+  s.items |= marksof(code);
   if (code == kPageScale || code == kPageVScale) {
     s.scale = s.vscale = v;
   } else if (code == kPagePaper) {
@@ -225,8 +241,9 @@ int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy) {
 
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code) {
   std::lock_guard<std::mutex> hold(gLock);
-  int32_t* item = numberitem(setup ? *setup : gPRIpageSetup, code);
-  return item ? *item : 0;
+  PRIpageSetup& s = setup ? *setup : gPRIpageSetup;
+  int32_t* item = numberitem(s, code);
+  return item && isset(s, code) ? *item : 0;
 }
 
 bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value) {
@@ -236,17 +253,20 @@ bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value) {
 
 bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
-  if (!item || item->empty()) return false;
+  PRIpageSetup& s = setup ? *setup : gPRIpageSetup;
+  strxxx* item = textitem(s, code);
+  if (!item || item->empty() || !isset(s, code)) return false;
   text.set(*item);
   return true;
 }
 
 bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text) {
   std::lock_guard<std::mutex> hold(gLock);
-  strxxx* item = textitem(setup ? *setup : gPRIpageSetup, code);
+  PRIpageSetup& s = setup ? *setup : gPRIpageSetup;
+  strxxx* item = textitem(s, code);
   if (!item) return false;
   item->set(text);
+  s.items |= static_cast<uint16_t>(code);
   return true;
 }
 
@@ -358,8 +378,10 @@ enum : short {
   kFieldPrinter = 21,
 };
 constexpr int32_t kFlagScale2 = kPageVScale;
-constexpr int32_t kAllItems = kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
-                              kPageCopies | kPageOutput | kPagePrinter;
+constexpr int32_t kAllItems = PRIpageSetup::kAllItems;
+static_assert(kAllItems == (kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kFlagScale2 |
+                            kPageCopies | kPageOutput | kPagePrinter),
+              "every item of a page setup");
 
 // The number field of an item; 0 for a code that names none.
 short rowfield(int32_t code) {
@@ -407,7 +429,7 @@ int16_t PRIpageSetupToCRB(crbtype* row, const PRIpageSetup* setup) {
     std::lock_guard<std::mutex> hold(gLock);
     copy = *setup;
   }
-  putrowlong(row, kFieldFlags, kAllItems);
+  putrowlong(row, kFieldFlags, copy.items & kAllItems);
   for (int32_t code : kRowItems)
     if (const short field = rowfield(code)) putrowlong(row, field, *numberitem(copy, code));
   putrowlong(row, kFieldScale2, copy.vscale);
@@ -461,6 +483,8 @@ int16_t PRIpageSetupFromCRB(crbtype* row, PRIpageSetup*& setup) {
     if (!v.isnull()) v.getchar(text, 0);
     t.text->set(text);
   }
+  // The setup sets what the row sets; the rest holds the current setup's.
+  made->items = static_cast<uint16_t>(flags & kAllItems);
   setup = made;
   return 0;
 }

@@ -39,6 +39,10 @@ struct PRIdrvInfo {
 };
 
 struct PRIpageSetup {
+  // Which items are set: the sum of their codes (the file name's code
+  // covers the scale and output bits too). Every item of a new setup is.
+  static constexpr uint16_t kAllItems = 511;
+  uint16_t items = kAllItems;
   int32_t orientation = 1;
   int32_t paper = 1;     // letter
   int32_t width = 8500;
@@ -88,18 +92,20 @@ void PRIdestroyPageSetup(PRIpageSetup* setup);
 int16_t PRIcopyPageSetup(const PRIpageSetup* source, PRIpageSetup*& copy);
 
 // One number item of a setup (null: the current one); 0 for a code that
-// names no number item.
+// names no number item and for an item the setup does not set.
 int32_t PRIgetPageSetupItem(PRIpageSetup* setup, int32_t code);
 // Sets one number item; true when the code is known and the value
 // taken. Orientation 1 to 4, copies 1 to 999 and a width or height of more
 // than a millimetre are taken, others refused; either scale sets both,
 // held to 25 to 400 per cent; an output kind outside 1 to 3 becomes the
 // printer (1). Setting the paper to a paper of the table sets its width
-// and height; setting a width or height makes the paper kPaperOther.
+// and height; setting a width or height makes the paper kPaperOther. A
+// value taken marks its item set (with the items it changed too).
 bool PRIsetPageSetupItem(PRIpageSetup* setup, int32_t code, int32_t value);
 // The text items (160, 256) are copied out and in rather than handed over
 // by address, so that no caller keeps a pointer into the shared setup.
-// Reading answers false when the setup holds no text there (empty).
+// Reading answers false when the setup holds no text there (empty, or the
+// item not set); writing marks the item set.
 bool PRIgetPageSetupText(PRIpageSetup* setup, int32_t code, strxxx& text);
 bool PRIsetPageSetupText(PRIpageSetup* setup, int32_t code, const strxxx& text);
 

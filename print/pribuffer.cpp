@@ -14,7 +14,6 @@ namespace {
 // The bound on what a job keeps in memory: lists, and their stored bytes.
 constexpr int32_t kMostListsInMemory = 10;
 constexpr int64_t kMostBytesInMemory = 1048576;
-constexpr const char* kBufferSuffix = ".prb";
 
 // The stored size of a page's list; kept for a page gone out, whose list
 // no longer changes.
@@ -41,16 +40,23 @@ std::vector<int32_t> listsinmemory(PRIjobStruct* job) {
 uint32_t openbuffer(PRIjobStruct* job) {
   if (job->buffer) return 0;
   auto file = std::make_unique<qfile>();
-  if (const int16_t err = file->createtemp(kBufferSuffix)) return iPRIsetZemraError(err);
+  if (const int16_t err = file->createtemp(kPriBufferSuffix)) return iPRIsetZemraError(err);
   job->buffer = std::move(file);
   job->bufferend = 0;
   return 0;
 }
 
+// Whether the buffer holds a page's list as it is.
+bool inbuffer(PRIpageRow& row) { return row.buflength > 0 && storedsize(row) == row.buflength; }
+
+// A buffer that is not a temporary file of the job's is a loaded job's own
+// saved file: read, never written.
+bool canwrite(const PRIjobStruct* job) { return job->buffer && job->buffer->istemp(); }
+
 // Writes a page's list at the end of the buffer, unless the buffer holds
 // it already as it is.
 uint32_t writepage(PRIjobStruct* job, PRIpageRow& row) {
-  if (row.buflength > 0 && storedsize(row) == row.buflength) return 0;
+  if (inbuffer(row)) return 0;
   std::vector<uchar> bytes;
   if (const uint32_t err = PRIflattenObjects(row.objects, bytes)) return err;
   const auto length = static_cast<int32_t>(bytes.size());
@@ -92,6 +98,8 @@ uint32_t sPRIbufferPages(PRIjobStruct* job, int32_t keep) {
     if (lists < 2 || !over()) break;
     PRIpageRow& row = *iPRIpage(job, p);
     if (!(row.flags & PRIpageRow::kOut) || p == keep) continue;
+    // A page the saved file does not hold as it is stays in memory.
+    if (!canwrite(job) && !inbuffer(row)) continue;
     if (const uint32_t err = writepage(job, row)) return err;
     if (bytes >= 0) bytes -= row.storedsize;
     row.objects.clear();

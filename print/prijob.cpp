@@ -219,6 +219,30 @@ uint32_t PRIsetPageInfo(PRIjobStruct* job, PRIpageStruct* info) {
   return done(job, iPRIgetPageInfo(job, info));
 }
 
+namespace {
+
+// The setup a page changes to: the items the given setup sets, over the
+// page's setup so far (its line of the job's page setups); a setup that
+// sets every item is taken whole.
+PRIpageSetup iPRIsetItemsOnto(const PRIjobStruct* job, const PRIpageSetup& given, int32_t line) {
+  if (given.items == PRIpageSetup::kAllItems || line < 1 || static_cast<size_t>(line) > job->setups.size())
+    return given;
+  PRIpageSetup taken = job->setups[static_cast<size_t>(line - 1)];
+  PRIpageSetup source = given;
+  for (int32_t code : {kPageOrientation, kPagePaper, kPageScale, kPageCopies, kPageOutput})
+    if (given.items & code) PRIsetPageSetupItem(&taken, code, PRIgetPageSetupItem(&source, code));
+  // Sizes of their own; a paper of the table keeps the table's.
+  const bool ownsize = !(given.items & kPagePaper) || given.paper == kPaperOther;
+  for (int32_t code : {kPageWidth, kPageHeight})
+    if (ownsize && (given.items & code)) PRIsetPageSetupItem(&taken, code, PRIgetPageSetupItem(&source, code));
+  if ((given.items & kPageOutputFile) == kPageOutputFile) taken.outputfile = given.outputfile;
+  if (given.items & kPagePrinter) taken.printer = given.printer;
+  taken.drv = given.drv;
+  return taken;
+}
+
+}  // namespace
+
 uint32_t PRIchangeJobPageSetup(PRIjobStruct* job, const PRIpageSetup* setup, PRIpageStruct* page) {
   if (const uint32_t err = iPRIhaveError(job)) return err;
   PRIpageRow* row = page != nullptr ? iPRIpage(job, page->page.v) : nullptr;
@@ -227,9 +251,14 @@ uint32_t PRIchangeJobPageSetup(PRIjobStruct* job, const PRIpageSetup* setup, PRI
     return kPriErrSetupFixed;
   // The page's own line of the job's page setups; the pages after it take
   // their line from the page before them.
-  job->setups.push_back(*setup);
+  const PRIpageSetup taken = iPRIsetItemsOnto(job, *setup, row->setupline);
+  job->setups.push_back(taken);
   row->setupline = static_cast<int32_t>(job->setups.size());
-  if (job->state & PRIjobStruct::kCharCells) return 0;
+  // Only the paper's own items change the page's geometry.
+  constexpr uint16_t kGeometryItems =
+      kPageOrientation | kPagePaper | kPageWidth | kPageHeight | kPageScale | kPageVScale;
+  if ((job->state & PRIjobStruct::kCharCells) || !(setup->items & kGeometryItems)) return 0;
+  setup = &taken;
   int32_t paper[4], printable[4];
   if (const int16_t err = xPRIgetPaperDimensions(setup, paper, printable)) return done(job, static_cast<uint32_t>(err));
   page->paper = qprirect(paper[0], paper[1], paper[2], paper[3]);

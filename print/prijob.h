@@ -168,7 +168,8 @@ struct PRIjobStruct {
   PRIoutput* device = nullptr;  // the most recently opened device
   std::unique_ptr<PRIslideTable> slide;
   // The page buffer: a temporary file, deleted when the job goes, that
-  // holds the object lists of pages gone out while too many are kept.
+  // holds the object lists of pages gone out while too many are kept; for
+  // a job loaded from a saved file, that file, opened to read only.
   std::unique_ptr<qfile> buffer;
   int32_t bufferend = 0;
   int32_t reloads = 0;

@@ -725,16 +725,21 @@ uint32_t PRIoutputSaveMemory::close() {
 
 // ---------------------------------------------------------------- loading
 
-uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
+uint32_t iPRIloadJob(PRIparmStruct* parms, std::unique_ptr<qfile> file) {
   parms->job = nullptr;
   if (parms->dest == nullptr) return kErrNoDevice;
-  if (data == nullptr || length < 8) return kPriErrNotSavedJob;
-  const uint32_t tag = readbe32(data);
+  const int32_t length = file ? file->getlength() : 0;
+  if (length < 8) return kPriErrNotSavedJob;
+  uchar head[8];
+  if (const int16_t err = file->read(head, 0, 8)) return iPRIsetZemraError(err);
+  const uint32_t tag = readbe32(head);
   if (tag != kPriSavedTag && tag != kPriSavedTagOld) return kPriErrNotSavedJob;
   // Every offset and length comes from outside: none is used unchecked.
-  const auto offset = static_cast<int32_t>(readbe32(data + 4));
+  const auto offset = static_cast<int32_t>(readbe32(head + 4));
   if (offset < 8 || offset >= length) return kPriErrNotSavedJob;
-  std::unique_ptr<lsttype> pages = fromstored(data + offset, length - offset);
+  std::vector<uchar> tail(static_cast<size_t>(length - offset));
+  if (const int16_t err = file->read(tail.data(), offset, length - offset)) return iPRIsetZemraError(err);
+  std::unique_ptr<lsttype> pages = fromstored(tail.data(), length - offset);
   if (!pages || pages->linecnt() < 1 || pages->colcnt() < kPageColumns) return kPriErrNotSavedJob;
   const int32_t jobline = pages->linecnt();
   PRIpageSetup setup;
@@ -749,15 +754,17 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
   else
     parms->dest->mFlags &= static_cast<uchar>(~kFrameFlag);
 
-  // The pages, their objects read from where their rows say.
+  // The pages stay in the file, which is the job's page buffer: each is
+  // read when a device asks for it.
   std::vector<PRIpageRow> rows;
   for (int32_t line = 1; line < jobline; ++line) {
     int32_t at = 0, len = 0;
     PRIpageRow row = getpage(*pages, line, at, len);
     if (len < 0 || at < 0 || (len > 0 && (at < 8 || at > offset - len))) return kPriErrBufferRead;
-    if (len > 0)
-      if (const uint32_t err = PRIunflattenObjects(data + at, len, row.objects)) return err;
-    row.inmemory = true;
+    row.bufoffset = at;
+    row.buflength = len;
+    row.storedsize = len;
+    row.inmemory = len == 0;
     rows.push_back(std::move(row));
   }
   std::vector<PRIpageSetup> pagesetups;
@@ -782,6 +789,8 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
   job->pages = std::move(rows);
   job->fonts = std::move(fontrows);
   job->setups = std::move(pagesetups);
+  job->buffer = std::move(file);
+  job->bufferend = length;
   job->state |= PRIjobStruct::kEnded;
   const uint32_t result = PRIredirectJob(job, job->dest.get());
   // Nothing keeps the pages: the job is done.
@@ -790,18 +799,24 @@ uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
   return result;
 }
 
+uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length) {
+  parms->job = nullptr;
+  if (parms->dest == nullptr) return kErrNoDevice;
+  if (data == nullptr || length < 8) return kPriErrNotSavedJob;
+  // The bytes go to a temporary file of the job's, its page buffer.
+  auto file = std::make_unique<qfile>();
+  if (const int16_t err = file->createtemp(kPriBufferSuffix)) return iPRIsetZemraError(err);
+  if (const int16_t err = file->write(data, 0, length)) return iPRIsetZemraError(err);
+  return iPRIloadJob(parms, std::move(file));
+}
+
 uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path) {
   parms->job = nullptr;
-  qfile file;
-  if (const int16_t err = file.openpath(path, 1)) return iPRIsetZemraError(err);
-  const int32_t length = file.getlength();
-  std::vector<uchar> data;
-  if (length > 0) {
-    data.resize(static_cast<size_t>(length));
-    if (const int16_t err = file.read(data.data(), 0, length)) return iPRIsetZemraError(err);
-  }
-  file.close();
-  return iPRIloadJob(parms, data.data(), length);
+  // Opened to read only: the user's file is the job's page buffer and is
+  // never written.
+  auto file = std::make_unique<qfile>();
+  if (const int16_t err = file->openpath(path, 1)) return iPRIsetZemraError(err);
+  return iPRIloadJob(parms, std::move(file));
 }
 
 uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved) {

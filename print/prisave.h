@@ -10,6 +10,7 @@
 // setup list and the page frame flag. "PRI1" is read as well.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,12 @@ class PRIoutputSaveMemory : public PRIoutputSave {
 // memory, or the error of the output. The job, once sent, lives on only
 // when a device keeps its pages (parms->job; null otherwise).
 uint32_t iPRIloadJob(PRIparmStruct* parms, const uchar* data, int32_t length);
+// From an open file, which becomes the job's page buffer: the pages are
+// read from it as devices ask for them (a file opened to read only is
+// never written; pages that would need writing stay in memory).
+uint32_t iPRIloadJob(PRIparmStruct* parms, std::unique_ptr<qfile> file);
 // From a file (its path as the system opens it, UTF-8; its errors in the
-// own form) or a binary value.
+// own form) or a binary value (copied to a temporary file first).
 uint32_t PRIloadJob(PRIparmStruct* parms, const std::string& path);
 uint32_t PRIloadJob(PRIparmStruct* parms, fldval& saved);
 

@@ -22,6 +22,8 @@ bool iPRIcheckPage(PRIjobStruct* job, const qpripage* page, bool create);
 int32_t iPRIgetPageFromPos(PRIjobStruct* job, const qpripos* pos, bool create);
 uint32_t iPRIendPage(PRIjobStruct* job, int32_t page);
 uint32_t iPRIejectPage(PRIjobStruct* job, int32_t page);
+// The suffix of a job's temporary page buffer file.
+inline constexpr const char* kPriBufferSuffix = ".prb";
 // The page buffer. Whether the job keeps its pages once they have gone
 // out (it has no device, or one that keeps them: the screen's).
 bool sPRIkeepPages(const PRIjobStruct* job);

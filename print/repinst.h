@@ -97,6 +97,11 @@ class repinst : public appinst {
   // the run starts or while it prints a section, for a section marker or a
   // component object, or for a value out of range.
   bool reshape(int32_t index, short a, valpasstype& vp, tqitemref* item);
+  // A running object's data name: taken from parameter 1 (a name at the
+  // class's location) while the run may change its objects, for a data
+  // object whose value printing does not keep aside for totals.
+  bool mayrename(int32_t index) const;
+  bool rename(int32_t index, valpasstype& vp, tqitemref* item);
   // The look of the run's object index (its font, size, extra leading,
   // text style, alignment and text colour; a shape's colours) and a text
   // object's text: read, asked whether it can be assigned, assigned once

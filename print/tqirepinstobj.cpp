@@ -632,6 +632,27 @@ bool repinst::reshape(int32_t index, short a, valpasstype& vp, tqitemref* item) 
   return true;
 }
 
+bool repinst::mayrename(int32_t index) const {
+  const tqprintRep* run = mRun;
+  if (!run->canchangeobjects()) return false;
+  const wrinfotype& o = run->mObjs.objs[static_cast<size_t>(index)];
+  return o.isdata() && o.component.get() == nullptr && !run->keepsvalue(index);
+}
+
+bool repinst::rename(int32_t index, valpasstype& vp, tqitemref* item) {
+  if (!mayrename(index)) return false;
+  tqprintRep* run = mRun;
+  locptype at;
+  at.set(getfref());
+  fldfnxn ref;
+  if (item->getparmval(1, vp, at, ref) != 0) return false;
+  ref.resolve(0);
+  ref.setinstlocp(run->instloc());
+  run->mObjs.objs[static_cast<size_t>(index)].data = ref;
+  run->objectschanged(false);
+  return true;
+}
+
 bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
@@ -652,7 +673,11 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
   if (const optionatt* opt = optionof(a))
     return optionattrib(opt->option, opt->inverted, opt->changes, index, o, b, vp, item, result);
   const bool shape = a == kAttLeft || a == kAttWidth || a == kAttHeight || a == kAttType;
-  if (b == kOpCanAssign && (shape || a == kAttName || a == kAttDataName || a == kAttValue)) {
+  if (a == kAttDataName && (b == kOpCanAssign || b == kOpAssign)) {
+    result.setlong((b == kOpAssign ? rename(index, vp, item) : mayrename(index)) ? 1 : 0);
+    return true;
+  }
+  if (b == kOpCanAssign && (shape || a == kAttName || a == kAttValue)) {
     result.setlong(shape && run->started() && !o.issection() && o.component.get() == nullptr ? 1 : 0);
     return true;
   }

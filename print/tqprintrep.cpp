@@ -286,6 +286,19 @@ bool tqprintRep::canchangeobjects() const {
   return mStarted && mCurMarker == 0 && mMethodObject == 0 && mSectionsHeld == 0;
 }
 
+bool tqprintRep::keepsvalue(int32_t index) const {
+  if (index < 1 || index > mObjs.count()) return false;
+  const wrinfotype& o = mObjs.objs[static_cast<size_t>(index)];
+  if (o.type == kRepField && o.opt(kOptTotalled)) return true;
+  // The section it lies in, as the start walks them.
+  short kind = 0;
+  for (int32_t i = 1; i < index; ++i) {
+    const wrinfotype& m = mObjs.objs[static_cast<size_t>(i)];
+    if (m.issection() && m.section < kSecPositioned) kind = m.section;
+  }
+  return istotals(kind);
+}
+
 void tqprintRep::objectschanged(bool layout) {
   // Indexes into the objects moved: the sections are found again and the
   // objects' own print methods asked again.

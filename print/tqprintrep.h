@@ -91,6 +91,9 @@ class tqprintRep : public tqprint {
   // after it or before, when it is on near's line), given a new identifier;
   // its index, 0 when refused. A layout change measures the lines again.
   bool canchangeobjects() const;
+  // Whether printing keeps an object's value aside since the start (a
+  // totalled field, or a data object of a totals section).
+  bool keepsvalue(int32_t index) const;
   bool removeobject(int32_t index);
   int32_t placeobject(wrinfotype o, int32_t near, bool after);
   void objectschanged(bool layout);

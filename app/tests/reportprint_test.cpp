@@ -2403,6 +2403,45 @@ TEST_F(ReportPrint, ARunsObjectsTakeANewLookAndText) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// Once the run has started, a data object takes a new data name between
+// sections and prints it from then on; a name that names nothing and a
+// section marker are refused, and before the run
+// starts nothing is taken. Before, every assignment answered 0.
+TEST_F(ReportPrint, ARunsObjectsTakeANewDataName) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string city = objs + ".$findident(1002)";
+  // Printed from the hash variables, which a method sets before it prints.
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "#S1"), sec(3, kSecEnd)});
+  textfile(20, 60, kPaged);
+  runasmethod("set #S1 to 'Bath'\nset #S2 to 'West'\nuse report class Sales\nstart report\nprint record\n"
+              "set n to " + city + ".$fieldname.$assign('#S2')\nprint record\nend report");
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(slurp(out), joined({"Bath", "West"}));
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + city + ".$fieldname.$assign('lst.region')*100+(" + city + ".$fieldname='lst.region')+" + city +
+           ".$fieldname.$canassign*10",
+       111},
+      {"set n to " + city + ".$dataname.$assign('lst.amount')*100+(" + city + ".$fieldname='lst.amount')", 101},
+      {"set n to " + city + ".$fieldname.$assign('nosuch.name')*100+(" + city + ".$fieldname='lst.city')", 1},
+      {"set n to " + objs + ".$first().$fieldname.$assign('lst.city')*100+" + objs + ".$first().$fieldname.$canassign",
+       0},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + city +
+                        ".$fieldname.$assign('lst.region')*10+(" + city + ".$fieldname='lst.city')"),
+            1)
+      << "not before the run starts";
+  PRIcloseDevice(kDevTextFile);
+}
+
 // Once the run has started, its objects take a new left, width, height
 // or type between sections, for the rest of the run; section markers and
 // out-of-range values are refused, and before the run starts nothing is

@@ -2,6 +2,7 @@
 // sections and objects, a drag with the creation tool makes an object in
 // the class, and the class is stored when the editor closes.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +53,14 @@
 
 namespace {
 
+// A pixel of a window's back buffer as 0x00RRGGBB.
+uint32_t pixelof(cairo_surface_t* s, const qpoint& p) {
+  cairo_surface_flush(s);
+  const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                      p.v * cairo_image_surface_get_stride(s));
+  return row[p.h] & 0xFFFFFF;
+}
+
 class ReportClassEditor : public editortest::designfx {
  protected:
   void SetUp() override {
@@ -85,6 +94,32 @@ class ReportClassEditor : public editortest::designfx {
     OSwindow* os = editor->getwnd()->window();
     ASSERT_NE(os, nullptr);
     EXPECT_TRUE(golden::matches(os->backbuffer(), picture, golden::tolerance{8, 60}));
+  }
+  // The editor of a second report class, Letters (its record section
+  // holding one entry), opened; null when it cannot be had.
+  tqfRepMod* openletters() {
+    const int32_t other = newclass("Letters", kFmtReport);
+    run("Do $clib.$classes.Letters.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+    run("Do $clib.$classes.Letters.$objs.$add(kEntry,3,1,0.25,2)");
+    const fmtref from{host.get(), other};
+    if (tqcFmtref(kEditReport, from).run() != 0) return nullptr;
+    tqfRepMod* source = tqfRepMod::find(from);
+    return source != nullptr && source->designer() != nullptr ? source : nullptr;
+  }
+  // The index of the last object that is not a section (-1: none), and of
+  // the record section's marker.
+  static int32_t lastobject(const tqfRepDesigner* d) {
+    int32_t found = -1;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section) found = static_cast<int32_t>(i);
+    return found;
+  }
+  static int32_t recordsection(const tqfRepDesigner* d) {
+    int32_t found = -1;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+        found = static_cast<int32_t>(i);
+    return found;
   }
   int32_t rep = 0;
 };
@@ -132,6 +167,144 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 
   drag.getDragValue(1).setchar(str255("", kCsetNative), 0);
   EXPECT_FALSE(maydrop(body)) << "no name";
+}
+
+// Objects selected in another report class editor and dragged onto the
+// paper drop into the section's body under the point, each keeping its
+// offset from where it was grabbed, selected; the section's body frame is
+// inverted while the drag is over it, and moves with the drag into another
+// section. A drop reaching past its section's end grows the section.
+// Before, only data names dropped, and the whole paper was framed.
+TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  tqfRepMod* source = openletters();
+  ASSERT_NE(source, nullptr);
+  tqfRepDesigner* s = source->designer();
+  const int32_t entry = lastobject(s);
+  ASSERT_GE(entry, 0);
+  s->selectobject(entry, true);
+  const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
+  const size_t sourcecount = s->objects().size();
+
+  FLDdragDrop drag;
+  drag.sourcefield = s;
+  drag.sourcewnd = s->hwnd();
+  drag.source = qpoint{static_cast<int16_t>(given.top + 3), static_cast<int16_t>(given.left + 5)};
+  const auto screenat = [&](int32_t v, int32_t h) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  const auto send = [&](unsigned long code) {
+    return WNDsendMessage(d->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  const int32_t record = recordsection(d);
+  ASSERT_GE(record, 0);
+  const int32_t left = d->marginrect().left + 150;
+  const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
+  drag.droppoint = screenat(d->linetop(bodyline) + 3, left);
+  ASSERT_TRUE(send(kDragCanDrop));
+  const int32_t part = drag.foundpart;
+  EXPECT_EQ(part, record + 1) << "the record section's body";
+  drag.droppoint = screenat(d->marginrect().top - 2, left);
+  EXPECT_FALSE(send(kDragCanDrop)) << "above the margin";
+  int32_t next = -1;
+  for (const auto& o : d->objects())
+    if (o.section && o.recline > bodyline && (next < 0 || o.recline < next)) next = o.recline;
+  ASSERT_GT(next, 0);
+  drag.droppoint = screenat(d->linetop(next + 1) + 3, left);
+  EXPECT_TRUE(send(kDragCanDrop));
+  EXPECT_NE(drag.foundpart, part) << "another section's body";
+
+  // The frame while over the record section's body, gone again after.
+  wndevents::updateWindows();
+  const qrect body{d->linetop(bodyline), d->marginrect().left, d->linetop(next) - 1, d->marginrect().right};
+  qpoint corner{static_cast<int16_t>(body.top), static_cast<int16_t>(body.left + 40)};
+  HWNDstruct* top = d->hwnd();
+  while (WNDgetParent(top) != nullptr) top = WNDgetParent(top);
+  WNDmapWindowPoint(d->hwnd(), top, &corner);
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  const uint32_t plain = pixelof(os->backbuffer(), corner);
+  drag.foundpart = part;
+  ASSERT_TRUE(send(kDragShowFrame));
+  EXPECT_TRUE(drag.state & FLDdragDrop::kTargetFrame);
+  shownas(editor, "report_editor_dropframe");
+  EXPECT_NE(pixelof(os->backbuffer(), corner), plain);
+  ASSERT_TRUE(send(kDragHideFrame));
+  EXPECT_FALSE(drag.state & FLDdragDrop::kTargetFrame);
+  wndevents::updateWindows();
+  EXPECT_EQ(pixelof(os->backbuffer(), corner), plain);
+
+  const size_t before = d->objects().size();
+  drag.current = screenat(d->linetop(bodyline) + 3, left);
+  send(kDragMoveFields);
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.type, s->objects()[static_cast<size_t>(entry)].type);
+  EXPECT_NEAR(made.rect.left, left - 5, 1) << "keeps its offset from the grab point";
+  EXPECT_EQ(made.recline, bodyline) << "an entry stands at the top of the line it lands on";
+  EXPECT_EQ(s->objects().size(), sourcecount) << "copied, not moved";
+
+  // Let go at the record section's last line: the section grows.
+  next = -1;
+  for (const auto& o : d->objects())
+    if (o.section && o.recline > bodyline && (next < 0 || o.recline < next)) next = o.recline;
+  ASSERT_GT(next, 0);
+  const int32_t nexttop = d->linetop(next);
+  drag.current = screenat(nexttop - 2, left);
+  send(kDragMoveFields);
+  ASSERT_EQ(d->objects().size(), before + 2);
+  const tqfRepDesigner::object& low = d->objects()[static_cast<size_t>(d->selected()[0])];
+  int32_t moved = -1;
+  for (const auto& o : d->objects())
+    if (o.section && o.recline > low.recline && (moved < 0 || o.recline < moved)) moved = o.recline;
+  EXPECT_GT(moved, next) << "the next section moved down";
+  EXPECT_LE(low.rect.bottom, d->linetop(moved));
+  delete source;
+}
+
+// The selection dragged with the mouse out of one report class editor and
+// over another's paper frames the body under the mouse there and, let
+// go, is copied there; it stays where it was in its own editor.
+TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
+  tqfRepMod* source = openletters();
+  ASSERT_NE(source, nullptr);
+  tqfRepDesigner* s = source->designer();
+  tqfRepMod* editor = open();  // in front of the other
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  wndevents::updateWindows();
+  const int32_t entry = lastobject(s);
+  ASSERT_GE(entry, 0);
+  const qrect given = s->objects()[static_cast<size_t>(entry)].rect;
+  const int32_t record = recordsection(d);
+  ASSERT_GE(record, 0);
+  const int32_t bodyline = d->objects()[static_cast<size_t>(record)].recline + 1;
+  // The target point, in the source's own coordinates (the mouse is its).
+  qpoint over{static_cast<int16_t>(d->linetop(bodyline) + 3), static_cast<int16_t>(d->marginrect().left + 150)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &over);
+  WNDmapWindowPoint(kHWNDscreen, s->hwnd(), &over);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint down{static_cast<int16_t>(given.top + 2), static_cast<int16_t>(given.left + 4)};
+  const size_t before = d->objects().size();
+  s->mouse(s->hwnd(), kWMlButtonDown, &k, &down, 1);
+  s->mouse(s->hwnd(), kWMmouseMove, &k, &over, 1);
+  shownas(editor, "report_editor_handoverframe");
+  s->mouse(s->hwnd(), kWMlButtonUp, &k, &over, 1);
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.recline, bodyline);
+  EXPECT_NEAR(made.rect.left, d->marginrect().left + 150 - 4, 1);
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.top, given.top) << "it stays in its own editor";
+  EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.left, given.left);
+  wndevents::updateWindows();
+  shownas(editor, "report_editor_droppedcopy");
+  delete source;
 }
 
 TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
@@ -1091,10 +1264,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   list->doExpandAll();
   EXPECT_EQ(opened(), "oo.oo.");
   // The record section collapsed with its button.
-  int32_t record = -1;
-  for (size_t i = 0; i < d->objects().size(); i++)
-    if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
-      record = static_cast<int32_t>(i);
+  const int32_t record = recordsection(d);
   ASSERT_GE(record, 0);
   const qrect bar = d->objects()[static_cast<size_t>(record)].rect;
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);

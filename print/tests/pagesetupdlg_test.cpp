@@ -148,6 +148,64 @@ TEST(PageSetupItems, EachItemTakesHoldsOrRefusesItsValue) {
   EXPECT_EQ(PRIgetPageSetupItem(&s, kPagePaper), kPaperOther);
 }
 
+// The item flags say which items a setup sets: a value taken marks its
+// item and those it changed, an item not set reads as 0, and the file
+// name's code marks the scale and output bits with it.
+TEST(PageSetupItems, TheItemFlagsSayWhichItemsAreSet) {
+  EXPECT_EQ(PRIpageSetup().items, 511);
+  const struct {
+    int32_t code, value;
+    uint16_t items;
+  } rows[] = {
+      {kPageOrientation, 2, 1}, {kPagePaper, 9, 2 | 4 | 8}, {kPageWidth, 1001, 2 | 4}, {kPageHeight, 1001, 2 | 8},
+      {kPageScale, 50, 16 | 32}, {kPageVScale, 50, 16 | 32}, {kPageCopies, 3, 64}, {kPageOutput, 2, 128},
+      {kPageCopies, 0, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.code << " = " << r.value);
+    PRIpageSetup s;
+    s.items = 0;
+    EXPECT_EQ(PRIgetPageSetupItem(&s, r.code), 0);
+    PRIsetPageSetupItem(&s, r.code, r.value);
+    EXPECT_EQ(s.items, r.items);
+    if (r.items != 0) {
+      EXPECT_NE(PRIgetPageSetupItem(&s, r.code), 0);
+    }
+  }
+  PRIpageSetup s;
+  s.items = 0;
+  str255 text("out.pdf", kCsetNative), back;
+  s.outputfile = text;
+  EXPECT_FALSE(PRIgetPageSetupText(&s, kPageOutputFile, back)) << "a name held but not set";
+  ASSERT_TRUE(PRIsetPageSetupText(&s, kPageOutputFile, text));
+  EXPECT_EQ(s.items, 160);
+  EXPECT_TRUE(PRIgetPageSetupText(&s, kPageOutputFile, back));
+  EXPECT_EQ(PRIgetPageSetupItem(&s, kPageVScale), 100) << "the name's code covers the vertical scale's bit";
+  ASSERT_TRUE(PRIsetPageSetupText(&s, kPagePrinter, text));
+  EXPECT_EQ(s.items, 160 | 256);
+
+  // A row keeps the flags: read readback, the setup sets just those items.
+  short err = 0;
+  crbtype row(err);
+  ASSERT_EQ(err, 0);
+  PRIpageSetup turned;
+  turned.items = 0;
+  ASSERT_TRUE(PRIsetPageSetupItem(&turned, kPageOrientation, 2));
+  ASSERT_EQ(PRIpageSetupToCRB(&row, &turned), 0);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageOrientation), 2);
+  EXPECT_EQ(PRIgetRowPageSetupItem(&row, kPageCopies), 0);
+  PRIpageSetup* readback = nullptr;
+  ASSERT_EQ(PRIpageSetupFromCRB(&row, readback), 0);
+  EXPECT_EQ(readback->items, kPageOrientation);
+  EXPECT_EQ(readback->orientation, 2);
+  PRIdestroyPageSetup(readback);
+  PRIpageSetup whole;
+  ASSERT_EQ(PRIpageSetupToCRB(&row, &whole), 0);
+  ASSERT_EQ(PRIpageSetupFromCRB(&row, readback), 0);
+  EXPECT_EQ(readback->items, PRIpageSetup::kAllItems);
+  PRIdestroyPageSetup(readback);
+}
+
 // A setup kept in a row follows the same rules: a scale is held to its
 // range and sets both, an output kind outside 1 to 3 is the printer, and
 // copies past 999 clear the item's flag.

@@ -229,6 +229,27 @@ TEST_F(PrinterDevice, EachPageHasItsOwnPaper) {
   EXPECT_NE(pages.find("Title:           Café"), std::string::npos) << pages;
 }
 
+// A page's setup that sets only some items changes only those: page 2
+// turns to landscape and keeps the letter paper of the page before.
+TEST_F(PrinterDevice, ASetupOfSomeItemsChangesOnlyThose) {
+  PRIpageSetup turned;
+  turned.items = 0;
+  turned.paper = 9;  // not set, so not taken
+  ASSERT_TRUE(PRIsetPageSetupItem(&turned, kPageOrientation, 2));
+  owner.second = &turned;
+  ASSERT_EQ(start(), 0u);
+  fldval v;
+  for (int page = 1; page <= 3; ++page) {
+    ASSERT_EQ(PRIstartPage(job), 0u);
+    ASSERT_EQ(add(text("page", qprirect(0, 0, kInch, kInch / 3), v), static_cast<int16_t>(page)), 0u);
+  }
+  ASSERT_EQ(end(), 0u);
+  const std::string pages = run("pdfinfo -f 1 -l 3 '" + pdf() + "'");
+  EXPECT_NE(pages.find("Page    1 size:  612 x 792 pts"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("Page    2 size:  792 x 612 pts"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("Page    3 size:  792 x 612 pts"), std::string::npos) << pages;
+}
+
 // Pages of one paper share their drawing context: what one page leaves
 // behind (a clip, a font) does not reach the next, so the same objects
 // draw the same on the first page and the third.

@@ -37,6 +37,7 @@
 #include "print/prilist.h"
 #include "print/prioutput.h"
 #include "print/priscreen.h"
+#include "print/prisave.h"
 #include "print/pristore.h"
 #include "print/prisetupdlg.h"
 #include "print/tests/pdfcheck.h"
@@ -971,6 +972,67 @@ TEST_F(Screen, ABufferThatFailsKeepsThePageAndStopsTheJob) {
   ASSERT_TRUE(PRIisLiveJob(job)) << "the screen keeps the job";
   EXPECT_TRUE(iPRIpage(job, 1)->inmemory) << "a page that could not be written stays";
   beforeEnd = nullptr;
+}
+
+// A job loaded from its saved file to the screen uses that file as its
+// page buffer: the pages are read from it as they are shown, none is
+// written to it, and the file stays as it was once the job goes. Loaded
+// from memory, the bytes go to a temporary buffer that goes with the job.
+// Before, a loaded job read every page at once.
+TEST_F(Screen, ALoadedJobReadsItsPagesFromItsOwnFile) {
+  ASSERT_NE(print(kDevScreen, 14), nullptr);
+  const std::string dir = maketempdir("priloaded");
+  const std::string saved = dir + "/job.rep";
+  PRIdestParmStruct disk;
+  PRIinitDestinationParms(&disk);
+  disk.mDevice = kDevDisk;
+  disk.mDiskFile.set(saved.c_str(), kCsetNative);
+  ASSERT_EQ(PRIredirectJob(job, &disk), 0u);
+  closeJob(job);
+  job = nullptr;
+  const std::string before = pdfcheck::slurp(saved);
+  ASSERT_GT(before.size(), 8u);
+  const auto stamp = std::filesystem::last_write_time(saved);
+
+  PRIdestParmStruct screen;
+  PRIinitDestinationParms(&screen);
+  screen.mDevice = kDevScreen;
+  screen.mWindow = embedIn;
+  PRIparmStruct parms;
+  parms.dest = &screen;
+  ASSERT_EQ(PRIloadJob(&parms, saved), 0u);
+  job = parms.job;
+  ASSERT_NE(job, nullptr) << "the screen keeps the loaded job";
+  ASSERT_NE(job->buffer, nullptr);
+  EXPECT_EQ(job->buffer->ospath(), saved);
+  EXPECT_FALSE(job->buffer->istemp());
+  EXPECT_LE(pagesInMemory(job), 10);
+  EXPECT_FALSE(iPRIpage(job, 1)->inmemory) << "shown and gone back to the file";
+  const std::vector<PRIobjectRow>* objects = iPRIgetObjectsList(job, 1);
+  ASSERT_NE(objects, nullptr);
+  EXPECT_EQ(objects->size(), 3u);
+  for (int32_t p = 2; p <= 14; ++p) ASSERT_NE(iPRIgetObjectsList(job, p), nullptr) << p;
+  EXPECT_LE(pagesInMemory(job), 10);
+  closeJob(job);
+  job = nullptr;
+  EXPECT_EQ(pdfcheck::slurp(saved), before);
+  EXPECT_EQ(std::filesystem::last_write_time(saved), stamp);
+
+  fldval bytes;
+  bytes.setbinary(kBinary, reinterpret_cast<const uchar*>(before.data()), static_cast<int32_t>(before.size()), 0);
+  PRIparmStruct frommemory;
+  frommemory.dest = &screen;
+  ASSERT_EQ(PRIloadJob(&frommemory, bytes), 0u);
+  job = frommemory.job;
+  ASSERT_NE(job, nullptr);
+  ASSERT_NE(job->buffer, nullptr);
+  EXPECT_TRUE(job->buffer->istemp());
+  const std::string temp = job->buffer->ospath();
+  ASSERT_NE(iPRIgetObjectsList(job, 1), nullptr);
+  closeJob(job);
+  job = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(temp)) << "the temporary buffer goes with the job";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
