@@ -35,8 +35,13 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "menus/classlines.h"
+#include "menus/menufmt.h"
+#include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/wndbars.h"
 #include "platform/hwnd.h"
+#include "windows/wndopen.h"
 #include "windows/wrobjattr.h"
 
 namespace {
@@ -54,6 +59,8 @@ constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 10
 constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 1824;
 // The icons of a data name's line and of a designer property's line.
 constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
+// The icons of a menu's line and of a menu line's.
+constexpr int32_t kIconMenu = 1717, kIconMenuLine = 1812;
 // The line of a status bar; the line of a report's objects above its
 // first section.
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
@@ -620,6 +627,39 @@ void tqfWflTree::loadChildFields(tqfld* container, nodeItem* node) {
     if (number == last && number != 0 && number != tqwfld::kMostUdNumber + 1) continue;
     last = number;
     if (nodeItem* child = addFieldNode(field, node, 0)) loadChildFields(field, child);
+  }
+}
+
+void tqfWflTree::addMenubars(nodeItem* root) {
+  if (!(options & kOptDataView) || root == nullptr) return;
+  auto* window = dynamic_cast<tqfWndopen*>(editor());
+  auto* bar = window != nullptr ? dynamic_cast<tqfWndMenubar*>(window->getmenubarfield()) : nullptr;
+  if (bar == nullptr || !bar->haswindow() || !WNDisWindowVisible(bar->hwnd())) return;
+  for (int16_t n = 1; n <= bar->count(); ++n) {
+    // A menu class by its name, a built-in menu by its title.
+    const menuinst* menu = bar->menuat(n);
+    const fmtref cls = menu != nullptr ? menu->getfref() : fmtref{};
+    str255 name;
+    if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, name);
+    const std::string text = name.empty() ? bar->titletext(n) : std::string(name.view());
+    nodeItem* node = addNewItem(iconText(kIconMenu, text), 0, 0, false, root, n, nullptr, nullptr, true);
+    classholder held(cls);
+    if (node == nullptr || held.get() == nullptr) continue;
+    appfmt& fmt = *held.get();
+    locptype at;
+    at.set(cls);
+    const short lines = menufmt(fmt, cls).count();
+    for (short line = 1; line <= lines; ++line) {
+      str255 lineName;
+      fmt.getfldname(line, lineName);
+      nodeItem* child =
+          addNewItem(iconText(kIconMenuLine, std::string(lineName.view())), 0, 0, false, node, 0, nullptr, nullptr, true);
+      valpasstype none(nullptr, at, nullptr, 0);
+      fldval designer;
+      bool changed = false;
+      if (child != nullptr && menulineattrib(nullptr, fmt, cls, line, kAttDesigner, kOpGet, none, designer, changed))
+        addDataLines(designer, child, true);
+    }
   }
 }
 

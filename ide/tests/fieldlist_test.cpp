@@ -43,6 +43,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -497,6 +498,39 @@ TEST_F(FieldListWindow, AnInheritedFieldShowsInTheInheritedColour) {
   }
   EXPECT_EQ(inherited, 1);
   EXPECT_EQ(own, 4);
+}
+
+// In the data view the window's menus lead the class's lines in bar
+// order, each menu class with its lines.
+TEST_F(FieldListWindow, TheDataViewShowsTheWindowsMenus) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    ~restore() { setappservice(was); }
+  } restored{setappservice(&designer)};
+  for (const char* name : {"Alpha", "Beta"}) {
+    const std::string menu = std::string("M") + name;
+    newclass(menu.c_str(), kFmtMenu);
+    run("do $clib.$classes." + menu + ".$title.$assign('" + name + "')\ndo $clib.$classes." + menu +
+        ".$objs.$add('Go " + name + "')");
+  }
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    ASSERT_TRUE(wrprops::setwmenus(*c.get(), "MAlpha,MBeta"));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  const std::string shown = lines(list->tree());
+  EXPECT_EQ(shown.substr(0, shown.find(" 2:form_")), "Form 2:MAlpha 3:Go Alpha 2:MBeta 3:Go Beta")
+      << shown;
 }
 
 // The open list follows the editor opened; coming to the front it shows
