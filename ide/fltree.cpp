@@ -21,9 +21,12 @@
 #include "fields/fieldicons.h"
 #include "fields/tqfbobj.h"
 #include "fields/tqftabpane.h"
+#include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
+#include "ide/methicons.h"
 #include "ide/fieldlist.h"
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
@@ -60,7 +63,7 @@ constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 18
 // The icons of a data name's line and of a designer property's line.
 constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
 // The icons of a menu's line and of a menu line's.
-constexpr int32_t kIconMenu = 1717, kIconMenuLine = 1812;
+constexpr int32_t kIconMenu = 1717, kIconMenuLine = 1812, kIconToolGroup = 1667;
 // The line of a status bar; the line of a report's objects above its
 // first section.
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
@@ -658,6 +661,40 @@ void tqfWflTree::addMenubars(nodeItem* root) {
       fldval designer;
       bool changed = false;
       if (child != nullptr && menulineattrib(nullptr, fmt, cls, line, kAttDesigner, kOpGet, none, designer, changed))
+        addDataLines(designer, child, true);
+    }
+  }
+}
+
+void tqfWflTree::addToolbars(nodeItem* root) {
+  if (!(options & kOptDataView) || root == nullptr) return;
+  auto* window = dynamic_cast<tqfWndopen*>(editor());
+  auto* bar = window != nullptr ? dynamic_cast<tqfToolbar*>(window->gettoolbarfield()) : nullptr;
+  if (bar == nullptr || bar->kind() != tqfToolbar::kWindowKind || !bar->haswindow() || !WNDisWindowVisible(bar->hwnd()))
+    return;
+  for (tqfToolGroup* group : bar->toolgroups()) {
+    const appinst* inst = group->instance();
+    const fmtref cls = inst != nullptr ? inst->getfref() : fmtref{};
+    str255 name;
+    if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, name);
+    nodeItem* node = addNewItem(iconText(kIconToolGroup, std::string(name.view())), 0, 0, false, root, 1, nullptr,
+                                nullptr, true);
+    classholder held(cls);
+    if (node == nullptr || held.get() == nullptr) continue;
+    appfmt& fmt = *held.get();
+    locptype at;
+    at.set(cls);
+    const short tools = static_cast<short>(group->tools().size());
+    for (short tool = 1; tool <= tools; ++tool) {
+      str255 toolName;
+      fmt.getfldname(tool, toolName);
+      const int32_t icon = methicons::ownericon(cls, tool).id;
+      nodeItem* child = addNewItem(iconText(icon, std::string(toolName.view())), 0, 0, false, node, 0, nullptr,
+                                   nullptr, true);
+      valpasstype none(nullptr, at, nullptr, 0);
+      fldval designer;
+      bool changed = false;
+      if (child != nullptr && menulineattrib(nullptr, fmt, cls, tool, kAttDesigner, kOpGet, none, designer, changed))
         addDataLines(designer, child, true);
     }
   }
