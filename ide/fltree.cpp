@@ -9,25 +9,27 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
-#include "engine/calc/fnpriv.h"
 #include "core/data/lsttype.h"
+#include "engine/calc/fnpriv.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
-#include "fields/tqbobj.h"
 #include "fields/fieldicons.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfextcomp.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
-#include "ide/methicons.h"
 #include "ide/fieldlist.h"
+#include "ide/methicons.h"
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
 #include "ide/repmod.h"
@@ -44,6 +46,7 @@
 #include "menus/qmenu.h"
 #include "menus/wndbars.h"
 #include "platform/hwnd.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wndopen.h"
 #include "windows/wrobjattr.h"
 
@@ -56,9 +59,11 @@ constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
 constexpr short kClassWindow = 2, kClassReport = 3, kClassRemoteForm = 33;
 // Field kinds the trees treat apart.
-constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 1052,
-                  kKindToolbarManager = 1054, kKindToolGroup = 1055, kKindBackground = 1064, kKindStatusBar = 1067,
-                  kKindSectionMarker = 1072, kKindReportBackground = 1076;
+constexpr int32_t kKindMenubar = tqfWndMenubar::kKind, kKindSubwindow = tqfSubwindow::kKind,
+                  kKindExternal = tqfBaseExtcomp::kKind, kKindToolbarManager = tqfToolbar::kProgramKind,
+                  kKindToolGroup = tqfToolGroup::kKind, kKindBackground = tqfBobj::kDesignKind,
+                  kKindStatusBar = tqfStatusbar::kKind, kKindSectionMarker = tqfRepSection::kKind,
+                  kKindReportBackground = tqfRepFld::kBobjKind;
 constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 1824;
 // The icons of a data name's line and of a designer property's line.
 constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
@@ -69,8 +74,6 @@ constexpr int32_t kIconMenu = 1717, kIconMenuLine = 1812, kIconToolGroup = 1667;
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
 // The data view's column headings.
 constexpr int32_t kResColumns = 14349;
-// A field's attribute that locks it in design.
-constexpr short kAttLocked = 723;
 // The report class header's column of the editor's state, and its bit
 // that has the editor show the objects' own names in place of their data
 // names.
