@@ -9,22 +9,27 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
-#include "engine/calc/fnpriv.h"
 #include "core/data/lsttype.h"
+#include "engine/calc/fnpriv.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
-#include "fields/tqbobj.h"
 #include "fields/fieldicons.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfextcomp.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/tqftabpane.h"
+#include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
 #include "ide/fieldlist.h"
+#include "ide/methicons.h"
 #include "ide/repdesign.h"
 #include "ide/repfld.h"
 #include "ide/repmod.h"
@@ -35,8 +40,14 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "menus/classlines.h"
+#include "menus/menufmt.h"
+#include "menus/menuinst.h"
 #include "menus/qmenu.h"
+#include "menus/wndbars.h"
 #include "platform/hwnd.h"
+#include "windows/tqfsubwin.h"
+#include "windows/wndopen.h"
 #include "windows/wrobjattr.h"
 
 namespace {
@@ -48,19 +59,21 @@ constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
 constexpr short kClassWindow = 2, kClassReport = 3, kClassRemoteForm = 33;
 // Field kinds the trees treat apart.
-constexpr int32_t kKindMenubar = 1045, kKindSubwindow = 1051, kKindExternal = 1052,
-                  kKindToolbarManager = 1054, kKindToolGroup = 1055, kKindBackground = 1064, kKindStatusBar = 1067,
-                  kKindSectionMarker = 1072, kKindReportBackground = 1076;
+constexpr int32_t kKindMenubar = tqfWndMenubar::kKind, kKindSubwindow = tqfSubwindow::kKind,
+                  kKindExternal = tqfBaseExtcomp::kKind, kKindToolbarManager = tqfToolbar::kProgramKind,
+                  kKindToolGroup = tqfToolGroup::kKind, kKindBackground = tqfBobj::kDesignKind,
+                  kKindStatusBar = tqfStatusbar::kKind, kKindSectionMarker = tqfRepSection::kKind,
+                  kKindReportBackground = tqfRepFld::kBobjKind;
 constexpr int32_t kIconExternal = 1652, kIconStatusBar = 1610, kIconSection = 1824;
 // The icons of a data name's line and of a designer property's line.
 constexpr int32_t kIconDataName = 1662, kIconDataLine = 1709;
+// The icons of a menu's line and of a menu line's.
+constexpr int32_t kIconMenu = 1717, kIconMenuLine = 1812, kIconToolGroup = 1667;
 // The line of a status bar; the line of a report's objects above its
 // first section.
 constexpr int32_t kResStatusBar = 14752, kResOutsideSections = 14753;
 // The data view's column headings.
 constexpr int32_t kResColumns = 14349;
-// A field's attribute that locks it in design.
-constexpr short kAttLocked = 723;
 // The report class header's column of the editor's state, and its bit
 // that has the editor show the objects' own names in place of their data
 // names.
@@ -620,6 +633,73 @@ void tqfWflTree::loadChildFields(tqfld* container, nodeItem* node) {
     if (number == last && number != 0 && number != tqwfld::kMostUdNumber + 1) continue;
     last = number;
     if (nodeItem* child = addFieldNode(field, node, 0)) loadChildFields(field, child);
+  }
+}
+
+void tqfWflTree::addMenubars(nodeItem* root) {
+  if (!(options & kOptDataView) || root == nullptr) return;
+  auto* window = dynamic_cast<tqfWndopen*>(editor());
+  auto* bar = window != nullptr ? dynamic_cast<tqfWndMenubar*>(window->getmenubarfield()) : nullptr;
+  if (bar == nullptr || !bar->haswindow() || !WNDisWindowVisible(bar->hwnd())) return;
+  for (int16_t n = 1; n <= bar->count(); ++n) {
+    // A menu class by its name, a built-in menu by its title.
+    const menuinst* menu = bar->menuat(n);
+    const fmtref cls = menu != nullptr ? menu->getfref() : fmtref{};
+    str255 name;
+    if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, name);
+    const std::string text = name.empty() ? bar->titletext(n) : std::string(name.view());
+    nodeItem* node = addNewItem(iconText(kIconMenu, text), 0, 0, false, root, n, nullptr, nullptr, true);
+    classholder held(cls);
+    if (node == nullptr || held.get() == nullptr) continue;
+    appfmt& fmt = *held.get();
+    locptype at;
+    at.set(cls);
+    const short lines = menufmt(fmt, cls).count();
+    for (short line = 1; line <= lines; ++line) {
+      str255 lineName;
+      fmt.getfldname(line, lineName);
+      nodeItem* child =
+          addNewItem(iconText(kIconMenuLine, std::string(lineName.view())), 0, 0, false, node, 0, nullptr, nullptr, true);
+      valpasstype none(nullptr, at, nullptr, 0);
+      fldval designer;
+      bool changed = false;
+      if (child != nullptr && menulineattrib(nullptr, fmt, cls, line, kAttDesigner, kOpGet, none, designer, changed))
+        addDataLines(designer, child, true);
+    }
+  }
+}
+
+void tqfWflTree::addToolbars(nodeItem* root) {
+  if (!(options & kOptDataView) || root == nullptr) return;
+  auto* window = dynamic_cast<tqfWndopen*>(editor());
+  auto* bar = window != nullptr ? dynamic_cast<tqfToolbar*>(window->gettoolbarfield()) : nullptr;
+  if (bar == nullptr || bar->kind() != tqfToolbar::kWindowKind || !bar->haswindow() || !WNDisWindowVisible(bar->hwnd()))
+    return;
+  for (tqfToolGroup* group : bar->toolgroups()) {
+    const appinst* inst = group->instance();
+    const fmtref cls = inst != nullptr ? inst->getfref() : fmtref{};
+    str255 name;
+    if (tqappfile::isvalid(cls.app)) cls.app->getname(cls.cls, name);
+    nodeItem* node = addNewItem(iconText(kIconToolGroup, std::string(name.view())), 0, 0, false, root, 1, nullptr,
+                                nullptr, true);
+    classholder held(cls);
+    if (node == nullptr || held.get() == nullptr) continue;
+    appfmt& fmt = *held.get();
+    locptype at;
+    at.set(cls);
+    const short tools = static_cast<short>(group->tools().size());
+    for (short tool = 1; tool <= tools; ++tool) {
+      str255 toolName;
+      fmt.getfldname(tool, toolName);
+      const int32_t icon = methicons::ownericon(cls, tool).id;
+      nodeItem* child = addNewItem(iconText(icon, std::string(toolName.view())), 0, 0, false, node, 0, nullptr,
+                                   nullptr, true);
+      valpasstype none(nullptr, at, nullptr, 0);
+      fldval designer;
+      bool changed = false;
+      if (child != nullptr && menulineattrib(nullptr, fmt, cls, tool, kAttDesigner, kOpGet, none, designer, changed))
+        addDataLines(designer, child, true);
+    }
   }
 }
 

@@ -158,6 +158,12 @@ class tqfWflTree : public tqfFlTree {
  public:
   using tqfFlTree::tqfFlTree;
   void loadChildFields(tqfld* container, nodeItem* node) override;
+  // In the data view: the window's menus in bar order under the root, a
+  // menu class's lines under its menu.
+  void addMenubars(nodeItem* root) override;
+  // In the data view: each tool group of the window's toolbar first under
+  // the root (a later group above an earlier one), with its tools.
+  void addToolbars(nodeItem* root) override;
   bool deleteSelection() override;
   // A field placed in the design gets its node by its number; one gone
   // loses it; a renumbered one moves; a renamed one gets its text.

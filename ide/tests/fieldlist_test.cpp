@@ -37,12 +37,16 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "engine/method/gnum.h"
 #include "menus/qmenu.h"
+#include "menus/toolgroupinst.h"
+#include "menus/tooledit.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -497,6 +501,80 @@ TEST_F(FieldListWindow, AnInheritedFieldShowsInTheInheritedColour) {
   }
   EXPECT_EQ(inherited, 1);
   EXPECT_EQ(own, 4);
+}
+
+// In the data view the window's menus lead the class's lines in bar
+// order, each menu class with its lines.
+TEST_F(FieldListWindow, TheDataViewShowsTheWindowsMenus) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    ~restore() { setappservice(was); }
+  } restored{setappservice(&designer)};
+  for (const char* name : {"Alpha", "Beta"}) {
+    const std::string menu = std::string("M") + name;
+    newclass(menu.c_str(), kFmtMenu);
+    run("do $clib.$classes." + menu + ".$title.$assign('" + name + "')\ndo $clib.$classes." + menu +
+        ".$objs.$add('Go " + name + "')");
+  }
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    ASSERT_TRUE(wrprops::setwmenus(*c.get(), "MAlpha,MBeta"));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  const std::string shown = lines(list->tree());
+  EXPECT_EQ(shown.substr(0, shown.find(" 2:form_")), "Form 2:MAlpha 3:Go Alpha 2:MBeta 3:Go Beta")
+      << shown;
+}
+
+// In the data view each tool group of the window's toolbar stands first
+// under the class (a later group above an earlier one), with its tools.
+TEST_F(FieldListWindow, TheDataViewShowsTheWindowsToolGroups) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    gnumservice* program;
+    ~restore() {
+      setappservice(was);
+      setgnumservice(program);
+    }
+  } restored{setappservice(&designer), setgnumservice(nullptr)};
+  // A development program: the design side takes part.
+  gnumservice development;
+  setgnumservice(&development);
+  for (auto [name, count] : {std::pair{"Alpha", 2}, std::pair{"Beta", 1}}) {
+    const fmtref t{host.get(), newclass(name, kFmtToolbar)};
+    std::unique_ptr<tooleditor> e;
+    ASSERT_EQ(tooleditor::open(t, e), 0);
+    for (int i = 0; i < count; i++) ASSERT_NE(e->inserttool(999, kToolButton), 0);
+  }
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    wrprops::settoolbar(*c.get(), 1);
+    wrprops::settoolbarName(*c.get(), str255("Alpha,Beta", kCsetNative));
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  const std::string shown = lines(list->tree());
+  EXPECT_EQ(shown.substr(0, shown.find(" 2:form_")), "Form 2:Beta 3:_1001 2:Alpha 3:_1001 3:_1002")
+      << shown;
 }
 
 // The open list follows the editor opened; coming to the front it shows
