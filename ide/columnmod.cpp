@@ -214,6 +214,9 @@ void tqfColumnMod::setupGrid(tqfColumnGrid* grid, short col, const FARfoundItem*
   mGrid = grid;
   loadConfig();
   if (hit == nullptr) setcell(1, col);
+  // The keys go to the current cell's control (or the grid) from the
+  // start.
+  tqfld::setCurField(mGrid->control() != nullptr ? mGrid->control() : mGrid);
 }
 
 int32_t tqfColumnMod::width(short col) const {
