@@ -313,3 +313,23 @@ TEST_F(QueryClassEditor, AColumnDraggedWithinTheEditorMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab runs from a row's description to the next row's schema, Shift-Tab
+// from a row's schema back to the description of the row above.
+TEST_F(QueryClassEditor, TabRunsAlongTheRowsInReadingOrder) {
+  using E = tqfQueryMod;
+  ASSERT_EQ(editor->storeText(9, E::kColSchema, s("sContact")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColDesc);
+  EXPECT_TRUE(press(grid, vkTab));
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColSchema);
+  EXPECT_TRUE(press(grid, vkTab, true));
+  EXPECT_EQ(editor->row(), 1);
+  EXPECT_EQ(editor->col(), E::kColDesc);
+}
+
+}  // namespace
