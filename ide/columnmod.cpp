@@ -122,7 +122,9 @@ uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     return 1;
   }
   if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    // The editor's fields follow the state.
     setreadonly(lParam != 0);
+    reloaded();
     redraw();
     return 1;
   }

@@ -13,6 +13,7 @@
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/farfound.h"
+#include "fields/fldevent.h"
 #include "ide/datatypes.h"
 #include "ide/schemamod.h"
 #include "ide/selobjwnd.h"
@@ -555,6 +556,37 @@ TEST_F(SchemaClassEditor, TheNotationItemIsTheColumnUnderTheMouse) {
   const qrect empty = editor->cellrect(3, E::kColDesc);
   const auto cls = itemat(qpoint{empty.top + 3, empty.left + 5});
   EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << "the empty row: the class";
+}
+
+}  // namespace
+
+namespace {
+
+// The header's fields: the server table name typed into its entry is
+// stored when the entry is left, the check box sets the create-instance
+// flag, and both follow the class when it is read again.
+TEST_F(SchemaClassEditor, TheHeaderFieldsStoreTheTableNameAndTheFlag) {
+  tqfExpentry* table = editor->tableField();
+  tqfExpcheck* create = editor->createField();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(create, nullptr);
+  tqfld::setCurField(table);
+  typed(table, "orders");
+  tqcmd* replacement = nullptr;
+  table->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  EXPECT_EQ(editor->serverTableName(), "orders");
+  const bool was = create->isChecked();
+  create->check(was ? 0 : 1);
+  EXPECT_TRUE(editor->fieldevent(create, expformfields::kClick, 0));
+  {
+    short err = 0;
+    schemafmt fmt(ref(), &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(fmt.getCreateInstanceWhenSubtype(), !was);
+  }
+  editor->setServerTableName(s("clients"));
+  EXPECT_EQ(table->gettext(), "clients") << "the entry follows the class";
 }
 
 }  // namespace
