@@ -13,6 +13,7 @@
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "ide/querymod.h"
 #include "ide/schemamod.h"
 #include "library/classdir.h"
@@ -330,6 +331,24 @@ TEST_F(QueryClassEditor, TabRunsAlongTheRowsInReadingOrder) {
   EXPECT_TRUE(press(grid, vkTab, true));
   EXPECT_EQ(editor->row(), 1);
   EXPECT_EQ(editor->col(), E::kColDesc);
+}
+
+}  // namespace
+
+namespace {
+
+// The extra query text is typed into its entry and stored when the entry
+// is left; the entry follows the class's text.
+TEST_F(QueryClassEditor, TheExtraTextIsTypedIntoItsEntry) {
+  tqfExpentry* extra = editor->extraField();
+  ASSERT_NE(extra, nullptr);
+  tqfld::setCurField(extra);
+  typed(extra, "order by name");
+  tqcmd* replacement = nullptr;
+  extra->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(editor->extraText(), "order by name");
+  ASSERT_TRUE(editor->insertSqlWord(1));
+  EXPECT_EQ(extra->gettext(), editor->extraText()) << "the entry follows the class";
 }
 
 }  // namespace
