@@ -210,6 +210,10 @@ void tqfSchemaMod::turnChoice(short row, short col) {
   redraw();
 }
 
+bool tqfSchemaMod::comparable(short row) {
+  return row >= 1 && row <= columncount() && columntype(row).cancompare();
+}
+
 ffttype tqfSchemaMod::columnkind(short row) {
   return row >= 1 && row <= columncount() ? columntype(row).type : ffttype{0};
 }
@@ -406,6 +410,10 @@ void tqfSchemaGrid::setCurrentControl() {
   else if (onEmptyRow() || mSchema->textcell(item(), column())) useControl(edit());
   else if (classcell() || !mSchema->choices(item(), column(), shown).empty()) useControl(droplist());
   else useControl(nullptr);
+  // A column whose values cannot be compared is no primary key.
+  if (control() != nullptr && control() == droplist() && column() == tqfSchemaMod::kColPrimary &&
+      !mSchema->comparable(item()))
+    droplist()->setReadOnly(1);
 }
 
 bool tqfSchemaGrid::classcell() {

@@ -102,6 +102,8 @@ class tqfSchemaMod final : public tqfColumnMod, public expformfields {
   // The type of column row (0: no such column), and the class a list, row
   // or object column names, set anew.
   ffttype columnkind(short row);
+  // Whether column row's values can be compared (a primary key's can).
+  bool comparable(short row);
   void setColumnClass(short row, const strxxx& name);
   // The header's fields.
   enum : int32_t { kTableField = 2, kCreateField = 5 };

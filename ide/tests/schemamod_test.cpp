@@ -590,3 +590,25 @@ TEST_F(SchemaClassEditor, TheHeaderFieldsStoreTheTableNameAndTheFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture column is no primary key: its key cell's drop list is
+// read-only and the flag stays off.
+TEST_F(SchemaClassEditor, APictureColumnIsNoPrimaryKey) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "photo"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeChoice(2, E::kColType, datatypes::kLinePicture), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColPrimary);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_FALSE(grid->droplist()->isReadOnly()) << "a character column";
+  editor->setcell(2, E::kColPrimary);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_TRUE(grid->droplist()->isReadOnly());
+  EXPECT_EQ(editor->storeChoice(2, E::kColPrimary, 2), 0);
+  EXPECT_EQ(editor->celltext(2, E::kColPrimary), "No");
+}
+
+}  // namespace
