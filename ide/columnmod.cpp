@@ -122,7 +122,9 @@ uint32_t tqfColumnMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     return 1;
   }
   if (msg == tqfld::kMsgDesign && wParam == kDesignReadOnly) {
+    // The editor's fields follow the state.
     setreadonly(lParam != 0);
+    reloaded();
     redraw();
     return 1;
   }
@@ -214,6 +216,9 @@ void tqfColumnMod::setupGrid(tqfColumnGrid* grid, short col, const FARfoundItem*
   mGrid = grid;
   loadConfig();
   if (hit == nullptr) setcell(1, col);
+  // The keys go to the current cell's control (or the grid) from the
+  // start.
+  tqfld::setCurField(mGrid->control() != nullptr ? mGrid->control() : mGrid);
 }
 
 int32_t tqfColumnMod::width(short col) const {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
 #include "core/data/lsttype.h"
 #include "core/text/machine.h"
 #include "core/util/keys.h"
@@ -63,6 +64,8 @@ constexpr int32_t kTitleHeight = 22, kMargin = 8;
 constexpr int32_t kBarField = 1, kListField = 2;
 // The window is at least this wide and high.
 constexpr int32_t kLeastSide = 200;
+// The question before a line is deleted.
+constexpr int32_t kAskDeleteLine = 6298;
 // The design message's code of the class's read-only state.
 constexpr unsigned long kDesignReadOnly = 41;
 
@@ -443,8 +446,70 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
   return true;
 }
 
+namespace {
+
+// The program's own save, close and quit keys, read once from their menu
+// lines: they always reach the menu bar.
+bool programkey(const qkey& k) {
+  static const std::vector<qkey> keys = [] {
+    std::vector<qkey> out;
+    constexpr int32_t kSaveLine = 104, kCloseLine = 193, kQuitLine = 200;
+    for (int32_t line : {kSaveLine, kCloseLine, kQuitLine}) {
+      str255 text;
+      rstr(line, text);
+      int32_t id = 0, submenu = 0;
+      qkey key{};
+      uchar style = 0;
+      qmenu::convrstr(1, text, id, key, style, submenu, nullptr);
+      if (key.character != 0) uppc(key), out.push_back(key);
+    }
+    return out;
+  }();
+  qkey up = k;
+  uppc(up);
+  constexpr uint16_t kModifiers = qkey::kShift | qkey::kOption | qkey::kControl;
+  return std::any_of(keys.begin(), keys.end(), [&](const qkey& p) {
+    return p.character == up.character && (p.flags & kModifiers) == (up.flags & kModifiers) && p.getpchar() != 0;
+  });
+}
+
+}  // namespace
+
+bool tqfMenuEdit::setLineShortcut(short n, const qkey& key) {
+  if (mReadOnly || n < 1 || n > linecount() || lineinherited(n)) return false;
+  int32_t value = 0;
+  if (!menufmt::qkeyToKeyValue(key, value, true)) return false;
+  bool done = false;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr) return false;
+    menufmt lines(*c.get(), mRef);
+    const short number = mOwn[static_cast<size_t>(n - 1)];
+    done = lines.setShortCut(number, key, 0);
+    // The other platforms' slots take it too where they can.
+    if (done)
+      for (short slot : {short{1}, short{2}}) lines.setShortCut(number, key, slot);
+  }
+  rebuild();
+  invalidate();
+  return done;
+}
+
 bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
+  if (programkey(*k)) return false;
+  // With quick typing a key with command held on a line is its shortcut.
+  if (mQuickTyping && !mReadOnly && k->iscontrol() && mCurrent >= 1 && mCurrent <= linecount() &&
+      k->getvchar() != kKeyMethods) {
+    qkey shortcut = *k;
+    if (shortcut.isoption()) convformenu(shortcut);
+    int32_t value = 0;
+    if (menufmt::qkeyToKeyValue(shortcut, value, true)) {
+      if (lineinherited(mCurrent)) bellp();
+      else setLineShortcut(mCurrent, shortcut);
+      return true;
+    }
+  }
   if (k->getvchar() == kKeyMethods) {
     // With shift the current line's methods (a beep when it has none to
     // open), else the class's.
@@ -467,8 +532,24 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       enter();
       setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
       return true;
-    case vkDelete: deleteLine(mCurrent); return true;
+    case vkDelete:
+      // Deleting a line asks first (No the default).
+      if (mCurrent < 1 || mCurrent > linecount() || lineinherited(mCurrent) || mReadOnly) {
+        bellp();
+        return true;
+      }
+      if (noyesWithIcon(kAskDeleteLine, 1)) deleteLine(mCurrent);
+      return true;
     case vkBackspace:
+      if (!mTyping.active && mCurrent >= 1 && mCurrent <= linecount()) {
+        // On a line not typed into yet its text is edited.
+        if (lineinherited(mCurrent)) {
+          bellp();
+          return true;
+        }
+        mTyping.text = str255(linetext(mCurrent).c_str(), kCsetPlatform);
+        mTyping.active = true;
+      }
       mTyping.back();
       invalidate();
       return true;

@@ -96,6 +96,9 @@ class tqfMenuEdit final : public tqfFmtref {
   short insertLine(const strxxx& text, short position = 0);
   // An inherited line refuses these.
   bool setLineText(short n, const strxxx& text);
+  // Line n's shortcut, in every platform's slot that takes it (false for
+  // a key no menu shortcut is).
+  bool setLineShortcut(short n, const qkey& key);
   bool deleteLine(short n);
   // Line from goes to place to, the lines between closing up.
   bool moveLine(short from, short to);

@@ -14,6 +14,7 @@
 #include "menus/qmenu.h"
 #include "core/util/keys.h"
 #include "library/appfile.h"
+#include "ide/idedialog.h"
 #include "ide/schemamod.h"
 #include "library/appfmt.h"
 #include "sql/queryfmt.h"
@@ -44,6 +45,22 @@ tqfQueryMod::tqfQueryMod(const fmtref& cls, const FARfoundItem* hit)
   if (err != 0 && mRegError == 0) mRegError = err;
   FLDcreateStruct c = gridrecord();
   setupGrid(new tqfQueryGrid(&c, this), kColSchema, hit);
+  if (!haswindow()) return;
+  constexpr qrect kExtraPlace{6, 8, 28, 600};
+  FLDcreateStruct e = idedialog::child(this, kExtraField, tqfEdit::kKind, kExtraPlace, 1);
+  mExtra = static_cast<tqfExpentry*>(idedialog::place(new tqfExpentry(&e), e));
+  showextra();
+}
+
+void tqfQueryMod::showextra() {
+  if (mExtra == nullptr) return;
+  if (mExtra->gettext() != extraText()) mExtra->show(extraText());
+  mExtra->setReadOnly(mReadOnly ? 1 : 0);
+}
+
+bool tqfQueryMod::fieldevent(tqfld* field, int32_t what, int32_t) {
+  if (field == mExtra && what == kData && !mReadOnly) setExtraText(str255(mExtra->gettext().c_str(), kCsetPlatform));
+  return true;
 }
 
 tqfQueryMod::~tqfQueryMod() {
@@ -140,6 +157,7 @@ void tqfQueryMod::setExtraText(const strxxx& t) {
   fldval v;
   v.setchar(t, 0);
   mFmt->setExtraQueryText(v);
+  showextra();
   redraw();
 }
 
@@ -323,6 +341,7 @@ intptr_t tqfQueryMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
 void tqfQueryMod::reloaded() {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(mRef, &err);
+  showextra();
   redraw();
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/text/strxxx.h"
 #include "ide/columnmod.h"
+#include "ide/expfields.h"
 
 class queryfmt;
 
@@ -57,7 +58,9 @@ class tqfQueryGrid final : public tqfColumnGrid {
   tqfQueryMod* mQuery;
 };
 
-class tqfQueryMod final : public tqfColumnMod {
+// The window: above the grid the entry of the class's extra query text
+// (field 2), stored into the class as it is left.
+class tqfQueryMod final : public tqfColumnMod, public expformfields {
  public:
   static constexpr int32_t kKind = kEditQuery;
   enum : short { kColSchema = 2, kColColumn, kColAlias, kColDesc };
@@ -77,7 +80,11 @@ class tqfQueryMod final : public tqfColumnMod {
   bool deleteColumn(short row);
   void setExtraText(const strxxx& text);
   std::string extraText();
-  std::string headline() override { return extraText(); }
+  enum : int32_t { kExtraField = 2 };
+  tqfExpentry* extraField() const { return mExtra; }
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  std::vector<menuline> toolbarmenu() override { return {}; }
+  void runmenu(int32_t) override {}
   // Columns of schema class schema dropped before column position (past
   // the last: at the end), in the order given; none given: one column
   // naming only the schema. A schema of another library is named with its
@@ -117,5 +124,7 @@ class tqfQueryMod final : public tqfColumnMod {
  private:
   bool schemaknown(const strxxx& schema);
   bool columnknown(const strxxx& schema, const strxxx& column);
+  void showextra();
   std::unique_ptr<queryfmt> mFmt;
+  tqfExpentry* mExtra = nullptr;
 };

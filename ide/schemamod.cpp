@@ -11,6 +11,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "ide/datatypes.h"
+#include "ide/idedialog.h"
+#include "fields/tqfcheck.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "sql/schemafmt.h"
@@ -28,6 +30,8 @@ constexpr int32_t kTop = 40;
 // The context menu and the delete line's question; the icon a dragged
 // column shows.
 constexpr int32_t kContextMenu = 16240, kAskDelete = 14255, kDragIcon = 1700;
+// The create-instance check box's text.
+constexpr int32_t kCreateLabel = 14207;
 
 }  // namespace
 
@@ -38,6 +42,36 @@ tqfSchemaMod::tqfSchemaMod(const fmtref& cls, const FARfoundItem* hit)
   if (err != 0 && mRegError == 0) mRegError = err;
   FLDcreateStruct c = gridrecord();
   setupGrid(new tqfSchemaGrid(&c, this), kColName, hit);
+  if (!haswindow()) return;
+  constexpr qrect kTablePlace{8, 8, 30, 300}, kCreatePlace{8, 316, 30, 600};
+  FLDcreateStruct t = idedialog::child(this, kTableField, tqfEdit::kKind, kTablePlace, 1);
+  mTable = static_cast<tqfExpentry*>(idedialog::place(new tqfExpentry(&t), t));
+  FLDcreateStruct b = idedialog::child(this, kCreateField, tqfCheck::kKind, kCreatePlace);
+  auto* check = new tqfExpcheck(&b);
+  check->setlabel(resourcetext(kCreateLabel));
+  mCreate = static_cast<tqfExpcheck*>(idedialog::place(check, b));
+  showheader();
+}
+
+void tqfSchemaMod::showheader() {
+  if (mTable != nullptr) {
+    mTable->show(serverTableName());
+    mTable->setReadOnly(mReadOnly ? 1 : 0);
+  }
+  if (mCreate != nullptr) {
+    mCreate->check(mFmt->getCreateInstanceWhenSubtype() ? 1 : 0);
+    mCreate->setReadOnly(mReadOnly ? 1 : 0);
+  }
+}
+
+bool tqfSchemaMod::fieldevent(tqfld* field, int32_t what, int32_t) {
+  if (mReadOnly) return true;
+  if (field == mTable && what == kData) {
+    setServerTableName(str255(mTable->gettext().c_str(), kCsetPlatform));
+    return true;
+  }
+  if (field == mCreate && what == kClick) setCreateInstance(mCreate->isChecked());
+  return true;
 }
 
 tqfSchemaMod::~tqfSchemaMod() {
@@ -51,6 +85,7 @@ tqfSchemaMod* tqfSchemaMod::find(const fmtref& cls) { return findclasseditor<tqf
 
 void tqfSchemaMod::setServerTableName(const strxxx& name) {
   mFmt->setServerTableName(name);
+  if (mTable != nullptr && mTable->gettext() != serverTableName()) mTable->show(serverTableName());
   redraw();
 }
 
@@ -60,7 +95,10 @@ std::string tqfSchemaMod::serverTableName() {
   return platformtext(name);
 }
 
-void tqfSchemaMod::setCreateInstance(bool on) { mFmt->setCreateInstanceWhenSubtype(on ? 1 : 0); }
+void tqfSchemaMod::setCreateInstance(bool on) {
+  mFmt->setCreateInstanceWhenSubtype(on ? 1 : 0);
+  if (mCreate != nullptr && mCreate->isChecked() != on) mCreate->check(on ? 1 : 0);
+}
 
 short tqfSchemaMod::columncount() { return mFmt->getColumnCount(); }
 
@@ -170,6 +208,10 @@ void tqfSchemaMod::turnChoice(short row, short col) {
     default: break;
   }
   redraw();
+}
+
+bool tqfSchemaMod::comparable(short row) {
+  return row >= 1 && row <= columncount() && columntype(row).cancompare();
 }
 
 ffttype tqfSchemaMod::columnkind(short row) {
@@ -330,6 +372,7 @@ int16_t tqfSchemaMod::copycolumn(tqfSchemaMod* source, short n, short position) 
 void tqfSchemaMod::reloaded() {
   short err = 0;
   mFmt = std::make_unique<schemafmt>(mRef, &err);
+  showheader();
   redraw();
 }
 
@@ -367,6 +410,10 @@ void tqfSchemaGrid::setCurrentControl() {
   else if (onEmptyRow() || mSchema->textcell(item(), column())) useControl(edit());
   else if (classcell() || !mSchema->choices(item(), column(), shown).empty()) useControl(droplist());
   else useControl(nullptr);
+  // A column whose values cannot be compared is no primary key.
+  if (control() != nullptr && control() == droplist() && column() == tqfSchemaMod::kColPrimary &&
+      !mSchema->comparable(item()))
+    droplist()->setReadOnly(1);
 }
 
 bool tqfSchemaGrid::classcell() {

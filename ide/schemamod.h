@@ -16,6 +16,7 @@
 #include "core/data/finfotype.h"
 #include "core/text/strxxx.h"
 #include "ide/columnmod.h"
+#include "ide/expfields.h"
 
 class schemafmt;
 
@@ -60,7 +61,10 @@ class tqfSchemaGrid final : public tqfColumnGrid {
   tqfSchemaMod* mSchema;
 };
 
-class tqfSchemaMod final : public tqfColumnMod {
+// The window: above the grid the server table name's entry (field 2) and
+// the create-instance check box (field 5), each stored into the class as
+// it is left or clicked.
+class tqfSchemaMod final : public tqfColumnMod, public expformfields {
  public:
   static constexpr int32_t kKind = kEditSchema;
   // The grid's columns.
@@ -98,8 +102,16 @@ class tqfSchemaMod final : public tqfColumnMod {
   // The type of column row (0: no such column), and the class a list, row
   // or object column names, set anew.
   ffttype columnkind(short row);
+  // Whether column row's values can be compared (a primary key's can).
+  bool comparable(short row);
   void setColumnClass(short row, const strxxx& name);
-  std::string headline() override { return serverTableName(); }
+  // The header's fields.
+  enum : int32_t { kTableField = 2, kCreateField = 5 };
+  tqfExpentry* tableField() const { return mTable; }
+  tqfExpcheck* createField() const { return mCreate; }
+  bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
+  std::vector<menuline> toolbarmenu() override { return {}; }
+  void runmenu(int32_t) override {}
   // The name of column n (empty: none).
   str255 columnname(short n);
 
@@ -124,5 +136,9 @@ class tqfSchemaMod final : public tqfColumnMod {
   finfotype columntype(short row);
   int16_t movecolumn(short n, short position);
   int16_t copycolumn(tqfSchemaMod* source, short n, short position);
+  // The header's fields show the class again.
+  void showheader();
   std::unique_ptr<schemafmt> mFmt;
+  tqfExpentry* mTable = nullptr;
+  tqfExpcheck* mCreate = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
+#include "platform/locale.h"
 #include "core/util/clipbd.h"
 #include "ide/designknobs.h"
 #include "ide/designmenu.h"
@@ -1039,6 +1040,7 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
     case kWMlButtonDown: {
       mPress = press{};
       mPress.start = mPress.last = at;
+      mPress.ticks = TickCount();
       // The window that was pressed has the mouse until the release, which
       // may come over another.
       if (field != nullptr && field->haswindow()) WNDsetCapture(field->hwnd(), kCaptureMouse);
@@ -1067,7 +1069,11 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
     case kWMmouseMove: {
       designrulers::mouseAt(this, at);
       const int32_t dv = at.v - mPress.start.v, dh = at.h - mPress.start.h;
-      if (!mPress.dragging && std::max(std::abs(dv), std::abs(dh)) <= kDesignDragThreshold) return true;
+      // A small move soon after the press is part of a click; held half a
+      // second, the press drags however little it moves.
+      const bool held = TickCount() - mPress.ticks >= kDesignClickTicks;
+      if (!mPress.dragging && !held && std::max(std::abs(dv), std::abs(dh)) <= kDesignDragThreshold) return true;
+      if (!mPress.dragging && dv == 0 && dh == 0) return true;
       if (mPress.band) {
         mPress.dragging = true;
         rubberBand(mPress.start, at, true);

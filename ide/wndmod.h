@@ -317,6 +317,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
     bool bandShown = false;
     // Option held at the press: the drag duplicates the selection.
     bool duplicate = false;
+    // When the press came (sixtieths of a second).
+    uint32_t ticks = 0;
   } mPress;
 };
 
@@ -327,3 +329,5 @@ void gInitialNewForm(appfmt& fmt);
 
 // The least distance (pixels, either way) a press must move to drag.
 inline constexpr int32_t kDesignDragThreshold = 3;
+// A press held this long (sixtieths of a second) drags on any move.
+inline constexpr uint32_t kDesignClickTicks = 30;

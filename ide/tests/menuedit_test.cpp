@@ -515,3 +515,36 @@ TEST_F(MenuClassEditor, TheNotationItemIsTheLinesOrTheClasss) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of quick typing: a key with command held is the current line's
+// shortcut (an inherited line only beeps), the program's save key passes
+// on to the menu bar, Backspace on a line not typed into edits its text,
+// and Delete asks before the line goes.
+TEST_F(MenuClassEditor, QuickTypingSetsShortcutsAndEditsTheLine) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  ASSERT_TRUE(editor->quickTyping());
+  editor->setcurrent(1);
+  const auto withcommand = [&](uchar c) {
+    qkey k = makekey(c, 0, 0, 1);
+    return editor->key(editor->hwnd(), kWMkeyDown, &k, 1);
+  };
+  EXPECT_TRUE(withcommand('n'));
+  EXPECT_EQ(editor->lineshortcut(1), shortcuttext(makekey(static_cast<uchar>('N'), 0, 0, 1)));
+  EXPECT_FALSE(withcommand('s')) << "the program's save key";
+  EXPECT_TRUE(editor->lineshortcut(2).empty());
+  // Backspace: the line's own text, less its last character.
+  editor->setcurrent(2);
+  EXPECT_TRUE(press(editor, vkBackspace));
+  EXPECT_EQ(std::string(editor->edittext().view()), "Qui");
+  EXPECT_TRUE(press(editor, vkReturn));
+  EXPECT_EQ(editor->linetext(2), "Qui");
+  editor->setcurrent(2);
+  EXPECT_TRUE(press(editor, vkDelete));
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{6298}));
+  EXPECT_EQ(editor->linecount(), 1);
+}
+
+}  // namespace

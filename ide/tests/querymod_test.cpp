@@ -13,6 +13,7 @@
 #include "core/util/config.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "ide/querymod.h"
 #include "ide/schemamod.h"
 #include "library/classdir.h"
@@ -310,6 +311,44 @@ TEST_F(QueryClassEditor, AColumnDraggedWithinTheEditorMoves) {
   EXPECT_EQ(editor->dragText(1), "sContact.city");
   EXPECT_EQ(editor->celltext(1, E::kColAlias), "town");
   EXPECT_EQ(editor->dragText(2), "sContact.name");
+}
+
+}  // namespace
+
+namespace {
+
+// Tab runs from a row's description to the next row's schema, Shift-Tab
+// from a row's schema back to the description of the row above.
+TEST_F(QueryClassEditor, TabRunsAlongTheRowsInReadingOrder) {
+  using E = tqfQueryMod;
+  ASSERT_EQ(editor->storeText(9, E::kColSchema, s("sContact")), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColDesc);
+  EXPECT_TRUE(press(grid, vkTab));
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColSchema);
+  EXPECT_TRUE(press(grid, vkTab, true));
+  EXPECT_EQ(editor->row(), 1);
+  EXPECT_EQ(editor->col(), E::kColDesc);
+}
+
+}  // namespace
+
+namespace {
+
+// The extra query text is typed into its entry and stored when the entry
+// is left; the entry follows the class's text.
+TEST_F(QueryClassEditor, TheExtraTextIsTypedIntoItsEntry) {
+  tqfExpentry* extra = editor->extraField();
+  ASSERT_NE(extra, nullptr);
+  tqfld::setCurField(extra);
+  typed(extra, "order by name");
+  tqcmd* replacement = nullptr;
+  extra->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(editor->extraText(), "order by name");
+  ASSERT_TRUE(editor->insertSqlWord(1));
+  EXPECT_EQ(extra->gettext(), editor->extraText()) << "the entry follows the class";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/farfound.h"
+#include "fields/fldevent.h"
 #include "ide/datatypes.h"
 #include "ide/schemamod.h"
 #include "ide/selobjwnd.h"
@@ -555,6 +556,59 @@ TEST_F(SchemaClassEditor, TheNotationItemIsTheColumnUnderTheMouse) {
   const qrect empty = editor->cellrect(3, E::kColDesc);
   const auto cls = itemat(qpoint{empty.top + 3, empty.left + 5});
   EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << "the empty row: the class";
+}
+
+}  // namespace
+
+namespace {
+
+// The header's fields: the server table name typed into its entry is
+// stored when the entry is left, the check box sets the create-instance
+// flag, and both follow the class when it is read again.
+TEST_F(SchemaClassEditor, TheHeaderFieldsStoreTheTableNameAndTheFlag) {
+  tqfExpentry* table = editor->tableField();
+  tqfExpcheck* create = editor->createField();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(create, nullptr);
+  tqfld::setCurField(table);
+  typed(table, "orders");
+  tqcmd* replacement = nullptr;
+  table->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  EXPECT_EQ(editor->serverTableName(), "orders");
+  const bool was = create->isChecked();
+  create->check(was ? 0 : 1);
+  EXPECT_TRUE(editor->fieldevent(create, expformfields::kClick, 0));
+  {
+    short err = 0;
+    schemafmt fmt(ref(), &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(fmt.getCreateInstanceWhenSubtype(), !was);
+  }
+  editor->setServerTableName(s("clients"));
+  EXPECT_EQ(table->gettext(), "clients") << "the entry follows the class";
+}
+
+}  // namespace
+
+namespace {
+
+// A picture column is no primary key: its key cell's drop list is
+// read-only and the flag stays off.
+TEST_F(SchemaClassEditor, APictureColumnIsNoPrimaryKey) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "photo"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeChoice(2, E::kColType, datatypes::kLinePicture), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(1, E::kColPrimary);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_FALSE(grid->droplist()->isReadOnly()) << "a character column";
+  editor->setcell(2, E::kColPrimary);
+  ASSERT_EQ(grid->control(), grid->droplist());
+  EXPECT_TRUE(grid->droplist()->isReadOnly());
+  EXPECT_EQ(editor->storeChoice(2, E::kColPrimary, 2), 0);
+  EXPECT_EQ(editor->celltext(2, E::kColPrimary), "No");
 }
 
 }  // namespace

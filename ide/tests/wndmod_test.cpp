@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <SDL.h>
 
@@ -2246,6 +2248,29 @@ TEST_F(WindowClassEditor, PastedGroupsAreGroupsOfTheirOwn) {
   EXPECT_NE(first, 3);
   EXPECT_EQ(editor->fieldof(5)->groupnumber(), first);
   EXPECT_EQ(editor->fieldof(1)->groupnumber(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A move of a few pixels soon after the press is part of a click; a press
+// held half a second drags on any move.
+TEST_F(WindowClassEditor, APressHeldHalfASecondDragsOnASmallMove) {
+  editor->setGridFlags(false, false, false);
+  const auto nudge = [&](bool hold) {
+    HWNDstruct* h = editor->fieldof(1)->hwnd();
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(5, 5));
+    if (hold) std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(7, 7));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(7, 7));
+  };
+  const qrect before = place(1);
+  nudge(false);
+  EXPECT_EQ(place(1).top, before.top) << "a click";
+  nudge(true);
+  EXPECT_EQ(place(1).top, before.top + 2);
+  EXPECT_EQ(place(1).left, before.left + 2);
 }
 
 }  // namespace
