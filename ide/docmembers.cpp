@@ -21,8 +21,10 @@
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
 #include "ide/docfolders.h"
+#include "ide/docitems.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
+#include "ide/propinsp.h"
 #include "ide/proptable.h"
 #include "library/appfile.h"
 #include "library/instance.h"
@@ -81,7 +83,7 @@ constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
 // language's.
-bool named(short n) { return !sGetAnumText(n).empty(); }
+bool named(short n, tqitemref* item) { return !sGetAnumText(n, item).empty(); }
 
 template <size_t N>
 bool intable(const short (&table)[N], short n) {
@@ -133,11 +135,11 @@ void windowpagelink(short n, long depth, std::string& description) {
   }
 }
 
-std::string rowdescription(itemtype kind, short n, long depth) {
+std::string rowdescription(itemtype kind, short n, long depth, tqitemref* item) {
   if (kind == kHwndKind)
     for (const DGownDescription& d : kHwndDescriptions)
       if (d.attribute == n) return dgres(d.text);
-  std::string description = sGetAnumDesc(n);
+  std::string description = sGetAnumDesc(n, item);
   windowpagelink(n, depth, description);
   return description;
 }
@@ -192,7 +194,8 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
     const int type = item ? sGetAnumType(item, n, nullptr, false, method) : sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
-    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n, depth),
+    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n, item),
+                       rowdescription(kind, n, depth, item),
                        false, properties ? sPropertyValueList(item, n, commonPage) : nullptr, nullptr,
                        link.empty() ? nullptr : &link);
   }
@@ -217,6 +220,8 @@ int sGetAnumType(itemtype kind, short attribute) {
 }
 
 bool sIsMethod(short attribute) {
+  // A component's methods lie beyond the method base, its properties above.
+  if (attribute < 0) return attribute <= -kAttnumMethodBase;
   if (gGetPropsRow(attribute).opcode == Properties::kOpMethod) return true;
   // The standard methods are methods whatever their texts say.
   if (sIsStandardMethod(attribute) || sIsStandardGroupMethod(attribute)) return true;
@@ -377,6 +382,53 @@ bool sCanAddProp(tqitemref* item, short attribute) {
   return !intable(kDesignerClassTypes, static_cast<short>(type)) || cls.isQUorvelClass();
 }
 
+namespace {
+
+// The component whose properties an item's negative attributes are: its
+// component field information's, else its own object's component.
+EXTCompItem* componentof(tqitemref* item) {
+  if (item == nullptr) return nullptr;
+  if (const EXTcompFldInfo* info = gGetFldInfo(item); info != nullptr && info->component != nullptr)
+    return info->component;
+  EXTCompItem* library = nullptr;
+  inspectorproperties(item, library);
+  return library;
+}
+
+// Line n's text of the component's list: its name before the first ":",
+// its description after it (a method's line lies beyond the method base).
+std::string componentline(EXTCompItem* component, short attribute, bool description) {
+  if (component == nullptr || attribute >= 0) return {};
+  int32_t line = -static_cast<int32_t>(attribute);
+  if (line > kComponentLineOffset) line -= kComponentLineOffset;
+  if (component->elements() == nullptr || line < 1 || line > component->elements()->linecnt()) return {};
+  // (The answer tells whether the text was cut: the whole line is read.)
+  std::string text;
+  component->getElementName(line, text, 0, 0);
+  const size_t colon = text.find(':');
+  text = description ? (colon == std::string::npos ? std::string() : text.substr(colon + 1)) : text.substr(0, colon);
+  str255 converted(text.c_str(), kCsetNative);
+  converted.convcset(kCsetPlatform);
+  return std::string(converted.view());
+}
+
+}  // namespace
+
+std::string gGetComponentPropName(tqitemref* item, short attribute) {
+  return componentline(componentof(item), attribute, false);
+}
+
+std::string gGetComponentPropDescription(tqitemref* item, short attribute) {
+  return componentline(componentof(item), attribute, true);
+}
+
+std::string sGetAnumText(short attribute, tqitemref* item) {
+  if (attribute >= 0) return sGetAnumText(attribute);
+  std::string out = gGetComponentPropName(item, attribute);
+  if (out.size() > 2 && out[1] == ' ') out.erase(1, 1);
+  return out;
+}
+
 std::string sGetAnumText(short attribute) {
   str255 name;
   attnums::getanumtext(attribute, name);
@@ -404,6 +456,10 @@ std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind) {
     }
   }
   return sGetAnumDesc(attribute);
+}
+
+std::string sGetAnumDesc(short attribute, tqitemref* item) {
+  return attribute < 0 ? gGetComponentPropDescription(item, attribute) : sGetAnumDesc(attribute);
 }
 
 std::string sGetAnumDesc(short attribute) {
@@ -458,9 +514,10 @@ std::vector<short> membersof(const std::vector<short>& table, tqitemref* item, i
   std::vector<short> out;
   for (short n : table) {
     if (builtinonly && n < 0) continue;
-    if (sIsMethod(n) != methods || !named(n) || !modelists(n, mode)) continue;
-    // The general page describes the attributes every item answers.
-    const bool common = n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
+    if (sIsMethod(n) != methods || !named(n, item) || !modelists(n, mode)) continue;
+    // The general page describes the attributes every item answers (a
+    // component's properties are its own).
+    const bool common = n >= 0 && n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
     if (!methods && (common || !sCanAddProp(item, n))) continue;
     out.push_back(n);
   }

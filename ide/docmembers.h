@@ -67,6 +67,14 @@ bool sCanAddProp(tqitemref* item, short attribute);
 // The member's name as the tables show it, and its description.
 std::string sGetAnumText(short attribute);
 std::string sGetAnumDesc(short attribute);
+// The same for a member of an item: a negative attribute is a property
+// of the item's component (through its component field information, else
+// its own object's component), named by the component; empty when the
+// item has no component or the component no such line.
+std::string sGetAnumText(short attribute, tqitemref* item);
+std::string sGetAnumDesc(short attribute, tqitemref* item);
+std::string gGetComponentPropName(tqitemref* item, short attribute);
+std::string gGetComponentPropDescription(tqitemref* item, short attribute);
 // The description of the member by which a page's item was reached from
 // its parent: the groups 118 and 111 of a window instance and 111 of a
 // class take their own descriptions when they have one.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -37,6 +38,7 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmtobj.h"
+#include "plugins/extobj.h"
 #include "menus/tqimenuinst.h"
 #include "menus/tqitoolgroupinst.h"
 #include "server/rform.h"
@@ -616,8 +618,14 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   if (!page) return true;
   // A chart is documented through the live one (its page's mode is its
   // kind's, as for any object).
+  // A report instance's chart names its component's properties through
+  // the live chart's component field information, attached to it.
+  EXTcompFldInfo chartInfo;
   std::vector<short> table =
-      sIsChartPageItem(page.get(), loc) ? sChartPageTable(page.get(), loc) : tableof(page.get());
+      sIsChartPageItem(page.get(), loc) ? sChartPageTable(page.get(), loc, &chartInfo) : tableof(page.get());
+  std::optional<DGattachedFldInfo> attachedInfo;
+  if (page->kind() == itemkinds::kRepinstobjItem && chartInfo.component != nullptr)
+    attachedInfo.emplace(page.get(), chartInfo);
   if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
   // A file class's data head documents its mode, its file and its slot.
   if (page->kind() == itemkinds::kFiledataheadItem)
