@@ -30,6 +30,7 @@
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "sql/objects/sessionlist.h"
 
 namespace {
 
@@ -190,8 +191,9 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
                  const DGinfoList* info, long depth, long commonPage, tqitemref* item, bool properties) {
   DGtableRows rows;
   for (short n : numbers) {
-    bool method = false;
-    const int type = item ? sGetAnumType(item, n, nullptr, false, method) : sGetAnumType(kind, n);
+    bool method = false, statement = false;
+    instExtObj* object = item ? sGetDamExtObj(item, statement) : nullptr;
+    const int type = item ? sGetAnumType(item, n, object, statement, method) : sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
     sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n, item),
@@ -332,6 +334,32 @@ int32_t sCheckBuiltinOnly(tqitemref* item) {
   if (type == kActiveX) return kResActiveXNote;
   if (type == kJavaBean) return kResJavaBeanNote;
   return 0;
+}
+
+namespace {
+// Whether a component member identifier is a DAM statement's.
+bool statementid(int32_t id) {
+  bool method = false;
+  return componentmember(id, true, method) != 0;
+}
+}  // namespace
+
+instExtObj* sGetDamExtObj(tqitemref* item, bool& isStatement) {
+  isStatement = false;
+  if (auto* docgen = dynamic_cast<tqiDocgen*>(item)) {
+    const short* members = docgen->members();
+    isStatement = members != nullptr && members[0] != 0 && statementid(members[0]);
+    return docgen->object();
+  }
+  objectinst* object = nullptr;
+  if (auto* session = dynamic_cast<tqiSession*>(item)) {
+    object = session->getSessionObj();
+  } else if (auto* statement = dynamic_cast<tqiStatement*>(item)) {
+    object = statement->getStatementObj();
+    isStatement = true;
+  }
+  auto* external = dynamic_cast<extobjectinst*>(object);
+  return external != nullptr ? external->binding() : nullptr;
 }
 
 bool sIsListVar(tqitemref* item, bool needInstance) {

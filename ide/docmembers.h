@@ -51,6 +51,11 @@ int32_t sCheckBuiltinOnly(tqitemref* item);
 // Whether a variable item holds a list (with needInstance: a list that
 // exists and has an instance).
 bool sIsListVar(tqitemref* item, bool needInstance);
+// The external SQL object behind an item: a session item's session, a
+// statement item's statement (isStatement set), a stand-in's own object
+// (isStatement set when the members it documents are a statement's);
+// null for any other item or an object that is gone.
+instExtObj* sGetDamExtObj(tqitemref* item, bool& isStatement);
 // The property mode of an item's page: 1 a class's object (as the class
 // editor shows it), 2 an instance's object, 0 anything else.
 int sPropertyModeOf(itemtype kind);
