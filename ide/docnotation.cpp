@@ -231,9 +231,7 @@ bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const s
   sOutputLink(f, std::string(dgtext::kUpOneLevel) + attribute.substr(attribute.empty() ? 0 : 1) + "/" + dgfilename(file),
               text);
   sEndPara(f);
-  sStartPara(f);
-  sOutputInfoForAnum(f, info, path, depth, false);
-  sEndPara(f);
+  sWriteObjectIntroduction(f, nullptr, 0, 0, path, depth, info, false);
   return true;
 }
 
@@ -520,11 +518,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     sEndPara(f);
   }
   // The introduction: the attribute's description and the page's entry.
-  sStartPara(f);
-  const bool described = anum != 0;
-  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum, parent, anum), depth, false);
-  sOutputInfoForAnum(f, info.get(), path, depth, described);
-  sEndPara(f);
+  sWriteObjectIntroduction(f, parent, anum, anum, path, depth, info.get(), anum != 0);
   // The root page: the pages no item leads to, and the common pages.
   bool ok = true;
   if (item->kind() == kRootKind) {
