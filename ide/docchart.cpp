@@ -21,6 +21,7 @@
 #include "fields/tqfld.h"
 #include "ide/propinsp.h"
 #include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "plugins/tqiextcomp.h"
 #include "windows/tqiwndopenobj.h"
 
@@ -134,12 +135,17 @@ bool sIsChartPageItem(tqitemref* page, const locptype& loc) {
   return text.view() == kChartName;
 }
 
-std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc) {
+std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc, EXTcompFldInfo* info) {
   std::unique_ptr<tqitemref> chart = firstwindowobject(kChartName, loc);
   if (!chart) return {};
   showalllevels(chart.get(), loc);
   EXTCompItem* library = nullptr;
   std::vector<short> table = inspectorproperties(chart.get(), library);
+  if (info != nullptr) {
+    *info = EXTcompFldInfo{};
+    info->component = library;
+    if (library != nullptr) library->getCompId(kChartName, info->object);
+  }
   if (!among(kReportKinds, page->kind())) return table;
   std::vector<short> report(std::begin(gDESOBJ_extRepComponent), std::end(gDESOBJ_extRepComponent));
   report.push_back(kAttDataName);

@@ -17,6 +17,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
+#include "ide/docmembers.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "platform/qfile.h"
@@ -224,4 +225,12 @@ void sOutputHtmlFileBody(DGfile& f, long depth) {
   const size_t slash = page.rfind('/');
   const std::string name = dglower(slash == std::string::npos ? page : page.substr(slash + 1));
   sProcessInfoCommand(f, std::string(dgtext::kCommandInsert) + " " + name, depth, false);
+}
+
+void sWriteObjectIntroduction(DGfile& f, tqitemref* parent, short attribute, short kind, std::string_view path,
+                              long depth, const DGinfoList* list, bool withDescription) {
+  sStartPara(f);
+  if (withDescription) sEscapeAndWriteToHtml(f, sGetAnumDesc(attribute, parent, kind), depth, false);
+  sOutputInfoForAnum(f, list, path, depth, withDescription);
+  sEndPara(f);
 }

@@ -12,6 +12,8 @@
 
 #include "ide/doctables.h"
 
+class tqitemref;
+
 class DGfile;
 
 enum : int32_t {
@@ -36,6 +38,11 @@ std::shared_ptr<DGinfoList> sReadInfoListUsingNormalisedPath(const std::string& 
 
 // Writes the entry of the key: false when there is none.
 bool sOutputInfoForAnum(DGfile& f, const DGinfoList* list, std::string_view key, long depth, bool breakFirst);
+// The introduction paragraph of a notation page: the description of the
+// attribute by which the page's item was reached (when asked), then the
+// list's entry for the page's path, broken from the description.
+void sWriteObjectIntroduction(DGfile& f, tqitemref* parent, short attribute, short kind, std::string_view path,
+                              long depth, const DGinfoList* list, bool withDescription);
 void sWriteExtraInfoLine(DGfile& f, std::string_view text, long depth, bool escape);
 void sProcessInfoCommand(DGfile& f, std::string_view command, long depth, bool report);
 // The same-named file of the insert folder, when there is one.

@@ -2,6 +2,9 @@
 
 #include "ide/docitems.h"
 
+#include <cassert>
+#include <map>
+
 #include "core/iface/itemkinds.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
@@ -131,4 +134,30 @@ bool tqiDocgenExternalObject::isequal(const locptype&, tqitemref* other) {
   if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
   const auto* o = dynamic_cast<const tqiDocgenExternalObject*>(other);
   return o != nullptr && o->mObject == mObject;
+}
+
+// ------------------------------------------------------------ attached information
+
+namespace {
+// The information attached to items, by item (main thread only, like the
+// whole generator).
+std::map<const tqitemref*, EXTcompFldInfo>& attached() {
+  static std::map<const tqitemref*, EXTcompFldInfo> infos;
+  return infos;
+}
+}  // namespace
+
+DGattachedFldInfo::DGattachedFldInfo(tqitemref* item, const EXTcompFldInfo& info) : mItem(item) {
+  assert(item != nullptr && attached().count(item) == 0);
+  attached()[item] = info;
+}
+
+DGattachedFldInfo::~DGattachedFldInfo() { attached().erase(mItem); }
+
+EXTcompFldInfo* gGetFldInfo(tqitemref* item) {
+  if (item == nullptr) return nullptr;
+  if (auto* docgen = dynamic_cast<tqiDocgen*>(item)) return docgen->getFldInfo();
+  if (auto* external = dynamic_cast<tqiDocgenExternalObject*>(item)) return external->getFldInfo();
+  const auto found = attached().find(item);
+  return found == attached().end() ? nullptr : &found->second;
 }

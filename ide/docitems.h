@@ -67,3 +67,22 @@ class tqiDocgenExternalObject : public tqitemref {
   instExtObj* mObject;
   std::unique_ptr<EXTcompFldInfo> mFldInfo;
 };
+
+// The component field information of an item: a stand-in's own, or what
+// the page family attached to the item for the page being written; null
+// for any other item.
+EXTcompFldInfo* gGetFldInfo(tqitemref* item);
+
+// Attaches component field information to an item while it lives (the
+// page of a report instance's chart names its properties through the live
+// chart's component): undone when the attachment goes.
+class DGattachedFldInfo {
+ public:
+  DGattachedFldInfo(tqitemref* item, const EXTcompFldInfo& info);
+  ~DGattachedFldInfo();
+  DGattachedFldInfo(const DGattachedFldInfo&) = delete;
+  DGattachedFldInfo& operator=(const DGattachedFldInfo&) = delete;
+
+ private:
+  tqitemref* mItem;
+};

@@ -21,13 +21,16 @@
 #include "plugins/compmanager.h"
 #include "plugins/extobj.h"
 #include "ide/docfolders.h"
+#include "ide/docitems.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
+#include "ide/propinsp.h"
 #include "ide/proptable.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "sql/objects/sessionlist.h"
 
 namespace {
 
@@ -81,7 +84,7 @@ constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
 // language's.
-bool named(short n) { return !sGetAnumText(n).empty(); }
+bool named(short n, tqitemref* item) { return !sGetAnumText(n, item).empty(); }
 
 template <size_t N>
 bool intable(const short (&table)[N], short n) {
@@ -133,11 +136,11 @@ void windowpagelink(short n, long depth, std::string& description) {
   }
 }
 
-std::string rowdescription(itemtype kind, short n, long depth) {
+std::string rowdescription(itemtype kind, short n, long depth, tqitemref* item) {
   if (kind == kHwndKind)
     for (const DGownDescription& d : kHwndDescriptions)
       if (d.attribute == n) return dgres(d.text);
-  std::string description = sGetAnumDesc(n);
+  std::string description = sGetAnumDesc(n, item);
   windowpagelink(n, depth, description);
   return description;
 }
@@ -188,11 +191,13 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
                  const DGinfoList* info, long depth, long commonPage, tqitemref* item, bool properties) {
   DGtableRows rows;
   for (short n : numbers) {
-    bool method = false;
-    const int type = item ? sGetAnumType(item, n, nullptr, false, method) : sGetAnumType(kind, n);
+    bool method = false, statement = false;
+    instExtObj* object = item ? sGetDamExtObj(item, statement) : nullptr;
+    const int type = item ? sGetAnumType(item, n, object, statement, method) : sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
-    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n, depth),
+    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n, item),
+                       rowdescription(kind, n, depth, item),
                        false, properties ? sPropertyValueList(item, n, commonPage) : nullptr, nullptr,
                        link.empty() ? nullptr : &link);
   }
@@ -217,6 +222,8 @@ int sGetAnumType(itemtype kind, short attribute) {
 }
 
 bool sIsMethod(short attribute) {
+  // A component's methods lie beyond the method base, its properties above.
+  if (attribute < 0) return attribute <= -kAttnumMethodBase;
   if (gGetPropsRow(attribute).opcode == Properties::kOpMethod) return true;
   // The standard methods are methods whatever their texts say.
   if (sIsStandardMethod(attribute) || sIsStandardGroupMethod(attribute)) return true;
@@ -329,6 +336,32 @@ int32_t sCheckBuiltinOnly(tqitemref* item) {
   return 0;
 }
 
+namespace {
+// Whether a component member identifier is a DAM statement's.
+bool statementid(int32_t id) {
+  bool method = false;
+  return componentmember(id, true, method) != 0;
+}
+}  // namespace
+
+instExtObj* sGetDamExtObj(tqitemref* item, bool& isStatement) {
+  isStatement = false;
+  if (auto* docgen = dynamic_cast<tqiDocgen*>(item)) {
+    const short* members = docgen->members();
+    isStatement = members != nullptr && members[0] != 0 && statementid(members[0]);
+    return docgen->object();
+  }
+  objectinst* object = nullptr;
+  if (auto* session = dynamic_cast<tqiSession*>(item)) {
+    object = session->getSessionObj();
+  } else if (auto* statement = dynamic_cast<tqiStatement*>(item)) {
+    object = statement->getStatementObj();
+    isStatement = true;
+  }
+  auto* external = dynamic_cast<extobjectinst*>(object);
+  return external != nullptr ? external->binding() : nullptr;
+}
+
 bool sIsListVar(tqitemref* item, bool needInstance) {
   if (item == nullptr || item->kind() != itemkinds::kVarItem) return false;
   fldval v;
@@ -377,6 +410,53 @@ bool sCanAddProp(tqitemref* item, short attribute) {
   return !intable(kDesignerClassTypes, static_cast<short>(type)) || cls.isQUorvelClass();
 }
 
+namespace {
+
+// The component whose properties an item's negative attributes are: its
+// component field information's, else its own object's component.
+EXTCompItem* componentof(tqitemref* item) {
+  if (item == nullptr) return nullptr;
+  if (const EXTcompFldInfo* info = gGetFldInfo(item); info != nullptr && info->component != nullptr)
+    return info->component;
+  EXTCompItem* library = nullptr;
+  inspectorproperties(item, library);
+  return library;
+}
+
+// Line n's text of the component's list: its name before the first ":",
+// its description after it (a method's line lies beyond the method base).
+std::string componentline(EXTCompItem* component, short attribute, bool description) {
+  if (component == nullptr || attribute >= 0) return {};
+  int32_t line = -static_cast<int32_t>(attribute);
+  if (line > kComponentLineOffset) line -= kComponentLineOffset;
+  if (component->elements() == nullptr || line < 1 || line > component->elements()->linecnt()) return {};
+  // (The answer tells whether the text was cut: the whole line is read.)
+  std::string text;
+  component->getElementName(line, text, 0, 0);
+  const size_t colon = text.find(':');
+  text = description ? (colon == std::string::npos ? std::string() : text.substr(colon + 1)) : text.substr(0, colon);
+  str255 converted(text.c_str(), kCsetNative);
+  converted.convcset(kCsetPlatform);
+  return std::string(converted.view());
+}
+
+}  // namespace
+
+std::string gGetComponentPropName(tqitemref* item, short attribute) {
+  return componentline(componentof(item), attribute, false);
+}
+
+std::string gGetComponentPropDescription(tqitemref* item, short attribute) {
+  return componentline(componentof(item), attribute, true);
+}
+
+std::string sGetAnumText(short attribute, tqitemref* item) {
+  if (attribute >= 0) return sGetAnumText(attribute);
+  std::string out = gGetComponentPropName(item, attribute);
+  if (out.size() > 2 && out[1] == ' ') out.erase(1, 1);
+  return out;
+}
+
 std::string sGetAnumText(short attribute) {
   str255 name;
   attnums::getanumtext(attribute, name);
@@ -404,6 +484,10 @@ std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind) {
     }
   }
   return sGetAnumDesc(attribute);
+}
+
+std::string sGetAnumDesc(short attribute, tqitemref* item) {
+  return attribute < 0 ? gGetComponentPropDescription(item, attribute) : sGetAnumDesc(attribute);
 }
 
 std::string sGetAnumDesc(short attribute) {
@@ -458,9 +542,10 @@ std::vector<short> membersof(const std::vector<short>& table, tqitemref* item, i
   std::vector<short> out;
   for (short n : table) {
     if (builtinonly && n < 0) continue;
-    if (sIsMethod(n) != methods || !named(n) || !modelists(n, mode)) continue;
-    // The general page describes the attributes every item answers.
-    const bool common = n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
+    if (sIsMethod(n) != methods || !named(n, item) || !modelists(n, mode)) continue;
+    // The general page describes the attributes every item answers (a
+    // component's properties are its own).
+    const bool common = n >= 0 && n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
     if (!methods && (common || !sCanAddProp(item, n))) continue;
     out.push_back(n);
   }

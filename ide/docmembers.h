@@ -51,6 +51,11 @@ int32_t sCheckBuiltinOnly(tqitemref* item);
 // Whether a variable item holds a list (with needInstance: a list that
 // exists and has an instance).
 bool sIsListVar(tqitemref* item, bool needInstance);
+// The external SQL object behind an item: a session item's session, a
+// statement item's statement (isStatement set), a stand-in's own object
+// (isStatement set when the members it documents are a statement's);
+// null for any other item or an object that is gone.
+instExtObj* sGetDamExtObj(tqitemref* item, bool& isStatement);
 // The property mode of an item's page: 1 a class's object (as the class
 // editor shows it), 2 an instance's object, 0 anything else.
 int sPropertyModeOf(itemtype kind);
@@ -67,6 +72,14 @@ bool sCanAddProp(tqitemref* item, short attribute);
 // The member's name as the tables show it, and its description.
 std::string sGetAnumText(short attribute);
 std::string sGetAnumDesc(short attribute);
+// The same for a member of an item: a negative attribute is a property
+// of the item's component (through its component field information, else
+// its own object's component), named by the component; empty when the
+// item has no component or the component no such line.
+std::string sGetAnumText(short attribute, tqitemref* item);
+std::string sGetAnumDesc(short attribute, tqitemref* item);
+std::string gGetComponentPropName(tqitemref* item, short attribute);
+std::string gGetComponentPropDescription(tqitemref* item, short attribute);
 // The description of the member by which a page's item was reached from
 // its parent: the groups 118 and 111 of a window instance and 111 of a
 // class take their own descriptions when they have one.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
@@ -37,6 +38,7 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmtobj.h"
+#include "plugins/extobj.h"
 #include "menus/tqimenuinst.h"
 #include "menus/tqitoolgroupinst.h"
 #include "server/rform.h"
@@ -229,9 +231,7 @@ bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const s
   sOutputLink(f, std::string(dgtext::kUpOneLevel) + attribute.substr(attribute.empty() ? 0 : 1) + "/" + dgfilename(file),
               text);
   sEndPara(f);
-  sStartPara(f);
-  sOutputInfoForAnum(f, info, path, depth, false);
-  sEndPara(f);
+  sWriteObjectIntroduction(f, nullptr, 0, 0, path, depth, info, false);
   return true;
 }
 
@@ -518,11 +518,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     sEndPara(f);
   }
   // The introduction: the attribute's description and the page's entry.
-  sStartPara(f);
-  const bool described = anum != 0;
-  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum, parent, anum), depth, false);
-  sOutputInfoForAnum(f, info.get(), path, depth, described);
-  sEndPara(f);
+  sWriteObjectIntroduction(f, parent, anum, anum, path, depth, info.get(), anum != 0);
   // The root page: the pages no item leads to, and the common pages.
   bool ok = true;
   if (item->kind() == kRootKind) {
@@ -616,8 +612,14 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   if (!page) return true;
   // A chart is documented through the live one (its page's mode is its
   // kind's, as for any object).
+  // A report instance's chart names its component's properties through
+  // the live chart's component field information, attached to it.
+  EXTcompFldInfo chartInfo;
   std::vector<short> table =
-      sIsChartPageItem(page.get(), loc) ? sChartPageTable(page.get(), loc) : tableof(page.get());
+      sIsChartPageItem(page.get(), loc) ? sChartPageTable(page.get(), loc, &chartInfo) : tableof(page.get());
+  std::optional<DGattachedFldInfo> attachedInfo;
+  if (page->kind() == itemkinds::kRepinstobjItem && chartInfo.component != nullptr)
+    attachedInfo.emplace(page.get(), chartInfo);
   if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
   // A file class's data head documents its mode, its file and its slot.
   if (page->kind() == itemkinds::kFiledataheadItem)

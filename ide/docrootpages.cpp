@@ -188,9 +188,7 @@ bool objectpage(const std::string& folder, const std::string& indexFile, const s
     sEndPara(f);
   }
   const auto info = sReadInfoList(f.path(), true);
-  sStartPara(f);
-  sOutputInfoForAnum(f, info.get(), name, depth + 1, false);
-  sEndPara(f);
+  sWriteObjectIntroduction(f, nullptr, 0, 0, name, depth + 1, info.get(), false);
   auto* external = dynamic_cast<extobjectinst*>(object);
   if (external && external->binding()) {
     const bool java = name == kJavaObject, automation = name == kAutomationObject;

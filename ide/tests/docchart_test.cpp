@@ -19,12 +19,15 @@
 #include "engine/notation/attcodes.h"
 #include "fields/tqfextcomp.h"
 #include "ide/docchart.h"
+#include "ide/docitems.h"
+#include "ide/docmembers.h"
 #include "ide/docnotation.h"
 #include "ide/docstate.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
@@ -159,7 +162,43 @@ TEST_F(DocChart, ThePageListsTheLiveChartsProperties) {
   const std::string opened = page("opened");
   EXPECT_NE(opened.find("<a name=\"properties\">"), std::string::npos) << opened;
   EXPECT_GT(rows(opened), 10u) << "the live field's properties";
+  // The chart's own property has its row, named and described by the
+  // chart's component.
+  const size_t own = opened.find(">$proplevels<");
+  EXPECT_NE(own, std::string::npos) << opened;
+  EXPECT_NE(opened.find("The number of level rules", own), std::string::npos) << opened;
   fs::remove_all(notation);
+}
+
+// A report object with no component of its own names the live chart's
+// properties only while the chart's component information is attached to
+// it; the attachment goes with its holder.
+TEST_F(DocChart, AnAttachedComponentNamesTheChartsPropertiesOnAReportObject) {
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  const short own = levelsattribute();
+  ASSERT_LT(own, 0);
+  std::unique_ptr<tqitemref> report = classobject(rep, kFmtReport, 1);
+  EXTcompFldInfo info;
+  const std::vector<short> table = sChartPageTable(report.get(), at(), &info);
+  ASSERT_NE(info.component, nullptr);
+  EXPECT_EQ(info.component, gEXTCompManager->find("Graph", 1, 0, 0));
+  EXPECT_EQ(gGetFldInfo(report.get()), nullptr);
+  EXPECT_EQ(sGetAnumText(own, report.get()), "") << "no component of its own";
+  const std::vector<short> unnamed = sPropertiesOf(table, report.get(), 2);
+  EXPECT_EQ(std::find(unnamed.begin(), unnamed.end(), own), unnamed.end()) << "an unnamed member has no row";
+  {
+    DGattachedFldInfo attached(report.get(), info);
+    ASSERT_NE(gGetFldInfo(report.get()), nullptr);
+    EXPECT_EQ(gGetFldInfo(report.get())->component, info.component);
+    EXPECT_EQ(sGetAnumText(own, report.get()), "$proplevels");
+    EXPECT_EQ(sGetAnumDesc(own, report.get()).rfind("The number of level rules", 0), 0u);
+    const std::vector<short> listed = sPropertiesOf(table, report.get(), 2);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), own), listed.end()) << "the property gets its row";
+    EXPECT_EQ(sGetAnumText(static_cast<short>(own - 50), report.get()), "") << "a line the component lacks";
+  }
+  EXPECT_EQ(gGetFldInfo(report.get()), nullptr);
+  EXPECT_EQ(sGetAnumText(own, report.get()), "");
 }
 
 }  // namespace

@@ -246,3 +246,54 @@ TEST_F(DocSessions, ComponentMembersAreClassifiedByTheirIdentifiers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The external SQL object behind an item: a registered session item's
+// session, a statement item's statement (flagged), a stand-in's own object
+// (flagged when it documents a statement's members); nothing for other
+// items, nor for a session no longer registered.
+TEST_F(DocSessions, AnItemsSqlObjectIsItsSessionsOrItsStatements) {
+  std::unique_ptr<objectinst> session(objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative)));
+  ASSERT_NE(session, nullptr);
+  instExtObj* binding = dynamic_cast<extobjectinst*>(session.get())->binding();
+  ASSERT_NE(binding, nullptr);
+  const str255 name("docDamObject", kCsetPlatform);
+  const int32_t ident = tqSessionList::addSession(session.get(), name);
+  ASSERT_NE(ident, 0);
+  bool statement = true;
+  std::unique_ptr<tqiSession> sitem(tqiSession::make(ident, nullptr, 0));
+  EXPECT_EQ(sGetDamExtObj(sitem.get(), statement), binding);
+  EXPECT_FALSE(statement);
+
+  fldval made;
+  ASSERT_TRUE(session->newStatement(locptype(), made));
+  objectinst* stmt = made.getobjectinst();
+  ASSERT_NE(stmt, nullptr);
+  std::unique_ptr<tqiStatement> titem(tqiStatement::make(stmt, ident, nullptr, 0));
+  instExtObj* sbinding = dynamic_cast<extobjectinst*>(stmt)->binding();
+  EXPECT_EQ(sGetDamExtObj(titem.get(), statement), sbinding);
+  EXPECT_TRUE(statement);
+
+  short sessionMembers[2] = {7000, 0}, statementMembers[2] = {10001, 0};
+  fccode codes[1] = {0};
+  std::unique_ptr<tqiDocgen> dsession(
+      tqiDocgen::make(str255("s", kCsetPlatform), sessionMembers, codes, nullptr, 0));
+  std::unique_ptr<tqiDocgen> dstatement(
+      tqiDocgen::make(str255("t", kCsetPlatform), statementMembers, codes, nullptr, 0));
+  dsession->setobject(binding);
+  dstatement->setobject(sbinding);
+  EXPECT_EQ(sGetDamExtObj(dsession.get(), statement), binding);
+  EXPECT_FALSE(statement);
+  EXPECT_EQ(sGetDamExtObj(dstatement.get(), statement), sbinding);
+  EXPECT_TRUE(statement);
+
+  std::unique_ptr<tqitemref> plain(tqiDocgenExternalObject::make(binding, nullptr, 0));
+  EXPECT_EQ(sGetDamExtObj(plain.get(), statement), nullptr);
+  EXPECT_FALSE(statement);
+  titem.reset();
+  tqSessionList::removeSession(name);
+  EXPECT_EQ(sGetDamExtObj(sitem.get(), statement), nullptr) << "the session is no longer registered";
+}
+
+}  // namespace
