@@ -2,9 +2,12 @@
 # The program as a whole process: start-up, opening a library and running
 # the first (and only) line of its start-up method, then the clean end;
 # beside it the program started with no library (start-up and end alone),
-# and, when Xvfb is there, the library run with a display (an X server
-# started once before the runs, so that its start is not counted: the
-# program opens the display and its event queue on top of the rest). The
+# and, when Xvfb is there, a run with a display (an X server started once
+# before the runs, so that its start is not counted: the program opens the
+# display and its event queue on top of the rest). With a display the
+# program stays open after its start-up method, as an application does,
+# and a message waits to be acknowledged: that run's library quits at the
+# end of its start-up method instead of showing the message. The
 # sides run the same binary on the same CPU, alternately, several times; /usr/bin/time -v gives the peak memory and the CPU times, the
 # script the wall time in milliseconds (time -v rounds it to 10 ms).
 # Usage: bench/startup.sh <build dir> [runs] [cpu]
@@ -14,6 +17,7 @@ build=$1 runs=${2:-20} cpu=${3:-3}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/examples/makeexample" --minimal "$work/minimal.lbs"
+"$build/examples/makeexample" --method "$work/quits.lbs" "quit program (without asking)" > /dev/null
 display=""
 if command -v Xvfb > /dev/null; then
   for n in $(seq 90 120); do
@@ -43,7 +47,7 @@ measure() {  # label, then the command
 for ((i = 0; i < runs; i++)); do
   measure library "$build/zemra" "$work/minimal.lbs"
   measure none "$build/zemra"
-  if [ -n "$display" ]; then measure display env -u SDL_VIDEODRIVER DISPLAY="$display" "$build/zemra" "$work/minimal.lbs"; fi
+  if [ -n "$display" ]; then measure display env -u SDL_VIDEODRIVER DISPLAY="$display" "$build/zemra" "$work/quits.lbs"; fi
 done | awk '{ n[$1]++; s = $2 / 1000; sum[$1] += s; cpu[$1] += ($4 + $5) * 1000;
               if (!($1 in lo) || s < lo[$1]) lo[$1] = s; if (s > hi[$1]) hi[$1] = s; rss[$1] = $3 }
             END { for (k in n) printf "%-8s runs %d  wall ms: min %.1f mean %.1f max %.1f  cpu ms mean %.1f  peak RSS %s kB\n",
