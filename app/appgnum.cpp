@@ -14,6 +14,7 @@
 #include "app/help.h"
 #include "app/idetoolbars.h"
 #include "app/prefsmenu.h"
+#include "app/recentlibs.h"
 #include "app/printdest.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
@@ -99,6 +100,11 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     // A line no entry has (the menu was older than the entries) does nothing.
     const int16_t r = doRecmenu(static_cast<int16_t>(lineid), open);
     return r == 1 ? 0 : r;
+  }
+  // The open's error was shown with the entry's own message.
+  int16_t recentlibrary(int32_t lineid, uchar remove, uchar nostartup) override {
+    doLibRecentmenu(mApp, lineid, remove, nostartup);
+    return 0;
   }
   bool canallclose() override { return mApp.checkallcanclose() != 0; }
   bool closeallapp(uchar ask, uchar force) override { return mApp.closeallapp(force, ask ? 0 : 1) != 0; }
