@@ -41,6 +41,7 @@
 #include "library/appstartup.h"
 #include "library/instance.h"
 #include "library/recentclasses.h"
+#include "plugins/cstlibrary.h"
 #include "menus/menumsg.h"
 #include "platform/evloop.h"
 #include "platform/tqwnd.h"
@@ -145,6 +146,14 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     return doChangedata(mApp, chan, closeothers, readonly, internal, create);
   }
   tqappfile* topapp() override { return mApp.topapp(); }
+  tqappfile* imelibrary() override {
+    const tqappfile* store = gCSTlibrary ? gCSTlibrary->library() : nullptr;
+    tqappfile* top = mApp.topapp();
+    if (top != nullptr && top->getprivate() == nullptr && top != store) return top;
+    // The store's library is never worked for, also as the default one.
+    tqappfile* fallback = mApp.defaultapp(1);
+    return fallback != nullptr && fallback->getprivate() == nullptr && fallback != store ? fallback : nullptr;
+  }
   int16_t opendefaultdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
   int16_t saveall() override { return doSaveall(mApp); }
   int16_t sendsystemevent(short code, int32_t value) override {

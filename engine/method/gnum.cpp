@@ -279,9 +279,9 @@ int16_t tqcGnum::run() {
     case kGnumHelpTopics:
       return gnumsvc().helptopics();
     case kGnumExportData:
-      return doExpdata(app ? app : libshell().topapp());
+      return doExpdata(app ? app : gIMEgetLibrary());
     case kGnumImportData:
-      return doImpdata(app ? app : libshell().topapp());
+      return doImpdata(app ? app : gIMEgetLibrary());
     case kGnumChangeDates:
     case kGnumChangeFormats1:
     case kGnumChangeFormats2:
