@@ -14,6 +14,7 @@
 #include "app/help.h"
 #include "app/idetoolbars.h"
 #include "app/prefsmenu.h"
+#include "app/recentlibs.h"
 #include "app/printdest.h"
 #include "app/promptinput.h"
 #include "app/qappn.h"
@@ -40,6 +41,7 @@
 #include "library/appstartup.h"
 #include "library/instance.h"
 #include "library/recentclasses.h"
+#include "plugins/cstlibrary.h"
 #include "menus/menumsg.h"
 #include "platform/evloop.h"
 #include "platform/tqwnd.h"
@@ -100,6 +102,11 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     const int16_t r = doRecmenu(static_cast<int16_t>(lineid), open);
     return r == 1 ? 0 : r;
   }
+  // The open's error was shown with the entry's own message.
+  int16_t recentlibrary(int32_t lineid, uchar remove, uchar nostartup) override {
+    doLibRecentmenu(mApp, lineid, remove, nostartup);
+    return 0;
+  }
   bool canallclose() override { return mApp.checkallcanclose() != 0; }
   bool closeallapp(uchar ask, uchar force) override { return mApp.closeallapp(force, ask ? 0 : 1) != 0; }
   bool closeapp(tqappfile* lib, uchar ask) override { return mApp.closeapp(lib, ask) != 0; }
@@ -139,6 +146,14 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
     return doChangedata(mApp, chan, closeothers, readonly, internal, create);
   }
   tqappfile* topapp() override { return mApp.topapp(); }
+  tqappfile* imelibrary() override {
+    const tqappfile* store = gCSTlibrary ? gCSTlibrary->library() : nullptr;
+    tqappfile* top = mApp.topapp();
+    if (top != nullptr && top->getprivate() == nullptr && top != store) return top;
+    // The store's library is never worked for, also as the default one.
+    tqappfile* fallback = mApp.defaultapp(1);
+    return fallback != nullptr && fallback->getprivate() == nullptr && fallback != store ? fallback : nullptr;
+  }
   int16_t opendefaultdata(tqappfile* lib) override { return mApp.doOpendefdata(lib); }
   int16_t saveall() override { return doSaveall(mApp); }
   int16_t sendsystemevent(short code, int32_t value) override {

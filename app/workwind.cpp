@@ -8,10 +8,12 @@
 #include <mutex>
 #include <vector>
 
+#include "app/bmpmanager.h"
 #include "app/paintproc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "platform/dlgdraw.h"
+#include "platform/textdraw.h"
 #include "core/iface/appsvc.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
@@ -34,13 +36,19 @@ constexpr int32_t kResCancel = 2919;
 // The count field and the progress bar under the message.
 constexpr int32_t kCountTop = 8, kCountBottom = 20, kBarTop = 52, kBarHeight = 8;
 constexpr uint32_t kBarColour = 0x3C78D8, kBarTrack = 0xC8C8C8;
+// The animation's picture at the top left, larger for 32 and 48 pixel
+// icons; the message starts this far right of the picture's column.
+constexpr int32_t kPictureEdge = 8, kPictureEnd = 28, kPictureEndLarge = 60;
+constexpr int32_t kMessageShift = 11, kMessageShiftLarge = 46;
+constexpr int32_t kPicSize32 = 2, kPicSize48 = 3;
 
 // The window of the working message and what it draws (main thread only).
 class workwindowproc final : public paintproc {
  public:
   void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
-    dlgdraw::text(dc, kMargin, kMessageTop, message);
+    if (icon != 0) GDIdrawManagedIcon(dc, icon, picturerect(), 0, false, kCentred, kCentred, library);
+    dlgdraw::text(dc, messageleft(), kMessageTop, message);
     // A break reported rings the button (it is highlighted).
     if (cancel) dlgdraw::button(dc, cancelrect(), caption, hilited);
     const int32_t column = kWidth - kMargin - kCancelWidth;
@@ -55,6 +63,11 @@ class workwindowproc final : public paintproc {
     const int32_t filled = static_cast<int32_t>(span * std::min(progress, progressMax) / progressMax);
     if (filled > 0) theme::fill(dc, qrect{track.top, track.left, track.bottom, kMargin + filled - 1}, kBarColour);
   }
+  qrect picturerect() const {
+    const int32_t end = large ? kPictureEndLarge : kPictureEnd;
+    return qrect{kPictureEdge, kPictureEdge, end, end};
+  }
+  int32_t messageleft() const { return kMargin + (icon == 0 ? 0 : large ? kMessageShiftLarge : kMessageShift); }
   static qrect cancelrect() {
     const int32_t left = kWidth - kMargin - kCancelWidth;
     return qrect{kCancelTop, left, kCancelBottom, left + kCancelWidth - 1};
@@ -62,6 +75,11 @@ class workwindowproc final : public paintproc {
   std::string message, caption, count;
   bool cancel = false, hilited = false;
   int32_t progress = 0, progressMax = 0;
+  // The frame's icon (0: none drawn) and the library whose icons it names.
+  int32_t icon = 0;
+  bool large = false;
+  tqappfile* library = nullptr;
+  static constexpr int32_t kCentred = 2;
 };
 
 struct workview {
@@ -78,6 +96,7 @@ void closewindow() {
   if (tqwnd::isValid(sView.window)) delete sView.window;
   sView.window = nullptr;
   sView.root = nullptr;
+  sView.proc.icon = 0;
 }
 
 void hilitecancel() {
@@ -127,6 +146,15 @@ void repaintwindow(const std::string& message, const std::string& count, int32_t
   sView.proc.count = count;
   sView.proc.progress = progress;
   sView.proc.progressMax = progressMax;
+  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
+}
+
+// The frame the window draws now: its icon, at the size the icon id asks.
+void showframe(int32_t icon) {
+  if (sView.window == nullptr || !onMainThread()) return;
+  const int32_t size = gGetBmpSize(static_cast<uint32_t>(icon));
+  sView.proc.icon = icon;
+  sView.proc.large = size == kPicSize32 || size == kPicSize48;
   if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
 }
 
@@ -251,6 +279,11 @@ workstate sWork;
 
 int32_t workanimation::frames() const { return first == 0 ? 0 : std::abs(last - first) + 1; }
 
+int32_t workanimation::frameicon(int32_t n) const {
+  if (frames() == 0) return 0;
+  return last >= first ? first + n : first - n;
+}
+
 workanimation workparsespec(const std::string& spec) {
   workanimation a;
   str255 given(spec.c_str(), kCsetNative);
@@ -319,7 +352,7 @@ constexpr char kOutOfSightMark[] = "\x01\x02";
 void showifdue() {
   bool cancel = false, count = false, outOfSight = false;
   std::string text, title;
-  int32_t most = 0;
+  int32_t most = 0, icon = 0;
   {
     std::lock_guard<std::mutex> g(sWorkLock);
     if (!sWork.shown || !sWork.waiting) return;
@@ -331,9 +364,11 @@ void showifdue() {
     text = sWork.text;
     title = sWork.windowTitle;
     most = sWork.animation.progressMax;
+    icon = sWork.animation.frameicon(sWork.frame);
   }
   openwindow(cancel, text, title, outOfSight);
   repaintwindow(text, count ? workcounttext(0) : std::string(), 0, most);
+  showframe(icon);
 }
 
 }  // namespace
@@ -398,14 +433,18 @@ int32_t workcount(int32_t n, uchar add, uchar step) {
 
 void workinv() {
   showifdue();
-  std::lock_guard<std::mutex> g(sWorkLock);
-  if (!sWork.shown) return;
-  const int32_t frames = sWork.animation.frames();
-  const uint32_t now = nowtick();
-  if (frames == 0 || now - sWork.lastFrame < static_cast<uint32_t>(sWork.animation.interval)) return;
-  sWork.lastFrame = now;
-  sWork.frame = (sWork.frame + 1) % frames;
-  if (WNDisValid(sView.root) && onMainThread()) WNDinvalidateRect(sView.root, nullptr);
+  int32_t icon = 0;
+  {
+    std::lock_guard<std::mutex> g(sWorkLock);
+    if (!sWork.shown) return;
+    const int32_t frames = sWork.animation.frames();
+    const uint32_t now = nowtick();
+    if (frames == 0 || now - sWork.lastFrame < static_cast<uint32_t>(sWork.animation.interval)) return;
+    sWork.lastFrame = now;
+    sWork.frame = (sWork.frame + 1) % frames;
+    icon = sWork.animation.frameicon(sWork.frame);
+  }
+  showframe(icon);
 }
 
 void worksetprogressrange(int32_t maximum) {
@@ -453,6 +492,7 @@ workdisplay workdisplayed() {
   d.count = sWork.count;
   d.countShown = sWork.countShown;
   d.frame = sWork.frame;
+  d.icon = sView.window != nullptr ? sView.proc.icon : 0;
   d.progress = sWork.position;
   d.progressMax = sWork.animation.progressMax;
   d.error = sWork.animation.error;

@@ -54,6 +54,9 @@ struct workanimation {
   int32_t delay = 0;            // ticks before the window may show
   int32_t error = 0;
   int32_t frames() const;
+  // The icon id of frame n (from 0), counting from first towards last; 0
+  // without frames.
+  int32_t frameicon(int32_t n) const;
 };
 workanimation workparsespec(const std::string& spec);
 // The animation text of a kind of working message (its entry in the kind
@@ -84,6 +87,7 @@ struct workdisplay {
   int64_t count = 0;
   std::string countShown;  // what the count field shows
   int32_t frame = 0;       // the frame shown, an index from 0
+  int32_t icon = 0;        // its icon id, as the window draws it (0: none)
   int32_t progress = 0;    // position of the progress bar
   int32_t progressMax = 0;
   int32_t error = 0;

@@ -806,6 +806,9 @@ void qmenu::rebuildbuiltin(mhantype& r) {
   }
   if (r.number == kMenuWindow) enable(0, sShell.get().rebuildwndmenu(*this) ? 0 : 1);
   if (r.number == kMenuView) appendrecentclasses(*this);
+  if (r.number == kMenuFile || r.resno == kResMenuDevFile)
+    addRecentFilesToMenu(*this, cfgRecentFiles, kRecentPathKeys, kRecentLibraryLineFirst,
+                         kRecentLibraryLineFirst + kRecentEntries, kRecentLibrariesAfter);
 }
 
 void qmenu::addrstr(int32_t first, uchar testcommands) {

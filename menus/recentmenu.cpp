@@ -95,16 +95,30 @@ void gAddRecentLibs(bool show) {
   CFGsave();
 }
 
-void addRecentFilesToMenu(qmenu& menu, CFGgroup group, int32_t pathKey, int32_t first, int32_t last) {
+void addRecentFilesToMenu(qmenu& menu, CFGgroup group, int32_t pathKey, int32_t first, int32_t last,
+                          int32_t afterid) {
+  static_assert(kRecentAtEnd == kMenuAfterLast);
   if (!gShowRecentLibs()) return;
   const int32_t help = first == kRecentLibraryLineFirst ? kResRecentLibraryHelp : kResRecentFileHelp;
-  for (int32_t i = 0; i < last - first; ++i) {
+  int32_t count = 0;
+  while (count < last - first) {
+    str255 path;
+    CFGgetConfigString(group, pathKey + count, path, str255());
+    if (path.empty()) break;
+    ++count;
+  }
+  if (count == 0) return;
+  // At the end each line follows the one before; after a given line they
+  // go in last first, so that they read in order.
+  const bool atend = afterid == kMenuAfterLast;
+  if (atend) menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+  for (int32_t n = 0; n < count; ++n) {
+    const int32_t i = atend ? n : count - 1 - n;
     str255 path;
     CFGgetConfigString(group, pathKey + i, path, str255());
-    if (path.empty()) break;
-    if (i == 0) menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
     const str255 shown(shortrecentpath(std::string(path.view())).c_str(), kCsetNative);
-    menu.addline(first + i, shown, qkey{}, 1, 0, 0, 0);
+    menu.insline(first + i, afterid, shown, qkey{}, 1, 0, 0, 0);
     menu.sethelpresource(first + i, help);
   }
+  if (!atend) menu.insline(0, afterid, str255(), qkey{}, 0, 0, 0, 0);
 }

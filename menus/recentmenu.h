@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/util/config.h"
+#include "core/util/recentfiles.h"
 
 class qmenu;
 class strxxx;
@@ -18,7 +19,6 @@ inline constexpr int32_t kResRecentMethodHelp = 15496;
 // Help strings of the recent files' lines: libraries, other files.
 inline constexpr int32_t kResRecentLibraryHelp = 15498;
 inline constexpr int32_t kResRecentFileHelp = 15499;
-inline constexpr int32_t kRecentLibraryLineFirst = 5960;
 
 // Replaces the recent-classes lines of the menu by those of the entries now.
 void appendrecentclasses(qmenu& menu);
@@ -33,7 +33,12 @@ inline void buildRecmenu(qmenu&) {}
 // The recent files of a configuration group as lines first to last - 1 of
 // the menu, after a separator: nothing when the show-recent-files setting is
 // off. The first empty path ends the list; a long path is shortened.
-void addRecentFilesToMenu(qmenu& menu, CFGgroup group, int32_t pathKey, int32_t first, int32_t last);
+// The lines go after line afterid (the File menu's: its print destination
+// line), or at the end.
+inline constexpr int32_t kRecentLibrariesAfter = 90;
+inline constexpr int32_t kRecentAtEnd = 2147483647;
+void addRecentFilesToMenu(qmenu& menu, CFGgroup group, int32_t pathKey, int32_t first, int32_t last,
+                          int32_t afterid = kRecentAtEnd);
 // A path as a recent file's line shows it: at most 30 characters when
 // folders after the first can be left out ("/home/../docs/file.lbs").
 std::string shortrecentpath(const std::string& path);

@@ -32,6 +32,7 @@
 #include "plugins/compcontext.h"
 #include "plugins/compicons.h"
 #include "plugins/comppict.h"
+#include "plugins/socketpoll.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "platform/gdi.h"
@@ -108,8 +109,15 @@ intptr_t setwindowlong(HWNDstruct* window, int32_t index, intptr_t value) {
 
 // The full names of the classes whose methods are the web services' own.
 constexpr const char* kWebServiceClasses[] = {"WSC.wclient", "WSS.oWSS", "WSS.wWSS"};
-// wParam bit of request 1074: hand the processor to a ready thread stack.
+// wParam bits of request 1074: poll the sockets, and hand the processor
+// to a ready thread stack.
+constexpr uintptr_t kWorkingPollSockets = 1;
 constexpr uintptr_t kWorkingSwitchStack = 2;
+
+socketpollproc& socketpoll() {
+  static socketpollproc poll = nullptr;
+  return poll;
+}
 
 // Request 1074 from the main stack's thread with bit 1: while the event
 // stack has nothing ready, the main stack stops being ready and a ready
@@ -166,6 +174,7 @@ intptr_t WNDsendMessage1(HWNDstruct* window, uint32_t message, uintptr_t wParam,
   switch (message) {
     case kReqWorking: {
       workinc(1, 1, 0);
+      if (socketpollproc poll = socketpoll(); poll && (wParam & kWorkingPollSockets)) poll();
       const bool breaks = testesc(1, 0);
       if (lParam) {
         const auto* text = reinterpret_cast<const uint8_t*>(lParam);
@@ -326,6 +335,12 @@ uint8_t tosyspict(uint8_t* data, int32_t length, qHandleInfo*** out) {
 }
 
 }  // namespace
+
+socketpollproc setsocketpoll(socketpollproc poll) {
+  const socketpollproc before = socketpoll();
+  socketpoll() = poll;
+  return before;
+}
 
 void EXTregionFromLayer(EXTregion* out, const qrgn& rgn) {
   if (!out) return;

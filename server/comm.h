@@ -242,6 +242,9 @@ std::vector<uchar> COMMbuildFrame(int32_t kind, const uchar* data, int32_t lengt
 // Delivers posted socket messages and checks the time-outs; true when it
 // did something. The event loop of the program runs it.
 bool COMMpump();
+// Polls the sockets and serves what arrived at once (a plug-in's working
+// request asks for it).
+void COMMpollNow();
 // The load counters of the single-threaded server: replies counted and
 // their ticks from queueing to reply; read and reset by the statistics
 // request.

@@ -24,10 +24,12 @@
 #include "platform/locale.h"
 #include "platform/netsock.h"
 #include "platform/qfile.h"
+#include "plugins/socketpoll.h"
 #include "server/comm.h"
 #include "server/commserver.h"
 #include "server/commhttp.h"
 #include "server/rtask.h"
+#include "server/tqlistener.h"
 #include "server/webtext.h"
 #include "server/websettings.h"
 #include "server/wslog.h"
@@ -584,6 +586,20 @@ bool COMMpump() {
   }
   return n > 0;
 }
+
+// A plug-in's sockets poll while it works: the main stack is busy with
+// its call, so what arrives runs at once rather than waiting behind it.
+void COMMpollNow() {
+  const uchar before = gCOMMexecuteNow;
+  gCOMMexecuteNow = 1;
+  WSAcheckAsyncSelects();
+  COMMpump();
+  gCOMMexecuteNow = before;
+}
+
+namespace {
+const bool kPollInstalled = (setsocketpoll(COMMpollNow), true);
+}  // namespace
 
 // ===================================================================== connections
 

@@ -23,6 +23,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/tempdir.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndevents.h"
@@ -156,6 +157,49 @@ TEST_F(WorkMessage, AMarkedMessageIsOutOfSightAndADelayedOneWaits) {
   workopen(0, 0, &text, &later);
   EXPECT_EQ(workwindow(), nullptr);
   EXPECT_TRUE(workshown());
+}
+
+// The window draws its animation's frames, stepping from the first icon
+// towards the last (down as well as up) and round again after the last,
+// in the picture's place at the top left, the message right of it.
+TEST_F(WorkMessage, ItDrawsEachFrameOfItsAnimationInTurn) {
+  struct drawer : GDIpictureDrawer {
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+    void drawIconState(HDCstruct*, int32_t id, const qrect& rect, int32_t, bool, int32_t, int32_t,
+                       tqappfile*) override {
+      drawn.push_back(id);
+      place = rect;
+    }
+    std::vector<int32_t> drawn;
+    qrect place;
+  } pictures;
+  GDIpictureDrawer* before = GDIsetPictureDrawer(&pictures);
+  const str255 text("Sorting", kCsetNative);
+  for (const auto& [spec, frames] : std::vector<std::pair<const char*, std::vector<int32_t>>>{
+           {"Up/1763,1765;1;0;0", {1763, 1764, 1765, 1763}}, {"Down/1766,1765;1;0;0", {1766, 1765, 1766}}}) {
+    const str255 animation(spec, kCsetNative);
+    workopen(0, 0, &text, &animation);
+    ASSERT_NE(workwindow(), nullptr) << spec;
+    std::vector<int32_t> shown;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (i > 0) {
+        SDL_Delay(40);
+        workinv();
+      }
+      pictures.drawn.clear();
+      wndevents::updateWindows();
+      shown.push_back(workdisplayed().icon);
+      EXPECT_EQ(pictures.drawn, std::vector<int32_t>{workdisplayed().icon}) << spec << " " << i;
+    }
+    EXPECT_EQ(shown, frames) << spec;
+    EXPECT_EQ(std::vector<int32_t>({pictures.place.top, pictures.place.left, pictures.place.bottom,
+                                     pictures.place.right}),
+              std::vector<int32_t>({8, 8, 28, 28}))
+        << spec;
+    workshut();
+  }
+  GDIsetPictureDrawer(before);
 }
 
 // The pixel of a window's back buffer at (x, y), as 0xRRGGBB.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/quietshell.h"
 #include "app/tests/rootfixture.h"
 #include "fields/tests/clickfx.h"
 #include "core/data/lsttype.h"
@@ -182,18 +183,9 @@ class BrowserMenus : public roottest::rootfx {
     return out;
   }
 
-  // Shows nothing: notes the messages and answers the questions.
-  struct shown : appservice {
-    void oktext(int32_t message, const strxxx&) override { told.push_back(message); }
-    bool noyes(int32_t message, uchar) override {
-      asked.push_back(message);
-      return answer;
-    }
-    bool noyestext(int32_t message, const strxxx&, uchar) override { return noyes(message, 1); }
-    std::vector<int32_t> told;
-  } svc;
-  static inline std::vector<int32_t> asked;
-  static inline bool answer = true;
+  roottest::quietshell svc;
+  static inline std::vector<int32_t>& asked = roottest::quietshell::asked;
+  static inline bool& answer = roottest::quietshell::answer;
   appservice* before = nullptr;
 };
 

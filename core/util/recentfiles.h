@@ -12,6 +12,10 @@ class strxxx;
 
 // The entries of a list: items first to first + 8.
 inline constexpr int32_t kRecentEntries = 9;
+// The items of the paths in each group, and the menu lines of the recent
+// libraries (one per entry, the first entry's line first).
+inline constexpr int32_t kRecentPathKeys = 1050;
+inline constexpr int32_t kRecentLibraryLineFirst = 5960;
 
 // Puts path at the top of the list, taking out an entry equal to it
 // (ignoring case) and the oldest entry when the list is full; saves the

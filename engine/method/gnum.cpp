@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instview.h"
+#include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
@@ -38,6 +39,7 @@ void gnumservice::appflags(gnumflags& f) {
   f.runtimeOnly = f.development ? 0 : 1;
 }
 int16_t gnumservice::recentclass(int32_t, uchar) { return kErrCmdUnavailable; }
+int16_t gnumservice::recentlibrary(int32_t, uchar, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::windowmenu(int32_t, uchar) { return kErrCmdUnavailable; }
 int16_t gnumservice::exectool(int32_t, int32_t) { return 1; }
 int16_t gnumservice::closetopwindow() { return kErrCmdUnavailable; }
@@ -277,9 +279,9 @@ int16_t tqcGnum::run() {
     case kGnumHelpTopics:
       return gnumsvc().helptopics();
     case kGnumExportData:
-      return doExpdata(app ? app : libshell().topapp());
+      return doExpdata(app ? app : gIMEgetLibrary());
     case kGnumImportData:
-      return doImpdata(app ? app : libshell().topapp());
+      return doImpdata(app ? app : gIMEgetLibrary());
     case kGnumChangeDates:
     case kGnumChangeFormats1:
     case kGnumChangeFormats2:
@@ -410,6 +412,10 @@ int16_t tqcGnum::run() {
   if (within(number, 5900, 5920)) return gnumsvc().recentclass(number, key.isshift() ? 1 : 0);
   if (within(number, 8500, 8520)) return gnumsvc().windowmenu(number, key.isshift() ? 1 : 0);
   if (within(number, 5930, 5950)) return closelistedlibrary();
+  // Shift takes the line's library off the list; Option or Control opens
+  // it without its start-up task.
+  if (within(number, kRecentLibraryLineFirst, kRecentLibraryLineFirst + kRecentEntries - 1))
+    return gnumsvc().recentlibrary(number, key.isshift() ? 1 : 0, key.isoption() || key.iscontrol() ? 1 : 0);
   // The help menu's line of a library.
   if (within(number, 29080, 29179)) return gnumsvc().shellcommand(*this);
   // The development tools and add-ins; one that is not there was reported.

@@ -185,6 +185,11 @@ class gnumservice {
   // the class is opened rather than designed, shift was held): 0, or the
   // class command's error (built-in: not available).
   virtual int16_t recentclass(int32_t lineid, uchar open);
+  // Runs the recent-libraries line lineid (5960 + an entry's place): opens
+  // the library and runs its start-up task unless nostartup, or (remove)
+  // asks to take the entry off the list: 0, or an error code (built-in:
+  // not available).
+  virtual int16_t recentlibrary(int32_t lineid, uchar remove, uchar nostartup);
   // Runs the Window menu line lineid (8500 to 8520; shift was held): 0 when
   // a window came to the front, 1 after the alert sound when none is
   // listed there (built-in: not available).

@@ -10,6 +10,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
+#include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
@@ -133,14 +134,8 @@ int16_t tqcGnum::recentlibrary() {
   std::unique_ptr<str255> text = std::move(mText);
   parm2 = 0;
   if (!text) return 0;
-  for (int32_t i = 0; i < 10; ++i) {
-    str255 entry;
-    CFGgetConfigString(cfgRecentFiles, 1050 + i, entry, str255());
-    if (!entry.empty() && entry.compare(*text, 1) == 0) {
-      // Line 5960 + i of the recent-library menu opens it; the menus come
-      // with their own layer.
-      return kErrCmdUnavailable;
-    }
-  }
+  // The library's entry runs as its menu line does.
+  if (const int32_t at = findrecentfile(*text, cfgRecentFiles, kRecentPathKeys))
+    return gnumsvc().recentlibrary(kRecentLibraryLineFirst + at - 1, 0, key.isoption() || key.iscontrol() ? 1 : 0);
   return 0;
 }

@@ -24,6 +24,7 @@ int16_t libshellservice::changedata(tqchan*& chan, uchar, uchar, const strxxx*, 
   return kErrCmdUnavailable;
 }
 tqappfile* libshellservice::topapp() { return nullptr; }
+tqappfile* libshellservice::imelibrary() { return topapp(); }
 int16_t libshellservice::opendefaultdata(tqappfile*) { return kErrCmdUnavailable; }
 int16_t libshellservice::saveall() { return kErrCmdUnavailable; }
 int16_t libshellservice::askforlibrary(uchar, uchar, uchar) { return kErrCmdUnavailable; }
@@ -35,3 +36,5 @@ serviceslot<libshellservice> gSlot;
 
 libshellservice* setlibshellservice(libshellservice* s) { return gSlot.set(s); }
 libshellservice& libshell() { return gSlot.get(); }
+
+tqappfile* gIMEgetLibrary() { return libshell().imelibrary(); }

@@ -44,6 +44,10 @@ class libshellservice {
                              uchar create);
   // The top open library (built-in: none).
   virtual tqappfile* topapp();
+  // The library import and export work for: the top library unless it was
+  // opened privately for a task or is the component store's, else the
+  // default library unless that one is private (built-in: the top one).
+  virtual tqappfile* imelibrary();
   // Opens the library's default data file (null: the default library's),
   // or lets the user choose one when it does not open (command number 52):
   // 0 when a data file was opened (built-in: not available).
@@ -65,3 +69,6 @@ class libshellservice {
 // Installs the service (null: the built-in one); answers the previous one.
 libshellservice* setlibshellservice(libshellservice* service);
 libshellservice& libshell();
+// The library import and export work for (null: none), as the installed
+// service says.
+tqappfile* gIMEgetLibrary();

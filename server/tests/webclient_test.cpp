@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "plugins/cbtables.h"
+#include "sdk/extcomp.h"
 #include "server/formcache.h"
 #include "server/rtask.h"
+#include "server/tqlistener.h"
 #include "server/tests/webfixture.h"
 #include "server/websettings.h"
 #include "server/webtext.h"
@@ -135,6 +138,20 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
 // Bit 0 of the connection line's option bits puts the client into its debug
 // mode: it is set only when the client asked to be debugged and this server
 // lets its address debug, never because the form-class cache is off.
+// While a plug-in's long call asks for the sockets to be polled, nothing
+// else serves the sockets or runs the stacks: a client's connection is
+// served at once all the same, and the flag is clear after.
+TEST_F(WebClient, APluginsSocketPollServesAClientAtOnce) {
+  initCallbacks();
+  const auto send = reinterpret_cast<extslot::SendMessage>(cbtable(cbgroup::hwnd)[kHwndSendMessage]);
+  pump = [send] { send(nullptr, kReqWorking, 1, 0); };
+  std::unique_ptr<lsttype> rep = connect("rfShop");
+  pump = nullptr;
+  ASSERT_TRUE(rep) << lastkind << " " << lastdata;
+  EXPECT_EQ(wire::kind(rep.get(), 1), eTWEXparamConnection);
+  EXPECT_EQ(gCOMMexecuteNow, 0);
+}
+
 TEST_F(WebClient, OptionBitZeroSaysTheServerDebugsTheClientsMethods) {
   // The development environment's mode, in which the cache is off.
   const uchar saved = app->rtonly;

@@ -141,10 +141,16 @@ class webfx : public roottest::rootfx {
     rootfx::TearDown();
   }
 
-  // Runs the server on this thread until done() or the time runs out.
+  // Runs the server on this thread until done() or the time runs out
+  // (with pump set, only pump runs: a plug-in's call that polls, say).
   void serve(const std::function<bool()>& done, int seconds = 20) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!done() && std::chrono::steady_clock::now() < until) {
+      if (pump) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        continue;
+      }
       const bool a = COMMpump();
       const bool b = eventpass();
       // As the program's idle pass: a thread stack with work may take the
@@ -196,6 +202,7 @@ class webfx : public roottest::rootfx {
     ASSERT_TRUE(view.setWebServiceMethodType(0, m, type, true));
   }
 
+  std::function<void()> pump;
   char owner = 0;
   int port = 0;
   tqappfile* shop = nullptr;

@@ -6,6 +6,7 @@
 #include "sql/channels/sqlbrowser.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ sqlbrowserservice*& browser() {
 using event = std::vector<std::string>;  // the name, then the texts
 
 std::unique_ptr<std::vector<event>>& queue() { return SQLChannel::smEventList; }
+
+// Modules queue events from their own threads while the main loop
+// delivers them: the queue is only touched under this lock.
+std::mutex& queuelock() {
+  static std::mutex m;
+  return m;
+}
+
+// Appends under the lock the caller holds.
+void enqueue(event e) {
+  if (!queue()) queue() = std::make_unique<std::vector<event>>();
+  queue()->push_back(std::move(e));
+}
 
 bool gDelivering = false;
 
@@ -45,10 +59,10 @@ std::unique_ptr<std::vector<std::vector<std::string>>> SQLChannel::smEventList;
 void SQLChannel::informBrowser(const char* name, const std::vector<std::string>& parameters) {
   sqlbrowserservice* b = browser();
   if (!b || !b->running() || b->iscurrenttask()) return;
-  if (!queue()) queue() = std::make_unique<std::vector<event>>();
   event e{name};
   for (size_t i = 0; i < parameters.size() && i < kMaxParameters; ++i) e.push_back(parameters[i]);
-  queue()->push_back(std::move(e));
+  const std::lock_guard<std::mutex> hold(queuelock());
+  enqueue(std::move(e));
 }
 
 std::string sqlbrowser::sessionname(const SQLChannel* chan) {
@@ -90,22 +104,31 @@ void SQLChannel::informBrowserRemovedNewDamSession(const std::string& session) {
   sqlbrowserservice* b = browser();
   if (!b || !b->running() || b->iscurrenttask()) return;
   // A session that came and went between two deliveries is never told.
+  const std::lock_guard<std::mutex> hold(queuelock());
   if (queue())
     for (auto it = queue()->rbegin(); it != queue()->rend(); ++it)
       if ((*it)[0] == kNvLoggedOn && it->size() > 1 && (*it)[1] == session) {
         queue()->erase(std::next(it).base());
         return;
       }
-  informBrowser(kNvLoggedOff, {session});
+  enqueue(event{kNvLoggedOff, session});
 }
 
 void SQLChannel::sendBrowserMessages() {
-  if (gDelivering || !queue() || queue()->empty()) return;
+  if (gDelivering) return;
+  {
+    const std::lock_guard<std::mutex> hold(queuelock());
+    if (!queue() || queue()->empty()) return;
+  }
   sqlbrowserservice* b = browser();
   if (!b || b->designmode() || !b->running()) return;
   gDelivering = true;
   std::vector<event> now;
-  now.swap(*queue());
+  {
+    // Taken whole: what is queued meanwhile waits for the next delivery.
+    const std::lock_guard<std::mutex> hold(queuelock());
+    if (queue()) now.swap(*queue());
+  }
   for (const event& e : now) {
     const std::vector<std::string> parameters(e.begin() + 1, e.end());
     b->call(e[0], parameters);
@@ -114,7 +137,11 @@ void SQLChannel::sendBrowserMessages() {
 }
 
 std::vector<std::vector<std::string>> sqlbrowser::queued() {
+  const std::lock_guard<std::mutex> hold(queuelock());
   return queue() ? *queue() : std::vector<event>{};
 }
 
-void sqlbrowser::release() { queue().reset(); }
+void sqlbrowser::release() {
+  const std::lock_guard<std::mutex> hold(queuelock());
+  queue().reset();
+}

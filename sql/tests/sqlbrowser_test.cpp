@@ -4,7 +4,9 @@
 // system values and server values that calculations read, and the end of
 // every channel and group with the program's.
 
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sql/channels/sqlbrowser.h"
@@ -75,6 +77,28 @@ TEST_F(Browser, ASessionThatCameAndWentIsNeverTold) {
   SQLChannel::informBrowserRemovedNewDamSession("S2");
   SQLChannel::sendBrowserMessages();
   EXPECT_EQ(task.calls.back(), "$i_nv_logged_off|S2");
+}
+
+// Modules tell of their sessions from their own threads while the main
+// loop delivers: every event arrives once, each thread's in its order.
+TEST_F(Browser, EventsQueuedFromOtherThreadsWhileDeliveringAllArriveInOrder) {
+  constexpr int kThreads = 4, kEach = 300;
+  std::vector<std::thread> modules;
+  for (int t = 0; t < kThreads; ++t)
+    modules.emplace_back([t] {
+      for (int i = 0; i < kEach; ++i)
+        SQLChannel::informBrowserAddedNewDamSession(std::to_string(t) + "." + std::to_string(i), "h", "u");
+    });
+  while (task.calls.size() < size_t(kThreads * kEach) / 2) SQLChannel::sendBrowserMessages();
+  for (std::thread& m : modules) m.join();
+  SQLChannel::sendBrowserMessages();
+  ASSERT_EQ(task.calls.size(), size_t(kThreads * kEach));
+  std::map<std::string, int> next;
+  for (const std::string& c : task.calls) {
+    const size_t bar = c.find('|'), dot = c.find('.', bar);
+    const std::string thread = c.substr(bar + 1, dot - bar - 1);
+    EXPECT_EQ(c.substr(dot + 1, c.find('|', dot) - dot - 1), std::to_string(next[thread]++)) << c;
+  }
 }
 
 TEST_F(Browser, ServerValuesAreAnsweredOrAsked) {
