@@ -4,6 +4,7 @@
 // notation.
 
 #include "fields/tqfdroplist.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqflistfield.h"
 
 #include <algorithm>
@@ -58,8 +59,6 @@ constexpr uchar kDragModeData = 1;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
