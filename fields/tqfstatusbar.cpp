@@ -16,6 +16,7 @@
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -94,9 +95,6 @@ constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2, kDesignSe
 constexpr unsigned long kDesignNoticesOfPlace[] = {4, 6, 9, 10, 12, 13};
 constexpr unsigned long kDesignNoticesShown[] = {1, 8};
 constexpr long kLongComponentId = -21;
-// The tooltip request and its question that fills the record.
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 // The bits of an icon id that name the icon.
 constexpr int32_t kIconIdBits = 0x0FFFFFFF;
 // The background of no pane.
