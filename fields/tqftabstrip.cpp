@@ -11,6 +11,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
@@ -27,11 +28,8 @@ constexpr uint16_t kTabPattern = 1;
 constexpr int32_t kEvTabChange = 43;
 // The event's parameter that names the tab becoming current.
 constexpr short kParmSelectedTab = 13;
-// The tooltip request, its question that fills the record; the tab row is
-// the font's height and this much more, and a tip shows this far below
-// the row.
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
+// The tab row is the font's height and this much more, and a tip shows
+// this far below the row.
 constexpr int32_t kTabRowExtra = 2;
 constexpr int32_t kTipBelowRow = 8;
 // The colours a default colour stands for.
