@@ -57,7 +57,6 @@ constexpr short kAttSpare = 837;
 constexpr short kAttOverlap = 838;
 constexpr short kAttMargin = 839;
 constexpr short kAttCurrentTab = 864;
-constexpr short kAttFont = 465, kAttStyle = 467;
 
 uint32_t orDefault(uint32_t c, uint32_t def) { return c == tqfld::kColourDefault ? def : c; }
 
@@ -394,7 +393,7 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
   if (operation == kOpAssign && (state(2) & kState2Design)) modified(1);
   if (subItem != 0 || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-  if ((attribute >= kAttFont && attribute <= kAttStyle) || attribute == kAttBorderKind)
+  if ((attribute >= kAttFontNumber && attribute <= kAttTextStyle) || attribute == kAttBorderKind)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   const bool own = (attribute >= kAttTabs && attribute <= kAttMargin) || attribute == kAttCurrentTab;
   if (!own) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
