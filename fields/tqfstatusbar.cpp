@@ -52,10 +52,10 @@ constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128}
 constexpr int32_t kCalcKind = 16;
 
 // The active pane's width, edge and edge kind answer by their older common
-// numbers too (kAttWidth, 449 and 494).
+// numbers too (kAttWidth, 449 and kAttBorderKind).
 constexpr short kAttPaneWidth = 896;
 constexpr short kAttEdgeOld = 449, kAttEdge = 897;
-constexpr short kAttBorderOld = 494, kAttBorder = 898;
+constexpr short kAttBorder = 898;
 constexpr short kAttPaneCount = 895;
 constexpr short kFirstEdgeConst = 1402, kLastEdgeConst = 1404;
 constexpr short kFirstOldEdgeConst = 476, kLastOldEdgeConst = 478;
@@ -851,7 +851,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
                             fldval& result) {
   const bool design = (state(2) & kState2Design) != 0;
   const bool own = attribute == kAttWidth || attribute == kAttPaneWidth || attribute == kAttEdgeOld ||
-                   attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
+                   attribute == kAttEdge || attribute == kAttBorderKind || attribute == kAttBorder ||
                    attribute == kAttStretch || attribute == kAttPaneAlign || attribute == kAttPaneCount ||
                    attribute == kAttHelpPane || attribute == kAttSeparator;
   if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
@@ -902,7 +902,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
       if (operation == kOpGet) return answer(result, (s.flags & kEdge) != 0);
       s.flags = given && v.getlong() == 1 ? s.flags | kEdge : s.flags & ~kEdge;
       break;
-    case kAttBorderOld:
+    case kAttBorderKind:
     case kAttBorder: {
       if (operation == kOpGet) {
         result.setconstant(kFirstEdgeConst, kLastEdgeConst, static_cast<int32_t>(s.flags & kEdgeKindMask) + 1);
