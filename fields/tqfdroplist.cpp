@@ -76,7 +76,6 @@ constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
-constexpr short kAttValue = 500;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
 // The enter-data mode in which user fields only show their data.
@@ -1276,7 +1275,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
                             fldval& result) {
   if (subItem == 0 && linecalcattrib(item, attribute, operation, params, result)) return true;
   if (subItem == 0 && listvariableattrib(item, attribute, operation, params, result)) return true;
-  const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber || attribute == kAttDropped ||
+  const bool own = subItem == 0 && (attribute == kAttContents || attribute == kAttLineNumber || attribute == kAttDropped ||
                                     attribute == kAttDropLines || attribute == kAttDropLinesOld ||
                                     attribute == kAttDefaultLines || attribute == kAttHeight);
   if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) ||
@@ -1320,7 +1319,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
       result.setlong(1);
       return true;
     }
-    case kAttValue: {
+    case kAttContents: {
       if (operation == kOpGet) {
         const std::string text = getLine(curline());
         result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
