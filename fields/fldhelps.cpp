@@ -14,6 +14,7 @@
 #include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/cursor.h"
@@ -47,8 +48,6 @@ namespace {
 
 serviceslot<fldmenuservice> gMenuSlot;
 
-// The tooltip request's questions.
-constexpr unsigned long kTipFill = 1, kTipAsk = 2;
 // A tip shows this far below and right of the point it was asked at.
 constexpr int32_t kTipOffset = 12;
 // The context menu request.

@@ -5,6 +5,7 @@
 #include "fields/fldtip.h"
 
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 constexpr int32_t kInset = 3;
 constexpr uint32_t kTipBack = 0xFFFFE1, kTipText = 0x000000;
 constexpr int kMostTipText = 255;

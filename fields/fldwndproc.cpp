@@ -19,6 +19,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtip.h"
+#include "fields/fldtipmsg.h"
 #include "fields/fldwndmsgs.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -33,7 +34,6 @@ constexpr unsigned kMsgReloadData = 1059;
 constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
-constexpr unsigned kMsgToolTip = 1035;
 // The field message that hands on a drop of other items from the system:
 // the stages of the window layer's 563, without a record of files.
 constexpr unsigned kMsgSystemDrop = 1071;

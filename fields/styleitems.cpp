@@ -30,7 +30,7 @@ namespace {
 
 constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
 // Attributes whose values come from lists of their own.
-constexpr int16_t kAttEdgeFloat = 470, kAttListKind = 986;
+constexpr int16_t kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
 // 31121 and 31127, values 116 to 121 and 127.
 constexpr int32_t kBackKindTexts = 31000, kBackKindFirst = 116, kBackKindLast = 121, kBackKindLabel = 127;
@@ -226,7 +226,7 @@ uchar STYfieldstyles::getCustomPropList(int32_t line, int16_t, int16_t attribute
   switch (attribute) {
     case kAttBackKind:
       return gBackKindList(*list) ? 1 : 0;
-    case kAttEdgeFloat: attnums::doPropList(*list, kEdgeFloatFirst, kEdgeFloatLast); return 1;
+    case kAttFloat: attnums::doPropList(*list, kEdgeFloatFirst, kEdgeFloatLast); return 1;
     case kAttButtonStyle: tqfPush::getButtonStyleConstants(*list); return 1;
     case kAttListKind: attnums::doPropList(*list, kListKindFirst, kListKindLast); return 1;
     default: break;

@@ -41,7 +41,6 @@ constexpr int32_t kFocusMargin = 2;
 // The gap between a state's icon and the text.
 constexpr int32_t kIconTextGap = 2;
 
-constexpr short kAttValue = 500;
 // An icon id whose low 28 bits are 0 is no icon.
 constexpr int32_t kIconIdMask = 0x0FFFFFFF;
 
@@ -466,7 +465,7 @@ bool tqfUchoice<Engine>::udAttrib(tqitemref* item, short attribute, short operat
   const bool given = operation == tqfld::kOpAssign && item != nullptr && item->getparmval(1, params, v);
   const bool design = (this->state(2) & tqfld::kState2Design) != 0;
   switch (attribute) {
-    case kAttValue:
+    case kAttContents:
       if (operation == tqfld::kOpGet) return answer(result, this->isChecked());
       if (operation == tqfld::kOpCanAssign) return answer(result, true);
       if (operation != tqfld::kOpAssign) break;

@@ -32,7 +32,6 @@ constexpr uint32_t kComboPressed = 0x0001;
 constexpr uint32_t kComboInactive = 0x0010;
 // The entry part lies this far left of the button.
 constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
-constexpr short kAttValue = 500;
 constexpr short kAttNone = 0;
 constexpr short kAttAlwaysOne = 10;
 constexpr short kAttListAndCalc = 444;
@@ -427,7 +426,7 @@ bool tqfUComboBox::udAttrib(tqitemref* item, short attribute, short operation, s
        attribute == kAttSelStart || attribute == kAttSelEnd || attribute == kAttAutoTab ||
        attribute == kAttNoContextMenu))
     return editpart()->udAttrib(item, attribute, operation, subItem, params, result);
-  if (subItem != 0 || attribute != kAttValue || (operation != kOpGet && operation != kOpAssign))
+  if (subItem != 0 || attribute != kAttContents || (operation != kOpGet && operation != kOpAssign))
     return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {
     const std::string text = entrytext();

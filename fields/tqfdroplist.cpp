@@ -4,6 +4,7 @@
 // notation.
 
 #include "fields/tqfdroplist.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqflistfield.h"
 
 #include <algorithm>
@@ -58,8 +59,6 @@ constexpr uchar kDragModeData = 1;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
@@ -77,7 +76,6 @@ constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
-constexpr short kAttValue = 500;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
 // The enter-data mode in which user fields only show their data.
@@ -1277,7 +1275,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
                             fldval& result) {
   if (subItem == 0 && linecalcattrib(item, attribute, operation, params, result)) return true;
   if (subItem == 0 && listvariableattrib(item, attribute, operation, params, result)) return true;
-  const bool own = subItem == 0 && (attribute == kAttValue || attribute == kAttLineNumber || attribute == kAttDropped ||
+  const bool own = subItem == 0 && (attribute == kAttContents || attribute == kAttLineNumber || attribute == kAttDropped ||
                                     attribute == kAttDropLines || attribute == kAttDropLinesOld ||
                                     attribute == kAttDefaultLines || attribute == kAttHeight);
   if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign) ||
@@ -1321,7 +1319,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
       result.setlong(1);
       return true;
     }
-    case kAttValue: {
+    case kAttContents: {
       if (operation == kOpGet) {
         const std::string text = getLine(curline());
         result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),

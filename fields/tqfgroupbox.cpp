@@ -53,9 +53,6 @@ constexpr unsigned kMsgAcknowledge = 1057;
 // field answers them -1) and which a box takes no part in.
 bool boxanswersnothing(unsigned long code) { return code == tqfld::kContainerPlace || code == 4 || code == 5; }
 
-constexpr short kAttFont = 465;
-constexpr short kAttStyle = 467;
-
 bool answer(fldval& result, bool on) {
   result.setlong(on ? 1 : 0);
   return true;
@@ -402,7 +399,7 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
       }
       break;
     default:
-      if ((attribute >= kAttFont && attribute <= kAttStyle) && operation == kOpAssign) {
+      if ((attribute >= kAttFontNumber && attribute <= kAttTextStyle) && operation == kOpAssign) {
         const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
         borderStyle(mFrameKind);
         return done;

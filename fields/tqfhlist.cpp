@@ -16,6 +16,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldtipmsg.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
@@ -952,8 +953,6 @@ intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 uint32_t tqfHList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                            unsigned long extra) {
-  constexpr unsigned kMsgToolTip = 1035;
-  constexpr unsigned long kTipFill = 1;
   // A cell whose text fits within this many pixels gets no tip.
   constexpr int32_t kTipSlack = 5;
   if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || (mNoCellTips && !mForceCellTips) ||

@@ -700,8 +700,6 @@ void tqfUpush::udVisChanged() {
 
 namespace {
 
-constexpr short kAttFont = 465;
-constexpr short kAttStyle = 538;
 constexpr short kAttMode = 460;
 constexpr short kAttPickerValue = 500;
 // The description of the picker value.
@@ -831,11 +829,11 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
                        fldval& result) {
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   if (processAnumHeight(item, attribute, operation, params, result)) return true;
-  if ((attribute >= kAttFont && attribute <= kAttAlign) || attribute == kAttTextColour)
+  if ((attribute >= kAttFontNumber && attribute <= kAttAlign) || attribute == kAttTextColour)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   // The choices of the button's style (under the border's number too,
   // which the button answers with its style).
-  if (operation == kOpList && (attribute == kAttStyle || attribute == kAttBorderKind)) {
+  if (operation == kOpList && (attribute == kAttButtonStyle || attribute == kAttBorderKind)) {
     getButtonStyleConstants(result);
     return true;
   }
@@ -874,7 +872,7 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
       return answer(result, true);
     }
     case kAttBorderKind:
-    case kAttStyle: {
+    case kAttButtonStyle: {
       if (operation == kOpGet) {
         result.setconstant(kFirstStyle, kLastStyle, mButtonStyle);
         return true;
@@ -1069,7 +1067,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
 }
 
 bool tqfPush::udException(short operation, short attribute, fldval& value) {
-  if (attribute != kAttBorderKind && attribute != kAttStyle) return tqfld::udException(operation, attribute, value);
+  if (attribute != kAttBorderKind && attribute != kAttButtonStyle) return tqfld::udException(operation, attribute, value);
   switch (operation) {
     case kExcToNotation:
       value.setconstant(kFirstStyle, kLastStyle, value.getlong());

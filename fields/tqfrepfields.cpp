@@ -61,7 +61,7 @@ serviceslot<fldscreenreportview> gScreenSlot;
 
 constexpr short kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
-constexpr short kAttBorder = 494, kAttClass = 539, kAttToSelected = 569;
+constexpr short kAttClass = 539, kAttToSelected = 569;
 constexpr short kAttGrouped = 722;
 // The method that lists the selected objects' values of the properties
 // its parameters name.
@@ -460,7 +460,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
       if (operation == kOpAssign && mEditor) fldrepeditors().setactive(mEditor, editoractive());
       return answered;
     }
-    case kAttBorder:
+    case kAttBorderKind:
       return udAttribSupport(item, attribute, operation, 0, params, result) ||
              tqfld::udAttrib(item, attribute, operation, subItem, params, result);
     case kAttDropFlags:
@@ -613,7 +613,7 @@ bool tqfUScreenRep::udAttrib(tqitemref* item, short attribute, short operation, 
       if (operation == kOpDescription) return FLDdescription(kDescClose, result);
       if (operation == kOpGet && mJob) return outputdone(kOutClose, 0);
       return true;
-    case kAttBorder:
+    case kAttBorderKind:
       return udAttribSupport(item, attribute, operation, 0, params, result) ||
              tqfld::udAttrib(item, attribute, operation, subItem, params, result);
     default:

@@ -16,6 +16,7 @@
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -51,10 +52,10 @@ constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128}
 constexpr int32_t kCalcKind = 16;
 
 // The active pane's width, edge and edge kind answer by their older common
-// numbers too (kAttWidth, 449 and 494).
+// numbers too (kAttWidth, 449 and kAttBorderKind).
 constexpr short kAttPaneWidth = 896;
 constexpr short kAttEdgeOld = 449, kAttEdge = 897;
-constexpr short kAttBorderOld = 494, kAttBorder = 898;
+constexpr short kAttBorder = 898;
 constexpr short kAttPaneCount = 895;
 constexpr short kFirstEdgeConst = 1402, kLastEdgeConst = 1404;
 constexpr short kFirstOldEdgeConst = 476, kLastOldEdgeConst = 478;
@@ -94,9 +95,6 @@ constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2, kDesignSe
 constexpr unsigned long kDesignNoticesOfPlace[] = {4, 6, 9, 10, 12, 13};
 constexpr unsigned long kDesignNoticesShown[] = {1, 8};
 constexpr long kLongComponentId = -21;
-// The tooltip request and its question that fills the record.
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 // The bits of an icon id that name the icon.
 constexpr int32_t kIconIdBits = 0x0FFFFFFF;
 // The background of no pane.
@@ -853,7 +851,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
                             fldval& result) {
   const bool design = (state(2) & kState2Design) != 0;
   const bool own = attribute == kAttWidth || attribute == kAttPaneWidth || attribute == kAttEdgeOld ||
-                   attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
+                   attribute == kAttEdge || attribute == kAttBorderKind || attribute == kAttBorder ||
                    attribute == kAttStretch || attribute == kAttPaneAlign || attribute == kAttPaneCount ||
                    attribute == kAttHelpPane || attribute == kAttSeparator;
   if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
@@ -904,7 +902,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
       if (operation == kOpGet) return answer(result, (s.flags & kEdge) != 0);
       s.flags = given && v.getlong() == 1 ? s.flags | kEdge : s.flags & ~kEdge;
       break;
-    case kAttBorderOld:
+    case kAttBorderKind:
     case kAttBorder: {
       if (operation == kOpGet) {
         result.setconstant(kFirstEdgeConst, kLastEdgeConst, static_cast<int32_t>(s.flags & kEdgeKindMask) + 1);

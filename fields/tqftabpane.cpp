@@ -15,6 +15,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqbobj.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -1112,8 +1113,6 @@ bool tqfTabPane::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) 
 uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                              unsigned long extra) {
   constexpr unsigned kMsgPosChanged = 71;
-  constexpr unsigned kMsgToolTip = 1035;
-  constexpr unsigned long kTipFill = 1;
   // Over a tab, the tab's own tip with the tab's visible rectangle; over
   // no tab, or a tab without a tip, none.
   if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && h == hwnd() && !isPage()) {

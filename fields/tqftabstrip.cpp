@@ -11,6 +11,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
@@ -27,11 +28,8 @@ constexpr uint16_t kTabPattern = 1;
 constexpr int32_t kEvTabChange = 43;
 // The event's parameter that names the tab becoming current.
 constexpr short kParmSelectedTab = 13;
-// The tooltip request, its question that fills the record; the tab row is
-// the font's height and this much more, and a tip shows this far below
-// the row.
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
+// The tab row is the font's height and this much more, and a tip shows
+// this far below the row.
 constexpr int32_t kTabRowExtra = 2;
 constexpr int32_t kTipBelowRow = 8;
 // The colours a default colour stands for.
@@ -59,7 +57,6 @@ constexpr short kAttSpare = 837;
 constexpr short kAttOverlap = 838;
 constexpr short kAttMargin = 839;
 constexpr short kAttCurrentTab = 864;
-constexpr short kAttFont = 465, kAttStyle = 467;
 
 uint32_t orDefault(uint32_t c, uint32_t def) { return c == tqfld::kColourDefault ? def : c; }
 
@@ -396,7 +393,7 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
   if (operation == kOpAssign && (state(2) & kState2Design)) modified(1);
   if (subItem != 0 || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-  if ((attribute >= kAttFont && attribute <= kAttStyle) || attribute == kAttBorderKind)
+  if ((attribute >= kAttFontNumber && attribute <= kAttTextStyle) || attribute == kAttBorderKind)
     return udAttribSupport(item, attribute, operation, subItem, params, result);
   const bool own = (attribute >= kAttTabs && attribute <= kAttMargin) || attribute == kAttCurrentTab;
   if (!own) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);

@@ -12,6 +12,7 @@
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/linepen.h"
 #include "fields/tqftoolbar.h"
 #include "platform/gdi.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 // The grip's two lines: shadow and light.
 constexpr uint32_t kGripShadow = 0x808080, kGripLight = 0xFFFFFF;
 constexpr int32_t kGripInset = 2;

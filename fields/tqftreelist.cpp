@@ -15,6 +15,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqwfld.h"
 #include "plugins/selectobj.h"
@@ -1094,8 +1095,6 @@ uint32_t tqfTreeList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
                               unsigned long extra) {
   // A text tip: the node text, or a column's piece, under the point when it
   // is wider than the room it shows in.
-  constexpr unsigned kMsgToolTip = 1035;
-  constexpr unsigned long kTipFill = 1;
   if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && h == hwnd()) {
     const uint32_t answered = tqfListField::WndProc(h, msg, wParam, lParam, extra);
     auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);

@@ -17,7 +17,7 @@ namespace {
 constexpr short kObjFlags2 = 13;
 // The window style bits of the scroll bars.
 constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
-constexpr short kAttMultipleSelect = 463, kAttFirstSelected = 501, kAttLastSelected = 502, kAttExtraSpacing = 1085;
+constexpr short kAttFirstSelected = 501, kAttLastSelected = 502, kAttExtraSpacing = 1085;
 
 void putbit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 }  // namespace
@@ -103,7 +103,7 @@ void tqfUList::selectrange(int32_t first, int32_t last, bool fromfirst) {
 
 bool tqfUList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result) {
-  const bool mine = subItem == 0 && (attribute == kAttStyledText || attribute == kAttMultipleSelect ||
+  const bool mine = subItem == 0 && (attribute == kAttStyledText || attribute == kAttMultiSelect ||
                                      (attribute >= kAttFirstSelected && attribute <= kAttLastVisible) ||
                                      attribute == kAttExtraSpacing);
   if (!mine) return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
@@ -119,7 +119,7 @@ bool tqfUList::udAttrib(tqitemref* item, short attribute, short operation, short
   if (operation == kOpGet) {
     switch (attribute) {
       case kAttStyledText: result.setlong((options() & kStyledText) ? 1 : 0); break;
-      case kAttMultipleSelect: result.setlong(multiple() ? 1 : 0); break;
+      case kAttMultiSelect: result.setlong(multiple() ? 1 : 0); break;
       case kAttFirstSelected: result.setlong(firstsel); break;
       case kAttLastSelected: result.setlong(lastsel); break;
       case kAttFirstVisible: result.setlong(first); break;
@@ -140,7 +140,7 @@ bool tqfUList::udAttrib(tqitemref* item, short attribute, short operation, short
   const int32_t n = v.getlong();
   switch (attribute) {
     case kAttStyledText: setoption(kStyledText, n != 0), inval(nullptr); break;
-    case kAttMultipleSelect: setoption(kMultipleSelect, n != 0), inval(nullptr); break;
+    case kAttMultiSelect: setoption(kMultipleSelect, n != 0), inval(nullptr); break;
     case kAttFirstSelected: selectrange(n, std::max(lastsel, n), false); break;
     case kAttLastSelected: selectrange(firstsel > 0 ? std::min(firstsel, n) : n, n, true); break;
     default: setextraspacing(n); break;

@@ -19,6 +19,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -41,10 +42,6 @@ constexpr int32_t kMsgDontAskAgain = 15024;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
 constexpr qrect kDefaultRect{90, 120, 90 + 407, 120 + 559};
-// The tool-tip request (a field's window message) and its question that
-// asks for the tip.
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 constexpr int32_t kLocOneLibrary = 3141;
 constexpr int32_t kLocSomeLibraries = 3142;
 constexpr int32_t kLocAllLibraries = 3143;

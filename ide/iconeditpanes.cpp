@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/util/resources.h"
+#include "fields/fldtipmsg.h"
 #include "icons/iconpixels.h"
 #include "icons/iconstore.h"
 #include "ide/iconedit.h"
@@ -58,10 +59,8 @@ constexpr toolbutton kButtons[] = {
 
 constexpr int32_t kGlyph = 16;
 // The tips: a tool's name (14843 + its number), the grid's and the other
-// buttons' menu lines (14800 + (command - 1000)); the tooltip request.
+// buttons' menu lines (14800 + (command - 1000)).
 constexpr int32_t kResFirstToolTip = 14843, kResGridTip = 14894, kResMenuLines = 14800;
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 constexpr int32_t kTipOffset = 12;
 
 // A stroke of a picture: a line from (a, b) to (c, d), or a shape in the

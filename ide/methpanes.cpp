@@ -20,6 +20,7 @@
 #include "engine/method/sqstr.h"
 #include "fields/complexvals.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "plugins/compicons.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -889,11 +890,6 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   inval(nullptr);
   return done;
 }
-
-namespace {
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
-}  // namespace
 
 uint32_t tqfCommslist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {

@@ -52,7 +52,6 @@ constexpr styledproperty kStyledProperties[] = {
     {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
     {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
 };
-constexpr short kAttFontIndex = 465;
 // Lengths: thousandths of an inch, points (a pixel of the paper), and the
 // decimals of a length in the user's unit.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
@@ -343,7 +342,7 @@ bool tqfRepFld::sUdAttrib(tqfld* field, short, tqitemref* item, short attribute,
   if (operation != kOpGet && own->styleruled(attribute)) {
     // The field style rules the property: it cannot be assigned, and the
     // font given is taken without a change.
-    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
+    if (operation == kOpCanAssign || attribute == kAttFontNumber) {
       result.setlong(operation == kOpCanAssign ? 0 : 1);
       return true;
     }

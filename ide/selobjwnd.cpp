@@ -10,6 +10,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
@@ -32,8 +33,6 @@ constexpr int32_t kIndent = 2;  // characters a level in a line's text
 constexpr int32_t kInset = 4, kLevel = 14, kMark = 12;
 constexpr int32_t kResTitle = 24966, kResPrefix = 24967;
 constexpr int32_t kMsgMenuCommand = 1031;
-constexpr unsigned kMsgToolTip = 1035;
-constexpr unsigned long kTipFill = 1;
 constexpr int32_t kTipOffset = 12;
 constexpr int32_t kCmdKeepPlace = 1012, kCmdRebuild = 1013;
 // The context menu: the development windows' menu and the line that
