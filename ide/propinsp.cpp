@@ -787,7 +787,8 @@ void tqfPropertyInspector::showlines() {
   for (const propline& p : mLines)
     if (p.tab == mTab) mShown.push_back(p);
   if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
-  const int32_t current = list->current();
+  // The row that was current stays so; with none, the first row is.
+  const int32_t current = std::max<int32_t>(1, list->current());
   std::vector<std::string> names;
   for (const propline& p : mShown) names.push_back(p.name);
   list->setlines(std::move(names));
