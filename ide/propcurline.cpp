@@ -115,7 +115,7 @@ const propline* propCurrentLine::row() const {
 
 qrect propCurrentLine::valueonscreen() const {
   qrect r = idedialog::client(hwnd());
-  r.left += tqfPropertyList::kSeparatorX + 1;
+  r.left += mList->separator() + 1;
   WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
   return r;
 }
@@ -123,7 +123,7 @@ qrect propCurrentLine::valueonscreen() const {
 void propCurrentLine::adjustControls() {
   if (!haswindow()) return;
   const qrect r = idedialog::client(hwnd());
-  const int32_t left = r.left + tqfPropertyList::kSeparatorX + 1;
+  const int32_t left = r.left + mList->separator() + 1;
   const int32_t right = r.right - (mHasButton ? kButtonRoom : 0);
   // Below the line's top edge, which the frame draws black.
   const int32_t top = r.top + 1;
@@ -212,7 +212,7 @@ bool propCurrentLine::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, kLineBack);
-  const int32_t s = r.left + tqfPropertyList::kSeparatorX;
+  const int32_t s = r.left + mList->separator();
   theme::fill(ps->dc, qrect{r.top, r.left, r.bottom, s - 1}, kNameBack);
   // The frame: dark along the bottom and the left, black along the top,
   // light on the right and just above the bottom, and the divider.

@@ -19,6 +19,7 @@
 #include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/util/config.h"
+#include "platform/cursor.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
@@ -314,7 +315,7 @@ qrect tqfPropertyList::valuecellonscreen(int32_t line) const {
 qrect tqfPropertyList::valuecell(int32_t line) const {
   qrect r = linerect(line);
   if (r.bottom < r.top) return r;
-  r.left += kSeparatorX + 1;
+  r.left += mSeparatorX + 1;
   return r;
 }
 
@@ -380,7 +381,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const qrect box = idedialog::client(hwnd);
   const std::vector<propline>& props = mInspector->lines();
   dlgdraw::listbox(ps->dc, box, std::vector<std::string>(props.size()), firstshown() - 1, current() - 1, false);
-  theme::line(ps->dc, box.left + kSeparatorX, box.top, box.left + kSeparatorX, box.bottom, kSeparator);
+  theme::line(ps->dc, box.left + mSeparatorX, box.top, box.left + mSeparatorX, box.bottom, kSeparator);
   bool others = false;
   for (int32_t line = firstshown(); line <= static_cast<int32_t>(props.size()); ++line) {
     const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
@@ -390,7 +391,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
     dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
                   p.assignable ? dlgdraw::kText : kGreyText);
-    const int32_t x = r.left + kSeparatorX + kCellInset;
+    const int32_t x = r.left + mSeparatorX + kCellInset;
     const auto options = mInspector->choices(p);
     if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
       // A colour, pattern or line style shows its swatch before its text.
@@ -472,6 +473,13 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
     mIgnoreNextClick = false;
     return true;
   }
+  if (point != nullptr && hwnd == this->hwnd() && trackseparator(hwnd, msg, *point)) return true;
+  // A click on the rows gives the list the keys (a name typed picks a
+  // row); a row that comes up in the edit then hands them on to it.
+  if (msg == kWMlButtonDown && isActive()) {
+    tqfld::setCurField(this);
+    tqfld::setFocusField(this);
+  }
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   checkPropertyField();
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
@@ -479,6 +487,50 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
     mInspector->editcurrent();
   }
   return taken;
+}
+
+bool tqfPropertyList::sTrackingSeparator = false;
+int32_t tqfPropertyList::sOrigStart = 0;
+
+bool tqfPropertyList::trackseparator(HWNDstruct* hwnd, unsigned msg, const qpoint& at) {
+  const qrect box = idedialog::client(hwnd);
+  const bool captured = WNDgetCapture(kCaptureMouse) == hwnd;
+  const bool near = std::abs(at.h - (box.left + mSeparatorX)) <= kSeparatorGrip;
+  if (msg == kWMmouseMove) {
+    if (!sTrackingSeparator) {
+      if (!captured) doSetCursor(near ? stdcursor::kResizeH : kCursorArrow);
+      return false;
+    }
+    doSetCursor(stdcursor::kResizeH);
+    moveseparator(at.h - box.left);
+    return true;
+  }
+  if (msg == kWMlButtonDown) {
+    if (!near || captured || sTrackingSeparator) return false;
+    sTrackingSeparator = true;
+    sOrigStart = mSeparatorX;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    doSetCursor(stdcursor::kResizeH);
+    return true;
+  }
+  if (msg == kWMlButtonUp && sTrackingSeparator) {
+    sTrackingSeparator = false;
+    moveseparator(at.h - box.left);
+    doSetCursor(kCursorArrow);
+    if (captured) WNDreleaseCapture(kCaptureMouse);
+    return true;
+  }
+  return false;
+}
+
+void tqfPropertyList::moveseparator(int32_t x) {
+  const qrect box = idedialog::client(hwnd());
+  const int32_t most = std::max(kSeparatorMarginLeft, box.right - box.left - kSeparatorMarginRight);
+  x = std::clamp(x, kSeparatorMarginLeft, most);
+  if (x == mSeparatorX) return;
+  mSeparatorX = x;
+  inval(nullptr);
+  if (mCurrentLine != nullptr) mCurrentLine->adjustControls();
 }
 
 uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -735,7 +787,8 @@ void tqfPropertyInspector::showlines() {
   for (const propline& p : mLines)
     if (p.tab == mTab) mShown.push_back(p);
   if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
-  const int32_t current = list->current();
+  // The row that was current stays so; with none, the first row is.
+  const int32_t current = std::max<int32_t>(1, list->current());
   std::vector<std::string> names;
   for (const propline& p : mShown) names.push_back(p.name);
   list->setlines(std::move(names));

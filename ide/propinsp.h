@@ -42,8 +42,17 @@ struct propline {
 class tqfPropertyList : public tqfExplist {
  public:
   static constexpr int32_t kKind = 1079;
+  // Where the line between names and values starts; the user drags it
+  // (a press within kSeparatorGrip of it), no nearer the edges than the
+  // margins.
   static constexpr int32_t kSeparatorX = 110;
+  static constexpr int32_t kSeparatorGrip = 2, kSeparatorMarginLeft = 4, kSeparatorMarginRight = 20;
   tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector);
+  // The x of the line between the names and the values.
+  int32_t separator() const { return mSeparatorX; }
+  // A separator drag is under way, and where the separator was as it began.
+  static bool sTrackingSeparator;
+  static int32_t sOrigStart;
   // Makes the current line over the first row (hidden until a row is
   // current).
   bool setup(FLDcreateStruct* create) override;
@@ -82,6 +91,12 @@ class tqfPropertyList : public tqfExplist {
 
  private:
   bool listkey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods);
+  // The separator's drag: true for a mouse message it took.
+  bool trackseparator(HWNDstruct* hwnd, unsigned msg, const qpoint& at);
+  // The separator moved to x (kept within the margins): the rows and the
+  // current line are laid out again.
+  void moveseparator(int32_t x);
+  int32_t mSeparatorX = kSeparatorX;
   tqfPropertyInspector* mInspector;
   propCurrentLine* mCurrentLine = nullptr;
   bool mChecking = false;

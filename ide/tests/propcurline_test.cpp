@@ -608,7 +608,11 @@ TEST_F(CurrentLine, TheEditTakesTheKeysWhenItsRowComesUp) {
     }
   }
   ASSERT_FALSE(name.empty());
-  tqfld::setCurField(list());
+  // A click on a row gives the list the keys.
+  const int32_t row = gPropInspector->currentline();
+  const qrect r = list()->linerect(row);
+  click(list(), r.left + 10, (r.top + r.bottom) / 2);
+  ASSERT_EQ(tqfld::smCurField, list());
   type(list(), name.substr(1));
   ASSERT_EQ(current()->row() != nullptr ? current()->row()->name : "", name);
   EXPECT_EQ(tqfld::smCurField, list()) << "the keys stayed with the list";
@@ -712,6 +716,53 @@ TEST_F(CurrentLine, TheCatalogTakesNoValueAwayFromTheLine) {
   EXPECT_EQ(valueof("$tooltip"), "cd");
   catalog->getwnd()->wclose(1, 0);
   runstacks();
+}
+
+// The line between names and values is dragged: a press on it (not three
+// pixels off) takes it along, no nearer the right edge than the margin,
+// and the current line's value area follows.
+TEST_F(CurrentLine, TheSeparatorIsDraggedAcrossTheList) {
+  select("$width");
+  const int32_t start = list()->separator();
+  const int32_t at = gPropInspector->currentline();
+  const qrect row = list()->linerect(at > 1 ? at - 1 : at + 1);
+  const int16_t y = static_cast<int16_t>((row.top + row.bottom) / 2);
+  qkey k = makekey();
+  const auto send = [&](unsigned msg, int32_t x) {
+    qpoint at{y, static_cast<int16_t>(x)};
+    return list()->mouse(list()->hwnd(), msg, &k, &at, 1);
+  };
+  const int32_t before = gPropInspector->currentline();
+  // Three pixels off: a click on a row, not a drag.
+  send(kWMlButtonDown, start + 3);
+  send(kWMlButtonUp, start + 3);
+  EXPECT_FALSE(tqfPropertyList::sTrackingSeparator);
+  EXPECT_EQ(list()->separator(), start);
+  EXPECT_NE(gPropInspector->currentline(), before) << "the row was selected";
+  select("$width");
+  const auto editleft = [] {
+    qrect edit{};
+    WNDgetClientRect(current()->edit()->hwnd(), &edit);
+    WNDmapWindowRect(current()->edit()->hwnd(), list()->hwnd(), &edit);
+    return edit.left;
+  };
+  const int32_t left = editleft();
+  const int32_t selected = gPropInspector->currentline();
+  ASSERT_TRUE(send(kWMlButtonDown, start + 2));
+  EXPECT_TRUE(tqfPropertyList::sTrackingSeparator);
+  EXPECT_EQ(tqfPropertyList::sOrigStart, start);
+  send(kWMmouseMove, start + 30);
+  EXPECT_EQ(list()->separator(), start + 30) << "live while dragged";
+  qrect client{};
+  WNDgetClientRect(list()->hwnd(), &client);
+  send(kWMmouseMove, client.right);
+  EXPECT_EQ(list()->separator(), client.right - client.left - tqfPropertyList::kSeparatorMarginRight);
+  send(kWMlButtonUp, start + 40);
+  EXPECT_FALSE(tqfPropertyList::sTrackingSeparator);
+  EXPECT_EQ(list()->separator(), start + 40);
+  EXPECT_EQ(gPropInspector->currentline(), selected) << "a drag selects no row";
+  EXPECT_NE(WNDgetCapture(kCaptureMouse), list()->hwnd());
+  EXPECT_EQ(editleft(), left + 40) << "the value area moved with it";
 }
 
 }  // namespace
