@@ -109,6 +109,11 @@ class tqfBreakpointsList : public tqfDBList {
   bool haveBrk() const { return !rows().empty(); }
   bool isFbrk();
   bool isCalc();
+  // Whether the current row is enabled (true without one), no row is
+  // disabled and no row is enabled.
+  void getEnabledStates(bool& current, bool& nonedisabled, bool& noneenabled);
+  // The current row's line shown, or its calculation edited.
+  void doGotoEdit();
   // Enables or disables the current row's breakpoint (all rows with all).
   void enableBreak(bool enable, bool all);
   // Clears the current row's breakpoint (every one with all).
