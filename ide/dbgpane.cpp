@@ -594,6 +594,10 @@ void tqfDebug::setToolBarState(short n) {
   mTools->inval(nullptr);
 }
 
+void tqfDebug::updateMenusForKeys(qmenu& menu, int first) const {
+  for (int n = first; n < 9; ++n) menu.setkey(kKeyCommands[n], mKeys[static_cast<size_t>(n)]);
+}
+
 void tqfDebug::dodispalt(const std::string* text) {
   if (!mEditor) return;
   mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));

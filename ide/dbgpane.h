@@ -206,6 +206,10 @@ class tqfDebug : public tqfld, public methpaneowner {
   void loadKeys(bool defaults);
   void saveKeys();
   const qkey& keyat(int n) const { return mKeys[static_cast<size_t>(n)]; }
+  // The keys from the first'th (from 0) on as the shortcuts of their
+  // commands' lines of menu: all nine in the debug menu, from the sixth
+  // in the breakpoint menu.
+  void updateMenusForKeys(qmenu& menu, int first) const;
   void setkey(int n, const qkey& k) { mKeys[static_cast<size_t>(n)] = k; }
   // A key down: true when it was one of the nine (its command ran).
   bool debugkey(const qkey& k);
