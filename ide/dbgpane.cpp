@@ -493,32 +493,40 @@ tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(cre
   loadKeys(false);
 }
 
+namespace {
+// A child of the pane made: white behind it, set up in its window.
+void madepane(tqfld* f, FLDcreateStruct& c) {
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  const bool ok = f->setup(&c);
+  (void)ok;
+}
+constexpr qrect kNoPlace{0, 0, 10, 10};  // a child's place until the layout
+}  // namespace
+
 void tqfDebug::makepanes() {
-  const auto made = [this](tqfld* f, FLDcreateStruct& c) {
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    const bool ok = f->setup(&c);
-    (void)ok;
-  };
-  const qrect none{0, 0, 10, 10};
   {
-    FLDcreateStruct c = panerecord(this, kToolsField, none, 0, 0);
+    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, 0, 0);
     mTools = new tqfDbgTools(&c, this);
-    made(mTools, c);
+    madepane(mTools, c);
   }
+  setupDebugPane();
+}
+
+void tqfDebug::setupDebugPane() {
   {
-    FLDcreateStruct c = panerecord(this, kStackField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kStackField, kNoPlace, kWSvScroll);
     mStack = new tqfStackList(&c, this);
-    made(mStack, c);
+    madepane(mStack, c);
   }
   {
-    FLDcreateStruct c = panerecord(this, kBreaksField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kBreaksField, kNoPlace, kWSvScroll);
     mBreaks = new tqfBreakpointsList(&c, this);
-    made(mBreaks, c);
+    madepane(mBreaks, c);
   }
   {
-    FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kWatchField, kNoPlace, kWSvScroll);
     mWatch = new tqfWatchGrid(&c);
-    made(mWatch, c);
+    madepane(mWatch, c);
   }
   layout();
   rebuild(nullptr, nullptr, 0);

@@ -172,8 +172,11 @@ class tqfDebug : public tqfld, public methpaneowner {
   static constexpr int32_t kKeysItem = 1102;
 
   tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor);
-  // Makes the tool strip and the two lists.
+  // Makes the tool strip, then the lower area.
   void makepanes();
+  // The lower area: the stack list, the breakpoint list and the watch
+  // grid, laid out and filled.
+  void setupDebugPane();
   // Places them in the pane's size.
   void layout();
   tqfMethodEditor* editor() const { return mEditor; }
