@@ -1423,18 +1423,20 @@ void qdebugger::addtracept(const seqpt& pt, const strxxx* text, uchar diagnostic
   traceline row;
   row.first = std::string(name.view());
   row.second = std::string(text ? text->view() : line.view());
-  std::replace(row.first.begin(), row.first.end(), '\t', ' ');
-  std::replace(row.second.begin(), row.second.end(), '\t', ' ');
+  sStripTabs(row.first);
+  sStripTabs(row.second);
   row.point = pt;
   row.haspoint = 1;
   row.diagnostic = diagnostic;
   traceAddRow(row);
 }
 
+void sStripTabs(std::string& text) { std::replace(text.begin(), text.end(), '\t', ' '); }
+
 namespace {
 std::string blanktabs(const strxxx* s) {
   std::string t = s ? std::string(s->view()) : std::string();
-  std::replace(t.begin(), t.end(), '\t', ' ');
+  sStripTabs(t);
   return t;
 }
 }  // namespace

@@ -252,6 +252,9 @@ void gDEBgetGoPt(seqpt& pt);
 debuggerservice* setdebuggerservice(debuggerservice* service);
 debuggerservice& debuggerui();
 
+// Every tab of text made a blank, as the trace log keeps its lines.
+void sStripTabs(std::string& text);
+
 class qdebugger {
  public:
   // --- state (see the data model of the debugger) ---

@@ -156,14 +156,14 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       separator(m);
       for (int32_t option : kOptions) line(m, option, kOptionText + option % 100, true, qdebugger::testgnum(option) != 0);
       if (pane)
-        for (int n = 0; n < 9; ++n) m.setkey(tqfDebug::kKeyCommands[n], pane->keyat(n));
+        pane->updateMenusForKeys(m, 0);
       break;
     case kBreakpointMenu: {
       breakpointlines(m);
       line(m, kDbgClearBreakpoints, kLineText + 7, qdebugger::brkcnt() > 0);
       line(m, kDbgClearVbreaks, kLineText + 8, qdebugger::vbrkcnt() > 0);
       if (pane)
-        for (int n = 5; n < 9; ++n) m.setkey(tqfDebug::kKeyCommands[n], pane->keyat(n));
+        pane->updateMenusForKeys(m, 5);
       if (qdebugger::brkcnt() > 0) separator(m);
       for (int32_t n = 1; n <= qdebugger::brkcnt() && n <= kMostMenuLines; ++n) {
         const seqpt& p = qdebugger::brkpts[static_cast<size_t>(n - 1)];

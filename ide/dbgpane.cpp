@@ -333,34 +333,47 @@ bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
 }  // namespace
 
 void tqfBreakpointsList::fillmenu(qmenu& menu) {
-  const int32_t count = static_cast<int32_t>(rows().size());
   const int32_t current = isBrk() ? curLine() : 0;
   const bool isvar = isFbrk(), iscalc = isCalc();
   // Line 1 goes to a breakpoint's line or edits a calculation row's
   // calculation; a change row has nothing to go to.
   addline(menu, kLineGoto, isvar ? kResEditCalc : kResBreakLines, current && (!isvar || iscalc));
+  bool currentenabled = true, nonedisabled = true, noneenabled = true;
+  getEnabledStates(currentenabled, nonedisabled, noneenabled);
   // One of disable and enable, as the current row is.
-  if (current && rowdisabled(*this, current)) addline(menu, kLineEnable, kResBreakLines + 2, true);
+  if (current && !currentenabled) addline(menu, kLineEnable, kResBreakLines + 2, true);
   else addline(menu, kLineDisable, kResBreakLines + 1, current != 0);
   addline(menu, kLineClear, kResBreakLines + 3, current != 0);
-  bool someenabled = false, somedisabled = false;
-  for (int32_t r = 1; r <= count; ++r) (rowdisabled(*this, r) ? somedisabled : someenabled) = true;
-  addline(menu, kLineDisableAll, kResBreakLines + 4, someenabled);
-  addline(menu, kLineEnableAll, kResBreakLines + 5, somedisabled);
+  addline(menu, kLineDisableAll, kResBreakLines + 4, !noneenabled);
+  addline(menu, kLineEnableAll, kResBreakLines + 5, !nonedisabled);
   addline(menu, kLineClearAll, kResBreakLines + 6, haveBrk());
 }
 
-void tqfBreakpointsList::menucommand(int32_t line) {
+void tqfBreakpointsList::getEnabledStates(bool& current, bool& nonedisabled, bool& noneenabled) {
+  current = nonedisabled = noneenabled = true;
+  const int32_t count = static_cast<int32_t>(rows().size());
+  for (int32_t r = 1; r <= count; ++r) {
+    const bool disabled = rowdisabled(*this, r);
+    if (r == curLine()) current = !disabled;
+    (disabled ? nonedisabled : noneenabled) = false;
+  }
+}
+
+void tqfBreakpointsList::doGotoEdit() {
   bool isvar = false, iscalc = false;
   const int32_t n = getBreakInfo(curLine(), isvar, iscalc);
+  if (n <= 0) return;
+  if (isvar) {
+    if (iscalc) qdebugger::selfldmenu(3464, nullptr, qdebugger::vbrkpts[static_cast<size_t>(n - 1)].ref);
+  } else {
+    qdebugger::command(kDbgShowBreakpoint, n, 0, 0, nullptr);
+  }
+}
+
+void tqfBreakpointsList::menucommand(int32_t line) {
   switch (line) {
     case kLineGoto:
-      if (n <= 0) return;
-      if (isvar) {
-        if (iscalc) qdebugger::selfldmenu(3464, nullptr, qdebugger::vbrkpts[static_cast<size_t>(n - 1)].ref);
-      } else {
-        qdebugger::command(kDbgShowBreakpoint, n, 0, 0, nullptr);
-      }
+      doGotoEdit();
       return;
     case kLineDisable: enableBreak(false, false); break;
     case kLineEnable: enableBreak(true, false); break;
@@ -480,32 +493,40 @@ tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(cre
   loadKeys(false);
 }
 
+namespace {
+// A child of the pane made: white behind it, set up in its window.
+void madepane(tqfld* f, FLDcreateStruct& c) {
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  const bool ok = f->setup(&c);
+  (void)ok;
+}
+constexpr qrect kNoPlace{0, 0, 10, 10};  // a child's place until the layout
+}  // namespace
+
 void tqfDebug::makepanes() {
-  const auto made = [this](tqfld* f, FLDcreateStruct& c) {
-    f->setBackgroundFill(0, 0, 0xFFFFFF);
-    const bool ok = f->setup(&c);
-    (void)ok;
-  };
-  const qrect none{0, 0, 10, 10};
   {
-    FLDcreateStruct c = panerecord(this, kToolsField, none, 0, 0);
+    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, 0, 0);
     mTools = new tqfDbgTools(&c, this);
-    made(mTools, c);
+    madepane(mTools, c);
   }
+  setupDebugPane();
+}
+
+void tqfDebug::setupDebugPane() {
   {
-    FLDcreateStruct c = panerecord(this, kStackField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kStackField, kNoPlace, kWSvScroll);
     mStack = new tqfStackList(&c, this);
-    made(mStack, c);
+    madepane(mStack, c);
   }
   {
-    FLDcreateStruct c = panerecord(this, kBreaksField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kBreaksField, kNoPlace, kWSvScroll);
     mBreaks = new tqfBreakpointsList(&c, this);
-    made(mBreaks, c);
+    madepane(mBreaks, c);
   }
   {
-    FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
+    FLDcreateStruct c = panerecord(this, kWatchField, kNoPlace, kWSvScroll);
     mWatch = new tqfWatchGrid(&c);
-    made(mWatch, c);
+    madepane(mWatch, c);
   }
   layout();
   rebuild(nullptr, nullptr, 0);
@@ -579,6 +600,10 @@ void tqfDebug::setToolBarState(short n) {
     t.pressed = atline && (marks & t.mark) != 0;
   }
   mTools->inval(nullptr);
+}
+
+void tqfDebug::updateMenusForKeys(qmenu& menu, int first) const {
+  for (int n = first; n < 9; ++n) menu.setkey(kKeyCommands[n], mKeys[static_cast<size_t>(n)]);
 }
 
 void tqfDebug::dodispalt(const std::string* text) {

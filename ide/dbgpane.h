@@ -109,6 +109,11 @@ class tqfBreakpointsList : public tqfDBList {
   bool haveBrk() const { return !rows().empty(); }
   bool isFbrk();
   bool isCalc();
+  // Whether the current row is enabled (true without one), no row is
+  // disabled and no row is enabled.
+  void getEnabledStates(bool& current, bool& nonedisabled, bool& noneenabled);
+  // The current row's line shown, or its calculation edited.
+  void doGotoEdit();
   // Enables or disables the current row's breakpoint (all rows with all).
   void enableBreak(bool enable, bool all);
   // Clears the current row's breakpoint (every one with all).
@@ -167,8 +172,11 @@ class tqfDebug : public tqfld, public methpaneowner {
   static constexpr int32_t kKeysItem = 1102;
 
   tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor);
-  // Makes the tool strip and the two lists.
+  // Makes the tool strip, then the lower area.
   void makepanes();
+  // The lower area: the stack list, the breakpoint list and the watch
+  // grid, laid out and filled.
+  void setupDebugPane();
   // Places them in the pane's size.
   void layout();
   tqfMethodEditor* editor() const { return mEditor; }
@@ -201,6 +209,10 @@ class tqfDebug : public tqfld, public methpaneowner {
   void loadKeys(bool defaults);
   void saveKeys();
   const qkey& keyat(int n) const { return mKeys[static_cast<size_t>(n)]; }
+  // The keys from the first'th (from 0) on as the shortcuts of their
+  // commands' lines of menu: all nine in the debug menu, from the sixth
+  // in the breakpoint menu.
+  void updateMenusForKeys(qmenu& menu, int first) const;
   void setkey(int n, const qkey& k) { mKeys[static_cast<size_t>(n)] = k; }
   // A key down: true when it was one of the nine (its command ran).
   bool debugkey(const qkey& k);

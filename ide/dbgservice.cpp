@@ -87,7 +87,7 @@ class debuggeranswers : public debuggerservice {
     SDL_Event events[16];
     const int n = SDL_PeepEvents(events, 16, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
     for (int i = 0; i < n; ++i) {
-      if (isStopKey(events[i].key)) {
+      if (teststopev(events[i].key)) {
         SDL_FlushEvent(SDL_KEYDOWN);
         return true;
       }

@@ -55,7 +55,7 @@ tqfDbtlist::tqfDbtlist(int32_t maximum) : tqwfld(kKind), mMaximum(maximum) {
     qrect client;
     WNDgetClientRect(hwnd(), &client);
     FLDcreateStruct c = panerecord(this, kListField, client, kWSvScroll, 0);
-    mList = new tqfTraceList(&c, this);
+    mList = new DEBheadingList(&c, this);
     mList->setBackgroundFill(0, 0, 0xFFFFFF);
     const bool made = mList->setup(&c);
     (void)made;
@@ -75,9 +75,9 @@ void tqfDbtlist::showrows() {
 
 // ---------------------------------------------------------------- the list
 
-tqfTraceList::tqfTraceList(FLDcreateStruct* create, tqfDbtlist* window) : tqfListField(create), mWindow(window) {}
+DEBheadingList::DEBheadingList(FLDcreateStruct* create, tqfDbtlist* window) : tqfListField(create), mWindow(window) {}
 
-void tqfTraceList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+void DEBheadingList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
   if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
   const std::vector<traceline>& rows = mWindow->rows();
   if (line < 1 || line > static_cast<int32_t>(rows.size())) return;
@@ -87,7 +87,7 @@ void tqfTraceList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
   dlgdraw::text(dc, r.left + kSecondColumn, r.top + 1, row.second, dlgdraw::kFontSize, colour);
 }
 
-bool tqfTraceList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+bool DEBheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   const bool done = tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
   if (msg == kWMlButtonDblClk && curLine() > 0) mWindow->doubleclick(curLine(), isshift());
   return done;
@@ -101,9 +101,19 @@ tqfDbtlist* tqfDbtlist::find() {
   return findwindowfield<tqfDbtlist>();
 }
 
-void tqfDbtlist::stdMess11(int32_t line) {
+void tqfDbtlist::setTraceList() {
   mLines = traceLines();
   mRows = traceRows();
+}
+
+void tqfDbtlist::clearLog() {
+  if (mList) mList->clear();
+  traceClear();
+  stdMess11(-1);
+}
+
+void tqfDbtlist::stdMess11(int32_t line) {
+  setTraceList();
   const auto count = static_cast<int32_t>(mLines.size());
   mSelected = line < 0 ? count : (line <= count ? line : 0);
   showrows();
@@ -156,8 +166,7 @@ bool tqfDbtlist::typedmaximum(const std::string& text) {
 void tqfDbtlist::menucommand(int32_t command, int32_t n) {
   switch (command) {
     case kMenuClear:
-      traceClear();
-      stdMess11(-1);
+      clearLog();
       break;
     case kMenuPrint:
       (void)gPrintTraceLog(mRows);

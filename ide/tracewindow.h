@@ -23,11 +23,11 @@ class tqfDbtlist;
 
 // The trace window's list: each line's two texts in their columns, a
 // diagnostic line in its colour; a double click goes to what it names.
-class tqfTraceList : public tqfListField {
+class DEBheadingList : public tqfListField {
  public:
   static constexpr int32_t kSecondColumn = 260;
   static constexpr uint32_t kDiagnosticColour = 0x008000;
-  tqfTraceList(FLDcreateStruct* create, tqfDbtlist* window);
+  DEBheadingList(FLDcreateStruct* create, tqfDbtlist* window);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  protected:
@@ -50,13 +50,17 @@ class tqfDbtlist : public tqwfld {
   // Standard message 11: a fresh copy of the log; line is then the line
   // selected (a negative number: the last line).
   void stdMess11(int32_t line);
+  // The window's copy of the log taken afresh.
+  void setTraceList();
+  // The list emptied, then the log.
+  void clearLog();
   // Deletes line n (1 on) from the window's copy; the log keeps it.
   void deleteline(int32_t n);
   void setmaximum(int32_t maximum) { mMaximum = maximum; }
 
   const std::vector<std::string>& lines() const { return mLines; }
   const std::vector<traceline>& rows() const { return mRows; }
-  tqfTraceList* list() const { return mList; }
+  DEBheadingList* list() const { return mList; }
   // A double click on line n (1 on): its method point shown in a method
   // editor (noreuse: not the debugging one), then its variable's value
   // window, or with none its class opened. False when the line names
@@ -75,7 +79,7 @@ class tqfDbtlist : public tqwfld {
  private:
   std::vector<std::string> mLines;
   std::vector<traceline> mRows;
-  tqfTraceList* mList = nullptr;
+  DEBheadingList* mList = nullptr;
   // The list field shows the copy again, line selected.
   void showrows();
   int32_t mSelected = 0;

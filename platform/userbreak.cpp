@@ -102,7 +102,7 @@ bool lookAtKeys() {
     if (isBreakKey(k)) {
       cancdone = 1;
       marked = true;
-    } else if (isStopKey(k)) {
+    } else if (teststopev(k)) {
       if (const stopkeyproc hook = sStopKeyHook.load()) hook();
       marked = true;
     } else if (cancel) {
@@ -150,7 +150,7 @@ void lookAtQueue(uchar noUpdate) {
 }
 }  // namespace
 
-bool isStopKey(const SDL_KeyboardEvent& k) {
+bool teststopev(const SDL_KeyboardEvent& k) {
   return k.keysym.sym == SDLK_BACKSPACE && (k.keysym.mod & KMOD_CTRL) != 0 && (k.keysym.mod & KMOD_ALT) != 0;
 }
 

@@ -66,7 +66,7 @@ class modaltracking {
 };
 // The method debugger's stop key: backspace with Command and Option
 // (Control and Alt here).
-bool isStopKey(const SDL_KeyboardEvent& key);
+bool teststopev(const SDL_KeyboardEvent& key);
 // Called when the test finds the stop key among the keys it drops (null:
 // nobody listens); answers the one it replaces.
 using stopkeyproc = void (*)();
