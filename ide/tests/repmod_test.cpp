@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfrepfields.h"
+#include "core/data/finfotype.h"
+#include "ide/catalog.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
@@ -42,6 +45,7 @@
 #include "core/util/config.h"
 #include "core/data/crbtype.h"
 #include "library/appfmt.h"
+#include "library/filefmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -167,6 +171,127 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 
   drag.getDragValue(1).setchar(str255("", kCsetNative), 0);
   EXPECT_FALSE(maydrop(body)) << "no name";
+}
+
+// A line of the catalog dragged onto the paper: a file class field of a
+// character or boolean type drops as an entry, a picture field as a
+// picture, each named by the field with its class; a list field and a
+// function name (which make no object on a report) are refused, as are
+// places a data name may not drop. The section's frame shows for a drag
+// the paper takes.
+TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
+  // The file class in a library of its own, which the catalog lists.
+  auto shoplib = make("shop.lbs");
+  int32_t file = 0;
+  ASSERT_EQ(classdir(shoplib.get()).insert(str255("Shop", kCsetNative), kFmtFile, file), 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{shoplib.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    const struct {
+      const char* name;
+      ffttype type;
+    } fields[] = {{"town", kCharacter}, {"paid", kBoolean}, {"logo", kPicture}, {"lines", kList}};
+    short n = 0;
+    for (const auto& f : fields) {
+      fmt.setnum(++n);
+      fmt.setname(str255(f.name, kCsetNative));
+      finfotype info;
+      info.type = f.type;
+      info.length = f.type == kCharacter ? 30 : 0;
+      fmt.setfinfo(info);
+    }
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  shoplib->close();
+  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr);
+  catalog->settab(tqfCatalog::kTabVariables);
+  const auto shop = std::find_if(catalog->groups().begin(), catalog->groups().end(),
+                                 [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+  ASSERT_NE(shop, catalog->groups().end());
+  catalog->setgroup(static_cast<int32_t>(shop - catalog->groups().begin()) + 1);
+  ASSERT_EQ(catalog->items(), (std::vector<std::string>{"town", "paid", "logo", "lines"}));
+  tqfld* items = catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  ASSERT_NE(items, nullptr);
+
+  const auto screenat = [&](int32_t v, int32_t h) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  const qpoint body = screenat(d->linetop(5) + 2, d->marginrect().left + 200);
+  const auto send = [&](FLDdragDrop& drag, unsigned long code) {
+    return WNDsendMessage(d->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  const struct {
+    int32_t item;
+    int16_t kind;
+    int32_t type;  // the object made, -1: refused
+  } cases[] = {{1, tqfCatalog::kDragEntry, 0},
+               {2, tqfCatalog::kDragCheckBox, 0},
+               {3, tqfCatalog::kDragPicture, 6},
+               {4, tqfCatalog::kDragList, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(catalog->items()[static_cast<size_t>(c.item - 1)]);
+    FLDdragDrop drag;
+    drag.sourcefield = items;
+    ASSERT_TRUE(catalog->filldrag(drag, c.item));
+    EXPECT_TRUE(tqfCatalog::isdragfrom(&drag));
+    EXPECT_EQ(drag.designkind, c.kind);
+    EXPECT_TRUE(drag.state & FLDdragDrop::kNotation);
+    drag.droppoint = drag.current = body;
+    const size_t before = d->objects().size();
+    if (c.type < 0) {
+      EXPECT_FALSE(send(drag, kDragCanDrop));
+      send(drag, kDragMoveFields);
+      EXPECT_EQ(d->objects().size(), before) << "nothing made";
+      continue;
+    }
+    ASSERT_TRUE(send(drag, kDragCanDrop));
+    send(drag, kDragShowFrame);
+    EXPECT_TRUE(drag.state & FLDdragDrop::kTargetFrame);
+    send(drag, kDragHideFrame);
+    EXPECT_FALSE(drag.state & FLDdragDrop::kTargetFrame);
+    drag.droppoint = screenat(d->marginrect().top - 2, d->marginrect().left + 200);
+    EXPECT_FALSE(send(drag, kDragCanDrop)) << "above the margin";
+    send(drag, kDragMoveFields);
+    ASSERT_EQ(d->objects().size(), before + 1);
+    ASSERT_EQ(d->selected().size(), 1u);
+    const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+    EXPECT_EQ(made.type, c.type);
+    const std::string field = catalog->items()[static_cast<size_t>(c.item - 1)];
+    EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop." + field);
+  }
+
+  // A field of the report's own library is named without the library.
+  tqappfile* listed = app->findapp(str255("shop", kCsetNative));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(tqfCatalog::datanamefor("shop.Shop.town", listed), "Shop.town");
+  EXPECT_EQ(tqfCatalog::datanamefor("shop.Shop.town", host.get()), "shop.Shop.town");
+  EXPECT_EQ(tqfCatalog::datanamefor("#S1", listed), "#S1");
+
+  // A function's name goes out as text, making nothing on a design.
+  catalog->settab(tqfCatalog::kTabFunctions);
+  catalog->setgroup(1);
+  ASSERT_FALSE(catalog->items().empty());
+  FLDdragDrop drag;
+  drag.sourcefield = items;
+  ASSERT_TRUE(catalog->filldrag(drag, 1));
+  EXPECT_EQ(drag.designkind, tqfCatalog::kNotDraggable);
+  fldval& value = drag.getDragValue(0);
+  str255 text;
+  value.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), catalog->nametext(1));
+  drag.droppoint = body;
+  EXPECT_FALSE(send(drag, kDragCanDrop));
+  EXPECT_FALSE(catalog->filldrag(drag, 0)) << "not a line";
+  delete catalog;
 }
 
 // Objects selected in another report class editor and dragged onto the
