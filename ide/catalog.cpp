@@ -70,6 +70,13 @@ class tqfCatalogItems : public tqfExplist {
  public:
   explicit tqfCatalogItems(FLDcreateStruct* create) : tqfExplist(create) { setdragmode(kDragModeData); }
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
+  // A press chooses the line and holds the mouse: a drag may start from
+  // it once the mouse moves.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
+    const bool done = tqfExplist::mouse(hwnd, msg, key, point, mayRunMethods);
+    if (msg == kWMlButtonDown && isValid(this)) holdMouseForDrag(hwnd);
+    return done;
+  }
 
  private:
   // The line under a point of the list's window (0: none).

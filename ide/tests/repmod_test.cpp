@@ -2,6 +2,7 @@
 // sections and objects, a drag with the creation tool makes an object in
 // the class, and the class is stored when the editor closes.
 
+#include <SDL2/SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "core/util/keys.h"
 #include "engine/notation/attcodes.h"
+#include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfrepfields.h"
@@ -291,6 +293,96 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
   drag.droppoint = body;
   EXPECT_FALSE(send(drag, kDragCanDrop));
   EXPECT_FALSE(catalog->filldrag(drag, 0)) << "not a line";
+  delete catalog;
+}
+
+// The mouse pressed on a catalog field, moved and let go over the paper
+// drops the field there: the catalog's item list starts the drag once the
+// mouse moves.
+TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
+  auto shoplib = make("shop.lbs");
+  int32_t file = 0;
+  ASSERT_EQ(classdir(shoplib.get()).insert(str255("Shop", kCsetNative), kFmtFile, file), 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{shoplib.get(), file}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("logo", kCsetNative));
+    finfotype info;
+    info.type = kPicture;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  shoplib->close();
+  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr);
+  catalog->settab(tqfCatalog::kTabVariables);
+  const auto shop = std::find_if(catalog->groups().begin(), catalog->groups().end(),
+                                 [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+  ASSERT_NE(shop, catalog->groups().end());
+  catalog->setgroup(static_cast<int32_t>(shop - catalog->groups().begin()) + 1);
+  auto* items = dynamic_cast<tqfExplist*>(catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  ASSERT_NE(items, nullptr);
+  wndevents::updateWindows();
+  OSwindow* os = catalog->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  // Points of the catalog's own window: the first item's line, and the
+  // paper's record body.
+  const qrect line = items->linerect(1);
+  qpoint press{static_cast<int16_t>((line.top + line.bottom) / 2), static_cast<int16_t>(line.left + 10)};
+  WNDmapWindowPoint(items->hwnd(), kHWNDscreen, &press);
+  // Near the margin, where the catalog does not cover the paper.
+  qpoint over{static_cast<int16_t>(d->linetop(5) + 2), static_cast<int16_t>(d->marginrect().left + 20)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &over);
+  qrect covered;
+  WNDgetWindowRect(catalog->hwnd(), &covered);
+  ASSERT_LT(over.h, covered.left) << "the paper's point shows";
+  HWNDstruct* frame = catalog->hwnd();
+  WNDmapWindowPoint(kHWNDscreen, frame, &press);
+  WNDmapWindowPoint(kHWNDscreen, frame, &over);
+  const auto event = [&](uint32_t type, const qpoint& at) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = os->id();
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = at.h;
+      e.motion.y = at.v;
+    } else {
+      e.button.windowID = os->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = at.h;
+      e.button.y = at.v;
+    }
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  };
+  // The fields take the mouse's events as they come.
+  stacksStart();
+  const uchar atonce = tqfld::smSendEventsAtOnce;
+  tqfld::smSendEventsAtOnce = 1;
+  const size_t before = d->objects().size();
+  event(SDL_MOUSEBUTTONDOWN, press);
+  EXPECT_EQ(items->current(), 1) << "the press chooses the line";
+  event(SDL_MOUSEMOTION, qpoint{press.v, static_cast<int16_t>(press.h + 8)});
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop)) << "the drag started";
+  EXPECT_EQ(tqfld::smDragDrop->designkind, tqfCatalog::kDragPicture);
+  event(SDL_MOUSEMOTION, over);
+  event(SDL_MOUSEBUTTONUP, over);
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.type, 6) << "a picture";
+  EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop.logo");
+  tqfld::smSendEventsAtOnce = atonce;
   delete catalog;
 }
 
