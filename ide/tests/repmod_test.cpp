@@ -47,7 +47,7 @@
 #include "core/util/config.h"
 #include "core/data/crbtype.h"
 #include "library/appfmt.h"
-#include "library/filefmt.h"
+#include "library/tests/fileclass.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -127,6 +127,24 @@ class ReportClassEditor : public editortest::designfx {
         found = static_cast<int32_t>(i);
     return found;
   }
+  // The catalog showing the fields of the file class Shop, made with the
+  // fields given in a library of its own (which the catalog lists); null
+  // when it cannot be had.
+  tqfCatalog* catalogofshop(std::initializer_list<libtest::filefield> fields) {
+    auto shoplib = make("shop.lbs");
+    if (libtest::addfileclass(shoplib.get(), "Shop", fields) == 0) return nullptr;
+    shoplib->close();
+    run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+    if (doCatalog() != 0 || tqfCatalog::find() == nullptr) return nullptr;
+    tqfCatalog* catalog = tqfCatalog::find();
+    catalog->settab(tqfCatalog::kTabVariables);
+    const auto& groups = catalog->groups();
+    const auto shop = std::find_if(groups.begin(), groups.end(),
+                                   [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+    if (shop == groups.end()) return nullptr;
+    catalog->setgroup(static_cast<int32_t>(shop - groups.begin()) + 1);
+    return catalog;
+  }
   int32_t rep = 0;
 };
 
@@ -182,42 +200,12 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 // places a data name may not drop. The section's frame shows for a drag
 // the paper takes.
 TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
-  // The file class in a library of its own, which the catalog lists.
-  auto shoplib = make("shop.lbs");
-  int32_t file = 0;
-  ASSERT_EQ(classdir(shoplib.get()).insert(str255("Shop", kCsetNative), kFmtFile, file), 0);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{shoplib.get(), file}, &err);
-    ASSERT_EQ(err, 0);
-    const struct {
-      const char* name;
-      ffttype type;
-    } fields[] = {{"town", kCharacter}, {"paid", kBoolean}, {"logo", kPicture}, {"lines", kList}};
-    short n = 0;
-    for (const auto& f : fields) {
-      fmt.setnum(++n);
-      fmt.setname(str255(f.name, kCsetNative));
-      finfotype info;
-      info.type = f.type;
-      info.length = f.type == kCharacter ? 30 : 0;
-      fmt.setfinfo(info);
-    }
-    ASSERT_EQ(fmt.save(1), 0);
-  }
-  shoplib->close();
-  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
-  ASSERT_EQ(doCatalog(), 0);
-  tqfCatalog* catalog = tqfCatalog::find();
+  tqfCatalog* catalog =
+      catalogofshop({{"town", kCharacter, 30}, {"paid", kBoolean}, {"logo", kPicture}, {"lines", kList}});
   ASSERT_NE(catalog, nullptr);
-  catalog->settab(tqfCatalog::kTabVariables);
-  const auto shop = std::find_if(catalog->groups().begin(), catalog->groups().end(),
-                                 [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
-  ASSERT_NE(shop, catalog->groups().end());
-  catalog->setgroup(static_cast<int32_t>(shop - catalog->groups().begin()) + 1);
   ASSERT_EQ(catalog->items(), (std::vector<std::string>{"town", "paid", "logo", "lines"}));
   tqfld* items = catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
   ASSERT_NE(items, nullptr);
@@ -300,33 +288,11 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
 // drops the field there: the catalog's item list starts the drag once the
 // mouse moves.
 TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
-  auto shoplib = make("shop.lbs");
-  int32_t file = 0;
-  ASSERT_EQ(classdir(shoplib.get()).insert(str255("Shop", kCsetNative), kFmtFile, file), 0);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{shoplib.get(), file}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setnum(1);
-    fmt.setname(str255("logo", kCsetNative));
-    finfotype info;
-    info.type = kPicture;
-    fmt.setfinfo(info);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
-  shoplib->close();
-  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
-  ASSERT_EQ(doCatalog(), 0);
-  tqfCatalog* catalog = tqfCatalog::find();
+  tqfCatalog* catalog = catalogofshop({{"logo", kPicture}});
   ASSERT_NE(catalog, nullptr);
-  catalog->settab(tqfCatalog::kTabVariables);
-  const auto shop = std::find_if(catalog->groups().begin(), catalog->groups().end(),
-                                 [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
-  ASSERT_NE(shop, catalog->groups().end());
-  catalog->setgroup(static_cast<int32_t>(shop - catalog->groups().begin()) + 1);
   auto* items = dynamic_cast<tqfExplist*>(catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
   ASSERT_NE(items, nullptr);
   wndevents::updateWindows();
