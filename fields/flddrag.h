@@ -84,6 +84,9 @@ class FLDdragDrop {
   // The part of the target last reported to it (a new found part leaves
   // and enters the target again).
   int32_t targetpart = 0;
+  // The kind of field a drop of a named item on a design makes (0 entry,
+  // 1 check box, 5 list, 6 picture; -1: the drag makes none).
+  int16_t designkind = -1;
   // Whether the target takes the drop (else it only stands under the
   // mouse: the no-drop cursor shows).
   bool targetcandrop = false;

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 
+#include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
+#include "fields/flddrag.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
@@ -51,6 +53,78 @@ const FNMgroupedResources& events() {
 
 // The hash variables' definition, by its file number.
 constexpr int32_t kHashVariables = 100;
+
+// A field's drag mode that drags its data.
+constexpr uchar kDragModeData = 1;
+
+// The data type of a definition's field n.
+ffttype fieldtypeof(rdeftype* def, short n) {
+  finfotype info;
+  def->getfinfo(n, info);
+  return info.type;
+}
+
+// The item list: a line dragged out of it carries the item's name and
+// the kind of field its drop on a design makes.
+class tqfCatalogItems : public tqfExplist {
+ public:
+  explicit tqfCatalogItems(FLDcreateStruct* create) : tqfExplist(create) { setdragmode(kDragModeData); }
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
+  // A press chooses the line and holds the mouse: a drag may start from
+  // it once the mouse moves.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
+    const bool done = tqfExplist::mouse(hwnd, msg, key, point, mayRunMethods);
+    if (msg == kWMlButtonDown && isValid(this)) holdMouseForDrag(hwnd);
+    return done;
+  }
+
+ private:
+  // The line under a point of the list's window (0: none).
+  int32_t lineat(const qpoint& at) const;
+  // The line the drag goes out from: the current line.
+  int32_t mDragged = 0;
+};
+
+int32_t tqfCatalogItems::lineat(const qpoint& at) const {
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(lines().size()); ++line) {
+    const qrect r = linerect(line);
+    if (r.bottom < r.top) break;
+    if (at.v >= r.top && at.v <= r.bottom && at.h >= r.left && at.h <= r.right) return line;
+  }
+  return 0;
+}
+
+bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+  switch (wParam) {
+    case kDragMayStart:
+      // Only once the mouse moves: a press chooses the line.
+      return false;
+    case kDragMayStartMoved:
+      if (!isActive() || lParam == 0 || catalog == nullptr) return false;
+      mDragged = lineat(*reinterpret_cast<const qpoint*>(lParam));
+      return mDragged != 0;
+    case kDragSetType:
+      if (!FLDdragDrop::isValid(drag) || catalog == nullptr) return false;
+      drag->setDragType(kDragModeData);
+      return catalog->filldrag(*drag, mDragged != 0 ? mDragged : current());
+    case kDragMakeImage:
+      if (FLDdragDrop::isValid(drag) && catalog != nullptr) {
+        const str255 shown(catalog->nametext(mDragged != 0 ? mDragged : current()).c_str(), kCsetPlatform);
+        if (setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop:
+      // Nothing drops on the catalog.
+      return false;
+    default:
+      break;
+  }
+  return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+}
 
 // The grouped texts of a tab (null: the tab lists classes).
 const FNMgroupedResources* groupedof(int32_t tab) {
@@ -109,7 +183,7 @@ void tqfCatalog::makefields() {
   idedialog::place(new tqfExplist(&g), g);
   FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
-  idedialog::place(new tqfExplist(&i), i);
+  idedialog::place(new tqfCatalogItems(&i), i);
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
 }
@@ -128,11 +202,11 @@ void tqfCatalog::loadgroups() {
   mGroups.clear();
   if (const FNMgroupedResources* grouped = groupedof(mTab)) {
     int32_t number = 0;
-    for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{idedialog::platform(g.name), fmtref{nullptr, 0}, ++number});
+    for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{idedialog::platform(g.name), fmtref{nullptr, 0}, ++number, {}});
   } else if (mTab == kTabHashVariables) {
     // The groups of the variable list's hash variable tabs.
     int32_t number = 0;
-    for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number});
+    for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number, {}});
   } else if (const fmtty type = classtypeof(mTab)) {
     tqappfile* lib = nullptr;
     while (gNextApp(lib)) {
@@ -140,7 +214,8 @@ void tqfCatalog::loadgroups() {
       int32_t number = 0;
       str255 name;
       while (lib->next(number, type, &name, 0, 1))
-        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name), fmtref{lib, number}, 0});
+        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name),
+                                fmtref{lib, number}, 0, idedialog::platform(name)});
     }
   }
   std::vector<std::string> lines;
@@ -159,6 +234,7 @@ void tqfCatalog::settab(int32_t tab) {
 void tqfCatalog::setgroup(int32_t line) {
   mItems.clear();
   mDescriptions.clear();
+  mTypes.clear();
   mGroup = line;
   if (line >= 1 && line <= static_cast<int32_t>(mGroups.size())) {
     const group& g = mGroups[static_cast<size_t>(line - 1)];
@@ -168,6 +244,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(i.value));
+        mTypes.push_back(fftNone);
       }
     } else if (mTab == kTabHashVariables) {
       // The group's named hash variables.
@@ -180,6 +257,7 @@ void tqfCatalog::setgroup(int32_t line) {
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        mTypes.push_back(fieldtypeof(def, n));
       }
       if (owned) delete def;
     } else if (fmtref::isvalid(g.cls)) {
@@ -192,6 +270,7 @@ void tqfCatalog::setgroup(int32_t line) {
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        mTypes.push_back(fieldtypeof(def, n));
       }
     }
   }
@@ -207,6 +286,51 @@ void tqfCatalog::setgroup(int32_t line) {
 std::string tqfCatalog::nametext(int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return {};
   return mItems[static_cast<size_t>(item - 1)];
+}
+
+int16_t tqfCatalog::dragkindof(ffttype type) {
+  static constexpr struct {
+    ffttype type;
+    int16_t kind;
+  } kKinds[] = {{kCharacter, kDragEntry}, {kDate, kDragEntry},     {kNumber, kDragEntry}, {kInteger, kDragEntry},
+                {kBoolean, kDragCheckBox}, {kPicture, kDragPicture}, {kList, kDragList},    {kRow, kDragList}};
+  for (const auto& k : kKinds)
+    if (k.type == type) return k.kind;
+  return kNotDraggable;
+}
+
+int16_t tqfCatalog::dragkind(int32_t item) const {
+  if (item < 1 || item > static_cast<int32_t>(mTypes.size())) return kNotDraggable;
+  if (mTab != kTabVariables && mTab != kTabHashVariables) return kNotDraggable;
+  return dragkindof(mTypes[static_cast<size_t>(item - 1)]);
+}
+
+std::string tqfCatalog::dataname(int32_t item) const {
+  if (dragkind(item) == kNotDraggable) return {};
+  const std::string& name = mItems[static_cast<size_t>(item - 1)];
+  if (mTab != kTabVariables || mGroup < 1 || mGroup > static_cast<int32_t>(mGroups.size())) return name;
+  return mGroups[static_cast<size_t>(mGroup - 1)].text + "." + name;
+}
+
+bool tqfCatalog::filldrag(FLDdragDrop& drag, int32_t item) const {
+  if (item < 1 || item > static_cast<int32_t>(mItems.size())) return false;
+  drag.designkind = dragkind(item);
+  const std::string name = drag.designkind == kNotDraggable ? nametext(item) : dataname(item);
+  drag.getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()),
+                               static_cast<int32_t>(name.size()), 0);
+  drag.state |= FLDdragDrop::kNotation;
+  return true;
+}
+
+std::string tqfCatalog::datanamefor(const std::string& name, tqappfile* lib) {
+  if (lib == nullptr) return name;
+  const std::string own = idedialog::platform(lib->getinternalname()) + ".";
+  return name.size() > own.size() && name.compare(0, own.size(), own) == 0 ? name.substr(own.size()) : name;
+}
+
+bool tqfCatalog::isdragfrom(const FLDdragDrop* drag) {
+  if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->sourcefield)) return false;
+  return dynamic_cast<tqfCatalogItems*>(drag->sourcefield) != nullptr;
 }
 
 tqfEdit* tqfCatalog::target() {

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/value/fldval.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 #include "library/fmtref.h"
 
+class FLDdragDrop;
 class tqfEdit;
 
 class tqfCatalog : public tqwfld, public expformfields {
@@ -40,7 +42,30 @@ class tqfCatalog : public tqwfld, public expformfields {
     std::string text;
     fmtref cls{nullptr, 0};
     int32_t number = 0;
+    std::string classname;  // a class group's class, without its library
   };
+
+  // What a drop of an item on a design makes, by the item's data type:
+  // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or
+  // kNotDraggable for an item that makes none.
+  enum : int16_t { kDragEntry = 0, kDragCheckBox = 1, kDragList = 5, kDragPicture = 6, kNotDraggable = -1 };
+  static int16_t dragkindof(ffttype type);
+  // An item line's kind (from 1): a field of a file class or a hash
+  // variable by its data type, anything else kNotDraggable.
+  int16_t dragkind(int32_t item) const;
+  // The name a design takes as the data name of what an item's drop
+  // makes (a file class field with its library's and class's names);
+  // empty when the item makes nothing.
+  std::string dataname(int32_t item) const;
+  // Fills a drag of an item line: its value the item's data name (or its
+  // name text when it makes nothing), held as notation, and the kind of
+  // field it makes. False when the line is not an item.
+  bool filldrag(FLDdragDrop& drag, int32_t item) const;
+  // A dragged data name as a class of lib takes it: without lib's own
+  // name in front (a field of another library keeps its library's).
+  static std::string datanamefor(const std::string& name, tqappfile* lib);
+  // Whether a drag comes from the catalog's item list.
+  static bool isdragfrom(const FLDdragDrop* drag);
 
   tqfCatalog();
   ~tqfCatalog() override;
@@ -75,6 +100,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   std::vector<group> mGroups;
   std::vector<std::string> mItems;
   std::vector<std::string> mDescriptions;
+  std::vector<ffttype> mTypes;  // each item's data type (fftNone: not a field)
   int32_t mGroup = 0;
 };
 

@@ -4,6 +4,7 @@
 // clipboard and its painting have files of their own).
 
 #include "ide/repdesign.h"
+#include "ide/catalog.h"
 #include "ide/repdesignparts.h"
 #include "ide/repsortrecords.h"
 
@@ -951,6 +952,26 @@ std::string tqfRepDesigner::draggedname(FLDdragDrop* drag) {
   return std::string(text.view());
 }
 
+namespace {
+
+// The object a catalog item's drop makes by the item's kind: an entry for
+// a value or a boolean, a picture for a picture; kNoType for the others
+// (a list or row has no object on a report).
+constexpr int32_t kEntryType = 0, kPictureType = 6, kNoType = -1;
+int32_t objecttypeofkind(int16_t kind) {
+  static constexpr struct {
+    int16_t kind;
+    int32_t type;
+  } kTypes[] = {{tqfCatalog::kDragEntry, kEntryType},
+                {tqfCatalog::kDragCheckBox, kEntryType},
+                {tqfCatalog::kDragPicture, kPictureType}};
+  for (const auto& t : kTypes)
+    if (t.kind == kind) return t.type;
+  return kNoType;
+}
+
+}  // namespace
+
 bool tqfRepDesigner::maydrop(const qpoint& at) const {
   if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return false;
   const int32_t hit = objectat(at);
@@ -1073,20 +1094,22 @@ bool tqfRepDesigner::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   qpoint at = wParam == kDragCanDrop ? drag->droppoint : drag->current;
   WNDmapWindowPoint(kHWNDscreen, this->hwnd(), &at);
   const int32_t section = sectionindexat(at.v);
+  // A name from the catalog makes the object its kind gives, or nothing.
+  const int32_t type = tqfCatalog::isdragfrom(drag) ? objecttypeofkind(drag->designkind) : kEntryType;
   if (wParam == kDragCanDrop) {
     // The section found is the part of the paper the drop goes to: moving
     // into another one moves the frame.
     drag->foundpart = section + 1;
-    return maydrop(at) && section >= 0;
+    return maydrop(at) && section >= 0 && (source != nullptr || type != kNoType);
   }
   if (!maydrop(at) || section < 0) return true;
   if (source != nullptr) {
     dropobjects(*source, drag, at);
     return true;
   }
-  const std::string name = draggedname(drag);
-  constexpr int32_t kEntryType = 0;
-  if (drop(kEntryType, at) == 0 || mSelected.size() != 1) return true;
+  const std::string name =
+      tqfCatalog::isdragfrom(drag) ? tqfCatalog::datanamefor(draggedname(drag), mClass.app) : draggedname(drag);
+  if (type == kNoType || drop(type, at) == 0 || mSelected.size() != 1) return true;
   fldval given;
   given.setchar(str255(name.c_str(), kCsetNative), 0);
   fldval* parms[1] = {&given};

@@ -2,18 +2,23 @@
 // sections and objects, a drag with the creation tool makes an object in
 // the class, and the class is stored when the editor closes.
 
+#include <SDL2/SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/util/keys.h"
 #include "engine/notation/attcodes.h"
+#include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfrepfields.h"
+#include "core/data/finfotype.h"
+#include "ide/catalog.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
@@ -42,6 +47,7 @@
 #include "core/util/config.h"
 #include "core/data/crbtype.h"
 #include "library/appfmt.h"
+#include "library/tests/fileclass.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -121,6 +127,24 @@ class ReportClassEditor : public editortest::designfx {
         found = static_cast<int32_t>(i);
     return found;
   }
+  // The catalog showing the fields of the file class Shop, made with the
+  // fields given in a library of its own (which the catalog lists); null
+  // when it cannot be had.
+  tqfCatalog* catalogofshop(std::initializer_list<libtest::filefield> fields) {
+    auto shoplib = make("shop.lbs");
+    if (libtest::addfileclass(shoplib.get(), "Shop", fields) == 0) return nullptr;
+    shoplib->close();
+    run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+    if (doCatalog() != 0 || tqfCatalog::find() == nullptr) return nullptr;
+    tqfCatalog* catalog = tqfCatalog::find();
+    catalog->settab(tqfCatalog::kTabVariables);
+    const auto& groups = catalog->groups();
+    const auto shop = std::find_if(groups.begin(), groups.end(),
+                                   [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+    if (shop == groups.end()) return nullptr;
+    catalog->setgroup(static_cast<int32_t>(shop - groups.begin()) + 1);
+    return catalog;
+  }
   int32_t rep = 0;
 };
 
@@ -167,6 +191,165 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 
   drag.getDragValue(1).setchar(str255("", kCsetNative), 0);
   EXPECT_FALSE(maydrop(body)) << "no name";
+}
+
+// A line of the catalog dragged onto the paper: a file class field of a
+// character or boolean type drops as an entry, a picture field as a
+// picture, each named by the field with its class; a list field and a
+// function name (which make no object on a report) are refused, as are
+// places a data name may not drop. The section's frame shows for a drag
+// the paper takes.
+TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  tqfCatalog* catalog =
+      catalogofshop({{"town", kCharacter, 30}, {"paid", kBoolean}, {"logo", kPicture}, {"lines", kList}});
+  ASSERT_NE(catalog, nullptr);
+  ASSERT_EQ(catalog->items(), (std::vector<std::string>{"town", "paid", "logo", "lines"}));
+  tqfld* items = catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  ASSERT_NE(items, nullptr);
+
+  const auto screenat = [&](int32_t v, int32_t h) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &p);
+    return p;
+  };
+  const qpoint body = screenat(d->linetop(5) + 2, d->marginrect().left + 200);
+  const auto send = [&](FLDdragDrop& drag, unsigned long code) {
+    return WNDsendMessage(d->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag)) != 0;
+  };
+  const struct {
+    int32_t item;
+    int16_t kind;
+    int32_t type;  // the object made, -1: refused
+  } cases[] = {{1, tqfCatalog::kDragEntry, 0},
+               {2, tqfCatalog::kDragCheckBox, 0},
+               {3, tqfCatalog::kDragPicture, 6},
+               {4, tqfCatalog::kDragList, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(catalog->items()[static_cast<size_t>(c.item - 1)]);
+    FLDdragDrop drag;
+    drag.sourcefield = items;
+    ASSERT_TRUE(catalog->filldrag(drag, c.item));
+    EXPECT_TRUE(tqfCatalog::isdragfrom(&drag));
+    EXPECT_EQ(drag.designkind, c.kind);
+    EXPECT_TRUE(drag.state & FLDdragDrop::kNotation);
+    drag.droppoint = drag.current = body;
+    const size_t before = d->objects().size();
+    if (c.type < 0) {
+      EXPECT_FALSE(send(drag, kDragCanDrop));
+      send(drag, kDragMoveFields);
+      EXPECT_EQ(d->objects().size(), before) << "nothing made";
+      continue;
+    }
+    ASSERT_TRUE(send(drag, kDragCanDrop));
+    send(drag, kDragShowFrame);
+    EXPECT_TRUE(drag.state & FLDdragDrop::kTargetFrame);
+    send(drag, kDragHideFrame);
+    EXPECT_FALSE(drag.state & FLDdragDrop::kTargetFrame);
+    drag.droppoint = screenat(d->marginrect().top - 2, d->marginrect().left + 200);
+    EXPECT_FALSE(send(drag, kDragCanDrop)) << "above the margin";
+    send(drag, kDragMoveFields);
+    ASSERT_EQ(d->objects().size(), before + 1);
+    ASSERT_EQ(d->selected().size(), 1u);
+    const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+    EXPECT_EQ(made.type, c.type);
+    const std::string field = catalog->items()[static_cast<size_t>(c.item - 1)];
+    EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop." + field);
+  }
+
+  // A field of the report's own library is named without the library.
+  tqappfile* listed = app->findapp(str255("shop", kCsetNative));
+  ASSERT_NE(listed, nullptr);
+  EXPECT_EQ(tqfCatalog::datanamefor("shop.Shop.town", listed), "Shop.town");
+  EXPECT_EQ(tqfCatalog::datanamefor("shop.Shop.town", host.get()), "shop.Shop.town");
+  EXPECT_EQ(tqfCatalog::datanamefor("#S1", listed), "#S1");
+
+  // A function's name goes out as text, making nothing on a design.
+  catalog->settab(tqfCatalog::kTabFunctions);
+  catalog->setgroup(1);
+  ASSERT_FALSE(catalog->items().empty());
+  FLDdragDrop drag;
+  drag.sourcefield = items;
+  ASSERT_TRUE(catalog->filldrag(drag, 1));
+  EXPECT_EQ(drag.designkind, tqfCatalog::kNotDraggable);
+  fldval& value = drag.getDragValue(0);
+  str255 text;
+  value.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), catalog->nametext(1));
+  drag.droppoint = body;
+  EXPECT_FALSE(send(drag, kDragCanDrop));
+  EXPECT_FALSE(catalog->filldrag(drag, 0)) << "not a line";
+  delete catalog;
+}
+
+// The mouse pressed on a catalog field, moved and let go over the paper
+// drops the field there: the catalog's item list starts the drag once the
+// mouse moves.
+TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  tqfCatalog* catalog = catalogofshop({{"logo", kPicture}});
+  ASSERT_NE(catalog, nullptr);
+  auto* items = dynamic_cast<tqfExplist*>(catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  ASSERT_NE(items, nullptr);
+  wndevents::updateWindows();
+  OSwindow* os = catalog->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  // Points of the catalog's own window: the first item's line, and the
+  // paper's record body.
+  const qrect line = items->linerect(1);
+  qpoint press{static_cast<int16_t>((line.top + line.bottom) / 2), static_cast<int16_t>(line.left + 10)};
+  WNDmapWindowPoint(items->hwnd(), kHWNDscreen, &press);
+  // Near the margin, where the catalog does not cover the paper.
+  qpoint over{static_cast<int16_t>(d->linetop(5) + 2), static_cast<int16_t>(d->marginrect().left + 20)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &over);
+  qrect covered;
+  WNDgetWindowRect(catalog->hwnd(), &covered);
+  ASSERT_LT(over.h, covered.left) << "the paper's point shows";
+  HWNDstruct* frame = catalog->hwnd();
+  WNDmapWindowPoint(kHWNDscreen, frame, &press);
+  WNDmapWindowPoint(kHWNDscreen, frame, &over);
+  const auto event = [&](uint32_t type, const qpoint& at) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = os->id();
+      e.motion.state = SDL_BUTTON_LMASK;
+      e.motion.x = at.h;
+      e.motion.y = at.v;
+    } else {
+      e.button.windowID = os->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = at.h;
+      e.button.y = at.v;
+    }
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+  };
+  // The fields take the mouse's events as they come.
+  stacksStart();
+  const uchar atonce = tqfld::smSendEventsAtOnce;
+  tqfld::smSendEventsAtOnce = 1;
+  const size_t before = d->objects().size();
+  event(SDL_MOUSEBUTTONDOWN, press);
+  EXPECT_EQ(items->current(), 1) << "the press chooses the line";
+  event(SDL_MOUSEMOTION, qpoint{press.v, static_cast<int16_t>(press.h + 8)});
+  ASSERT_TRUE(FLDdragDrop::isValid(tqfld::smDragDrop)) << "the drag started";
+  EXPECT_EQ(tqfld::smDragDrop->designkind, tqfCatalog::kDragPicture);
+  event(SDL_MOUSEMOTION, over);
+  event(SDL_MOUSEBUTTONUP, over);
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  EXPECT_EQ(made.type, 6) << "a picture";
+  EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop.logo");
+  tqfld::smSendEventsAtOnce = atonce;
+  delete catalog;
 }
 
 // Objects selected in another report class editor and dragged onto the
