@@ -24,6 +24,7 @@
 #include "library/inherit.h"
 #include "menus/menuinst.h"
 #include "library/convrecords.h"
+#include "menus/calctext.h"
 #include "menus/menufmt.h"
 #include "menus/menumsg.h"
 #include "menus/menutrack.h"
@@ -548,3 +549,46 @@ TEST_F(MenuClassEditor, QuickTypingSetsShortcutsAndEditsTheLine) {
 }
 
 }  // namespace
+
+// A typed text is kept as a calculation (kind 0) where it reads as one and
+// does not end in "[", else as a plain text (kind 16); lines stored as
+// texts before read back as they were, and the menu shows either alike.
+TEST_F(MenuClassEditor, ATypedTextIsKeptAsAnExpressionOrAText) {
+  ASSERT_EQ(editor->insertLine(s("Old")), 1);
+  const auto storedkind = [&](short n) {
+    classholder c(ref());
+    crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::menulinedef(), convrec::kLineColumns);
+    short kind = -1;
+    uchar* tokens = nullptr;
+    int32_t count = 0;
+    hptrlock lock;
+    return rec != nullptr && calcofcolumn(rec, convrec::kLineText, kind, tokens, count, lock) ? kind : short{-1};
+  };
+  EXPECT_EQ(storedkind(1), 16);
+  EXPECT_EQ(editor->linetext(1), "Old");
+  const struct {
+    std::string typed, shown;
+    short kind;
+  } cases[] = {
+      {"  Open...  ", "Open...", 0},
+      {"Don't [", "Don't [", 16},
+      {"Say 'hi", "Say 'hi", 0},
+      {"Sum [1+", "Sum [1+", 16},
+      {"con('A','B')", "con('A','B')", 0},
+      {"Items [", "Items [", 16},
+      {"1+2", "1+2", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(editor->setLineText(1, s(c.typed.c_str()))) << c.typed;
+    EXPECT_EQ(storedkind(1), c.kind) << c.typed;
+    EXPECT_EQ(editor->linetext(1), c.shown) << c.typed;
+    classholder h(ref());
+    crbtype* rec = convrec::definitionrow(h->getfldcrb(1, 0), 1, convrec::menulinedef(), convrec::kLineColumns);
+    locptype at;
+    at.set(ref());
+    str255 shown;
+    evalcalctext(rec, convrec::kLineText, at, shown);
+    // The menu shows it the same either way.
+    EXPECT_EQ(std::string(shown.view()), c.shown) << c.typed;
+  }
+}
