@@ -14,6 +14,8 @@
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/menueditfields.h"
+#include "ide/menueditpopup.h"
+#include "fields/fldevent.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/dlgdraw.h"
@@ -591,4 +593,67 @@ TEST_F(MenuClassEditor, ATypedTextIsKeptAsAnExpressionOrAText) {
     // The menu shows it the same either way.
     EXPECT_EQ(std::string(shown.view()), c.shown) << c.typed;
   }
+}
+
+// A press on the current line's text opens the in-place editor over it:
+// Return stores what was typed there, Escape keeps the line, leaving the
+// field stores; an inherited or read-only line opens none.
+TEST_F(MenuClassEditor, TheCurrentLineIsEditedInPlace) {
+  ASSERT_EQ(editor->insertLine(s("Open")), 1);
+  ASSERT_EQ(editor->insertLine(s("Save")), 2);
+  tqfMenuList* list = editor->list();
+  ASSERT_NE(list, nullptr);
+  const qrect first = tqfMenuList::linerect(1);
+  const auto click = [&](int32_t h) {
+    qpoint at{first.top + 3, first.left + h};
+    list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  };
+  // The first press makes the line current, one beside it opens nothing.
+  editor->setcurrent(2);
+  click(30);
+  EXPECT_EQ(editor->current(), 1);
+  EXPECT_FALSE(list->editing());
+  click(10);
+  EXPECT_FALSE(list->editing()) << "on the check mark's column";
+  click(200);
+  EXPECT_FALSE(list->editing()) << "far past the text";
+  click(30);
+  ASSERT_TRUE(list->editing());
+  tqfPopupEdit* popup = list->popupEdit();
+  ASSERT_NE(popup->editor(), nullptr);
+  EXPECT_EQ(popup->line(), 1);
+  EXPECT_EQ(popup->editor()->gettext(), "Open");
+  // The pop-up lies over the row right of the check mark's column.
+  qrect row = first;
+  WNDmapWindowRect(list->hwnd(), kHWNDscreen, &row);
+  qrect placed{};
+  WNDgetWindowRect(popup->hwnd(), &placed);
+  EXPECT_EQ(placed.left, row.left + 22);
+  EXPECT_EQ(placed.top, row.top);
+  const int32_t before = placed.right - placed.left;
+  typed(popup->editor(), "Open a long file name...");
+  EXPECT_EQ(popup->editor()->gettext(), "Open a long file name...") << "the whole text was selected";
+  WNDgetWindowRect(popup->hwnd(), &placed);
+  EXPECT_GT(placed.right - placed.left, before) << "the pop-up grows with the text";
+  EXPECT_TRUE(press(popup->editor(), vkReturn));
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(1), "Open a long file name...");
+  // Escape keeps the line as it was.
+  ASSERT_TRUE(list->editLine(2));
+  typed(list->popupEdit()->editor(), "Gone");
+  EXPECT_TRUE(press(list->popupEdit()->editor(), vkEscape));
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(2), "Save");
+  // Leaving the field after an edit stores it.
+  ASSERT_TRUE(list->editLine(2));
+  typed(list->popupEdit()->editor(), "Save as");
+  tqcmd* replacement = nullptr;
+  list->popupEdit()->editor()->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(2), "Save as");
+  // A read-only class edits nothing in place.
+  editor->setreadonly(true);
+  EXPECT_FALSE(list->editLine(1));
+  EXPECT_FALSE(list->editing());
 }
