@@ -169,10 +169,13 @@ bool tqfColumnMod::filecommand(int32_t command) {
   switch (command) {
     case kFileSave: return dosave(1) == 0;
     case kFilePrint: return fmtprint::print(mRef, this, 0);
-    case kFileRevert:
-      if (!designmenu::askRevert()) return false;
-      revert();
-      return true;
+    case kFileRevert: {
+      mReverting = true;
+      const bool yes = designmenu::askRevert();
+      if (yes) revert();
+      mReverting = false;
+      return yes;
+    }
     default: return false;
   }
 }
@@ -725,7 +728,10 @@ bool tqfColumnGrid::check(int32_t row, int32_t col, bool force, bool showMessage
   return done;
 }
 
-bool tqfColumnGrid::storeOnLeaving(bool showMessage) { return check(currentRow, currentCol, true, showMessage); }
+bool tqfColumnGrid::storeOnLeaving(bool showMessage) {
+  if (mEditor != nullptr && mEditor->reverting()) return true;
+  return check(currentRow, currentCol, true, showMessage);
+}
 
 bool tqfColumnGrid::enterCell() {
   if (!storeOnLeaving(true)) return false;

@@ -317,6 +317,9 @@ class tqfColumnGrid : public tqfStringGrid {
 // column edges kept in the configuration store, the context menu, saving.
 class tqfColumnMod : public tqfFmtref {
  public:
+  // True while the File menu's Revert runs: a control left then keeps
+  // what was typed in it unstored, the class going back as stored.
+  bool reverting() const { return mReverting; }
   // The grid's first column: the row number.
   static constexpr short kColNumber = 1;
   // The context menu's line that deletes the row's column, and the window
@@ -398,6 +401,7 @@ class tqfColumnMod : public tqfFmtref {
   std::vector<int32_t> mWidths;
 
  private:
+  bool mReverting = false;
   int32_t mTop;
   qrect mPlace;
   tqfColumnGrid* mGrid = nullptr;

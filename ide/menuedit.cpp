@@ -219,9 +219,7 @@ bool tqfMenuEdit::setLineText(short n, const strxxx& text) {
     if (c.get() == nullptr) return false;
     crbtype* rec =
         convrec::definitionrow(c->getfldcrb(own, 1), own, convrec::menulinedef(), convrec::kLineColumns);
-    fldval t;
-    t.setchar(text, 0);
-    if (rec == nullptr || !putcalctext(rec, convrec::kLineText, mRef, t)) return false;
+    if (rec == nullptr || !putdesigntext(rec, convrec::kLineText, mRef, text)) return false;
     c->setalt(kFmtColFields);
   }
   rebuild();

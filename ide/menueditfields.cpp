@@ -9,6 +9,7 @@
 #include "core/text/strxxx.h"
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
+#include "ide/menueditpopup.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "menus/menumsg.h"
@@ -25,6 +26,8 @@ constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
 // Where a line's text starts (past its check mark) and how far from the
 // right its shortcut ends.
 constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+// An in-place editor starts this far right of its row's left.
+constexpr int32_t kEditLeft = 22;
 // A dragged line carries its text as data.
 constexpr int32_t kDragModeData = 1;
 
@@ -171,6 +174,8 @@ bool tqfMenuList::paint(HWNDstruct*, WNDpaintStruct* ps) {
   for (short n = 1; n <= count + 1; ++n) {
     const qrect r = dlgdraw::listrow(list, n - 1, 0);
     const bool editing = mEditor->typing() && n == mEditor->current();
+    // The text of a line edited in place is the pop-up's.
+    if (n <= count && popupEdit() != nullptr && popupEdit()->line() == n) continue;
     if (n > count || editing) {
       dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mEditor->edittext()) : std::string());
       continue;
@@ -228,6 +233,12 @@ bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
       }
       return true;
     case kWMlButtonDown:
+      if (pressed != 0 && pressed == mEditor->current() && pressed <= count && !mEditor->typing() &&
+          point->h > kEditMargin &&
+          point->h <= kTextLeft + dlgdraw::textwidth(mEditor->linetext(pressed)) + kEditMargin) {
+        editLine(pressed);
+        return true;
+      }
       if (pressed != 0) {
         mEditor->enter();
         mEditor->setcurrent(pressed);
@@ -235,6 +246,29 @@ bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
       return true;
     default: return true;
   }
+}
+
+tqfMenuList::~tqfMenuList() = default;
+
+tqfPopupEdit* tqfMenuList::popupEdit() const { return mPopup != nullptr && mPopup->isopen() ? mPopup.get() : nullptr; }
+
+bool tqfMenuList::editLine(short n) {
+  mPopup.reset();
+  if (n < 1 || n > mEditor->linecount() || mEditor->lineinherited(n) || mEditor->isreadonly() || !haswindow())
+    return false;
+  // The line's row less the check mark's column and a pixel at the foot,
+  // on the screen.
+  qrect r = linerect(n);
+  r.left += kEditLeft;
+  r.bottom -= 1;
+  WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+  mPopup = std::make_unique<tqfPopupEdit>(this, r, mEditor->linetext(n), mEditor->getfref(), n);
+  if (mPopup->editor() == nullptr) {
+    mPopup.reset();
+    return false;
+  }
+  inval(nullptr);
+  return true;
 }
 
 bool tqfMenuList::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {

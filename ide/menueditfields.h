@@ -6,6 +6,7 @@
 // drop does to the class is the editor's.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "library/fmtref.h"
 
 class tqfMenuEdit;
+class tqfPopupEdit;
 
 // The bar: the titles of up to 24 menu classes side by side, the first at
 // 8 and each as wide as its text and 16 more, the current one selected.
@@ -66,6 +68,17 @@ class tqfMenuList : public tqfld {
  public:
   static constexpr int32_t kKind = 1058;
   tqfMenuList(FLDcreateStruct* create, tqfMenuEdit* editor);
+  ~tqfMenuList() override;
+  // A press further than this from the left on the current line edits it
+  // in place, unless further than this past the end of its text.
+  static constexpr int32_t kEditMargin = 18;
+  // Line n's text edited in place in a pop-up over its row (an old one
+  // goes first): false for an inherited line, a read-only class or no such
+  // line.
+  bool editLine(short n);
+  // The in-place editor while it is open (null: none).
+  tqfPopupEdit* popupEdit() const;
+  bool editing() const { return popupEdit() != nullptr; }
   // Line n's row in the list's window (the empty line is count + 1), and
   // the line under a point (0: none).
   static qrect linerect(short n);
@@ -92,4 +105,5 @@ class tqfMenuList : public tqfld {
  private:
   tqfMenuEdit* mEditor;
   short mDragLine = 0, mDropLine = 0;
+  std::unique_ptr<tqfPopupEdit> mPopup;
 };

@@ -55,6 +55,7 @@
 #include "windows/wrfmt.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrprops.h"
+#include "windows/wrlink.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -930,6 +931,7 @@ bool tqfWndMod::pasteFields(const fmtref& from, const DSGNmoveSizeInfoStruct* in
     pasteCopy(*source.get(), lines, *c.get(), dv, dh, pasted);
   }
   if (pasted.empty()) return false;
+  carryVariables(from, pasted);
   std::vector<int16_t> fields;
   std::copy_if(pasted.begin(), pasted.end(), std::back_inserter(fields), [](int16_t n) { return n < kFirstBackground; });
   remake(fields);
@@ -977,6 +979,16 @@ bool tqfWndMod::remakeField(tqfld* field) {
   for (tqfld* f : selection()) kept.push_back(f->udnumber());
   remake(kept);
   return true;
+}
+
+void tqfWndMod::carryVariables(const fmtref& from, const std::vector<int16_t>& pasted) {
+  // The pasted records name the source's variables: the class takes over
+  // those it lacks and the records name its own.
+  classholder c(mCls);
+  if (c.get() == nullptr || (from.app == mCls.app && from.cls == mCls.cls)) return;
+  for (int16_t n : pasted)
+    if (crbtype* r = wrrec::recordof(*c.get(), n, 1)) wrcarryvariables(mCls, from, r);
+  c->setalt(kFmtColFields);
 }
 
 void tqfWndMod::pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,

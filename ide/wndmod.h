@@ -279,6 +279,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.
+  // The class variables the pasted records show in from, taken over.
+  void carryVariables(const fmtref& from, const std::vector<int16_t>& pasted);
   static void pasteCopy(appfmt& from, const std::vector<short>& lines, appfmt& fmt, int32_t dv, int32_t dh,
                         std::vector<int16_t>& pasted);
   // The two ways a new field is made: from a template of the store

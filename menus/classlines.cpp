@@ -52,6 +52,26 @@ bool putcalctext(crbtype* rec, short column, const fmtref& cls, fldval& v) {
   return true;
 }
 
+bool putdesigntext(crbtype* rec, short column, const fmtref& cls, const strxxx& typed) {
+  str255 text(typed);
+  std::string t(text.view());
+  const size_t first = t.find_first_not_of(' ');
+  t = first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+  locptype at;
+  at.set(cls);
+  // A text ending in a bracket is a shortcut's or a cascade's text even
+  // where it would read as an expression.
+  const bool plain = !t.empty() && t.back() == '[';
+  const auto tokenise = [&](short kind, fldval& out) {
+    return out.toksetcalc(at, kind, text.cset(), reinterpret_cast<const uchar*>(t.data()),
+                          static_cast<int32_t>(t.size())) == 0;
+  };
+  fldval calc;
+  if (!(!plain && !t.empty() && tokenise(kKindCalculation, calc)) && !tokenise(kKindText, calc)) return false;
+  rec->putfval(column, calc);
+  return true;
+}
+
 // The text of a calculation held in a column of a record, untokenised at
 // the class; empty when it holds none.
 void getcalctext(crbtype* rec, short column, const fmtref& cls, fldval& result) {

@@ -4,6 +4,7 @@
 // questions asked (each answered yes), and a fixture that makes a class of
 // the host library and opens its editor through the class-editor command.
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -28,8 +29,11 @@ class designsvc : public appservice {
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
   bool noyes(int32_t message, uchar) override {
     asked.push_back(message);
+    if (whileasked) whileasked();
     return true;
   }
+  // Run while a question is open (what the user does meanwhile).
+  std::function<void()> whileasked;
   std::vector<int32_t> shown;
   std::vector<int32_t> asked;
 };

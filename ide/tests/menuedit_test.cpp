@@ -14,6 +14,8 @@
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/menueditfields.h"
+#include "ide/menueditpopup.h"
+#include "fields/fldevent.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/dlgdraw.h"
@@ -24,6 +26,7 @@
 #include "library/inherit.h"
 #include "menus/menuinst.h"
 #include "library/convrecords.h"
+#include "menus/calctext.h"
 #include "menus/menufmt.h"
 #include "menus/menumsg.h"
 #include "menus/menutrack.h"
@@ -548,3 +551,109 @@ TEST_F(MenuClassEditor, QuickTypingSetsShortcutsAndEditsTheLine) {
 }
 
 }  // namespace
+
+// A typed text is kept as a calculation (kind 0) where it reads as one and
+// does not end in "[", else as a plain text (kind 16); lines stored as
+// texts before read back as they were, and the menu shows either alike.
+TEST_F(MenuClassEditor, ATypedTextIsKeptAsAnExpressionOrAText) {
+  ASSERT_EQ(editor->insertLine(s("Old")), 1);
+  const auto storedkind = [&](short n) {
+    classholder c(ref());
+    crbtype* rec = convrec::definitionrow(c->getfldcrb(n, 0), n, convrec::menulinedef(), convrec::kLineColumns);
+    short kind = -1;
+    uchar* tokens = nullptr;
+    int32_t count = 0;
+    hptrlock lock;
+    return rec != nullptr && calcofcolumn(rec, convrec::kLineText, kind, tokens, count, lock) ? kind : short{-1};
+  };
+  EXPECT_EQ(storedkind(1), 16);
+  EXPECT_EQ(editor->linetext(1), "Old");
+  const struct {
+    std::string typed, shown;
+    short kind;
+  } cases[] = {
+      {"  Open...  ", "Open...", 0},
+      {"Don't [", "Don't [", 16},
+      {"Say 'hi", "Say 'hi", 0},
+      {"Sum [1+", "Sum [1+", 16},
+      {"con('A','B')", "con('A','B')", 0},
+      {"Items [", "Items [", 16},
+      {"1+2", "1+2", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(editor->setLineText(1, s(c.typed.c_str()))) << c.typed;
+    EXPECT_EQ(storedkind(1), c.kind) << c.typed;
+    EXPECT_EQ(editor->linetext(1), c.shown) << c.typed;
+    classholder h(ref());
+    crbtype* rec = convrec::definitionrow(h->getfldcrb(1, 0), 1, convrec::menulinedef(), convrec::kLineColumns);
+    locptype at;
+    at.set(ref());
+    str255 shown;
+    evalcalctext(rec, convrec::kLineText, at, shown);
+    // The menu shows it the same either way.
+    EXPECT_EQ(std::string(shown.view()), c.shown) << c.typed;
+  }
+}
+
+// A press on the current line's text opens the in-place editor over it:
+// Return stores what was typed there, Escape keeps the line, leaving the
+// field stores; an inherited or read-only line opens none.
+TEST_F(MenuClassEditor, TheCurrentLineIsEditedInPlace) {
+  ASSERT_EQ(editor->insertLine(s("Open")), 1);
+  ASSERT_EQ(editor->insertLine(s("Save")), 2);
+  tqfMenuList* list = editor->list();
+  ASSERT_NE(list, nullptr);
+  const qrect first = tqfMenuList::linerect(1);
+  const auto click = [&](int32_t h) {
+    qpoint at{first.top + 3, first.left + h};
+    list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  };
+  // The first press makes the line current, one beside it opens nothing.
+  editor->setcurrent(2);
+  click(30);
+  EXPECT_EQ(editor->current(), 1);
+  EXPECT_FALSE(list->editing());
+  click(10);
+  EXPECT_FALSE(list->editing()) << "on the check mark's column";
+  click(200);
+  EXPECT_FALSE(list->editing()) << "far past the text";
+  click(30);
+  ASSERT_TRUE(list->editing());
+  tqfPopupEdit* popup = list->popupEdit();
+  ASSERT_NE(popup->editor(), nullptr);
+  EXPECT_EQ(popup->line(), 1);
+  EXPECT_EQ(popup->editor()->gettext(), "Open");
+  // The pop-up lies over the row right of the check mark's column.
+  qrect row = first;
+  WNDmapWindowRect(list->hwnd(), kHWNDscreen, &row);
+  qrect placed{};
+  WNDgetWindowRect(popup->hwnd(), &placed);
+  EXPECT_EQ(placed.left, row.left + 22);
+  EXPECT_EQ(placed.top, row.top);
+  const int32_t before = placed.right - placed.left;
+  typed(popup->editor(), "Open a long file name...");
+  EXPECT_EQ(popup->editor()->gettext(), "Open a long file name...") << "the whole text was selected";
+  WNDgetWindowRect(popup->hwnd(), &placed);
+  EXPECT_GT(placed.right - placed.left, before) << "the pop-up grows with the text";
+  EXPECT_TRUE(press(popup->editor(), vkReturn));
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(1), "Open a long file name...");
+  // Escape keeps the line as it was.
+  ASSERT_TRUE(list->editLine(2));
+  typed(list->popupEdit()->editor(), "Gone");
+  EXPECT_TRUE(press(list->popupEdit()->editor(), vkEscape));
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(2), "Save");
+  // Leaving the field after an edit stores it.
+  ASSERT_TRUE(list->editLine(2));
+  typed(list->popupEdit()->editor(), "Save as");
+  tqcmd* replacement = nullptr;
+  list->popupEdit()->editor()->sendc(kEvAfter, qkey{}, replacement);
+  EXPECT_EQ(replacement, nullptr);
+  EXPECT_FALSE(list->editing());
+  EXPECT_EQ(editor->linetext(2), "Save as");
+  // A read-only class edits nothing in place.
+  editor->setreadonly(true);
+  EXPECT_FALSE(list->editLine(1));
+  EXPECT_FALSE(list->editing());
+}

@@ -277,6 +277,30 @@ TEST_F(SchemaClassEditor, TheFileMenuSavesAndRevertsTheClass) {
   EXPECT_EQ(editor->row(), 1);
 }
 
+// A control left while the File menu's Revert runs stores nothing and
+// stops nothing, even with a text its cell would refuse; left otherwise
+// the refusal holds.
+TEST_F(SchemaClassEditor, RevertLeavesTheControlWithoutStoringIt) {
+  using E = tqfSchemaMod;
+  ASSERT_EQ(editor->storeText(1, E::kColName, s("id")), 0);
+  ASSERT_EQ(editor->storeText(2, E::kColName, s("name")), 0);
+  ASSERT_EQ(editor->dosave(1), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  editor->setcell(2, E::kColName);
+  ASSERT_EQ(grid->control(), grid->edit());
+  grid->edit()->setdatatext("id", 0);
+  EXPECT_FALSE(grid->storeOnLeaving(false)) << "a name the class holds already";
+  bool left = false;
+  svc.whileasked = [&] { left = grid->storeOnLeaving(true); };
+  ASSERT_EQ(editor->WndProc(1039, 1, 3), 1);
+  svc.whileasked = nullptr;
+  EXPECT_TRUE(left);
+  EXPECT_TRUE(svc.shown.empty());
+  EXPECT_EQ(editor->celltext(2, E::kColName), "name");
+  EXPECT_FALSE(editor->reverting());
+}
+
 }  // namespace
 
 namespace {

@@ -2274,3 +2274,52 @@ TEST_F(WindowClassEditor, APressHeldHalfASecondDragsOnASmallMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields pasted from another class name the variables they showed there:
+// the class takes over those it lacks.
+TEST_F(WindowClassEditor, PastedFieldsBringTheClassVariablesTheyShow) {
+  const int32_t src = newclass("Src", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), src});
+    ASSERT_NE(c.get(), nullptr);
+    gInitialNewForm(*c.get());
+  }
+  addvar(host.get(), src, 121, "iFirst", kNumber);
+  addvar(host.get(), src, 121, "iCity", kCharacter);
+  run("Do $clib.$classes.Src.$objs.$add(kEntry,10,10,20,100)");
+  const auto named = [&](int32_t in, const char* name) {
+    fldfnxn ref;
+    EXPECT_TRUE(ref.setfromname(classloc(host.get(), in), 121, str255(name, kCsetNative))) << name;
+    return ref;
+  };
+  const auto shownby = [&](int32_t in, short n) {
+    fldfnxn ref;
+    classholder c(fmtref{host.get(), in});
+    if (crbtype* r = c.get() != nullptr ? wrrec::recordof(*c.get(), n, 0) : nullptr)
+      r->getfnxn(convrec::kObjDataName, classloc(host.get(), in), ref);
+    return ref;
+  };
+  {
+    classholder c(fmtref{host.get(), src});
+    crbtype* r = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(r, nullptr);
+    fldfnxn city = named(src, "iCity");
+    r->setfnxn(convrec::kObjDataName, classloc(host.get(), src), city);
+    c->setalt(kFmtColFields);
+  }
+  const fmtref copy = copyClassLines(fmtref{host.get(), src}, {1}, wrrec::stylemode::kept);
+  ASSERT_NE(copy.cls, 0);
+  const fmtref* given = &copy;
+  ASSERT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 63, reinterpret_cast<unsigned long>(given), 0), 1u);
+  releaseCompStoreFmtField(copy);
+  ASSERT_EQ(fieldcount(), 4);
+  fldfnxn here = named(cls, "iCity");
+  EXPECT_TRUE(shownby(cls, 4).equal(here, 1)) << "the variable the field showed";
+  fldfnxn first;
+  EXPECT_FALSE(first.setfromname(classloc(host.get(), cls), 121, str255("iFirst", kCsetNative)))
+      << "one it did not show stays behind";
+}
+
+}  // namespace
