@@ -50,6 +50,18 @@ void tqfExtCompBuilt::libraryGoing(EXTCompItem* item) {
     if (live().count(f) && f->component() == item) f->letgo();
 }
 
+void tqfExtCompBuilt::loadwhenconstructed(std::function<void()> load) {
+  mPendingLoad = std::move(load);
+  if (constructed()) runpendingload();
+}
+
+void tqfExtCompBuilt::runpendingload() {
+  // Taken first: the load may set properties that ask for it again.
+  std::function<void()> load = std::move(mPendingLoad);
+  mPendingLoad = nullptr;
+  if (load) load();
+}
+
 template <class Base>
 void tqfExtCompOn<Base>::letgo() {
   destruct(this->hwnd());
@@ -87,6 +99,8 @@ void tqfExtCompOn<Base>::initExtObj() {
   }
   mConstructed = true;
   callcomponent(kCompConstruct, 1, 0);
+  // The stored properties go to the constructed component.
+  if (mConstructed) runpendingload();
 }
 
 template <class Base>

@@ -8,6 +8,7 @@
 // array kinds add their own drawing.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -44,9 +45,17 @@ class tqfExtCompBuilt {
   virtual const locptype& location() const = 0;
   // The field's own handling of a message the component passed on.
   virtual intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+  // Whether the component has been constructed on the field's window.
+  virtual bool constructed() const = 0;
+  // What loads the field's stored component properties: run at once when
+  // the component is constructed, else when it is (a built-in field gets
+  // its window, and with it its component, only at its set-up).
+  void loadwhenconstructed(std::function<void()> load);
 
  protected:
   static std::set<tqfExtCompBuilt*>& live();
+  // Runs the pending load, once.
+  void runpendingload();
   // The list a drawing record hands the component: the address of a cell
   // holding the address of a cell holding the list.
   struct listreference {
@@ -54,6 +63,9 @@ class tqfExtCompBuilt {
     qlist* cell;
     qlist** outer;
   };
+
+ private:
+  std::function<void()> mPendingLoad;
 };
 
 template <class Base>
@@ -70,6 +82,7 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   const locptype& location() const override { return mLoc; }
   // Whether the component fixed the line height.
   bool linesfixed() const { return mLinesFixed; }
+  bool constructed() const override { return mConstructed; }
 
   // Every message first to the component; code 30010 of message 1025
   // fixes the line height, the others of 1025 are the component fields'.

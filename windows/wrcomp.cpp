@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/crbtype.h"
@@ -23,6 +25,7 @@
 #include "fields/stdfields.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqfextcompon.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -631,14 +634,26 @@ void loadField(tqfld* field, crbtype& record, const locptype& loc) {
       if (!loaded && EXTCompItem::alive(item) && item->loaded()) item->unload(0);
     }
   } after{b.item, wasloaded};
+  std::vector<std::pair<std::string, fldval>> stored;
   eachproperty(b, [&](const std::string& name, int32_t id) {
     fldval value;
-    if (!getstored(record, id, value)) return;
-    namedcall call(loc, &value);
-    fldval named, result;
-    named.setchar(str255(name.c_str(), kCsetPlatform), 0);
-    field->udComponentAttrib(&call.item, named, kReqAssign, 0, call.vp, result);
+    if (getstored(record, id, value)) stored.emplace_back(name, value);
   });
+  const auto assign = [field, loc, stored]() {
+    for (const auto& [name, kept] : stored) {
+      fldval value = kept;
+      namedcall call(loc, &value);
+      fldval named, result;
+      named.setchar(str255(name.c_str(), kCsetPlatform), 0);
+      field->udComponentAttrib(&call.item, named, kReqAssign, 0, call.vp, result);
+    }
+  };
+  // A built-in field's component is constructed at its set-up, after it
+  // is made: its stored values wait for it.
+  if (auto* built = dynamic_cast<tqfExtCompBuilt*>(field))
+    built->loadwhenconstructed(assign);
+  else
+    assign();
 }
 
 }  // namespace wrcomp

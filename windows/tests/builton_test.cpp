@@ -31,6 +31,7 @@
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrcomp.h"
 
 namespace {
 
@@ -362,6 +363,25 @@ TEST_F(BuiltOn, APlainFieldsComponentHearsItsDataChange) {
   tqcmd* replacement = nullptr;
   f->sendc(kEvBefore, qkey{}, replacement);
   EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "entered");
+}
+
+// A built-in field's component is constructed at the field's set-up, after
+// the field is made: the property values its record keeps reach the
+// constructed component (before, they were assigned to none and lost).
+TEST_F(BuiltOn, ABuiltOnFieldsStoredPropertiesReachItsConstructedComponent) {
+  constexpr int32_t kPropPrimary = 7;
+  for (const char* component : {"BuiltCheck", "PlainData"}) {
+    SCOPED_TRACE(component);
+    tqfld* f = openwith(component, nullptr, 0, [](crbtype* record) {
+      fldval kept;
+      kept.setchar(str255("kept", kCsetPlatform), 0);
+      wrcomp::setstored(*record, kPropPrimary, kept);
+    });
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "kept");
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
 }
 
 }  // namespace
