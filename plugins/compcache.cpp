@@ -51,20 +51,21 @@ constexpr int32_t kComponentLineType = 4;
 // The newest modification of the bundle's module and strings, as a date
 // stamp, and the module's size.
 bool getFileDateTime(const std::string& folder, datestamptype& stamp, int32_t& size) {
-  namespace fs = std::filesystem;
   stamp.clear();
   size = 0;
-  fs::path dir(folder);
-  const std::string stem = dir.stem().string();
+  const std::string stem = std::filesystem::path(folder).stem().string();
+  const std::string dir = folder + '/';
+  // The module first: its size is the one kept.
+  const std::string files[] = {dir + stem + ".so", dir + "Localizable.strings", dir + "Info.strings"};
   struct stat st {};
   timespec newest{0, 0};
   bool any = false;
-  for (const fs::path& f : {dir / (stem + ".so"), dir / "Localizable.strings", dir / "Info.strings"}) {
+  for (const std::string& f : files) {
     if (::stat(f.c_str(), &st) != 0) continue;
     if (!any || st.st_mtim.tv_sec > newest.tv_sec ||
         (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))
       newest = st.st_mtim;
-    if (f.extension() == ".so") size = static_cast<int32_t>(st.st_size);
+    if (&f == &files[0]) size = static_cast<int32_t>(st.st_size);
     any = true;
   }
   if (!any) return false;
