@@ -51,20 +51,21 @@ constexpr int32_t kComponentLineType = 4;
 // The newest modification of the bundle's module and strings, as a date
 // stamp, and the module's size.
 bool getFileDateTime(const std::string& folder, datestamptype& stamp, int32_t& size) {
-  namespace fs = std::filesystem;
   stamp.clear();
   size = 0;
-  fs::path dir(folder);
-  const std::string stem = dir.stem().string();
+  const std::string stem = std::filesystem::path(folder).stem().string();
+  const std::string dir = folder + '/';
+  // The module first: its size is the one kept.
+  const std::string files[] = {dir + stem + ".so", dir + "Localizable.strings", dir + "Info.strings"};
   struct stat st {};
   timespec newest{0, 0};
   bool any = false;
-  for (const fs::path& f : {dir / (stem + ".so"), dir / "Localizable.strings", dir / "Info.strings"}) {
+  for (const std::string& f : files) {
     if (::stat(f.c_str(), &st) != 0) continue;
     if (!any || st.st_mtim.tv_sec > newest.tv_sec ||
         (st.st_mtim.tv_sec == newest.tv_sec && st.st_mtim.tv_nsec > newest.tv_nsec))
       newest = st.st_mtim;
-    if (f.extension() == ".so") size = static_cast<int32_t>(st.st_size);
+    if (&f == &files[0]) size = static_cast<int32_t>(st.st_size);
     any = true;
   }
   if (!any) return false;
@@ -95,6 +96,16 @@ bool cell(qlist& list, int32_t line, short col, ffttype type, fldval& out) {
   if (col > list.colcnt()) return false;
   list.getcval(line, col, 127, 255, out);
   return out.gettype() == type;
+}
+
+// A cell of an exact type read where the list keeps it, or null: no copy is
+// made (a list cell's whole list would be copied). The pointer holds until
+// the list reads or writes another line.
+fldval* cellp(qlist& list, int32_t line, short col, ffttype type) {
+  if (col > list.colcnt()) return nullptr;
+  fldval* v = nullptr;
+  list.getcvalp(line, col, v, 0);
+  return v && v->gettype() == type ? v : nullptr;
 }
 
 std::string text(fldval& v, size_t max) {
@@ -167,25 +178,27 @@ int32_t EXTCompManager::findInCache(EXTCompItem* item) {
   item->getPathFile(path, 0, 0);
   qlist q(mCache);
   for (int32_t line = 1; line <= q.linecnt(); ++line) {
-    fldval v;
-    if (!cell(q, line, kCachePath, kCharacter, v)) continue;
+    fldval* v = cellp(q, line, kCachePath, kCharacter);
+    if (!v) continue;
     str255 s;
-    v.getchar(s, 0);
+    v->getchar(s, 0);
     s.convcset(kCsetPlatform);
-    if (std::string(s.view()) != path) continue;
-    fldval flags;
-    if (!cell(q, line, kCacheFlags, kInteger, flags) || (flags.getlong(nullptr) & kClaimed)) continue;
+    if (s.view() != path) continue;
+    fldval* flagsp = cellp(q, line, kCacheFlags, kInteger);
+    if (!flagsp || (flagsp->getlong(nullptr) & kClaimed)) continue;
+    const int32_t flags = flagsp->getlong(nullptr);
     // The file's date stamp (all twelve bytes) and size must be what the
     // line holds.
     datestamptype now{};
     int32_t size = 0;
-    fldval date, sz;
-    const bool same = getFileDateTime(path, now, size) && cell(q, line, kCacheDate, kBinary, date) &&
-                      cell(q, line, kCacheSize, kInteger, sz) && sz.getlong(nullptr) == size &&
-                      samestamp(date, now);
+    fldval* date = nullptr;
+    fldval* sz = nullptr;
+    const bool same = getFileDateTime(path, now, size) && (date = cellp(q, line, kCacheDate, kBinary)) &&
+                      (sz = cellp(q, line, kCacheSize, kInteger)) && sz->getlong(nullptr) == size &&
+                      samestamp(*date, now);
     if (same) {
       fldval claimed;
-      claimed.setlong(flags.getlong(nullptr) | kClaimed);
+      claimed.setlong(flags | kClaimed);
       putcell(q, line, kCacheFlags, claimed);
       return line;
     }
@@ -200,7 +213,6 @@ bool EXTCompItem::loadFromCache(int32_t line) {
   lsttype* cache = gEXTCompManager ? gEXTCompManager->cacheList() : nullptr;
   if (!cache) return false;
   qlist q(cache);
-  fldval flags, name, comps, prefix, entry, version, pict;
   // A line that does not read as this cache's is stale.
   auto stale = [&] {
     q.delline(line);
@@ -212,30 +224,34 @@ bool EXTCompItem::loadFromCache(int32_t line) {
     newElementTable();
     return false;
   };
-  if (!cell(q, line, kCacheFlags, kInteger, flags) || !cell(q, line, kCacheName, kCharacter, name) ||
-      !cell(q, line, kCacheComponents, kList, comps) || !cell(q, line, kCachePrefix, kCharacter, prefix) ||
-      !cell(q, line, kCacheEntry, kCharacter, entry))
-    return stale();
-  lsttype* rows = comps.getlist(0, 1, 0);
+  // The cells are read where the cache keeps them: the component rows are
+  // a list of their own, so reading them leaves the line's cells in place.
+  fldval* flags = cellp(q, line, kCacheFlags, kInteger);
+  fldval* name = flags ? cellp(q, line, kCacheName, kCharacter) : nullptr;
+  fldval* comps = name ? cellp(q, line, kCacheComponents, kList) : nullptr;
+  fldval* prefix = comps ? cellp(q, line, kCachePrefix, kCharacter) : nullptr;
+  fldval* entry = prefix ? cellp(q, line, kCacheEntry, kCharacter) : nullptr;
+  if (!entry) return stale();
+  lsttype* rows = comps->getkind() == fvList ? comps->getlist(0, 1, 0) : nullptr;
   qlist r(rows);
   if (!rows || r.linecnt() > kMaxComponentRows || r.colcnt() < kCompRowKind) return stale();
   // 1.
-  mFlags = static_cast<uint16_t>(flags.getlong(nullptr) & ~kNotCached);
-  mLibName = text(name, kMaxName);
+  mFlags = static_cast<uint16_t>(flags->getlong(nullptr) & ~kNotCached);
+  mLibName = text(*name, kMaxName);
   if (mLibName.empty()) return stale();
   // 2.
   for (int32_t row = 1; row <= r.linecnt(); ++row) {
-    fldval id, cname, kind;
-    if (!cell(r, row, kCompRowId, kInteger, id) || !cell(r, row, kCompRowName, kCharacter, cname) ||
-        !cell(r, row, kCompRowKind, kInteger, kind))
-      return stale();
-    EXTCompElement* e = findElementList(id.getlong(nullptr), 0, 0);
-    e->setkind(static_cast<uint8_t>(kind.getlong(nullptr)));
-    e->setname(text(cname, kMaxName));
+    fldval* id = cellp(r, row, kCompRowId, kInteger);
+    fldval* cname = id ? cellp(r, row, kCompRowName, kCharacter) : nullptr;
+    fldval* kind = cname ? cellp(r, row, kCompRowKind, kInteger) : nullptr;
+    if (!kind) return stale();
+    EXTCompElement* e = findElementList(id->getlong(nullptr), 0, 0);
+    e->setkind(static_cast<uint8_t>(kind->getlong(nullptr)));
+    e->setname(text(*cname, kMaxName));
     const int32_t at = qlist(mList).insline(0, nullptr, 0);
     if (at <= 0) return stale();
     fldval cid, ctype, cdata;
-    cid.setlong(id.getlong(nullptr));
+    cid.setlong(id->getlong(nullptr));
     ctype.setlong(kComponentLineType);
     const uint8_t none[4] = {0, 0, 0, 0};
     cdata.setbinary(kBinary, none, sizeof none, 0);
@@ -244,12 +260,12 @@ bool EXTCompItem::loadFromCache(int32_t line) {
     qlist(mList).putcval(at, kElemColData, cdata);
   }
   // 3.
-  mPrefix = text(prefix, kMaxPrefix);
-  mEntryName = text(entry, kMaxName);
-  mVersion = cell(q, line, kCacheVersion, kInteger, version) ? static_cast<uint32_t>(version.getlong(nullptr))
-                                                             : 0x10000;
-  if (cell(q, line, kCachePicture, kCharacter, pict)) {
-    mPictFormat = text(pict, kMaxPrefix);
+  mPrefix = text(*prefix, kMaxPrefix);
+  mEntryName = text(*entry, kMaxName);
+  fldval* version = cellp(q, line, kCacheVersion, kInteger);
+  mVersion = version ? static_cast<uint32_t>(version->getlong(nullptr)) : 0x10000;
+  if (fldval* pict = cellp(q, line, kCachePicture, kCharacter)) {
+    mPictFormat = text(*pict, kMaxPrefix);
     if (!mPictFormat.empty()) mFlags |= kCompStartup;
   }
   // 4.
