@@ -165,7 +165,7 @@ class HDCstruct {
   void* flushdata = nullptr;
 };
 
-// The context last made current.
+// The context last made current (drawing: main thread only).
 extern HDCstruct* gCurHDC;
 
 // The layer's start-up and shut-down (the machine object calls them); the
