@@ -42,7 +42,7 @@ class noedwc {
   static bool active() { return smCount > 0; }
 
  private:
-  static inline int32_t smCount = 0;
+  static inline int32_t smCount = 0;  // makers alive; main thread only
 };
 
 // The window layer's old-style handling of event for field (its window
