@@ -64,7 +64,10 @@ using namespace aekey;
 namespace aevents {
 
 uchar appleeventsok = 0;
-uchar candoscript = 0;
+// Set data and do script may run now: only while the main loop runs the
+// door's calls between pieces of work, or while the program sends such an
+// event to itself. This file alone touches it, on the main thread.
+static uchar candoscript = 0;
 uchar coreeventsok = 0;
 uchar scripteventsok = 0;
 

@@ -23,10 +23,6 @@ namespace aevents {
 
 // The platform offers events (the door opened).
 extern uchar appleeventsok;
-// Set data and do script may run now: only while the main loop runs the
-// door's calls between pieces of work, or while the program sends such an
-// event to itself.
-extern uchar candoscript;
 // Open application, open and print documents and quit are accepted: set
 // when the first library opens, by command 150, cleared by 149 with its
 // option. Off before the first library opens.

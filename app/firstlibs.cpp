@@ -32,7 +32,9 @@
 #include "server/taskinst.h"
 
 uchar firstappndone = 0;
-uchar gAPPruntimeCanConvert = 0;
+// The open-library commands' option 2 (the runtime may convert), set for
+// the time of one command. Nothing reads it yet.
+static uchar gAPPruntimeCanConvert = 0;
 uchar gDisableConversionPrompts = 0;
 
 namespace {

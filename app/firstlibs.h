@@ -18,10 +18,9 @@ class tqcSstack;
 
 // Set once the queue has been worked off; libraries queued later open at once.
 extern uchar firstappndone;
-// Conversion options of the open-library commands, set for the time of
-// one command: the runtime may convert (option 2) and the conversion
+// A conversion option of the open-library commands, set for the time of
+// one command by the stack that holds the execution turn: the conversion
 // questions are not asked (option 4: the answer is yes).
-extern uchar gAPPruntimeCanConvert;
 extern uchar gDisableConversionPrompts;
 
 // Opens the head of the queue (with its start-up task) and schedules itself

@@ -153,7 +153,9 @@ void machelpclass::showballoon(const strxxx& text, qpoint pt) {
 
 namespace helpbar {
 
-uchar canOpenMainHelpBar = 1;
+// The bar may be opened at all (a display is there). This file alone
+// touches it, on the main thread.
+static uchar canOpenMainHelpBar = 1;
 
 machelpclass* bar() { return sBar; }
 bool isopen() { return sOpen; }

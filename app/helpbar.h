@@ -69,8 +69,6 @@ class machelpclass final : public paintproc {
 
 namespace helpbar {
 
-// The bar may be opened at all (a display is there).
-extern uchar canOpenMainHelpBar;
 // The bar (null until made) and whether it is open.
 machelpclass* bar();
 bool isopen();

@@ -27,7 +27,7 @@
 // development environment is not part of this build, so the flag is set.
 extern uchar rtflag0;
 
-// The name of the default SQL channel (resource 24504), read at start-up.
+// The default SQL channel's name (resource 24504), read at start-up (main thread).
 extern str15 gDefaultChannel;
 
 // What became of one start-up step.

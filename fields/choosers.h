@@ -18,6 +18,8 @@ inline constexpr int32_t kMsgChosen = 1025;
 inline constexpr intptr_t kCodeChosen = 101;
 
 // Opens the chooser; gives its window's field (null: none could open).
+// Set once by a static initialiser of the development environment
+// (ide/selecticon.cpp) before main runs; read on the main thread.
 using openfn = tqfld* (*)(tqfld* notify, tqappfile* library);
 inline openfn gOpen = nullptr;
 inline void set(openfn open) { gOpen = open; }
@@ -34,7 +36,9 @@ inline constexpr int32_t kMsgChosen = iconchooser::kMsgChosen;
 inline constexpr intptr_t kCodeChosen = 100;
 
 // Opens the pop-up on a colour at a point of the screen; gives its
-// window's field (null: none could open).
+// window's field (null: none could open). Set once by a static
+// initialiser of the development environment (ide/proppopups.cpp) before
+// main runs; read on the main thread.
 using openfn = tqfld* (*)(tqfld* notify, tqappfile* library, int32_t colour, const qpoint& at);
 inline openfn gOpen = nullptr;
 inline void set(openfn open) { gOpen = open; }

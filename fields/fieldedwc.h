@@ -32,7 +32,7 @@ inline constexpr short kParmWrapped = 2;
 inline constexpr int32_t kEventConstantBase = 900;
 
 // While fields are being made no event method runs: each maker holds a
-// noedwc for as long as it makes fields (they nest).
+// noedwc for as long as it makes fields (they nest; main thread only).
 class noedwc {
  public:
   noedwc() { ++smCount; }
@@ -42,7 +42,7 @@ class noedwc {
   static bool active() { return smCount > 0; }
 
  private:
-  static inline int32_t smCount = 0;
+  static inline int32_t smCount = 0;  // makers alive; main thread only
 };
 
 // The window layer's old-style handling of event for field (its window

@@ -58,6 +58,7 @@ class tqfEditListColumn : public tqfEditMul {
   void scrollToEnd();
   // The end of the edit, the editor deleted (destroy) or hidden.
   bool finish(bool commit, bool destroy);
+  // The open editor: set and cleared by its own life, on the main thread.
   static tqfEditListColumn* sOpen;
   tqfld* mOwner;
   int32_t mOwnerUnique;

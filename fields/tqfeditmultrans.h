@@ -37,7 +37,8 @@ class tqfEditMulTrans : public tqfEditMul {
   // The linked view: a multi-line field that mirrors the selection.
   void setlinkedfield(tqfEditMul* field);
 
-  // The find state shared by all fields.
+  // The find state shared by all fields (main thread only, as their find
+  // commands).
   static std::string sFindText;
   static bool sFindIgnoreCase, sFindWrap;
   // Finds the find text from the selection (fromEnds: from the text's start,

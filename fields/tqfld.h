@@ -400,7 +400,7 @@ class tqfld : public WNDprocClass {
   // value) but the after event was then discarded: the field stays current
   // and goes on being edited.
   virtual void leaveDiscarded() {}
-  // The application's focus border option.
+  // The application's focus border option (start-up sets it; main thread).
   static uchar smFocusBorderOn;
   static constexpr uchar kState5FocusBorder = 0x20;
   bool hasfocus() const { return (state(2) & kState2HasFocus) != 0; }
@@ -965,22 +965,22 @@ class tqfld : public WNDprocClass {
   // Flag 0x10000 lets the field's window take files from the system.
   void setdropflags(uint32_t flags);
   // The drag under way (null: none), the button-down point (screen) and
-  // whether a drag may still start from it.
+  // whether a drag may still start from it (mouse work: main thread).
   static FLDdragDrop* smDragDrop;
   static qpoint smDownPoint;
   static uchar smDownOK;
 
-  // The field is the user-defined field the mouse was last inside.
+  // The user-defined field the mouse was last inside (main thread only).
   static tqfld* smLastMouseEnter;
   // Where the last mouse message a field's window had came: in screen
   // coordinates, or on the desktop as given for a press outside the
-  // client area.
+  // client area. Main thread only.
   static qpoint smLastMouseEventPoint;
-  // Set by the application: field events of the window layer are run at
-  // once rather than pushed on the method stack.
+  // Set by tests and benchmarks: field events of the window layer run at
+  // once rather than pushed on the method stack. Main thread only.
   static uchar smSendEventsAtOnce;
   // The field whose button-down event was pushed, for a double click that
-  // comes before it ran.
+  // comes before it ran (main thread only).
   static int32_t smClickDiscardedUnq;
 
   // --- the place of the field ---
@@ -1237,7 +1237,7 @@ class tqfld : public WNDprocClass {
   // table handle, not owned; null: none, as for every other field).
   virtual const void* extpalette() const { return nullptr; }
   // Whether tooltips show: the window tips option, and for the fields of
-  // a toolbar's tool group the tool group tips option.
+  // a toolbar's tool group the tool group tips option (main thread).
   static uchar smToolTipsOn;
   static uchar smToolGroupTipsOn;
   static constexpr int32_t kToolGroupKind = 1055;
@@ -1258,7 +1258,7 @@ class tqfld : public WNDprocClass {
   // method stack. 1 when a menu was shown, 0 when none was or the field
   // went meanwhile.
   uchar doContextMenu(HWNDstruct* hwnd, const qpoint& point, uchar mayRunMethods);
-  // The field whose context menu showed last.
+  // The field whose context menu showed last (main thread only).
   static tqfld* smLastContextMenu;
 
   // --- hot tracking ---
@@ -1266,10 +1266,10 @@ class tqfld : public WNDprocClass {
   // capture. needsHot says whether the field still tracks: false while
   // tracking is suspended, when the field is not enabled or the theme does
   // not track; when the mouse has left the field, it stops being hot, lets
-  // the capture go and repaints.
+  // the capture go and repaints. Main thread only.
   static uchar smHotTrackingSuspended;
   // While set, no field raises its status events (enabled, disabled,
-  // shown, hidden).
+  // shown, hidden). Main thread only.
   static uchar smStatusEventsSuspended;
   bool isHot();
   virtual bool needsHot();

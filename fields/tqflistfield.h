@@ -262,6 +262,6 @@ class tqfListField : public tqfld {
   // The line count the vertical range was last set for.
   int32_t mRangeLines = 0;
   tqfld* mSearchLink = nullptr;
-  static std::string sSearch;
-  static int32_t sLastSearched;
+  static std::string sSearch;  // the typed search (key work: main thread)
+  static int32_t sLastSearched;  // main thread only
 };

@@ -104,7 +104,8 @@ class tqfStyleGrid : public tqfStringGrid {
   // context menu last filled (its lines 1000 to 1002).
   int32_t droptarget() const { return mDropTarget; }
   const std::vector<std::string>& menutexts() const { return mMenuTexts; }
-  // The style line of the row of the last context menu request.
+  // The style line of the row of the last context menu request (the
+  // grid's context menu work, on the main thread).
   static int32_t smMenuLine;
   // The cell editor becomes the current field when the grid asks (set at
   // setup).

@@ -151,6 +151,7 @@ class tqfPicture : public tqfld {
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;
 
+  // Set while a focused picture's scroll gesture runs; main thread only.
   static uchar sStartScroll;
   // The frame back after a gesture: the flag cleared and the field drawn.
   void endscrollgesture();

@@ -145,7 +145,8 @@ class tqfPopupEditRich : public tqwfld {
   void groupFieldChanged(uchar) override {}
   bool wClose(uchar restart, uchar ask) override;
 
-  // The pop-up whose colour tool is live.
+  // The pop-up whose colour tool is live. These three are touched only by
+  // the pop-ups' window work, on the main thread.
   static inline tqfPopupEditRich* sLastRichFld = nullptr;
   // The icon chooser opened from a pop-up, while it is open.
   static inline tqfld* sNewIconDlg = nullptr;

@@ -240,5 +240,5 @@ class tqfStringGrid : public tqfGrid {
   int32_t mEditorUnique = 0;
   qlist mUserSizes;
   std::vector<int32_t> mInvalidated;
-  static inline bool sInSetFocus = false;
+  static inline bool sInSetFocus = false;  // while a grid sets the focus; main thread
 };

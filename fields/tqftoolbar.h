@@ -14,7 +14,7 @@ class tqfToolGroup;
 class tqfToolObj;
 
 // Set while a toolbar button tracks a press (the current-field checks
-// then leave the capture alone).
+// then leave the capture alone). Main thread only.
 extern bool gStyle97Tracking;
 
 class tqfToolbar : public tqfld {

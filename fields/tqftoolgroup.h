@@ -57,7 +57,7 @@ class tqfToolObj {
   bool isOverflow() const { return mOverflow != 0; }
   void setIsOverflow(uchar on);
 
-  // The tool clicked last (null: none, or it went).
+  // The tool clicked last (null: none, or it went); main thread only.
   static tqfToolObj* smClickedObject;
 
  private:

@@ -88,6 +88,8 @@ class tqfDesignKnob final : public WNDprocClass {
   // Where the knob stands, in its parent's client coordinates.
   qrect mRect{0, 0, -1, -1};
 
+  // The one set of knobs and the field they stand on: touched only by the
+  // design windows' work, on the main thread.
   static inline tqfDesignKnob* smKnobs[kKnobCount] = {};
   static inline tqwfld* smWfld = nullptr;
   static inline int32_t smWfldUnique = 0;

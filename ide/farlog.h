@@ -37,7 +37,7 @@ inline constexpr int32_t kFALiconSummary = 1756;
 inline constexpr int32_t kFALiconReplaced = 1757;
 inline constexpr int32_t kFALiconFailure = 1758;
 
-// The log; null until it is first used.
+// The log; null until it is first used. Main thread only.
 extern lsttype* gFALlogList;
 
 // Makes the log with its columns when it does not exist.

@@ -31,7 +31,9 @@
 
 tqfFindAndReplace* gFindAndReplace = nullptr;
 FARseqsvarstype* seqsvars = nullptr;
-bool gFARaskClearLog = true;
+// False once the user ticked the box that stops the question before the log
+// is cleared; asked again after shut-down. Main thread only.
+static bool gFARaskClearLog = true;
 
 namespace {
 

@@ -196,12 +196,9 @@ class tqfFindAndReplace : public tqwfld {
 };
 
 // The window while it is open; the search state all its runs share, made by
-// the first opening and kept until shut-down.
+// the first opening and kept until shut-down; main thread only.
 extern tqfFindAndReplace* gFindAndReplace;
 extern FARseqsvarstype* seqsvars;
-// False once the user ticked the box that stops the question before the log
-// is cleared; asked again after shut-down.
-extern bool gFARaskClearLog;
 
 // Opens the window, or brings it to the front and fills in the texts when
 // given (null: none); with no library the top window's library. 0, 1109

@@ -74,7 +74,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   // Whether the current field's type keeps an access mask (its button
   // takes no click otherwise).
   bool hasAccessMask();
-  // The access mask of the field being edited while its pop-up is open.
+  // The access mask of the field being edited while its pop-up is open
+  // (the pop-up's work, on the main thread).
   static int32_t smCurAccessMask;
   // Opens the pop-up of the 32 access bits under the access button, open
   // on the current field's mask; the choice comes back to this editor

@@ -88,6 +88,7 @@ class tqfPicView : public tqfld {
   HBITMAP working() const { return mWorking; }
   // The current cursor cell's image and its mask (the caller deletes them).
   HBITMAP getCursorBitmap() const;
+  // The zoom and the eraser's size, shared by the views (main thread).
   static int16_t sZoomSize, sEraseSize;
 
  private:

@@ -132,7 +132,7 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   tqitemref* root() { return mRoot.isnull() ? nullptr : mRoot.getitemref(0, 1); }
   int32_t number() const { return mNumber; }
   tqfIdeTree* tree() const;
-  // At most one inspector: a second opening reuses it.
+  // At most one inspector: a second opening reuses it (main thread).
   static uchar smSingleWindowMode;
 
   std::vector<idetreenode> children(const idetreenode& node) override;

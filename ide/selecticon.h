@@ -71,7 +71,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqfSelectIconDlg(tqappfile* library, uint32_t current);
   // The library whose icons are offered (null: the program's own).
   tqappfile* library() const { return mLibrary; }
-  // The last choice (with its size bits but for a cursor), 0 for none.
+  // The last choice (with its size bits but for a cursor), 0 for none;
+  // the dialog's work on the main thread alone touches it.
   static uint32_t smIconID;
   // The context menu's commands: the size kinds, the numbers shown.
   static constexpr int32_t kMenu = 21010;

@@ -105,7 +105,7 @@ class tqfMethodManager : public tqwfld {
 
   // The method manager a window is filled by, or null.
   static tqfMethodManager* ofwindow(tqwnd* w);
-  // Program-wide: one window serves every class.
+  // Program-wide: one window serves every class (main thread only).
   static bool smSingleWindowMode;
 
  private:

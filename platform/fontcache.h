@@ -185,5 +185,5 @@ class xFONTheld {
   xFONTheld(const xFONTheld&) = delete;
   xFONTheld& operator=(const xFONTheld&) = delete;
 };
-// Antialiasing of text (on at start).
+// Antialiasing of text (on at start; read by drawing, main thread).
 extern bool gAntiAlias;

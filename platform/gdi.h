@@ -165,7 +165,7 @@ class HDCstruct {
   void* flushdata = nullptr;
 };
 
-// The context last made current.
+// The context last made current (drawing: main thread only).
 extern HDCstruct* gCurHDC;
 
 // The layer's start-up and shut-down (the machine object calls them); the
@@ -198,7 +198,7 @@ void GDIsetDeviceDPI(HDCstruct* dc, int32_t h, int32_t v);
 // in the port's transfer mode (gUseQuickDraw) instead.
 int32_t GDIsetDrawingMode(HDCstruct* dc, int32_t mode);
 HBITMAP GDIselectBitmap(HDCstruct* dc, HBITMAP b);
-extern bool gUseQuickDraw;
+extern bool gUseQuickDraw;  // main thread only, as all drawing
 
 // Origin: the window layer sets the context's origin; a viewport offset
 // adds to it.

@@ -422,7 +422,7 @@ void* WNDchildPaintBegin(void* record, HWNDstruct* parent, HDCstruct* dc, HWNDst
                          qrect* clip);
 void WNDchildPaintEnd(void* record);
 bool gHwndInPaint();
-// The counter of complex grids painting (their layer raises it).
+// The grids painting now (their layer counts them, main thread only).
 extern int32_t gComplexGridPainting;
 void SetPortOrigin(HDCstruct* dc, long h, long v);
 // The screen's context (the desktop), made at start.

@@ -19,7 +19,8 @@ void offsetrect(GDIplatformRect& r, int32_t dv, int32_t dh);
 
 // Bumped by every change of a window's rectangle, of the tree, of the
 // shown state or of the order of siblings: what the region builder cached
-// of an older generation is made again.
+// of an older generation is made again. Main thread only, as all window
+// work.
 extern uint32_t gGeometry;
 inline void geometryChanged() { gGeometry++; }
 // The siblings above a window that may overlap it (see HWNDstruct::above).

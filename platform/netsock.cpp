@@ -25,9 +25,6 @@
 #include "platform/evloop.h"
 #include "platform/xthread.h"
 
-void* gCommsBundle = nullptr;
-void* gCGFrameWork = nullptr;
-
 namespace {
 
 // One registered socket. The armed bytes say whether a notification of

@@ -71,10 +71,8 @@ int Netsock_maperror(int systemError);
 // in upper case; "0" gives port 0), -1 with port 0 otherwise.
 int getPortFromService(const char* text, int& port);
 
-// The bundle slots the host hands to plug-ins (a dlopen handle or null);
-// unloadBundle closes what a slot holds and clears it. Answers 0.
-extern void* gCommsBundle;
-extern void* gCGFrameWork;
+// Closes what a bundle slot (a dlopen handle or null) holds and clears
+// it. Answers 0.
 int unloadBundle(void*& slot);
 
 // Utilities of the layer the server itself does not use.

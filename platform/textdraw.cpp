@@ -16,7 +16,9 @@
 #include "platform/ostext.h"
 #include "platform/pixdraw.h"
 
-bool gTextColorSetting = true;
+// Colour escapes change the context's text colour. Nothing clears it yet;
+// read by text drawing on the main thread.
+static bool gTextColorSetting = true;
 
 namespace {
 

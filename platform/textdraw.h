@@ -133,10 +133,6 @@ int16_t GDIcalcJstEscLen(const uchar* text, int16_t length, bool textform);
 void GDIhiliteTextStart(HDCstruct* dc, const qrect* r, uint32_t colour);
 inline void GDIhiliteTextEnd() {}
 
-// Colour escapes change the context's text colour (lists clear this while
-// they draw a selected line).
-extern bool gTextColorSetting;
-
 // What the text engine's picture escapes draw through: the picture
 // manager installs it (icons of a library's tables and the program's).
 class GDIpictureDrawer {

@@ -205,7 +205,7 @@ class tqwnd {
   static tqwnd* topPaletteWindow();
   // Runtime palettes float over the runtime windows only while a runtime
   // window, a runtime palette or a system window is on top; with any other
-  // window on top they go behind the documents (smUserFloatBehind).
+  // window on top they go behind the documents (smUserFloatBehind; main thread).
   static void checkUserPalettes();
   static inline bool smUserFloatBehind = false;
   // Whether a click may reach target while top (null: the top window) is
@@ -352,7 +352,7 @@ class tqwnd {
   // origin; its bottom and right 2 pixels less each when a strip is taken
   // at the bottom or the right edge.
   static void getWorkingRect(qrect& rect);
-  // The working area last remembered (set at start-up).
+  // The working area last remembered (main thread only: start-up, bars).
   static qrect smCurrentWorkingRect;
 
   // --- placement ---

@@ -21,7 +21,9 @@
 
 namespace userbreakstate {
 std::atomic<breaktestproc> proc{nullptr};
-std::atomic<screenbreakproc> screen{nullptr};
+// The screen's break test, set and read by any thread (an atomic); this
+// file alone uses it.
+static std::atomic<screenbreakproc> screen{nullptr};
 volatile std::sig_atomic_t interrupted = 0;
 }  // namespace userbreakstate
 

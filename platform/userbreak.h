@@ -87,9 +87,9 @@ screenbreakproc setscreenbreaktest(screenbreakproc proc);
 // that test on every turn may skip the clock while this is false.
 // In line: loops ask it on every turn.
 namespace userbreakstate {
-extern std::atomic<breaktestproc> proc;
+extern std::atomic<breaktestproc> proc;  // any thread (an atomic)
 // Set from the signal handler to the signal's number: the terminal asked
-// the program to end.
+// the program to end; any thread may read it.
 extern volatile std::sig_atomic_t interrupted;
 }  // namespace userbreakstate
 inline bool breaktestdue() {

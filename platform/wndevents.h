@@ -135,6 +135,6 @@ class RTdeferAppActivate {
   // With exactly one guard and an activation recorded, carries it out
   // (true); otherwise whether more than one guard lives.
   static bool doDeferredActivate();
-  static int16_t smDeferCount;
-  static uchar smAppActivateOccurred;
+  static int16_t smDeferCount;           // main thread (event work) only
+  static uchar smAppActivateOccurred;    // main thread (event work) only
 };
