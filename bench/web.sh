@@ -17,6 +17,9 @@
 set -eu
 build=$(cd "$1" && pwd) secs=${2:-10} cores=${3:-0,1} wrkcores=${4:-2,3}
 lock=${WEB_BENCH_LOCK:-/tmp/h/quiet.lock}
+# Without the lock's folder every wrk run would fail and the script end
+# after its first line, saying nothing.
+[ -d "$(dirname "$lock")" ] || { echo "web.sh: no folder for the measurement lock $lock (set WEB_BENCH_LOCK)" >&2; exit 1; }
 work=$(mktemp -d)
 chmod 755 "$work"  # nginx workers may run as another user
 # The program's and the maker's settings are the run's own, never the user's.
