@@ -38,7 +38,7 @@ constexpr int16_t kFirstSize = 830, kLastSize = 833, kFirstCursor = 366, kLastCu
 // The cursor kind that stands for an icon of its own.
 constexpr int32_t kCursorIconKind = 127;
 // A plain borderless window, and the pop-up's inset around the edit.
-constexpr int32_t kPlainStyle = 3, kGrowInset = 5;
+constexpr int32_t kPlainStyle = 3;
 
 int32_t currentvalue(propCurrentLine* line) {
   const propline* row = line->row();
@@ -390,7 +390,10 @@ void tqfPEdit::sizeToData() {
   mLines = width >= e ? std::min(kMostLines, mGrow->getRealLineInfo()) : 1;
   const int32_t top = mEditRect.top - kGrowInset, left = mEditRect.left - kGrowInset;
   const int32_t bottom = top + height * mLines + 2 * kGrowInset, right = mEditRect.right + kGrowInset - 1;
-  WNDmoveWindow(hwnd(), left, top, right - left + 1, bottom - top + 1, 1);
+  // The pop-up's own window moves over the line (global coordinates); its
+  // frame fills it from the window's origin.
+  qrect place{top, left, bottom, right};
+  getwnd()->setcrect(place);
   if (mGrow->haswindow()) WNDmoveWindow(mGrow->hwnd(), 0, 0, right - left, bottom - top, 1);
 }
 

@@ -129,6 +129,8 @@ class tqfPEdit : public tqwfld {
   static constexpr int32_t kKind = 64;
   static constexpr int32_t kNumber = 32007;
   static constexpr int32_t kMostLines = 10;
+  // The pop-up's margin round the line's edit.
+  static constexpr int32_t kGrowInset = 5;
   explicit tqfPEdit(tqfPropEdit* edit);
   ~tqfPEdit() override;
   // Another window made active: what it holds is assigned when it can be,

@@ -26,6 +26,7 @@
 #include "fields/tqfbobj.h"
 #include "fields/tqfpopupedit.h"
 #include "ide/designsel.h"
+#include "ide/idedialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
 #include "library/inherit.h"
@@ -484,6 +485,14 @@ TEST_F(CurrentLine, ALongValueIsTypedInItsPopUp) {
   tqfPEdit* grow = edit->grow();
   ASSERT_NE(grow, nullptr) << "the pop-up opened";
   EXPECT_EQ(grow->getwnd()->gnum, tqfPEdit::kNumber);
+  // It lies over the line, and what it shows starts at its own origin.
+  qrect line = idedialog::client(edit->hwnd()), shown;
+  WNDmapWindowRect(edit->hwnd(), kHWNDscreen, &line);
+  grow->getwnd()->getcrect(shown);
+  EXPECT_EQ(shown.top, line.top - tqfPEdit::kGrowInset);
+  EXPECT_EQ(shown.left, line.left - tqfPEdit::kGrowInset);
+  EXPECT_EQ(grow->hwnd()->wrect.top, 0);
+  EXPECT_EQ(grow->hwnd()->wrect.left, 0);
   ASSERT_NE(grow->growedit(), nullptr);
   EXPECT_EQ(grow->growedit()->gettext(), typed);
   EXPECT_TRUE(grow->growedit()->hasfocus());
