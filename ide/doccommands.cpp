@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "core/iface/appsvc.h"
@@ -20,6 +21,15 @@
 #include "ide/docwriter.h"
 #include "ide/doclists.h"
 #include "plugins/extlist.h"
+#include "core/text/machine.h"
+#include "engine/calc/funcnames.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/tqcseqn.h"
+#include "engine/method/sqcnums.h"
+#include "engine/classtypes.h"
+#include "core/iface/locptype.h"
+#include "library/fmtref.h"
 
 namespace {
 
@@ -46,6 +56,8 @@ enum : int32_t {
   kResTableOptions1 = 16829,
   kResSeparatorText = 16830,
   kResClientCommands = 16834,
+  kResExternalGroup = 2595,
+  kResExample = 16837,
   kResPlatformX = 16846,
   kResHeadUnicode = 16847,
 };
@@ -215,6 +227,7 @@ bool commandpages::page(const std::string& group, const std::string& name, int16
   sStartPara(f);
   if (!sOutputInfoForAnum(f, info.get(), name, 2, false)) sOutputHtmlFileBody(f, 2);
   sEndPara(f);
+  sOutputExample(f, group, name, &name, 2);
 
   sAddTableRowToList(kDGrowStandard, mCommands.back(), name, mEscaped.back().substr(0, mEscaped.back().size() - 4) +
                                                                  "/" + fileName,
@@ -230,7 +243,119 @@ bool commandpages::page(const std::string& group, const std::string& name, int16
   return !dgstate().userBreak;
 }
 
+// The group of every command of the grouped list, by entry.
+class commandgroups : public DGcommandVisitor {
+ public:
+  bool group(const str255&) override { return true; }
+  bool groupend(const str255&) override { return true; }
+  bool command(const str255& heading, int16_t entry) override {
+    groups.emplace(entry, platform(heading));
+    return true;
+  }
+  std::map<int16_t, std::string> groups;
+};
+
+std::string commandgroup(int16_t command, bool external) {
+  if (external) return dgres(kResExternalGroup);
+  static const std::map<int16_t, std::string> groups = [] {
+    commandgroups walk;
+    gWalkCommandList(sqncommALL(), walk);
+    return walk.groups;
+  }();
+  const auto found = groups.find(command);
+  return found == groups.end() ? std::string() : found->second;
+}
+
+// A method line's command name as its text may begin: the built-in or
+// external name, else the command's information name.
+bool linecommandname(sqctype& line, const locptype& loc, const std::string& text, std::string& name) {
+  str255 n;
+  if (line.sqc == sqcinfo::kExternal)
+    DMRexternalName(line.getextcommid(loc), 0, n);
+  else
+    sqctype::readBuiltInCommandName(line.sqc, n, 0);
+  name = dgtrim(platform(n));
+  if (!name.empty() && text.rfind(name, 0) == 0) return true;
+  sqcinfo ci;
+  ci.set(static_cast<short>(line.sqc), 0);
+  std::string info = dgres(ci.namenum);
+  if (const size_t dollar = info.find('$'); dollar != std::string::npos) info.erase(dollar);
+  name = dgtrim(info);
+  return !name.empty() && text.rfind(name, 0) == 0;
+}
+
+// The rest of a function page's line: each call of the function in bold.
+void writefunctioncalls(DGfile& f, const std::string& text, const std::string& group, const std::string& name,
+                        long depth) {
+  const std::string call = (!name.empty() && name[0] == '$' ? group + static_cast<char>(sepch) : "") + name + "(";
+  size_t from = 0;
+  for (int n = 0; n < 100; n++) {
+    const size_t at = text.find(call, from);
+    if (at == std::string::npos) break;
+    sEscapeAndWriteToHtml(f, text.substr(from, at - from), depth, false);
+    f.write("<b>");
+    sEscapeAndWriteToHtml(f, name, -1, false);
+    f.write("</b>(");
+    from = at + call.size();
+  }
+  sEscapeAndWriteToHtml(f, text.substr(from), depth, false);
+}
+
 }  // namespace
+
+void sOutputExample(DGfile& f, const std::string& group, const std::string& name, const std::string* commandName,
+                    long depth) {
+  std::string cls = commandName ? "ccmd_" : "cfunc_";
+  for (char c : group)
+    if (std::isalnum(static_cast<unsigned char>(c))) cls += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string full = std::string(dgtext::kDocGen) + static_cast<char>(sepch) + cls;
+  fmtref ref;
+  short type = 0;
+  if (!ref.findfromfullname(str255(full.c_str(), kCsetPlatform), nullptr, &type, 1) || type != kFmtCode) return;
+  instfmt view(ref);
+  if (!view.findseqnname(0, str255(name.c_str(), kCsetPlatform))) return;
+  seqnrec1 rec;
+  const short method = view.getsqnum();
+  if (!view.getseqnrec1(0, method, rec)) return;
+  if (!rec.indentsvalid) rec.buildsqoff();
+  tqcSeqn run(ref, 0, method);
+  locptype loc(nullptr, ref);
+  loc.seqn = &run;
+  loc.seqnum = run.seqnum();
+  loc.flags = 1;
+  sOutputHeadingAndNote(f, kResExample, 0);
+  f.write("<pre>");
+  for (short i = 1; i <= rec.getccnt(); i++) {
+    sqctype line;
+    rec.getsqc(i, line);
+    str255 shown;
+    line.getsqstr(ref, loc, shown);
+    std::string text = platform(shown);
+    f.write(std::string(4 * static_cast<size_t>(std::max<short>(rec.indent(i), 0)), ' '));
+    std::string cmd;
+    if (line.sqc != kSqcComment && linecommandname(line, loc, text, cmd)) {
+      if (commandName && dglower(cmd) == dglower(*commandName)) {
+        f.write("<b>");
+        sEscapeAndWriteToHtml(f, cmd, -1, false);
+        f.write("</b>");
+      } else {
+        const bool external = line.sqc == sqcinfo::kExternal;
+        const std::string g = commandgroup(static_cast<int16_t>(line.sqc), external);
+        if (g.empty())
+          sEscapeAndWriteToHtml(f, cmd, -1, false);
+        else
+          sOutputLink(f, sBuildFunctionOrCommandUri(g, cmd, depth, true), cmd);
+      }
+      text.erase(0, cmd.size());
+    }
+    if (commandName || text.find(name) == std::string::npos)
+      sEscapeAndWriteToHtml(f, text, depth, false);
+    else
+      writefunctioncalls(f, text, group, name, depth);
+    f.write("\r\n");
+  }
+  f.write("</pre>");
+}
 
 void sRemoveAmpersands(std::string& text) { text.erase(std::remove(text.begin(), text.end(), '&'), text.end()); }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+class DGfile;
 class tqcommlist;
 
 // Writes the section into the commands folder; false when it stopped early.
@@ -20,3 +21,10 @@ std::string sProcessCommandParameter(int32_t prompt, std::string_view text, bool
 // command's Unicode cell applies.
 std::string sBuildPlatformsString(std::string_view flags, bool& unicodePlatform);
 void sRemoveAmpersands(std::string& text);
+// The example section of a command page (commandName: the documented
+// command's name as the command list gives it) or of a function page
+// (commandName null): the method named name of the code class "ccmd_" or
+// "cfunc_" + the group's letters and digits of the documentation library,
+// line by line. Nothing when there is no such class or method.
+void sOutputExample(DGfile& f, const std::string& group, const std::string& name, const std::string* commandName,
+                    long depth);

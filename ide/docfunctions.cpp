@@ -148,6 +148,7 @@ bool functionpage(const std::string& folder, const std::string& group, const std
   sStartPara(f);
   if (!sOutputInfoForAnum(f, info.get(), title, 2, false)) sOutputHtmlFileBody(f, 2);
   sEndPara(f);
+  sOutputExample(f, group, name, nullptr, 2);
   const std::string link = escapedGroup.substr(0, escapedGroup.size() - 4) + "/" + fileName;
   sAddTableRowToList(kDGrowStandard, groupRows, title, link, true);
   if (client) {

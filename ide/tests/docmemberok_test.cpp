@@ -23,6 +23,8 @@
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
 #include "ide/tests/docpagefx.h"
+#include "ide/tests/docsamplefx.h"
+#include "ide/doccommands.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/classdir.h"
@@ -253,6 +255,51 @@ TEST_F(DocFirstMember, TheRulesChooseOnlyWhileTheDocumentationLibraryIsOpen) {
   doclib->close();
   doclib.reset();
   EXPECT_EQ(documentedlibrary(), "host");
+}
+
+}  // namespace
+
+namespace {
+
+// The example section: from the documentation library's code class of the
+// group, with the documented function's calls in bold; nothing without the
+// class or its method.
+TEST_F(DocClassOk, AFunctionsExampleComesFromTheGroupsCodeClass) {
+  dgcodeclasswithmethod(lib.get(), "cfunc_mathsfns", "abs", "Return abs(-2)+abs(3)");
+  const std::filesystem::path folder = maketempdir("docexample-");
+  int written = 0;
+  const auto example = [&](const std::string& group, const std::string& name) {
+    const std::filesystem::path p = folder / ("example" + std::to_string(++written) + ".htm");
+    DGfile f;
+    EXPECT_EQ(f.create(p.string()), 0);
+    sOutputExample(f, group, name, nullptr, 2);
+    f.close();
+    return dgreadpage(p);
+  };
+  const std::string page = example("Maths fns", "abs");
+  EXPECT_NE(page.find("<pre>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<pre><a href=\"../../../commands/groups/methods/return.htm\">return</a> <b>abs</b>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<b>abs</b>(-2)+<b>abs</b>(3)\r\n</pre>"), std::string::npos) << page;
+  EXPECT_EQ(example("Maths fns", "sqrt"), "") << "no such method";
+  // On a command page the documented command is in bold, not linked.
+  dgcodeclasswithmethod(lib.get(), "ccmd_methods", "Return", "Return abs(-2)");
+  {
+    const std::filesystem::path p = folder / "command.htm";
+    DGfile f;
+    ASSERT_EQ(f.create(p.string()), 0);
+    const std::string command = "Return";
+    sOutputExample(f, "Methods...", "Return", &command, 2);
+    f.close();
+    const std::string shown = dgreadpage(p);
+    EXPECT_NE(shown.find("<pre><b>return</b> <a href=\"../../../functions/groups/number/abs.htm\">abs</a>(-2)\r\n</pre>"), std::string::npos) << shown;
+  }
+  EXPECT_EQ(example("Strings", "abs"), "") << "no such class";
+  lib->close();
+  lib.reset();
+  EXPECT_EQ(example("Maths fns", "abs"), "") << "no documentation library";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

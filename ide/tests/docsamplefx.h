@@ -12,6 +12,11 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "library/objectinst.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/tests/methodtext.h"
+#include "engine/classtypes.h"
+#include <string>
 
 // Class variable n of class cls of the library holds a new session object
 // (the variable owns it).
@@ -28,4 +33,16 @@ inline void dgholdsession(tqappfile* lib, int32_t cls, short n) {
   row->getfvalp(n, v, 1);
   ASSERT_NE(v, nullptr);
   v->setobject(session, 1);
+}
+
+// A code class of the library named name holding method "$"-less method
+// of group 0 built from text (lines apart by line feeds); its number.
+inline int32_t dgcodeclasswithmethod(tqappfileStd* lib, const std::string& name, const std::string& method,
+                                     const std::string& text) {
+  classdir dir(lib);
+  int32_t n = 0;
+  EXPECT_EQ(dir.insert(str255(name.c_str(), kCsetNative), kFmtCode, n), 0);
+  std::string message;
+  EXPECT_EQ(methodtext::store(lib, n, 0, 1, method, text, {}, 0, {}, message), methodtext::kStored) << message;
+  return n;
 }
