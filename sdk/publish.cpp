@@ -238,6 +238,15 @@ int32_t ECOreturnIcon(HINSTANCEstruct* lib, EXTCompInfo* eci, int16_t pictureRes
   return 1;
 }
 
+int32_t ECOreturnConstPrefix(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t prefixRes) {
+  str255 prefix;
+  RESloadString(lib, prefixRes, prefix);
+  EXTfldval value;
+  value.setChar(prefix, 0);
+  ECOaddParam(eci, &value);
+  return 1;
+}
+
 int32_t ECOreturnVersion(HINSTANCEstruct* lib) {
   str255 s;
   if (RESloadString(lib, kVersionRes, s) <= 0 || s.len() < 3 || std::memcmp(s.chars(), "VER", 3) != 0) return 0;

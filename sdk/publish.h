@@ -80,6 +80,8 @@ int32_t ECOreturnCompInfo(HINSTANCEstruct* lib, EXTCompInfo* eci, int16_t nameRe
 int32_t ECOreturnCompID(HINSTANCEstruct* lib, EXTCompInfo* eci, int16_t compId, int16_t flags);
 int32_t ECOreturnIcon(HINSTANCEstruct* lib, EXTCompInfo* eci, int16_t pictureRes);
 int32_t ECOreturnVersion(HINSTANCEstruct* lib);
+// The library's constant prefix, the text of string resource prefixRes.
+int32_t ECOreturnConstPrefix(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t prefixRes);
 bool ECOsetCustomTabName(HINSTANCEstruct* lib, EXTCompInfo* eci, int32_t nameRes);
 int32_t ECOreturnProperties(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOproperty* table, int16_t count);
 int32_t ECOreturnMethodEvents(HINSTANCEstruct* lib, EXTCompInfo* eci, const ECOmethodEvent* table, int16_t count);

@@ -109,14 +109,7 @@ ZEMRA_EXPORT intptr_t beanhallProc(HWNDstruct* window, uint32_t message, uintptr
   switch (message) {
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
     case kCompComponentInfo: return wParam == 1 ? ECOreturnCompID(gInstLib, eci, kResComponent, 0) : 0;
-    case kCompConstPrefix: {
-      str255 prefix;
-      RESloadString(gInstLib, kResPrefix, prefix);
-      EXTfldval v;
-      v.setChar(prefix);
-      ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
-      return 1;
-    }
+    case kCompConstPrefix: return ECOreturnConstPrefix(gInstLib, eci, kResPrefix);
     case kCompProperties: return ECOreturnProperties(gInstLib, eci, kObjectProperties, 2) & 0xFF;
     case kCompConstants: return ECOreturnConstants(gInstLib, eci, kFirstConstant, kLastConstant) & 0xFF;
     case kCompMethods: return eci->compid < kFirstClass ? 0 : publishMethods(eci, eci->compid) & 0xFF;

@@ -168,14 +168,7 @@ ZEMRA_EXPORT intptr_t GraphWndProc(HWNDstruct* window, uint32_t message, uintptr
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
     case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResChart, kExtKindField);
     case kCompVersion: return ECOreturnVersion(gInstLib);
-    case kCompConstPrefix: {
-      str255 prefix;
-      RESloadString(gInstLib, kResPrefix, prefix);
-      EXTfldval value;
-      value.setChar(prefix, 0);
-      ECOaddParam(eci, &value);
-      return 1;
-    }
+    case kCompConstPrefix: return ECOreturnConstPrefix(gInstLib, eci, kResPrefix);
     case kCompProperties:
       return eci->compid == kResChart
                  ? ECOreturnProperties(gInstLib, eci, kProperties, sizeof kProperties / sizeof kProperties[0])

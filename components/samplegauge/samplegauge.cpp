@@ -253,14 +253,7 @@ ZEMRA_EXPORT intptr_t SampleGaugeProc(HWNDstruct* window, uint32_t message, uint
     case kCompComponentInfo:
       return ECOreturnCompID(gInstLib, eci, wParam == kComponents ? kResSealedGauge : kResGauge, kExtKindField);
     case kCompVersion: return ECOreturnVersion(gInstLib);
-    case kCompConstPrefix: {
-      str255 prefix;
-      RESloadString(gInstLib, kResPrefix, prefix);
-      EXTfldval value;
-      value.setChar(prefix, 0);
-      ECOaddParam(eci, &value);
-      return 1;
-    }
+    case kCompConstPrefix: return ECOreturnConstPrefix(gInstLib, eci, kResPrefix);
     case kCompConstants: return ECOreturnConstants(gInstLib, eci, kResFirstConstant, kResLastConstant);
     case kCompProperties:
       return isgauge(eci->compid)

@@ -200,14 +200,7 @@ ZEMRA_EXPORT intptr_t ZSPELLWndProc(HWNDstruct* window, uint32_t message, uintpt
   ECOsetupCallbacks(window, eci);
   switch (message) {
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 0);
-    case kCompConstPrefix: {
-      str255 prefix;
-      RESloadString(gInstLib, kResPrefix, prefix);
-      EXTfldval v;
-      v.setChar(prefix, 0);
-      resultValue(eci, v);
-      return 1;
-    }
+    case kCompConstPrefix: return ECOreturnConstPrefix(gInstLib, eci, kResPrefix);
     case kCompProperties:
       if (!knownObject(eci->compid)) break;
       return properties(eci);
