@@ -43,7 +43,7 @@ class PRIfontTableClass {
   int32_t addFromStyle(int16_t style);
   int32_t addFromTable(int16_t entry);
   int32_t addFromFont(const qfnt& font);
-  // A text specification from a reference: the standard font for 0 or
+  // The text style a reference gives: the standard font for 0 or
   // more, else the row's font (looked up by name once), size, style,
   // justification and colour where the row has them.
   void setSpec(int16_t ref, PRItextSpec& spec);
