@@ -117,6 +117,15 @@ void tqfGrid::updateComponents() {
   }
 }
 
+HWNDstruct* tqfGrid::createChildHWND(HWNDstruct* parent) {
+  if (!parent) return nullptr;
+  // Where the grid puts it once it shows: made hidden, at the parent's origin.
+  qrect r{0, 0, 1, 1};
+  HWNDstruct* w = WNDaddWindowComponent(parent, kWNDplainChild, kChildStyle, 0, WNDgetProcInst(parent), &r, nullptr);
+  if (w) WNDshowWindow(w, kHide);
+  return w;
+}
+
 void tqfGrid::insertOtherObjects(EXTCompInfo* eci) {
   for (HWNDstruct* w : {mTopBand, mLeftBand, mCellArea})
     if (w) ECOinsertObject(eci, w, this, 0);
@@ -142,6 +151,7 @@ void tqfGrid::setCellHeight(int32_t index, int32_t height, bool update) {
   if (!update) return;
   updateComponents();
   updateScrollRange();
+  placeEditors();
   updateAllWindows(false);
 }
 
@@ -151,6 +161,7 @@ void tqfGrid::setCellWidth(int32_t index, int32_t width, bool update) {
   if (!update) return;
   updateComponents();
   updateScrollRange();
+  placeEditors();
   updateAllWindows(false);
 }
 
@@ -338,6 +349,7 @@ intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
   if (next == at) return 1;
   at = next;
   showScrollPos(vertical);
+  placeEditors();
   inval();
   return 1;
 }
@@ -381,6 +393,7 @@ void tqfGrid::moveCurrent(int32_t row, int32_t col, bool redraw, bool tell) {
     --sDoingCellChanged;
   }
   if (sCheckScrollToView) checkScrollToView();
+  placeEditors();
   if (!redraw) return;
   invalCell(oldRow, oldCol);
   invalCell(row, col);
@@ -485,6 +498,7 @@ void tqfGrid::dataChanged(bool changed) {
   mVPos = std::min(mVPos, std::max(0, mRows - mFixedRows - 1));
   updateComponents();
   updateScrollRange();
+  placeEditors();
   if (changed) inval();
 }
 
@@ -682,6 +696,7 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       // many rows and columns as it now holds.
       if (hwnd == mCellArea) {
         updateScrollRange();
+        placeEditors();
       }
       return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
     case kMsgSetCursor: {

@@ -90,7 +90,7 @@ void tqfStringGrid::setup() {
   if (!mEdit) mEdit = makeEditor();
 }
 
-tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(hwnd(), this); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(createChildHWND(hwnd()), this); }
 
 intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                 EXTCompInfo* eci) {
@@ -725,9 +725,131 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
 }
 
 tqfStringGridEdit* tqfDataGrid::makeEditor() {
-  mDropListEdit = new tqfDataGridDroplist(hwnd(), this);
-  mComboEdit = new tqfStringGridComboBox(hwnd(), this);
-  return mTextEdit = new tqfDataGridEdit(hwnd(), this);
+  // Each editor on a window of its own over the cells, the two lists
+  // dropping down in one pop-up window.
+  HWNDstruct* cells = hwnd();
+  mDropListPopup = createChildHWND(cells);
+  mDropListEdit = new tqfDataGridDroplist(createChildHWND(cells), this);
+  mComboEdit = new tqfStringGridComboBox(createChildHWND(cells), this);
+  mDropListEdit->mPopup = mComboEdit->mPopup = mDropListPopup;
+  return mTextEdit = new tqfDataGridEdit(createChildHWND(cells), this);
+}
+
+namespace {
+// Show commands of the window layer.
+constexpr uint32_t kHideWindow = 0, kShowWindow = 5;
+// A point as the window layer packs it: vertical low, horizontal high.
+qpoint unpackPoint(intptr_t lParam) {
+  const auto bits = static_cast<uintptr_t>(lParam);
+  return qpoint{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>((bits >> 16) & 0xFFFF)};
+}
+intptr_t packPoint(const qpoint& pt) {
+  return static_cast<intptr_t>(static_cast<uint16_t>(pt.v) | (static_cast<uintptr_t>(static_cast<uint16_t>(pt.h)) << 16));
+}
+}  // namespace
+
+void tqfDataGrid::insertOtherObjects(EXTCompInfo* eci) {
+  tqfStringGrid::insertOtherObjects(eci);
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd) ECOinsertObject(eci, e->mHwnd, this, 0);
+  if (mDropListPopup) ECOinsertObject(eci, mDropListPopup, this, 0);
+}
+
+void tqfDataGrid::removeOtherObjects(EXTCompInfo* eci) {
+  tqfStringGrid::removeOtherObjects(eci);
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd) ECOremoveObject(eci, e->mHwnd, 0);
+  if (mDropListPopup) ECOremoveObject(eci, mDropListPopup, 0);
+}
+
+tqfBaseFld* tqfDataGrid::editorOf(HWNDstruct* hwnd) const {
+  if (!hwnd) return nullptr;
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd == hwnd) return e;
+  return nullptr;
+}
+
+void tqfDataGrid::placeEditors() {
+  tqfBaseFld* open = editing() ? static_cast<tqfBaseFld*>(mTextEdit) : choosing() ? mCurrentControl : nullptr;
+  gridpart part = gridpart::corner;
+  const qrect cell = viewRect(mCurRow, mCurCol, &part);
+  qrect area{};
+  WNDgetClientRect(windowOf(gridpart::cells), &area);
+  // A cell scrolled out of the cell area shows no editor.
+  if (part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
+      cell.left > area.right)
+    open = nullptr;
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd && e != open) WNDshowWindow(e->mHwnd, kHideWindow);
+  if (!open || !open->mHwnd) {
+    if (mDropListPopup) WNDshowWindow(mDropListPopup, kHideWindow);
+    return;
+  }
+  const qrect r = chooserRect(cell);
+  WNDmoveWindow(open->mHwnd, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
+  WNDshowWindow(open->mHwnd, kShowWindow);
+  const qrect own{0, 0, r.bottom - r.top, r.right - r.left};
+  if (open == mTextEdit) {
+    mTextEdit->mBox = own;
+  } else {
+    chooser()->mBox = own;
+    chooser()->inval();
+    chooser()->placePopup();
+  }
+  WNDinvalidateRect(open->mHwnd, nullptr);
+}
+
+intptr_t tqfDataGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
+  if (hwnd && hwnd == mDropListPopup) return editorMessage(choosing() ? mCurrentControl : nullptr, hwnd, msg, wParam, lParam, eci);
+  if (tqfBaseFld* editor = editorOf(hwnd)) return editorMessage(editor, hwnd, msg, wParam, lParam, eci);
+  return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
+intptr_t tqfDataGrid::editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam,
+                                    intptr_t lParam, EXTCompInfo* eci) {
+  const bool popup = hwnd == mDropListPopup;
+  switch (msg) {
+    case kMsgPaint: {
+      WNDpaintStruct ps;
+      WNDbeginPaint(hwnd, &ps);
+      if (ps.dc && popup && editor && chooser()->mOpen) {
+        qrect list{};
+        WNDgetClientRect(hwnd, &list);
+        chooser()->paintList(ps.dc, list);
+      } else if (ps.dc && editor && !popup) {
+        editor->paint(hwnd, &ps);
+      }
+      WNDendPaint(hwnd, &ps);
+      return 1;
+    }
+    case kMsgErase: return 1;
+    case kMsgEditState:
+    case kMsgEditCommand:
+      // The edit menu an editor's window shows works its text.
+      return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+    case kMsgMouseMove:
+    case kMsgLButtonDown:
+    case kMsgLButtonUp:
+    case kMsgLButtonDouble: {
+      qpoint pt = unpackPoint(lParam);
+      if (popup) {
+        // A line of the open list chosen (or the list closed).
+        if (msg == kMsgLButtonUp || msg == kMsgMouseMove || !editor || !chooser()->mOpen) return 1;
+        EXTwndKey key;
+        return chooser()->mouse(hwnd, kMsgLButtonDown, &key, &pt);
+      }
+      // A click on the editor is one on its cell.
+      qrect at{pt.v, pt.h, pt.v, pt.h};
+      WNDmapWindowRect(hwnd, windowOf(gridpart::cells), &at);
+      return tqfStringGrid::WndProc(windowOf(gridpart::cells), msg, wParam, packPoint(qpoint{static_cast<int16_t>(at.top), static_cast<int16_t>(at.left)}), eci);
+    }
+    default: break;
+  }
+  return WNDdefWindowProc(hwnd, msg, wParam, lParam, eci);
 }
 
 int32_t tqfDataGrid::getCellDataType(int32_t col) const {
@@ -817,9 +939,8 @@ void tqfDataGrid::setCurrentControl() {
     mCurrentControl->killFocus();
   }
   mCurrentControl = chosen;
-  if (!choosing()) return;
-  placeChooser(viewRect(mCurRow, mCurCol));
-  setControlData();
+  placeEditors();
+  if (choosing()) setControlData();
 }
 
 void tqfDataGrid::fitRowToEditor() {
@@ -833,17 +954,11 @@ void tqfDataGrid::fitRowToEditor() {
   if (std::abs(getCellHeight(mCurRow - 1) - need) < 3) return;
   inval();
   setCellHeight(mCurRow - 1, need, true);
-  e.mBox = viewRect(mCurRow, mCurCol);
 }
 
 void tqfDataGrid::setDefaults() {
   tqfStringGrid::setDefaults();
   if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
-}
-
-void tqfDataGrid::placeChooser(const qrect& cell) {
-  chooser()->mBox = qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1};
-  if (mCurrentControl == mComboEdit) mComboEdit->inval();
 }
 
 void tqfDataGrid::setControlData() {
@@ -950,9 +1065,9 @@ void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
   tqfStringGrid::loadEditorText();
   e.mMultiLine = mMultiLineCells;
   e.mLineHeight = mFontHeight;
-  e.mBox = viewRect(mCurRow, mCurCol);
   e.active = true;
   e.modified = false;
+  placeEditors();
   if (typed) {
     e.setText(typed, length);
     e.modified = true;
@@ -968,6 +1083,7 @@ bool tqfDataGrid::validateAndStoreCellData() {
   e.active = false;
   e.modified = false;
   e.killFocus();
+  placeEditors();
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
@@ -1003,6 +1119,7 @@ void tqfDataGrid::cancelEdit() {
   mTextEdit->active = false;
   mTextEdit->modified = false;
   mTextEdit->killFocus();
+  placeEditors();
   invalCell(mCurRow, mCurCol);
 }
 
@@ -1063,8 +1180,13 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     }
   }
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
-  // A dropped list takes the click: a line chosen, or the list closed.
-  if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
+  // A dropped list closes on a click beside it (its own window hears the
+  // clicks on its lines).
+  if (choosing() && chooser()->mOpen) {
+    if (!chooser()->mPopup) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
+    chooser()->dropListEnd(false);
+    return 1;
+  }
   int32_t col = 0, row = 0;
   const bool onCell = partOf(hwnd) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
@@ -1257,7 +1379,7 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
     fill(dc, *cell, mBackColor);
     GDIsetTextColor(dc, GDIgetRealColor(mHasFocus ? kColourHighlight : mGridLineColor));
     GDIframeRect(dc, cell);
-    placeChooser(*cell);
+    // The editor's window paints it over the cell in these colours.
     editor->mHasFocus = mHasFocus;
     editor->mTextSpec.colour = mTextSpec.colour;
     editor->mBackColor = mBackColor;
@@ -1265,24 +1387,15 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
       mComboEdit->mEdit.mHasFocus = mHasFocus;
       mComboEdit->mEdit.mBackColor = mBackColor;
     }
-    editor->paintBox(dc);
     return;
   }
   if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
   }
-  // The editor over the cell, inside a frame: its text starts below the
-  // band its border paints.
-  tqfDataGridEdit& e = *mTextEdit;
+  // The frame round the editor, whose window lies inside it.
   GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
   GDIframeRect(dc, cell);
-  const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
-  int32_t top = inner.top;
-  e.WndProc(e.mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
-  e.WndProc(e.mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
-  e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
-  e.paintBox(dc, e.mBox);
 }
 
 intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {

@@ -339,6 +339,13 @@ class tqfGrid : public tqfBaseFld {
   // The bands shown while there are fixed rows (columns) to show, each as
   // deep as its fixed rows (as wide as its fixed columns).
   void updateComponents();
+  // A window of its own for an editor: a plain child of parent (hidden
+  // until the grid lays it over a cell) whose messages come to the grid.
+  HWNDstruct* createChildHWND(HWNDstruct* parent);
+  // The open editor's window laid over the current cell (hidden while the
+  // cell is out of view), the others hidden; after each change that moves
+  // the cells.
+  virtual void placeEditors() {}
   // The grid's object attached to its child windows, so that their
   // messages reach it, and detached.
   void insertOtherObjects(EXTCompInfo* eci) override;
@@ -407,10 +414,10 @@ class tqfGrid : public tqfBaseFld {
 
 // ---------------------------------------------------------------- standard fields of the cell editors
 
-// The entry fields the grids' cell editors are made of. An editor lives on
-// its grid's cell area: the grid gives it the rectangle it lies over
-// (mBox, in the cell area), paints it there and hands it the keys while
-// it is open.
+// The entry fields the grids' cell editors are made of. An editor has a
+// window of its own, a child of its grid's cell area that the grid lays
+// over the cell; mBox is the part of it the editor draws in (in its own
+// coordinates). The grid hands it the keys while it is open.
 class tqfEdit : public tqfBaseFld {
  public:
   explicit tqfEdit(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
@@ -493,13 +500,23 @@ class tqfDroplist : public tqfBaseFld {
   void dropListEnd(bool chosen);
   // Where the list drops down: below the rectangle answered here.
   virtual void getPopUpRect(qrect* r);
-  // The field (its current line and arrow) and, while open, its list.
+  // The field (its current line and arrow) and, while open and without a
+  // pop-up window, its list below.
   virtual void paintBox(HDCstruct* dc);
+  // The open list's lines inside list (in the pop-up window's coordinates,
+  // or below the box without one).
+  void paintList(HDCstruct* dc, const qrect& list);
+  // The pop-up window shown below the box while the list is open, as wide
+  // as getPopUpRect says and as deep as the lines shown; hidden once closed.
+  void placePopup();
   // The line of the open list under a point, 0 when none.
   int32_t lineAt(const qpoint& pt);
 
   qrect mBox{};
   EXTqlist* mList = nullptr;
+  // The window the list drops down in (the grid's, shared by its drop
+  // list and combo box); none: the list is drawn below the box.
+  HWNDstruct* mPopup = nullptr;
   int16_t mLinesShown = 5;
   uint8_t mOpen = 0, mCancel = 0;
   bool mChoiceChanged = false;  // a line was chosen (or a combo box's text typed) since loading
@@ -587,6 +604,8 @@ class tqfStringGridEdit : public tqfEditMul {
   void setDefaults() override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setFocus() override;
+  // Its window: the band its border paints, then the text below it.
+  void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Always redrawn, whatever the caller asks.
   void scrollTo(int32_t h, int32_t v, uint8_t) override { tqfEditMul::scrollTo(h, v, 1); }
   int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count) override;
@@ -656,6 +675,18 @@ class tqfDataGrid : public tqfStringGrid {
   intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
   intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  // The messages of the editors' windows and of the pop-up go to them.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  void insertOtherObjects(EXTCompInfo* eci) override;
+  void removeOtherObjects(EXTCompInfo* eci) override;
+  void placeEditors() override;
+  // The editor whose window hwnd is, null for any other window.
+  tqfBaseFld* editorOf(HWNDstruct* hwnd) const;
+  // A message of an editor's window or of the pop-up: painted by the
+  // editor, a click on the box handled as one on its cell, a click on the
+  // pop-up given to the open list.
+  intptr_t editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                         EXTCompInfo* eci);
   void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
   void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
@@ -700,6 +731,8 @@ class tqfDataGrid : public tqfStringGrid {
   // or its column's cell type asks for one of them.
   tqfDataGridDroplist* mDropListEdit = nullptr;
   tqfStringGridComboBox* mComboEdit = nullptr;
+  // The window the drop list's and the combo box's lists drop down in.
+  HWNDstruct* mDropListPopup = nullptr;
   tqfBaseFld* mCurrentControl = nullptr;
   bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
   // With multi-line cells: the current row as high as the editor's lines
@@ -721,8 +754,8 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t getRowMaxHt(int32_t row, bool skipCurrentColumn);
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
-  // Lays the drop list or combo box over the inside of the current cell.
-  void placeChooser(const qrect& cell);
+  // The rectangle the drop list or combo box takes over a cell: its inside.
+  static qrect chooserRect(const qrect& cell) { return qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1}; }
   // The string grid's defaults, then the combo box's text lowered for the
   // font the grid now knows.
   void setDefaults() override;

@@ -1322,3 +1322,66 @@ TEST_F(TwexGridObject, TheCellAreasBarScrollsByItsArrowsTrackAndThumb) {
   click(3, 2);
   EXPECT_EQ(pos(), dragged);
 }
+
+// The cell editors are windows of their own inside the cell area, hidden
+// until the grid lays one over the current cell; the open list drops down
+// in a window of its own below the cell, as wide as its lines need.
+TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
+  HWNDstruct* area = cellArea();
+  ASSERT_NE(area, nullptr);
+  const auto shownChildren = [&] {
+    std::vector<HWNDstruct*> out;
+    for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+      if (WNDgetWindowLong(w, kLongStyle) & kWSvisible) out.push_back(w);
+    return out;
+  };
+  const auto inArea = [&](HWNDstruct* w) {
+    qrect r{};
+    WNDgetClientRect(w, &r);
+    WNDmapWindowRect(w, area, &r);
+    return r;
+  };
+  int32_t children = 0;
+  for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+    if (w->componentid == kCompOrdinary) ++children;
+  EXPECT_EQ(children, 4) << "the text editor, the drop list, the combo box and the pop-up";
+  EXPECT_TRUE(shownChildren().empty()) << "no editor open";
+  // Bob's amount typed into: the text editor's window inside the cell's frame.
+  click(3, 2);
+  type("7");
+  std::vector<HWNDstruct*> open = shownChildren();
+  ASSERT_EQ(open.size(), 1u);
+  qrect r = inArea(open[0]);
+  EXPECT_EQ(r.top, kRowHeight + 1);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 2 * kRowHeight - 2);
+  EXPECT_EQ(r.right, kColWidth - 2);
+  vkey(kVkDown);
+  EXPECT_EQ(cell(2, 2), "7");
+  EXPECT_TRUE(shownChildren().empty()) << "the edit stored, its window hidden";
+  // Ada's paid cell in a narrow column: its drop list over the cell, the
+  // dropped list in the pop-up below it, past the cell's right edge.
+  fldval widths;
+  widths.setchar(str255("90,90,8", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  ext->mouse(kButtonDown, 2 * kColWidth + 3, kRowHeight + 8);
+  ext->mouse(kButtonUp, 2 * kColWidth + 3, kRowHeight + 8);
+  open = shownChildren();
+  ASSERT_EQ(open.size(), 1u) << "the drop list";
+  const qrect box = inArea(open[0]);
+  EXPECT_EQ(box.left, kColWidth + 1);
+  EXPECT_EQ(box.right, kColWidth + 8 - 2);
+  ext->key(' ', kPlain);
+  open = shownChildren();
+  ASSERT_EQ(open.size(), 2u) << "the drop list and its pop-up";
+  const qrect a = inArea(open[0]), b = inArea(open[1]);
+  const qrect& list = a.top > box.top ? a : b;
+  EXPECT_EQ(list.top, box.bottom + 1);
+  EXPECT_EQ(list.left, box.left);
+  EXPECT_GT(list.right, box.right + 10) << "as wide as its lines";
+  // A click beside the list closes it choosing nothing.
+  ext->mouse(kButtonDown, 5, obj.height - 5);
+  ext->mouse(kButtonUp, 5, obj.height - 5);
+  EXPECT_EQ(shownChildren().size(), 1u) << "the pop-up hidden, the drop list still over its cell";
+  EXPECT_EQ(cell(1, 3), "yes");
+}
