@@ -346,6 +346,16 @@ int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, c
   return 1;
 }
 
+rdeftype* TWEX_GetIvarsRdef(tTWEXform* form, tTWEXobj* object) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  return f ? f->InstVarsRdef() : nullptr;
+}
+
+crbtype* TWEX_GetIvarsCrb(tTWEXform* form, tTWEXobj* object) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  return f ? f->InstVarsCrb() : nullptr;
+}
+
 int32_t TWEX_GetCrbXn(tTWEXform* form, tTWEXobj* object, int32_t number, int32_t level) {
   if (!TWEX_GetForm(form, object) || number < 1) return level;
   return number;

@@ -44,6 +44,8 @@
 namespace {
 
 constexpr int32_t kFormMargin = 16;
+// The length a character variable has in the definition of the variables.
+constexpr int32_t kStoredCharLength = 10000000;
 // The least size of a form's area.
 constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
 // The object row's floating setting or docking position.
@@ -1385,17 +1387,11 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
   short err = 0;
   rdeftype def(err);
   if (err) return;
-  short count = 0;
-  for (const ivar& v : mIvars) {
-    if (v.level != 0) break;
-    ++count;
-    finfotype info;
-    info.type = v.type;
-    info.length = v.type == kCharacter ? 10000000 : 0;
-    def.setfinfo(count, info);
-    def.setname(count, str255(v.name.c_str(), kCsetPlatform));
-  }
-  if (count == 0) return;
+  // The form's own variables: those of level 0, which come first.
+  const auto own = static_cast<short>(std::find_if(mIvars.begin(), mIvars.end(), [](const ivar& v) { return v.level != 0; }) -
+                                      mIvars.begin());
+  if (!defineIvars(def, mIvars, static_cast<size_t>(own), kStoredCharLength)) return;
+  const short count = own;
   crbtype row(&def, 0, 1, err);
   if (err || !row.setrec(data, length, 0)) return;
   row.recset(1);
@@ -1408,6 +1404,43 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
     kept.makemine1();
   }
   refreshComponents();
+}
+
+bool tTWEXform::defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength) {
+  count = std::min(count, std::min(vars.size(), static_cast<size_t>(rdeftype::kMaxFields)));
+  for (size_t i = 0; i < count; ++i) {
+    const auto n = static_cast<short>(i + 1);
+    finfotype info;
+    info.type = vars[i].type;
+    info.length = vars[i].type == kCharacter ? charLength : 0;
+    def.setfinfo(n, info);
+    def.setname(n, str255(vars[i].name.c_str(), kCsetPlatform));
+  }
+  return count > 0;
+}
+
+rdeftype* tTWEXform::InstVarsRdef() {
+  mIvarsCrb.reset();
+  mIvarsRdef.reset();
+  short err = 0;
+  auto def = std::make_shared<rdeftype>(err);
+  if (err || !defineIvars(*def, mIvars, mIvars.size(), kStoredCharLength)) return nullptr;
+  mIvarsRdef = def;
+  return mIvarsRdef.get();
+}
+
+crbtype* tTWEXform::InstVarsCrb() {
+  rdeftype* def = InstVarsRdef();
+  if (!def) return nullptr;
+  short err = 0;
+  auto row = std::make_shared<crbtype>(def, 0, 0, err);
+  if (err) return nullptr;
+  for (short n = 1; n <= def->fldcnt(); ++n) {
+    fldval value = mIvars[static_cast<size_t>(n - 1)].value;
+    row->putfval(n, value);
+  }
+  mIvarsCrb = row;
+  return mIvarsCrb.get();
 }
 
 tTWEXform::ivar* tTWEXform::findIvar(int32_t level, int32_t numberInLevel) {

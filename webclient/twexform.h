@@ -411,6 +411,12 @@ class tTWEXform {
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
+  // The variables as a record definition (their names and types, the
+  // form's own first, then each class level's) and their values as a row
+  // of it: made from the variables at each call, valid until the next
+  // (a new definition also ends the row); null without variables.
+  rdeftype* InstVarsRdef();
+  crbtype* InstVarsCrb();
   // The objects take the looks of the field styles they name.
   void applyStyles();
   // The component objects made (once the form's variables are known) and
@@ -567,6 +573,11 @@ class tTWEXform {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  // A definition of the variables: the first count of them (all: -1), a
+  // character variable of the length given.
+  static bool defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength);
+  std::shared_ptr<rdeftype> mIvarsRdef;
+  std::shared_ptr<crbtype> mIvarsCrb;
   std::vector<clientMethod> mMethods;
   // The fields enableWindows disabled (form number, ident), kept until it
   // enables them again; whether such a list is held.

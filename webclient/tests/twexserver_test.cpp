@@ -25,6 +25,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
+#include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -1619,6 +1620,46 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+// The form's variables as one row: a definition naming each variable with
+// its type, in the form's order, and a row holding their values; both made
+// anew when asked again, none for no form.
+TEST_F(TwexGrid, TheFormsVariablesComeAsARowOfTheirDefinition) {
+  tTWEXextObj* grid = nullptr;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_GT(f->ivarCount(), 0u);
+  rdeftype* def = TWEX_GetIvarsRdef(f, nullptr);
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(static_cast<size_t>(def->fldcnt()), f->ivarCount());
+  for (short n = 1; n <= def->fldcnt(); ++n) {
+    str255 name;
+    def->getname(n, name);
+    finfotype type;
+    def->getfinfo(n, type);
+    const tTWEXform::ivar* v = f->findIvar(static_cast<int32_t>(n));
+    EXPECT_EQ(std::string(name.view()), v->name) << n;
+    EXPECT_EQ(static_cast<int32_t>(type.type), v->type) << v->name;
+  }
+  tTWEXform::ivar* answer = f->findIvar("answer");
+  ASSERT_NE(answer, nullptr);
+  answer->value.setlong(42);
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("answer", &number), nullptr);
+  crbtype* row = TWEX_GetIvarsCrb(f, f->findObject(kGrid));
+  ASSERT_NE(row, nullptr) << "an object finds its form";
+  fldval held;
+  row->getfval(static_cast<short>(number), kInteger, 0, held);
+  EXPECT_EQ(held.getlong(), 42);
+  answer->value.setlong(43);
+  row = TWEX_GetIvarsCrb(f, nullptr);
+  row->getfval(static_cast<short>(number), kInteger, 0, held);
+  EXPECT_EQ(held.getlong(), 43) << "the row made again from the variables";
+  EXPECT_EQ(TWEX_GetIvarsRdef(nullptr, nullptr), nullptr);
+  EXPECT_EQ(TWEX_GetIvarsCrb(nullptr, nullptr), nullptr);
   close();
 }
 
