@@ -19,8 +19,9 @@ int16_t tqfGrid::sDoingCellChanged = 0;
 
 namespace {
 
-// The cursors of the window layer: the arrow and the column border's.
-constexpr int16_t kCursorArrow = 1, kCursorColumnBorder = 16;
+// The cursors of the window layer: the arrow, the row border's and the
+// column border's.
+constexpr int16_t kCursorArrow = 1, kCursorRowBorder = 15, kCursorColumnBorder = 16;
 // The child windows: the window layer's kinds of the column heading band,
 // the row heading band and the body, shown children that clip their
 // siblings, and their depths until the grid sizes them.
@@ -265,23 +266,44 @@ bool tqfGrid::findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, in
   return true;
 }
 
-bool tqfGrid::findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
-  // Only the columns that scroll lie in the top band: the border of the
-  // last fixed column is not dragged.
-  if (partOf(band) != gridpart::top) return false;
-  const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
-  for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c) {
-    const qrect cell = viewRect(1, c + 1);
-    if (std::abs(pt.h - cell.right) <= kEdgeSlack) {
-      col = c;
-      return true;
-    }
+bool tqfGrid::findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const {
+  // Only the columns (rows) that scroll lie in the top (left) band: the
+  // border of the last fixed one is not dragged.
+  row = col = -1;
+  const gridpart part = partOf(band);
+  if (part == gridpart::top) {
+    const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
+    for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c)
+      if (std::abs(pt.h - viewRect(1, c + 1).right) <= kEdgeSlack) {
+        col = c;
+        return true;
+      }
+  } else if (part == gridpart::left) {
+    const int32_t lastRow = std::min(getVisibleRows(mFixedRows + mVPos) + mFixedRows + mVPos, mRows);
+    for (int32_t r = mFixedRows + mVPos; r < lastRow; ++r)
+      if (std::abs(pt.v - viewRect(r + 1, 1).bottom) <= kEdgeSlack) {
+        row = r;
+        return true;
+      }
   }
   return false;
 }
 
-bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
-  return (mColResize || mDesign) && findCellEdge(band, pt, col);
+bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const {
+  const gridpart part = partOf(band);
+  const bool may = part == gridpart::left ? mRowResize != 0 : part == gridpart::top && (mColResize || mDesign);
+  return may && findCellEdge(band, pt, row, col);
+}
+
+void tqfGrid::clipCursorToDrag(HWNDstruct* band) {
+  // The band beyond the dragged size's smallest: the border never comes
+  // nearer its cell's other edge than the smallest size allows.
+  qrect limit{};
+  WNDgetClientRect(band, &limit);
+  if (mDragRow >= 0) limit.top = viewRect(mDragRow + 1, 1).top + kMinSize - 2;
+  else limit.left = viewRect(1, mDragCol + 1).left + kMinSize - 2;
+  WNDmapWindowRect(band, kWNDscreen, &limit);
+  WNDclipCursor(&limit);
 }
 
 void tqfGrid::checkList1() {
@@ -558,9 +580,10 @@ void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2,
   GDIdeletePen(pen);
 }
 
-bool tqfGrid::dragLineAt(int32_t& x) const {
-  if (!sMouseTracking || mDragCol < 0) return false;
-  x = viewRect(mFixedRows + 1, mDragCol + 1).right;
+bool tqfGrid::dragLineAt(int32_t& at, bool& across) const {
+  if (!sMouseTracking || (mDragCol < 0 && mDragRow < 0)) return false;
+  across = mDragRow >= 0;
+  at = across ? viewRect(mDragRow + 1, mFixedCols + 1).bottom : viewRect(mFixedRows + 1, mDragCol + 1).right;
   return true;
 }
 
@@ -615,18 +638,29 @@ void tqfGrid::paintGeneralCells(HDCstruct* dc, const qrect& area) {
       line(l, b - 1, l, t + 1);
     }
   }
-  // While a column border is dragged, its guide line down the cells.
-  if (int32_t x = 0; dragLineAt(x)) {
-    const qrect client = clientOf(windowOf(gridpart::cells));
-    sShowHiliteLine(dc, static_cast<int16_t>(x), static_cast<int16_t>(client.top), static_cast<int16_t>(x),
-                    static_cast<int16_t>(client.bottom));
+  // While a column (row) border is dragged, its guide line down (across)
+  // the cells.
+  int32_t at = 0;
+  if (bool across = false; dragLineAt(at, across)) {
+    const qrect c = clientOf(windowOf(gridpart::cells));
+    const auto s16 = [](int32_t n) { return static_cast<int16_t>(n); };
+    if (across) sShowHiliteLine(dc, s16(c.left), s16(at), s16(c.right), s16(at));
+    else sShowHiliteLine(dc, s16(at), s16(c.top), s16(at), s16(c.bottom));
   }
 }
 
 intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) {
   if (msg == kMsgMouseMove) {
-    if (!sMouseTracking || mDragCol < 0) return 0;
-    // A column border follows the mouse, never below the smallest width.
+    if (!sMouseTracking || (mDragCol < 0 && mDragRow < 0)) return 0;
+    // A border follows the mouse, never below the smallest size.
+    if (mDragRow >= 0) {
+      const int32_t d = pt->v - mDragY;
+      if (!d) return 1;
+      const int32_t height = std::max(kMinSize, getCellHeight(mDragRow) + d);
+      mDragY += height - getCellHeight(mDragRow);
+      setCellHeight(mDragRow, height, true);
+      return 1;
+    }
     const int32_t d = pt->h - mDragX;
     if (!d) return 1;
     const int32_t width = std::max(kMinSize, getCellWidth(mDragCol) + d);
@@ -637,7 +671,8 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
   if (msg == kMsgLButtonUp) {
     if (sMouseTracking) {
       sMouseTracking = false;
-      mDragCol = -1;
+      mDragCol = mDragRow = -1;
+      WNDclipCursor(nullptr);
       WNDreleaseCapture(1);
       inval();
     }
@@ -646,19 +681,22 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return 0;
   const gridpart part = partOf(hwnd);
   if (part != gridpart::cells) {
-    int32_t col = 0;
-    if (onDraggableBorder(hwnd, *pt, col)) {
-      WNDsetCursor(kCursorColumnBorder);
+    int32_t row = -1, col = -1;
+    if (onDraggableBorder(hwnd, *pt, row, col)) {
+      WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
       cellsChanging();
       sMouseTracking = true;
+      mDragRow = row;
       mDragCol = col;
       mDragX = pt->h;
+      mDragY = pt->v;
+      clipCursorToDrag(hwnd);
       WNDsetCapture(hwnd, 1);
       return 1;
     }
     WNDsetCursor(kCursorArrow);
     if (!mRows || !mCols) return 1;
-    int32_t row = 1;
+    row = 1;
     col = 1;
     if (part != gridpart::corner) findFixedCell(hwnd, *pt, row, col);
     EXTfldval params[2];
@@ -705,9 +743,9 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       qpoint pt;
       pt.v = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
       pt.h = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
-      int32_t col = 0;
-      if (!onDraggableBorder(hwnd, pt, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
-      WNDsetCursor(kCursorColumnBorder);
+      int32_t row = -1, col = -1;
+      if (!onDraggableBorder(hwnd, pt, row, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
       return 1;
     }
     default:

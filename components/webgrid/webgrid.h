@@ -332,10 +332,15 @@ class tqfGrid : public tqfBaseFld {
   // when none.
   bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
   bool findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
-  bool findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
-  // A column border the user may drag there: with the column-resize flag
-  // or in design mode.
-  bool onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
+  // The column (row) border of the top (left) band: its index from 0, the
+  // other -1.
+  bool findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
+  // A border the user may drag there: a column's with the column-resize
+  // flag or in design mode, a row's with the row-resize flag.
+  bool onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
+  // The mouse kept within the band while a border drags, so that the size
+  // never drops below the smallest.
+  void clipCursorToDrag(HWNDstruct* band);
   // The bands shown while there are fixed rows (columns) to show, each as
   // deep as its fixed rows (as wide as its fixed columns).
   void updateComponents();
@@ -392,13 +397,16 @@ class tqfGrid : public tqfBaseFld {
   HWNDstruct* mTopBand = nullptr;
   HWNDstruct* mLeftBand = nullptr;
   HWNDstruct* mCellArea = nullptr;
-  // A column border being dragged: its column index, the last x.
+  // A border being dragged: its column (row) index, -1 for the other
+  // direction, and the mouse's last x (y).
   int32_t mDragCol = -1, mDragX = 0;
+  int32_t mDragRow = -1, mDragY = 0;
   // The guide line a border drag shows across the cells: a line of the
   // grid line colour that inverts what it crosses (drawn twice, it is gone).
   static void sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  // The dragged border's place in the cell area (false when no drag runs).
-  bool dragLineAt(int32_t& x) const;
+  // The dragged border's place in the cell area, across for a row's (false
+  // when no drag runs).
+  bool dragLineAt(int32_t& at, bool& across) const;
   // The drag codes of a drag over the grid beginning and ending, and the
   // width of the frame the cell area shows meanwhile.
   static constexpr uintptr_t kDragHighlight = 5, kDragUnhighlight = 6;

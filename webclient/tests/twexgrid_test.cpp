@@ -473,10 +473,28 @@ TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2;
   ext->mouse(kButtonDown, border, y);
   ASSERT_TRUE(ext->hasCapture()) << "a drag took the mouse";
+  // The mouse kept inside the heading band, no nearer the column's left
+  // edge than the smallest width allows.
+  qrect band{};
+  HWNDstruct* top = childOfKind(kCompColumnHeading);
+  WNDgetClientRect(top, &band);
+  WNDmapWindowRect(top, kHWNDscreen, &band);
+  const auto cursorAt = [] {
+    qpoint p{};
+    WNDgetCursorPos(&p);
+    WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &p);
+    return p;
+  };
+  qpoint at = cursorAt();
+  EXPECT_GE(at.h, band.left + 4) << "the dragged column's left edge (the band's) and four pixels";
+  EXPECT_GE(at.v, band.top);
+  EXPECT_LE(at.v, band.bottom);
   ext->mouse(kMouseMove, border + 30, y);
   ext->mouse(kButtonUp, border + 30, y);
   EXPECT_EQ(text(kWidths), "90,120,90");
   EXPECT_FALSE(ext->hasCapture());
+  at = cursorAt();
+  EXPECT_LT(at.h, band.left + 4) << "released: the mouse goes where it likes";
   ext->mouse(kButtonDown, 2 * kColWidth + 30 - 1, y);
   ext->mouse(kMouseMove, 0, y);
   ext->mouse(kButtonUp, 0, y);
