@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexextlib.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -123,6 +124,8 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
   if (exec) {
     data.makemine1();
     exec->coreDataReturned(data);
+    // The component libraries' constants join the core data's.
+    gTWEXloadExtConstants(&inst);
   }
   fldval none;
   none.setchar(qnil, 0);
@@ -366,7 +369,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         // The subform (the holding form's number and the field's) that
         // shows the form of the next form line.
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
-        if (!obj || obj->kind != kTWEXobjSubform) return kTWEXformNotOpen;
+        if (!obj || obj->kind != eTWEXobjSubform) return kTWEXformNotOpen;
         subformTarget = obj;
         break;
       }
