@@ -272,7 +272,7 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_CallMethod(tTWEXform*, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
                         fldval* result) {
   if (!object || !result || !owner(object->form)) return 0;
-  if (object->kind == kTWEXobjPagePane) {
+  if (object->kind == eTWEXobjPagePane) {
     // The object the pane's method is about: the item of the first
     // parameter's value.
     tTWEXobj* about = nullptr;
@@ -437,7 +437,7 @@ void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds) {
 
 tTWEXform* TWEX_GetCForm(tTWEXobj* object) { return object && owner(object->form) ? object->form : nullptr; }
 
-int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWEXobjSubform ? 1 : 0; }
+int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == eTWEXobjSubform ? 1 : 0; }
 
 tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
   if (!owner(form)) return nullptr;

@@ -132,7 +132,7 @@ constexpr int64_t kScrollStepMs = 7 * 1000 / 60;
 // (within the pane across), else right or left of it (within it down);
 // false when it points nowhere or the pane is at that end already.
 bool scrollWay(const tTWEXobj& pane, int32_t x, int32_t y, bool& vertical, int32_t& step) {
-  if (pane.kind != kTWEXobjPagePane) return false;
+  if (pane.kind != eTWEXobjPagePane) return false;
   int32_t cx = 0, cy = 0, cw = 0, ch = 0;
   pane.paneClient(cx, cy, cw, ch);
   cx += pane.shownLeft() - pane.left;

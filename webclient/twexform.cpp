@@ -198,16 +198,16 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttClassName:
-      if (kind == kTWEXobjSubform) setSubformClass(textOf(v));
+      if (kind == eTWEXobjSubform) setSubformClass(textOf(v));
       else properties["#" + std::to_string(kAttClassName)] = textOf(v);
       break;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind == kTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      if (kind == eTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
       else properties["#" + std::to_string(w.getlong())] = textOf(v);
       break;
     case kAttFieldText:
-      if (kind == kTWEXobjSubform) {
+      if (kind == eTWEXobjSubform) {
         subformParameters = value;
         subformParameters.makemine1();
       } else {
@@ -215,7 +215,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       }
       break;
     case kAttCurrentPage:
-      if (kind == kTWEXobjPagePane) {
+      if (kind == eTWEXobjPagePane) {
         setCurrentPage(v.getlong());
         break;
       }
@@ -223,7 +223,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttHScroll:
     case kAttVScroll: {
-      if (kind != kTWEXobjPagePane) {
+      if (kind != eTWEXobjPagePane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
@@ -234,7 +234,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     }
     case kAttHScrollPos:
     case kAttVScrollPos:
-      if (kind != kTWEXobjPagePane) {
+      if (kind != eTWEXobjPagePane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
@@ -330,16 +330,16 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
     case kAttClassName:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       textValue(subformClass);
       return true;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttFieldText:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       out = subformParameters;
       out.makemine1();
       return true;
@@ -349,18 +349,18 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttActive: out.setbool(activeChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setlong(currentPage);
       return true;
     case kAttHScroll:
     case kAttVScroll:
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setbool(paneFlags & (attribute == kAttHScroll ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttHScrollPos:
     case kAttVScrollPos:
       // The positions of page 1.
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setlong(pageVPos.empty() ? 0 : (attribute == kAttVScrollPos ? pageVPos : pageHPos)[0]);
       return true;
     case kAttDragMode: out.setlong(dragMode); return true;
@@ -451,7 +451,7 @@ void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
   top = newTop;
   width = std::max(newRight - newLeft, 0);
   height = std::max(newBottom - newTop, 0);
-  if (kind != kTWEXobjPagePane || !form) return;
+  if (kind != eTWEXobjPagePane || !form) return;
   // A pane's objects lie in its pages: they go where it goes, then follow
   // its growth.
   for (const auto& o : form->objects()) {
@@ -466,7 +466,7 @@ void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
   left += dx;
   top += dy;
-  if (kind != kTWEXobjPagePane || !form) return;
+  if (kind != eTWEXobjPagePane || !form) return;
   for (const auto& o : form->objects())
     if (o->parent == this) o->shiftBy(dx, dy);
 }
@@ -479,7 +479,7 @@ bool tTWEXobj::canFocus() const { return componentAllows(kCompCanFocus); }
 bool tTWEXobj::canClick() const { return componentAllows(kCompCanClick); }
 
 bool tTWEXobj::componentAllows(uint32_t question) const {
-  if (kind != kTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
+  if (kind != eTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
     return false;
   const bool enabledNow = enabledChain();
   if (ext && ext->loaded()) return ext->call(question, enabledNow ? 1 : 0, 0, nullptr, true) != 0;
@@ -616,7 +616,7 @@ void tTWEXobj::setVisible(bool on) {
 bool tTWEXobj::onShownPage() const {
   for (const tTWEXobj* o = this; o->parent; o = o->parent) {
     const tTWEXobj* pane = o->parent;
-    if (pane->kind != kTWEXobjPagePane || o->page == pane->currentPage) continue;
+    if (pane->kind != eTWEXobjPagePane || o->page == pane->currentPage) continue;
     if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
       return false;
   }
@@ -624,19 +624,19 @@ bool tTWEXobj::onShownPage() const {
 }
 
 bool tTWEXobj::setCurrentPage(int32_t n, bool quiet) {
-  if (kind != kTWEXobjPagePane || n < 1 || n > pageCount) return false;
+  if (kind != eTWEXobjPagePane || n < 1 || n > pageCount) return false;
   currentPage = static_cast<int16_t>(n);
   if (!quiet && form && form->inst()) form->inst()->sendHost(eTWEXhostFormMade, nullptr, 0);
   return true;
 }
 
 int32_t tTWEXobj::paneNumber(const tTWEXobj& o) const {
-  if (kind != kTWEXobjPagePane || o.parent != this) return 0;
+  if (kind != eTWEXobjPagePane || o.parent != this) return 0;
   return objectInAllPanes(o) ? currentPage : o.page;
 }
 
 bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
-  if (kind != kTWEXobjPagePane || o.parent != this) return false;
+  if (kind != eTWEXobjPagePane || o.parent != this) return false;
   if (store && objectInAllPanes(o)) return false;
   if (n < 1 || n > pageCount) return false;
   // An object shown in every page lies in the current one while its own
@@ -660,7 +660,7 @@ bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
 }
 
 bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
-  if (kind != kTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
+  if (kind != eTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
   result.setlong(0);
   if (!o || o->parent != this) return true;
   const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
@@ -706,7 +706,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     initialField = head->getlong(kHeadFirstField);
     readHeaderLook(head);
   }
-  for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
+  for (const auto& [column, kind] : {std::pair{kFmtColFields, eTWEXobjField}, std::pair{kFmtColBackground, eTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
     if (!list) continue;
@@ -716,7 +716,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
     bool inPane = false;
-    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == kTWEXobjPagePane;
+    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
@@ -805,7 +805,7 @@ tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, 
   bool below = false;
   for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
   if (!below && root) return nullptr;
-  if (from->kind != kTWEXobjSubform || all)
+  if (from->kind != eTWEXobjSubform || all)
     if (tTWEXobj* first = end(from)) return first;
   // The next (previous) sibling of the object or of the first container
   // up to the root that has one.
@@ -896,7 +896,7 @@ void tTWEXform::layoutDocked(const tTWEXobj* container) {
 void tTWEXform::layoutAllDocked() {
   layoutDocked(nullptr);
   for (auto& o : mObjects)
-    if (o->kind == kTWEXobjPagePane) layoutDocked(o.get());
+    if (o->kind == eTWEXobjPagePane) layoutDocked(o.get());
 }
 
 void tTWEXform::constructComponents() {
@@ -920,7 +920,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
   for (int32_t line = 1; line <= fields->linecnt(); ++line) {
     const int32_t level = static_cast<int32_t>(static_cast<uint32_t>(wire::getlong(fields, line, kFldColInherited)) >>
                                                kLevelShift);
-    if (kind == kTWEXobjField && level != runLevel) {
+    if (kind == eTWEXobjField && level != runLevel) {
       runLevel = level;
       runOffset = line - 1;
     }
@@ -932,7 +932,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     auto obj = std::make_unique<tTWEXobj>();
     obj->form = this;
     obj->kind = kind;
-    obj->number = kind == kTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
+    obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = rec->getlong(convrec::kObjType);
     obj->left = rec->getlong(convrec::kObjLeft);
     obj->top = rec->getlong(convrec::kObjTop);
@@ -947,7 +947,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const auto flags = static_cast<uint32_t>(rec->getlong(convrec::kObjFlags));
     obj->visible = !(flags & kObjHidden);
     obj->enabled = !(flags & kObjDisabled);
-    obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
+    obj->active = kind != eTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
     obj->rowFlag = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjRowFlag) != 0;
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
@@ -955,9 +955,9 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
-    if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
-    if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
-    if (kind == kTWEXobjBackground) readPicture(*obj, rec);
+    if (kind == eTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (kind == eTWEXobjBackground) readPicture(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -971,7 +971,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
       return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->classLevel = level;
-    obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
+    obj->levelOffset = kind == eTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
     if (fldval info = wire::get(fields, line, kFldColUserInfo); !info.isnull() && info.gettype() != fftNone) {
       obj->userInfo = info;
@@ -994,7 +994,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     tTWEXobj* container = findContainer(obj->classLevel, link & 0xFFFF);
     if (!container || container == obj) return kTWEXformNotOpen;
     obj->parent = container;
-    obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
+    obj->page = container->kind == eTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
   }
   return 0;
 }
@@ -1016,7 +1016,7 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
 }
 
 void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = kTWEXobjSubform;
+  obj.kind = eTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   // The parameters the design gives the class's construction (column 11,
@@ -1144,7 +1144,7 @@ bool tTWEXform::hidden() const {
 void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
     out.push_back(o);
-    if (o->kind == kTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+    if (o->kind == eTWEXobjSubform && o->subform) o->subform->tabOrder(out);
   }
 }
 
@@ -1157,12 +1157,12 @@ const tTWEXform* tTWEXform::outermost() const {
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)
-    if (o->kind == kTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+    if (o->kind == eTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
   return out;
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = kTWEXobjPagePane;
+  obj.kind = eTWEXobjPagePane;
   fldval flags, pages, idents;
   FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowFlags, flags);
   obj.paneFlags = flags.isnull() ? 0 : static_cast<uint32_t>(flags.getlong());
@@ -1298,7 +1298,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   if (x >= clientWidth() || y >= clientHeight()) return nullptr;
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
-    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
+    if ((o.kind != eTWEXobjField && o.kind != eTWEXobjPagePane && o.kind != eTWEXobjSubform) || !o.visible ||
         !o.onShownPage())
       continue;
     int32_t dx = 0, dy = 0;
@@ -1523,7 +1523,7 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (where) *where = this;
     return best;
   }
-  if (obj && obj->form == this && obj->kind == kTWEXobjSubform && obj->subform)
+  if (obj && obj->form == this && obj->kind == eTWEXobjSubform && obj->subform)
     return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
   return nullptr;
 }
@@ -1543,7 +1543,7 @@ template <typename Visit>
 void eachShownForm(const tTWEXform& f, Visit visit) {
   visit(f);
   for (const auto& o : f.objects())
-    if (o->kind == kTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+    if (o->kind == eTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
 }
 
 }  // namespace
@@ -1576,7 +1576,7 @@ void tTWEXform::enableWindows(bool enable) {
     mDisabledFields.clear();
     eachShownForm(*this, [&](const tTWEXform& f) {
       for (const auto& o : f.objects())
-        if (o->kind == kTWEXobjField && o->active && !o->windowDisabled &&
+        if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
             std::find(kept.begin(), kept.end(), o.get()) == kept.end())
           mDisabledFields.emplace_back(f.number(), o->ident);
     });

@@ -36,7 +36,7 @@ std::string twexValueText(const fldval& v);
 bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
-enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };
+enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPagePane = 3, eTWEXobjSubform = 4 };
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
@@ -55,7 +55,7 @@ class tTWEXobj {
   // before its level's run in the field list (its number less this is the
   // number containers are named by).
   int32_t classLevel = 0, levelOffset = 0;
-  int32_t kind = kTWEXobjField;
+  int32_t kind = eTWEXobjField;
   int32_t type = kTWEXtypeEntry;
   // Made by a component (ECOconstructObject), not by the class.
   bool madeByComponent = false;

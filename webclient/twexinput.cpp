@@ -101,7 +101,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   tTWEXobj* obj = form->objectAt(x, y);
   // A click in a subform is one on the objects of the class it shows, in
   // that class's own place.
-  while (obj && obj->kind == kTWEXobjSubform) {
+  while (obj && obj->kind == eTWEXobjSubform) {
     if (!obj->effectivelyActive()) return false;
     x -= obj->shownLeft() + obj->borderWidth();
     y -= obj->shownTop() + obj->borderWidth();

@@ -387,17 +387,17 @@ void tqfDroplist::paintBox(HDCstruct* dc) {
 void tqfDroplist::paintList(HDCstruct* dc, const qrect& list) {
   const int32_t fontHeight = GDIfontHeight(dc);
   const int32_t shown = std::min<int32_t>(mLinesShown, mList ? mList->rowCnt() : 0);
-  fill(dc, list, kColourWindow);
+  fill(dc, list, GDI_COLOR_WINDOW);
   for (int32_t i = 0; i < shown; ++i) {
     const int32_t line = mTopLine + i;
     const int32_t top = list.top + 1 + i * mLineHeight;
     const bool current = line == currentLine();
     if (current) fill(dc, qrect{top, list.left + 1, top + mLineHeight - 1, list.right - 1}, kColourHighlight);
-    GDIsetTextColor(dc, GDIgetRealColor(current ? kColourHighlightText : kColourWindowText));
+    GDIsetTextColor(dc, GDIgetRealColor(current ? kColourHighlightText : GDI_COLOR_WINDOWTEXT));
     drawText(dc, list.left + kCaretGap + 1, top + (mLineHeight - fontHeight) / 2, getListColumn(line));
   }
   qrect frame = list;
-  GDIsetTextColor(dc, GDIgetRealColor(kColourWindowText));
+  GDIsetTextColor(dc, GDIgetRealColor(GDI_COLOR_WINDOWTEXT));
   GDIframeRect(dc, &frame);
 }
 

@@ -530,10 +530,10 @@ void tqfGrid::setFocus() {
 }
 
 void tqfGrid::setDefaults() {
-  mTextSpec.colour = kColourWindowText;
+  mTextSpec.colour = GDI_COLOR_WINDOWTEXT;
   // Text and lines in the window's text colour on the window's colour.
-  foreColor(kColourWindowText, false);
-  backColor(kColourWindow, false);
+  foreColor(GDI_COLOR_WINDOWTEXT, false);
+  backColor(GDI_COLOR_WINDOW, false);
   tqfBaseFld::setDefaults();
   HDCstruct* dc = WNDstartDraw(mHwnd);
   if (dc) {
@@ -569,7 +569,7 @@ void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(kColourGridLine), 0);
+  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(GDI_COLOR_3DFACE), 0);
   if (!pen) return;
   HPENstruct* was = GDIselectPen(dc, pen);
   const int32_t mode = GDIsetDrawingMode(dc, kModeInvert);

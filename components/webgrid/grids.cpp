@@ -31,7 +31,7 @@ enum : int32_t {
 constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
 // Fixed cells are filled with the solid pattern (pattern 0, which paints in
 // the current text colour) in the system colour of headings.
-constexpr uint32_t kHeadingFill = kColourGridLine;
+constexpr uint32_t kHeadingFill = GDI_COLOR_3DFACE;
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
 
@@ -256,7 +256,7 @@ void tqfStringGrid::restoreUserDefinedColsWidths() {
     e.pictureFormat = getText(r, 11, 15);
     e.headFillColour = static_cast<uint32_t>(get(r, 12));
     e.headTextColour = static_cast<uint32_t>(get(r, 13));
-    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = kColourNone;
+    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = GDI_COLOR_QDEFAULT;
     if (get(r, 15) & 1) e.selectable = get(r, 14) != 0;
   }
 }
@@ -309,7 +309,7 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
     case kPropGridColour2:
       // "No colour" is taken as the grid-line colour.
       (id == kPropGridLine ? mGridLineColor : mGridColor2) =
-          static_cast<uint32_t>(n) == kColourNone ? kColourGridLine : static_cast<uint32_t>(n);
+          static_cast<uint32_t>(n) == GDI_COLOR_QDEFAULT ? GDI_COLOR_3DFACE : static_cast<uint32_t>(n);
       inval();
       return 1;
     case kPropWidths: setColumnWidths(textOf(v)); return 1;
@@ -1258,13 +1258,13 @@ void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t c
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
-  fill(dc, *r, rec && rec->headFillColour != kColourNone ? rec->headFillColour : kHeadingFill);
+  fill(dc, *r, rec && rec->headFillColour != GDI_COLOR_QDEFAULT ? rec->headFillColour : kHeadingFill);
   gridLines(dc, *r, mGridLineColor);
   EXTfldval v;
   headerText(col, v);
   const std::string t = textOf(v);
   drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
-               rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextSpec.colour);
+               rec && rec->headTextColour != GDI_COLOR_QDEFAULT ? rec->headTextColour : mTextSpec.colour);
 }
 
 void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
@@ -1313,8 +1313,8 @@ void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool
   if (drawIcon(dc, r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
   const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
-  fill(dc, box, kColourWindow);
-  GDIsetTextColor(dc, GDIgetRealColor(greyed ? kColourGridLine : kColourWindowText));
+  fill(dc, box, GDI_COLOR_WINDOW);
+  GDIsetTextColor(dc, GDIgetRealColor(greyed ? GDI_COLOR_3DFACE : GDI_COLOR_WINDOWTEXT));
   GDIframeRect(dc, &box);
   if (checked) {
     qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
@@ -1338,8 +1338,8 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
   const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
-  uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
-  uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextSpec.colour;
+  uint32_t back = rec && rec->fillColour != GDI_COLOR_QDEFAULT ? rec->fillColour : mBackColor;
+  uint32_t text = rec && rec->textColour != GDI_COLOR_QDEFAULT ? rec->textColour : mTextSpec.colour;
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);

@@ -91,13 +91,15 @@ enum : uint8_t {
 // The most characters a cell or an editor holds.
 inline constexpr size_t kMaxCellText = 255;
 
-// System colours (bit 31 set: an index into the system's table).
-inline constexpr uint32_t kColourWindow = 0x80000005;
-inline constexpr uint32_t kColourWindowText = 0x80000008;
+// System colours (bit 31 set: an index into the system's table); the
+// default colour marks a column colour not set (the grid's is taken), the
+// 3D face is the grid lines'.
+inline constexpr uint32_t GDI_COLOR_WINDOW = 0x80000005;
+inline constexpr uint32_t GDI_COLOR_WINDOWTEXT = 0x80000008;
 inline constexpr uint32_t kColourHighlight = 0x8000000d;
 inline constexpr uint32_t kColourHighlightText = 0x8000000e;
-inline constexpr uint32_t kColourNone = 0x80000031;
-inline constexpr uint32_t kColourGridLine = 0x80000033;
+inline constexpr uint32_t GDI_COLOR_QDEFAULT = 0x80000031;
+inline constexpr uint32_t GDI_COLOR_3DFACE = 0x80000033;
 
 // The standard events a field sends (click, double click).
 inline constexpr int32_t kEventClick = -5, kEventDoubleClick = -6;
@@ -227,7 +229,7 @@ class tqfBaseFld {
   std::vector<uint8_t> mData;  // the base's own data: characters
   int32_t mCompId = 0;
   // The text description: font, style, justification and text colour.
-  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, kColourWindowText};
+  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, GDI_COLOR_WINDOWTEXT};
   // Only left justification is taken (setDefaults sets it; fields that
   // justify their text clear it).
   bool mLeftJstOnly = false;
@@ -236,8 +238,8 @@ class tqfBaseFld {
   // The cursor property (-880): the reference made of the id, and the id.
   std::unique_ptr<EXTCURref> mCursor;
   int32_t mCursorId = 0;
-  uint32_t mBackColor = kColourWindow;
-  uint32_t mForeColor = kColourWindowText;
+  uint32_t mBackColor = GDI_COLOR_WINDOW;
+  uint32_t mForeColor = GDI_COLOR_WINDOWTEXT;
   uint16_t mFillPat = 0;
   uint8_t mPropFlag = 0;      // property 5031: the object keeps the colours
   uint8_t mPropsApplied = 0;  // setDefaultProperties has run
@@ -254,10 +256,10 @@ struct sizeEntry {
   int32_t alignment = 0, cellType = 0;
   std::string pickerList;
   uint8_t enterable = 1;
-  uint32_t fillColour = kColourNone, textColour = kColourNone;
+  uint32_t fillColour = GDI_COLOR_QDEFAULT, textColour = GDI_COLOR_QDEFAULT;
   int32_t dataColumn = 0;
   std::string pictureFormat;
-  uint32_t headFillColour = kColourNone, headTextColour = kColourNone;
+  uint32_t headFillColour = GDI_COLOR_QDEFAULT, headTextColour = GDI_COLOR_QDEFAULT;
   uint8_t autoWidth = 0;
   uint8_t selectable = 1;
 };
@@ -390,7 +392,7 @@ class tqfGrid : public tqfBaseFld {
   uint8_t mOwnList = 1;
   uint8_t mAutoExtend = 0;
   int32_t mFontHeight = 2;
-  uint32_t mGridLineColor = kColourGridLine, mGridColor2 = kColourGridLine;
+  uint32_t mGridLineColor = GDI_COLOR_3DFACE, mGridColor2 = GDI_COLOR_3DFACE;
   int32_t mVPos = 0, mHPos = 0;  // scroll positions: non-fixed rows and columns
   // The top band of fixed rows, the left band of fixed columns, the cell
   // area with the scroll bars: child windows of the frame.

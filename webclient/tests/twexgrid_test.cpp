@@ -1162,7 +1162,7 @@ namespace {
 // take the focus while its object is enabled.
 TEST_F(TwexGridObject, TheGridTakesTheFocusOnlyWhileEnabled) {
   objectOwnsComponent back{obj.ext, ext};
-  obj.kind = kTWEXobjField;
+  obj.kind = eTWEXobjField;
   for (const bool enabled : {true, false, true}) {
     obj.enabled = enabled;
     EXPECT_EQ(obj.canFocus(), enabled) << enabled;

@@ -710,7 +710,7 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
   ASSERT_NE(pane, nullptr);
-  EXPECT_EQ(pane->kind, kTWEXobjPagePane);
+  EXPECT_EQ(pane->kind, eTWEXobjPagePane);
   EXPECT_EQ(pane->pageCount, 2);
   EXPECT_EQ(f->findObject(kOnSecond)->parent, pane);
   EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnFirst)) << "page 1 shows its field";
@@ -4437,7 +4437,7 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   tTWEXinst* inst = client->inst();
   tTWEXobj* sub = subformObject();
   ASSERT_TRUE(sub);
-  EXPECT_EQ(sub->kind, kTWEXobjSubform);
+  EXPECT_EQ(sub->kind, eTWEXobjSubform);
   EXPECT_EQ(sub->subformClass, "rfNote");
   ASSERT_TRUE(sub->subform) << "the server sent the subform's class";
   tTWEXform* shown = sub->subform.get();
@@ -4495,7 +4495,7 @@ TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   ASSERT_TRUE(subformObject());
-  EXPECT_EQ(subformObject()->kind, kTWEXobjSubform);
+  EXPECT_EQ(subformObject()->kind, eTWEXobjSubform);
   EXPECT_TRUE(subformObject()->subformClass.empty());
   EXPECT_FALSE(subformObject()->subform);
   EXPECT_EQ(client->inst()->sentMessages(), 1) << "the connect alone";
