@@ -180,27 +180,27 @@ const tTWEXrecorder* recorderOf(tTWEXinst* inst) { return tTWEXinst::isValid(ins
 
 int32_t TWEX_isTestMode(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r ? r->testMode() : 0;
+  return r ? r->isTestMode() : 0;
 }
 
 int32_t TWEX_isPlaybackComplete(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->complete() ? 1 : 0;
+  return r && r->isPlaybackComplete() ? 1 : 0;
 }
 
 int32_t TWEX_isPlaybackError(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->failed() ? 1 : 0;
+  return r && r->isPlaybackError() ? 1 : 0;
 }
 
 int32_t TWEX_isReconnect(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->reconnects() ? 1 : 0;
+  return r && r->isReconnect() ? 1 : 0;
 }
 
 int32_t TWEX_getPlaybackInstance(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r ? r->playbackInstance() : 0;
+  return r ? r->getPlaybackInstance() : 0;
 }
 
 void TWEX_GetPluginFolder(std::string& out) { out = qfile::programFolder(); }

@@ -253,7 +253,7 @@ int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
   if (toServer) {
     mLastLength = static_cast<int32_t>(body.size());
     ++mSentMessages;
-    if (mRecorder) mRecorder->record(message, body.data(), static_cast<int32_t>(body.size()), true);
+    if (mRecorder) mRecorder->recordEvents(message, body.data(), static_cast<int32_t>(body.size()), true);
   }
   const std::u32string url = message == eTWEXmessConnect ? std::u32string() : twexHostString(mUrl);
   const int32_t accepted =

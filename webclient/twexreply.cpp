@@ -249,8 +249,8 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
   int16_t err = 0;
   std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
   if (mRecorder) {
-    mRecorder->record(message, bytes, length, false);
-    if (list && !err) mRecorder->checkReply(message, list.get());
+    mRecorder->recordEvents(message, bytes, length, false);
+    if (list && !err) mRecorder->checkPlaybackResponse(message, list.get());
   }
   mSaved.reset();
   if (!list || err) {

@@ -3850,14 +3850,14 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
   write(cache + "/zemrarecord.txt", "Session\n");
   ASSERT_TRUE(open()) << client->lastMessage();
-  ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  ASSERT_EQ(client->inst()->recorder()->isTestMode(), 1);
   EXPECT_EQ(TWEX_isTestMode(client->inst()), 1) << "the host asks the same";
   EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
   {
     // A second instance while one records does not record.
     tTWEXinst other("second");
     other.startRecorder(cache);
-    EXPECT_EQ(other.recorder()->testMode(), 0);
+    EXPECT_EQ(other.recorder()->isTestMode(), 0);
   }
   ASSERT_TRUE(client->inst()->click(30, 70));
   ASSERT_TRUE(settle());
@@ -3879,15 +3879,15 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     }
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* r = client->inst()->recorder();
-    ASSERT_EQ(r->testMode(), 2);
-    EXPECT_EQ(r->playbackInstance(), 1);
+    ASSERT_EQ(r->isTestMode(), 2);
+    EXPECT_EQ(r->getPlaybackInstance(), 1);
     const int64_t before = client->inst()->sentMessages();
     serve([&] {
       client->poll();
-      return r->complete() || r->failed();
+      return r->isPlaybackComplete() || r->isPlaybackError();
     });
-    EXPECT_EQ(r->failed(), damaged);
-    EXPECT_EQ(r->complete(), !damaged);
+    EXPECT_EQ(r->isPlaybackError(), damaged);
+    EXPECT_EQ(r->isPlaybackComplete(), !damaged);
     // What the host asks of the framework.
     const auto [mode, complete, error, instance, reconnect] =
         std::tuple(TWEX_isTestMode(client->inst()), TWEX_isPlaybackComplete(client->inst()),
@@ -3939,15 +3939,15 @@ TEST_F(TwexClientMethods, ARecordingWithACallBeforeAnEventPlaysBackClean) {
     std::filesystem::remove(cache + "/zemraerrors1.csv");
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* r = client->inst()->recorder();
-    ASSERT_EQ(r->testMode(), 2);
+    ASSERT_EQ(r->isTestMode(), 2);
     const int64_t before = client->inst()->sentMessages();
     serve([&] {
       client->poll();
-      return r->complete() || r->failed();
+      return r->isPlaybackComplete() || r->isPlaybackError();
     });
     EXPECT_EQ(client->inst()->sentMessages() - before, 1) << "the event played";
-    EXPECT_TRUE(r->complete()) << c.method;
-    EXPECT_FALSE(r->failed()) << c.method;
+    EXPECT_TRUE(r->isPlaybackComplete()) << c.method;
+    EXPECT_FALSE(r->isPlaybackError()) << c.method;
     close();
     std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
     std::string plain;
@@ -4025,12 +4025,12 @@ TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
     std::filesystem::remove(cache + "/zemraerrors1.csv");
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* played = client->inst()->recorder();
-    ASSERT_EQ(played->testMode(), 2);
+    ASSERT_EQ(played->isTestMode(), 2);
     serve([&] {
       client->poll();
-      return played->complete() || played->failed();
+      return played->isPlaybackComplete() || played->isPlaybackError();
     });
-    EXPECT_TRUE(played->failed()) << c.text;
+    EXPECT_TRUE(played->isPlaybackError()) << c.text;
     EXPECT_EQ(TWEX_isPlaybackError(client->inst()), 1) << c.text;
     close();
     std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
@@ -4064,8 +4064,8 @@ TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXrecorder* r = inst->recorder();
-  ASSERT_EQ(r->testMode(), 2);
-  EXPECT_TRUE(r->reconnects());
+  ASSERT_EQ(r->isTestMode(), 2);
+  EXPECT_TRUE(r->isReconnect());
   EXPECT_EQ(TWEX_isReconnect(inst), 1);
   const int64_t before = inst->sentMessages();
   const auto played = [&] { return inst->sentMessages() - before; };
@@ -4097,10 +4097,10 @@ TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
   serve([&] {
     client->poll();
     gPlaybackTicks += kPause + 1;
-    return r->complete() || r->failed();
+    return r->isPlaybackComplete() || r->isPlaybackError();
   });
-  EXPECT_TRUE(r->complete());
-  EXPECT_FALSE(r->failed());
+  EXPECT_TRUE(r->isPlaybackComplete());
+  EXPECT_FALSE(r->isPlaybackError());
   EXPECT_EQ(played(), 4) << "two files of two events";
   tTWEXrecorder::setTickSource(nullptr);
   // The host got the class name before each file, before its messages.
