@@ -143,7 +143,7 @@ tTWEXinst::~tTWEXinst() {
   disconnect(1);
   if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
-  destroyForms();
+  deleteOpenFormInstances();
   mExec.reset();
   mRecorder.reset();
 }
@@ -404,7 +404,7 @@ void tTWEXinst::forgetForm(tTWEXform* form) {
   form->iconPages.clear();
 }
 
-void tTWEXinst::destroyForms() {
+void tTWEXinst::deleteOpenFormInstances() {
   mPressed = nullptr;
   while (mForms) closeForm(mForms);
 }

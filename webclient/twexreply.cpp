@@ -231,15 +231,7 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
   mFlags &= ~kFlagFieldChange;
   if (mResult == 0 && mState != kStateWaiting) {
     mFlags &= ~kFlagTakingApart;
-    if (!mSubformQueue.empty()) {
-      const auto [name, place] = mSubformQueue.front();
-      mSubformQueue.erase(mSubformQueue.begin());
-      openForm(name, place);
-    } else if (!mOpenQueue.empty()) {
-      const std::string name = mOpenQueue.front();
-      mOpenQueue.erase(mOpenQueue.begin());
-      openForm(name);
-    }
+    popOpenForm();
   }
   if (onChanged) onChanged(this, changedData);
   return mResult;
@@ -269,7 +261,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
   } else {
     switch (message) {
       case eTWEXmessRReConnect:
-        destroyForms();
+        deleteOpenFormInstances();
         [[fallthrough]];
       case eTWEXmessRConnect:
       case eTWEXmessROpenAnotherForm:
@@ -293,7 +285,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
         break;
       }
       case eTWEXmessRDisconnect:
-        destroyForms();
+        deleteOpenFormInstances();
         break;
       case eTWEXmessRDownloadControl:
         mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
@@ -505,7 +497,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
 
       case eTWEXparamOpenForm:
       case eTWEXparamChangeForm:
-        inst.mOpenQueue.push_back(wire::text(list, line, 2));
+        inst.queueOpenForm(wire::text(list, line, 2), {});
         break;
       case eTWEXparamCurrentForm:
         switchTo = form;

@@ -1138,7 +1138,7 @@ TEST_F(TwexGridObject, TheEditCommandsKeysCutAndPasteInTheOpenEditor) {
               {'a', kPlain, 0},            {'c', kPlain | kControl | kShift, 0}, {34, kVirtual | kShift, 0},
               {'q', kPlain | kControl, 0}};
   for (const auto& k : keys)
-    EXPECT_EQ(twexEditCommandOfKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
+    EXPECT_EQ(getClipboardCommandFromKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
   // Cy's amount cut with the keys and pasted into ada's.
   click(4, 2);
   click(4, 2);
