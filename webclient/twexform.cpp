@@ -290,7 +290,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
     case kAttTiled:
-      if (isPicture()) pictureTiled = v.getlong() != 0;
+      if (isBackgroundPicture()) pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
     case kAttDocked:
@@ -412,7 +412,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     case kAttTiled:
-      if (!isPicture()) break;
+      if (!isBackgroundPicture()) break;
       out.setlong(pictureTiled ? 1 : 0);
       return true;
     case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
@@ -1279,7 +1279,7 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
   return true;
 }
 
-tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
+tTWEXobj* tTWEXform::getObjectByNameOrIdent(const std::string& text) const {
   if (text.empty()) return nullptr;
   if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
     const int32_t ident = static_cast<int32_t>(std::stol(text));
@@ -1563,7 +1563,7 @@ void tTWEXform::enableWindows(bool enable) {
   // subforms show name.
   std::vector<const tTWEXobj*> kept;
   eachShownForm(*this, [&](const tTWEXform& f) {
-    if (const tTWEXobj* k = f.objectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
+    if (const tTWEXobj* k = f.getObjectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
   });
   if (kept.empty()) {
     disabled = !enable;

@@ -260,7 +260,7 @@ class tTWEXobj {
   // (premultiplied ARGB rows from the top; none when it cannot be read),
   // drawn scaled to the object, or tiled at its own size (attribute 1014).
   static constexpr int32_t kTypePicture = 72;
-  bool isPicture() const { return background() && type == kTypePicture; }
+  bool isBackgroundPicture() const { return background() && type == kTypePicture; }
   std::vector<uint32_t> picturePixels;
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;
@@ -373,7 +373,7 @@ class tTWEXform {
   bool getFormProperty(int32_t attribute, fldval& out) const;
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
-  tTWEXobj* objectByNameOrIdent(const std::string& text) const;
+  tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }

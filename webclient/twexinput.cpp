@@ -133,7 +133,7 @@ bool tTWEXinst::formKey(int32_t which) {
   tTWEXform* form = mCurField ? mCurField->form : currentForm();
   if (!form || (which != kKeyReturn && which != kKeyEscape)) return false;
   const bool ok = which == kKeyReturn;
-  tTWEXobj* obj = form->objectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
+  tTWEXobj* obj = form->getObjectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
   if (!obj || obj->background() || !obj->visible || !obj->onShownPage() || !obj->effectivelyActive()) return false;
   if (obj->ext) {
     if (ok) setCurField(obj);

@@ -190,7 +190,7 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
     o.ext->paint(cr);
     return;
   }
-  if (o.isPicture()) {
+  if (o.isBackgroundPicture()) {
     paintPicture(cr, o);
     return;
   }

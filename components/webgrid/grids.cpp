@@ -686,9 +686,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       const std::string t = textOf(v);
       const size_t comma = t.find(',');
       if (comma == std::string::npos) return 0;
-      mFalseText = t.substr(0, comma);
-      mTrueText = t.substr(comma + 1);
-      inval();
+      setBooleanStrings(t.substr(0, comma), t.substr(comma + 1));
       return 1;
     }
     case kPropColumnNames: {

@@ -806,6 +806,12 @@ class tqfDataGrid : public tqfStringGrid {
   uint8_t mUserDefinedCols = 1;
   int16_t mPropColumn = -1;
   std::string mTrueText = "true", mFalseText = "false";
+  // The texts boolean cells show (and their drop list offers).
+  void setBooleanStrings(const std::string& falseText, const std::string& trueText) {
+    mFalseText = falseText;
+    mTrueText = trueText;
+    inval();
+  }
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
   uint8_t mPictureOption = 0;

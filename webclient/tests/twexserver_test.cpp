@@ -368,7 +368,7 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
   fldval other = textValue("customer");
   ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1045, &other), 1);
   EXPECT_EQ(f->keptEnabledObject, "customer");
-  ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
+  ASSERT_EQ(f->getObjectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
   ASSERT_TRUE(inst->click(30, 30));
   inst->typeText("Ann");
   for (const auto& [key, typed] : {std::pair{tTWEXinst::kKeyReturn, "Ann"}, std::pair{tTWEXinst::kKeyEscape, "AnnB"}}) {
@@ -2668,7 +2668,7 @@ TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pic = f->findObject(tTWEXobj::kFirstBackgroundNumber + kPicture);
-  ASSERT_TRUE(pic && pic->isPicture());
+  ASSERT_TRUE(pic && pic->isBackgroundPicture());
   EXPECT_EQ(std::tuple(pic->pictureWidth, pic->pictureHeight), std::tuple(16, 16));
   fldval tiled;
   ASSERT_TRUE(pic->getProperty(1014, tiled));
