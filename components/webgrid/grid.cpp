@@ -653,19 +653,16 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
   if (msg == kMsgMouseMove) {
     if (!sMouseTracking || (mDragCol < 0 && mDragRow < 0)) return 0;
     // A border follows the mouse, never below the smallest size.
-    if (mDragRow >= 0) {
-      const int32_t d = pt->v - mDragY;
-      if (!d) return 1;
-      const int32_t height = std::max(kMinSize, getCellHeight(mDragRow) + d);
-      mDragY += height - getCellHeight(mDragRow);
-      setCellHeight(mDragRow, height, true);
-      return 1;
-    }
-    const int32_t d = pt->h - mDragX;
+    const bool row = mDragRow >= 0;
+    const int32_t index = row ? mDragRow : mDragCol;
+    int32_t& last = row ? mDragY : mDragX;
+    const int32_t d = (row ? pt->v : pt->h) - last;
     if (!d) return 1;
-    const int32_t width = std::max(kMinSize, getCellWidth(mDragCol) + d);
-    mDragX += width - getCellWidth(mDragCol);
-    setCellWidth(mDragCol, width, true);
+    const int32_t before = row ? getCellHeight(index) : getCellWidth(index);
+    const int32_t size = std::max(kMinSize, before + d);
+    last += size - before;
+    if (row) setCellHeight(index, size, true);
+    else setCellWidth(index, size, true);
     return 1;
   }
   if (msg == kMsgLButtonUp) {
