@@ -82,6 +82,9 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
 }
 
 tqfGrid::~tqfGrid() {
+  // The editors' windows go with the grid (a window already gone is
+  // ignored by the window layer).
+  for (HWNDstruct* w : mOwnWindows) WNDdestroyWindow(w);
   if (mOwnList) dropownlist(mList);
 }
 
@@ -123,7 +126,10 @@ HWNDstruct* tqfGrid::createChildHWND(HWNDstruct* parent) {
   // Where the grid puts it once it shows: made hidden, at the parent's origin.
   qrect r{0, 0, 1, 1};
   HWNDstruct* w = WNDaddWindowComponent(parent, kWNDplainChild, kChildStyle, 0, WNDgetProcInst(parent), &r, nullptr);
-  if (w) WNDshowWindow(w, kHide);
+  if (w) {
+    WNDshowWindow(w, kHide);
+    mOwnWindows.push_back(w);
+  }
   return w;
 }
 

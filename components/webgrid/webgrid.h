@@ -399,6 +399,8 @@ class tqfGrid : public tqfBaseFld {
   HWNDstruct* mTopBand = nullptr;
   HWNDstruct* mLeftBand = nullptr;
   HWNDstruct* mCellArea = nullptr;
+  // The windows createChildHWND made, destroyed with the grid.
+  std::vector<HWNDstruct*> mOwnWindows;
   // A border being dragged: its column (row) index, -1 for the other
   // direction, and the mouse's last x (y).
   int32_t mDragCol = -1, mDragX = 0;

@@ -1402,4 +1402,11 @@ TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
   ext->mouse(kButtonUp, 5, obj.height - 5);
   EXPECT_EQ(shownChildren().size(), 1u) << "the pop-up hidden, the drop list still over its cell";
   EXPECT_EQ(cell(1, 3), "yes");
+  // The grid taken down: its editors' windows go with it, the cell area stays.
+  std::vector<HWNDstruct*> editors;
+  for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+    if (w->componentid == kCompOrdinary) editors.push_back(w);
+  ext->destruct();
+  for (HWNDstruct* w : editors) EXPECT_FALSE(WNDisValid(w));
+  EXPECT_TRUE(WNDisValid(area));
 }
