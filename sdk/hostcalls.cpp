@@ -171,6 +171,12 @@ HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t st
       gHWNDcallbacks, kHwndAddWindowComponent1);
   return f ? f(parent, kind, style, exStyle, proc, size, border) : nullptr;
 }
+HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t style, uint32_t exStyle, void* proc,
+                                  qrect* rect, WNDborderStruct* border) {
+  auto f = slot<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, void*, qrect*, WNDborderStruct*)>(
+      gHWNDcallbacks, kHwndAddWindowComponent2);
+  return f && rect ? f(parent, kind, style, exStyle, proc, rect, border) : nullptr;
+}
 void* WNDsetProcInst(HWNDstruct* window, void* proc) {
   auto f = slot<void* (*)(HWNDstruct*, void*)>(gHWNDcallbacks, kHwndSetProcInst);
   return f ? f(window, proc) : nullptr;
@@ -232,6 +238,9 @@ int16_t WNDsetCursor(int16_t code) {
 void WNDsetWindowCursor(HWNDstruct* window, void* cursor) {
   if (auto f = slot<void (*)(HWNDstruct*, GDIcursor*)>(gHWNDcallbacks, kHwndSetWindowCursor))
     f(window, static_cast<GDIcursor*>(cursor));
+}
+void WNDclipCursor(qrect* rect) {
+  if (auto f = slot<void (*)(qrect*)>(gHWNDcallbacks, kHwndClipCursor)) f(rect);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -68,6 +68,13 @@ void* WNDsetProcInst(HWNDstruct* window, void* proc);
 // none); null when parent refuses the kind.
 HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t style, uint32_t exStyle, void* proc,
                                   int32_t size, WNDborderStruct* border);
+// A window over rect (in parent's client coordinates; the answer puts in
+// what the layer made of it), by the same rules; kind 16 is a plain child,
+// not docked: the way a plug-in makes a window of its own inside one of
+// its windows (shown or not by style, moved by WNDmoveWindow).
+inline constexpr uint32_t kWNDplainChild = 16;
+HWNDstruct* WNDaddWindowComponent(HWNDstruct* parent, uint32_t kind, uint32_t style, uint32_t exStyle, void* proc,
+                                  qrect* rect, WNDborderStruct* border);
 // A message given to a procedure object of the program's (one a window had
 // before WNDsetProcInst put a plug-in's in its place); its answer, 0 when
 // the program does not know the object.
@@ -105,6 +112,8 @@ int16_t WNDsetCursor(int16_t code);
 // The cursor shown over a window: what a cursor reference's getCursor
 // answers (a standard cursor by its code, or one the program made).
 void WNDsetWindowCursor(HWNDstruct* window, void* cursor);
+// The mouse kept inside a rectangle of the screen; null frees it.
+void WNDclipCursor(qrect* rect);
 
 // The base of a window procedure a plug-in puts in front of a window's
 // own: one virtual function, as the window layer's procedures have, so

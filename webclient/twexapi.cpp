@@ -180,27 +180,27 @@ const tTWEXrecorder* recorderOf(tTWEXinst* inst) { return tTWEXinst::isValid(ins
 
 int32_t TWEX_isTestMode(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r ? r->testMode() : 0;
+  return r ? r->isTestMode() : 0;
 }
 
 int32_t TWEX_isPlaybackComplete(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->complete() ? 1 : 0;
+  return r && r->isPlaybackComplete() ? 1 : 0;
 }
 
 int32_t TWEX_isPlaybackError(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->failed() ? 1 : 0;
+  return r && r->isPlaybackError() ? 1 : 0;
 }
 
 int32_t TWEX_isReconnect(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r && r->reconnects() ? 1 : 0;
+  return r && r->isReconnect() ? 1 : 0;
 }
 
 int32_t TWEX_getPlaybackInstance(tTWEXinst* inst) {
   const tTWEXrecorder* r = recorderOf(inst);
-  return r ? r->playbackInstance() : 0;
+  return r ? r->getPlaybackInstance() : 0;
 }
 
 void TWEX_GetPluginFolder(std::string& out) { out = qfile::programFolder(); }
@@ -272,7 +272,7 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_CallMethod(tTWEXform*, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
                         fldval* result) {
   if (!object || !result || !owner(object->form)) return 0;
-  if (object->kind == kTWEXobjPagePane) {
+  if (object->kind == eTWEXobjPagePane) {
     // The object the pane's method is about: the item of the first
     // parameter's value.
     tTWEXobj* about = nullptr;
@@ -344,6 +344,16 @@ int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, c
   if (!v) return 0;
   v->altered = true;
   return 1;
+}
+
+rdeftype* TWEX_GetIvarsRdef(tTWEXform* form, tTWEXobj* object) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  return f ? f->InstVarsRdef() : nullptr;
+}
+
+crbtype* TWEX_GetIvarsCrb(tTWEXform* form, tTWEXobj* object) {
+  tTWEXform* f = TWEX_GetForm(form, object);
+  return f ? f->InstVarsCrb() : nullptr;
 }
 
 int32_t TWEX_GetCrbXn(tTWEXform* form, tTWEXobj* object, int32_t number, int32_t level) {
@@ -427,7 +437,7 @@ void TWEX_SetCommsTimeout(tTWEXform* form, int32_t seconds) {
 
 tTWEXform* TWEX_GetCForm(tTWEXobj* object) { return object && owner(object->form) ? object->form : nullptr; }
 
-int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWEXobjSubform ? 1 : 0; }
+int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == eTWEXobjSubform ? 1 : 0; }
 
 tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
   if (!owner(form)) return nullptr;

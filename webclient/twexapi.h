@@ -11,6 +11,8 @@
 #include "webclient/twexinst.h"
 
 class lsttype;
+class crbtype;
+class rdeftype;
 class fldval;
 class tTWEXform;
 class tTWEXobj;
@@ -102,6 +104,11 @@ void TWEX_GetIvarName(tTWEXform* form, tTWEXobj* object, int32_t column, int32_t
 // Marks a variable altered, by column of its level or by name (when the
 // column is 0); 1 when there is such a variable.
 int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, const std::string* name);
+// The form's variables as a record definition, and their values as a row
+// of it (the form's, valid until it is asked again); null for no form or
+// no variables.
+rdeftype* TWEX_GetIvarsRdef(tTWEXform* form, tTWEXobj* object);
+crbtype* TWEX_GetIvarsCrb(tTWEXform* form, tTWEXobj* object);
 // The column of a variable of an inherited level: the same column here
 // (the levels keep their own numbering); the level for no form.
 int32_t TWEX_GetCrbXn(tTWEXform* form, tTWEXobj* object, int32_t number, int32_t level);

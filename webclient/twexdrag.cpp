@@ -132,7 +132,7 @@ constexpr int64_t kScrollStepMs = 7 * 1000 / 60;
 // (within the pane across), else right or left of it (within it down);
 // false when it points nowhere or the pane is at that end already.
 bool scrollWay(const tTWEXobj& pane, int32_t x, int32_t y, bool& vertical, int32_t& step) {
-  if (pane.kind != kTWEXobjPagePane) return false;
+  if (pane.kind != eTWEXobjPagePane) return false;
   int32_t cx = 0, cy = 0, cw = 0, ch = 0;
   pane.paneClient(cx, cy, cw, ch);
   cx += pane.shownLeft() - pane.left;
@@ -223,12 +223,19 @@ bool passesDrops(const tTWEXobj& o) {
          !o.effectivelyActive();
 }
 
+// Whether the server asked for a drag event of an object: the end and
+// the will-drop events are the source's to ask for.
+bool ddCanSendEvent(int32_t event, const tTWEXobj* obj) {
+  const tTWEXobj* asking = event == twexdrag::kEvWillDrop || event == twexdrag::kEvDragEnd ? st().source : obj;
+  return asking && asking->canSendEvent(-event);
+}
+
 // An event of the drag for an object: allowed unless a client method
 // discarded it, or, with no client method for it, unless the server asked
 // for the event (then the user is warned at the end). other is the object
 // at the other end, given as the parameter of that number (the drag's
 // source or the object under it) by its name.
-bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
+bool processDDEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
   dragstate& s = st();
   tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
   tTWEXexec* exec = inst && tTWEXinst::isValid(inst) ? inst->executor() : nullptr;
@@ -270,9 +277,7 @@ bool runEvent(int32_t event, tTWEXobj* obj, short otherParm, tTWEXobj* other) {
     dragged.makemine1();
   }
   if (ran) return !discarded;
-  // The end and the will-drop events are the source's to ask for.
-  const tTWEXobj* asking = event == twexdrag::kEvWillDrop || event == twexdrag::kEvDragEnd ? s.source : obj;
-  const bool asked = asking && asking->canSendEvent(-event);
+  const bool asked = ddCanSendEvent(event, obj);
   if (asked && s.warn == warning::none) s.warn = warning::due;
   return !asked;
 }
@@ -282,10 +287,10 @@ bool canDrop(tTWEXobj& o) {
       a != kObjectsAnswer)
     return a != 0;
   if (o.background() || !o.effectivelyActive() || !(o.dropSettings & kDropAnyField)) return false;
-  return runEvent(twexdrag::kEvCanDrop, &o, kParmDragSource, st().source);
+  return processDDEvent(twexdrag::kEvCanDrop, &o, kParmDragSource, st().source);
 }
 
-void showWarning() {
+void showDragDropEventWarning() {
   dragstate& s = st();
   if (s.warn != warning::due) return;
   s.warn = warning::shown;
@@ -303,7 +308,7 @@ void forget() {
   s.hovering = false;
 }
 
-bool start(tTWEXobj* obj, int32_t x, int32_t y) {
+bool startDragDrop(tTWEXobj* obj, int32_t x, int32_t y) {
   dragstate& s = st();
   s.warn = warning::none;
   s.inst = obj->form ? obj->form->inst() : nullptr;
@@ -319,9 +324,9 @@ bool start(tTWEXobj* obj, int32_t x, int32_t y) {
   s.source = obj;
   s.target = nullptr;
   s.bits = 0;
-  if (!runEvent(twexdrag::kEvDragStart, obj, 0, nullptr) || !s.source) {
+  if (!processDDEvent(twexdrag::kEvDragStart, obj, 0, nullptr) || !s.source) {
     forget();
-    showWarning();
+    showDragDropEventWarning();
     return false;
   }
   if (s.inst && tTWEXinst::isValid(s.inst)) s.inst->closeTip(false, 0);
@@ -346,13 +351,13 @@ void dropAtSource() {
     unhighlight(s);
     tTWEXobj* target = s.target;
     if (!(s.bits & twexdrag::kRightButton) && canDrop(*target) && s.source && s.target == target &&
-        runEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target &&
-        runEvent(twexdrag::kEvDrop, target, kParmDragSource, s.source) && s.target == target)
+        processDDEvent(twexdrag::kEvWillDrop, s.source, kParmDragUnder, target) && s.target == target &&
+        processDDEvent(twexdrag::kEvDrop, target, kParmDragSource, s.source) && s.target == target)
       componentAnswer(*target, kCodeDropped, reinterpret_cast<intptr_t>(d));
   }
   // A client method may have closed the form the drag came from.
   if (!s.drag || !FLDdragDrop::isValid(s.drag.get())) return;
-  if (s.source) runEvent(twexdrag::kEvDragEnd, s.source, 0, nullptr);
+  if (s.source) processDDEvent(twexdrag::kEvDragEnd, s.source, 0, nullptr);
   s.target = nullptr;
 }
 
@@ -369,7 +374,7 @@ bool buttonDown(tTWEXobj* obj, int32_t x, int32_t y) {
   // The object's own answer decides at once.
   if (!mayStart(*obj, kCodeStartAtDown, x, y)) return false;
   s.armed = nullptr;
-  return start(obj, x, y);
+  return startDragDrop(obj, x, y);
 }
 
 bool moved(tTWEXform* form, int32_t x, int32_t y) {
@@ -379,7 +384,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     if (!armed || armed->form != form) return false;
     if (std::abs(y - s.downY) <= kMoveDown && std::abs(x - s.downX) < kMoveAcross) return false;
     s.armed = nullptr;
-    return mayStart(*armed, kCodeStartMoved, s.downX, s.downY) && start(armed, s.downX, s.downY);
+    return mayStart(*armed, kCodeStartMoved, s.downX, s.downY) && startDragDrop(armed, s.downX, s.downY);
   }
   if (s.finishing) return true;
   FLDdragDrop& d = *s.drag;
@@ -485,7 +490,7 @@ ended buttonUp(int32_t, int32_t, bool right) {
   forget();
   doSetCursor(kCursorArrow);
   if (!movedSince && !right) return ended::clickDue;
-  showWarning();
+  showDragDropEventWarning();
   return ended::dropped;
 }
 

@@ -56,11 +56,17 @@ twexEditMenuPick& pickProc() {
   return pick;
 }
 
-// The component's edit state, with the Edit menu's texts; false when it
-// fills in none.
-bool editState(HWNDstruct* window, FLDeditState& state) {
+// A new edit state holding the Edit menu's texts.
+FLDeditState getEditState() {
+  FLDeditState state;
   for (int32_t c = 1; c <= FLDeditState::kLines; ++c)
     state.text[c] = str255(twexText(kFirstLineText + c - 1).c_str(), kCsetNative);
+  return state;
+}
+
+// The component's edit state; false when it fills in none.
+bool editState(HWNDstruct* window, FLDeditState& state) {
+  state = getEditState();
   return WNDsendMessage(window, kMsgEditState, kOfEditMenu, reinterpret_cast<unsigned long>(&state)) != 0;
 }
 
@@ -133,7 +139,7 @@ constexpr std::pair<int32_t, int32_t> kEditKeys[] = {
 
 }  // namespace
 
-int32_t twexEditCommandOfKey(uint8_t character, uint16_t flags) {
+int32_t getClipboardCommandFromKey(uint8_t character, uint16_t flags) {
   static const std::vector<std::pair<int32_t, editkey>> keys = [] {
     std::vector<std::pair<int32_t, editkey>> all;
     for (const auto& [command, text] : kEditKeys) all.emplace_back(command, parseEditKey(twexText(text)));

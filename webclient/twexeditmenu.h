@@ -32,7 +32,7 @@ intptr_t twexDefWindowProc(HWNDstruct* window, uint32_t msg, uintptr_t wParam, i
 // 6 select all; 0 none), by the framework's key texts 10031 to 10036:
 // "DEL" (the delete key) or modifier letters (C command, S shift, A
 // option), "+" and one character or F1 to F16.
-int32_t twexEditCommandOfKey(uint8_t character, uint16_t flags);
+int32_t getClipboardCommandFromKey(uint8_t character, uint16_t flags);
 // Asks the component of a window for its edit state and, when the command
 // is enabled, has it carried out (messages 1038 and 1039); false else.
 bool twexEditCommand(HWNDstruct* window, int32_t command);

@@ -152,11 +152,27 @@ void tTWEXinst::openSubforms(const tTWEXform* form) {
     mSubformQueue.emplace_back(o->subformClass, subformPlace{form->number(), o->number});
 }
 
+void tTWEXinst::queueOpenForm(const std::string& className, subformPlace subform) {
+  if (subform.field) mSubformQueue.emplace_back(className, subform);
+  else mOpenQueue.push_back(className);
+}
+
+void tTWEXinst::popOpenForm() {
+  if (!mSubformQueue.empty()) {
+    const auto [name, place] = mSubformQueue.front();
+    mSubformQueue.erase(mSubformQueue.begin());
+    openForm(name, place);
+  } else if (!mOpenQueue.empty()) {
+    const std::string name = mOpenQueue.front();
+    mOpenQueue.erase(mOpenQueue.begin());
+    openForm(name);
+  }
+}
+
 bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   criticalRegionClass region;
   if (waiting()) {
-    if (subform.field) mSubformQueue.emplace_back(className, subform);
-    else mOpenQueue.push_back(className);
+    queueOpenForm(className, subform);
     return false;
   }
   std::unique_ptr<lsttype> list = createParamsList(false, true);

@@ -34,7 +34,6 @@ constexpr intptr_t kWebComponentTest = 0x310000;
 constexpr int32_t kFirstComponentMessage = 0x10000;
 constexpr int16_t kEventMethod = 300, kControlMethod = 301;
 constexpr short kTypeConstant = 35;
-constexpr int32_t kFirstAddedConstant = 1768;
 
 // The entry procedures compiled into the framework, by the name a bundle
 // of theirs would have.
@@ -62,7 +61,6 @@ struct executor {
   int32_t connects = 0;
   std::unique_ptr<crbtype> core;
   std::unique_ptr<rdeftype> defs[3];
-  int32_t nextConstant = kFirstAddedConstant;
 };
 executor& exe() {
   static executor e;
@@ -233,7 +231,9 @@ void addConstants(const std::string& prefix, fldval& value) {
     type.type = static_cast<ffttype>(kTypeConstant);
     def->setname(at, str255(name.c_str(), kCsetNative));
     def->setfinfo(at, type);
-    def->setdesc(at, str255((std::to_string(e.nextConstant++) + ":" + desc).c_str(), kCsetNative));
+    // The description begins with the constant's number, as the core
+    // data's do: a component's own (a value its properties take).
+    def->setdesc(at, str255(desc.c_str(), kCsetNative));
   }
 }
 

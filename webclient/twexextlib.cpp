@@ -18,6 +18,7 @@
 #include "core/value/fldval.h"
 #include "platform/bundle.h"
 #include "platform/keyboard.h"
+#include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -124,7 +125,10 @@ tTWEXextLib::tTWEXextLib(tTWEXinst* inst, const std::string& name, bool loadOnly
     }
     return;
   }
-  if (!loadOnly) describe();
+  if (loadOnly) return;
+  describe();
+  // Without core data yet, the constants follow them.
+  if (mInst && mInst->executor() && !mInst->executor()->needsCoreData()) loadConstants(mInst);
 }
 
 tTWEXextLib::~tTWEXextLib() { unload(); }
@@ -213,6 +217,26 @@ struct recordsBack {
   ~recordsBack() { lib->freeRecords(*info); }
 };
 }  // namespace
+
+void tTWEXextLib::loadConstants(tTWEXinst* inst) {
+  tTWEXexec* exec = inst ? inst->executor() : nullptr;
+  if (!exec || !loaded()) return;
+  std::string prefix;
+  {
+    EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+    recordsBack back{this, &info};
+    tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+    if (call(nullptr, kCompConstPrefix, 0, 0, &info) && info.parms && info.parms->value)
+      prefix = twexValueText(*info.parms->value);
+  }
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  recordsBack back{this, &info};
+  tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+  if (!call(nullptr, kCompConstants, 0, 0, &info) || !info.parms || !info.parms->value) return;
+  fldval constants = *info.parms->value;
+  constants.makemine1();
+  exec->addExtConstants(prefix, constants);
+}
 
 void tTWEXextLib::describe() {
   intptr_t count = 0;
@@ -320,7 +344,18 @@ tTWEXextLib* tTWEXextLibManager::getLib(tTWEXinst* inst, const std::string& name
 void tTWEXextLibManager::freeLib(tTWEXextLib* lib) {
   criticalRegionClass region;
   if (!lib || --lib->useCount > 0) return;
+  unloadLib(lib);
+}
+
+void tTWEXextLibManager::unloadLib(tTWEXextLib* lib) {
+  criticalRegionClass region;
   libraries().remove_if([lib](const std::unique_ptr<tTWEXextLib>& l) { return l.get() == lib; });
+}
+
+void gTWEXloadExtConstants(tTWEXinst* inst) {
+  criticalRegionClass region;
+  for (const std::unique_ptr<tTWEXextLib>& lib : libraries())
+    if (lib->loaded()) lib->loadConstants(inst);
 }
 
 void tTWEXextLibManager::clear() {

@@ -55,6 +55,9 @@ class tTWEXextLib {
   bool getEventName(int32_t ctrlId, int32_t eventId, std::string& out) const;
   bool getParameterName(int32_t ctrlId, int32_t eventId, int32_t index, std::string& out) const;
   const std::vector<ctrlInfo>& controls() const { return mControls; }
+  // The library's constants (its prefix and list) handed to the
+  // instance's executor; nothing without one holding its core data.
+  void loadConstants(tTWEXinst* inst);
 
   // The bundle path of a library name (the folder of web components, the
   // name and the suffix); empty for a name that is no plain file name.
@@ -91,6 +94,8 @@ class tTWEXextLibManager {
   static tTWEXextLib* findLib(const std::string& name);
   // Lowers the use count; at 0 the library is unloaded and destroyed.
   static void freeLib(tTWEXextLib* lib);
+  // Takes the library off the list and destroys it.
+  static void unloadLib(tTWEXextLib* lib);
   // Destroys every library (the framework is let go).
   static void clear();
   // The folder the web component bundles lie in (a platform path): the
@@ -99,3 +104,7 @@ class tTWEXextLibManager {
   static std::string folder();
   static size_t count();
 };
+
+// Every loaded library's constants given to the instance's executor (once
+// the core data came, which the constants are added to).
+void gTWEXloadExtConstants(tTWEXinst* inst);

@@ -1007,7 +1007,7 @@ bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
   HWNDstruct* target = inTree(caret) ? caret : mWindow;
   if (WNDsendMessage(target, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0) return true;
   // A key the component left may be an edit command it carries out.
-  const int32_t command = twexEditCommandOfKey(character, flags);
+  const int32_t command = getClipboardCommandFromKey(character, flags);
   return command && twexEditCommand(target, command);
 }
 

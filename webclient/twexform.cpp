@@ -44,6 +44,8 @@
 namespace {
 
 constexpr int32_t kFormMargin = 16;
+// The length a character variable has in the definition of the variables.
+constexpr int32_t kStoredCharLength = 10000000;
 // The least size of a form's area.
 constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
 // The object row's floating setting or docking position.
@@ -196,16 +198,16 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttClassName:
-      if (kind == kTWEXobjSubform) setSubformClass(textOf(v));
+      if (kind == eTWEXobjSubform) setSubformClass(textOf(v));
       else properties["#" + std::to_string(kAttClassName)] = textOf(v);
       break;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind == kTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      if (kind == eTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
       else properties["#" + std::to_string(w.getlong())] = textOf(v);
       break;
     case kAttFieldText:
-      if (kind == kTWEXobjSubform) {
+      if (kind == eTWEXobjSubform) {
         subformParameters = value;
         subformParameters.makemine1();
       } else {
@@ -213,7 +215,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       }
       break;
     case kAttCurrentPage:
-      if (kind == kTWEXobjPagePane) {
+      if (kind == eTWEXobjPagePane) {
         setCurrentPage(v.getlong());
         break;
       }
@@ -221,7 +223,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttHScroll:
     case kAttVScroll: {
-      if (kind != kTWEXobjPagePane) {
+      if (kind != eTWEXobjPagePane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
@@ -232,7 +234,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     }
     case kAttHScrollPos:
     case kAttVScrollPos:
-      if (kind != kTWEXobjPagePane) {
+      if (kind != eTWEXobjPagePane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
@@ -288,7 +290,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
     case kAttTiled:
-      if (isPicture()) pictureTiled = v.getlong() != 0;
+      if (isBackgroundPicture()) pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
     case kAttDocked:
@@ -328,16 +330,16 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
     case kAttClassName:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       textValue(subformClass);
       return true;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttFieldText:
-      if (kind != kTWEXobjSubform) break;
+      if (kind != eTWEXobjSubform) break;
       out = subformParameters;
       out.makemine1();
       return true;
@@ -347,18 +349,18 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttActive: out.setbool(activeChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setlong(currentPage);
       return true;
     case kAttHScroll:
     case kAttVScroll:
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setbool(paneFlags & (attribute == kAttHScroll ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttHScrollPos:
     case kAttVScrollPos:
       // The positions of page 1.
-      if (kind != kTWEXobjPagePane) break;
+      if (kind != eTWEXobjPagePane) break;
       out.setlong(pageVPos.empty() ? 0 : (attribute == kAttVScrollPos ? pageVPos : pageHPos)[0]);
       return true;
     case kAttDragMode: out.setlong(dragMode); return true;
@@ -410,7 +412,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     case kAttTiled:
-      if (!isPicture()) break;
+      if (!isBackgroundPicture()) break;
       out.setlong(pictureTiled ? 1 : 0);
       return true;
     case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
@@ -449,7 +451,7 @@ void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
   top = newTop;
   width = std::max(newRight - newLeft, 0);
   height = std::max(newBottom - newTop, 0);
-  if (kind != kTWEXobjPagePane || !form) return;
+  if (kind != eTWEXobjPagePane || !form) return;
   // A pane's objects lie in its pages: they go where it goes, then follow
   // its growth.
   for (const auto& o : form->objects()) {
@@ -464,7 +466,7 @@ void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
   if (dx == 0 && dy == 0) return;
   left += dx;
   top += dy;
-  if (kind != kTWEXobjPagePane || !form) return;
+  if (kind != eTWEXobjPagePane || !form) return;
   for (const auto& o : form->objects())
     if (o->parent == this) o->shiftBy(dx, dy);
 }
@@ -477,7 +479,7 @@ bool tTWEXobj::canFocus() const { return componentAllows(kCompCanFocus); }
 bool tTWEXobj::canClick() const { return componentAllows(kCompCanClick); }
 
 bool tTWEXobj::componentAllows(uint32_t question) const {
-  if (kind != kTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
+  if (kind != eTWEXobjField || !visible || background() || windowDisabled || !activeChain() || !onShownPage())
     return false;
   const bool enabledNow = enabledChain();
   if (ext && ext->loaded()) return ext->call(question, enabledNow ? 1 : 0, 0, nullptr, true) != 0;
@@ -614,7 +616,7 @@ void tTWEXobj::setVisible(bool on) {
 bool tTWEXobj::onShownPage() const {
   for (const tTWEXobj* o = this; o->parent; o = o->parent) {
     const tTWEXobj* pane = o->parent;
-    if (pane->kind != kTWEXobjPagePane || o->page == pane->currentPage) continue;
+    if (pane->kind != eTWEXobjPagePane || o->page == pane->currentPage) continue;
     if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
       return false;
   }
@@ -622,19 +624,19 @@ bool tTWEXobj::onShownPage() const {
 }
 
 bool tTWEXobj::setCurrentPage(int32_t n, bool quiet) {
-  if (kind != kTWEXobjPagePane || n < 1 || n > pageCount) return false;
+  if (kind != eTWEXobjPagePane || n < 1 || n > pageCount) return false;
   currentPage = static_cast<int16_t>(n);
   if (!quiet && form && form->inst()) form->inst()->sendHost(eTWEXhostFormMade, nullptr, 0);
   return true;
 }
 
 int32_t tTWEXobj::paneNumber(const tTWEXobj& o) const {
-  if (kind != kTWEXobjPagePane || o.parent != this) return 0;
+  if (kind != eTWEXobjPagePane || o.parent != this) return 0;
   return objectInAllPanes(o) ? currentPage : o.page;
 }
 
 bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
-  if (kind != kTWEXobjPagePane || o.parent != this) return false;
+  if (kind != eTWEXobjPagePane || o.parent != this) return false;
   if (store && objectInAllPanes(o)) return false;
   if (n < 1 || n > pageCount) return false;
   // An object shown in every page lies in the current one while its own
@@ -658,7 +660,7 @@ bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
 }
 
 bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
-  if (kind != kTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
+  if (kind != eTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
   result.setlong(0);
   if (!o || o->parent != this) return true;
   const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
@@ -704,7 +706,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     initialField = head->getlong(kHeadFirstField);
     readHeaderLook(head);
   }
-  for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
+  for (const auto& [column, kind] : {std::pair{kFmtColFields, eTWEXobjField}, std::pair{kFmtColBackground, eTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
     if (!list) continue;
@@ -714,7 +716,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
     bool inPane = false;
-    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == kTWEXobjPagePane;
+    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
@@ -803,7 +805,7 @@ tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, 
   bool below = false;
   for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
   if (!below && root) return nullptr;
-  if (from->kind != kTWEXobjSubform || all)
+  if (from->kind != eTWEXobjSubform || all)
     if (tTWEXobj* first = end(from)) return first;
   // The next (previous) sibling of the object or of the first container
   // up to the root that has one.
@@ -894,7 +896,7 @@ void tTWEXform::layoutDocked(const tTWEXobj* container) {
 void tTWEXform::layoutAllDocked() {
   layoutDocked(nullptr);
   for (auto& o : mObjects)
-    if (o->kind == kTWEXobjPagePane) layoutDocked(o.get());
+    if (o->kind == eTWEXobjPagePane) layoutDocked(o.get());
 }
 
 void tTWEXform::constructComponents() {
@@ -918,7 +920,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
   for (int32_t line = 1; line <= fields->linecnt(); ++line) {
     const int32_t level = static_cast<int32_t>(static_cast<uint32_t>(wire::getlong(fields, line, kFldColInherited)) >>
                                                kLevelShift);
-    if (kind == kTWEXobjField && level != runLevel) {
+    if (kind == eTWEXobjField && level != runLevel) {
       runLevel = level;
       runOffset = line - 1;
     }
@@ -930,7 +932,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     auto obj = std::make_unique<tTWEXobj>();
     obj->form = this;
     obj->kind = kind;
-    obj->number = kind == kTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
+    obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = rec->getlong(convrec::kObjType);
     obj->left = rec->getlong(convrec::kObjLeft);
     obj->top = rec->getlong(convrec::kObjTop);
@@ -945,7 +947,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const auto flags = static_cast<uint32_t>(rec->getlong(convrec::kObjFlags));
     obj->visible = !(flags & kObjHidden);
     obj->enabled = !(flags & kObjDisabled);
-    obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
+    obj->active = kind != eTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
     obj->rowFlag = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjRowFlag) != 0;
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
@@ -953,9 +955,9 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
-    if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
-    if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
-    if (kind == kTWEXobjBackground) readPicture(*obj, rec);
+    if (kind == eTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (kind == eTWEXobjBackground) readPicture(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -969,7 +971,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
       return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->classLevel = level;
-    obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
+    obj->levelOffset = kind == eTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
     if (fldval info = wire::get(fields, line, kFldColUserInfo); !info.isnull() && info.gettype() != fftNone) {
       obj->userInfo = info;
@@ -992,7 +994,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     tTWEXobj* container = findContainer(obj->classLevel, link & 0xFFFF);
     if (!container || container == obj) return kTWEXformNotOpen;
     obj->parent = container;
-    obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
+    obj->page = container->kind == eTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
   }
   return 0;
 }
@@ -1014,7 +1016,7 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
 }
 
 void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = kTWEXobjSubform;
+  obj.kind = eTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   // The parameters the design gives the class's construction (column 11,
@@ -1142,7 +1144,7 @@ bool tTWEXform::hidden() const {
 void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
     out.push_back(o);
-    if (o->kind == kTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+    if (o->kind == eTWEXobjSubform && o->subform) o->subform->tabOrder(out);
   }
 }
 
@@ -1155,12 +1157,12 @@ const tTWEXform* tTWEXform::outermost() const {
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)
-    if (o->kind == kTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+    if (o->kind == eTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
   return out;
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = kTWEXobjPagePane;
+  obj.kind = eTWEXobjPagePane;
   fldval flags, pages, idents;
   FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowFlags, flags);
   obj.paneFlags = flags.isnull() ? 0 : static_cast<uint32_t>(flags.getlong());
@@ -1277,7 +1279,7 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
   return true;
 }
 
-tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
+tTWEXobj* tTWEXform::getObjectByNameOrIdent(const std::string& text) const {
   if (text.empty()) return nullptr;
   if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
     const int32_t ident = static_cast<int32_t>(std::stol(text));
@@ -1296,7 +1298,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   if (x >= clientWidth() || y >= clientHeight()) return nullptr;
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
-    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
+    if ((o.kind != eTWEXobjField && o.kind != eTWEXobjPagePane && o.kind != eTWEXobjSubform) || !o.visible ||
         !o.onShownPage())
       continue;
     int32_t dx = 0, dy = 0;
@@ -1385,17 +1387,11 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
   short err = 0;
   rdeftype def(err);
   if (err) return;
-  short count = 0;
-  for (const ivar& v : mIvars) {
-    if (v.level != 0) break;
-    ++count;
-    finfotype info;
-    info.type = v.type;
-    info.length = v.type == kCharacter ? 10000000 : 0;
-    def.setfinfo(count, info);
-    def.setname(count, str255(v.name.c_str(), kCsetPlatform));
-  }
-  if (count == 0) return;
+  // The form's own variables: those of level 0, which come first.
+  const auto own = static_cast<short>(std::find_if(mIvars.begin(), mIvars.end(), [](const ivar& v) { return v.level != 0; }) -
+                                      mIvars.begin());
+  if (!defineIvars(def, mIvars, static_cast<size_t>(own), kStoredCharLength)) return;
+  const short count = own;
   crbtype row(&def, 0, 1, err);
   if (err || !row.setrec(data, length, 0)) return;
   row.recset(1);
@@ -1408,6 +1404,43 @@ void tTWEXform::setIvarsData(const uchar* data, int32_t length) {
     kept.makemine1();
   }
   refreshComponents();
+}
+
+bool tTWEXform::defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength) {
+  count = std::min(count, std::min(vars.size(), static_cast<size_t>(rdeftype::kMaxFields)));
+  for (size_t i = 0; i < count; ++i) {
+    const auto n = static_cast<short>(i + 1);
+    finfotype info;
+    info.type = vars[i].type;
+    info.length = vars[i].type == kCharacter ? charLength : 0;
+    def.setfinfo(n, info);
+    def.setname(n, str255(vars[i].name.c_str(), kCsetPlatform));
+  }
+  return count > 0;
+}
+
+rdeftype* tTWEXform::InstVarsRdef() {
+  mIvarsCrb.reset();
+  mIvarsRdef.reset();
+  short err = 0;
+  auto def = std::make_shared<rdeftype>(err);
+  if (err || !defineIvars(*def, mIvars, mIvars.size(), kStoredCharLength)) return nullptr;
+  mIvarsRdef = def;
+  return mIvarsRdef.get();
+}
+
+crbtype* tTWEXform::InstVarsCrb() {
+  rdeftype* def = InstVarsRdef();
+  if (!def) return nullptr;
+  short err = 0;
+  auto row = std::make_shared<crbtype>(def, 0, 0, err);
+  if (err) return nullptr;
+  for (short n = 1; n <= def->fldcnt(); ++n) {
+    fldval value = mIvars[static_cast<size_t>(n - 1)].value;
+    row->putfval(n, value);
+  }
+  mIvarsCrb = row;
+  return mIvarsCrb.get();
 }
 
 tTWEXform::ivar* tTWEXform::findIvar(int32_t level, int32_t numberInLevel) {
@@ -1490,7 +1523,7 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (where) *where = this;
     return best;
   }
-  if (obj && obj->form == this && obj->kind == kTWEXobjSubform && obj->subform)
+  if (obj && obj->form == this && obj->kind == eTWEXobjSubform && obj->subform)
     return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
   return nullptr;
 }
@@ -1510,7 +1543,7 @@ template <typename Visit>
 void eachShownForm(const tTWEXform& f, Visit visit) {
   visit(f);
   for (const auto& o : f.objects())
-    if (o->kind == kTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+    if (o->kind == eTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
 }
 
 }  // namespace
@@ -1530,7 +1563,7 @@ void tTWEXform::enableWindows(bool enable) {
   // subforms show name.
   std::vector<const tTWEXobj*> kept;
   eachShownForm(*this, [&](const tTWEXform& f) {
-    if (const tTWEXobj* k = f.objectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
+    if (const tTWEXobj* k = f.getObjectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
   });
   if (kept.empty()) {
     disabled = !enable;
@@ -1543,7 +1576,7 @@ void tTWEXform::enableWindows(bool enable) {
     mDisabledFields.clear();
     eachShownForm(*this, [&](const tTWEXform& f) {
       for (const auto& o : f.objects())
-        if (o->kind == kTWEXobjField && o->active && !o->windowDisabled &&
+        if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
             std::find(kept.begin(), kept.end(), o.get()) == kept.end())
           mDisabledFields.emplace_back(f.number(), o->ident);
     });

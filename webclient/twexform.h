@@ -36,7 +36,7 @@ std::string twexValueText(const fldval& v);
 bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
-enum : int32_t { kTWEXobjBackground = 1, kTWEXobjField = 2, kTWEXobjPagePane = 3, kTWEXobjSubform = 4 };
+enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPagePane = 3, eTWEXobjSubform = 4 };
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
@@ -55,7 +55,7 @@ class tTWEXobj {
   // before its level's run in the field list (its number less this is the
   // number containers are named by).
   int32_t classLevel = 0, levelOffset = 0;
-  int32_t kind = kTWEXobjField;
+  int32_t kind = eTWEXobjField;
   int32_t type = kTWEXtypeEntry;
   // Made by a component (ECOconstructObject), not by the class.
   bool madeByComponent = false;
@@ -260,7 +260,7 @@ class tTWEXobj {
   // (premultiplied ARGB rows from the top; none when it cannot be read),
   // drawn scaled to the object, or tiled at its own size (attribute 1014).
   static constexpr int32_t kTypePicture = 72;
-  bool isPicture() const { return background() && type == kTypePicture; }
+  bool isBackgroundPicture() const { return background() && type == kTypePicture; }
   std::vector<uint32_t> picturePixels;
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;
@@ -373,7 +373,7 @@ class tTWEXform {
   bool getFormProperty(int32_t attribute, fldval& out) const;
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
-  tTWEXobj* objectByNameOrIdent(const std::string& text) const;
+  tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }
@@ -411,6 +411,12 @@ class tTWEXform {
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
   size_t ivarCount() const { return mIvars.size(); }
+  // The variables as a record definition (their names and types, the
+  // form's own first, then each class level's) and their values as a row
+  // of it: made from the variables at each call, valid until the next
+  // (a new definition also ends the row); null without variables.
+  rdeftype* InstVarsRdef();
+  crbtype* InstVarsCrb();
   // The objects take the looks of the field styles they name.
   void applyStyles();
   // The component objects made (once the form's variables are known) and
@@ -567,6 +573,11 @@ class tTWEXform {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  // A definition of the variables: the first count of them (all: -1), a
+  // character variable of the length given.
+  static bool defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength);
+  std::shared_ptr<rdeftype> mIvarsRdef;
+  std::shared_ptr<crbtype> mIvarsCrb;
   std::vector<clientMethod> mMethods;
   // The fields enableWindows disabled (form number, ident), kept until it
   // enables them again; whether such a list is held.

@@ -101,7 +101,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   tTWEXobj* obj = form->objectAt(x, y);
   // A click in a subform is one on the objects of the class it shows, in
   // that class's own place.
-  while (obj && obj->kind == kTWEXobjSubform) {
+  while (obj && obj->kind == eTWEXobjSubform) {
     if (!obj->effectivelyActive()) return false;
     x -= obj->shownLeft() + obj->borderWidth();
     y -= obj->shownTop() + obj->borderWidth();
@@ -133,7 +133,7 @@ bool tTWEXinst::formKey(int32_t which) {
   tTWEXform* form = mCurField ? mCurField->form : currentForm();
   if (!form || (which != kKeyReturn && which != kKeyEscape)) return false;
   const bool ok = which == kKeyReturn;
-  tTWEXobj* obj = form->objectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
+  tTWEXobj* obj = form->getObjectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
   if (!obj || obj->background() || !obj->visible || !obj->onShownPage() || !obj->effectivelyActive()) return false;
   if (obj->ext) {
     if (ok) setCurField(obj);

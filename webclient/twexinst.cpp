@@ -143,7 +143,7 @@ tTWEXinst::~tTWEXinst() {
   disconnect(1);
   if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
-  destroyForms();
+  deleteOpenFormInstances();
   mExec.reset();
   mRecorder.reset();
 }
@@ -253,7 +253,7 @@ int32_t tTWEXinst::send(int32_t message, lsttype* list, uchar flag) {
   if (toServer) {
     mLastLength = static_cast<int32_t>(body.size());
     ++mSentMessages;
-    if (mRecorder) mRecorder->record(message, body.data(), static_cast<int32_t>(body.size()), true);
+    if (mRecorder) mRecorder->recordEvents(message, body.data(), static_cast<int32_t>(body.size()), true);
   }
   const std::u32string url = message == eTWEXmessConnect ? std::u32string() : twexHostString(mUrl);
   const int32_t accepted =
@@ -404,7 +404,7 @@ void tTWEXinst::forgetForm(tTWEXform* form) {
   form->iconPages.clear();
 }
 
-void tTWEXinst::destroyForms() {
+void tTWEXinst::deleteOpenFormInstances() {
   mPressed = nullptr;
   while (mForms) closeForm(mForms);
 }

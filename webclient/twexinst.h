@@ -125,6 +125,11 @@ class tTWEXinst {
   // number of its form and its own), for the class the subform shows.
   using subformPlace = tTWEXsubformPlace;
   bool openForm(const std::string& className, subformPlace subform = {});
+  // A form asked for while a reply is awaited waits in a queue; once the
+  // reply is taken apart, the first queued is asked for (a subform's class
+  // before a form).
+  void queueOpenForm(const std::string& className, subformPlace subform);
+  void popOpenForm();
   // Asks for the classes of a form's subforms, one reply at a time.
   void openSubforms(const tTWEXform* form);
   void runQueuedEvents();
@@ -185,7 +190,7 @@ class tTWEXinst {
   // A key pressed with the command key held, or the delete key, handed to
   // the current field's component: a platform character or virtual key
   // (qkey::kVirtual) with the modifiers' flags (qkey's). A key the
-  // component leaves may be an edit command (twexEditCommandOfKey).
+  // component leaves may be an edit command (getClipboardCommandFromKey).
   bool commandKey(uint8_t character, uint16_t flags);
   // Return and Escape that no field took act on the form's OK-key and
   // cancel-key objects: one shown, enabled and active is clicked (a web
@@ -365,7 +370,8 @@ class tTWEXinst {
   // An Event message for an object of a form with the altered variables,
   // and its event row (columns 2, 3 and 6 filled).
   std::unique_ptr<lsttype> eventList(tTWEXform* form, int32_t object, int32_t& row);
-  void destroyForms();
+  // Destroys every top-level form, first to last.
+  void deleteOpenFormInstances();
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);
   void makeCurrent(tTWEXform* form);

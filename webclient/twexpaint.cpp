@@ -92,7 +92,7 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   cairo_save(cr);
   for (const tTWEXobj* p = o.parent; p; p = p->parent) {
-    if (p->kind != kTWEXobjPagePane) continue;
+    if (p->kind != eTWEXobjPagePane) continue;
     int32_t x = 0, y = 0, w = 0, h = 0;
     p->paneClient(x, y, w, h);
     cairo_rectangle(cr, x + p->shownLeft() - p->left, y + p->shownTop() - p->top, w, h);
@@ -174,7 +174,7 @@ void paintPicture(cairo_t* cr, const tTWEXobj& o) {
 
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
-  if (o.kind == kTWEXobjPagePane && !o.ext) {
+  if (o.kind == eTWEXobjPagePane && !o.ext) {
     // The pane's frame, then its bars over the frame's inside.
     if (o.look.backColour >= 0) {
       rgb(cr, colour(o.look.backColour, 0xECECEC));
@@ -190,11 +190,11 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
     o.ext->paint(cr);
     return;
   }
-  if (o.isPicture()) {
+  if (o.isBackgroundPicture()) {
     paintPicture(cr, o);
     return;
   }
-  if (o.kind == kTWEXobjBackground) {
+  if (o.kind == eTWEXobjBackground) {
     drawText(cr, o, o.shown(), false, 0);
     return;
   }
@@ -343,7 +343,7 @@ void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
   cairo_clip(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
-      if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+      if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
   cairo_restore(cr);
   for (const bool vertical : {true, false}) {
     if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) continue;

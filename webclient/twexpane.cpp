@@ -48,7 +48,7 @@ void tTWEXobj::thumb(bool vertical, int32_t& start, int32_t& length) const {
 }
 
 bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
-  if (kind != kTWEXobjPagePane || !(paneFlags & (kPaneVScroll | kPaneHScroll))) return false;
+  if (kind != eTWEXobjPagePane || !(paneFlags & (kPaneVScroll | kPaneHScroll))) return false;
   int32_t dx = 0, dy = 0;
   scrollShift(dx, dy);
   x += dx;
@@ -67,7 +67,7 @@ bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
 }
 
 void tTWEXobj::setScrollRanges() {
-  if (kind != kTWEXobjPagePane) return;
+  if (kind != eTWEXobjPagePane) return;
   int32_t right = left + width, bottom = top + height;
   bool children = false;
   if (form)
@@ -88,7 +88,7 @@ void tTWEXobj::setScrollRanges() {
 }
 
 void tTWEXobj::scrollPages(bool vertical, int32_t position, bool all) {
-  if (kind != kTWEXobjPagePane) return;
+  if (kind != eTWEXobjPagePane) return;
   setScrollRanges();
   const int32_t to = std::clamp(position, 0, lastPosition(vertical ? vMax : hMax, pageUnits(vertical)));
   std::vector<int32_t>& pages = vertical ? pageVPos : pageHPos;
@@ -101,7 +101,7 @@ void tTWEXobj::scrollPages(bool vertical, int32_t position, bool all) {
 
 int32_t tTWEXobj::scrollPosition(bool vertical) const {
   const std::vector<int32_t>& pos = vertical ? pageVPos : pageHPos;
-  if (kind != kTWEXobjPagePane || pos.empty()) return 0;
+  if (kind != eTWEXobjPagePane || pos.empty()) return 0;
   const int32_t page = currentPage >= 1 && currentPage <= static_cast<int32_t>(pos.size()) ? currentPage : 1;
   return pos[static_cast<size_t>(page) - 1];
 }
@@ -121,7 +121,7 @@ void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
 
 bool tTWEXobj::insidePanes(int32_t x, int32_t y) const {
   for (const tTWEXobj* p = parent; p; p = p->parent) {
-    if (p->kind != kTWEXobjPagePane) continue;
+    if (p->kind != eTWEXobjPagePane) continue;
     int32_t dx = 0, dy = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     p->scrollShift(dx, dy);
     p->paneClient(cx, cy, cw, ch);
@@ -147,7 +147,7 @@ void tTWEXobj::scrollToView() {
   // unscrolled pixels; each pane that scrolls moves it for the next.
   int32_t shiftX = 0, shiftY = 0;
   for (tTWEXobj* p = parent; p; p = p->parent) {
-    if (p->kind != kTWEXobjPagePane || p->currentPage < 1) continue;
+    if (p->kind != eTWEXobjPagePane || p->currentPage < 1) continue;
     p->setScrollRanges();
     const size_t page = static_cast<size_t>(p->currentPage) - 1;
     if (page >= p->pageVPos.size()) continue;

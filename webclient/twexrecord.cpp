@@ -235,7 +235,7 @@ bool tTWEXrecorder::recorded(int32_t message, const uchar* bytes, int32_t length
   return true;
 }
 
-void tTWEXrecorder::record(int32_t message, const uchar* bytes, int32_t length, bool sent) {
+void tTWEXrecorder::recordEvents(int32_t message, const uchar* bytes, int32_t length, bool sent) {
   if (!mRecording || length < 0 || !recorded(message, bytes, length)) return;
   file& to = sent ? mMsgOut : mRspOut;
   uchar head[kRecordHeader];
@@ -247,7 +247,7 @@ void tTWEXrecorder::record(int32_t message, const uchar* bytes, int32_t length, 
   std::fflush(to.f);
 }
 
-bool tTWEXrecorder::readRecord(file& from, int32_t& message, std::vector<uchar>& body) {
+bool tTWEXrecorder::readPlaybackFile(file& from, int32_t& message, std::vector<uchar>& body) {
   uchar head[kRecordHeader];
   if (!from.f || std::fread(head, 1, kRecordHeader, from.f) != kRecordHeader) return false;
   message = get32(head + 4);
@@ -272,11 +272,11 @@ bool tTWEXrecorder::openPair(const std::string& line) {
   return mMsgIn.f != nullptr;
 }
 
-bool tTWEXrecorder::playOne() {
+bool tTWEXrecorder::playbackEventFile() {
   int32_t message = 0, expected = 0;
   std::vector<uchar> body, reply;
-  if (!readRecord(mMsgIn, message, body)) return false;
-  const bool haveReply = readRecord(mRspIn, expected, reply);
+  if (!readPlaybackFile(mMsgIn, message, body)) return false;
+  const bool haveReply = readPlaybackFile(mRspIn, expected, reply);
   if (!haveReply && mRspIn.f) return false;
   int16_t err = 0;
   std::unique_ptr<lsttype> list(body.empty() ? wire::newlist() : wire::fromstored(body.data(), static_cast<int32_t>(body.size()), err));
@@ -302,14 +302,14 @@ bool tTWEXrecorder::playOne() {
   return true;
 }
 
-bool tTWEXrecorder::playbackStep() {
+bool tTWEXrecorder::playbackEvents() {
   if (!mPlayback || mComplete || mError || mInst.waiting()) return false;
   if (mMsgIn.f) {
     if (mPauseFrom >= 0) {
       if (ticks() - mPauseFrom <= mPauseTicks) return false;
       mPauseFrom = -1;
     }
-    if (playOne()) return true;
+    if (playbackEventFile()) return true;
     mMsgIn.close();
     mRspIn.close();
     return true;
@@ -335,28 +335,28 @@ bool tTWEXrecorder::playbackStep() {
   return true;
 }
 
-void tTWEXrecorder::checkReply(int32_t message, lsttype* reply) {
+void tTWEXrecorder::checkPlaybackResponse(int32_t message, lsttype* reply) {
   if (!mPlayback || !mCheck || message < 5 || message > 96) return;
   if (message == 10 || (message >= 11 && message <= 14) || (message >= 19 && message <= 24)) return;
   ++mReplies;
   mCheck = false;
   if (!mRspIn.f && !mExpectedList) return;
   if (!mExpectedList) {
-    log(twexText(kResNoReply));
+    logPlaybackErrors(twexText(kResNoReply));
   } else if (mReplies != mMessages) {
-    log(twexText(kResCountsDiffer));
+    logPlaybackErrors(twexText(kResCountsDiffer));
   } else if (message != mExpected) {
-    log(twexText(kResMessagesDiffer));
+    logPlaybackErrors(twexText(kResMessagesDiffer));
   } else {
     bool same = reply && reply->linecnt() == mExpectedList->linecnt() && reply->linecnt() > 0;
     for (int32_t line = 1; same && line <= reply->linecnt(); ++line)
       same = wire::kind(reply, line) == wire::kind(mExpectedList.get(), line);
-    if (!same) log(twexText(kResLinesDiffer));
+    if (!same) logPlaybackErrors(twexText(kResLinesDiffer));
   }
   mExpectedList.reset();
 }
 
-void tTWEXrecorder::log(const std::string& text) {
+void tTWEXrecorder::logPlaybackErrors(const std::string& text) {
   mError = true;
   const std::time_t t = std::time(nullptr);
   std::tm tm{};

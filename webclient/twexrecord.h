@@ -28,19 +28,19 @@ class tTWEXrecorder {
   void start(const std::string& folder);
   void stop();
   // 2 playback, 1 recording, 0 neither.
-  int32_t testMode() const { return mPlayback ? 2 : mRecording ? 1 : 0; }
+  int32_t isTestMode() const { return mPlayback ? 2 : mRecording ? 1 : 0; }
   // A message sent (sent set) or a reply taken apart.
-  void record(int32_t message, const uchar* bytes, int32_t length, bool sent);
+  void recordEvents(int32_t message, const uchar* bytes, int32_t length, bool sent);
   // One step of the playback (the host calls it when idle); false when
   // nothing was done.
-  bool playbackStep();
+  bool playbackEvents();
   // A reply taken apart while playing back: checked against the recording.
-  void checkReply(int32_t message, lsttype* reply);
-  bool complete() const { return mComplete; }
-  bool failed() const { return mError; }
-  int32_t playbackInstance() const { return mInstance; }
+  void checkPlaybackResponse(int32_t message, lsttype* reply);
+  bool isPlaybackComplete() const { return mComplete; }
+  bool isPlaybackError() const { return mError; }
+  int32_t getPlaybackInstance() const { return mInstance; }
   // Whether the playback reconnects before each file.
-  bool reconnects() const { return mReconnect; }
+  bool isReconnect() const { return mReconnect; }
   const std::string& baseName() const { return mBase; }
 
   // Whether a pause between played messages is running.
@@ -61,11 +61,11 @@ class tTWEXrecorder {
     int32_t sequence = 0;
     void close();
   };
-  bool readRecord(file& from, int32_t& message, std::vector<uchar>& body);
+  bool readPlaybackFile(file& from, int32_t& message, std::vector<uchar>& body);
   bool openPair(const std::string& name);
-  bool playOne();
+  bool playbackEventFile();
   // An error line (the playback failed) and a plain line of the log.
-  void log(const std::string& text);
+  void logPlaybackErrors(const std::string& text);
   void writeLine(const std::string& text);
   std::string path(const std::string& name) const;
 

@@ -16,6 +16,7 @@
 #include "platform/errors.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexextlib.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -123,6 +124,8 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
   if (exec) {
     data.makemine1();
     exec->coreDataReturned(data);
+    // The component libraries' constants join the core data's.
+    gTWEXloadExtConstants(&inst);
   }
   fldval none;
   none.setchar(qnil, 0);
@@ -228,15 +231,7 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
   mFlags &= ~kFlagFieldChange;
   if (mResult == 0 && mState != kStateWaiting) {
     mFlags &= ~kFlagTakingApart;
-    if (!mSubformQueue.empty()) {
-      const auto [name, place] = mSubformQueue.front();
-      mSubformQueue.erase(mSubformQueue.begin());
-      openForm(name, place);
-    } else if (!mOpenQueue.empty()) {
-      const std::string name = mOpenQueue.front();
-      mOpenQueue.erase(mOpenQueue.begin());
-      openForm(name);
-    }
+    popOpenForm();
   }
   if (onChanged) onChanged(this, changedData);
   return mResult;
@@ -246,8 +241,8 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
   int16_t err = 0;
   std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
   if (mRecorder) {
-    mRecorder->record(message, bytes, length, false);
-    if (list && !err) mRecorder->checkReply(message, list.get());
+    mRecorder->recordEvents(message, bytes, length, false);
+    if (list && !err) mRecorder->checkPlaybackResponse(message, list.get());
   }
   mSaved.reset();
   if (!list || err) {
@@ -266,7 +261,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
   } else {
     switch (message) {
       case eTWEXmessRReConnect:
-        destroyForms();
+        deleteOpenFormInstances();
         [[fallthrough]];
       case eTWEXmessRConnect:
       case eTWEXmessROpenAnotherForm:
@@ -290,7 +285,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
         break;
       }
       case eTWEXmessRDisconnect:
-        destroyForms();
+        deleteOpenFormInstances();
         break;
       case eTWEXmessRDownloadControl:
         mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
@@ -366,7 +361,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         // The subform (the holding form's number and the field's) that
         // shows the form of the next form line.
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
-        if (!obj || obj->kind != kTWEXobjSubform) return kTWEXformNotOpen;
+        if (!obj || obj->kind != eTWEXobjSubform) return kTWEXformNotOpen;
         subformTarget = obj;
         break;
       }
@@ -502,7 +497,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
 
       case eTWEXparamOpenForm:
       case eTWEXparamChangeForm:
-        inst.mOpenQueue.push_back(wire::text(list, line, 2));
+        inst.queueOpenForm(wire::text(list, line, 2), {});
         break;
       case eTWEXparamCurrentForm:
         switchTo = form;

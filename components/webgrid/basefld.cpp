@@ -25,7 +25,7 @@ constexpr uint16_t kPatternMask = 0xFFFF;
 constexpr int32_t kBuiltInCursors = 28, kCursorShift = 24;
 // The methods every field answers: redraw, and the shift key's state.
 constexpr int32_t kMethodRedraw = -327, kMethodShiftDown = 1;
-const ECOproperty kStdProps[] = {
+const ECOproperty gStdProps[] = {
     {kPropFont, 4000, 0, 0, 0, 0, 0},       {kPropFontSize, 4001, 0, 0, 0, 0, 0},
     {kPropFontStyle, 4002, 0, 0, 0, 0, 0},  {kPropTextStyle, 4003, 0, 0, 0, 0, 0},
     {kPropTextColour, 4004, 0, 0, 0, 0, 0}, {kPropForeColour, 4006, 0, 0, 0, 0, 0},
@@ -75,8 +75,8 @@ tqfBaseFld::tqfBaseFld(HWNDstruct* hwnd) : mHwnd(hwnd) { mDesign = hwnd && ECOis
 tqfBaseFld::~tqfBaseFld() = default;
 
 void tqfBaseFld::setDefaults() {
-  foreColor(kColourWindowText, false);
-  backColor(kColourWindow, false);
+  foreColor(GDI_COLOR_WINDOWTEXT, false);
+  backColor(GDI_COLOR_WINDOW, false);
   fillPat(0, false);
   takeObjectColours();
   int32_t v = 0, size = 0;
@@ -360,7 +360,7 @@ void tqfBaseFld::event(uint32_t flags) {
 }
 
 intptr_t tqfBaseFld::getPropTable(EXTCompInfo* eci, const ECOproperty* rows, int16_t count) {
-  ECOreturnProperties(gInstLib, eci, kStdProps, sizeof kStdProps / sizeof kStdProps[0]);
+  ECOreturnProperties(gInstLib, eci, gStdProps, sizeof gStdProps / sizeof gStdProps[0]);
   if (rows) ECOreturnProperties(gInstLib, eci, rows, count);
   return 1;
 }

@@ -16,6 +16,8 @@ constexpr int32_t kArrowWidth = 12;
 // The clipboard's text kind.
 constexpr int16_t kClipboardText = 0;
 constexpr int32_t kCaretGap = 2;
+// Show commands of the window layer.
+constexpr uint32_t kHide = 0, kShow = 5;
 
 bool isKeyDown(uint32_t msg, const EXTwndKey* key) { return msg == kMsgKeyDown && key; }
 bool isVirtual(const EXTwndKey* key, uint8_t vk) {
@@ -195,8 +197,8 @@ intptr_t tqfEditMul::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
 }
 
 intptr_t tqfEditMul::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
-  // The editor shares its grid's window: the grid paints it and hands it
-  // the keys, so only the key messages come this way.
+  // The grid paints the editor's window and hands it the keys: only the
+  // key and edit menu messages come this way.
   if (msg == kMsgKeyDown || msg == kMsgKeyUp) return key(hwnd, msg, reinterpret_cast<EXTwndKey*>(lParam));
   (void)eci;
   if (wParam != kOfEditMenu) return 0;
@@ -233,8 +235,26 @@ tqfDroplist::~tqfDroplist() { dropownlist(mList); }
 
 void tqfDroplist::inval() {
   qrect r = mBox;
-  if (mOpen) getPopUpRect(&r), r.top = mBox.top, r.bottom = mBox.bottom + mLinesShown * mLineHeight + 2;
+  if (mOpen && mPopup) WNDinvalidateRect(mPopup, nullptr);
+  else if (mOpen) getPopUpRect(&r), r.top = mBox.top, r.bottom = mBox.bottom + mLinesShown * mLineHeight + 2;
   if (r.right > r.left) WNDinvalidateRect(mHwnd, &r);
+}
+
+void tqfDroplist::placePopup() {
+  if (!mPopup) return;
+  if (!mOpen) {
+    WNDshowWindow(mPopup, kHide);
+    return;
+  }
+  // Below the box, in the pop-up's parent's coordinates.
+  qrect pop;
+  getPopUpRect(&pop);
+  const int32_t shown = std::min<int32_t>(mLinesShown, mList ? mList->rowCnt() : 0);
+  qrect r{mBox.bottom + 1, pop.left, mBox.bottom + 1 + shown * mLineHeight + 1, pop.right};
+  WNDmapWindowRect(mHwnd, WNDgetParent(mPopup), &r);
+  WNDmoveWindow(mPopup, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
+  WNDshowWindow(mPopup, kShow);
+  WNDinvalidateRect(mPopup, nullptr);
 }
 
 void tqfDroplist::setList(EXTqlist* list) {
@@ -272,6 +292,7 @@ void tqfDroplist::drop() {
   mCancel = 0;
   mOpen = 1;
   mTopLine = std::max(1, currentLine() - mLinesShown + 1);
+  placePopup();
   inval();
 }
 
@@ -279,6 +300,7 @@ void tqfDroplist::dropListEnd(bool chosen) {
   if (!mOpen) return;
   inval();
   mOpen = 0;
+  placePopup();
   mCancel = chosen ? 0 : 1;
   if (chosen) mChoiceChanged = true;
   WndProc(mHwnd, kMsgDropListEnd, 1, 0, nullptr);
@@ -288,9 +310,14 @@ void tqfDroplist::getPopUpRect(qrect* r) { *r = mBox; }
 
 int32_t tqfDroplist::lineAt(const qpoint& pt) {
   if (!mOpen || !mList) return 0;
+  // A point of the pop-up window, or of the own window below the box.
   qrect pop;
   getPopUpRect(&pop);
-  const int32_t top = mBox.bottom + 1;
+  int32_t top = mBox.bottom + 1;
+  if (mPopup) {
+    WNDgetClientRect(mPopup, &pop);
+    top = pop.top;
+  }
   if (pt.h < pop.left || pt.h > pop.right || pt.v < top || mLineHeight <= 0) return 0;
   const int32_t line = mTopLine + (pt.v - top) / mLineHeight;
   return line < mTopLine + mLinesShown && line <= mList->rowCnt() ? line : 0;
@@ -350,22 +377,27 @@ void tqfDroplist::paintBox(HDCstruct* dc) {
   // The arrow: a small triangle pointing down at the right.
   const int32_t cx = mBox.right - kArrowWidth / 2, cy = (mBox.top + mBox.bottom) / 2 - 1;
   for (int32_t i = 0; i < 4; ++i) fill(dc, qrect{cy + i, cx - 3 + i, cy + i, cx + 3 - i}, mTextSpec.colour);
-  if (!mOpen) return;
+  if (!mOpen || mPopup) return;
   qrect pop;
   getPopUpRect(&pop);
   const int32_t shown = std::min<int32_t>(mLinesShown, mList ? mList->rowCnt() : 0);
-  const qrect list{mBox.bottom + 1, pop.left, mBox.bottom + 1 + shown * mLineHeight + 1, pop.right};
-  fill(dc, list, kColourWindow);
+  paintList(dc, qrect{mBox.bottom + 1, pop.left, mBox.bottom + 1 + shown * mLineHeight + 1, pop.right});
+}
+
+void tqfDroplist::paintList(HDCstruct* dc, const qrect& list) {
+  const int32_t fontHeight = GDIfontHeight(dc);
+  const int32_t shown = std::min<int32_t>(mLinesShown, mList ? mList->rowCnt() : 0);
+  fill(dc, list, GDI_COLOR_WINDOW);
   for (int32_t i = 0; i < shown; ++i) {
     const int32_t line = mTopLine + i;
     const int32_t top = list.top + 1 + i * mLineHeight;
     const bool current = line == currentLine();
     if (current) fill(dc, qrect{top, list.left + 1, top + mLineHeight - 1, list.right - 1}, kColourHighlight);
-    GDIsetTextColor(dc, GDIgetRealColor(current ? kColourHighlightText : kColourWindowText));
+    GDIsetTextColor(dc, GDIgetRealColor(current ? kColourHighlightText : GDI_COLOR_WINDOWTEXT));
     drawText(dc, list.left + kCaretGap + 1, top + (mLineHeight - fontHeight) / 2, getListColumn(line));
   }
   qrect frame = list;
-  GDIsetTextColor(dc, GDIgetRealColor(kColourWindowText));
+  GDIsetTextColor(dc, GDIgetRealColor(GDI_COLOR_WINDOWTEXT));
   GDIframeRect(dc, &frame);
 }
 
@@ -442,6 +474,16 @@ intptr_t tqfStringGridEdit::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wP
     case kMsgEditorIgnored: return 0;
     default: return tqfEditMul::WndProc(hwnd, msg, wParam, lParam, eci);
   }
+}
+
+void tqfStringGridEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  qrect inner{};
+  WNDgetClientRect(hwnd, &inner);
+  int32_t top = inner.top;
+  WndProc(hwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
+  WndProc(hwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(ps->dc), reinterpret_cast<intptr_t>(&inner), nullptr);
+  mBox = qrect{top, inner.left, inner.bottom, inner.right};
+  paintBox(ps->dc, mBox);
 }
 
 void tqfStringGridEdit::setFocus() {

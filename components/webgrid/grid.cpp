@@ -19,8 +19,9 @@ int16_t tqfGrid::sDoingCellChanged = 0;
 
 namespace {
 
-// The cursors of the window layer: the arrow and the column border's.
-constexpr int16_t kCursorArrow = 1, kCursorColumnBorder = 16;
+// The cursors of the window layer: the arrow, the row border's and the
+// column border's.
+constexpr int16_t kCursorArrow = 1, kCursorRowBorder = 15, kCursorColumnBorder = 16;
 // The child windows: the window layer's kinds of the column heading band,
 // the row heading band and the body, shown children that clip their
 // siblings, and their depths until the grid sizes them.
@@ -81,6 +82,9 @@ tqfGrid::tqfGrid(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {
 }
 
 tqfGrid::~tqfGrid() {
+  // The editors' windows go with the grid (a window already gone is
+  // ignored by the window layer).
+  for (HWNDstruct* w : mOwnWindows) WNDdestroyWindow(w);
   if (mOwnList) dropownlist(mList);
 }
 
@@ -117,6 +121,18 @@ void tqfGrid::updateComponents() {
   }
 }
 
+HWNDstruct* tqfGrid::createChildHWND(HWNDstruct* parent) {
+  if (!parent) return nullptr;
+  // Where the grid puts it once it shows: made hidden, at the parent's origin.
+  qrect r{0, 0, 1, 1};
+  HWNDstruct* w = WNDaddWindowComponent(parent, kWNDplainChild, kChildStyle, 0, WNDgetProcInst(parent), &r, nullptr);
+  if (w) {
+    WNDshowWindow(w, kHide);
+    mOwnWindows.push_back(w);
+  }
+  return w;
+}
+
 void tqfGrid::insertOtherObjects(EXTCompInfo* eci) {
   for (HWNDstruct* w : {mTopBand, mLeftBand, mCellArea})
     if (w) ECOinsertObject(eci, w, this, 0);
@@ -142,6 +158,7 @@ void tqfGrid::setCellHeight(int32_t index, int32_t height, bool update) {
   if (!update) return;
   updateComponents();
   updateScrollRange();
+  placeEditors();
   updateAllWindows(false);
 }
 
@@ -151,6 +168,7 @@ void tqfGrid::setCellWidth(int32_t index, int32_t width, bool update) {
   if (!update) return;
   updateComponents();
   updateScrollRange();
+  placeEditors();
   updateAllWindows(false);
 }
 
@@ -254,23 +272,44 @@ bool tqfGrid::findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, in
   return true;
 }
 
-bool tqfGrid::findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
-  // Only the columns that scroll lie in the top band: the border of the
-  // last fixed column is not dragged.
-  if (partOf(band) != gridpart::top) return false;
-  const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
-  for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c) {
-    const qrect cell = viewRect(1, c + 1);
-    if (std::abs(pt.h - cell.right) <= kEdgeSlack) {
-      col = c;
-      return true;
-    }
+bool tqfGrid::findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const {
+  // Only the columns (rows) that scroll lie in the top (left) band: the
+  // border of the last fixed one is not dragged.
+  row = col = -1;
+  const gridpart part = partOf(band);
+  if (part == gridpart::top) {
+    const int32_t lastCol = std::min(getVisibleCols(mFixedCols + mHPos) + mFixedCols + mHPos, mCols);
+    for (int32_t c = mFixedCols + mHPos; c < lastCol; ++c)
+      if (std::abs(pt.h - viewRect(1, c + 1).right) <= kEdgeSlack) {
+        col = c;
+        return true;
+      }
+  } else if (part == gridpart::left) {
+    const int32_t lastRow = std::min(getVisibleRows(mFixedRows + mVPos) + mFixedRows + mVPos, mRows);
+    for (int32_t r = mFixedRows + mVPos; r < lastRow; ++r)
+      if (std::abs(pt.v - viewRect(r + 1, 1).bottom) <= kEdgeSlack) {
+        row = r;
+        return true;
+      }
   }
   return false;
 }
 
-bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const {
-  return (mColResize || mDesign) && findCellEdge(band, pt, col);
+bool tqfGrid::onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const {
+  const gridpart part = partOf(band);
+  const bool may = part == gridpart::left ? mRowResize != 0 : part == gridpart::top && (mColResize || mDesign);
+  return may && findCellEdge(band, pt, row, col);
+}
+
+void tqfGrid::clipCursorToDrag(HWNDstruct* band) {
+  // The band beyond the dragged size's smallest: the border never comes
+  // nearer its cell's other edge than the smallest size allows.
+  qrect limit{};
+  WNDgetClientRect(band, &limit);
+  if (mDragRow >= 0) limit.top = viewRect(mDragRow + 1, 1).top + kMinSize - 2;
+  else limit.left = viewRect(1, mDragCol + 1).left + kMinSize - 2;
+  WNDmapWindowRect(band, kWNDscreen, &limit);
+  WNDclipCursor(&limit);
 }
 
 void tqfGrid::checkList1() {
@@ -338,6 +377,7 @@ intptr_t tqfGrid::scroll(bool vertical, uintptr_t code, intptr_t pos) {
   if (next == at) return 1;
   at = next;
   showScrollPos(vertical);
+  placeEditors();
   inval();
   return 1;
 }
@@ -381,6 +421,7 @@ void tqfGrid::moveCurrent(int32_t row, int32_t col, bool redraw, bool tell) {
     --sDoingCellChanged;
   }
   if (sCheckScrollToView) checkScrollToView();
+  placeEditors();
   if (!redraw) return;
   invalCell(oldRow, oldCol);
   invalCell(row, col);
@@ -485,6 +526,7 @@ void tqfGrid::dataChanged(bool changed) {
   mVPos = std::min(mVPos, std::max(0, mRows - mFixedRows - 1));
   updateComponents();
   updateScrollRange();
+  placeEditors();
   if (changed) inval();
 }
 
@@ -494,10 +536,10 @@ void tqfGrid::setFocus() {
 }
 
 void tqfGrid::setDefaults() {
-  mTextSpec.colour = kColourWindowText;
+  mTextSpec.colour = GDI_COLOR_WINDOWTEXT;
   // Text and lines in the window's text colour on the window's colour.
-  foreColor(kColourWindowText, false);
-  backColor(kColourWindow, false);
+  foreColor(GDI_COLOR_WINDOWTEXT, false);
+  backColor(GDI_COLOR_WINDOW, false);
   tqfBaseFld::setDefaults();
   HDCstruct* dc = WNDstartDraw(mHwnd);
   if (dc) {
@@ -533,7 +575,7 @@ void tqfGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(kColourGridLine), 0);
+  HPENstruct* pen = GDIcreatePen(1, GDIgetRealColor(GDI_COLOR_3DFACE), 0);
   if (!pen) return;
   HPENstruct* was = GDIselectPen(dc, pen);
   const int32_t mode = GDIsetDrawingMode(dc, kModeInvert);
@@ -544,9 +586,10 @@ void tqfGrid::sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2,
   GDIdeletePen(pen);
 }
 
-bool tqfGrid::dragLineAt(int32_t& x) const {
-  if (!sMouseTracking || mDragCol < 0) return false;
-  x = viewRect(mFixedRows + 1, mDragCol + 1).right;
+bool tqfGrid::dragLineAt(int32_t& at, bool& across) const {
+  if (!sMouseTracking || (mDragCol < 0 && mDragRow < 0)) return false;
+  across = mDragRow >= 0;
+  at = across ? viewRect(mDragRow + 1, mFixedCols + 1).bottom : viewRect(mFixedRows + 1, mDragCol + 1).right;
   return true;
 }
 
@@ -601,29 +644,38 @@ void tqfGrid::paintGeneralCells(HDCstruct* dc, const qrect& area) {
       line(l, b - 1, l, t + 1);
     }
   }
-  // While a column border is dragged, its guide line down the cells.
-  if (int32_t x = 0; dragLineAt(x)) {
-    const qrect client = clientOf(windowOf(gridpart::cells));
-    sShowHiliteLine(dc, static_cast<int16_t>(x), static_cast<int16_t>(client.top), static_cast<int16_t>(x),
-                    static_cast<int16_t>(client.bottom));
+  // While a column (row) border is dragged, its guide line down (across)
+  // the cells.
+  int32_t at = 0;
+  if (bool across = false; dragLineAt(at, across)) {
+    const qrect c = clientOf(windowOf(gridpart::cells));
+    const auto s16 = [](int32_t n) { return static_cast<int16_t>(n); };
+    if (across) sShowHiliteLine(dc, s16(c.left), s16(at), s16(c.right), s16(at));
+    else sShowHiliteLine(dc, s16(at), s16(c.top), s16(at), s16(c.bottom));
   }
 }
 
 intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) {
   if (msg == kMsgMouseMove) {
-    if (!sMouseTracking || mDragCol < 0) return 0;
-    // A column border follows the mouse, never below the smallest width.
-    const int32_t d = pt->h - mDragX;
+    if (!sMouseTracking || (mDragCol < 0 && mDragRow < 0)) return 0;
+    // A border follows the mouse, never below the smallest size.
+    const bool row = mDragRow >= 0;
+    const int32_t index = row ? mDragRow : mDragCol;
+    int32_t& last = row ? mDragY : mDragX;
+    const int32_t d = (row ? pt->v : pt->h) - last;
     if (!d) return 1;
-    const int32_t width = std::max(kMinSize, getCellWidth(mDragCol) + d);
-    mDragX += width - getCellWidth(mDragCol);
-    setCellWidth(mDragCol, width, true);
+    const int32_t before = row ? getCellHeight(index) : getCellWidth(index);
+    const int32_t size = std::max(kMinSize, before + d);
+    last += size - before;
+    if (row) setCellHeight(index, size, true);
+    else setCellWidth(index, size, true);
     return 1;
   }
   if (msg == kMsgLButtonUp) {
     if (sMouseTracking) {
       sMouseTracking = false;
-      mDragCol = -1;
+      mDragCol = mDragRow = -1;
+      WNDclipCursor(nullptr);
       WNDreleaseCapture(1);
       inval();
     }
@@ -632,19 +684,22 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return 0;
   const gridpart part = partOf(hwnd);
   if (part != gridpart::cells) {
-    int32_t col = 0;
-    if (onDraggableBorder(hwnd, *pt, col)) {
-      WNDsetCursor(kCursorColumnBorder);
+    int32_t row = -1, col = -1;
+    if (onDraggableBorder(hwnd, *pt, row, col)) {
+      WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
       cellsChanging();
       sMouseTracking = true;
+      mDragRow = row;
       mDragCol = col;
       mDragX = pt->h;
+      mDragY = pt->v;
+      clipCursorToDrag(hwnd);
       WNDsetCapture(hwnd, 1);
       return 1;
     }
     WNDsetCursor(kCursorArrow);
     if (!mRows || !mCols) return 1;
-    int32_t row = 1;
+    row = 1;
     col = 1;
     if (part != gridpart::corner) findFixedCell(hwnd, *pt, row, col);
     EXTfldval params[2];
@@ -682,6 +737,7 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       // many rows and columns as it now holds.
       if (hwnd == mCellArea) {
         updateScrollRange();
+        placeEditors();
       }
       return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
     case kMsgSetCursor: {
@@ -690,9 +746,9 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       qpoint pt;
       pt.v = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
       pt.h = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
-      int32_t col = 0;
-      if (!onDraggableBorder(hwnd, pt, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
-      WNDsetCursor(kCursorColumnBorder);
+      int32_t row = -1, col = -1;
+      if (!onDraggableBorder(hwnd, pt, row, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
       return 1;
     }
     default:

@@ -31,7 +31,7 @@ enum : int32_t {
 constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
 // Fixed cells are filled with the solid pattern (pattern 0, which paints in
 // the current text colour) in the system colour of headings.
-constexpr uint32_t kHeadingFill = kColourGridLine;
+constexpr uint32_t kHeadingFill = GDI_COLOR_3DFACE;
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
 
@@ -90,7 +90,7 @@ void tqfStringGrid::setup() {
   if (!mEdit) mEdit = makeEditor();
 }
 
-tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(hwnd(), this); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(createChildHWND(hwnd()), this); }
 
 intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                 EXTCompInfo* eci) {
@@ -256,7 +256,7 @@ void tqfStringGrid::restoreUserDefinedColsWidths() {
     e.pictureFormat = getText(r, 11, 15);
     e.headFillColour = static_cast<uint32_t>(get(r, 12));
     e.headTextColour = static_cast<uint32_t>(get(r, 13));
-    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = kColourNone;
+    if (e.headFillColour == 0 && e.headTextColour == 0) e.headFillColour = e.headTextColour = GDI_COLOR_QDEFAULT;
     if (get(r, 15) & 1) e.selectable = get(r, 14) != 0;
   }
 }
@@ -309,7 +309,7 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
     case kPropGridColour2:
       // "No colour" is taken as the grid-line colour.
       (id == kPropGridLine ? mGridLineColor : mGridColor2) =
-          static_cast<uint32_t>(n) == kColourNone ? kColourGridLine : static_cast<uint32_t>(n);
+          static_cast<uint32_t>(n) == GDI_COLOR_QDEFAULT ? GDI_COLOR_3DFACE : static_cast<uint32_t>(n);
       inval();
       return 1;
     case kPropWidths: setColumnWidths(textOf(v)); return 1;
@@ -686,9 +686,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       const std::string t = textOf(v);
       const size_t comma = t.find(',');
       if (comma == std::string::npos) return 0;
-      mFalseText = t.substr(0, comma);
-      mTrueText = t.substr(comma + 1);
-      inval();
+      setBooleanStrings(t.substr(0, comma), t.substr(comma + 1));
       return 1;
     }
     case kPropColumnNames: {
@@ -725,9 +723,131 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
 }
 
 tqfStringGridEdit* tqfDataGrid::makeEditor() {
-  mDropListEdit = new tqfDataGridDroplist(hwnd(), this);
-  mComboEdit = new tqfStringGridComboBox(hwnd(), this);
-  return mTextEdit = new tqfDataGridEdit(hwnd(), this);
+  // Each editor on a window of its own over the cells, the two lists
+  // dropping down in one pop-up window.
+  HWNDstruct* cells = hwnd();
+  mDropListPopup = createChildHWND(cells);
+  mDropListEdit = new tqfDataGridDroplist(createChildHWND(cells), this);
+  mComboEdit = new tqfStringGridComboBox(createChildHWND(cells), this);
+  mDropListEdit->mPopup = mComboEdit->mPopup = mDropListPopup;
+  return mTextEdit = new tqfDataGridEdit(createChildHWND(cells), this);
+}
+
+namespace {
+// Show commands of the window layer.
+constexpr uint32_t kHideWindow = 0, kShowWindow = 5;
+// A point as the window layer packs it: vertical low, horizontal high.
+qpoint unpackPoint(intptr_t lParam) {
+  const auto bits = static_cast<uintptr_t>(lParam);
+  return qpoint{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>((bits >> 16) & 0xFFFF)};
+}
+intptr_t packPoint(const qpoint& pt) {
+  return static_cast<intptr_t>(static_cast<uint16_t>(pt.v) | (static_cast<uintptr_t>(static_cast<uint16_t>(pt.h)) << 16));
+}
+}  // namespace
+
+void tqfDataGrid::insertOtherObjects(EXTCompInfo* eci) {
+  tqfStringGrid::insertOtherObjects(eci);
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd) ECOinsertObject(eci, e->mHwnd, this, 0);
+  if (mDropListPopup) ECOinsertObject(eci, mDropListPopup, this, 0);
+}
+
+void tqfDataGrid::removeOtherObjects(EXTCompInfo* eci) {
+  tqfStringGrid::removeOtherObjects(eci);
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd) ECOremoveObject(eci, e->mHwnd, 0);
+  if (mDropListPopup) ECOremoveObject(eci, mDropListPopup, 0);
+}
+
+tqfBaseFld* tqfDataGrid::editorOf(HWNDstruct* hwnd) const {
+  if (!hwnd) return nullptr;
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd == hwnd) return e;
+  return nullptr;
+}
+
+void tqfDataGrid::placeEditors() {
+  tqfBaseFld* open = editing() ? static_cast<tqfBaseFld*>(mTextEdit) : choosing() ? mCurrentControl : nullptr;
+  gridpart part = gridpart::corner;
+  const qrect cell = viewRect(mCurRow, mCurCol, &part);
+  qrect area{};
+  WNDgetClientRect(windowOf(gridpart::cells), &area);
+  // A cell scrolled out of the cell area shows no editor.
+  if (part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
+      cell.left > area.right)
+    open = nullptr;
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
+                        static_cast<tqfBaseFld*>(mComboEdit)})
+    if (e && e->mHwnd && e != open) WNDshowWindow(e->mHwnd, kHideWindow);
+  if (!open || !open->mHwnd) {
+    if (mDropListPopup) WNDshowWindow(mDropListPopup, kHideWindow);
+    return;
+  }
+  const qrect r = chooserRect(cell);
+  WNDmoveWindow(open->mHwnd, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
+  WNDshowWindow(open->mHwnd, kShowWindow);
+  const qrect own{0, 0, r.bottom - r.top, r.right - r.left};
+  if (open == mTextEdit) {
+    mTextEdit->mBox = own;
+  } else {
+    chooser()->mBox = own;
+    chooser()->inval();
+    chooser()->placePopup();
+  }
+  WNDinvalidateRect(open->mHwnd, nullptr);
+}
+
+intptr_t tqfDataGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
+  if (hwnd && hwnd == mDropListPopup) return editorMessage(choosing() ? mCurrentControl : nullptr, hwnd, msg, wParam, lParam, eci);
+  if (tqfBaseFld* editor = editorOf(hwnd)) return editorMessage(editor, hwnd, msg, wParam, lParam, eci);
+  return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
+intptr_t tqfDataGrid::editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam,
+                                    intptr_t lParam, EXTCompInfo* eci) {
+  const bool popup = hwnd == mDropListPopup;
+  switch (msg) {
+    case kMsgPaint: {
+      WNDpaintStruct ps;
+      WNDbeginPaint(hwnd, &ps);
+      if (ps.dc && popup && editor && chooser()->mOpen) {
+        qrect list{};
+        WNDgetClientRect(hwnd, &list);
+        chooser()->paintList(ps.dc, list);
+      } else if (ps.dc && editor && !popup) {
+        editor->paint(hwnd, &ps);
+      }
+      WNDendPaint(hwnd, &ps);
+      return 1;
+    }
+    case kMsgErase: return 1;
+    case kMsgEditState:
+    case kMsgEditCommand:
+      // The edit menu an editor's window shows works its text.
+      return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+    case kMsgMouseMove:
+    case kMsgLButtonDown:
+    case kMsgLButtonUp:
+    case kMsgLButtonDouble: {
+      qpoint pt = unpackPoint(lParam);
+      if (popup) {
+        // A line of the open list chosen (or the list closed).
+        if (msg == kMsgLButtonUp || msg == kMsgMouseMove || !editor || !chooser()->mOpen) return 1;
+        EXTwndKey key;
+        return chooser()->mouse(hwnd, kMsgLButtonDown, &key, &pt);
+      }
+      // A click on the editor is one on its cell.
+      qrect at{pt.v, pt.h, pt.v, pt.h};
+      WNDmapWindowRect(hwnd, windowOf(gridpart::cells), &at);
+      return tqfStringGrid::WndProc(windowOf(gridpart::cells), msg, wParam, packPoint(qpoint{static_cast<int16_t>(at.top), static_cast<int16_t>(at.left)}), eci);
+    }
+    default: break;
+  }
+  return WNDdefWindowProc(hwnd, msg, wParam, lParam, eci);
 }
 
 int32_t tqfDataGrid::getCellDataType(int32_t col) const {
@@ -817,9 +937,8 @@ void tqfDataGrid::setCurrentControl() {
     mCurrentControl->killFocus();
   }
   mCurrentControl = chosen;
-  if (!choosing()) return;
-  placeChooser(viewRect(mCurRow, mCurCol));
-  setControlData();
+  placeEditors();
+  if (choosing()) setControlData();
 }
 
 void tqfDataGrid::fitRowToEditor() {
@@ -833,17 +952,11 @@ void tqfDataGrid::fitRowToEditor() {
   if (std::abs(getCellHeight(mCurRow - 1) - need) < 3) return;
   inval();
   setCellHeight(mCurRow - 1, need, true);
-  e.mBox = viewRect(mCurRow, mCurCol);
 }
 
 void tqfDataGrid::setDefaults() {
   tqfStringGrid::setDefaults();
   if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
-}
-
-void tqfDataGrid::placeChooser(const qrect& cell) {
-  chooser()->mBox = qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1};
-  if (mCurrentControl == mComboEdit) mComboEdit->inval();
 }
 
 void tqfDataGrid::setControlData() {
@@ -950,9 +1063,9 @@ void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
   tqfStringGrid::loadEditorText();
   e.mMultiLine = mMultiLineCells;
   e.mLineHeight = mFontHeight;
-  e.mBox = viewRect(mCurRow, mCurCol);
   e.active = true;
   e.modified = false;
+  placeEditors();
   if (typed) {
     e.setText(typed, length);
     e.modified = true;
@@ -968,6 +1081,7 @@ bool tqfDataGrid::validateAndStoreCellData() {
   e.active = false;
   e.modified = false;
   e.killFocus();
+  placeEditors();
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
@@ -1003,6 +1117,7 @@ void tqfDataGrid::cancelEdit() {
   mTextEdit->active = false;
   mTextEdit->modified = false;
   mTextEdit->killFocus();
+  placeEditors();
   invalCell(mCurRow, mCurCol);
 }
 
@@ -1063,8 +1178,13 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     }
   }
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
-  // A dropped list takes the click: a line chosen, or the list closed.
-  if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
+  // A dropped list closes on a click beside it (its own window hears the
+  // clicks on its lines).
+  if (choosing() && chooser()->mOpen) {
+    if (!chooser()->mPopup) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
+    chooser()->dropListEnd(false);
+    return 1;
+  }
   int32_t col = 0, row = 0;
   const bool onCell = partOf(hwnd) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
@@ -1136,13 +1256,13 @@ void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t c
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
-  fill(dc, *r, rec && rec->headFillColour != kColourNone ? rec->headFillColour : kHeadingFill);
+  fill(dc, *r, rec && rec->headFillColour != GDI_COLOR_QDEFAULT ? rec->headFillColour : kHeadingFill);
   gridLines(dc, *r, mGridLineColor);
   EXTfldval v;
   headerText(col, v);
   const std::string t = textOf(v);
   drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), 0,
-               rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextSpec.colour);
+               rec && rec->headTextColour != GDI_COLOR_QDEFAULT ? rec->headTextColour : mTextSpec.colour);
 }
 
 void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
@@ -1191,8 +1311,8 @@ void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool
   if (drawIcon(dc, r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
   const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
-  fill(dc, box, kColourWindow);
-  GDIsetTextColor(dc, GDIgetRealColor(greyed ? kColourGridLine : kColourWindowText));
+  fill(dc, box, GDI_COLOR_WINDOW);
+  GDIsetTextColor(dc, GDIgetRealColor(greyed ? GDI_COLOR_3DFACE : GDI_COLOR_WINDOWTEXT));
   GDIframeRect(dc, &box);
   if (checked) {
     qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
@@ -1216,8 +1336,8 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
   const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
-  uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
-  uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextSpec.colour;
+  uint32_t back = rec && rec->fillColour != GDI_COLOR_QDEFAULT ? rec->fillColour : mBackColor;
+  uint32_t text = rec && rec->textColour != GDI_COLOR_QDEFAULT ? rec->textColour : mTextSpec.colour;
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
@@ -1257,7 +1377,7 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
     fill(dc, *cell, mBackColor);
     GDIsetTextColor(dc, GDIgetRealColor(mHasFocus ? kColourHighlight : mGridLineColor));
     GDIframeRect(dc, cell);
-    placeChooser(*cell);
+    // The editor's window paints it over the cell in these colours.
     editor->mHasFocus = mHasFocus;
     editor->mTextSpec.colour = mTextSpec.colour;
     editor->mBackColor = mBackColor;
@@ -1265,24 +1385,15 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
       mComboEdit->mEdit.mHasFocus = mHasFocus;
       mComboEdit->mEdit.mBackColor = mBackColor;
     }
-    editor->paintBox(dc);
     return;
   }
   if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
   }
-  // The editor over the cell, inside a frame: its text starts below the
-  // band its border paints.
-  tqfDataGridEdit& e = *mTextEdit;
+  // The frame round the editor, whose window lies inside it.
   GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
   GDIframeRect(dc, cell);
-  const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
-  int32_t top = inner.top;
-  e.WndProc(e.mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
-  e.WndProc(e.mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
-  e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
-  e.paintBox(dc, e.mBox);
 }
 
 intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {

@@ -91,13 +91,15 @@ enum : uint8_t {
 // The most characters a cell or an editor holds.
 inline constexpr size_t kMaxCellText = 255;
 
-// System colours (bit 31 set: an index into the system's table).
-inline constexpr uint32_t kColourWindow = 0x80000005;
-inline constexpr uint32_t kColourWindowText = 0x80000008;
+// System colours (bit 31 set: an index into the system's table); the
+// default colour marks a column colour not set (the grid's is taken), the
+// 3D face is the grid lines'.
+inline constexpr uint32_t GDI_COLOR_WINDOW = 0x80000005;
+inline constexpr uint32_t GDI_COLOR_WINDOWTEXT = 0x80000008;
 inline constexpr uint32_t kColourHighlight = 0x8000000d;
 inline constexpr uint32_t kColourHighlightText = 0x8000000e;
-inline constexpr uint32_t kColourNone = 0x80000031;
-inline constexpr uint32_t kColourGridLine = 0x80000033;
+inline constexpr uint32_t GDI_COLOR_QDEFAULT = 0x80000031;
+inline constexpr uint32_t GDI_COLOR_3DFACE = 0x80000033;
 
 // The standard events a field sends (click, double click).
 inline constexpr int32_t kEventClick = -5, kEventDoubleClick = -6;
@@ -227,7 +229,7 @@ class tqfBaseFld {
   std::vector<uint8_t> mData;  // the base's own data: characters
   int32_t mCompId = 0;
   // The text description: font, style, justification and text colour.
-  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, kColourWindowText};
+  GDItextSpecStruct mTextSpec{qfnt{}, 0, 0, GDI_COLOR_WINDOWTEXT};
   // Only left justification is taken (setDefaults sets it; fields that
   // justify their text clear it).
   bool mLeftJstOnly = false;
@@ -236,8 +238,8 @@ class tqfBaseFld {
   // The cursor property (-880): the reference made of the id, and the id.
   std::unique_ptr<EXTCURref> mCursor;
   int32_t mCursorId = 0;
-  uint32_t mBackColor = kColourWindow;
-  uint32_t mForeColor = kColourWindowText;
+  uint32_t mBackColor = GDI_COLOR_WINDOW;
+  uint32_t mForeColor = GDI_COLOR_WINDOWTEXT;
   uint16_t mFillPat = 0;
   uint8_t mPropFlag = 0;      // property 5031: the object keeps the colours
   uint8_t mPropsApplied = 0;  // setDefaultProperties has run
@@ -254,10 +256,10 @@ struct sizeEntry {
   int32_t alignment = 0, cellType = 0;
   std::string pickerList;
   uint8_t enterable = 1;
-  uint32_t fillColour = kColourNone, textColour = kColourNone;
+  uint32_t fillColour = GDI_COLOR_QDEFAULT, textColour = GDI_COLOR_QDEFAULT;
   int32_t dataColumn = 0;
   std::string pictureFormat;
-  uint32_t headFillColour = kColourNone, headTextColour = kColourNone;
+  uint32_t headFillColour = GDI_COLOR_QDEFAULT, headTextColour = GDI_COLOR_QDEFAULT;
   uint8_t autoWidth = 0;
   uint8_t selectable = 1;
 };
@@ -332,13 +334,25 @@ class tqfGrid : public tqfBaseFld {
   // when none.
   bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
   bool findFixedCell(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
-  bool findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
-  // A column border the user may drag there: with the column-resize flag
-  // or in design mode.
-  bool onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& col) const;
+  // The column (row) border of the top (left) band: its index from 0, the
+  // other -1.
+  bool findCellEdge(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
+  // A border the user may drag there: a column's with the column-resize
+  // flag or in design mode, a row's with the row-resize flag.
+  bool onDraggableBorder(HWNDstruct* band, const qpoint& pt, int32_t& row, int32_t& col) const;
+  // The mouse kept within the band while a border drags, so that the size
+  // never drops below the smallest.
+  void clipCursorToDrag(HWNDstruct* band);
   // The bands shown while there are fixed rows (columns) to show, each as
   // deep as its fixed rows (as wide as its fixed columns).
   void updateComponents();
+  // A window of its own for an editor: a plain child of parent (hidden
+  // until the grid lays it over a cell) whose messages come to the grid.
+  HWNDstruct* createChildHWND(HWNDstruct* parent);
+  // The open editor's window laid over the current cell (hidden while the
+  // cell is out of view), the others hidden; after each change that moves
+  // the cells.
+  virtual void placeEditors() {}
   // The grid's object attached to its child windows, so that their
   // messages reach it, and detached.
   void insertOtherObjects(EXTCompInfo* eci) override;
@@ -378,20 +392,25 @@ class tqfGrid : public tqfBaseFld {
   uint8_t mOwnList = 1;
   uint8_t mAutoExtend = 0;
   int32_t mFontHeight = 2;
-  uint32_t mGridLineColor = kColourGridLine, mGridColor2 = kColourGridLine;
+  uint32_t mGridLineColor = GDI_COLOR_3DFACE, mGridColor2 = GDI_COLOR_3DFACE;
   int32_t mVPos = 0, mHPos = 0;  // scroll positions: non-fixed rows and columns
   // The top band of fixed rows, the left band of fixed columns, the cell
   // area with the scroll bars: child windows of the frame.
   HWNDstruct* mTopBand = nullptr;
   HWNDstruct* mLeftBand = nullptr;
   HWNDstruct* mCellArea = nullptr;
-  // A column border being dragged: its column index, the last x.
+  // The windows createChildHWND made, destroyed with the grid.
+  std::vector<HWNDstruct*> mOwnWindows;
+  // A border being dragged: its column (row) index, -1 for the other
+  // direction, and the mouse's last x (y).
   int32_t mDragCol = -1, mDragX = 0;
+  int32_t mDragRow = -1, mDragY = 0;
   // The guide line a border drag shows across the cells: a line of the
   // grid line colour that inverts what it crosses (drawn twice, it is gone).
   static void sShowHiliteLine(HDCstruct* dc, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-  // The dragged border's place in the cell area (false when no drag runs).
-  bool dragLineAt(int32_t& x) const;
+  // The dragged border's place in the cell area, across for a row's (false
+  // when no drag runs).
+  bool dragLineAt(int32_t& at, bool& across) const;
   // The drag codes of a drag over the grid beginning and ending, and the
   // width of the frame the cell area shows meanwhile.
   static constexpr uintptr_t kDragHighlight = 5, kDragUnhighlight = 6;
@@ -407,10 +426,10 @@ class tqfGrid : public tqfBaseFld {
 
 // ---------------------------------------------------------------- standard fields of the cell editors
 
-// The entry fields the grids' cell editors are made of. An editor lives on
-// its grid's cell area: the grid gives it the rectangle it lies over
-// (mBox, in the cell area), paints it there and hands it the keys while
-// it is open.
+// The entry fields the grids' cell editors are made of. An editor has a
+// window of its own, a child of its grid's cell area that the grid lays
+// over the cell; mBox is the part of it the editor draws in (in its own
+// coordinates). The grid hands it the keys while it is open.
 class tqfEdit : public tqfBaseFld {
  public:
   explicit tqfEdit(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
@@ -493,13 +512,23 @@ class tqfDroplist : public tqfBaseFld {
   void dropListEnd(bool chosen);
   // Where the list drops down: below the rectangle answered here.
   virtual void getPopUpRect(qrect* r);
-  // The field (its current line and arrow) and, while open, its list.
+  // The field (its current line and arrow) and, while open and without a
+  // pop-up window, its list below.
   virtual void paintBox(HDCstruct* dc);
+  // The open list's lines inside list (in the pop-up window's coordinates,
+  // or below the box without one).
+  void paintList(HDCstruct* dc, const qrect& list);
+  // The pop-up window shown below the box while the list is open, as wide
+  // as getPopUpRect says and as deep as the lines shown; hidden once closed.
+  void placePopup();
   // The line of the open list under a point, 0 when none.
   int32_t lineAt(const qpoint& pt);
 
   qrect mBox{};
   EXTqlist* mList = nullptr;
+  // The window the list drops down in (the grid's, shared by its drop
+  // list and combo box); none: the list is drawn below the box.
+  HWNDstruct* mPopup = nullptr;
   int16_t mLinesShown = 5;
   uint8_t mOpen = 0, mCancel = 0;
   bool mChoiceChanged = false;  // a line was chosen (or a combo box's text typed) since loading
@@ -587,6 +616,8 @@ class tqfStringGridEdit : public tqfEditMul {
   void setDefaults() override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setFocus() override;
+  // Its window: the band its border paints, then the text below it.
+  void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Always redrawn, whatever the caller asks.
   void scrollTo(int32_t h, int32_t v, uint8_t) override { tqfEditMul::scrollTo(h, v, 1); }
   int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count) override;
@@ -656,6 +687,18 @@ class tqfDataGrid : public tqfStringGrid {
   intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
   intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  // The messages of the editors' windows and of the pop-up go to them.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  void insertOtherObjects(EXTCompInfo* eci) override;
+  void removeOtherObjects(EXTCompInfo* eci) override;
+  void placeEditors() override;
+  // The editor whose window hwnd is, null for any other window.
+  tqfBaseFld* editorOf(HWNDstruct* hwnd) const;
+  // A message of an editor's window or of the pop-up: painted by the
+  // editor, a click on the box handled as one on its cell, a click on the
+  // pop-up given to the open list.
+  intptr_t editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                         EXTCompInfo* eci);
   void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
   void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
@@ -700,6 +743,8 @@ class tqfDataGrid : public tqfStringGrid {
   // or its column's cell type asks for one of them.
   tqfDataGridDroplist* mDropListEdit = nullptr;
   tqfStringGridComboBox* mComboEdit = nullptr;
+  // The window the drop list's and the combo box's lists drop down in.
+  HWNDstruct* mDropListPopup = nullptr;
   tqfBaseFld* mCurrentControl = nullptr;
   bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
   // With multi-line cells: the current row as high as the editor's lines
@@ -721,8 +766,8 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t getRowMaxHt(int32_t row, bool skipCurrentColumn);
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
-  // Lays the drop list or combo box over the inside of the current cell.
-  void placeChooser(const qrect& cell);
+  // The rectangle the drop list or combo box takes over a cell: its inside.
+  static qrect chooserRect(const qrect& cell) { return qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1}; }
   // The string grid's defaults, then the combo box's text lowered for the
   // font the grid now knows.
   void setDefaults() override;
@@ -763,6 +808,12 @@ class tqfDataGrid : public tqfStringGrid {
   uint8_t mUserDefinedCols = 1;
   int16_t mPropColumn = -1;
   std::string mTrueText = "true", mFalseText = "false";
+  // The texts boolean cells show (and their drop list offers).
+  void setBooleanStrings(const std::string& falseText, const std::string& trueText) {
+    mFalseText = falseText;
+    mTrueText = trueText;
+    inval();
+  }
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
   uint8_t mPictureOption = 0;

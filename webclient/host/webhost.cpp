@@ -281,7 +281,7 @@ bool webhost::poll() {
     if (!mDone) {
       g.unlock();
       // Idle: the playback's next step, when one runs.
-      if (tTWEXrecorder* r = mInst->recorder()) r->playbackStep();
+      if (tTWEXrecorder* r = mInst->recorder()) r->playbackEvents();
       return false;
     }
     mDone = false;

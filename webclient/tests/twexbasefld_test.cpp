@@ -285,7 +285,7 @@ TEST_F(TwexBaseField, TheBackgroundIsThePatternInTheFieldsColours) {
 // that leaves the question to the framework's answer follows the object.
 TEST_F(TwexBaseField, AScrollableFieldTakesTheFocusAlsoWhileDisabled) {
   make(120, 100);
-  obj.kind = kTWEXobjField;
+  obj.kind = eTWEXobjField;
   constexpr int16_t kHBar = -409, kVBar = -410;
   const auto bars = [&](int32_t on) {
     for (const int16_t id : {kHBar, kVBar}) {

@@ -473,10 +473,28 @@ TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2;
   ext->mouse(kButtonDown, border, y);
   ASSERT_TRUE(ext->hasCapture()) << "a drag took the mouse";
+  // The mouse kept inside the heading band, no nearer the column's left
+  // edge than the smallest width allows.
+  qrect band{};
+  HWNDstruct* top = childOfKind(kCompColumnHeading);
+  WNDgetClientRect(top, &band);
+  WNDmapWindowRect(top, kHWNDscreen, &band);
+  const auto cursorAt = [] {
+    qpoint p{};
+    WNDgetCursorPos(&p);
+    WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &p);
+    return p;
+  };
+  qpoint at = cursorAt();
+  EXPECT_GE(at.h, band.left + 4) << "the dragged column's left edge (the band's) and four pixels";
+  EXPECT_GE(at.v, band.top);
+  EXPECT_LE(at.v, band.bottom);
   ext->mouse(kMouseMove, border + 30, y);
   ext->mouse(kButtonUp, border + 30, y);
   EXPECT_EQ(text(kWidths), "90,120,90");
   EXPECT_FALSE(ext->hasCapture());
+  at = cursorAt();
+  EXPECT_LT(at.h, band.left + 4) << "released: the mouse goes where it likes";
   ext->mouse(kButtonDown, 2 * kColWidth + 30 - 1, y);
   ext->mouse(kMouseMove, 0, y);
   ext->mouse(kButtonUp, 0, y);
@@ -1120,7 +1138,7 @@ TEST_F(TwexGridObject, TheEditCommandsKeysCutAndPasteInTheOpenEditor) {
               {'a', kPlain, 0},            {'c', kPlain | kControl | kShift, 0}, {34, kVirtual | kShift, 0},
               {'q', kPlain | kControl, 0}};
   for (const auto& k : keys)
-    EXPECT_EQ(twexEditCommandOfKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
+    EXPECT_EQ(getClipboardCommandFromKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
   // Cy's amount cut with the keys and pasted into ada's.
   click(4, 2);
   click(4, 2);
@@ -1144,7 +1162,7 @@ namespace {
 // take the focus while its object is enabled.
 TEST_F(TwexGridObject, TheGridTakesTheFocusOnlyWhileEnabled) {
   objectOwnsComponent back{obj.ext, ext};
-  obj.kind = kTWEXobjField;
+  obj.kind = eTWEXobjField;
   for (const bool enabled : {true, false, true}) {
     obj.enabled = enabled;
     EXPECT_EQ(obj.canFocus(), enabled) << enabled;
@@ -1321,4 +1339,74 @@ TEST_F(TwexGridObject, TheCellAreasBarScrollsByItsArrowsTrackAndThumb) {
   // A press in the cells below does not reach the bar.
   click(3, 2);
   EXPECT_EQ(pos(), dragged);
+}
+
+// The cell editors are windows of their own inside the cell area, hidden
+// until the grid lays one over the current cell; the open list drops down
+// in a window of its own below the cell, as wide as its lines need.
+TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
+  HWNDstruct* area = cellArea();
+  ASSERT_NE(area, nullptr);
+  const auto shownChildren = [&] {
+    std::vector<HWNDstruct*> out;
+    for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+      if (WNDgetWindowLong(w, kLongStyle) & kWSvisible) out.push_back(w);
+    return out;
+  };
+  const auto inArea = [&](HWNDstruct* w) {
+    qrect r{};
+    WNDgetClientRect(w, &r);
+    WNDmapWindowRect(w, area, &r);
+    return r;
+  };
+  int32_t children = 0;
+  for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+    if (w->componentid == kCompOrdinary) ++children;
+  EXPECT_EQ(children, 4) << "the text editor, the drop list, the combo box and the pop-up";
+  EXPECT_TRUE(shownChildren().empty()) << "no editor open";
+  // Bob's amount typed into: the text editor's window inside the cell's frame.
+  click(3, 2);
+  type("7");
+  std::vector<HWNDstruct*> open = shownChildren();
+  ASSERT_EQ(open.size(), 1u);
+  qrect r = inArea(open[0]);
+  EXPECT_EQ(r.top, kRowHeight + 1);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.bottom, 2 * kRowHeight - 2);
+  EXPECT_EQ(r.right, kColWidth - 2);
+  vkey(kVkDown);
+  EXPECT_EQ(cell(2, 2), "7");
+  EXPECT_TRUE(shownChildren().empty()) << "the edit stored, its window hidden";
+  // Ada's paid cell in a narrow column: its drop list over the cell, the
+  // dropped list in the pop-up below it, past the cell's right edge.
+  fldval widths;
+  widths.setchar(str255("90,90,8", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  ext->mouse(kButtonDown, 2 * kColWidth + 3, kRowHeight + 8);
+  ext->mouse(kButtonUp, 2 * kColWidth + 3, kRowHeight + 8);
+  open = shownChildren();
+  ASSERT_EQ(open.size(), 1u) << "the drop list";
+  const qrect box = inArea(open[0]);
+  EXPECT_EQ(box.left, kColWidth + 1);
+  EXPECT_EQ(box.right, kColWidth + 8 - 2);
+  ext->key(' ', kPlain);
+  open = shownChildren();
+  ASSERT_EQ(open.size(), 2u) << "the drop list and its pop-up";
+  const qrect a = inArea(open[0]), b = inArea(open[1]);
+  const qrect& list = a.top > box.top ? a : b;
+  EXPECT_EQ(list.top, box.bottom + 1);
+  EXPECT_EQ(list.left, box.left);
+  EXPECT_GT(list.right, box.right + 10) << "as wide as its lines";
+  // A click beside the list closes it choosing nothing.
+  ext->mouse(kButtonDown, 5, obj.height - 5);
+  ext->mouse(kButtonUp, 5, obj.height - 5);
+  EXPECT_EQ(shownChildren().size(), 1u) << "the pop-up hidden, the drop list still over its cell";
+  EXPECT_EQ(cell(1, 3), "yes");
+  // The grid taken down: its editors' windows go with it, the cell area stays.
+  std::vector<HWNDstruct*> editors;
+  for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
+    if (w->componentid == kCompOrdinary) editors.push_back(w);
+  ext->destruct();
+  for (HWNDstruct* w : editors) EXPECT_FALSE(WNDisValid(w));
+  EXPECT_TRUE(WNDisValid(area));
 }

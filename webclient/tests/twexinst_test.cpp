@@ -545,7 +545,7 @@ TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
   ASSERT_EQ(openform(), 0);
   tTWEXobj pane;
   pane.form = inst->currentForm();
-  pane.kind = kTWEXobjPagePane;
+  pane.kind = eTWEXobjPagePane;
   pane.pageCount = 3;
   pane.currentPage = 1;
   const auto told = [&] {

@@ -25,6 +25,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
+#include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -367,7 +368,7 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
   fldval other = textValue("customer");
   ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1045, &other), 1);
   EXPECT_EQ(f->keptEnabledObject, "customer");
-  ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
+  ASSERT_EQ(f->getObjectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
   ASSERT_TRUE(inst->click(30, 30));
   inst->typeText("Ann");
   for (const auto& [key, typed] : {std::pair{tTWEXinst::kKeyReturn, "Ann"}, std::pair{tTWEXinst::kKeyEscape, "AnnB"}}) {
@@ -709,7 +710,7 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
   ASSERT_NE(pane, nullptr);
-  EXPECT_EQ(pane->kind, kTWEXobjPagePane);
+  EXPECT_EQ(pane->kind, eTWEXobjPagePane);
   EXPECT_EQ(pane->pageCount, 2);
   EXPECT_EQ(f->findObject(kOnSecond)->parent, pane);
   EXPECT_EQ(f->objectAt(50, 170), f->findObject(kOnFirst)) << "page 1 shows its field";
@@ -1619,6 +1620,46 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+// The form's variables as one row: a definition naming each variable with
+// its type, in the form's order, and a row holding their values; both made
+// anew when asked again, none for no form.
+TEST_F(TwexGrid, TheFormsVariablesComeAsARowOfTheirDefinition) {
+  tTWEXextObj* grid = nullptr;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_GT(f->ivarCount(), 0u);
+  rdeftype* def = TWEX_GetIvarsRdef(f, nullptr);
+  ASSERT_NE(def, nullptr);
+  ASSERT_EQ(static_cast<size_t>(def->fldcnt()), f->ivarCount());
+  for (short n = 1; n <= def->fldcnt(); ++n) {
+    str255 name;
+    def->getname(n, name);
+    finfotype type;
+    def->getfinfo(n, type);
+    const tTWEXform::ivar* v = f->findIvar(static_cast<int32_t>(n));
+    EXPECT_EQ(std::string(name.view()), v->name) << n;
+    EXPECT_EQ(static_cast<int32_t>(type.type), v->type) << v->name;
+  }
+  tTWEXform::ivar* answer = f->findIvar("answer");
+  ASSERT_NE(answer, nullptr);
+  answer->value.setlong(42);
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("answer", &number), nullptr);
+  crbtype* row = TWEX_GetIvarsCrb(f, f->findObject(kGrid));
+  ASSERT_NE(row, nullptr) << "an object finds its form";
+  fldval held;
+  row->getfval(static_cast<short>(number), kInteger, 0, held);
+  EXPECT_EQ(held.getlong(), 42);
+  answer->value.setlong(43);
+  row = TWEX_GetIvarsCrb(f, nullptr);
+  row->getfval(static_cast<short>(number), kInteger, 0, held);
+  EXPECT_EQ(held.getlong(), 43) << "the row made again from the variables";
+  EXPECT_EQ(TWEX_GetIvarsRdef(nullptr, nullptr), nullptr);
+  EXPECT_EQ(TWEX_GetIvarsCrb(nullptr, nullptr), nullptr);
   close();
 }
 
@@ -2627,7 +2668,7 @@ TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pic = f->findObject(tTWEXobj::kFirstBackgroundNumber + kPicture);
-  ASSERT_TRUE(pic && pic->isPicture());
+  ASSERT_TRUE(pic && pic->isBackgroundPicture());
   EXPECT_EQ(std::tuple(pic->pictureWidth, pic->pictureHeight), std::tuple(16, 16));
   fldval tiled;
   ASSERT_TRUE(pic->getProperty(1014, tiled));
@@ -3809,14 +3850,14 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
   write(cache + "/zemrarecord.txt", "Session\n");
   ASSERT_TRUE(open()) << client->lastMessage();
-  ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  ASSERT_EQ(client->inst()->recorder()->isTestMode(), 1);
   EXPECT_EQ(TWEX_isTestMode(client->inst()), 1) << "the host asks the same";
   EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
   {
     // A second instance while one records does not record.
     tTWEXinst other("second");
     other.startRecorder(cache);
-    EXPECT_EQ(other.recorder()->testMode(), 0);
+    EXPECT_EQ(other.recorder()->isTestMode(), 0);
   }
   ASSERT_TRUE(client->inst()->click(30, 70));
   ASSERT_TRUE(settle());
@@ -3838,15 +3879,15 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     }
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* r = client->inst()->recorder();
-    ASSERT_EQ(r->testMode(), 2);
-    EXPECT_EQ(r->playbackInstance(), 1);
+    ASSERT_EQ(r->isTestMode(), 2);
+    EXPECT_EQ(r->getPlaybackInstance(), 1);
     const int64_t before = client->inst()->sentMessages();
     serve([&] {
       client->poll();
-      return r->complete() || r->failed();
+      return r->isPlaybackComplete() || r->isPlaybackError();
     });
-    EXPECT_EQ(r->failed(), damaged);
-    EXPECT_EQ(r->complete(), !damaged);
+    EXPECT_EQ(r->isPlaybackError(), damaged);
+    EXPECT_EQ(r->isPlaybackComplete(), !damaged);
     // What the host asks of the framework.
     const auto [mode, complete, error, instance, reconnect] =
         std::tuple(TWEX_isTestMode(client->inst()), TWEX_isPlaybackComplete(client->inst()),
@@ -3898,15 +3939,15 @@ TEST_F(TwexClientMethods, ARecordingWithACallBeforeAnEventPlaysBackClean) {
     std::filesystem::remove(cache + "/zemraerrors1.csv");
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* r = client->inst()->recorder();
-    ASSERT_EQ(r->testMode(), 2);
+    ASSERT_EQ(r->isTestMode(), 2);
     const int64_t before = client->inst()->sentMessages();
     serve([&] {
       client->poll();
-      return r->complete() || r->failed();
+      return r->isPlaybackComplete() || r->isPlaybackError();
     });
     EXPECT_EQ(client->inst()->sentMessages() - before, 1) << "the event played";
-    EXPECT_TRUE(r->complete()) << c.method;
-    EXPECT_FALSE(r->failed()) << c.method;
+    EXPECT_TRUE(r->isPlaybackComplete()) << c.method;
+    EXPECT_FALSE(r->isPlaybackError()) << c.method;
     close();
     std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
     std::string plain;
@@ -3984,12 +4025,12 @@ TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
     std::filesystem::remove(cache + "/zemraerrors1.csv");
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXrecorder* played = client->inst()->recorder();
-    ASSERT_EQ(played->testMode(), 2);
+    ASSERT_EQ(played->isTestMode(), 2);
     serve([&] {
       client->poll();
-      return played->complete() || played->failed();
+      return played->isPlaybackComplete() || played->isPlaybackError();
     });
-    EXPECT_TRUE(played->failed()) << c.text;
+    EXPECT_TRUE(played->isPlaybackError()) << c.text;
     EXPECT_EQ(TWEX_isPlaybackError(client->inst()), 1) << c.text;
     close();
     std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
@@ -4023,8 +4064,8 @@ TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXrecorder* r = inst->recorder();
-  ASSERT_EQ(r->testMode(), 2);
-  EXPECT_TRUE(r->reconnects());
+  ASSERT_EQ(r->isTestMode(), 2);
+  EXPECT_TRUE(r->isReconnect());
   EXPECT_EQ(TWEX_isReconnect(inst), 1);
   const int64_t before = inst->sentMessages();
   const auto played = [&] { return inst->sentMessages() - before; };
@@ -4056,10 +4097,10 @@ TEST_F(TwexServer, PlaybackPausesAfterEachMessageAndReconnectsBeforeEachFile) {
   serve([&] {
     client->poll();
     gPlaybackTicks += kPause + 1;
-    return r->complete() || r->failed();
+    return r->isPlaybackComplete() || r->isPlaybackError();
   });
-  EXPECT_TRUE(r->complete());
-  EXPECT_FALSE(r->failed());
+  EXPECT_TRUE(r->isPlaybackComplete());
+  EXPECT_FALSE(r->isPlaybackError());
   EXPECT_EQ(played(), 4) << "two files of two events";
   tTWEXrecorder::setTickSource(nullptr);
   // The host got the class name before each file, before its messages.
@@ -4396,7 +4437,7 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   tTWEXinst* inst = client->inst();
   tTWEXobj* sub = subformObject();
   ASSERT_TRUE(sub);
-  EXPECT_EQ(sub->kind, kTWEXobjSubform);
+  EXPECT_EQ(sub->kind, eTWEXobjSubform);
   EXPECT_EQ(sub->subformClass, "rfNote");
   ASSERT_TRUE(sub->subform) << "the server sent the subform's class";
   tTWEXform* shown = sub->subform.get();
@@ -4454,7 +4495,7 @@ TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   ASSERT_TRUE(subformObject());
-  EXPECT_EQ(subformObject()->kind, kTWEXobjSubform);
+  EXPECT_EQ(subformObject()->kind, eTWEXobjSubform);
   EXPECT_TRUE(subformObject()->subformClass.empty());
   EXPECT_FALSE(subformObject()->subform);
   EXPECT_EQ(client->inst()->sentMessages(), 1) << "the connect alone";
