@@ -62,7 +62,7 @@ static_assert(std::size(kKindTables) == kLastBuiltKind - kFirstBuiltKind + 1);
 }  // namespace
 
 const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object) {
-  const bool backgroundLibrary = object.library != nullptr && (object.library->flags() & kCompSecondKind) != 0;
+  const bool backgroundLibrary = object.component != nullptr && (object.component->flags() & kCompSecondKind) != 0;
   if (backgroundLibrary) {
     if (object.report) return gDESOBJ_extRepBComponent;
     return object.webLibrary ? gDESOBJ_formBComponent : gDESOBJ_extBComponent;

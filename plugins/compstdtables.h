@@ -5,15 +5,7 @@
 
 #include <cstdint>
 
-class EXTCompItem;
-
-// The object a component drives, as far as the choice of table needs it.
-struct EXTcompFldInfo {
-  EXTCompItem* library = nullptr;  // its component library (null: not loaded)
-  int32_t kind = 0;                // the built-in kind it stands in for (2 to 8), else 0
-  bool report = false;             // a report object
-  bool webLibrary = false;         // its library holds web components
-};
+#include "plugins/compfldinfo.h"
 
 // Each table is a list of attribute numbers ended by 0.
 extern const int16_t gDESOBJ_extReportPicture[];

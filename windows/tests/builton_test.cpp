@@ -24,13 +24,18 @@
 #include "fields/tqfextcompkinds.h"
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtobj.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
 #include "plugins/compcontext.h"
+#include "plugins/compfldinfo.h"
+#include "plugins/compmanager.h"
+#include "plugins/compstdtables.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopenobj.h"
 #include "windows/wrcomp.h"
 
 namespace {
@@ -385,3 +390,66 @@ TEST_F(BuiltOn, ABuiltOnFieldsStoredPropertiesReachItsConstructedComponent) {
 }
 
 }  // namespace
+
+// A component field's record answers for the field itself, for its item in
+// the open window and for its class's object item: the library, the
+// component and its entry the field is bound to, and the kind it builds on
+// (which picks its standard table); a background object is none of these,
+// and a field of no component has no record.
+TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
+  const struct {
+    const char* component;
+    int32_t kind;
+    const int16_t* table;
+  } cases[] = {{"BuiltCheck", 5, gDESOBJ_extcheckbox}, {"PlainData", 1, gDESOBJ_extComponent}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    tqfld* f = openwith(c.component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+    ASSERT_NE(library, nullptr);
+    int32_t id = 0;
+    ASSERT_TRUE(library->getCompId(c.component, id));
+
+    EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->component, library);
+    EXPECT_EQ(record->object, id);
+    EXPECT_EQ(record->element, library->findElementList(id, 0, 1));
+    EXPECT_EQ(record->owner, static_cast<void*>(f));
+    EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerField);
+    EXPECT_EQ(record->kind, c.kind);
+    EXPECT_EQ(gGetExtStdPropTable(*record), c.table);
+    EXPECT_EQ(gGetFldInfo(f, 1, nullptr), nullptr) << "the field is no background object";
+
+    std::unique_ptr<tqitemref> open(tqiWndopenobj::make(locptype{}, window, nullptr, f, nullptr, 0));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(gGetFldInfo(nullptr, 0, open.get()), record) << "the open window's item is the field's";
+
+    std::unique_ptr<tqiAppfmtobj> object(
+        tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField, 0, nullptr, 0));
+    ASSERT_NE(object, nullptr);
+    EXTcompFldInfo* own = gGetFldInfo(object.get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, record) << "the class's item keeps a record of its own";
+    EXPECT_EQ(own->component, library);
+    EXPECT_EQ(own->object, id);
+    EXPECT_EQ(own->owner, static_cast<void*>(object.get()));
+    EXPECT_EQ(own->ownerKind, EXTcompFldInfo::kOwnerItem);
+    EXPECT_EQ(own->kind, c.kind);
+    EXPECT_FALSE(own->report);
+    EXPECT_EQ(gGetFldInfo(object.get()), own) << "kept while the item lives";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+  // A field of no component.
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gGetFldInfo(plain, 0, nullptr), nullptr);
+  std::unique_ptr<tqiAppfmtobj> object(
+      tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
+  EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
+}
