@@ -25,6 +25,7 @@
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
@@ -452,4 +453,47 @@ TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
   std::unique_ptr<tqiAppfmtobj> object(
       tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
   EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
+}
+
+// The picture kind answers three control codes itself: its scroll ranges
+// follow the size its component gives its picture, a new picture can be
+// kept from redrawing the field, and its background is erased into a
+// context the component gives.
+TEST_F(BuiltOn, ThePictureKindAnswersItsScrollRangeRedrawAndEraseCodes) {
+  auto* f = dynamic_cast<tqfPictureExtComp*>(openwith("BuiltPicture", "bv"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->constructed());
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), kLongStyle));
+  WNDsetWindowLong(f->hwnd(), kLongStyle, static_cast<long>(style | kWSscrollBars));
+  EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureScrollRange, 0, 0), 0u);
+  long low = -1, high = -1, page = -1;
+  WNDgetScrollRange(f->hwnd(), 0, &low, &high, &page);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 400 / f->scrollunit(0));
+  WNDgetScrollRange(f->hwnd(), 1, &low, &high, &page);
+  EXPECT_EQ(high, 300 / f->scrollunit(1));
+
+  EXPECT_FALSE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 1, 0);
+  EXPECT_TRUE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 0, 0);
+  EXPECT_FALSE(f->nodataredraw());
+
+  // The background, in the field's own colour, over a red context.
+  constexpr uint32_t kBlueColour = 0xFF0000;
+  run("set " + kObj + ".$backcolor to kBlue");
+  constexpr int32_t kSide = 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+  ASSERT_NE(dc, nullptr);
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlEraseBackground, reinterpret_cast<unsigned long>(dc), 0);
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(surface);
+  const uint32_t c = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+  cairo_surface_destroy(surface);
+  EXPECT_EQ(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), kBlueColour) << "erased in its colour";
 }
