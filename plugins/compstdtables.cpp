@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "core/iface/itemkinds.h"
+#include "engine/notation/tqitemref.h"
 #include "plugins/compmanager.h"
 
 // clang-format off
@@ -73,4 +75,10 @@ const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object) {
   }
   if (object.webLibrary) return gDESOBJ_formComponent;
   return object.report ? gDESOBJ_extRepComponent : gDESOBJ_extComponent;
+}
+
+const int16_t* gGetExtStdPropTable(void* object, unsigned char isBackground, tqitemref* item) {
+  if (const EXTcompFldInfo* record = gGetFldInfo(object, isBackground, item)) return gGetExtStdPropTable(*record);
+  const bool report = object == nullptr && item != nullptr && item->kind() == itemkinds::kAppfmtobjReportItem;
+  return report ? gDESOBJ_extRepComponent : gDESOBJ_extComponent;
 }

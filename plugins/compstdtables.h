@@ -29,3 +29,7 @@ extern const int16_t gDESOBJ_formBComponent[];
 // any other the plain component's (for reports and web libraries their
 // own).
 const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object);
+// The same for an object (a field or background object) or a notation
+// item, through its record (gGetFldInfo); one without a record has the
+// plain component's table (a report's class object the report's).
+const int16_t* gGetExtStdPropTable(void* object, unsigned char isBackground, tqitemref* item);

@@ -421,6 +421,7 @@ TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
     EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerField);
     EXPECT_EQ(record->kind, c.kind);
     EXPECT_EQ(gGetExtStdPropTable(*record), c.table);
+    EXPECT_EQ(gGetExtStdPropTable(f, 0, nullptr), c.table);
     EXPECT_EQ(gGetFldInfo(f, 1, nullptr), nullptr) << "the field is no background object";
 
     std::unique_ptr<tqitemref> open(tqiWndopenobj::make(locptype{}, window, nullptr, f, nullptr, 0));
@@ -450,6 +451,7 @@ TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
   tqfld* plain = window->fldfromnum(kField + 1);
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(gGetFldInfo(plain, 0, nullptr), nullptr);
+  EXPECT_EQ(gGetExtStdPropTable(plain, 0, nullptr), gDESOBJ_extComponent) << "no record: the plain table";
   std::unique_ptr<tqiAppfmtobj> object(
       tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
   EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
