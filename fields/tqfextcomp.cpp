@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/itemkinds.h"
 #include "data/dmcparms.h"
 #include "engine/edmode.h"
 #include "fields/rowpaint.h"
@@ -39,6 +40,7 @@
 #include "platform/gdihelpers.h"
 #include "fields/fldevent.h"
 #include "fields/fldfonts.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfdroplistextcomp.h"
 #include "fields/tqfextcompkinds.h"
 #include "fields/tqflistextcomp.h"
@@ -243,9 +245,25 @@ class fieldcontext final : public compcontextservice {
   }
 };
 fieldcontext sContext;
+
+// The record of a live component field of any kind, given as the field or
+// as the notation item of an open window's field.
+EXTcompFldInfo* fieldrecord(void* object, bool isBackground, tqitemref* item) {
+  tqfld* field = nullptr;
+  if (object != nullptr)
+    field = isBackground ? nullptr : static_cast<tqfld*>(object);
+  else if (item != nullptr && item->kind() == itemkinds::kWndopenobjItem)
+    field = FLDfieldOfItem(item);
+  if (field == nullptr || !tqfld::isValid(field)) return nullptr;
+  if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field)) return plain->fldinfo();
+  if (auto* built = dynamic_cast<tqfExtCompBuilt*>(field)) return built->fldinfo();
+  return nullptr;
+}
+
 bool install() {
   using namespace extslot;
   setcompcontextservice(&sContext);
+  addfldinfofinder(&fieldrecord);
   setslot<EcoGetFont2>(cbgroup::eco, kEcoGetFont2, &doECO_getFont2);
   setslot<EcoGetStyle>(cbgroup::eco, kEcoGetStyle, &doECO_getStyle);
   setslot<EcoInvalBackObj>(cbgroup::eco, kEcoInvalBackObj, &doECO_invalBackObj);
@@ -533,6 +551,17 @@ tqfBaseExtcomp::~tqfBaseExtcomp() {
 EXTCompItem* tqfBaseExtcomp::component() const { return EXTCompItem::alive(mItem) ? mItem : nullptr; }
 
 uint8_t tqfBaseExtcomp::compkind() const { return component() ? mCompKind : 1; }
+
+EXTcompFldInfo* tqfBaseExtcomp::fldinfo() {
+  EXTCompItem* library = component();
+  mFldInfo.component = library;
+  mFldInfo.object = mCompId;
+  mFldInfo.element = library != nullptr ? library->findElementList(mCompId, 0, 1) : nullptr;
+  mFldInfo.owner = this;
+  mFldInfo.ownerKind = EXTcompFldInfo::kOwnerField;
+  mFldInfo.kind = compkind() & kExtKindMask;
+  return &mFldInfo;
+}
 
 void tqfBaseExtcomp::libraryGoing(EXTCompItem* item) {
   // Copied: a component may close what it is told of.

@@ -5,6 +5,7 @@
 
 #include "windows/wrcomp.h"
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -29,9 +31,11 @@
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcall.h"
+#include "plugins/compfldinfo.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 #include "windows/wrobjattr.h"
@@ -196,6 +200,7 @@ struct keptbinding final : tqiAppfmtobj::kept {
   binding bound;
   std::string library, control;
   const EXTCompManager* manager = nullptr;
+  EXTcompFldInfo record;  // the item's component record, as last asked
 };
 
 bool stillbound(const keptbinding& k, const std::string& library, const std::string& control) {
@@ -228,6 +233,38 @@ bool loadExtAttrib(crbtype& record, binding& out, tqiAppfmtobj* keeper) {
   out = k->bound;
   return true;
 }
+
+namespace {
+
+// The record of a class's component object named by its notation item
+// (kinds 16 and 17): the item loads its component attributes and keeps
+// the record with its binding.
+EXTcompFldInfo* classobjectrecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr) return nullptr;
+  if (item->kind() != itemkinds::kAppfmtobjItem && item->kind() != itemkinds::kAppfmtobjReportItem) return nullptr;
+  auto* keeper = dynamic_cast<tqiAppfmtobj*>(item);
+  if (keeper == nullptr) return nullptr;
+  classholder cls(keeper->fref());
+  const short n = keeper->getfldno();
+  if (cls.get() == nullptr || n == 0) return nullptr;
+  const short at = keeper->isback() ? static_cast<short>(kFirstBackground + n) : n;
+  crbtype* record = wrrec::heldrecord(*cls.get(), at, 0);
+  binding bound;
+  if (record == nullptr || !loadExtAttrib(*record, bound, keeper)) return nullptr;
+  auto* k = dynamic_cast<keptbinding*>(keeper->keeps().get());
+  assert(k != nullptr);
+  k->record.component = bound.item;
+  k->record.object = bound.id;
+  k->record.element = bound.element;
+  k->record.owner = keeper;
+  k->record.ownerKind = keeper->isback() ? EXTcompFldInfo::kOwnerBackground : EXTcompFldInfo::kOwnerItem;
+  k->record.kind = bound.element != nullptr ? (bound.element->kind() & kExtKindMask) : 0;
+  k->record.report = item->kind() == itemkinds::kAppfmtobjReportItem;
+  return &k->record;
+}
+const bool kRecordsFound = (addfldinfofinder(&classobjectrecord), true);
+
+}  // namespace
 
 bool loadExtAttrib(crbtype& record, binding& out) {
   if (!findcomponent(record, out)) return false;

@@ -24,13 +24,19 @@
 #include "fields/tqfextcompkinds.h"
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtobj.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
 #include "plugins/compcontext.h"
+#include "plugins/compfldinfo.h"
+#include "plugins/compmanager.h"
+#include "plugins/compstdtables.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopenobj.h"
 #include "windows/wrcomp.h"
 
 namespace {
@@ -385,3 +391,111 @@ TEST_F(BuiltOn, ABuiltOnFieldsStoredPropertiesReachItsConstructedComponent) {
 }
 
 }  // namespace
+
+// A component field's record answers for the field itself, for its item in
+// the open window and for its class's object item: the library, the
+// component and its entry the field is bound to, and the kind it builds on
+// (which picks its standard table); a background object is none of these,
+// and a field of no component has no record.
+TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
+  const struct {
+    const char* component;
+    int32_t kind;
+    const int16_t* table;
+  } cases[] = {{"BuiltCheck", 5, gDESOBJ_extcheckbox}, {"PlainData", 1, gDESOBJ_extComponent}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    tqfld* f = openwith(c.component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+    ASSERT_NE(library, nullptr);
+    int32_t id = 0;
+    ASSERT_TRUE(library->getCompId(c.component, id));
+
+    EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->component, library);
+    EXPECT_EQ(record->object, id);
+    EXPECT_EQ(record->element, library->findElementList(id, 0, 1));
+    EXPECT_EQ(record->owner, static_cast<void*>(f));
+    EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerField);
+    EXPECT_EQ(record->kind, c.kind);
+    EXPECT_EQ(gGetExtStdPropTable(*record), c.table);
+    EXPECT_EQ(gGetExtStdPropTable(f, 0, nullptr), c.table);
+    EXPECT_EQ(gGetFldInfo(f, 1, nullptr), nullptr) << "the field is no background object";
+
+    std::unique_ptr<tqitemref> open(tqiWndopenobj::make(locptype{}, window, nullptr, f, nullptr, 0));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(gGetFldInfo(nullptr, 0, open.get()), record) << "the open window's item is the field's";
+
+    std::unique_ptr<tqiAppfmtobj> object(
+        tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField, 0, nullptr, 0));
+    ASSERT_NE(object, nullptr);
+    EXTcompFldInfo* own = gGetFldInfo(object.get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, record) << "the class's item keeps a record of its own";
+    EXPECT_EQ(own->component, library);
+    EXPECT_EQ(own->object, id);
+    EXPECT_EQ(own->owner, static_cast<void*>(object.get()));
+    EXPECT_EQ(own->ownerKind, EXTcompFldInfo::kOwnerItem);
+    EXPECT_EQ(own->kind, c.kind);
+    EXPECT_FALSE(own->report);
+    EXPECT_EQ(gGetFldInfo(object.get()), own) << "kept while the item lives";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+  // A field of no component.
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gGetFldInfo(plain, 0, nullptr), nullptr);
+  EXPECT_EQ(gGetExtStdPropTable(plain, 0, nullptr), gDESOBJ_extComponent) << "no record: the plain table";
+  std::unique_ptr<tqiAppfmtobj> object(
+      tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
+  EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
+}
+
+// The picture kind answers three control codes itself: its scroll ranges
+// follow the size its component gives its picture, a new picture can be
+// kept from redrawing the field, and its background is erased into a
+// context the component gives.
+TEST_F(BuiltOn, ThePictureKindAnswersItsScrollRangeRedrawAndEraseCodes) {
+  auto* f = dynamic_cast<tqfPictureExtComp*>(openwith("BuiltPicture", "bv"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->constructed());
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), kLongStyle));
+  WNDsetWindowLong(f->hwnd(), kLongStyle, static_cast<long>(style | kWSscrollBars));
+  EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureScrollRange, 0, 0), 0u);
+  long low = -1, high = -1, page = -1;
+  WNDgetScrollRange(f->hwnd(), 0, &low, &high, &page);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 400 / f->scrollunit(0));
+  WNDgetScrollRange(f->hwnd(), 1, &low, &high, &page);
+  EXPECT_EQ(high, 300 / f->scrollunit(1));
+
+  EXPECT_FALSE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 1, 0);
+  EXPECT_TRUE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 0, 0);
+  EXPECT_FALSE(f->nodataredraw());
+
+  // The background, in the field's own colour, over a red context.
+  constexpr uint32_t kBlueColour = 0xFF0000;
+  run("set " + kObj + ".$backcolor to kBlue");
+  constexpr int32_t kSide = 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+  ASSERT_NE(dc, nullptr);
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlEraseBackground, reinterpret_cast<unsigned long>(dc), 0);
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(surface);
+  const uint32_t c = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+  cairo_surface_destroy(surface);
+  EXPECT_EQ(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), kBlueColour) << "erased in its colour";
+}

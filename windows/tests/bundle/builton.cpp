@@ -5,7 +5,8 @@
 // counts the window messages it is given (property $messages) and passes
 // them on to its field, and keeps the field events it heard ($heard);
 // the picture's keeps the Edit menu command it was
-// offered last ($edit) and takes only a copy; the icon array's draws each
+// offered last ($edit), takes only a copy and gives its picture's size
+// (400 by 300); the icon array's draws each
 // entry's text as a red band and leaves the icons to the field, keeping
 // what the last drawing record said (properties $entry, $current,
 // $selected, $small and $dragimage).
@@ -61,6 +62,8 @@ constexpr uint32_t kMsgDocumentationRun = 0x4F0000;
 constexpr intptr_t kEditCopy = 4;
 // The stock brush that fills with the text colour.
 constexpr int32_t kTextColourBrush = 0;
+
+constexpr int32_t kPictureWidth = 400, kPictureHeight = 300;
 
 struct builtobject {
   int32_t messages = 0;
@@ -206,6 +209,11 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
         if (lParam == kEditCopy) return 1;
       }
       break;
+    case kCompPictureSize:
+      // The picture's own picture is 400 by 300 pixels.
+      if (eci->compid != kResPicture || lParam == 0) return 0;
+      *reinterpret_cast<qrect*>(lParam) = qrect{0, 0, kPictureHeight - 1, kPictureWidth - 1};
+      return 1;
     case kCompSetPrimary:
     case kCompGetPrimary:
     case kCompComparePrimary:
