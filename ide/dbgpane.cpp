@@ -417,14 +417,14 @@ void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
 
 // ---------------------------------------------------------------- the tool strip
 
-tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
+tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(kKind, create), mPane(pane) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
   mTools = {{kDbgGo, 22481},
             {kDbgStepInto, 22482},
             {kDbgStepOver, 22483},
             {kDbgStepOut, 22484},
             {kDbgTrace, 22485},
-            {kDbgStop, 22486},
+            {kDbgStop, 22486, true, 0, false, true},
             {kDbgSetGoPoint, 22490},
             {kDbgBreakpoint, 22487, true, kMarkBreak},
             {kDbgOneTime, 22491, true, kMarkOneTime},
@@ -453,23 +453,32 @@ int32_t tqfDbgTools::hit(const qpoint& p) const {
   return -1;
 }
 
+int32_t tqfDbgTools::toolof(int16_t command) const {
+  for (size_t n = 0; n < mTools.size(); ++n)
+    if (mTools[n].command == command) return static_cast<int32_t>(n);
+  return -1;
+}
+
+void tqfDbgTools::drawtool(HDCstruct* dc, const qrect& b, const tool& t) {
+  dlgdraw::button(dc, b, rs(t.text), t.pressed);
+  if (t.enabled) return;
+  // Greyed over: a disabled tool.
+  for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
+    qrect line{static_cast<int16_t>(y), static_cast<int16_t>(b.left + 3), static_cast<int16_t>(y),
+               static_cast<int16_t>(b.right - 3)};
+    theme::fill(dc, line, 0xD8D8D8);
+  }
+}
+
 bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, kPaneBack);
   for (size_t n = 0; n < mTools.size(); ++n) {
-    const tool& t = mTools[n];
+    if (mTools[n].own) continue;
     const qrect at = toolrect(n);
-    const qrect b{static_cast<int16_t>(r.top + 2), at.left, static_cast<int16_t>(r.bottom - 2), at.right};
-    dlgdraw::button(ps->dc, b, rs(t.text), t.pressed);
-    if (!t.enabled) {
-      // Greyed over: a disabled tool.
-      for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
-        qrect line{static_cast<int16_t>(y), static_cast<int16_t>(b.left + 3), static_cast<int16_t>(y),
-                   static_cast<int16_t>(b.right - 3)};
-        theme::fill(ps->dc, line, 0xD8D8D8);
-      }
-    }
+    drawtool(ps->dc, qrect{static_cast<int16_t>(r.top + 2), at.left, static_cast<int16_t>(r.bottom - 2), at.right},
+             mTools[n]);
   }
   return true;
 }
@@ -477,6 +486,7 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonUp && point) {
     const int32_t n = hit(*point);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].own) return true;
     if (n >= 0 && mTools[static_cast<size_t>(n)].command < 0)
       dbgpopup(-mTools[static_cast<size_t>(n)].command, mPane, hwnd, *point);
     else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
@@ -486,9 +496,40 @@ bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the stop button
+
+tqfDbgStopButton::tqfDbgStopButton(FLDcreateStruct* create, tqfDebug* pane) : tqfld(kKind, create), mPane(pane) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfDbgStopButton::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr || mPane->toolstrip() == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, kPaneBack);
+  const int32_t n = mPane->toolstrip()->toolof(kDbgStop);
+  if (n < 0) return true;
+  const qrect b{static_cast<int16_t>(r.top + 2), r.left, static_cast<int16_t>(r.bottom - 2), r.right};
+  tqfDbgTools::drawtool(ps->dc, b, mPane->toolstrip()->tools()[static_cast<size_t>(n)]);
+  return true;
+}
+
+bool tqfDbgStopButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonUp || mPane->toolstrip() == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t n = mPane->toolstrip()->toolof(kDbgStop);
+  if (n >= 0 && mPane->toolstrip()->tools()[static_cast<size_t>(n)].enabled) mPane->run(kDbgStop);
+  else bellp();
+  return true;
+}
+
+bool isstopbutton(const tqfld* field) {
+  return field && field->fieldnumber() == tqfDebug::kStopField && field->parent() &&
+         field->parent()->kind() == tqfDebug::kKind;
+}
+
 // ---------------------------------------------------------------- the pane
 
-tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(create), mEditor(editor) {
+tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(kKind, create), mEditor(editor) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
   loadKeys(false);
 }
@@ -505,9 +546,17 @@ constexpr qrect kNoPlace{0, 0, 10, 10};  // a child's place until the layout
 
 void tqfDebug::makepanes() {
   {
-    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, 0, 0);
+    // Clipped by the stop button lying over it.
+    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, kWSclipSiblings, 0);
     mTools = new tqfDbgTools(&c, this);
     madepane(mTools, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kStopField, kNoPlace, 0, 0);
+    mStopButton = new tqfDbgStopButton(&c, this);
+    madepane(mStopButton, c);
+    // Above the strip, which leaves its place empty.
+    if (mStopButton->haswindow()) WNDbringWindowToTop(mStopButton->frameHwnd());
   }
   setupDebugPane();
 }
@@ -541,6 +590,10 @@ void tqfDebug::layout() {
     if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), x, y, std::max(width, 1), std::max(height, 1), 1);
   };
   move(mTools, 0, 0, w, kToolsHeight);
+  if (mTools) {
+    const qrect stop = mTools->toolrect(static_cast<size_t>(std::max(mTools->toolof(kDbgStop), 0)));
+    move(mStopButton, stop.left, 0, stop.right - stop.left + 1, kToolsHeight);
+  }
   const int32_t listTop = kToolsHeight + 2;
   const int32_t listHeight = r.bottom - r.top + 1 - listTop;
   const int32_t third = w / 3;
@@ -600,6 +653,7 @@ void tqfDebug::setToolBarState(short n) {
     t.pressed = atline && (marks & t.mark) != 0;
   }
   mTools->inval(nullptr);
+  if (mStopButton) mStopButton->inval(nullptr);
 }
 
 void tqfDebug::updateMenusForKeys(qmenu& menu, int first) const {

@@ -1067,6 +1067,96 @@ TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// The stop button is the pane's own field 3, lying over the stop tool's
+// place in the strip: a press on it while a method runs stops the run
+// between lines as the stop key does (the break test sees the press),
+// and a click on it while the method is held clears the stack.
+TEST_F(DebuggerPane, TheStopButtonIsFieldThreeAndStopsARun) {
+  const int32_t cls = add("Looper", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_i", kInteger);
+  constexpr int32_t kLongRun = 1000000000;
+  storetext(host.get(), cls, 0, 0, "$long", "for cv_i from 1 to " + std::to_string(kLongRun) + " step 1\rend for");
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->showdebug(true);
+  wndevents::updateWindows();
+  tqfDebug* pane = e->debugpane();
+  tqfDbgStopButton* stop = pane->stopbutton();
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->fieldnumber(), 3);
+  EXPECT_TRUE(isstopbutton(stop));
+  for (const tqfld* other : {static_cast<const tqfld*>(pane), static_cast<const tqfld*>(pane->toolstrip()),
+                             static_cast<const tqfld*>(pane->breaklist()), static_cast<const tqfld*>(nullptr)})
+    EXPECT_FALSE(isstopbutton(other));
+  // Over its tool: what lies under the tool's middle is the button.
+  const qrect tool = pane->toolstrip()->toolrect(static_cast<size_t>(pane->toolstrip()->toolof(kDbgStop)));
+  qpoint middle{tqfDebug::kToolsHeight / 2, (tool.left + tool.right) / 2};
+  WNDmapWindowPoint(pane->toolstrip()->hwnd(), kHWNDscreen, &middle);
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint probe = middle;
+  ASSERT_TRUE(xWNDgetWindowFromPt(&under, &hit, &probe, 0));
+  ASSERT_EQ(tqfld::fromHwnd(under), stop);
+  // Drawn there as the strip draws its tools: its frame and label show in
+  // its place, over the strip.
+  wndevents::updateWindows();
+  const qrect bounds = e->getwnd()->window()->bounds();
+  {
+    cairo_surface_t* shot = e->getwnd()->window()->backbuffer();
+    cairo_surface_flush(shot);
+    const unsigned char* px = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    qpoint corner{0, 0};
+    WNDmapWindowPoint(stop->hwnd(), kHWNDscreen, &corner);
+    int32_t dark = 0;
+    for (int32_t y = 0; y < tqfDebug::kToolsHeight; ++y)
+      for (int32_t x = 0; x <= tool.right - tool.left; ++x) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(
+            px + (corner.v - bounds.top + y) * stride + (corner.h - bounds.left + x) * 4);
+        dark += ((p >> 16) & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0xB0;
+      }
+    EXPECT_GT(dark, 2 * tqfDebug::kToolsHeight) << "the stop button is drawn";
+  }
+  // A press there while the loop runs.
+  wndevents::startEvents();
+  SDL_Event press;
+  SDL_zero(press);
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = e->getwnd()->window()->id();
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = middle.h - bounds.left;
+  press.button.y = middle.v - bounds.top;
+  ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+  fldfnxn i;
+  locptype in;
+  in.app = host.get();
+  in.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_i", in, i));
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(std::string(qdebugger::dispstr.view()), "Stopped by the stop key");
+  fldval reached;
+  dmcGetfval(i, fftAnyChar, 255, reached);
+  EXPECT_LT(reached.getlong(), kLongRun);
+  // Held: the button is enabled and its click clears the stack; then,
+  // with nothing to stop, it is disabled and a click does nothing.
+  pane->checkEnabledCommands();
+  const auto click = [&] {
+    stop->mouse(stop->hwnd(), kWMlButtonDown, nullptr, nullptr, 1);
+    qpoint p{5, 5};
+    stop->mouse(stop->hwnd(), kWMlButtonUp, nullptr, &p, 1);
+  };
+  click();
+  EXPECT_TRUE(mainStack->empty());
+  pane->checkEnabledCommands();
+  EXPECT_FALSE(pane->toolstrip()->tools()[static_cast<size_t>(pane->toolstrip()->toolof(kDbgStop))].enabled);
+  click();
+  EXPECT_TRUE(mainStack->empty());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 // The field menu of a name: its name, value, scope and type lines, then
 // the debugger's; the class menu of a class by its type; deleting asks.
 TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
