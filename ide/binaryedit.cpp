@@ -8,6 +8,8 @@
 #include <new>
 
 #include "core/text/unicode.h"
+#include "core/util/resources.h"
+#include "menus/qmenu.h"
 
 namespace {
 
@@ -44,12 +46,12 @@ int32_t binaryedit::rows() const {
   return std::max(r, 1);
 }
 
-int32_t binaryedit::offsetofcell(int32_t row, int32_t col) const {
+int32_t binaryedit::cellToByteOffset(int32_t row, int32_t col) const {
   const int32_t first = mPage + kRowBytes * (row - 1);
   return col >= 2 && col <= 17 ? first + (col - 2) : first;
 }
 
-bool binaryedit::cellofoffset(int32_t offset, int32_t& row, int32_t& col) const {
+bool binaryedit::byteOffsetToCell(int32_t offset, int32_t& row, int32_t& col) const {
   if (offset < mPage || offset >= mPage + kPage) return false;
   row = (offset - mPage) / kRowBytes + 1;
   col = (offset - mPage) % kRowBytes + 2;
@@ -57,7 +59,7 @@ bool binaryedit::cellofoffset(int32_t offset, int32_t& row, int32_t& col) const 
 }
 
 std::string binaryedit::celltext(int32_t row, int32_t col) const {
-  const int32_t first = offsetofcell(row, 1);
+  const int32_t first = cellToByteOffset(row, 1);
   if (first >= length() && !(col == 1 && first == 0)) return std::string();
   if (col == 1) return hex(static_cast<uint32_t>(first), 8);
   if (col >= 2 && col <= 17) {
@@ -72,11 +74,16 @@ std::string binaryedit::celltext(int32_t row, int32_t col) const {
   return chars;
 }
 
-void binaryedit::showpage(int32_t offset) { mPage = std::max(offset, 0) / kPage * kPage; }
+void binaryedit::setCurrentPageOffset(int32_t offset) { mPage = std::max(offset, 0) / kPage * kPage; }
 
 void binaryedit::mark(int32_t offset, bool end) {
   (end ? mEnd : mStart) = offset;
-  if ((end ? mStart : mEnd) < 0) (end ? mStart : mEnd) = offset;
+  normalizeSelection();
+}
+
+void binaryedit::normalizeSelection() {
+  if (mEnd < 0) mEnd = mStart;
+  if (mStart < 0) mStart = mEnd;
   if (mEnd < mStart) std::swap(mStart, mEnd);
 }
 
@@ -133,7 +140,7 @@ std::vector<uchar> binaryedit::encode(int32_t command, const std::string& text, 
   return std::vector<uchar>(conv.data(), conv.data() + conv.length());
 }
 
-bool binaryedit::validateoffset(const std::string& typed, int32_t& offset) {
+bool sValidateOffset(const std::string& typed, int32_t& offset) {
   std::string t = typed;
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (t.empty() || t.size() > 8) return false;
@@ -165,7 +172,7 @@ void binaryedit::putbyte(int32_t offset, uchar value) {
   mChanged = true;
 }
 
-uchar binaryedit::byteoftext(const std::string& text) {
+uchar binaryedit::getByte(const std::string& text) {
   if (text.empty()) return 0;
   const int hi = hexdigit(text[0]);
   if (text.size() == 1) return static_cast<uchar>(std::max(hi, 0));
@@ -193,20 +200,20 @@ void tqfFldvalBinary::refill() {
   inval(nullptr);
 }
 
-int32_t tqfFldvalBinary::currentoffset() const { return mModel.offsetofcell(currow(), curcol()); }
+int32_t tqfFldvalBinary::currentoffset() const { return mModel.cellToByteOffset(currow(), curcol()); }
 
 void tqfFldvalBinary::gotoOffset(int32_t offset) {
-  mModel.showpage(offset);
+  mModel.setCurrentPageOffset(offset);
   refill();
   int32_t row = 1, col = 2;
-  if (mModel.cellofoffset(offset, row, col)) setCurrentCell(row, col);
+  if (mModel.byteOffsetToCell(offset, row, col)) setCurrentCell(row, col);
 }
 
 bool tqfFldvalBinary::typedigit(char digit) {
   if (digit < 0 || !std::isxdigit(static_cast<unsigned char>(digit)) || curcol() < 2 || curcol() > 17) return false;
   mTyping += static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
   const int32_t at = currentoffset();
-  mModel.putbyte(at, binaryedit::byteoftext(mTyping));
+  mModel.putbyte(at, binaryedit::getByte(mTyping));
   if (mTyping.size() >= 2) {
     mTyping.clear();
     gotoOffset(at + 1);
@@ -229,7 +236,7 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
     case binaryedit::kLastPage: gotoOffset(binaryedit::kPage * (mModel.length() / binaryedit::kPage)); break;
     case binaryedit::kGotoOffset: {
       int32_t offset = 0;
-      if (!binaryedit::validateoffset(answer, offset)) return binaryedit::kErrBadOffset;
+      if (!sValidateOffset(answer, offset)) return binaryedit::kErrBadOffset;
       if (offset >= mModel.length() && !mModel.extendto(offset)) return binaryedit::kErrNoMemory;
       gotoOffset(offset);
       break;
@@ -259,6 +266,37 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
 }
 
 uint32_t tqfFldvalBinary::getCellForeColor(int32_t row, int32_t col) {
-  if (col >= 2 && col <= 17 && mModel.inselection(mModel.offsetofcell(row, col))) return kSelectedColour;
+  if (col >= 2 && col <= 17 && mModel.inselection(mModel.cellToByteOffset(row, col))) return kSelectedColour;
   return tqfStringGrid::getCellForeColor(row, col);
+}
+
+void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
+  const binaryedit& m = mModel;
+  const int32_t at = currentoffset();
+  const bool selected = m.hasselection();
+  struct entry {
+    int32_t command;
+    bool enabled, checked;
+  };
+  // The commands that need no answer from the user.
+  const entry entries[] = {
+      {binaryedit::kNextPage, m.cannextpage(), false},
+      {binaryedit::kPrevPage, m.canprevpage(), false},
+      {binaryedit::kFirstPage, true, false},
+      {binaryedit::kLastPage, true, false},
+      {binaryedit::kMarkStart, true, false},
+      {binaryedit::kMarkEnd, selected, false},
+      {binaryedit::kClearSelection, selected, false},
+      {binaryedit::kDeleteSelection, selected, false},
+      {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
+      {binaryedit::kToggleBom, true, m.bom()},
+  };
+  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+  for (size_t n = 0; n < std::size(entries); ++n) {
+    const entry& e = entries[n];
+    str255 text;
+    rstr(kResBinaryLines + static_cast<int32_t>(n), text);
+    menu.addline(e.command, text, qkey{}, e.enabled ? 1 : 0, e.checked ? 1 : 0, 0, 0);
+    menu.enable(e.command, e.enabled ? 1 : 0);
+  }
 }

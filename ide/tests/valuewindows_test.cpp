@@ -65,15 +65,15 @@ TEST(BinaryEdit, CellsPagesAndCharacters) {
   // Exactly a page: the next page can be shown, and it is empty.
   EXPECT_TRUE(m.cannextpage());
   EXPECT_FALSE(m.canprevpage());
-  m.showpage(4096);
+  m.setCurrentPageOffset(4096);
   EXPECT_EQ(m.rows(), 256);
   EXPECT_EQ(m.celltext(1, 2), "");
   int32_t row = 0, col = 0;
-  EXPECT_TRUE(m.cellofoffset(4096 + 17, row, col));
+  EXPECT_TRUE(m.byteOffsetToCell(4096 + 17, row, col));
   EXPECT_EQ(row, 2);
   EXPECT_EQ(col, 3);
-  EXPECT_EQ(m.offsetofcell(2, 3), 4096 + 17);
-  EXPECT_EQ(m.offsetofcell(2, 18), 4096 + 16);  // not a byte column: the row's first
+  EXPECT_EQ(m.cellToByteOffset(2, 3), 4096 + 17);
+  EXPECT_EQ(m.cellToByteOffset(2, 18), 4096 + 16);  // not a byte column: the row's first
   // Typing on the empty page extends the data.
   m.putbyte(4096, 0x7F);
   EXPECT_EQ(m.length(), 4097);
@@ -126,14 +126,14 @@ TEST(BinaryEdit, OffsetsTyped) {
                {"12G", false, 0},            {"00000010", true, 16}};
   for (const offsetcase& c : cases) {
     int32_t off = -1;
-    EXPECT_EQ(binaryedit::validateoffset(c.typed, off), c.ok) << c.typed;
+    EXPECT_EQ(sValidateOffset(c.typed, off), c.ok) << c.typed;
     if (c.ok) {
       EXPECT_EQ(off, c.offset) << c.typed;
     }
   }
-  EXPECT_EQ(binaryedit::byteoftext(""), 0);
-  EXPECT_EQ(binaryedit::byteoftext("7"), 7);
-  EXPECT_EQ(binaryedit::byteoftext("7F"), 0x7F);
+  EXPECT_EQ(binaryedit::getByte(""), 0);
+  EXPECT_EQ(binaryedit::getByte("7"), 7);
+  EXPECT_EQ(binaryedit::getByte("7F"), 0x7F);
 }
 
 class ValueWindows : public methfx {
@@ -295,7 +295,7 @@ TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
       t.convcset(kCsetPlatform);
       EXPECT_EQ(std::string(t.view()), role ? names[c - 1] : "c" + std::to_string(c)) << role << " " << c;
     }
-    EXPECT_EQ(grid->columnheading(10), "");
+    EXPECT_EQ(grid->getListColumnName(10), "");
   }
 }
 
@@ -316,11 +316,11 @@ TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
   ASSERT_NE(w, nullptr);
   tqfFldDataGrid* grid = w->pane()->listpane();
   EXPECT_TRUE(w->pane()->qualifiednames());
-  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  EXPECT_EQ(grid->getListColumnName(1), "cv_n");
   w->command(tqfFvalDlg::kQualifiedNamesLine, 0);
   EXPECT_FALSE(w->pane()->qualifiednames());
-  EXPECT_EQ(grid->columnheading(1), "cv_n");
-  EXPECT_EQ(grid->columnheading(2), "");
+  EXPECT_EQ(grid->getListColumnName(1), "cv_n");
+  EXPECT_EQ(grid->getListColumnName(2), "");
   w->command(11, 0);
   int32_t stored = -1;
   CFGgetConfigLong(static_cast<CFGgroup>(10), 1003, stored, -1);
@@ -353,12 +353,12 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   w->command(tqfFvalDlg::kToggleSelect, 3);
   EXPECT_EQ(w->pane()->listpane()->lineheading(3), "3 SC");
   // The line menu of line 3 (current and selected) and of line 2.
-  auto linemenu = [&](int32_t line, std::string* select) {
+  auto getContextMenu = [&](int32_t line, std::string* select) {
     qmenu menu;
     EXPECT_TRUE(menu.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative)));
     menu.clear();
     std::vector<int32_t> enabled;
-    if (w->linemenu(menu, line))
+    if (w->getContextMenu(menu, line))
       for (int32_t id = tqfFvalDlg::kMakeCurrent; id <= tqfFvalDlg::kGotoLine; ++id)
         if (menu.isenabled(id)) enabled.push_back(id);
     if (select) {
@@ -370,12 +370,12 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
     return enabled;
   };
   std::string select;
-  EXPECT_EQ(linemenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
+  EXPECT_EQ(getContextMenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
   EXPECT_EQ(select, "Deselect");
-  EXPECT_EQ(linemenu(2, &select).front(), 3401);
+  EXPECT_EQ(getContextMenu(2, &select).front(), 3401);
   EXPECT_EQ(select, "Select");
   // A line past the end of a list with lines has no menu.
-  EXPECT_TRUE(linemenu(99, nullptr).empty());
+  EXPECT_TRUE(getContextMenu(99, nullptr).empty());
   EXPECT_EQ(w->pane()->listpane()->lineheading(4), "4 ");
   w->command(tqfFvalDlg::kDeleteLine, 1);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 3);
@@ -465,7 +465,7 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
   tqwnd::checkwclosed();
   EXPECT_FALSE(tqwnd::isValid(gone));
   // The variable list shows no rows of the freed instance and closes.
-  scope->showrows();
+  scope->buildStringGrid();
   EXPECT_TRUE(scope->rows().empty());
   scope->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
   tqwnd::checkwclosed();
@@ -502,7 +502,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   static bool sSawModal = false;
   const eventpumpproc before = seteventpump([] {
     tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
-    if (m == nullptr || !m->ismodal()) return false;
+    if (m == nullptr || !m->isModal()) return false;
     sSawModal = true;
     sTitle = std::string(m->gettitle().view());
     EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
@@ -590,7 +590,7 @@ TEST_F(ValueWindows, TheTitleNamesTheNestedListShown) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->linecnt(), 5);
   EXPECT_EQ(grid->rowCount, 6);
-  EXPECT_EQ(grid->columnheading(1), "fresh");
+  EXPECT_EQ(grid->getListColumnName(1), "fresh");
   shown = std::string(w->gettitle().view());
   EXPECT_NE(shown.find("cv_l.3.inner"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("deeper"), std::string::npos) << shown;
@@ -1171,7 +1171,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   ivars.loc = locptype(counter.get(), counter->getfref());
   ivars.fn = 126;
   auto* list = new tqfVlist(ivars, 0);
-  ASSERT_EQ(list->extobject(), counter.get());
+  ASSERT_EQ(list->getExtObjInst(), counter.get());
   EXPECT_TRUE(list->propertiesshown()) << "an object of no class has only its properties";
   EXPECT_EQ(list->tabs().size(), 1u);
   EXPECT_EQ(list->currenttab(), 1);
@@ -1211,7 +1211,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   ASSERT_EQ(pane->currentpane(), tqfFval::kTextPane);
   EXPECT_EQ(pane->textpane()->gettext(), "pears");
   pane->textpane()->settext("plums");
-  EXPECT_TRUE(list->savepane());
+  EXPECT_TRUE(list->saveFldValue());
   EXPECT_EQ(rowof("$label").value, "plums");
   list->wClose(0, 0);
   tqwnd::checkwclosed();
@@ -1226,7 +1226,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   for (const tqfVlist::valuerow& r : sessions->rows())
     if (r.name == "$password") {
       listed = true;
-      EXPECT_EQ(r.value, tqfVlist::kHiddenPassword);
+      EXPECT_EQ(r.value, tqfVlist::gHidePassword);
       EXPECT_TRUE(r.readonly);
       EXPECT_FALSE(sessions->propertyref(r).irefset()) << "nor shown in the value pane";
     }
@@ -1236,7 +1236,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   // An object of a class has no properties tab.
   fldfnxn own = var("cv_n");
   auto* plain = new tqfVlist(own, 0);
-  EXPECT_EQ(plain->extobject(), nullptr);
+  EXPECT_EQ(plain->getExtObjInst(), nullptr);
   EXPECT_FALSE(plain->propertiesshown());
   for (const std::string& tab : plain->tabs()) EXPECT_EQ(tab.find("Properties"), std::string::npos) << tab;
   plain->wClose(0, 0);
@@ -1475,7 +1475,7 @@ TEST_F(ValueWindows, TheValuesGridEditsValuesInPlace) {
   null.setnull(kInteger, 0);
   fldfnxn n = var("cv_n");
   ASSERT_EQ(dmcPutfval(n, null), 0);
-  list->showrows();
+  list->buildStringGrid();
   EXPECT_EQ(grid->cell(3, 5), "null");
   EXPECT_TRUE(type(3, "7", 2));
   EXPECT_TRUE(list->rows()[1].readonly);
