@@ -386,17 +386,24 @@ void tqfBreakpointsList::menucommand(int32_t line) {
   rebuild(nullptr, 0, seqpt{}, 0);
 }
 
+bool haveInst(str255* text, tqfMethodEditor* editor) {
+  appinst* whole = appinst::wholeof(editor ? editor->debuginst() : nullptr);
+  if (whole == appinst::builtintask) whole = nullptr;
+  if (text) {
+    str255 name;
+    if (whole) whole->getname(name);
+    text->insertstr(name);
+  }
+  return whole != nullptr;
+}
+
 void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
   addline(menu, kLineClearStack, kResStackLines, haveStk() || qdebugger::gopt.app != nullptr);
-  superinst* debugged = editor ? editor->debuginst() : nullptr;
-  appinst* whole = appinst::wholeof(debugged);
   str255 t;
   rstr(kResStackLines + 1, t);
-  str255 name;
-  if (whole) whole->getname(name);
-  t.insertstr(name);
-  menu.addline(kLineCloseInstance, t, qkey{}, whole ? 1 : 0, 0, 0, 0);
-  menu.enable(kLineCloseInstance, whole ? 1 : 0);
+  const bool inst = haveInst(&t, editor);
+  menu.addline(kLineCloseInstance, t, qkey{}, inst ? 1 : 0, 0, 0, 0);
+  menu.enable(kLineCloseInstance, inst ? 1 : 0);
   // The open instances of the editor's class, to debug one of them.
   mInstances = dbginstances(editor);
   dbginstancelines(menu, editor, mInstances);
@@ -489,7 +496,7 @@ bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     if (n >= 0 && mTools[static_cast<size_t>(n)].own) return true;
     if (n >= 0 && mTools[static_cast<size_t>(n)].command < 0)
       dbgpopup(-mTools[static_cast<size_t>(n)].command, mPane, hwnd, *point);
-    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
+    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->doDebuggerCommand(mTools[static_cast<size_t>(n)].command);
     else if (n >= 0) bellp();
     return true;
   }
@@ -517,7 +524,7 @@ bool tqfDbgStopButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* 
   if (msg != kWMlButtonUp || mPane->toolstrip() == nullptr)
     return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t n = mPane->toolstrip()->toolof(kDbgStop);
-  if (n >= 0 && mPane->toolstrip()->tools()[static_cast<size_t>(n)].enabled) mPane->run(kDbgStop);
+  if (n >= 0 && mPane->toolstrip()->tools()[static_cast<size_t>(n)].enabled) mPane->doDebuggerCommand(kDbgStop);
   else bellp();
   return true;
 }
@@ -665,7 +672,7 @@ void tqfDebug::dodispalt(const std::string* text) {
   mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));
 }
 
-void tqfDebug::run(int16_t command, intptr_t arg) {
+void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
   // A web client's debugger answers the client.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
   if (mEditor) setwhdebug(mEditor, true);
@@ -675,11 +682,11 @@ void tqfDebug::run(int16_t command, intptr_t arg) {
 
 void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
   if (pane == mStack) {
-    if (tqcSeqn* s = mStack->runof(line)) run(kDbgShowStack, reinterpret_cast<intptr_t>(s));
+    if (tqcSeqn* s = mStack->runof(line)) doDebuggerCommand(kDbgShowStack, reinterpret_cast<intptr_t>(s));
   } else if (pane == mBreaks) {
     bool isvar = false, iscalc = false;
     const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);
-    if (n > 0 && !isvar) run(kDbgShowBreakpoint, n);
+    if (n > 0 && !isvar) doDebuggerCommand(kDbgShowBreakpoint, n);
   }
 }
 
@@ -787,7 +794,7 @@ bool tqfDebug::debugkey(const qkey& key) {
     if (d.character == 0) continue;
     if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
         ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
-      if (!again) run(kKeyCommands[n]);
+      if (!again) doDebuggerCommand(kKeyCommands[n]);
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;

@@ -244,7 +244,7 @@ class tqfDebug : public tqfld, public methpaneowner {
 
   // Runs a debugger command as the pane's controls do: the editor reports
   // its selection first.
-  void run(int16_t command, intptr_t arg = 0);
+  void doDebuggerCommand(int16_t command, intptr_t arg = 0);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -268,6 +268,10 @@ class tqfDebug : public tqfld, public methpaneowner {
   qkey mKeys[9];
   int32_t mNewBreak = 0;
 };
+
+// The editor debugs an instance other than the built-in task: its name
+// in place of the first "$" of text, when given (removed without one).
+bool haveInst(str255* text, tqfMethodEditor* editor);
 
 // The field is the debugger pane's stop button: field 3 of a field of
 // kind 1900.

@@ -168,17 +168,13 @@ class debuggeranswers : public debuggerservice {
   // Leaves the editor's instance: asked first; the stack stopped and the
   // instance closed. Nothing to leave, or the built-in task, beeps.
   static void detach(tqfMethodEditor& editor) {
-    superinst* inst = editor.debuginst();
-    appinst* whole = appinst::wholeof(inst);
-    if (whole == nullptr || whole == appinst::builtintask) {
+    str255 question;
+    rstr(kAskDetach, question);
+    if (!haveInst(&question, &editor)) {
       bellp();
       return;
     }
-    str255 name;
-    whole->getname(name);
-    str255 question;
-    rstr(kAskDetach, question);
-    question.insertstr(name);
+    appinst* whole = appinst::wholeof(editor.debuginst());
     if (!noyesText(kAskDetach, question, 1)) return;
     editor.setdebuginst(nullptr);
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);

@@ -220,7 +220,7 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   pane->paneLine(pane->stacklist(), 1, false);
   EXPECT_EQ(at(e).first, "$inc");
   // Step out from the tool strip.
-  pane->run(kDbgStepOut);
+  pane->doDebuggerCommand(kDbgStepOut);
   ASSERT_TRUE(runstack());
   // Out of it: back in the caller after the line.
   EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{4}));
@@ -675,6 +675,18 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   EXPECT_TRUE(menu.isenabled(2));
   EXPECT_TRUE(menu.ischecked(kFirstInstanceLine));
   menu.close(0, 0);
+  // The close line names the instance; the built-in task cannot be left.
+  str255 named("close $", kCsetNative), other("close $", kCsetNative);
+  EXPECT_TRUE(haveInst(&named, e));
+  e->setdebuginst(appinst::builtintask);
+  EXPECT_FALSE(haveInst(&other, e));
+  EXPECT_EQ(std::string(other.view()), "close ");
+  EXPECT_NE(std::string(named.view()), "close ");
+  qmenu task;
+  ASSERT_TRUE(dbgopenmenu(task, tqfStackList::kMenu));
+  pane->stacklist()->fillmenu(task, e);
+  EXPECT_FALSE(task.isenabled(2));
+  task.close(0, 0);
   e->setdebuginst(nullptr);
   pane->stacklist()->menucommand(kFirstInstanceLine, e);
   EXPECT_EQ(e->debuginst(), inst);
@@ -682,7 +694,7 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   // instance lines debug the instance.
   qmenu instances;
   ASSERT_TRUE(dbgopenmenu(instances, kInstanceMenu));
-  dbgfillmenu(instances, kInstanceMenu, pane);
+  willpopup(instances, kInstanceMenu, pane);
   EXPECT_TRUE(instances.isenabled(kDbgDetach));
   EXPECT_TRUE(instances.ischecked(kFirstInstanceLine));
   instances.close(0, 0);
@@ -783,7 +795,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
-    dbgfillmenu(m, kDebugMenu, pane);
+    willpopup(m, kDebugMenu, pane);
     EXPECT_FALSE(m.isenabled(kDbgStepOut));
     EXPECT_FALSE(m.isenabled(kDbgStop));
     EXPECT_TRUE(m.isenabled(kDbgEditKeys));
@@ -808,7 +820,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
-    dbgfillmenu(m, kDebugMenu, pane);
+    willpopup(m, kDebugMenu, pane);
     EXPECT_TRUE(m.isenabled(kDbgGo));
     EXPECT_TRUE(m.ischecked(kDbgSetGoPoint));
     EXPECT_FALSE(m.isenabled(kDbgStepOut));
@@ -832,7 +844,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kBreakpointMenu));
-    dbgfillmenu(m, kBreakpointMenu, pane);
+    willpopup(m, kBreakpointMenu, pane);
     EXPECT_TRUE(m.ischecked(kDbgBreakpoint));
     EXPECT_FALSE(m.ischecked(kDbgOneTime));
     str255 t;
@@ -846,7 +858,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kStackMenu));
-    dbgfillmenu(m, kStackMenu, pane);
+    willpopup(m, kStackMenu, pane);
     EXPECT_TRUE(m.ischecked(kDbgShowStack + 1));
     EXPECT_FALSE(m.isenabled(kDbgStackUp));
     m.close(0, 0);
@@ -1779,7 +1791,7 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_EQ(errorline("it went wrong"), "it went wrong");
   EXPECT_EQ(errorline(""), "(none)");
   // Stop: the stack goes, nothing reported.
-  e->debugpane()->run(kDbgStop);
+  e->debugpane()->doDebuggerCommand(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(runmethod(cls, 2), "1");
 }
@@ -1851,7 +1863,7 @@ TEST_F(DebuggerPane, AWatchThatFailsLeavesTheErrorVariablesAlone) {
     EXPECT_EQ(watch->valueof(static_cast<int32_t>(texts - shown.begin()) + 1), "it went wrong") << way;
   }
   setappservice(test);
-  e->debugpane()->run(kDbgStop);
+  e->debugpane()->doDebuggerCommand(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
 }
 
