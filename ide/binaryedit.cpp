@@ -9,6 +9,7 @@
 
 #include "core/text/unicode.h"
 #include "core/util/resources.h"
+#include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -263,6 +264,19 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
     default: break;
   }
   return 0;
+}
+
+void tqfFldvalBinary::concatOffsetToStatus(str255& text) const {
+  str255 offset;
+  rstr(kResOffsetStatus, offset);
+  offset.insertstr(str255(hex(static_cast<uint32_t>(currentoffset()), 8).c_str(), kCsetNative));
+  text.concat(offset);
+}
+
+uchar tqfFldvalBinary::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
+  const uchar answer = tqfStringGrid::setCurrentCell(row, col, paint, force);
+  if (mOwner) mOwner->hoststatus();
+  return answer;
 }
 
 uint32_t tqfFldvalBinary::getCellForeColor(int32_t row, int32_t col) {

@@ -124,6 +124,13 @@ class tqfFldvalBinary : public tqfStringGrid {
   bool typedigit(char digit);
   int32_t currentoffset() const;
   void gotoOffset(int32_t offset);
+  // The current cell's offset appended to a status text (message 10649,
+  // the offset as 8 hexadecimal digits in place of its "$").
+  static constexpr int32_t kResOffsetStatus = 10649;
+  void concatOffsetToStatus(str255& text) const;
+  // A new current cell: the owner's status line shows its offset.
+  using tqfStringGrid::setCurrentCell;
+  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
   uint32_t getCellForeColor(int32_t row, int32_t col) override;
   // The editing lines added to the owner's menu (texts from
   // kResBinaryLines on), enabled and checked as the bytes and the cell

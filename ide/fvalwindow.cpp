@@ -632,8 +632,20 @@ void tqfFvalDlg::updateStatusBar() {
   fldfnxn r(mPane->getref());
   str255 name, type;
   statusof(r, name, type);
+  mPane->binarystatus(type);
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
+}
+
+void tqfFval::hoststatus() {
+  for (tqfld* f = parent(); f; f = f->parent()) {
+    if (auto* d = dynamic_cast<tqfFvalDlg*>(f)) return d->updateStatusBar();
+    if (auto* l = dynamic_cast<tqfVlist*>(f)) return l->updateStatusBar();
+  }
+}
+
+void tqfFval::binarystatus(str255& type) const {
+  if (mBinary && mCurrent == kBinaryPane) mBinary->concatOffsetToStatus(type);
 }
 
 std::string tqfFvalDlg::statustext(int16_t pane) const { return mStatus ? mStatus->getText(pane) : std::string(); }

@@ -150,6 +150,11 @@ class tqfFval : public tqfld {
   // (within the lines). False when no list shows.
   bool updateGrid(bool keep);
   tqfFldvalBinary* binarypane() const { return mBinary; }
+  // The status line of the window that shows the pane (a value window or
+  // a variable list) again; with the binary pane shown, its type text
+  // gets the current cell's offset (binary: the text it adds to).
+  void hoststatus();
+  void binarystatus(str255& type) const;
   tqfPicture* picturepane() const { return mPicture; }
 
  private:

@@ -225,6 +225,7 @@ void tqfVlist::updateStatusBar() {
       statusof(ref, name, type);
     }
   }
+  if (mFullValue && mPane) mPane->binarystatus(type);
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
 }

@@ -628,7 +628,8 @@ TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
 }
 
 // The status bar under the value names what the window shows and its
-// type, with the length only where one means something, and follows the
+// type, with the length only where one means something (a binary value's
+// editor adds the current byte's offset), and follows the
 // window to another variable and to a new size.
 TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
   ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
@@ -638,7 +639,7 @@ TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
     const char* name;
     const char* type;
   };
-  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary"}, shown{"cv_n", "Integer   long"}}) {
+  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary  offset 00000000"}, shown{"cv_n", "Integer   long"}}) {
     w->setFnXn(var(c.name));
     EXPECT_EQ(w->statustext(1), c.name);
     EXPECT_EQ(w->statustext(2), c.type) << c.name;
@@ -799,6 +800,10 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   EXPECT_TRUE(grid->typedigit('7'));
   EXPECT_TRUE(grid->typedigit('F'));
   EXPECT_EQ(grid->currentoffset(), 2);
+  // The status line follows the cell with its offset.
+  EXPECT_NE(w->statustext(2).find("offset 00000002"), std::string::npos) << w->statustext(2);
+  grid->gotoOffset(0);
+  EXPECT_NE(w->statustext(2).find("offset 00000000"), std::string::npos) << w->statustext(2);
   // Going to offset 1F extends the value to 32 bytes.
   EXPECT_EQ(w->command(binaryedit::kGotoOffset, 0, "1f"), 0);
   EXPECT_EQ(grid->model().length(), 32);
@@ -1411,7 +1416,7 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   EXPECT_EQ(list->statustext(2), "Character   100");
   ASSERT_TRUE(list->grid()->setCurrentCell(5, tqfFldValuesGrid::kValueColumn));
   EXPECT_EQ(list->statustext(1), "cv_b");
-  EXPECT_EQ(list->statustext(2), "Binary");
+  EXPECT_EQ(list->statustext(2), "Binary  offset 00000000") << "its binary editor's offset";
   ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(21));
   EXPECT_FALSE(pane->isVisible(0));
