@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 
+#include "core/iface/appsvc.h"
 #include "core/text/unicode.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
@@ -28,6 +31,38 @@ int hexdigit(char c) {
 }
 
 constexpr uint32_t kSelectedColour = 0x8000002B;  // system colour 43
+
+// The questions the editor asks before it changes the bytes (No is each
+// one's default), the text of the box that stops a question being asked,
+// and the value settings' items that remember it was ticked.
+constexpr int32_t kAskReplace = 10646, kAskMove = 10648, kAskExtend = 10651, kAskExtendFar = 10654,
+                  kAskDeleteRange = 10656, kAskDeleteByte = 10657, kResDontAskAgain = 15024;
+constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
+constexpr int32_t kItemNoReplaceQuestion = 2001;
+
+str255 offsettext(int32_t offset) { return str255(hex(static_cast<uint32_t>(offset), 8).c_str(), kCsetNative); }
+
+// A question whose "$"s take the texts in turn: true on Yes.
+bool ask(int32_t message, std::initializer_list<str255> inserts = {}) {
+  str255 question;
+  rstr(message, question);
+  for (const str255& t : inserts) question.insertstr(t);
+  return noyesText(message, question, 1);
+}
+
+// A question the user can stop being asked: once the box was ticked, the
+// answer is Yes without asking.
+bool askunlessstopped(int32_t message, int32_t item) {
+  int32_t stopped = 0;
+  CFGgetConfigLong(kValueSettings, item, stopped, 0);
+  if (stopped != 0) return true;
+  str255 question;
+  rstr(message, question);
+  bool ticked = false;
+  const bool yes = noyesBox(message, question, 1, kResDontAskAgain, ticked);
+  if (ticked) CFGsetConfigLong(kValueSettings, item, 1);
+  return yes;
+}
 
 }  // namespace
 
@@ -238,7 +273,11 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
     case binaryedit::kGotoOffset: {
       int32_t offset = 0;
       if (!sValidateOffset(answer, offset)) return binaryedit::kErrBadOffset;
-      if (offset >= mModel.length() && !mModel.extendto(offset)) return binaryedit::kErrNoMemory;
+      if (offset >= mModel.length()) {
+        if (!ask(kAskExtend)) break;
+        if (offset + 1 > binaryedit::kMostExtent && !ask(kAskExtendFar)) break;
+        if (!mModel.extendto(offset)) return binaryedit::kErrNoMemory;
+      }
       gotoOffset(offset);
       break;
     }
@@ -247,16 +286,24 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
       refill();
       break;
     case binaryedit::kClearSelection: mModel.clearselection(); refill(); break;
-    case binaryedit::kDeleteSelection: gotoOffset(mModel.deleteselection(at)); break;
+    case binaryedit::kDeleteSelection:
+      if (!mModel.hasselection()) break;
+      if (mModel.selstart() == mModel.selend() ? !ask(kAskDeleteByte, {offsettext(mModel.selstart())})
+                                               : !ask(kAskDeleteRange, {offsettext(mModel.selstart()),
+                                                                        offsettext(mModel.selend())}))
+        break;
+      gotoOffset(mModel.deleteselection(at));
+      break;
     case binaryedit::kMoveSelection: {
       if (const int32_t err = mModel.checkmove(at)) return err;
+      if (!mModel.hasselection() || !ask(kAskMove, {offsettext(at)})) break;
       mModel.moveselection(at);
       gotoOffset(mModel.selstart());
       break;
     }
     case binaryedit::kReplaceNative: case binaryedit::kReplaceUtf8: case binaryedit::kReplaceUtf16LE:
     case binaryedit::kReplaceUtf16BE: case binaryedit::kReplaceUtf32LE: case binaryedit::kReplaceUtf32BE:
-      if (answer.empty()) break;
+      if (answer.empty() || !askunlessstopped(kAskReplace, kItemNoReplaceQuestion)) break;
       mModel.replaceselection(binaryedit::encode(command, answer, mModel.bom()));
       gotoOffset(std::max(mModel.selstart(), 0));
       break;

@@ -8,8 +8,9 @@
 //
 // binaryedit is the editor's model, the bytes and the commands on them;
 // tqfFldvalBinary is the grid that shows a model and takes the typing.
-// The value pane that owns the grid asks the user the questions (its
-// answers come in as arguments) and writes the bytes back.
+// The grid asks before it changes the bytes (No the default); an offset
+// or characters typed come in from its owner as arguments, and the value
+// pane that owns the grid writes the bytes back.
 
 #include <cstdint>
 #include <string>

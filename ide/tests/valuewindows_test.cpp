@@ -814,6 +814,63 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   EXPECT_EQ(back.getbinlen(), 32);
 }
 
+// The binary editor asks before it changes the bytes: deleting one byte
+// or a range, moving the selection, going beyond the end, replacing
+// (unless the user ticked the box that stops that question); a No leaves
+// the bytes as they were.
+TEST_F(ValueWindows, TheBinaryEditorAsksBeforeItChangesTheBytes) {
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({1, 2, 3, 4, 5, 6});
+  v.setbinary(kBinary, d.data(), 6, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  const auto select = [&](int32_t from, int32_t to) {
+    grid->gotoOffset(from);
+    w->command(binaryedit::kMarkStart);
+    grid->gotoOffset(to);
+    w->command(binaryedit::kMarkEnd);
+  };
+  struct change {
+    int32_t command;
+    const char* answer;
+    int32_t from, to, at;  // the selection, then the cell it runs at
+    int32_t asked;
+  };
+  const change changes[] = {
+      {binaryedit::kDeleteSelection, "", 1, 1, 1, 10657},
+      {binaryedit::kDeleteSelection, "", 1, 2, 1, 10656},
+      {binaryedit::kMoveSelection, "", 0, 1, 4, 10648},
+      {binaryedit::kGotoOffset, "1F", 0, 0, 0, 10651},
+      {binaryedit::kReplaceUtf8, "ab", 0, 0, 0, 10646},
+  };
+  for (const change& c : changes) {
+    for (const bool yes : {false, true}) {
+      grid->setHandle(d.data(), 6);
+      select(c.from, c.to);
+      grid->gotoOffset(c.at);
+      answers.asked.clear();
+      answers.yes = yes;
+      EXPECT_EQ(w->command(c.command, 0, c.answer), 0) << c.command;
+      EXPECT_EQ(answers.asked, std::vector<int32_t>{c.asked}) << c.command;
+      EXPECT_EQ(grid->model().bytes() != d, yes) << c.command << (yes ? " yes" : " no");
+    }
+  }
+  answers.yes = true;
+  // With the box ticked, replacing asks no more.
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 1);
+  grid->setHandle(d.data(), 6);
+  select(0, 1);
+  answers.asked.clear();
+  EXPECT_EQ(w->command(binaryedit::kReplaceNative, 0, "xy"), 0);
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_EQ(grid->model().bytes(), bytes({'x', 'y', 3, 4, 5, 6}));
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 0);
+}
+
 // With a binary value shown, the window's menu carries the binary
 // editor's lines, enabled by its state: the selection lines once a start is
 // marked, moving only to a byte outside the selection, the next page for a
