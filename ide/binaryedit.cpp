@@ -14,6 +14,8 @@
 #include "core/util/resources.h"
 #include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
+#include "platform/navigate.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -38,7 +40,10 @@ constexpr uint32_t kSelectedColour = 0x8000002B;  // system colour 43
 constexpr int32_t kAskReplace = 10646, kAskMove = 10648, kAskExtend = 10651, kAskExtendFar = 10654,
                   kAskDeleteRange = 10656, kAskDeleteByte = 10657, kResDontAskAgain = 15024;
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
-constexpr int32_t kItemNoReplaceQuestion = 2001;
+constexpr int32_t kItemNoReplaceQuestion = 2001, kItemNoLoadQuestion = 2002;
+// The file dialog's title and the question before a file's bytes replace
+// a value's. (A saved file has no type or creator here.)
+constexpr int32_t kResChooseFile = 10677, kAskLoad = 10678;
 
 str255 offsettext(int32_t offset) { return str255(hex(static_cast<uint32_t>(offset), 8).c_str(), kCsetNative); }
 
@@ -52,6 +57,22 @@ bool ask(int32_t message, std::initializer_list<str255> inserts = {}) {
 
 // A question the user can stop being asked: once the box was ticked, the
 // answer is Yes without asking.
+// The file for the bytes: the one given, else the one the user chooses
+// (false when none is).
+bool filefor(bool save, const std::string& given, std::string& path) {
+  path = given;
+  if (!path.empty()) return true;
+  tXNavInfo info;
+  str255 title;
+  rstr(kResChooseFile, title);
+  info.title = std::string(title.view());
+  if (XNavigate(save ? kNavSave : kNavOpen, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  path = info.path;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += info.name;
+  return true;
+}
+
 bool askunlessstopped(int32_t message, int32_t item) {
   int32_t stopped = 0;
   CFGgetConfigLong(kValueSettings, item, stopped, 0);
@@ -260,6 +281,47 @@ bool tqfFldvalBinary::typedigit(char digit) {
 }
 
 int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answer) {
+  const int32_t err = runBinaryCommand(command, answer);
+  if (err != 0) {
+    str255 text;
+    rstr(err, text);
+    okText(err, text);
+  }
+  return err;
+}
+
+int32_t tqfFldvalBinary::loadfile(const std::string& given) {
+  std::string path;
+  if (!filefor(false, given, path)) return 0;
+  if (mModel.length() > 0 && !askunlessstopped(kAskLoad, kItemNoLoadQuestion)) return 0;
+  qfile file;
+  if (const int16_t err = file.open(path, filevref_struct{}, 1, 0)) return err;
+  const int32_t length = file.getlength();
+  std::vector<uchar> data(static_cast<size_t>(std::max(length, 0)));
+  if (length > 0)
+    if (const int16_t err = file.read(data.data(), 0, length)) return err;
+  mModel.set(data.data(), length);
+  mTyping.clear();
+  changedHanLen();
+  gotoOffset(0);
+  return 0;
+}
+
+int32_t tqfFldvalBinary::savefile(const std::string& given) {
+  std::string path;
+  if (!filefor(true, given, path)) return 0;
+  (void)qfile::deleet(path, filevref_struct{});
+  qfile file;
+  if (const int16_t err = file.create(path, filevref_struct{}, 1, 0, 0)) return err;
+  return file.write(mModel.bytes().data(), 0, mModel.length());
+}
+
+void tqfFldvalBinary::changedHanLen() {
+  mModel.setchanged(true);
+  refill();
+}
+
+int32_t tqfFldvalBinary::runBinaryCommand(int32_t command, const std::string& answer) {
   const int32_t at = currentoffset();
   switch (command) {
     case binaryedit::kNextPage:
@@ -308,6 +370,8 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
       gotoOffset(std::max(mModel.selstart(), 0));
       break;
     case binaryedit::kToggleBom: mModel.setbom(!mModel.bom()); break;
+    case binaryedit::kLoadFile: return loadfile(answer);
+    case binaryedit::kSaveFile: return savefile(answer);
     default: break;
   }
   return 0;
@@ -339,7 +403,7 @@ void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
     int32_t command;
     bool enabled, checked;
   };
-  // The commands that need no answer from the user.
+  // The commands that need no answer typed by the user.
   const entry entries[] = {
       {binaryedit::kNextPage, m.cannextpage(), false},
       {binaryedit::kPrevPage, m.canprevpage(), false},
@@ -351,6 +415,8 @@ void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
       {binaryedit::kDeleteSelection, selected, false},
       {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
       {binaryedit::kToggleBom, true, m.bom()},
+      {binaryedit::kLoadFile, true, false},
+      {binaryedit::kSaveFile, true, false},
   };
   menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
   for (size_t n = 0; n < std::size(entries); ++n) {

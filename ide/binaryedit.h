@@ -117,7 +117,15 @@ class tqfFldvalBinary : public tqfStringGrid {
   binaryedit& model() { return mModel; }
   // Runs a command: the answers the owner got from the user (go to: the
   // offset typed; replace: the characters typed); 0 or a message number.
+  // A message is shown for a command refused.
   int32_t binaryCommand(int32_t command, const std::string& answer = std::string());
+  // The bytes replaced by a file's (1019) or saved to one (1020): the
+  // file given, else the one the user chooses in the file dialog; 0 or
+  // the file's error (the bytes kept).
+  int32_t loadfile(const std::string& given);
+  int32_t savefile(const std::string& given);
+  // The bytes changed: the rows again.
+  void changedHanLen();
   // The cells again from the model.
   void refill();
   // A hexadecimal digit typed into the current byte cell: two digits move
@@ -141,6 +149,7 @@ class tqfFldvalBinary : public tqfStringGrid {
 
  private:
   tqfFval* mOwner;
+  int32_t runBinaryCommand(int32_t command, const std::string& answer);
   binaryedit mModel;
   std::string mTyping;  // the digits typed into the current cell
 };

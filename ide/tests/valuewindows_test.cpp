@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@
 #include "fields/editcmds.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -871,6 +875,51 @@ TEST_F(ValueWindows, TheBinaryEditorAsksBeforeItChangesTheBytes) {
   CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 0);
 }
 
+// The bytes are saved to a file and replaced by a file's, asked first
+// (unless the box was ticked); a file that cannot be read shows its error
+// and leaves the bytes.
+TEST_F(ValueWindows, TheBinaryEditorLoadsAndSavesFiles) {
+  const std::string folder = maketempdir("binaryedit");
+  ASSERT_FALSE(folder.empty());
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({0, 0x41, 0xFF, 10});
+  v.setbinary(kBinary, d.data(), 4, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  ASSERT_NE(grid, nullptr);
+  const std::string path = folder + "/bytes.bin";
+  EXPECT_EQ(w->command(binaryedit::kSaveFile, 0, path), 0);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::vector<uchar>(std::istreambuf_iterator<char>(in), {}), d);
+  // Another value, then the file's bytes back: asked, changed, page 0.
+  const std::vector<uchar> other = bytes({9, 9});
+  grid->setHandle(other.data(), 2);
+  answers.asked.clear();
+  answers.yes = false;
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, path), 0);
+  EXPECT_EQ(grid->model().bytes(), other) << "the user said no";
+  answers.yes = true;
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, path), 0);
+  EXPECT_EQ(answers.asked, (std::vector<int32_t>{10678, 10678}));
+  EXPECT_EQ(grid->model().bytes(), d);
+  EXPECT_TRUE(grid->model().changed());
+  EXPECT_EQ(grid->currentoffset(), 0);
+  // A file that is not there: its error is shown, the bytes stay.
+  answers.messages.clear();
+  const int32_t err = w->command(binaryedit::kLoadFile, 0, folder + "/none.bin");
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(answers.messages, std::vector<int32_t>{err});
+  EXPECT_EQ(grid->model().bytes(), d);
+  // An empty file gives an empty value.
+  std::ofstream(folder + "/empty.bin").close();
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, folder + "/empty.bin"), 0);
+  EXPECT_EQ(grid->model().length(), 0);
+  std::filesystem::remove_all(folder);
+}
+
 // With a binary value shown, the window's menu carries the binary
 // editor's lines, enabled by its state: the selection lines once a start is
 // marked, moving only to a byte outside the selection, the next page for a
@@ -898,13 +947,14 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   };
   std::vector<int32_t> on, checked;
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017})) << "nothing selected, on the first page";
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017, 1019, 1020})) << "nothing selected, on the first page";
   EXPECT_TRUE(checked.empty());
   grid->gotoOffset(2);
   EXPECT_EQ(w->command(binaryedit::kMarkStart), 0);
   EXPECT_EQ(w->command(binaryedit::kToggleBom), 0);
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017})) << "the cursor is inside";
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017, 1019, 1020}))
+      << "the cursor is inside";
   EXPECT_EQ(checked, std::vector<int32_t>{1017});
   grid->gotoOffset(6);
   lines(on, checked);
