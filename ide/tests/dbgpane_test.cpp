@@ -1079,6 +1079,25 @@ TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
+// With the debugger's controls shown, a double click on a method line
+// sets the go point there and the run goes on from it; on a line that can
+// hold none (past the method's end) it beeps and leaves the go point.
+TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = heldat(cls, 2);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->debugshown());
+  e->paneLine(e->commslist(), 4, true);
+  EXPECT_EQ(e->lineatoffset(qdebugger::gopt.offset), 4);
+  EXPECT_TRUE(e->commslist()->markof(4) & kMarkGoPoint);
+  e->paneLine(e->commslist(), 40, true);
+  EXPECT_EQ(e->lineatoffset(qdebugger::gopt.offset), 4) << "no line there";
+  // Go: lines 2 and 3 are passed over (cv_n is 1, then +10 and +1000).
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "1011");
+}
+
 // The stop button is the pane's own field 3, lying over the stop tool's
 // place in the strip: a press on it while a method runs stops the run
 // between lines as the stop key does (the break test sees the press),
