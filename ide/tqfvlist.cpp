@@ -791,22 +791,27 @@ fldfnxn tqfVlist::propertyref(const valuerow& row) const {
   return ref;
 }
 
+void tqfFldValuesGrid::getPropertyValue(objectinst* o, int32_t property, fldval& v) {
+  // A constant's name typed for a property that takes constants.
+  extinfo info;
+  if (!extinfoof(o, info)) return;
+  const int32_t type = info.item->getDataType(property, 1, 0, nullptr, nullptr, info.index->table());
+  str255 text;
+  v.getchar(text, 0);
+  int32_t whole = 0;
+  if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
+      !vali(text, whole)) {
+    fldval constant;
+    if (constant.setconstant(text)) v = constant;
+  }
+}
+
 int16_t tqfVlist::setproperty(const valuerow& row, const std::string& text) {
   objectinst* o = getExtObjInst();
   if (o == nullptr || row.readonly) return 1;
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
-  // A constant's name typed for a property that takes constants.
-  extinfo info;
-  if (extinfoof(o, info)) {
-    const int32_t type = info.item->getDataType(row.property, 1, 0, nullptr, nullptr, info.index->table());
-    int32_t whole = 0;
-    if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
-        !vali(str255(text.c_str(), kCsetNative), whole)) {
-      fldval constant;
-      if (constant.setconstant(str255(text.c_str(), kCsetNative))) v = constant;
-    }
-  }
+  tqfFldValuesGrid::getPropertyValue(o, row.property, v);
   if (propertycall(o, row.name, kReqCanAssign, &v).getlong() == 0) return 1;
   propertycall(o, row.name, kReqAssign, &v);
   return 0;
@@ -1007,14 +1012,18 @@ intptr_t tqfFldValuesGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lP
   // The cell left: an edit of a value goes into its variable. A refused
   // value is dropped and the cell shows the variable's value again; the
   // move goes on.
+  if (saveFieldData()) mList->buildStringGrid();
+  return 1;
+}
+
+bool tqfFldValuesGrid::saveFieldData() {
   tqfStringGridEdit* e = celleditor();
-  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return 1;
+  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return false;
   fldval typed;
   e->getData(typed);
   const std::string text = gValueText(typed);
   if (text != cell(currentRow, kValueColumn)) (void)mList->setvalue(currentRow - 1, text);
-  mList->buildStringGrid();
-  return 1;
+  return true;
 }
 
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {

@@ -53,6 +53,13 @@ class tqfFldValuesGrid : public tqfStringGrid {
   uint32_t getCellTextColor(int32_t row, int32_t col) override;
   // The current cell's editor takes the cell's text and state again.
   void refillcurrent();
+  // The value cell's edit stored into its row's variable or property
+  // (refused values dropped): false when the editor holds no edit of a
+  // value cell.
+  bool saveFieldData();
+  // Typed text for a property: the name of a constant, for a property
+  // that takes constants, becomes that constant.
+  static void getPropertyValue(objectinst* o, int32_t property, fldval& v);
   // A move of the current cell also shows its row in the value pane.
   using tqfStringGrid::setCurrentCell;
   uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
