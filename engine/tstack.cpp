@@ -340,22 +340,22 @@ constexpr int32_t kCfgTraceMaximum = 1001;
 constexpr int32_t kCfgTraceDiagnostics = 1002;
 constexpr int32_t kDefaultTraceMaximum = 200;
 // Written at start-up, read by the stacks that send messages.
-std::atomic<bool> sTraceDiagnostics{false};
+std::atomic<bool> smLogDiagnosticMessages{false};
 std::atomic<int32_t> sTraceMaximum{kDefaultTraceMaximum};
 }  // namespace
 
 void qdebugger::initTraceLog() {
   int32_t on = 0;
   CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceDiagnostics, on, 0);
-  sTraceDiagnostics.store(on != 0, std::memory_order_relaxed);
+  smLogDiagnosticMessages.store(on != 0, std::memory_order_relaxed);
   int32_t most = kDefaultTraceMaximum;
   CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceMaximum, most, kDefaultTraceMaximum);
   sTraceMaximum.store(most, std::memory_order_relaxed);
 }
 
-bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
+bool qdebugger::logsDiagnosticMessages() { return smLogDiagnosticMessages.load(std::memory_order_relaxed); }
 
-void qdebugger::setDiagnosticMessages(bool on) { sTraceDiagnostics.store(on, std::memory_order_relaxed); }
+void qdebugger::setDiagnosticMessages(bool on) { smLogDiagnosticMessages.store(on, std::memory_order_relaxed); }
 
 int32_t qdebugger::traceLogMaximum() { return sTraceMaximum.load(std::memory_order_relaxed); }
 

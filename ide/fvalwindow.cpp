@@ -417,19 +417,39 @@ void tqfFval::showField() {
     v.getbinary(p, n, lock);
     mBinary->setHandle(p, n);
     mBinary->setVisible(true);
+  } else if (mNull) {
+    setToNull();
   } else if (mText) {
-    std::string text;
-    if (mNull) {
-      str255 null;
-      rstr(kResNull, null);
-      text = text255(null);
-    } else {
-      text = gValueText(v);
-    }
-    mText->settext(text);
-    mText->setReadOnly(mNull || readonly() || mInfo.type == kObject);
+    mText->settext(gValueText(v));
+    mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
   }
+}
+
+void tqfFval::setToNull() {
+  if (mText == nullptr) return;
+  str255 null;
+  rstr(kResNull, null);
+  mText->settext(text255(null));
+  mText->setReadOnly(1);
+  mText->setVisible(true);
+}
+
+bool tqfFval::getEditFval(fldval& v) const {
+  const std::string typed = mText ? mText->gettext() : std::string();
+  if (mInfo.type == kCharacter) {
+    v.setchar(str255(typed.c_str(), kCsetNative), 0);
+    return true;
+  }
+  // Blanks at both ends go, control characters become blanks, then the
+  // text converts to the field's type.
+  std::string t = typed.substr(0, 255);
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  for (char& ch : t)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  v.setchar(str255(t.c_str(), kCsetNative), 0);
+  return v.conv(mInfo.type, mInfo.subtype);
 }
 
 bool tqfFval::saveField(uchar force) {
@@ -444,19 +464,7 @@ bool tqfFval::saveField(uchar force) {
     const std::string typed = mText->gettext();
     if (force || typed != gValueText(old)) {
       fldval v;
-      if (mInfo.type == kCharacter) {
-        v.setchar(str255(typed.c_str(), kCsetNative), 0);
-      } else {
-        // Blanks at both ends go, control characters become blanks, then
-        // the text converts to the field's type.
-        std::string t = typed.substr(0, 255);
-        t.erase(0, t.find_first_not_of(' '));
-        t.erase(t.find_last_not_of(' ') + 1);
-        for (char& ch : t)
-          if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-        v.setchar(str255(t.c_str(), kCsetNative), 0);
-        if (!v.conv(mInfo.type, mInfo.subtype)) return false;
-      }
+      if (!getEditFval(v)) return false;
       stored = dmcPutfval(r, v) == 0;
     }
   } else if (mCurrent == kBinaryPane && mBinary && mBinary->model().changed()) {

@@ -127,6 +127,11 @@ class tqfFval : public tqfld {
   bool saveField(uchar force);
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // The null state shown: the text pane with the null text, read-only.
+  void setToNull();
+  // The text pane's text as a value of the variable's type (false when it
+  // does not convert).
+  bool getEditFval(fldval& v) const;
   // The Null tool clicked: a null value becomes empty of its type, any
   // other null, asked first (10650) when it is not empty. False when
   // nothing changed (refused, read-only, no variable).
