@@ -14,6 +14,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgmenus.h"
@@ -527,6 +528,21 @@ bool tqfDbgStopButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* 
   if (n >= 0 && mPane->toolstrip()->tools()[static_cast<size_t>(n)].enabled) mPane->doDebuggerCommand(kDbgStop);
   else bellp();
   return true;
+}
+
+bool gHaveDebugText() { return whdebug() != nullptr && qdebugger::dispstr.len() > 0; }
+
+bool tqfDebug::stackHasEntries() {
+  for (tqcmd* c = mainStack ? mainStack->top() : nullptr; c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    auto* seqn = static_cast<tqcSeqn*>(c);
+    if (seqn->cref.app && tqappfile::isvalid(seqn->cref.app) && seqn->cref.app->getprivate() != nullptr) continue;
+    // The browser tool's own methods are not the user's.
+    appinst* inst = seqn->getinst();
+    appinst* browser = shellclasses().tooltask(kBrowserTool);
+    return !(inst && browser && inst->gettask() == browser);
+  }
+  return false;
 }
 
 bool isstopbutton(const tqfld* field) {

@@ -242,6 +242,13 @@ class tqfDebug : public tqfld, public methpaneowner {
   static uint16_t keyvalue(const qkey& k);
   static qkey keyfrom(uint16_t v);
 
+  // Whether the main stack holds a method the user runs: the first method
+  // command not of a library private to a task, unless its instance
+  // belongs to the browser tool's task. The window class editor asks it
+  // before it tests a remote form.
+  static constexpr short kBrowserTool = 9;
+  static bool stackHasEntries();
+
   // Runs a debugger command as the pane's controls do: the editor reports
   // its selection first.
   void doDebuggerCommand(int16_t command, intptr_t arg = 0);
@@ -272,6 +279,10 @@ class tqfDebug : public tqfld, public methpaneowner {
 // The editor debugs an instance other than the built-in task: its name
 // in place of the first "$" of text, when given (removed without one).
 bool haveInst(str255* text, tqfMethodEditor* editor);
+
+// A debugging method editor exists and the debugger's status text is not
+// empty.
+bool gHaveDebugText();
 
 // The field is the debugger pane's stop button: field 3 of a field of
 // kind 1900.

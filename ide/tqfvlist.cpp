@@ -739,9 +739,14 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
   int32_t position = 0, line = 0;
   while (info.index->properties()->nextindex(position, line)) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
-  str255 untracked, password;
+  str255 untracked;
   rstr(kNotTracked, untracked);
-  rstr(kResPasswordProperty, password);
+  // The password property's name, loaded on first use.
+  static const str255 gPasswordProp = [] {
+    str255 name;
+    rstr(kResPasswordProperty, name);
+    return name;
+  }();
   const bool session = o->isSQLsession();
   for (const int32_t l : lines) {
     valuerow row;
@@ -753,7 +758,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
     ffttext(type, nullptr, text);
     row.type = std::string(text.view());
     row.minimum = row.maximum = std::string(untracked.view());
-    if (session && samename(row.name, std::string(password.view()))) {
+    if (session && samename(row.name, std::string(gPasswordProp.view()))) {
       row.value = gHidePassword;
       row.readonly = row.hidden = true;
     } else {

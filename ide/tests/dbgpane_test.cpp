@@ -1098,6 +1098,26 @@ TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
   EXPECT_EQ(runmethod(cls, 2), "1011");
 }
 
+// The main stack holds a user's method while one is held there, not when
+// it is empty or its only method is of a library private to a task; the
+// debugger has a text to show while a debugging editor shows a stop.
+TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
+  EXPECT_FALSE(tqfDebug::stackHasEntries());
+  const int32_t cls = counter();
+  tqfMethodEditor* e = heldat(cls, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(tqfDebug::stackHasEntries());
+  EXPECT_TRUE(gHaveDebugText());
+  host->setprivate(appinst::builtintask);
+  EXPECT_FALSE(tqfDebug::stackHasEntries()) << "a library private to a task";
+  host->setprivate(nullptr);
+  setwhdebug(e, false);
+  EXPECT_FALSE(gHaveDebugText()) << "no debugging editor";
+  setwhdebug(e, true);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  EXPECT_FALSE(tqfDebug::stackHasEntries());
+}
+
 // The stop button is the pane's own field 3, lying over the stop tool's
 // place in the strip: a press on it while a method runs stops the run
 // between lines as the stop key does (the break test sees the press),
