@@ -1889,6 +1889,11 @@ tqfMethodEditor* editorof(const fmtref& cls, short group) {
     delete editor;
     return nullptr;
   }
+  // While the debugger is open, its option may have new editors start
+  // read-only.
+  uchar option = 0, readonly = 0;
+  qdebugger::getdef(option, readonly);
+  if (qdebugger::isdebugger && readonly) editor->setdebugreadonly(true);
   editor->getwnd()->tofront(1, 1);
   return editor;
 }

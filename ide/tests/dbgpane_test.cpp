@@ -785,6 +785,25 @@ TEST_F(DebuggerPane, OptionsAreSavedIntoTheLibraryAndLoaded) {
   qdebugger::dbopts.clear();
 }
 
+// With the read-only option (1907) on, a method editor opened while the
+// debugger is open starts read-only; one opened without it does not.
+TEST_F(DebuggerPane, TheReadOnlyOptionMakesNewEditorsReadOnly) {
+  const int32_t cls = counter();
+  ASSERT_TRUE(qdebugger::isdebugger);
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1907), 0);
+  ASSERT_EQ(qdebugger::dbopts.readOnly, 1);
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isreadonly());
+  e->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1907), 0);
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  qdebugger::dbopts.clear();
+}
+
 TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
