@@ -331,6 +331,14 @@ class qdebugger {
   // selection first; pt (when given) replaces the current point. The
   // argument is wide enough for the method command or library it names.
   static void command(int16_t number, intptr_t arg, uchar askeditor, uchar noreuse, const seqpt* pt);
+  // The go point set at the debugging method editor's current line.
+  static void setgopt() { command(kDbgSetGoPoint, 0, 1, 0, nullptr); }
+  // Option bytes 4 and 5, for a new method editor: the second, that it
+  // starts read-only.
+  static void getdef(uchar& editoropt, uchar& readonly) {
+    editoropt = dbopts.editorOpt;
+    readonly = dbopts.readOnly;
+  }
   // The resume point of a stack: false when there is none (edwait set when
   // the stack waits in enter-data mode).
   static bool getgopt(tqcStack* stack, seqpt& pt, uchar& edwait);

@@ -131,7 +131,7 @@ bool isThreadStack(tqcSstack* s) {
 }
 
 std::mutex sTraceLock;
-std::vector<traceline> sTrace;
+std::vector<traceline> tlist;
 
 }  // namespace
 
@@ -264,12 +264,12 @@ namespace {
 // ones beyond the most the log keeps: the new line's number.
 int32_t addtraceline(const traceline& row) {
   const int32_t most = qdebugger::traceLogMaximum();
-  if (most > 0 && sTrace.size() >= static_cast<size_t>(most)) {
-    const auto drop = static_cast<std::ptrdiff_t>(sTrace.size() - static_cast<size_t>(most) + 1);
-    sTrace.erase(sTrace.begin(), sTrace.begin() + drop);
+  if (most > 0 && tlist.size() >= static_cast<size_t>(most)) {
+    const auto drop = static_cast<std::ptrdiff_t>(tlist.size() - static_cast<size_t>(most) + 1);
+    tlist.erase(tlist.begin(), tlist.begin() + drop);
   }
-  sTrace.push_back(row);
-  return static_cast<int32_t>(sTrace.size());
+  tlist.push_back(row);
+  return static_cast<int32_t>(tlist.size());
 }
 }  // namespace
 
@@ -291,25 +291,25 @@ void traceAddClass(const std::string& line, const classref& cls) {
 
 std::vector<traceline> traceRows() {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return sTrace;
+  return tlist;
 }
 
 classref traceClass(size_t line) {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return line < sTrace.size() ? sTrace[line].cls : classref{};
+  return line < tlist.size() ? tlist[line].cls : classref{};
 }
 
 std::vector<std::string> traceLines() {
   std::lock_guard<std::mutex> lk(sTraceLock);
   std::vector<std::string> out;
-  out.reserve(sTrace.size());
-  for (const traceline& l : sTrace) out.push_back(l.second.empty() ? l.first : l.first + "  " + l.second);
+  out.reserve(tlist.size());
+  for (const traceline& l : tlist) out.push_back(l.second.empty() ? l.first : l.first + "  " + l.second);
   return out;
 }
 
 void traceClear() {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  sTrace.clear();
+  tlist.clear();
 }
 
 namespace {
@@ -340,22 +340,22 @@ constexpr int32_t kCfgTraceMaximum = 1001;
 constexpr int32_t kCfgTraceDiagnostics = 1002;
 constexpr int32_t kDefaultTraceMaximum = 200;
 // Written at start-up, read by the stacks that send messages.
-std::atomic<bool> sTraceDiagnostics{false};
+std::atomic<bool> smLogDiagnosticMessages{false};
 std::atomic<int32_t> sTraceMaximum{kDefaultTraceMaximum};
 }  // namespace
 
 void qdebugger::initTraceLog() {
   int32_t on = 0;
   CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceDiagnostics, on, 0);
-  sTraceDiagnostics.store(on != 0, std::memory_order_relaxed);
+  smLogDiagnosticMessages.store(on != 0, std::memory_order_relaxed);
   int32_t most = kDefaultTraceMaximum;
   CFGgetConfigLong(cfgDebuggerOptions, kCfgTraceMaximum, most, kDefaultTraceMaximum);
   sTraceMaximum.store(most, std::memory_order_relaxed);
 }
 
-bool qdebugger::logsDiagnosticMessages() { return sTraceDiagnostics.load(std::memory_order_relaxed); }
+bool qdebugger::logsDiagnosticMessages() { return smLogDiagnosticMessages.load(std::memory_order_relaxed); }
 
-void qdebugger::setDiagnosticMessages(bool on) { sTraceDiagnostics.store(on, std::memory_order_relaxed); }
+void qdebugger::setDiagnosticMessages(bool on) { smLogDiagnosticMessages.store(on, std::memory_order_relaxed); }
 
 int32_t qdebugger::traceLogMaximum() { return sTraceMaximum.load(std::memory_order_relaxed); }
 

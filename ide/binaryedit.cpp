@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 
+#include "core/iface/appsvc.h"
 #include "core/text/unicode.h"
+#include "core/util/config.h"
+#include "core/util/resources.h"
+#include "ide/fvalwindow.h"
+#include "menus/qmenu.h"
+#include "platform/navigate.h"
+#include "platform/qfile.h"
 
 namespace {
 
@@ -25,6 +33,57 @@ int hexdigit(char c) {
 }
 
 constexpr uint32_t kSelectedColour = 0x8000002B;  // system colour 43
+
+// The questions the editor asks before it changes the bytes (No is each
+// one's default), the text of the box that stops a question being asked,
+// and the value settings' items that remember it was ticked.
+constexpr int32_t kAskReplace = 10646, kAskMove = 10648, kAskExtend = 10651, kAskExtendFar = 10654,
+                  kAskDeleteRange = 10656, kAskDeleteByte = 10657, kResDontAskAgain = 15024;
+constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
+constexpr int32_t kItemNoReplaceQuestion = 2001, kItemNoLoadQuestion = 2002;
+// The file dialog's title and the question before a file's bytes replace
+// a value's. (A saved file has no type or creator here.)
+constexpr int32_t kResChooseFile = 10677, kAskLoad = 10678;
+
+str255 offsettext(int32_t offset) { return str255(hex(static_cast<uint32_t>(offset), 8).c_str(), kCsetNative); }
+
+// A question whose "$"s take the texts in turn: true on Yes.
+bool ask(int32_t message, std::initializer_list<str255> inserts = {}) {
+  str255 question;
+  rstr(message, question);
+  for (const str255& t : inserts) question.insertstr(t);
+  return noyesText(message, question, 1);
+}
+
+// A question the user can stop being asked: once the box was ticked, the
+// answer is Yes without asking.
+// The file for the bytes: the one given, else the one the user chooses
+// (false when none is).
+bool filefor(bool save, const std::string& given, std::string& path) {
+  path = given;
+  if (!path.empty()) return true;
+  tXNavInfo info;
+  str255 title;
+  rstr(kResChooseFile, title);
+  info.title = std::string(title.view());
+  if (XNavigate(save ? kNavSave : kNavOpen, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  path = info.path;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += info.name;
+  return true;
+}
+
+bool askunlessstopped(int32_t message, int32_t item) {
+  int32_t stopped = 0;
+  CFGgetConfigLong(kValueSettings, item, stopped, 0);
+  if (stopped != 0) return true;
+  str255 question;
+  rstr(message, question);
+  bool ticked = false;
+  const bool yes = noyesBox(message, question, 1, kResDontAskAgain, ticked);
+  if (ticked) CFGsetConfigLong(kValueSettings, item, 1);
+  return yes;
+}
 
 }  // namespace
 
@@ -44,12 +103,12 @@ int32_t binaryedit::rows() const {
   return std::max(r, 1);
 }
 
-int32_t binaryedit::offsetofcell(int32_t row, int32_t col) const {
+int32_t binaryedit::cellToByteOffset(int32_t row, int32_t col) const {
   const int32_t first = mPage + kRowBytes * (row - 1);
   return col >= 2 && col <= 17 ? first + (col - 2) : first;
 }
 
-bool binaryedit::cellofoffset(int32_t offset, int32_t& row, int32_t& col) const {
+bool binaryedit::byteOffsetToCell(int32_t offset, int32_t& row, int32_t& col) const {
   if (offset < mPage || offset >= mPage + kPage) return false;
   row = (offset - mPage) / kRowBytes + 1;
   col = (offset - mPage) % kRowBytes + 2;
@@ -57,7 +116,7 @@ bool binaryedit::cellofoffset(int32_t offset, int32_t& row, int32_t& col) const 
 }
 
 std::string binaryedit::celltext(int32_t row, int32_t col) const {
-  const int32_t first = offsetofcell(row, 1);
+  const int32_t first = cellToByteOffset(row, 1);
   if (first >= length() && !(col == 1 && first == 0)) return std::string();
   if (col == 1) return hex(static_cast<uint32_t>(first), 8);
   if (col >= 2 && col <= 17) {
@@ -72,11 +131,16 @@ std::string binaryedit::celltext(int32_t row, int32_t col) const {
   return chars;
 }
 
-void binaryedit::showpage(int32_t offset) { mPage = std::max(offset, 0) / kPage * kPage; }
+void binaryedit::setCurrentPageOffset(int32_t offset) { mPage = std::max(offset, 0) / kPage * kPage; }
 
 void binaryedit::mark(int32_t offset, bool end) {
   (end ? mEnd : mStart) = offset;
-  if ((end ? mStart : mEnd) < 0) (end ? mStart : mEnd) = offset;
+  normalizeSelection();
+}
+
+void binaryedit::normalizeSelection() {
+  if (mEnd < 0) mEnd = mStart;
+  if (mStart < 0) mStart = mEnd;
   if (mEnd < mStart) std::swap(mStart, mEnd);
 }
 
@@ -133,7 +197,7 @@ std::vector<uchar> binaryedit::encode(int32_t command, const std::string& text, 
   return std::vector<uchar>(conv.data(), conv.data() + conv.length());
 }
 
-bool binaryedit::validateoffset(const std::string& typed, int32_t& offset) {
+bool sValidateOffset(const std::string& typed, int32_t& offset) {
   std::string t = typed;
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (t.empty() || t.size() > 8) return false;
@@ -165,7 +229,7 @@ void binaryedit::putbyte(int32_t offset, uchar value) {
   mChanged = true;
 }
 
-uchar binaryedit::byteoftext(const std::string& text) {
+uchar binaryedit::getByte(const std::string& text) {
   if (text.empty()) return 0;
   const int hi = hexdigit(text[0]);
   if (text.size() == 1) return static_cast<uchar>(std::max(hi, 0));
@@ -193,20 +257,20 @@ void tqfFldvalBinary::refill() {
   inval(nullptr);
 }
 
-int32_t tqfFldvalBinary::currentoffset() const { return mModel.offsetofcell(currow(), curcol()); }
+int32_t tqfFldvalBinary::currentoffset() const { return mModel.cellToByteOffset(currow(), curcol()); }
 
 void tqfFldvalBinary::gotoOffset(int32_t offset) {
-  mModel.showpage(offset);
+  mModel.setCurrentPageOffset(offset);
   refill();
   int32_t row = 1, col = 2;
-  if (mModel.cellofoffset(offset, row, col)) setCurrentCell(row, col);
+  if (mModel.byteOffsetToCell(offset, row, col)) setCurrentCell(row, col);
 }
 
 bool tqfFldvalBinary::typedigit(char digit) {
   if (digit < 0 || !std::isxdigit(static_cast<unsigned char>(digit)) || curcol() < 2 || curcol() > 17) return false;
   mTyping += static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
   const int32_t at = currentoffset();
-  mModel.putbyte(at, binaryedit::byteoftext(mTyping));
+  mModel.putbyte(at, binaryedit::getByte(mTyping));
   if (mTyping.size() >= 2) {
     mTyping.clear();
     gotoOffset(at + 1);
@@ -217,6 +281,47 @@ bool tqfFldvalBinary::typedigit(char digit) {
 }
 
 int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answer) {
+  const int32_t err = runBinaryCommand(command, answer);
+  if (err != 0) {
+    str255 text;
+    rstr(err, text);
+    okText(err, text);
+  }
+  return err;
+}
+
+int32_t tqfFldvalBinary::loadfile(const std::string& given) {
+  std::string path;
+  if (!filefor(false, given, path)) return 0;
+  if (mModel.length() > 0 && !askunlessstopped(kAskLoad, kItemNoLoadQuestion)) return 0;
+  qfile file;
+  if (const int16_t err = file.open(path, filevref_struct{}, 1, 0)) return err;
+  const int32_t length = file.getlength();
+  std::vector<uchar> data(static_cast<size_t>(std::max(length, 0)));
+  if (length > 0)
+    if (const int16_t err = file.read(data.data(), 0, length)) return err;
+  mModel.set(data.data(), length);
+  mTyping.clear();
+  changedHanLen();
+  gotoOffset(0);
+  return 0;
+}
+
+int32_t tqfFldvalBinary::savefile(const std::string& given) {
+  std::string path;
+  if (!filefor(true, given, path)) return 0;
+  (void)qfile::deleet(path, filevref_struct{});
+  qfile file;
+  if (const int16_t err = file.create(path, filevref_struct{}, 1, 0, 0)) return err;
+  return file.write(mModel.bytes().data(), 0, mModel.length());
+}
+
+void tqfFldvalBinary::changedHanLen() {
+  mModel.setchanged(true);
+  refill();
+}
+
+int32_t tqfFldvalBinary::runBinaryCommand(int32_t command, const std::string& answer) {
   const int32_t at = currentoffset();
   switch (command) {
     case binaryedit::kNextPage:
@@ -229,8 +334,12 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
     case binaryedit::kLastPage: gotoOffset(binaryedit::kPage * (mModel.length() / binaryedit::kPage)); break;
     case binaryedit::kGotoOffset: {
       int32_t offset = 0;
-      if (!binaryedit::validateoffset(answer, offset)) return binaryedit::kErrBadOffset;
-      if (offset >= mModel.length() && !mModel.extendto(offset)) return binaryedit::kErrNoMemory;
+      if (!sValidateOffset(answer, offset)) return binaryedit::kErrBadOffset;
+      if (offset >= mModel.length()) {
+        if (!ask(kAskExtend)) break;
+        if (offset + 1 > binaryedit::kMostExtent && !ask(kAskExtendFar)) break;
+        if (!mModel.extendto(offset)) return binaryedit::kErrNoMemory;
+      }
       gotoOffset(offset);
       break;
     }
@@ -239,26 +348,82 @@ int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answe
       refill();
       break;
     case binaryedit::kClearSelection: mModel.clearselection(); refill(); break;
-    case binaryedit::kDeleteSelection: gotoOffset(mModel.deleteselection(at)); break;
+    case binaryedit::kDeleteSelection:
+      if (!mModel.hasselection()) break;
+      if (mModel.selstart() == mModel.selend() ? !ask(kAskDeleteByte, {offsettext(mModel.selstart())})
+                                               : !ask(kAskDeleteRange, {offsettext(mModel.selstart()),
+                                                                        offsettext(mModel.selend())}))
+        break;
+      gotoOffset(mModel.deleteselection(at));
+      break;
     case binaryedit::kMoveSelection: {
       if (const int32_t err = mModel.checkmove(at)) return err;
+      if (!mModel.hasselection() || !ask(kAskMove, {offsettext(at)})) break;
       mModel.moveselection(at);
       gotoOffset(mModel.selstart());
       break;
     }
     case binaryedit::kReplaceNative: case binaryedit::kReplaceUtf8: case binaryedit::kReplaceUtf16LE:
     case binaryedit::kReplaceUtf16BE: case binaryedit::kReplaceUtf32LE: case binaryedit::kReplaceUtf32BE:
-      if (answer.empty()) break;
+      if (answer.empty() || !askunlessstopped(kAskReplace, kItemNoReplaceQuestion)) break;
       mModel.replaceselection(binaryedit::encode(command, answer, mModel.bom()));
       gotoOffset(std::max(mModel.selstart(), 0));
       break;
     case binaryedit::kToggleBom: mModel.setbom(!mModel.bom()); break;
+    case binaryedit::kLoadFile: return loadfile(answer);
+    case binaryedit::kSaveFile: return savefile(answer);
     default: break;
   }
   return 0;
 }
 
+void tqfFldvalBinary::concatOffsetToStatus(str255& text) const {
+  str255 offset;
+  rstr(kResOffsetStatus, offset);
+  offset.insertstr(str255(hex(static_cast<uint32_t>(currentoffset()), 8).c_str(), kCsetNative));
+  text.concat(offset);
+}
+
+uchar tqfFldvalBinary::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
+  const uchar answer = tqfStringGrid::setCurrentCell(row, col, paint, force);
+  if (mOwner) mOwner->hoststatus();
+  return answer;
+}
+
 uint32_t tqfFldvalBinary::getCellForeColor(int32_t row, int32_t col) {
-  if (col >= 2 && col <= 17 && mModel.inselection(mModel.offsetofcell(row, col))) return kSelectedColour;
+  if (col >= 2 && col <= 17 && mModel.inselection(mModel.cellToByteOffset(row, col))) return kSelectedColour;
   return tqfStringGrid::getCellForeColor(row, col);
+}
+
+void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
+  const binaryedit& m = mModel;
+  const int32_t at = currentoffset();
+  const bool selected = m.hasselection();
+  struct entry {
+    int32_t command;
+    bool enabled, checked;
+  };
+  // The commands that need no answer typed by the user.
+  const entry entries[] = {
+      {binaryedit::kNextPage, m.cannextpage(), false},
+      {binaryedit::kPrevPage, m.canprevpage(), false},
+      {binaryedit::kFirstPage, true, false},
+      {binaryedit::kLastPage, true, false},
+      {binaryedit::kMarkStart, true, false},
+      {binaryedit::kMarkEnd, selected, false},
+      {binaryedit::kClearSelection, selected, false},
+      {binaryedit::kDeleteSelection, selected, false},
+      {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
+      {binaryedit::kToggleBom, true, m.bom()},
+      {binaryedit::kLoadFile, true, false},
+      {binaryedit::kSaveFile, true, false},
+  };
+  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+  for (size_t n = 0; n < std::size(entries); ++n) {
+    const entry& e = entries[n];
+    str255 text;
+    rstr(kResBinaryLines + static_cast<int32_t>(n), text);
+    menu.addline(e.command, text, qkey{}, e.enabled ? 1 : 0, e.checked ? 1 : 0, 0, 0);
+    menu.enable(e.command, e.enabled ? 1 : 0);
+  }
 }

@@ -8,8 +8,9 @@
 //
 // binaryedit is the editor's model, the bytes and the commands on them;
 // tqfFldvalBinary is the grid that shows a model and takes the typing.
-// The value pane that owns the grid asks the user the questions (its
-// answers come in as arguments) and writes the bytes back.
+// The grid asks before it changes the bytes (No the default); an offset
+// or characters typed come in from its owner as arguments, and the value
+// pane that owns the grid writes the bytes back.
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,7 @@
 #include "fields/tqfstrgrid.h"
 #include "platform/types.h"
 
+class qmenu;
 class tqfFval;
 
 class binaryedit {
@@ -49,8 +51,8 @@ class binaryedit {
   int32_t pageoffset() const { return mPage; }
   // The byte offset of a cell (row from 1; column 2-17 a byte, others the
   // row's first byte), and the cell of an offset on the page shown.
-  int32_t offsetofcell(int32_t row, int32_t col) const;
-  bool cellofoffset(int32_t offset, int32_t& row, int32_t& col) const;
+  int32_t cellToByteOffset(int32_t row, int32_t col) const;
+  bool byteOffsetToCell(int32_t offset, int32_t& row, int32_t& col) const;
   // A cell's text: column 1 the offset (8 upper-case hexadecimal digits),
   // 2-17 a byte (2 digits), 18 the row's bytes as characters (32-126 as
   // themselves, others "."); past the end, empty.
@@ -59,7 +61,7 @@ class binaryedit {
   bool cannextpage() const { return length() >= mPage + kPage; }
   bool canprevpage() const { return mPage > 0; }
   // Shows the page holding offset.
-  void showpage(int32_t offset);
+  void setCurrentPageOffset(int32_t offset);
 
   // --- the commands ---
   int32_t selstart() const { return mStart; }
@@ -68,6 +70,8 @@ class binaryedit {
   // Marks offset as the start (1006) or the end (1007): the other end takes
   // it when unset, and the two are put in order.
   void mark(int32_t offset, bool end);
+  // An unset end takes the other's offset; ends in the wrong order swap.
+  void normalizeSelection();
   void clearselection() { mStart = mEnd = -1; }
   // Deletes the selection; the offset to go to afterwards.
   int32_t deleteselection(int32_t current);
@@ -80,9 +84,6 @@ class binaryedit {
   // The bytes of typed text (native characters) for a replace command
   // (1011-1016), with a byte order mark when bom is set (not for 1011).
   static std::vector<uchar> encode(int32_t command, const std::string& text, bool bom);
-  // An offset typed: upper-cased, one to seven characters padded on the
-  // left with "0", eight hexadecimal digits of a number below 2^31.
-  static bool validateoffset(const std::string& typed, int32_t& offset);
   // Extends the data with zero bytes to offset + 1 (false when memory runs
   // out).
   bool extendto(int32_t offset);
@@ -90,7 +91,7 @@ class binaryedit {
   void putbyte(int32_t offset, uchar value);
   // The byte of a cell editor's text: empty 0, one digit its value, else
   // the first two digits.
-  static uchar byteoftext(const std::string& text);
+  static uchar getByte(const std::string& text);
   bool bom() const { return mBom; }
   void setbom(bool on) { mBom = on; }
 
@@ -102,6 +103,10 @@ class binaryedit {
   bool mBom = false;
 };
 
+// An offset typed: upper-cased, one to seven characters padded on the
+// left with "0", eight hexadecimal digits of a number below 2^31.
+bool sValidateOffset(const std::string& typed, int32_t& offset);
+
 // The grid of the binary pane (field 103 of the value pane).
 class tqfFldvalBinary : public tqfStringGrid {
  public:
@@ -112,7 +117,15 @@ class tqfFldvalBinary : public tqfStringGrid {
   binaryedit& model() { return mModel; }
   // Runs a command: the answers the owner got from the user (go to: the
   // offset typed; replace: the characters typed); 0 or a message number.
+  // A message is shown for a command refused.
   int32_t binaryCommand(int32_t command, const std::string& answer = std::string());
+  // The bytes replaced by a file's (1019) or saved to one (1020): the
+  // file given, else the one the user chooses in the file dialog; 0 or
+  // the file's error (the bytes kept).
+  int32_t loadfile(const std::string& given);
+  int32_t savefile(const std::string& given);
+  // The bytes changed: the rows again.
+  void changedHanLen();
   // The cells again from the model.
   void refill();
   // A hexadecimal digit typed into the current byte cell: two digits move
@@ -120,10 +133,23 @@ class tqfFldvalBinary : public tqfStringGrid {
   bool typedigit(char digit);
   int32_t currentoffset() const;
   void gotoOffset(int32_t offset);
+  // The current cell's offset appended to a status text (message 10649,
+  // the offset as 8 hexadecimal digits in place of its "$").
+  static constexpr int32_t kResOffsetStatus = 10649;
+  void concatOffsetToStatus(str255& text) const;
+  // A new current cell: the owner's status line shows its offset.
+  using tqfStringGrid::setCurrentCell;
+  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
   uint32_t getCellForeColor(int32_t row, int32_t col) override;
+  // The editing lines added to the owner's menu (texts from
+  // kResBinaryLines on), enabled and checked as the bytes and the cell
+  // where the editor stands allow.
+  static constexpr int32_t kResBinaryLines = 20380;
+  void setupBinaryMenu(qmenu& menu);
 
  private:
   tqfFval* mOwner;
+  int32_t runBinaryCommand(int32_t command, const std::string& answer);
   binaryedit mModel;
   std::string mTyping;  // the digits typed into the current cell
 };

@@ -172,7 +172,7 @@ void dbgruneditorline(int32_t id, tqfDebug* pane) {
   tqfMethodEditor* e = pane ? pane->editor() : nullptr;
   if (id <= 0 || e == nullptr) return;
   if (id >= kFirstDebuggerCommand) {
-    pane->run(static_cast<int16_t>(id));
+    pane->doDebuggerCommand(static_cast<int16_t>(id));
     return;
   }
   if (id == kCmdShowDesign) showdesign(*e);

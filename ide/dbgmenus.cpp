@@ -126,7 +126,7 @@ void tqfRemoteDbg::fillmenu(qmenu& m, int32_t number) {
   }
 }
 
-void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
+void willpopup(qmenu& m, int32_t number, tqfDebug* pane) {
   // The method editor's own menus.
   if (number == kEditorMenu || number == kEditorOptionsMenu) {
     dbgfilleditormenu(m, number, pane ? pane->editor() : nullptr);
@@ -245,7 +245,7 @@ bool dbgopenmenu(qmenu& menu, int32_t number) {
 int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint& at) {
   qmenu menu;
   if (!dbgopenmenu(menu, number)) return 0;
-  dbgfillmenu(menu, number, pane);
+  willpopup(menu, number, pane);
   const int32_t picked = menu.popup(hwnd, at);
   menu.close(0, 0);
   dbgrunline(number, picked, pane);
@@ -290,10 +290,10 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   if (number == kInstanceMenu && id >= kFirstInstanceLine && id < kFirstInstanceLine + kMostMenuLines) {
     const std::vector<appinst*> all = dbginstances(pane ? pane->editor() : nullptr);
     const auto k = static_cast<size_t>(id - kFirstInstanceLine);
-    if (k < all.size() && pane) pane->run(kDbgDebugInst, reinterpret_cast<intptr_t>(all[k]));
+    if (k < all.size() && pane) pane->doDebuggerCommand(kDbgDebugInst, reinterpret_cast<intptr_t>(all[k]));
     return;
   }
-  if (pane) pane->run(static_cast<int16_t>(id));
+  if (pane) pane->doDebuggerCommand(static_cast<int16_t>(id));
   else qdebugger::command(static_cast<int16_t>(id), 0, 1, 0, nullptr);
 }
 

@@ -26,7 +26,7 @@ inline constexpr int32_t kFirstInstanceLine = 3411;
 // Opens menu number empty (made when there is none yet).
 bool dbgopenmenu(qmenu& menu, int32_t number);
 // Fills menu (opened as number) for the pane (null: no method editor).
-void dbgfillmenu(qmenu& menu, int32_t number, tqfDebug* pane);
+void willpopup(qmenu& menu, int32_t number, tqfDebug* pane);
 // Runs a chosen line (its id) of one of the menus (number).
 void dbgrunline(int32_t number, int32_t id, tqfDebug* pane);
 // Fills menu number and pops it up at a point of a window: the line

@@ -14,6 +14,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgmenus.h"
@@ -386,17 +387,24 @@ void tqfBreakpointsList::menucommand(int32_t line) {
   rebuild(nullptr, 0, seqpt{}, 0);
 }
 
+bool haveInst(str255* text, tqfMethodEditor* editor) {
+  appinst* whole = appinst::wholeof(editor ? editor->debuginst() : nullptr);
+  if (whole == appinst::builtintask) whole = nullptr;
+  if (text) {
+    str255 name;
+    if (whole) whole->getname(name);
+    text->insertstr(name);
+  }
+  return whole != nullptr;
+}
+
 void tqfStackList::fillmenu(qmenu& menu, tqfMethodEditor* editor) {
   addline(menu, kLineClearStack, kResStackLines, haveStk() || qdebugger::gopt.app != nullptr);
-  superinst* debugged = editor ? editor->debuginst() : nullptr;
-  appinst* whole = appinst::wholeof(debugged);
   str255 t;
   rstr(kResStackLines + 1, t);
-  str255 name;
-  if (whole) whole->getname(name);
-  t.insertstr(name);
-  menu.addline(kLineCloseInstance, t, qkey{}, whole ? 1 : 0, 0, 0, 0);
-  menu.enable(kLineCloseInstance, whole ? 1 : 0);
+  const bool inst = haveInst(&t, editor);
+  menu.addline(kLineCloseInstance, t, qkey{}, inst ? 1 : 0, 0, 0, 0);
+  menu.enable(kLineCloseInstance, inst ? 1 : 0);
   // The open instances of the editor's class, to debug one of them.
   mInstances = dbginstances(editor);
   dbginstancelines(menu, editor, mInstances);
@@ -417,14 +425,14 @@ void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
 
 // ---------------------------------------------------------------- the tool strip
 
-tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
+tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(kKind, create), mPane(pane) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
   mTools = {{kDbgGo, 22481},
             {kDbgStepInto, 22482},
             {kDbgStepOver, 22483},
             {kDbgStepOut, 22484},
             {kDbgTrace, 22485},
-            {kDbgStop, 22486},
+            {kDbgStop, 22486, true, 0, false, true},
             {kDbgSetGoPoint, 22490},
             {kDbgBreakpoint, 22487, true, kMarkBreak},
             {kDbgOneTime, 22491, true, kMarkOneTime},
@@ -453,23 +461,32 @@ int32_t tqfDbgTools::hit(const qpoint& p) const {
   return -1;
 }
 
+int32_t tqfDbgTools::toolof(int16_t command) const {
+  for (size_t n = 0; n < mTools.size(); ++n)
+    if (mTools[n].command == command) return static_cast<int32_t>(n);
+  return -1;
+}
+
+void tqfDbgTools::drawtool(HDCstruct* dc, const qrect& b, const tool& t) {
+  dlgdraw::button(dc, b, rs(t.text), t.pressed);
+  if (t.enabled) return;
+  // Greyed over: a disabled tool.
+  for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
+    qrect line{static_cast<int16_t>(y), static_cast<int16_t>(b.left + 3), static_cast<int16_t>(y),
+               static_cast<int16_t>(b.right - 3)};
+    theme::fill(dc, line, 0xD8D8D8);
+  }
+}
+
 bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, kPaneBack);
   for (size_t n = 0; n < mTools.size(); ++n) {
-    const tool& t = mTools[n];
+    if (mTools[n].own) continue;
     const qrect at = toolrect(n);
-    const qrect b{static_cast<int16_t>(r.top + 2), at.left, static_cast<int16_t>(r.bottom - 2), at.right};
-    dlgdraw::button(ps->dc, b, rs(t.text), t.pressed);
-    if (!t.enabled) {
-      // Greyed over: a disabled tool.
-      for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
-        qrect line{static_cast<int16_t>(y), static_cast<int16_t>(b.left + 3), static_cast<int16_t>(y),
-                   static_cast<int16_t>(b.right - 3)};
-        theme::fill(ps->dc, line, 0xD8D8D8);
-      }
-    }
+    drawtool(ps->dc, qrect{static_cast<int16_t>(r.top + 2), at.left, static_cast<int16_t>(r.bottom - 2), at.right},
+             mTools[n]);
   }
   return true;
 }
@@ -477,18 +494,65 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonUp && point) {
     const int32_t n = hit(*point);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].own) return true;
     if (n >= 0 && mTools[static_cast<size_t>(n)].command < 0)
       dbgpopup(-mTools[static_cast<size_t>(n)].command, mPane, hwnd, *point);
-    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
+    else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->doDebuggerCommand(mTools[static_cast<size_t>(n)].command);
     else if (n >= 0) bellp();
     return true;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
 }
 
+// ---------------------------------------------------------------- the stop button
+
+tqfDbgStopButton::tqfDbgStopButton(FLDcreateStruct* create, tqfDebug* pane) : tqfld(kKind, create), mPane(pane) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+bool tqfDbgStopButton::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr || mPane->toolstrip() == nullptr) return true;
+  const qrect r = idedialog::client(hwnd);
+  theme::fill(ps->dc, r, kPaneBack);
+  const int32_t n = mPane->toolstrip()->toolof(kDbgStop);
+  if (n < 0) return true;
+  const qrect b{static_cast<int16_t>(r.top + 2), r.left, static_cast<int16_t>(r.bottom - 2), r.right};
+  tqfDbgTools::drawtool(ps->dc, b, mPane->toolstrip()->tools()[static_cast<size_t>(n)]);
+  return true;
+}
+
+bool tqfDbgStopButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonUp || mPane->toolstrip() == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t n = mPane->toolstrip()->toolof(kDbgStop);
+  if (n >= 0 && mPane->toolstrip()->tools()[static_cast<size_t>(n)].enabled) mPane->doDebuggerCommand(kDbgStop);
+  else bellp();
+  return true;
+}
+
+bool gHaveDebugText() { return whdebug() != nullptr && qdebugger::dispstr.len() > 0; }
+
+bool tqfDebug::stackHasEntries() {
+  for (tqcmd* c = mainStack ? mainStack->top() : nullptr; c; c = c->next) {
+    if (c->kind != kCmdSeqn) continue;
+    auto* seqn = static_cast<tqcSeqn*>(c);
+    if (seqn->cref.app && tqappfile::isvalid(seqn->cref.app) && seqn->cref.app->getprivate() != nullptr) continue;
+    // The browser tool's own methods are not the user's.
+    appinst* inst = seqn->getinst();
+    appinst* browser = shellclasses().tooltask(kBrowserTool);
+    return !(inst && browser && inst->gettask() == browser);
+  }
+  return false;
+}
+
+bool isstopbutton(const tqfld* field) {
+  return field && field->fieldnumber() == tqfDebug::kStopField && field->parent() &&
+         field->parent()->kind() == tqfDebug::kKind;
+}
+
 // ---------------------------------------------------------------- the pane
 
-tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(create), mEditor(editor) {
+tqfDebug::tqfDebug(FLDcreateStruct* create, tqfMethodEditor* editor) : tqfld(kKind, create), mEditor(editor) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
   loadKeys(false);
 }
@@ -505,9 +569,17 @@ constexpr qrect kNoPlace{0, 0, 10, 10};  // a child's place until the layout
 
 void tqfDebug::makepanes() {
   {
-    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, 0, 0);
+    // Clipped by the stop button lying over it.
+    FLDcreateStruct c = panerecord(this, kToolsField, kNoPlace, kWSclipSiblings, 0);
     mTools = new tqfDbgTools(&c, this);
     madepane(mTools, c);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kStopField, kNoPlace, 0, 0);
+    mStopButton = new tqfDbgStopButton(&c, this);
+    madepane(mStopButton, c);
+    // Above the strip, which leaves its place empty.
+    if (mStopButton->haswindow()) WNDbringWindowToTop(mStopButton->frameHwnd());
   }
   setupDebugPane();
 }
@@ -541,6 +613,10 @@ void tqfDebug::layout() {
     if (f && f->haswindow()) WNDmoveWindow(f->frameHwnd(), x, y, std::max(width, 1), std::max(height, 1), 1);
   };
   move(mTools, 0, 0, w, kToolsHeight);
+  if (mTools) {
+    const qrect stop = mTools->toolrect(static_cast<size_t>(std::max(mTools->toolof(kDbgStop), 0)));
+    move(mStopButton, stop.left, 0, stop.right - stop.left + 1, kToolsHeight);
+  }
   const int32_t listTop = kToolsHeight + 2;
   const int32_t listHeight = r.bottom - r.top + 1 - listTop;
   const int32_t third = w / 3;
@@ -600,6 +676,7 @@ void tqfDebug::setToolBarState(short n) {
     t.pressed = atline && (marks & t.mark) != 0;
   }
   mTools->inval(nullptr);
+  if (mStopButton) mStopButton->inval(nullptr);
 }
 
 void tqfDebug::updateMenusForKeys(qmenu& menu, int first) const {
@@ -611,7 +688,7 @@ void tqfDebug::dodispalt(const std::string* text) {
   mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));
 }
 
-void tqfDebug::run(int16_t command, intptr_t arg) {
+void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
   // A web client's debugger answers the client.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
   if (mEditor) setwhdebug(mEditor, true);
@@ -621,11 +698,11 @@ void tqfDebug::run(int16_t command, intptr_t arg) {
 
 void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
   if (pane == mStack) {
-    if (tqcSeqn* s = mStack->runof(line)) run(kDbgShowStack, reinterpret_cast<intptr_t>(s));
+    if (tqcSeqn* s = mStack->runof(line)) doDebuggerCommand(kDbgShowStack, reinterpret_cast<intptr_t>(s));
   } else if (pane == mBreaks) {
     bool isvar = false, iscalc = false;
     const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);
-    if (n > 0 && !isvar) run(kDbgShowBreakpoint, n);
+    if (n > 0 && !isvar) doDebuggerCommand(kDbgShowBreakpoint, n);
   }
 }
 
@@ -733,7 +810,7 @@ bool tqfDebug::debugkey(const qkey& key) {
     if (d.character == 0) continue;
     if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
         ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
-      if (!again) run(kKeyCommands[n]);
+      if (!again) doDebuggerCommand(kKeyCommands[n]);
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;

@@ -142,6 +142,9 @@ class tqfDbgTools : public tqfld {
     // A toggle shows a line mark: pressed while the current line has it.
     uint16_t mark = 0;
     bool pressed = false;
+    // Drawn and clicked as a field of the pane's own (the stop button):
+    // the strip keeps its place and its state only.
+    bool own = false;
   };
   tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -152,17 +155,35 @@ class tqfDbgTools : public tqfld {
   int32_t hit(const qpoint& p) const;
   qrect toolrect(size_t n) const;
   static constexpr int32_t kToolWidth = 34, kToolGap = 2, kToolPadding = 6;
+  // The tool running command (-1: none).
+  int32_t toolof(int16_t command) const;
+  // Tool t drawn as a button in b, greyed over when disabled.
+  static void drawtool(HDCstruct* dc, const qrect& b, const tool& t);
 
  private:
   tqfDebug* mPane;
   std::vector<tool> mTools;
 };
 
+// The stop button: a field of the pane's own (field 3) lying over its
+// place in the tool strip, drawn as the strip draws its tools, its state
+// the strip's tool for the stop command.
+class tqfDbgStopButton : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1904;
+  tqfDbgStopButton(FLDcreateStruct* create, tqfDebug* pane);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqfDebug* mPane;
+};
+
 class tqfDebug : public tqfld, public methpaneowner {
  public:
   static constexpr int32_t kKind = 1900;
   static constexpr int32_t kField = 91;
-  static constexpr int32_t kToolsField = 81, kStackField = 9994, kBreaksField = 9995, kWatchField = 9990;
+  static constexpr int32_t kToolsField = 81, kStopField = 3, kStackField = 9994, kBreaksField = 9995, kWatchField = 9990;
   static constexpr int32_t kHeight = 150;  // the pane's height in the editor
   static constexpr int32_t kToolsHeight = 26;
   // The debugger keys' commands, in their order.
@@ -183,6 +204,7 @@ class tqfDebug : public tqfld, public methpaneowner {
   tqfStackList* stacklist() const { return mStack; }
   tqfBreakpointsList* breaklist() const { return mBreaks; }
   tqfDbgTools* toolstrip() const { return mTools; }
+  tqfDbgStopButton* stopbutton() const { return mStopButton; }
   tqfWatchGrid* watchgrid() const { return mWatch; }
   // Both lists again.
   void rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action);
@@ -220,9 +242,16 @@ class tqfDebug : public tqfld, public methpaneowner {
   static uint16_t keyvalue(const qkey& k);
   static qkey keyfrom(uint16_t v);
 
+  // Whether the main stack holds a method the user runs: the first method
+  // command not of a library private to a task, unless its instance
+  // belongs to the browser tool's task. The window class editor asks it
+  // before it tests a remote form.
+  static constexpr short kBrowserTool = 9;
+  static bool stackHasEntries();
+
   // Runs a debugger command as the pane's controls do: the editor reports
   // its selection first.
-  void run(int16_t command, intptr_t arg = 0);
+  void doDebuggerCommand(int16_t command, intptr_t arg = 0);
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -239,12 +268,25 @@ class tqfDebug : public tqfld, public methpaneowner {
  private:
   tqfMethodEditor* mEditor;
   tqfDbgTools* mTools = nullptr;
+  tqfDbgStopButton* mStopButton = nullptr;
   tqfStackList* mStack = nullptr;
   tqfBreakpointsList* mBreaks = nullptr;
   tqfWatchGrid* mWatch = nullptr;
   qkey mKeys[9];
   int32_t mNewBreak = 0;
 };
+
+// The editor debugs an instance other than the built-in task: its name
+// in place of the first "$" of text, when given (removed without one).
+bool haveInst(str255* text, tqfMethodEditor* editor);
+
+// A debugging method editor exists and the debugger's status text is not
+// empty.
+bool gHaveDebugText();
+
+// The field is the debugger pane's stop button: field 3 of a field of
+// kind 1900.
+bool isstopbutton(const tqfld* field);
 
 // Brings the program to the front when the debugger stops: its front
 // window takes the input focus.

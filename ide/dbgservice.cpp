@@ -38,6 +38,26 @@ void sAppToFront() {
 
 namespace {
 
+// A press on the debugger pane's stop button.
+bool onStopButton(const SDL_MouseButtonEvent& b) {
+  OSwindow* w = b.button == SDL_BUTTON_LEFT ? OSwindow::fromid(b.windowID) : nullptr;
+  if (w == nullptr) return false;
+  const qrect r = w->bounds();
+  qpoint g{r.top + b.y, r.left + b.x};
+  HWNDstruct* h = nullptr;
+  unsigned short hit = 0;
+  if (!xWNDgetWindowFromPt(&h, &hit, &g, 0) || hit != kHTclient) return false;
+  return isstopbutton(tqfld::fromHwnd(h));
+}
+
+// A press on the stop button while code runs records a stop, as the stop
+// key does.
+bool stopClicked(const SDL_MouseButtonEvent& b) {
+  if (!onStopButton(b)) return false;
+  qdebugger::testesc(1);
+  return true;
+}
+
 tqfMethodEditor* sDebugEditor = nullptr;
 // Ticks between two looks at the event queue for the stop key.
 constexpr uint32_t kStopKeyTicks = 20;
@@ -92,6 +112,13 @@ class debuggeranswers : public debuggerservice {
         return true;
       }
     }
+    // Or the first press waiting is on the stop button.
+    SDL_Event press;
+    if (SDL_PeepEvents(&press, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN) == 1 &&
+        onStopButton(press.button)) {
+      SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+      return true;
+    }
     return false;
   }
   void buildmode(uchar mode) override {
@@ -141,17 +168,13 @@ class debuggeranswers : public debuggerservice {
   // Leaves the editor's instance: asked first; the stack stopped and the
   // instance closed. Nothing to leave, or the built-in task, beeps.
   static void detach(tqfMethodEditor& editor) {
-    superinst* inst = editor.debuginst();
-    appinst* whole = appinst::wholeof(inst);
-    if (whole == nullptr || whole == appinst::builtintask) {
+    str255 question;
+    rstr(kAskDetach, question);
+    if (!haveInst(&question, &editor)) {
       bellp();
       return;
     }
-    str255 name;
-    whole->getname(name);
-    str255 question;
-    rstr(kAskDetach, question);
-    question.insertstr(name);
+    appinst* whole = appinst::wholeof(editor.debuginst());
     if (!noyesText(kAskDetach, question, 1)) return;
     editor.setdebuginst(nullptr);
     qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
@@ -177,6 +200,7 @@ class debuggeranswers : public debuggerservice {
 const bool gInstalled = [] {
   static debuggeranswers answers;
   setdebuggerservice(&answers);
+  setstopclickhook(stopClicked);
   return true;
 }();
 

@@ -266,7 +266,7 @@ bool tqfWatchGrid::buildAutoValues(bool forget) {
   mPreviousPoint = at;
   std::vector<std::string> collected;
   for (const std::string& t : texts)
-    for (const std::string& n : optclick::collectnames(t, r->loc))
+    for (const std::string& n : optclick::startoptdown(t, r->loc))
       if (std::none_of(collected.begin(), collected.end(), [&](const std::string& c) { return sameName(c, n); }))
         collected.push_back(n);
   const std::vector<std::string> shown = names();

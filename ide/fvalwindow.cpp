@@ -134,7 +134,7 @@ std::string tqfFldDataGrid::lineheading(int32_t n) const {
   return t;
 }
 
-std::string tqfFldDataGrid::columnheading(int32_t n) {
+std::string tqfFldDataGrid::getListColumnName(int32_t n) {
   lsttype* shown = list().getlist();
   if (shown == nullptr) return {};
   str255 name;
@@ -159,7 +159,7 @@ void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   const bool heading = vertical ? col == 1 : fixedRows && row == 1;
   if (lsttype* shown = list().getlist();
       heading && shown && (shown->getrole() == kReportPositionRole || (mPane && mPane->qualifiednames()))) {
-    out.setchar(str255(columnheading(vertical ? row : col - listColumnOffset).c_str(), kCsetPlatform), 255);
+    out.setchar(str255(getListColumnName(vertical ? row : col - listColumnOffset).c_str(), kCsetPlatform), 255);
     return;
   }
   tqfDataGrid::getCellData(row, col, out);
@@ -268,7 +268,7 @@ int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
     if (!lines.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative))) return kCtxNone;
     lines.clear();
     const int32_t line = row - fixedRows;
-    const bool any = host->linemenu(lines, line);
+    const bool any = host->getContextMenu(lines, line);
     const int32_t picked = any && haswindow() ? lines.popup(hwnd(), request.point) : 0;
     lines.close(0, 0);
     if (picked != 0) host->command(picked, line);
@@ -320,7 +320,7 @@ tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), m
 
 bool tqfFval::checkref() { return mWatch.check(mRef); }
 
-void tqfFval::makepanes() {
+void tqfFval::createFields() {
   const qrect none{0, 0, 40, 40};
   const auto made = [](tqfld* f, FLDcreateStruct& c) {
     f->setBackgroundFill(0, 0, 0xFFFFFF);
@@ -417,19 +417,39 @@ void tqfFval::showField() {
     v.getbinary(p, n, lock);
     mBinary->setHandle(p, n);
     mBinary->setVisible(true);
+  } else if (mNull) {
+    setToNull();
   } else if (mText) {
-    std::string text;
-    if (mNull) {
-      str255 null;
-      rstr(kResNull, null);
-      text = text255(null);
-    } else {
-      text = gValueText(v);
-    }
-    mText->settext(text);
-    mText->setReadOnly(mNull || readonly() || mInfo.type == kObject);
+    mText->settext(gValueText(v));
+    mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
   }
+}
+
+void tqfFval::setToNull() {
+  if (mText == nullptr) return;
+  str255 null;
+  rstr(kResNull, null);
+  mText->settext(text255(null));
+  mText->setReadOnly(1);
+  mText->setVisible(true);
+}
+
+bool tqfFval::getEditFval(fldval& v) const {
+  const std::string typed = mText ? mText->gettext() : std::string();
+  if (mInfo.type == kCharacter) {
+    v.setchar(str255(typed.c_str(), kCsetNative), 0);
+    return true;
+  }
+  // Blanks at both ends go, control characters become blanks, then the
+  // text converts to the field's type.
+  std::string t = typed.substr(0, 255);
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  for (char& ch : t)
+    if (static_cast<unsigned char>(ch) < 32) ch = ' ';
+  v.setchar(str255(t.c_str(), kCsetNative), 0);
+  return v.conv(mInfo.type, mInfo.subtype);
 }
 
 bool tqfFval::saveField(uchar force) {
@@ -444,19 +464,7 @@ bool tqfFval::saveField(uchar force) {
     const std::string typed = mText->gettext();
     if (force || typed != gValueText(old)) {
       fldval v;
-      if (mInfo.type == kCharacter) {
-        v.setchar(str255(typed.c_str(), kCsetNative), 0);
-      } else {
-        // Blanks at both ends go, control characters become blanks, then
-        // the text converts to the field's type.
-        std::string t = typed.substr(0, 255);
-        t.erase(0, t.find_first_not_of(' '));
-        t.erase(t.find_last_not_of(' ') + 1);
-        for (char& ch : t)
-          if (static_cast<unsigned char>(ch) < 32) ch = ' ';
-        v.setchar(str255(t.c_str(), kCsetNative), 0);
-        if (!v.conv(mInfo.type, mInfo.subtype)) return false;
-      }
+      if (!getEditFval(v)) return false;
       stored = dmcPutfval(r, v) == 0;
     }
   } else if (mCurrent == kBinaryPane && mBinary && mBinary->model().changed()) {
@@ -493,7 +501,7 @@ void tqfFval::setnull(bool on) {
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
 }
 
-bool tqfFval::togglenull() {
+bool tqfFval::toggleBetweenNullAndEmpty() {
   if (!checkref()) return false;
   if ((mRef.fn == 0 && !mRef.item) || readonly() || mToggling) return false;
   mToggling = true;
@@ -562,7 +570,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   int32_t qualified = 1;
   CFGgetConfigLong(kValueSettings, kItemQualifiedNames, qualified, 1);
   mPane->setqualifiednames(qualified != 0);
-  mPane->makepanes();
+  mPane->createFields();
   mPane->setgridoptions(wrap != 0, drop != 0);
   mPane->updateGrid(false);
   FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
@@ -632,8 +640,20 @@ void tqfFvalDlg::updateStatusBar() {
   fldfnxn r(mPane->getref());
   str255 name, type;
   statusof(r, name, type);
+  mPane->binarystatus(type);
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
+}
+
+void tqfFval::hoststatus() {
+  for (tqfld* f = parent(); f; f = f->parent()) {
+    if (auto* d = dynamic_cast<tqfFvalDlg*>(f)) return d->updateStatusBar();
+    if (auto* l = dynamic_cast<tqfVlist*>(f)) return l->updateStatusBar();
+  }
+}
+
+void tqfFval::binarystatus(str255& type) const {
+  if (mBinary && mCurrent == kBinaryPane) mBinary->concatOffsetToStatus(type);
 }
 
 std::string tqfFvalDlg::statustext(int16_t pane) const { return mStatus ? mStatus->getText(pane) : std::string(); }
@@ -699,7 +719,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
       return 0;
     case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
     case kPrintListLine: printlist(); return 0;
-    case kNullTool: mPane->togglenull(); return 0;
+    case kNullTool: mPane->toggleBetweenNullAndEmpty(); return 0;
     default: break;
   }
   if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&
@@ -780,39 +800,8 @@ void tqfFvalDlg::setupmenu(qmenu& menu) {
   line(kWrapLine, kResMenu + 4, true, wrapcells());
   line(kDropSubListsLine, kResMenu + 5, true, dropsublists());
   line(kQualifiedNamesLine, kResMenu + 6, true, mPane && mPane->qualifiednames());
-  binarylines(menu);
-}
-
-void tqfFvalDlg::binarylines(qmenu& menu) {
-  tqfFldvalBinary* pane = mPane ? mPane->binarypane() : nullptr;
-  if (pane == nullptr || mPane->currentpane() != tqfFval::kBinaryPane) return;
-  const binaryedit& m = pane->model();
-  const int32_t at = pane->currentoffset();
-  const bool selected = m.hasselection();
-  struct entry {
-    int32_t command;
-    bool enabled, checked;
-  };
-  // The commands that need no answer from the user.
-  const entry entries[] = {
-      {binaryedit::kNextPage, m.cannextpage(), false},
-      {binaryedit::kPrevPage, m.canprevpage(), false},
-      {binaryedit::kFirstPage, true, false},
-      {binaryedit::kLastPage, true, false},
-      {binaryedit::kMarkStart, true, false},
-      {binaryedit::kMarkEnd, selected, false},
-      {binaryedit::kClearSelection, selected, false},
-      {binaryedit::kDeleteSelection, selected, false},
-      {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
-      {binaryedit::kToggleBom, true, m.bom()},
-  };
-  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
-  for (size_t n = 0; n < std::size(entries); ++n) {
-    const entry& e = entries[n];
-    menu.addline(e.command, rtext(kResBinaryLines + static_cast<int32_t>(n)), qkey{}, e.enabled ? 1 : 0,
-                 e.checked ? 1 : 0, 0, 0);
-    menu.enable(e.command, e.enabled ? 1 : 0);
-  }
+  if (mPane && mPane->binarypane() && mPane->currentpane() == tqfFval::kBinaryPane)
+    mPane->binarypane()->setupBinaryMenu(menu);
 }
 
 // ---------------------------------------------------------------- the tool bar
@@ -893,7 +882,7 @@ bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
   return true;
 }
 
-bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {
+bool tqfFvalDlg::getContextMenu(qmenu& menu, int32_t line) {
   if (mPane == nullptr || mPane->info().type != kList) return false;
   fldfnxn r(mPane->getref());
   lsttype* list = qlistFromFnxn(r);

@@ -76,7 +76,7 @@ class tqfFldDataGrid : public tqfDataGrid {
   // The heading of column n: a list of report positions names its nine
   // columns itself (empty beyond them); with qualified names on, any
   // other list's column names carry their class (file) name.
-  std::string columnheading(int32_t n);
+  std::string getListColumnName(int32_t n);
   // The list role the report engine gives its position rows, and their
   // columns' names (the resource before the first).
   static constexpr short kReportPositionRole = 1;
@@ -109,7 +109,7 @@ class tqfFval : public tqfld {
   static constexpr int32_t kKind = 1940;
   enum : int32_t { kTextPane = 100, kListPane = 101, kPicturePane = 102, kBinaryPane = 103 };
   tqfFval(FLDcreateStruct* create, const fldfnxn& ref);
-  void makepanes();
+  void createFields();
   void layout();
   // Shows another reference (the old one's edit stored first); with force
   // the same one again.
@@ -127,10 +127,15 @@ class tqfFval : public tqfld {
   bool saveField(uchar force);
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // The null state shown: the text pane with the null text, read-only.
+  void setToNull();
+  // The text pane's text as a value of the variable's type (false when it
+  // does not convert).
+  bool getEditFval(fldval& v) const;
   // The Null tool clicked: a null value becomes empty of its type, any
   // other null, asked first (10650) when it is not empty. False when
   // nothing changed (refused, read-only, no variable).
-  bool togglenull();
+  bool toggleBetweenNullAndEmpty();
   bool isnull() const { return mNull; }
   int32_t currentpane() const { return mCurrent; }
   const finfotype& info() const { return mInfo; }
@@ -150,6 +155,11 @@ class tqfFval : public tqfld {
   // (within the lines). False when no list shows.
   bool updateGrid(bool keep);
   tqfFldvalBinary* binarypane() const { return mBinary; }
+  // The status line of the window that shows the pane (a value window or
+  // a variable list) again; with the binary pane shown, its type text
+  // gets the current cell's offset (binary: the text it adds to).
+  void hoststatus();
+  void binarystatus(str255& type) const;
   tqfPicture* picturepane() const { return mPicture; }
 
  private:
@@ -230,11 +240,6 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   // and the variable's breakpoint stand.
   void setupmenu(qmenu& menu) override;
   int32_t menunumber() const override { return kMenu; }
-  // With the binary pane current, the binary editor's lines that need no
-  // answer (its pages, the selection, the byte order mark), enabled as the
-  // editor stands; texts from kResBinaryLines on.
-  static constexpr int32_t kResBinaryLines = 20380;
-  void binarylines(qmenu& menu);
   void runtool(int32_t command) override { this->command(command); }
   // The print tool acts while a list shows.
   bool toolenabled(int32_t command) const override;
@@ -259,7 +264,7 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   // when that would reach beyond the screen's bottom or right edge.
   static qrect modalplace(const qrect& wanted, const qrect& frontwindow, const qrect& frontclient,
                           const qrect& screen);
-  bool ismodal() const { return mModal != 0; }
+  bool isModal() const { return mModal != 0; }
   // Changes in a modal window are announced to the other windows only with
   // its notify flag.
   bool announces() const { return !mModal || mNotify; }
@@ -284,7 +289,7 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   // 3401-3408 enabled for the line; false when the value is no list or
   // the menu has nothing to offer.
   static constexpr int32_t kLineMenu = 20397;
-  bool linemenu(qmenu& menu, int32_t line);
+  bool getContextMenu(qmenu& menu, int32_t line);
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;

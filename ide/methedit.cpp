@@ -1507,6 +1507,18 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
       if (tqfMethodEditor* other = openMethodEditor(owner, g, m)) other->setcf1(static_cast<short>(line));
       return;
     }
+    // With the debugger's controls shown, a double click sets the go point
+    // at a line that can hold one.
+    if (twice && qdebugger::isdebugger && mShowDebug && mCurrentNode > 0) {
+      if (lineOkForBreak(static_cast<short>(line))) {
+        setwhdebug(this, true);
+        qdebugger::setgopt();
+        refreshmarks();
+      } else {
+        bellp();
+      }
+      return;
+    }
     if (twice && mEntry && editable()) {
       tqfld::setCurField(mEntry);
       mEntry->setSelection(0, static_cast<int32_t>(mEntry->gettext().size()));
@@ -1877,6 +1889,11 @@ tqfMethodEditor* editorof(const fmtref& cls, short group) {
     delete editor;
     return nullptr;
   }
+  // While the debugger is open, its option may have new editors start
+  // read-only.
+  uchar option = 0, readonly = 0;
+  qdebugger::getdef(option, readonly);
+  if (qdebugger::isdebugger && readonly) editor->setdebugreadonly(true);
   editor->getwnd()->tofront(1, 1);
   return editor;
 }

@@ -48,14 +48,15 @@ namespace {
 // The capture in progress (main thread only).
 struct capturestate {
   bool indown = false;
-  qpoint at{};
-  std::string text;
-  int32_t charpos = 0;
+  qpoint optdownpt{};
+  HWNDstruct* optdownhwnd = nullptr;
+  std::string optdowntext;
+  int32_t optdownchar = 0;
   int32_t left = 0, right = 0;  // the span collected so far
 } sCapture;
 
 // Characters that end a word besides blanks: operators and brackets.
-constexpr const char* kBreakChars = "+-*/=<>()[]{},;:'\"&|!^%~`?";
+constexpr const char* brkch = "+-*/=<>()[]{},;:'\"&|!^%~`?";
 constexpr int32_t kResValue = 20026, kResName = 20029, kResScope = 20044;
 // The class commands of the class menu: open the class, its methods.
 constexpr short kClassCmdOpen = 60, kClassCmdMethods = 62;
@@ -64,10 +65,10 @@ constexpr int32_t kFlagRedrawNow = 2;
 bool wordchar(char c) {
   const auto u = static_cast<unsigned char>(c);
   if (c == static_cast<char>(sepch ? sepch : '.')) return true;
-  return u > 32 && std::strchr(kBreakChars, c) == nullptr;
+  return u > 32 && std::strchr(brkch, c) == nullptr;
 }
 
-std::string valuetext(fldfnxn& ref, size_t most) {
+std::string getValueText(fldfnxn& ref, size_t most) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
   std::string t = gValueText(v);
@@ -81,10 +82,10 @@ void optclick::addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar*
   if (!sCapture.indown || length <= 0) return;
   const FontInfo info = xFONTgetFontInfo(dc);
   const int32_t height = info.ascent + info.descent + info.leading;
-  if (sCapture.at.v < top || sCapture.at.v >= top + height) return;
+  if (sCapture.optdownpt.v < top || sCapture.optdownpt.v >= top + height) return;
   const int16_t n = static_cast<int16_t>(std::min<int32_t>(length, 255));
   const int32_t width = GDItextWidth(dc, text, n);
-  const int32_t h = sCapture.at.h;
+  const int32_t h = sCapture.optdownpt.h;
   // The character under the point, from 1 (0: none in this piece).
   int32_t under = 0;
   if (h >= left && h <= left + width)
@@ -94,47 +95,63 @@ void optclick::addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar*
         break;
       }
   const std::string piece(reinterpret_cast<const char*>(text), static_cast<size_t>(n));
-  if (!sCapture.text.empty()) {
+  if (!sCapture.optdowntext.empty()) {
     if (left + width <= sCapture.right) return;
     if (left >= sCapture.right && left <= sCapture.right + 2) {
-      if (under > 0) sCapture.charpos = static_cast<int32_t>(sCapture.text.size()) + under;
-      sCapture.text += piece;
+      if (under > 0) sCapture.optdownchar = static_cast<int32_t>(sCapture.optdowntext.size()) + under;
+      sCapture.optdowntext += piece;
       sCapture.right = left + width;
       return;
     }
   }
   if (left > h) return;
-  sCapture.text = piece;
+  sCapture.optdowntext = piece;
   sCapture.left = left;
   sCapture.right = left + width;
-  sCapture.charpos = under;
+  sCapture.optdownchar = under;
+}
+
+void optclick::startoptdown(const qpoint& at, HWNDstruct* hwnd) {
+  sCapture = capturestate{};
+  sCapture.indown = true;
+  sCapture.optdownpt = at;
+  sCapture.optdownhwnd = hwnd;
+  GDIsetOptionClick(addoptdown, true);
+}
+
+void optclick::clroptdown() {
+  GDIsetOptionClick(nullptr, false);
+  sCapture.indown = false;
 }
 
 bool optclick::capture(HWNDstruct* hwnd, const qpoint& at, std::string& text, int32_t& charpos) {
   text.clear();
   charpos = 0;
   if (!WNDisValid(hwnd)) return false;
-  sCapture = capturestate{};
-  sCapture.indown = true;
-  sCapture.at = at;
-  GDIsetOptionClick(addoptdown, true);
+  startoptdown(at, hwnd);
   const qrect one{at.v, at.h, static_cast<int16_t>(at.v + 1), static_cast<int16_t>(at.h + 1)};
   WNDredrawWindow(hwnd, &one, nullptr, kFlagRedrawNow);
-  GDIsetOptionClick(nullptr, false);
-  sCapture.indown = false;
-  text = sCapture.text;
-  charpos = sCapture.charpos;
+  clroptdown();
+  text = sCapture.optdowntext;
+  charpos = sCapture.optdownchar;
   // What the capture drew nothing for is drawn again.
   WNDredrawWindow(hwnd, &one, nullptr, kFlagRedrawNow);
   return !text.empty();
+}
+
+void skipword(const std::string& text, size_t& pos, bool forward) {
+  if (forward)
+    while (pos + 1 < text.size() && wordchar(text[pos + 1])) ++pos;
+  else
+    while (pos > 0 && wordchar(text[pos - 1])) --pos;
 }
 
 bool optclick::wordat(const std::string& text, int32_t pos, std::string& word) {
   word.clear();
   if (pos < 1 || pos > static_cast<int32_t>(text.size()) || !wordchar(text[static_cast<size_t>(pos - 1)])) return false;
   size_t start = static_cast<size_t>(pos - 1), end = start;
-  while (start > 0 && wordchar(text[start - 1])) --start;
-  while (end + 1 < text.size() && wordchar(text[end + 1])) ++end;
+  skipword(text, start, false);
+  skipword(text, end, true);
   word = text.substr(start, end - start + 1);
   while (!word.empty() && word.back() == static_cast<char>(sepch ? sepch : '.')) word.pop_back();
   return !word.empty() && word.size() <= kLongestName;
@@ -148,9 +165,9 @@ bool optclick::resolve(const std::string& word, const locptype& loc, fldfnxn& re
          tqclientsvc::findname(loc, str255(word.substr(0, dot).c_str(), kCsetNative), ref, 0);
 }
 
-std::string optclick::tiptext(const std::string& name, fldfnxn& ref) { return name + " = " + valuetext(ref, 255); }
+std::string optclick::tiptext(const std::string& name, fldfnxn& ref) { return name + " = " + getValueText(ref, 255); }
 
-std::vector<std::string> optclick::collectnames(const std::string& text, const locptype& loc) {
+std::vector<std::string> optclick::startoptdown(const std::string& text, const locptype& loc) {
   std::vector<std::string> out;
   for (int32_t p = 1; p <= static_cast<int32_t>(text.size());) {
     std::string word;
@@ -276,7 +293,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     fldfnxn r(chained ? target : ref);
     fldval v;
     if (valid) dmcGetfval(r, fftAnyChar, 255, v);
-    std::string text = v.isnull() ? std::string() : valuetext(r, 40);
+    std::string text = v.isnull() ? std::string() : getValueText(r, 40);
     if (v.isnull()) {
       str255 null;
       rstr(kResNull, null);
@@ -694,23 +711,17 @@ bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
   return true;
 }
 
-bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
-  std::string word;
-  locptype loc;
-  if (!wordunder(field, at, word, loc)) return false;
-  fldfnxn ref;
-  if (!resolve(word, loc, ref)) {
-    // A class's name: its class menu.
-    fmtref cls;
-    if (!classnamed(word, loc, cls)) return false;
-    qmenu menu;
-    if (!dbgopenmenu(menu, kClassMenu)) return false;
-    getfmtmenu(menu, cls, true);
-    const int32_t picked = menu.popup(field->hwnd(), at);
-    menu.close(0, 0);
-    say(selfmtmenu(picked, cls));
-    return true;
-  }
+bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
+  qmenu menu;
+  if (!dbgopenmenu(menu, kClassMenu)) return false;
+  getfmtmenu(menu, cls, true);
+  const int32_t picked = menu.popup(field->hwnd(), at);
+  menu.close(0, 0);
+  say(selfmtmenu(picked, cls));
+  return true;
+}
+
+bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at) {
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
   menurefs refs;
@@ -723,4 +734,15 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   // A line of a nested menu runs for the reference that menu shows.
   if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref));
   return true;
+}
+
+bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+  std::string word;
+  locptype loc;
+  if (!wordunder(field, at, word, loc)) return false;
+  fldfnxn ref;
+  if (resolve(word, loc, ref)) return dofldmenu(field, ref, at);
+  // A class's name: its class menu.
+  fmtref cls;
+  return classnamed(word, loc, cls) && dofmtmenu(field, cls, at);
 }

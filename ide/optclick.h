@@ -24,6 +24,10 @@ struct HWNDstruct;
 class tqfld;
 class tqitemref;
 
+// Moves pos (from 0) to the last (forward) or first character of the
+// word of text around it.
+void skipword(const std::string& text, size_t& pos, bool forward);
+
 class optclick {
  public:
   // The field menu's own lines.
@@ -46,6 +50,11 @@ class optclick {
   // coordinates): the text of the line collected there and the position
   // (from 1) of the character under the point, 0 for none.
   static bool capture(HWNDstruct* hwnd, const qpoint& at, std::string& text, int32_t& charpos);
+  // A capture started at a point of a window: the text collected so far
+  // emptied and the drawing layer's text hook installed; and the capture
+  // ended (the hook removed), also when an error broke it off.
+  static void startoptdown(const qpoint& at, HWNDstruct* hwnd);
+  static void clroptdown();
   // The word around position pos (from 1) of text: word characters are
   // above 32 and no break character; the separator "." belongs to words.
   static bool wordat(const std::string& text, int32_t pos, std::string& word);
@@ -57,13 +66,18 @@ class optclick {
   // The whole option-click on a field at a point (the field's client
   // coordinates): true when a name was found and its menu shown.
   static bool doOptionClick(tqfld* field, const qpoint& at);
+  // The field menu of a reference and the class menu of a class popped
+  // up over a field at a point (the field's client coordinates), the line
+  // picked run; false when the menu cannot open.
+  static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at);
+  static bool dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at);
   // The value tip of the name under a point of a field (its client
   // coordinates) while the debugger is open: "name = value", hot in the
   // square 5 pixels around the point, shown 16 pixels below it. False
   // (the record untouched) when no variable's name is there.
   static bool valuetip(tqfld* field, const qpoint& at, struct FLDtoolTip& tip);
   // The names of a text that resolve at a location, in their order.
-  static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
+  static std::vector<std::string> startoptdown(const std::string& text, const locptype& loc);
   // How deep the field menus of references that refer to others nest
   // (a chain that comes back to itself ends there).
   static constexpr int16_t kMostNested = 20;

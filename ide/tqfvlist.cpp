@@ -126,7 +126,7 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     const bool ok = mPane->setup(&p);
     assert(ok);
     (void)ok;
-    mPane->makepanes();
+    mPane->createFields();
     int32_t qualified = 1;
     CFGgetConfigLong(cfgValueList, kItemQualifiedNames, qualified, 1);
     mPane->setqualifiednames(qualified != 0);
@@ -182,7 +182,7 @@ void tqfVlist::layout() {
   }
 }
 
-void tqfVlist::showrows() {
+void tqfVlist::buildStringGrid() {
   if (mGrid == nullptr) return;
   // The instance's or the run's variables that went are not read.
   mWatch.check(mRef);
@@ -225,6 +225,7 @@ void tqfVlist::updateStatusBar() {
       statusof(ref, name, type);
     }
   }
+  if (mFullValue && mPane) mPane->binarystatus(type);
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
 }
@@ -254,7 +255,7 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     return 1;
   }
   if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
-    showrows();
+    buildStringGrid();
     // The pane shows a value changed elsewhere again.
     if (mFullValue && mPane && reinterpret_cast<const fldfnxn*>(wParam) != &mPane->getref()) mPane->showField();
   }
@@ -271,12 +272,12 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 void tqfVlist::groupFieldChanged(uchar became) {
   if (!became) {
-    if (mFullValue && mPane) savepane();
+    if (mFullValue && mPane) saveFldValue();
     else if (mGrid) mGrid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdValidate, 0);
     return;
   }
   if (mRef.fn == kFnLocalVar && mRef.loc.liverun() == nullptr) setFnXn(mRef, 0);
-  else showrows();
+  else buildStringGrid();
 }
 
 tqfVlist::~tqfVlist() {
@@ -295,11 +296,11 @@ void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
   }
   if (mRef.fn == kFnHash) mGroup = hashgroup(mRef.xn);
   // A component object of no class has only its properties.
-  mProperties = isscope(mRef.fn) && !mRef.loc.hasclass() && extobject() != nullptr ? 1 : 0;
+  mProperties = isscope(mRef.fn) && !mRef.loc.hasclass() && getExtObjInst() != nullptr ? 1 : 0;
   settabs();
   setWindowTitle();
   selectRow(ref);
-  showrows();
+  buildStringGrid();
   layout();
 }
 
@@ -370,7 +371,7 @@ void tqfVlist::scopepositions(int16_t (&positions)[kTabPositions]) const {
     removetab(positions, kTabParameters);
   }
   // Only a component object has properties to list.
-  if (extobject() == nullptr) removetab(positions, kTabProperties);
+  if (getExtObjInst() == nullptr) removetab(positions, kTabProperties);
 }
 
 std::vector<std::string> tqfVlist::tabs() const {
@@ -418,7 +419,7 @@ bool tqfVlist::choosetab(int32_t n) {
     if (mProperties) {
       setWindowTitle();
       if (mStrip && mStrip->getCurrentTab() != n) mStrip->setCurrentTab(n);
-      showrows();
+      buildStringGrid();
       return true;
     }
     mRef.fn = kScopeOfTab[tab];
@@ -427,7 +428,7 @@ bool tqfVlist::choosetab(int32_t n) {
     setWindowTitle();
   }
   if (mStrip && mStrip->getCurrentTab() != n) mStrip->setCurrentTab(n);
-  showrows();
+  buildStringGrid();
   return true;
 }
 
@@ -476,7 +477,7 @@ int32_t tqfVlist::inheritedstart() const {
   return -1;
 }
 
-int32_t tqfVlist::findrow(const fldfnxn& ref) const {
+int32_t tqfVlist::findFieldInStringGrid(const fldfnxn& ref) const {
   const std::vector<valuerow> all = rows();
   for (size_t n = 0; n < all.size(); ++n)
     if (all[n].ref.equal(ref, 0)) return static_cast<int32_t>(n) + 2;
@@ -713,7 +714,7 @@ fldval propertycall(objectinst* o, const std::string& name, int16_t request, fld
 constexpr int32_t kConstantTypes[] = {22, 25, 26};
 }  // namespace
 
-objectinst* tqfVlist::extobject() const {
+objectinst* tqfVlist::getExtObjInst() const {
   auto* o = dynamic_cast<objectinst*>(mRef.loc.getinst());
   extinfo info;
   return extinfoof(o, info) ? o : nullptr;
@@ -721,7 +722,7 @@ objectinst* tqfVlist::extobject() const {
 
 void tqfVlist::objectname(str255& name) const {
   name.clear();
-  objectinst* o = extobject();
+  objectinst* o = getExtObjInst();
   if (o == nullptr) return;
   // The component's name for the object, without its library's part.
   const std::string text = methcomp::objectname(o);
@@ -731,16 +732,21 @@ void tqfVlist::objectname(str255& name) const {
 
 std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
   std::vector<valuerow> out;
-  objectinst* o = extobject();
+  objectinst* o = getExtObjInst();
   extinfo info;
   if (o == nullptr || !extinfoof(o, info) || info.index->properties() == nullptr) return out;
   std::vector<int32_t> lines;
   int32_t position = 0, line = 0;
   while (info.index->properties()->nextindex(position, line)) lines.push_back(line);
   std::sort(lines.begin(), lines.end());
-  str255 untracked, password;
+  str255 untracked;
   rstr(kNotTracked, untracked);
-  rstr(kResPasswordProperty, password);
+  // The password property's name, loaded on first use.
+  static const str255 gPasswordProp = [] {
+    str255 name;
+    rstr(kResPasswordProperty, name);
+    return name;
+  }();
   const bool session = o->isSQLsession();
   for (const int32_t l : lines) {
     valuerow row;
@@ -752,8 +758,8 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
     ffttext(type, nullptr, text);
     row.type = std::string(text.view());
     row.minimum = row.maximum = std::string(untracked.view());
-    if (session && samename(row.name, std::string(password.view()))) {
-      row.value = kHiddenPassword;
+    if (session && samename(row.name, std::string(gPasswordProp.view()))) {
+      row.value = gHidePassword;
       row.readonly = row.hidden = true;
     } else {
       fldval v = propertycall(o, row.name, kReqValue, nullptr);
@@ -766,7 +772,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
   return out;
 }
 
-bool tqfVlist::savepane() {
+bool tqfVlist::saveFldValue() {
   if (mPane == nullptr || mGrid == nullptr) return false;
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
@@ -774,7 +780,7 @@ bool tqfVlist::savepane() {
   if (n >= 1 && n <= static_cast<int32_t>(all.size()) && all[static_cast<size_t>(n - 1)].property > 0) {
     if (mPane->currentpane() != tqfFval::kTextPane || mPane->textpane() == nullptr) return false;
     const bool stored = setproperty(all[static_cast<size_t>(n - 1)], mPane->textpane()->gettext()) == 0;
-    if (stored) showrows();
+    if (stored) buildStringGrid();
     return stored;
   }
   return mPane->saveField(0);
@@ -782,7 +788,7 @@ bool tqfVlist::savepane() {
 
 fldfnxn tqfVlist::propertyref(const valuerow& row) const {
   fldfnxn ref;
-  objectinst* o = extobject();
+  objectinst* o = getExtObjInst();
   if (o == nullptr || row.property <= 0 || row.hidden || row.name.empty()) return ref;
   tqitemref* item = tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(row.name.data()),
                                        static_cast<int32_t>(row.name.size()), tqiAppinst::make(o));
@@ -790,22 +796,27 @@ fldfnxn tqfVlist::propertyref(const valuerow& row) const {
   return ref;
 }
 
+void tqfFldValuesGrid::getPropertyValue(objectinst* o, int32_t property, fldval& v) {
+  // A constant's name typed for a property that takes constants.
+  extinfo info;
+  if (!extinfoof(o, info)) return;
+  const int32_t type = info.item->getDataType(property, 1, 0, nullptr, nullptr, info.index->table());
+  str255 text;
+  v.getchar(text, 0);
+  int32_t whole = 0;
+  if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
+      !vali(text, whole)) {
+    fldval constant;
+    if (constant.setconstant(text)) v = constant;
+  }
+}
+
 int16_t tqfVlist::setproperty(const valuerow& row, const std::string& text) {
-  objectinst* o = extobject();
+  objectinst* o = getExtObjInst();
   if (o == nullptr || row.readonly) return 1;
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
-  // A constant's name typed for a property that takes constants.
-  extinfo info;
-  if (extinfoof(o, info)) {
-    const int32_t type = info.item->getDataType(row.property, 1, 0, nullptr, nullptr, info.index->table());
-    int32_t whole = 0;
-    if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
-        !vali(str255(text.c_str(), kCsetNative), whole)) {
-      fldval constant;
-      if (constant.setconstant(str255(text.c_str(), kCsetNative))) v = constant;
-    }
-  }
+  tqfFldValuesGrid::getPropertyValue(o, row.property, v);
   if (propertycall(o, row.name, kReqCanAssign, &v).getlong() == 0) return 1;
   propertycall(o, row.name, kReqAssign, &v);
   return 0;
@@ -852,7 +863,7 @@ bool tqfVlist::togglenull() {
   else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
   if (dmcPutfval(ref, stored) != 0) return false;
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
-  showrows();
+  buildStringGrid();
   return true;
 }
 
@@ -910,7 +921,7 @@ bool tqfVlist::command(int32_t line) {
     if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
     const fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
     qdebugger::selfldmenu(dbgbreaklines(ref)[static_cast<size_t>(line - 1)].command, nullptr, ref);
-    showrows();
+    buildStringGrid();
     return true;
   }
   switch (line) {
@@ -930,10 +941,10 @@ bool tqfVlist::command(int32_t line) {
       }
       CFGsave();
       return true;
-    case kLineShowAgain: showrows(); return true;
+    case kLineShowAgain: buildStringGrid(); return true;
     case kLineFullValue:
       // Leaving the pane stores what it holds first.
-      if (mFullValue && mPane) savepane();
+      if (mFullValue && mPane) saveFldValue();
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();
@@ -1006,14 +1017,18 @@ intptr_t tqfFldValuesGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lP
   // The cell left: an edit of a value goes into its variable. A refused
   // value is dropped and the cell shows the variable's value again; the
   // move goes on.
+  if (saveFieldData()) mList->buildStringGrid();
+  return 1;
+}
+
+bool tqfFldValuesGrid::saveFieldData() {
   tqfStringGridEdit* e = celleditor();
-  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return 1;
+  if (e == nullptr || !e->loaded || e->isReadOnly() || currentCol != kValueColumn || currentRow < 2) return false;
   fldval typed;
   e->getData(typed);
   const std::string text = gValueText(typed);
   if (text != cell(currentRow, kValueColumn)) (void)mList->setvalue(currentRow - 1, text);
-  mList->showrows();
-  return 1;
+  return true;
 }
 
 tqfVlist* tqfVlist::ofwindow(tqwnd* w) {

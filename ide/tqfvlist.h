@@ -53,6 +53,13 @@ class tqfFldValuesGrid : public tqfStringGrid {
   uint32_t getCellTextColor(int32_t row, int32_t col) override;
   // The current cell's editor takes the cell's text and state again.
   void refillcurrent();
+  // The value cell's edit stored into its row's variable or property
+  // (refused values dropped): false when the editor holds no edit of a
+  // value cell.
+  bool saveFieldData();
+  // Typed text for a property: the name of a constant, for a property
+  // that takes constants, becomes that constant.
+  static void getPropertyValue(objectinst* o, int32_t property, fldval& v);
   // A move of the current cell also shows its row in the value pane.
   using tqfStringGrid::setCurrentCell;
   uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
@@ -123,7 +130,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // The pane's value stored: into its variable, or for a property row
   // into the property as though typed into the row. False when nothing
   // was stored.
-  bool savepane();
+  bool saveFldValue();
 
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
@@ -148,7 +155,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   bool toolenabled(int32_t command) const override;
   tqfFvalTools* toolbar() const { return mTools; }
   // The grid row (from 2) that shows the reference, 0 for none.
-  int32_t findrow(const fldfnxn& ref) const;
+  int32_t findFieldInStringGrid(const fldfnxn& ref) const;
 
   // --- the values grid ---
   struct valuerow {
@@ -167,12 +174,12 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // The component object of the location's instance (the instance itself,
   // or the component object its class's superclass names) when it has its
   // component's information, else null.
-  objectinst* extobject() const;
+  objectinst* getExtObjInst() const;
   // Whether the properties tab is the one shown.
   bool propertiesshown() const { return mProperties != 0; }
   // The password property of a session object is never read; its value
   // shows as this text.
-  static constexpr const char* kHiddenPassword = "*****";
+  static constexpr const char* gHidePassword = "*****";
   static constexpr int32_t kResPasswordProperty = 20073;
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
@@ -185,7 +192,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // cannot change.
   int16_t setvalue(int32_t n, const std::string& text);
   // The grid shows the rows again.
-  void showrows();
+  void buildStringGrid();
   tqfFldValuesGrid* grid() const { return mGrid; }
   // The status bar: pane 1 the current row's name with its file name,
   // pane 2 its type (both empty without a current row).

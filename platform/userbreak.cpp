@@ -63,6 +63,7 @@ bool onCancelButton(const SDL_MouseButtonEvent& b) {
 }
 
 std::atomic<stopkeyproc> sStopKeyHook{nullptr};
+std::atomic<stopclickproc> sStopClickHook{nullptr};
 
 bool isBreakKey(const SDL_KeyboardEvent& k) {
   return (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (k.keysym.sym == SDLK_PERIOD || k.keysym.sym == SDLK_KP_PERIOD);
@@ -129,6 +130,8 @@ void lookAtClicks() {
     cancdone = 1;
     return;
   }
+  if (const stopclickproc stop = sStopClickHook.load(); stop && e.button.button == SDL_BUTTON_LEFT && stop(e.button))
+    return;
   if (const menubarclickproc bar = sMenuBarClick.load()) (void)bar(e.button);
 }
 
@@ -157,6 +160,7 @@ bool teststopev(const SDL_KeyboardEvent& k) {
 }
 
 stopkeyproc setstopkeyhook(stopkeyproc hook) { return sStopKeyHook.exchange(hook); }
+stopclickproc setstopclickhook(stopclickproc hook) { return sStopClickHook.exchange(hook); }
 
 uchar gNoEscTest = 0;
 uchar gDoNotDoTestEsc = 0;

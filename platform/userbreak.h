@@ -71,6 +71,11 @@ bool teststopev(const SDL_KeyboardEvent& key);
 // nobody listens); answers the one it replaces.
 using stopkeyproc = void (*)();
 stopkeyproc setstopkeyhook(stopkeyproc hook);
+// Asked about a left press made while code runs, before the press is
+// dropped: true when it was on the debugger's stop button and the stop is
+// taken (null: nobody listens); answers the one it replaces.
+using stopclickproc = bool (*)(const SDL_MouseButtonEvent& press);
+stopclickproc setstopclickhook(stopclickproc hook);
 
 // Installs the procedure that answers for the user (null: none, nothing asks
 // for a break). While one is installed timedesc asks it on every call, so

@@ -42,7 +42,7 @@ class EditorMenus : public dbgfx {
   // Menu number filled for the pane, as the strip shows it.
   static void fill(qmenu& m, int32_t number, tqfDebug* pane) {
     ASSERT_TRUE(dbgopenmenu(m, number));
-    dbgfillmenu(m, number, pane);
+    willpopup(m, number, pane);
   }
 };
 
@@ -184,7 +184,7 @@ TEST_F(EditorMenus, TheMethodMenusLinesFollowTheCurrentPlace) {
   // Without an editor every line is off.
   qmenu none;
   ASSERT_TRUE(dbgopenmenu(none, kEditorMenu));
-  dbgfillmenu(none, kEditorMenu, nullptr);
+  willpopup(none, kEditorMenu, nullptr);
   for (int32_t id : ids(none)) EXPECT_FALSE(none.isenabled(id)) << id;
   none.close(0, 0);
 }

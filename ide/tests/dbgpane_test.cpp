@@ -220,7 +220,7 @@ TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   pane->paneLine(pane->stacklist(), 1, false);
   EXPECT_EQ(at(e).first, "$inc");
   // Step out from the tool strip.
-  pane->run(kDbgStepOut);
+  pane->doDebuggerCommand(kDbgStepOut);
   ASSERT_TRUE(runstack());
   // Out of it: back in the caller after the line.
   EXPECT_EQ(at(e), std::make_pair(std::string("$run"), short{4}));
@@ -675,6 +675,18 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   EXPECT_TRUE(menu.isenabled(2));
   EXPECT_TRUE(menu.ischecked(kFirstInstanceLine));
   menu.close(0, 0);
+  // The close line names the instance; the built-in task cannot be left.
+  str255 named("close $", kCsetNative), other("close $", kCsetNative);
+  EXPECT_TRUE(haveInst(&named, e));
+  e->setdebuginst(appinst::builtintask);
+  EXPECT_FALSE(haveInst(&other, e));
+  EXPECT_EQ(std::string(other.view()), "close ");
+  EXPECT_NE(std::string(named.view()), "close ");
+  qmenu task;
+  ASSERT_TRUE(dbgopenmenu(task, tqfStackList::kMenu));
+  pane->stacklist()->fillmenu(task, e);
+  EXPECT_FALSE(task.isenabled(2));
+  task.close(0, 0);
   e->setdebuginst(nullptr);
   pane->stacklist()->menucommand(kFirstInstanceLine, e);
   EXPECT_EQ(e->debuginst(), inst);
@@ -682,7 +694,7 @@ TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   // instance lines debug the instance.
   qmenu instances;
   ASSERT_TRUE(dbgopenmenu(instances, kInstanceMenu));
-  dbgfillmenu(instances, kInstanceMenu, pane);
+  willpopup(instances, kInstanceMenu, pane);
   EXPECT_TRUE(instances.isenabled(kDbgDetach));
   EXPECT_TRUE(instances.ischecked(kFirstInstanceLine));
   instances.close(0, 0);
@@ -773,6 +785,25 @@ TEST_F(DebuggerPane, OptionsAreSavedIntoTheLibraryAndLoaded) {
   qdebugger::dbopts.clear();
 }
 
+// With the read-only option (1907) on, a method editor opened while the
+// debugger is open starts read-only; one opened without it does not.
+TEST_F(DebuggerPane, TheReadOnlyOptionMakesNewEditorsReadOnly) {
+  const int32_t cls = counter();
+  ASSERT_TRUE(qdebugger::isdebugger);
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1907), 0);
+  ASSERT_EQ(qdebugger::dbopts.readOnly, 1);
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->isreadonly());
+  e->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(qdebugger::dognum(host.get(), 1907), 0);
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  qdebugger::dbopts.clear();
+}
+
 TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
@@ -783,7 +814,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
-    dbgfillmenu(m, kDebugMenu, pane);
+    willpopup(m, kDebugMenu, pane);
     EXPECT_FALSE(m.isenabled(kDbgStepOut));
     EXPECT_FALSE(m.isenabled(kDbgStop));
     EXPECT_TRUE(m.isenabled(kDbgEditKeys));
@@ -808,7 +839,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kDebugMenu));
-    dbgfillmenu(m, kDebugMenu, pane);
+    willpopup(m, kDebugMenu, pane);
     EXPECT_TRUE(m.isenabled(kDbgGo));
     EXPECT_TRUE(m.ischecked(kDbgSetGoPoint));
     EXPECT_FALSE(m.isenabled(kDbgStepOut));
@@ -832,7 +863,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kBreakpointMenu));
-    dbgfillmenu(m, kBreakpointMenu, pane);
+    willpopup(m, kBreakpointMenu, pane);
     EXPECT_TRUE(m.ischecked(kDbgBreakpoint));
     EXPECT_FALSE(m.ischecked(kDbgOneTime));
     str255 t;
@@ -846,7 +877,7 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
   {
     qmenu m;
     ASSERT_TRUE(dbgopenmenu(m, kStackMenu));
-    dbgfillmenu(m, kStackMenu, pane);
+    willpopup(m, kStackMenu, pane);
     EXPECT_TRUE(m.ischecked(kDbgShowStack + 1));
     EXPECT_FALSE(m.isenabled(kDbgStackUp));
     m.close(0, 0);
@@ -967,7 +998,7 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   fldfnxn n;
   ASSERT_TRUE(optclick::resolve("cv_n", loc, n));
   EXPECT_EQ(optclick::tiptext("cv_n", n), "cv_n = 1");
-  EXPECT_EQ(optclick::collectnames("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
+  EXPECT_EQ(optclick::startoptdown("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
   std::string w;
   EXPECT_FALSE(optclick::wordat("set cv_n  to", 9, w));  // a blank between names
   // The scope line: the variable list of cv_n's scope.
@@ -1064,6 +1095,135 @@ TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
   qdebugger::dbopts.noStopKey = 0;
   EXPECT_EQ(reached(), kIgnoredRun + 1);
   EXPECT_FALSE(keyqueued());
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// With the debugger's controls shown, a double click on a method line
+// sets the go point there and the run goes on from it; on a line that can
+// hold none (past the method's end) it beeps and leaves the go point.
+TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = heldat(cls, 2);
+  ASSERT_NE(e, nullptr);
+  ASSERT_TRUE(e->debugshown());
+  e->paneLine(e->commslist(), 4, true);
+  EXPECT_EQ(e->lineatoffset(qdebugger::gopt.offset), 4);
+  EXPECT_TRUE(e->commslist()->markof(4) & kMarkGoPoint);
+  e->paneLine(e->commslist(), 40, true);
+  EXPECT_EQ(e->lineatoffset(qdebugger::gopt.offset), 4) << "no line there";
+  // Go: lines 2 and 3 are passed over (cv_n is 1, then +10 and +1000).
+  press(e->commslist(), 'G');
+  EXPECT_FALSE(runstack());
+  EXPECT_EQ(runmethod(cls, 2), "1011");
+}
+
+// The main stack holds a user's method while one is held there, not when
+// it is empty or its only method is of a library private to a task; the
+// debugger has a text to show while a debugging editor shows a stop.
+TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
+  EXPECT_FALSE(tqfDebug::stackHasEntries());
+  const int32_t cls = counter();
+  tqfMethodEditor* e = heldat(cls, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(tqfDebug::stackHasEntries());
+  EXPECT_TRUE(gHaveDebugText());
+  host->setprivate(appinst::builtintask);
+  EXPECT_FALSE(tqfDebug::stackHasEntries()) << "a library private to a task";
+  host->setprivate(nullptr);
+  setwhdebug(e, false);
+  EXPECT_FALSE(gHaveDebugText()) << "no debugging editor";
+  setwhdebug(e, true);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  EXPECT_FALSE(tqfDebug::stackHasEntries());
+}
+
+// The stop button is the pane's own field 3, lying over the stop tool's
+// place in the strip: a press on it while a method runs stops the run
+// between lines as the stop key does (the break test sees the press),
+// and a click on it while the method is held clears the stack.
+TEST_F(DebuggerPane, TheStopButtonIsFieldThreeAndStopsARun) {
+  const int32_t cls = add("Looper", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_i", kInteger);
+  constexpr int32_t kLongRun = 1000000000;
+  storetext(host.get(), cls, 0, 0, "$long", "for cv_i from 1 to " + std::to_string(kLongRun) + " step 1\rend for");
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->showdebug(true);
+  wndevents::updateWindows();
+  tqfDebug* pane = e->debugpane();
+  tqfDbgStopButton* stop = pane->stopbutton();
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->fieldnumber(), 3);
+  EXPECT_TRUE(isstopbutton(stop));
+  for (const tqfld* other : {static_cast<const tqfld*>(pane), static_cast<const tqfld*>(pane->toolstrip()),
+                             static_cast<const tqfld*>(pane->breaklist()), static_cast<const tqfld*>(nullptr)})
+    EXPECT_FALSE(isstopbutton(other));
+  // Over its tool: what lies under the tool's middle is the button.
+  const qrect tool = pane->toolstrip()->toolrect(static_cast<size_t>(pane->toolstrip()->toolof(kDbgStop)));
+  qpoint middle{tqfDebug::kToolsHeight / 2, (tool.left + tool.right) / 2};
+  WNDmapWindowPoint(pane->toolstrip()->hwnd(), kHWNDscreen, &middle);
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint probe = middle;
+  ASSERT_TRUE(xWNDgetWindowFromPt(&under, &hit, &probe, 0));
+  ASSERT_EQ(tqfld::fromHwnd(under), stop);
+  // Drawn there as the strip draws its tools: its frame and label show in
+  // its place, over the strip.
+  wndevents::updateWindows();
+  const qrect bounds = e->getwnd()->window()->bounds();
+  {
+    cairo_surface_t* shot = e->getwnd()->window()->backbuffer();
+    cairo_surface_flush(shot);
+    const unsigned char* px = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    qpoint corner{0, 0};
+    WNDmapWindowPoint(stop->hwnd(), kHWNDscreen, &corner);
+    int32_t dark = 0;
+    for (int32_t y = 0; y < tqfDebug::kToolsHeight; ++y)
+      for (int32_t x = 0; x <= tool.right - tool.left; ++x) {
+        const uint32_t p = *reinterpret_cast<const uint32_t*>(
+            px + (corner.v - bounds.top + y) * stride + (corner.h - bounds.left + x) * 4);
+        dark += ((p >> 16) & 0xFF) < 0xB0 && ((p >> 8) & 0xFF) < 0xB0 && (p & 0xFF) < 0xB0;
+      }
+    EXPECT_GT(dark, 2 * tqfDebug::kToolsHeight) << "the stop button is drawn";
+  }
+  // A press there while the loop runs.
+  wndevents::startEvents();
+  SDL_Event press;
+  SDL_zero(press);
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.windowID = e->getwnd()->window()->id();
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.state = SDL_PRESSED;
+  press.button.clicks = 1;
+  press.button.x = middle.h - bounds.left;
+  press.button.y = middle.v - bounds.top;
+  ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+  fldfnxn i;
+  locptype in;
+  in.app = host.get();
+  in.cls = cls + locptype::kClassBase;
+  ASSERT_TRUE(optclick::resolve("cv_i", in, i));
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  EXPECT_EQ(std::string(qdebugger::dispstr.view()), "Stopped by the stop key");
+  fldval reached;
+  dmcGetfval(i, fftAnyChar, 255, reached);
+  EXPECT_LT(reached.getlong(), kLongRun);
+  // Held: the button is enabled and its click clears the stack; then,
+  // with nothing to stop, it is disabled and a click does nothing.
+  pane->checkEnabledCommands();
+  const auto click = [&] {
+    stop->mouse(stop->hwnd(), kWMlButtonDown, nullptr, nullptr, 1);
+    qpoint p{5, 5};
+    stop->mouse(stop->hwnd(), kWMlButtonUp, nullptr, &p, 1);
+  };
+  click();
+  EXPECT_TRUE(mainStack->empty());
+  pane->checkEnabledCommands();
+  EXPECT_FALSE(pane->toolstrip()->tools()[static_cast<size_t>(pane->toolstrip()->toolof(kDbgStop))].enabled);
+  click();
+  EXPECT_TRUE(mainStack->empty());
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
@@ -1689,7 +1849,7 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_EQ(errorline("it went wrong"), "it went wrong");
   EXPECT_EQ(errorline(""), "(none)");
   // Stop: the stack goes, nothing reported.
-  e->debugpane()->run(kDbgStop);
+  e->debugpane()->doDebuggerCommand(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(runmethod(cls, 2), "1");
 }
@@ -1761,7 +1921,7 @@ TEST_F(DebuggerPane, AWatchThatFailsLeavesTheErrorVariablesAlone) {
     EXPECT_EQ(watch->valueof(static_cast<int32_t>(texts - shown.begin()) + 1), "it went wrong") << way;
   }
   setappservice(test);
-  e->debugpane()->run(kDbgStop);
+  e->debugpane()->doDebuggerCommand(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@
 #include "fields/editcmds.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -65,15 +69,15 @@ TEST(BinaryEdit, CellsPagesAndCharacters) {
   // Exactly a page: the next page can be shown, and it is empty.
   EXPECT_TRUE(m.cannextpage());
   EXPECT_FALSE(m.canprevpage());
-  m.showpage(4096);
+  m.setCurrentPageOffset(4096);
   EXPECT_EQ(m.rows(), 256);
   EXPECT_EQ(m.celltext(1, 2), "");
   int32_t row = 0, col = 0;
-  EXPECT_TRUE(m.cellofoffset(4096 + 17, row, col));
+  EXPECT_TRUE(m.byteOffsetToCell(4096 + 17, row, col));
   EXPECT_EQ(row, 2);
   EXPECT_EQ(col, 3);
-  EXPECT_EQ(m.offsetofcell(2, 3), 4096 + 17);
-  EXPECT_EQ(m.offsetofcell(2, 18), 4096 + 16);  // not a byte column: the row's first
+  EXPECT_EQ(m.cellToByteOffset(2, 3), 4096 + 17);
+  EXPECT_EQ(m.cellToByteOffset(2, 18), 4096 + 16);  // not a byte column: the row's first
   // Typing on the empty page extends the data.
   m.putbyte(4096, 0x7F);
   EXPECT_EQ(m.length(), 4097);
@@ -126,14 +130,14 @@ TEST(BinaryEdit, OffsetsTyped) {
                {"12G", false, 0},            {"00000010", true, 16}};
   for (const offsetcase& c : cases) {
     int32_t off = -1;
-    EXPECT_EQ(binaryedit::validateoffset(c.typed, off), c.ok) << c.typed;
+    EXPECT_EQ(sValidateOffset(c.typed, off), c.ok) << c.typed;
     if (c.ok) {
       EXPECT_EQ(off, c.offset) << c.typed;
     }
   }
-  EXPECT_EQ(binaryedit::byteoftext(""), 0);
-  EXPECT_EQ(binaryedit::byteoftext("7"), 7);
-  EXPECT_EQ(binaryedit::byteoftext("7F"), 0x7F);
+  EXPECT_EQ(binaryedit::getByte(""), 0);
+  EXPECT_EQ(binaryedit::getByte("7"), 7);
+  EXPECT_EQ(binaryedit::getByte("7F"), 0x7F);
 }
 
 class ValueWindows : public methfx {
@@ -295,7 +299,7 @@ TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
       t.convcset(kCsetPlatform);
       EXPECT_EQ(std::string(t.view()), role ? names[c - 1] : "c" + std::to_string(c)) << role << " " << c;
     }
-    EXPECT_EQ(grid->columnheading(10), "");
+    EXPECT_EQ(grid->getListColumnName(10), "");
   }
 }
 
@@ -316,11 +320,11 @@ TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
   ASSERT_NE(w, nullptr);
   tqfFldDataGrid* grid = w->pane()->listpane();
   EXPECT_TRUE(w->pane()->qualifiednames());
-  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  EXPECT_EQ(grid->getListColumnName(1), "cv_n");
   w->command(tqfFvalDlg::kQualifiedNamesLine, 0);
   EXPECT_FALSE(w->pane()->qualifiednames());
-  EXPECT_EQ(grid->columnheading(1), "cv_n");
-  EXPECT_EQ(grid->columnheading(2), "");
+  EXPECT_EQ(grid->getListColumnName(1), "cv_n");
+  EXPECT_EQ(grid->getListColumnName(2), "");
   w->command(11, 0);
   int32_t stored = -1;
   CFGgetConfigLong(static_cast<CFGgroup>(10), 1003, stored, -1);
@@ -353,12 +357,12 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   w->command(tqfFvalDlg::kToggleSelect, 3);
   EXPECT_EQ(w->pane()->listpane()->lineheading(3), "3 SC");
   // The line menu of line 3 (current and selected) and of line 2.
-  auto linemenu = [&](int32_t line, std::string* select) {
+  auto getContextMenu = [&](int32_t line, std::string* select) {
     qmenu menu;
     EXPECT_TRUE(menu.open(tqfFvalDlg::kLineMenu, str255("", kCsetNative)));
     menu.clear();
     std::vector<int32_t> enabled;
-    if (w->linemenu(menu, line))
+    if (w->getContextMenu(menu, line))
       for (int32_t id = tqfFvalDlg::kMakeCurrent; id <= tqfFvalDlg::kGotoLine; ++id)
         if (menu.isenabled(id)) enabled.push_back(id);
     if (select) {
@@ -370,12 +374,12 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
     return enabled;
   };
   std::string select;
-  EXPECT_EQ(linemenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
+  EXPECT_EQ(getContextMenu(3, &select), (std::vector<int32_t>{3402, 3403, 3404, 3405, 3406, 3407, 3408}));
   EXPECT_EQ(select, "Deselect");
-  EXPECT_EQ(linemenu(2, &select).front(), 3401);
+  EXPECT_EQ(getContextMenu(2, &select).front(), 3401);
   EXPECT_EQ(select, "Select");
   // A line past the end of a list with lines has no menu.
-  EXPECT_TRUE(linemenu(99, nullptr).empty());
+  EXPECT_TRUE(getContextMenu(99, nullptr).empty());
   EXPECT_EQ(w->pane()->listpane()->lineheading(4), "4 ");
   w->command(tqfFvalDlg::kDeleteLine, 1);
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 3);
@@ -465,7 +469,7 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
   tqwnd::checkwclosed();
   EXPECT_FALSE(tqwnd::isValid(gone));
   // The variable list shows no rows of the freed instance and closes.
-  scope->showrows();
+  scope->buildStringGrid();
   EXPECT_TRUE(scope->rows().empty());
   scope->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
   tqwnd::checkwclosed();
@@ -502,7 +506,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   static bool sSawModal = false;
   const eventpumpproc before = seteventpump([] {
     tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
-    if (m == nullptr || !m->ismodal()) return false;
+    if (m == nullptr || !m->isModal()) return false;
     sSawModal = true;
     sTitle = std::string(m->gettitle().view());
     EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
@@ -590,7 +594,7 @@ TEST_F(ValueWindows, TheTitleNamesTheNestedListShown) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->linecnt(), 5);
   EXPECT_EQ(grid->rowCount, 6);
-  EXPECT_EQ(grid->columnheading(1), "fresh");
+  EXPECT_EQ(grid->getListColumnName(1), "fresh");
   shown = std::string(w->gettitle().view());
   EXPECT_NE(shown.find("cv_l.3.inner"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("deeper"), std::string::npos) << shown;
@@ -628,7 +632,8 @@ TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
 }
 
 // The status bar under the value names what the window shows and its
-// type, with the length only where one means something, and follows the
+// type, with the length only where one means something (a binary value's
+// editor adds the current byte's offset), and follows the
 // window to another variable and to a new size.
 TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
   ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
@@ -638,7 +643,7 @@ TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
     const char* name;
     const char* type;
   };
-  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary"}, shown{"cv_n", "Integer   long"}}) {
+  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary  offset 00000000"}, shown{"cv_n", "Integer   long"}}) {
     w->setFnXn(var(c.name));
     EXPECT_EQ(w->statustext(1), c.name);
     EXPECT_EQ(w->statustext(2), c.type) << c.name;
@@ -799,6 +804,10 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   EXPECT_TRUE(grid->typedigit('7'));
   EXPECT_TRUE(grid->typedigit('F'));
   EXPECT_EQ(grid->currentoffset(), 2);
+  // The status line follows the cell with its offset.
+  EXPECT_NE(w->statustext(2).find("offset 00000002"), std::string::npos) << w->statustext(2);
+  grid->gotoOffset(0);
+  EXPECT_NE(w->statustext(2).find("offset 00000000"), std::string::npos) << w->statustext(2);
   // Going to offset 1F extends the value to 32 bytes.
   EXPECT_EQ(w->command(binaryedit::kGotoOffset, 0, "1f"), 0);
   EXPECT_EQ(grid->model().length(), 32);
@@ -807,6 +816,108 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   fldval back;
   dmcGetfval(b, kBinary, 0, back);
   EXPECT_EQ(back.getbinlen(), 32);
+}
+
+// The binary editor asks before it changes the bytes: deleting one byte
+// or a range, moving the selection, going beyond the end, replacing
+// (unless the user ticked the box that stops that question); a No leaves
+// the bytes as they were.
+TEST_F(ValueWindows, TheBinaryEditorAsksBeforeItChangesTheBytes) {
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({1, 2, 3, 4, 5, 6});
+  v.setbinary(kBinary, d.data(), 6, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  const auto select = [&](int32_t from, int32_t to) {
+    grid->gotoOffset(from);
+    w->command(binaryedit::kMarkStart);
+    grid->gotoOffset(to);
+    w->command(binaryedit::kMarkEnd);
+  };
+  struct change {
+    int32_t command;
+    const char* answer;
+    int32_t from, to, at;  // the selection, then the cell it runs at
+    int32_t asked;
+  };
+  const change changes[] = {
+      {binaryedit::kDeleteSelection, "", 1, 1, 1, 10657},
+      {binaryedit::kDeleteSelection, "", 1, 2, 1, 10656},
+      {binaryedit::kMoveSelection, "", 0, 1, 4, 10648},
+      {binaryedit::kGotoOffset, "1F", 0, 0, 0, 10651},
+      {binaryedit::kReplaceUtf8, "ab", 0, 0, 0, 10646},
+  };
+  for (const change& c : changes) {
+    for (const bool yes : {false, true}) {
+      grid->setHandle(d.data(), 6);
+      select(c.from, c.to);
+      grid->gotoOffset(c.at);
+      answers.asked.clear();
+      answers.yes = yes;
+      EXPECT_EQ(w->command(c.command, 0, c.answer), 0) << c.command;
+      EXPECT_EQ(answers.asked, std::vector<int32_t>{c.asked}) << c.command;
+      EXPECT_EQ(grid->model().bytes() != d, yes) << c.command << (yes ? " yes" : " no");
+    }
+  }
+  answers.yes = true;
+  // With the box ticked, replacing asks no more.
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 1);
+  grid->setHandle(d.data(), 6);
+  select(0, 1);
+  answers.asked.clear();
+  EXPECT_EQ(w->command(binaryedit::kReplaceNative, 0, "xy"), 0);
+  EXPECT_TRUE(answers.asked.empty());
+  EXPECT_EQ(grid->model().bytes(), bytes({'x', 'y', 3, 4, 5, 6}));
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 0);
+}
+
+// The bytes are saved to a file and replaced by a file's, asked first
+// (unless the box was ticked); a file that cannot be read shows its error
+// and leaves the bytes.
+TEST_F(ValueWindows, TheBinaryEditorLoadsAndSavesFiles) {
+  const std::string folder = maketempdir("binaryedit");
+  ASSERT_FALSE(folder.empty());
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({0, 0x41, 0xFF, 10});
+  v.setbinary(kBinary, d.data(), 4, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  ASSERT_NE(grid, nullptr);
+  const std::string path = folder + "/bytes.bin";
+  EXPECT_EQ(w->command(binaryedit::kSaveFile, 0, path), 0);
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::vector<uchar>(std::istreambuf_iterator<char>(in), {}), d);
+  // Another value, then the file's bytes back: asked, changed, page 0.
+  const std::vector<uchar> other = bytes({9, 9});
+  grid->setHandle(other.data(), 2);
+  answers.asked.clear();
+  answers.yes = false;
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, path), 0);
+  EXPECT_EQ(grid->model().bytes(), other) << "the user said no";
+  answers.yes = true;
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, path), 0);
+  EXPECT_EQ(answers.asked, (std::vector<int32_t>{10678, 10678}));
+  EXPECT_EQ(grid->model().bytes(), d);
+  EXPECT_TRUE(grid->model().changed());
+  EXPECT_EQ(grid->currentoffset(), 0);
+  // A file that is not there: its error is shown, the bytes stay.
+  answers.messages.clear();
+  const int32_t err = w->command(binaryedit::kLoadFile, 0, folder + "/none.bin");
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(answers.messages, std::vector<int32_t>{err});
+  EXPECT_EQ(grid->model().bytes(), d);
+  // An empty file gives an empty value.
+  std::ofstream(folder + "/empty.bin").close();
+  EXPECT_EQ(w->command(binaryedit::kLoadFile, 0, folder + "/empty.bin"), 0);
+  EXPECT_EQ(grid->model().length(), 0);
+  std::filesystem::remove_all(folder);
 }
 
 // With a binary value shown, the window's menu carries the binary
@@ -836,13 +947,14 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   };
   std::vector<int32_t> on, checked;
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017})) << "nothing selected, on the first page";
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017, 1019, 1020})) << "nothing selected, on the first page";
   EXPECT_TRUE(checked.empty());
   grid->gotoOffset(2);
   EXPECT_EQ(w->command(binaryedit::kMarkStart), 0);
   EXPECT_EQ(w->command(binaryedit::kToggleBom), 0);
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017})) << "the cursor is inside";
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017, 1019, 1020}))
+      << "the cursor is inside";
   EXPECT_EQ(checked, std::vector<int32_t>{1017});
   grid->gotoOffset(6);
   lines(on, checked);
@@ -1171,7 +1283,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   ivars.loc = locptype(counter.get(), counter->getfref());
   ivars.fn = 126;
   auto* list = new tqfVlist(ivars, 0);
-  ASSERT_EQ(list->extobject(), counter.get());
+  ASSERT_EQ(list->getExtObjInst(), counter.get());
   EXPECT_TRUE(list->propertiesshown()) << "an object of no class has only its properties";
   EXPECT_EQ(list->tabs().size(), 1u);
   EXPECT_EQ(list->currenttab(), 1);
@@ -1211,7 +1323,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   ASSERT_EQ(pane->currentpane(), tqfFval::kTextPane);
   EXPECT_EQ(pane->textpane()->gettext(), "pears");
   pane->textpane()->settext("plums");
-  EXPECT_TRUE(list->savepane());
+  EXPECT_TRUE(list->saveFldValue());
   EXPECT_EQ(rowof("$label").value, "plums");
   list->wClose(0, 0);
   tqwnd::checkwclosed();
@@ -1226,7 +1338,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   for (const tqfVlist::valuerow& r : sessions->rows())
     if (r.name == "$password") {
       listed = true;
-      EXPECT_EQ(r.value, tqfVlist::kHiddenPassword);
+      EXPECT_EQ(r.value, tqfVlist::gHidePassword);
       EXPECT_TRUE(r.readonly);
       EXPECT_FALSE(sessions->propertyref(r).irefset()) << "nor shown in the value pane";
     }
@@ -1236,7 +1348,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   // An object of a class has no properties tab.
   fldfnxn own = var("cv_n");
   auto* plain = new tqfVlist(own, 0);
-  EXPECT_EQ(plain->extobject(), nullptr);
+  EXPECT_EQ(plain->getExtObjInst(), nullptr);
   EXPECT_FALSE(plain->propertiesshown());
   for (const std::string& tab : plain->tabs()) EXPECT_EQ(tab.find("Properties"), std::string::npos) << tab;
   plain->wClose(0, 0);
@@ -1411,7 +1523,7 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   EXPECT_EQ(list->statustext(2), "Character   100");
   ASSERT_TRUE(list->grid()->setCurrentCell(5, tqfFldValuesGrid::kValueColumn));
   EXPECT_EQ(list->statustext(1), "cv_b");
-  EXPECT_EQ(list->statustext(2), "Binary");
+  EXPECT_EQ(list->statustext(2), "Binary  offset 00000000") << "its binary editor's offset";
   ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(21));
   EXPECT_FALSE(pane->isVisible(0));
@@ -1475,7 +1587,7 @@ TEST_F(ValueWindows, TheValuesGridEditsValuesInPlace) {
   null.setnull(kInteger, 0);
   fldfnxn n = var("cv_n");
   ASSERT_EQ(dmcPutfval(n, null), 0);
-  list->showrows();
+  list->buildStringGrid();
   EXPECT_EQ(grid->cell(3, 5), "null");
   EXPECT_TRUE(type(3, "7", 2));
   EXPECT_TRUE(list->rows()[1].readonly);
