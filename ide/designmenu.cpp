@@ -271,7 +271,7 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
   WNDmapWindowPoint(kHWNDscreen, editor.hwnd(), &at);
   qmenu menu;
   windowmenu(editor, menu);
-  popup(menu, editor.hwnd(), at, [&editor](int32_t command) { return editor.localCommand(command); });
+  popup(menu, editor.hwnd(), at, [&editor](int32_t command) { return editor.contextCommand(command); });
   return true;
 }
 

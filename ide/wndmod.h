@@ -168,6 +168,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // lines designmenu::windowcommand runs.
   // False for any other.
   bool localCommand(int32_t command);
+  // A line chosen from the context menu: the command runs, and then the
+  // Edit menu is brought up to date for the current field (whatever the
+  // command did to the selection or the clipboard shows there).
+  bool contextCommand(int32_t command);
 
   // --- the grid ---
   int16_t gridH() const { return spacing(false); }
@@ -276,6 +280,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The class's own flags (411 to 414), read and assigned in the class.
   static bool isClassFlag(short attribute);
   bool assignWindowStyle(tqitemref* item, short attribute, valpasstype& vp, fldval& result);
+  // Attribute 407 got or assigned: the editor's own style407 (turned on
+  // only where the window's kind and styles allow it).
+  static constexpr short kAttSizes = 407;
+  bool sizesAttribute(tqitemref* item, short op, valpasstype& vp, fldval& result);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.
@@ -308,6 +316,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   designrulerpair mRulers;
   int16_t mRegError = 0;
   uchar mModFlags = 0;
+  // Whether the class's window may be sized (attribute 407): kept here
+  // while the editor is open, its design window being sized regardless,
+  // and given to the class when the design is saved.
+  bool mStyle407 = true;
   // A press of the design under way.
   struct press {
     tqfld* field = nullptr;

@@ -36,6 +36,7 @@
 #include "library/wrhead.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/cstlibrary.h"
+#include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/designmenu.h"
 #include "menus/menumsg.h"
@@ -694,7 +695,8 @@ TEST_F(WindowClassEditor, TheWindowStylesCanBeAssignedAsTheKindAllows) {
 
 // The window's kind and styles assigned in the editor go into the class
 // and stay there when the design is saved; a style the kind may not have
-// is refused, and the design window takes the class's boxes.
+// is refused, and the design window takes the class's boxes but sizing,
+// which the editor keeps until it saves.
 TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
   tqitemref item;
   const auto assign = [&](short a, fldval v) {
@@ -717,10 +719,11 @@ TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
   fldval off;
   off.setlong(0);
   EXPECT_EQ(assign(407, off), 1);
-  EXPECT_EQ(stored().second & 0x2u, 0u);
-  EXPECT_EQ(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window follows";
+  EXPECT_NE(stored().second & 0x2u, 0u) << "sizing is the editor's until it saves";
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window is sized all the same";
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(stored().second & 0x2u, 0u) << "saved";
   EXPECT_EQ(assign(407, on), 1);
-  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0);
   fldval kind;
   kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 1);
   EXPECT_EQ(assign(405, kind), 1);
@@ -2320,6 +2323,122 @@ TEST_F(WindowClassEditor, PastedFieldsBringTheClassVariablesTheyShow) {
   fldfnxn first;
   EXPECT_FALSE(first.setfromname(classloc(host.get(), cls), 121, str255("iFirst", kCsetNative)))
       << "one it did not show stays behind";
+}
+
+}  // namespace
+
+namespace {
+
+int gEditMenuUpdates = 0;
+
+// A line of the context menu brings the Edit menu up to date once it has
+// run (a field event for no field in particular), whether it did what it
+// asked or not; the design's own commands called directly do not.
+TEST_F(WindowClassEditor, AContextLineBringsTheEditMenuUpToDate) {
+  const editmenuproc menus = setEditMenuProc([](tqfld*) { ++gEditMenuUpdates; });
+  constexpr int32_t kNumbers = 22, kNoSuchLine = 9999;
+  for (const int32_t line : {kNumbers, kNoSuchLine}) {
+    gEditMenuUpdates = 0;
+    int32_t command = line;
+    const uint32_t done = WNDsendMessage(editor->hwnd(), 1031, 0, reinterpret_cast<unsigned long>(&command));
+    EXPECT_EQ(done, line == kNumbers ? 1u : 0u) << line;
+    EXPECT_EQ(gEditMenuUpdates, 1) << line;
+  }
+  EXPECT_TRUE(editor->numbersShown());
+  gEditMenuUpdates = 0;
+  ASSERT_TRUE(editor->localCommand(kNumbers));
+  EXPECT_EQ(gEditMenuUpdates, 0) << "not chosen from the menu";
+  setEditMenuProc(menus);
+}
+
+// A new size of the editor's window places the knobs round the selection
+// where its fields lie now; a move alone leaves them be.
+TEST_F(WindowClassEditor, TheKnobsFollowTheSelectionWhenTheWindowIsSized) {
+  designsel::selectField(editor, editor->fieldof(1), true);
+  designsel::resetKnobs(editor, false);
+  const qrect before = tqfDesignKnob::overallRect();
+  tqfld* first = editor->fieldof(1);
+  WNDsetWindowPos(first->frameHwnd(), nullptr, 40, 70, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  WNDwindowPosStruct pos;
+  pos.hwnd = editor->hwnd();
+  pos.flags = kSWPnoSize | kSWPnoZOrder;
+  editor->WndProc(editor->hwnd(), kWMposChanged, 0, reinterpret_cast<unsigned long>(&pos), 0);
+  EXPECT_EQ(tqfDesignKnob::overallRect().top, before.top) << "a move alone";
+  EXPECT_EQ(tqfDesignKnob::overallRect().left, before.left);
+  pos.flags = kSWPnoZOrder;
+  editor->WndProc(editor->hwnd(), kWMposChanged, 0, reinterpret_cast<unsigned long>(&pos), 0);
+  const qrect after = tqfDesignKnob::overallRect();
+  EXPECT_EQ(after.top - before.top, 70 - 13) << "round the field where it lies now";
+  EXPECT_EQ(after.left - before.left, 40 - 27);
+  designsel::resetKnobs(editor, false);
+  EXPECT_EQ(tqfDesignKnob::overallRect().top, after.top);
+  EXPECT_EQ(tqfDesignKnob::overallRect().bottom, after.bottom);
+}
+
+// A drag begun on the design's own area comes from the editor's window
+// (a top field's frame is its window: the field's own answer serves).
+TEST_F(WindowClassEditor, ADragFromTheDesignComesFromTheEditorsWindow) {
+  auto* drag = new FLDdragDrop;
+  drag->sourcewnd = editor->fieldof(1)->hwnd();
+  EXPECT_TRUE(editor->dragDrop(editor->hwnd(), kMsgDragDrop, kDragSourceWindow, reinterpret_cast<unsigned long>(drag), 0));
+  EXPECT_EQ(drag->sourcewnd, editor->hwnd());
+  FLDdragDrop::discard(drag);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the class's window may be sized is the editor's own while it is
+// open: read from the class when it opens or reverts, refused where the
+// kind forbids it, and given to the class by a save; the design window is
+// sized either way.
+TEST_F(WindowClassEditor, SizingIsKeptApartUntilTheDesignIsSaved) {
+  tqitemref item;
+  const auto call = [&](short op, const fldval* v) {
+    fldval value = v != nullptr ? *v : fldval();
+    fldval* parms[1] = {&value};
+    locptype at;
+    valpasstype vp(&item, at, v != nullptr ? reinterpret_cast<uchar*>(parms) : nullptr, v != nullptr ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, 407, op, 0, vp, result)) << op;
+    return result.getlong();
+  };
+  const auto classsizes = [&] {
+    classholder c(ref());
+    int32_t word = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), word, flags);
+    return (word & tqwnd::kStyleResizable) != 0;
+  };
+  fldval on, off;
+  on.setlong(1);
+  off.setlong(0);
+  ASSERT_TRUE(classsizes());
+  EXPECT_EQ(call(kOpGet, nullptr), 1);
+  EXPECT_EQ(call(kOpAssign, &off), 1);
+  EXPECT_EQ(call(kOpGet, nullptr), 0);
+  EXPECT_TRUE(classsizes()) << "not yet the class's";
+  EXPECT_TRUE(editor->ismodified());
+  editor->revert();
+  EXPECT_EQ(call(kOpGet, nullptr), 1) << "reverted: the class's again";
+  EXPECT_EQ(call(kOpAssign, &off), 1);
+  ASSERT_EQ(editor->dosave(1), 0);
+  EXPECT_FALSE(classsizes());
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(call(kOpGet, nullptr), 0) << "read from the class on opening";
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window is sized";
+  ASSERT_EQ(editor->dosave(1), 0);
+  EXPECT_FALSE(classsizes()) << "the design window's box is not the class's";
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+  }
+  EXPECT_EQ(call(kOpAssign, &on), 0) << "a window of kind 1 is not sized";
+  EXPECT_EQ(call(kOpGet, nullptr), 0);
 }
 
 }  // namespace
