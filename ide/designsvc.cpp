@@ -102,6 +102,10 @@ class designside final : public flddesignservice {
   void inspectorline(short attribute) override { gPropertyInspectorUpdateAnum(attribute); }
 
   void rulersforgetmouse(tqfld*) override { designrulers::clearRulerMousePosition(); }
+  void paintgrid(tqfld* container, HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    if (!tqfld::isValid(container) || !(container->state(2) & tqfld::kState2Design)) return;
+    if (tqfWndMod* editor = editorof(container)) editor->paintGrid(hwnd, ps);
+  }
   void rulerpositions(FLDdragDrop* drag, bool show) override {
     if (show)
       designrulers::showRulerPositions(drag);

@@ -2442,3 +2442,45 @@ TEST_F(WindowClassEditor, SizingIsKeptApartUntilTheDesignIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The containers of a design show its grid over their own windows: a
+// scroll box, a tab or page pane's pane and a complex grid's cells draw
+// the dots a step apart, as the window does round them.
+TEST_F(WindowClassEditor, ContainersShowTheGridInsideThem) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(true, false, false);
+  for (const char* kind : {"kScrollBox", "kTabPane", "kPagePane", "kComplexGrid"}) {
+    SCOPED_TRACE(kind);
+    run(std::string("Do $clib.$classes.Form.$objs.$add(") + kind + ",10,200,120,160)");
+    editor->rebuild();
+    const int16_t container = fieldcount();
+    tqfld* box = editor->fieldof(container);
+    ASSERT_NE(box, nullptr);
+    wndevents::updateWindows();
+    cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    // The container's lower part (clear of tabs and headings) in the
+    // editor's window.
+    qpoint from{50, 10}, to{100, 140};
+    WNDmapWindowPoint(box->hwnd(), editor->hwnd(), &from);
+    WNDmapWindowPoint(box->hwnd(), editor->hwnd(), &to);
+    std::vector<int> dots;
+    for (int y = from.v; y < to.v && dots.size() < 3; ++y) {
+      dots.clear();
+      for (int x = from.h; x < to.h; ++x)
+        if ((*(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF) == 0x909090) dots.push_back(x);
+    }
+    ASSERT_GE(dots.size(), 3u) << "dots inside the container";
+    for (size_t k = 1; k < dots.size(); ++k) EXPECT_EQ(dots[k] - dots[k - 1], 10) << k;
+    editor->selectAll(false);
+    designsel::selectField(editor, box, true);
+    ASSERT_TRUE(editor->deleteSelected());
+    editor->rebuild();
+  }
+}
+
+}  // namespace
