@@ -131,6 +131,8 @@ void tqfMenuEdit::rebuild() {
 
 void tqfMenuEdit::redraw(tqappfile*, int32_t) {
   rebuild();
+  // A title assigned meanwhile is placed anew.
+  if (mBar != nullptr) mBar->updateTitle();
   invalidate();
 }
 

@@ -754,6 +754,11 @@ TEST_F(MenuClassEditor, TheTitleIsEditedInPlace) {
     text.getchar(t, 0);
     EXPECT_EQ(std::string(t.view()), "Documents");
   }
+  // A title the class is given by notation is placed anew too.
+  run("Do $clib.$classes.mFile.$title.$assign('Go')");
+  EXPECT_EQ(bar->titletext(1), "Go");
+  ASSERT_TRUE(bar->getTitleRect(1, title));
+  EXPECT_EQ(title.right, 8 + dlgdraw::textwidth("Go") + 16 - 1);
   ASSERT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
   EXPECT_FALSE(bar->editTitle()) << "read-only";
 }
