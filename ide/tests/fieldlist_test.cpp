@@ -88,6 +88,13 @@ class FieldListWindow : public roottest::rootfx {
     rootfx::TearDown();
   }
   fmtref ref() const { return fmtref{host.get(), cls}; }
+  // The class's editor opened again, and its field list (null when
+  // either cannot be had).
+  tqfWindowFieldList* reopenlist() {
+    if (tqcFmtref(kEditWindow, ref()).run() != 0) return nullptr;
+    editor = tqfWndMod::find(ref());
+    return editor != nullptr ? openlist() : nullptr;
+  }
   tqfWindowFieldList* openlist() {
     if (!editor->localCommand(kCmdFieldList)) return nullptr;
     return tqfWindowFieldList::smWindowFieldList;
@@ -432,10 +439,7 @@ TEST_F(FieldListWindow, TheDataViewShowsTheFieldsDataNames) {
   ASSERT_TRUE(ref().isQUorvelClass());
   run("Do $clib.$classes.Form.$objs.form_kentry_1001.$fieldname.$assign('#S1')");
   EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.form_kentry_1001.$fieldname").s, "#S1");
-  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
-  editor = tqfWndMod::find(ref());
-  ASSERT_NE(editor, nullptr);
-  tqfWindowFieldList* list = openlist();
+  tqfWindowFieldList* list = reopenlist();
   ASSERT_NE(list, nullptr);
   tqfFlTree* tree = list->tree();
   ASSERT_TRUE(tree->options & tqfFlTree::kOptDataView);
@@ -732,10 +736,7 @@ TEST_F(FieldListWindow, ModifyAsksTheBrowserForTheLinesField) {
             {{"f", kItemref}, {"n", kInteger}}, 2);
   run("make r refer to $root.$tasks.$add('Browser','b1')");
   ASSERT_TRUE(ebrowser::present(ebrowser::kKindEdition));
-  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
-  editor = tqfWndMod::find(ref());
-  ASSERT_NE(editor, nullptr);
-  tqfWindowFieldList* list = openlist();
+  tqfWindowFieldList* list = reopenlist();
   ASSERT_NE(list, nullptr);
   tqfFlTree* tree = list->tree();
   nodeItem* entry = tree->nodeof(field(1));
