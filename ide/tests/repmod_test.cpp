@@ -1779,3 +1779,29 @@ TEST_F(ReportClassEditor, TheFieldListReloadsOnceTheMethodStackRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object dropped from the store onto the paper is listed by the
+// class's method editor at once.
+TEST_F(ReportClassEditor, TheMethodEditorListsAnObjectDroppedOnThePaper) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  tqfMmenumod methods(fmtref{host.get(), rep}, 0, -1);
+  ASSERT_NE(methods.fieldlist(), nullptr);
+  const int32_t listed = methods.fieldlist()->linecnt();
+  const compStoreDropHandler dropped = setCompStoreDropHandler(nullptr);
+  setCompStoreDropHandler(dropped);
+  ASSERT_NE(dropped, nullptr);
+  const compStoreEntry* entry = compStoreEntryOfType(0);
+  ASSERT_NE(entry, nullptr);
+  const qpoint origin = d->paperorigin();
+  qpoint at{static_cast<int16_t>(origin.v + 14), static_cast<int16_t>(origin.h + 72)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &at);
+  ASSERT_TRUE(dropped(editor->getwnd(), at, compStoreDragOf(*entry)));
+  ASSERT_NE(methods.fieldlist(), nullptr);
+  EXPECT_EQ(methods.fieldlist()->linecnt(), listed + 1);
+}
+
+}  // namespace
