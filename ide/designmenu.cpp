@@ -280,9 +280,7 @@ bool windowcommand(tqfWndMod& editor, int32_t command) {
     case kProperties: showProperties(); return true;
     case kFieldMethods: {
       tqfld* f = oneField(editor);
-      if (f == nullptr) return false;
-      editor.dosave(0);
-      return doMenumod(editor.getfref(), static_cast<short>(f->udnumber()), -1) != nullptr;
+      return f != nullptr && editor.doFieldMethods(f);
     }
     case kSubwindowClass: case kSuperclass: {
       editor.dosave(0);

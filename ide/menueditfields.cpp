@@ -124,15 +124,17 @@ bool tqfDesignMenubar::paint(HWNDstruct*, WNDpaintStruct* ps) {
   // The bar, then each title, the current one on its highlight.
   const qrect c = client(*this);
   dlgdraw::listbox(ps->dc, c, {}, 0, -1, false);
-  for (short n = 1; n <= menucount(); ++n) {
-    qrect r;
-    if (!getTitleRect(n, r)) continue;
-    // The title edited in place is the pop-up's.
-    if (n == 1 && editingTitle()) continue;
-    if (n == mCurrent) theme::fill(ps->dc, qrect{r.top + 1, r.left, r.bottom - 1, r.right}, dlgdraw::kSelection);
-    dlgdraw::text(ps->dc, r.left + kTitleText, r.top + 2, titletext(n));
-  }
+  for (short n = 1; n <= menucount(); ++n) drawTitle(ps->dc, n);
   return true;
+}
+
+void tqfDesignMenubar::drawTitle(HDCstruct* dc, short n) {
+  qrect r;
+  if (!getTitleRect(n, r)) return;
+  // The title edited in place is the pop-up's.
+  if (n == 1 && editingTitle()) return;
+  if (n == mCurrent) theme::fill(dc, qrect{r.top + 1, r.left, r.bottom - 1, r.right}, dlgdraw::kSelection);
+  dlgdraw::text(dc, r.left + kTitleText, r.top + 2, titletext(n));
 }
 
 bool tqfDesignMenubar::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {

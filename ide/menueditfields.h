@@ -47,6 +47,8 @@ class tqfDesignMenubar : public tqfld {
   // inherited title.
   bool editTitle();
   bool editingTitle() const;
+  // Title n drawn in its place, the current one on its highlight.
+  void drawTitle(HDCstruct* dc, short n);
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;

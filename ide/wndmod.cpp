@@ -660,6 +660,18 @@ void tqfWndMod::putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool sn
 
 void tqfWndMod::setGrid(int16_t h, int16_t v) { putgrid(h, v, showsGrid(), snapsSizes(), snapsMoves()); }
 
+bool tqfWndMod::horzGrid(int32_t step) {
+  if (step < kLeastGrid || step > kMostGrid) return false;
+  if (step != gridH()) setGrid(static_cast<int16_t>(step), gridV());
+  return true;
+}
+
+bool tqfWndMod::vertGrid(int32_t step) {
+  if (step < kLeastGrid || step > kMostGrid) return false;
+  if (step != gridV()) setGrid(gridH(), static_cast<int16_t>(step));
+  return true;
+}
+
 void tqfWndMod::setGridFlags(bool show, bool snapSizes, bool snapMoves) {
   putgrid(gridH(), gridV(), show, snapSizes, snapMoves);
 }
@@ -1414,6 +1426,12 @@ bool tqfWndMod::localCommand(int32_t command) {
   }
 }
 
+bool tqfWndMod::doFieldMethods(tqfld* field) {
+  if (!tqfld::isValid(field)) return false;
+  dosave(0);
+  return doMenumod(mCls, static_cast<short>(field->udnumber()), -1) != nullptr;
+}
+
 bool tqfWndMod::contextCommand(int32_t command) {
   const bool done = localCommand(command);
   tqfld::updateEditMenu(nullptr);
@@ -1563,12 +1581,7 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
         return true;
       }
       const int32_t step = static_cast<int32_t>(v.getlong());
-      if (step < kLeastGrid || step > kMostGrid) {
-        result.setlong(0);
-        return true;
-      }
-      setGrid(across ? static_cast<int16_t>(step) : gridH(), across ? gridV() : static_cast<int16_t>(step));
-      result.setlong(1);
+      result.setlong((across ? horzGrid(step) : vertGrid(step)) ? 1 : 0);
       return true;
     }
     default: {

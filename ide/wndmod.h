@@ -172,11 +172,18 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // Edit menu is brought up to date for the current field (whatever the
   // command did to the selection or the clipboard shows there).
   bool contextCommand(int32_t command);
+  // The method editor opens at field's methods, the design saved first
+  // (not written): false when none opened.
+  bool doFieldMethods(tqfld* field);
 
   // --- the grid ---
   int16_t gridH() const { return spacing(false); }
   int16_t gridV() const { return spacing(true); }
   void setGrid(int16_t h, int16_t v);
+  // One step of the grid (2 to 200): false, nothing changed, for any
+  // other; the same step changes nothing.
+  bool horzGrid(int32_t step);
+  bool vertGrid(int32_t step);
   bool showsGrid() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridFirst) != 0; }
   bool snapsSizes() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridSecond) != 0; }
   bool snapsMoves() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridThird) != 0; }

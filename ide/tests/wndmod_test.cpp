@@ -2484,3 +2484,26 @@ TEST_F(WindowClassEditor, ContainersShowTheGridInsideThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid step from 2 to 200 is taken, any other refused with nothing
+// changed; the step the grid has already changes nothing.
+TEST_F(WindowClassEditor, TheGridTakesStepsFromTwoToTwoHundred) {
+  ASSERT_TRUE(editor->horzGrid(6));
+  ASSERT_TRUE(editor->vertGrid(9));
+  for (const int32_t refused : {1, 201, 0, -4}) {
+    EXPECT_FALSE(editor->horzGrid(refused)) << refused;
+    EXPECT_FALSE(editor->vertGrid(refused)) << refused;
+  }
+  EXPECT_EQ(editor->gridH(), 6);
+  EXPECT_EQ(editor->gridV(), 9);
+  EXPECT_TRUE(editor->horzGrid(200));
+  EXPECT_TRUE(editor->vertGrid(2));
+  EXPECT_EQ(editor->gridH(), 200);
+  EXPECT_EQ(editor->gridV(), 2);
+  EXPECT_TRUE(editor->horzGrid(200)) << "the same step";
+  EXPECT_EQ(editor->gridH(), 200);
+}
+
+}  // namespace
