@@ -263,7 +263,7 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
     if (!holds || (modifiers & qkey::kControl)) {
       if (!(modifiers & qkey::kShift)) editor.selectAll(false);
       designsel::selectField(&editor, field, true);
-      designsel::resetKnobs(&editor, true);
+      designsel::resetDesignKnobs(&editor, true);
     }
   }
   if (!editor.haswindow()) return true;

@@ -120,7 +120,7 @@ class designside final : public flddesignservice {
   }
   void resetknobs(tqfld* host, bool updateInspector) override {
     if (tqfld* top = host ? host->getWField() : nullptr)
-      designsel::resetKnobs(dynamic_cast<tqwfld*>(top), updateInspector);
+      designsel::resetDesignKnobs(dynamic_cast<tqwfld*>(top), updateInspector);
   }
   bool setudnumber(tqwfld* top, tqfld* field, short number) override {
     return designsel::setUdNumber(top, field, number);

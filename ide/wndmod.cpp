@@ -299,7 +299,7 @@ void tqfWndMod::remake(const std::vector<int16_t>& select) {
   if (numbersShown()) showNumbers(true);
   for (int16_t n : select)
     if (tqfld* f = fieldof(n)) designsel::selectField(this, f, true);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   tqfMmenumod::objectChanged(mCls, 0, -1);
   showInFieldList();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
@@ -370,7 +370,7 @@ void tqfWndMod::selectAll(bool on) {
   for (tqfld* f : all) changed = designsel::selectField(this, f, on) || changed;
   // Nothing changed: the knobs and the inspector are shown afresh all the
   // same (the inspector may show another window's objects).
-  if (!changed) designsel::resetKnobs(this, true);
+  if (!changed) designsel::resetDesignKnobs(this, true);
 }
 
 tqfld* tqfWndMod::fieldof(int16_t n) {
@@ -513,7 +513,7 @@ void tqfWndMod::moveSelected(int32_t dv, int32_t dh, bool sizing, bool undoStep)
     }
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::alignSelected(bool left, bool top, bool right, bool bottom) {
@@ -538,7 +538,7 @@ void tqfWndMod::alignSelected(bool left, bool top, bool right, bool bottom) {
     saveUndoPlace(f, kActMovedResized);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::centerSelected(bool vertical) {
@@ -556,7 +556,7 @@ void tqfWndMod::centerSelected(bool vertical) {
     saveUndoPlace(f, kActMoved);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::sameSizeSelected(bool height) {
@@ -580,7 +580,7 @@ void tqfWndMod::sameSizeSelected(bool height) {
     saveUndoPlace(f, kActResized);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::evenSpaceSelected(bool vertical) {
@@ -621,7 +621,7 @@ void tqfWndMod::evenSpaceSelected(bool vertical) {
     sendMove(p.field, m);
     at += p.extent + gap;
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 // ---------------------------------------------------------------- the grid
@@ -822,7 +822,7 @@ bool tqfWndMod::doClear() {
   }
   if (tqfld* f = number != 0 ? fieldof(number) : nullptr) {
     designsel::selectField(this, f, true);
-    designsel::resetKnobs(this, true);
+    designsel::resetDesignKnobs(this, true);
   }
   return true;
 }
@@ -994,7 +994,7 @@ int32_t tqfWndMod::createNewFields() {
   if (made.empty()) return 1;
   selectAll(false);
   for (tqfld* f : made) designsel::selectField(this, f, true);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   return 1;
 }
 
@@ -1259,7 +1259,7 @@ void tqfWndMod::homeDropped(const std::vector<tqfld*>& fields, const qpoint& scr
   }
   if (!moved) return;
   dosave(0);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   WNDinvalidateRect(hwnd(), nullptr);
 }
 
@@ -1606,7 +1606,7 @@ uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
     // A new size (or frame) moves the fields' screen places under the
     // knobs: they follow, drawn with the next paint.
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
-    if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) designsel::resetKnobs(this, false);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) designsel::resetDesignKnobs(this, false);
   }
   if (msg == kMsgDesign && wParam == kDesignSwapState && lParam != 0)
     return swapDesignState(*reinterpret_cast<fldval*>(lParam)) ? 1 : 0;

@@ -2355,7 +2355,7 @@ TEST_F(WindowClassEditor, AContextLineBringsTheEditMenuUpToDate) {
 // where its fields lie now; a move alone leaves them be.
 TEST_F(WindowClassEditor, TheKnobsFollowTheSelectionWhenTheWindowIsSized) {
   designsel::selectField(editor, editor->fieldof(1), true);
-  designsel::resetKnobs(editor, false);
+  designsel::resetDesignKnobs(editor, false);
   const qrect before = tqfDesignKnob::overallRect();
   tqfld* first = editor->fieldof(1);
   WNDsetWindowPos(first->frameHwnd(), nullptr, 40, 70, 0, 0, kSWPnoSize | kSWPnoZOrder);
@@ -2370,7 +2370,7 @@ TEST_F(WindowClassEditor, TheKnobsFollowTheSelectionWhenTheWindowIsSized) {
   const qrect after = tqfDesignKnob::overallRect();
   EXPECT_EQ(after.top - before.top, 70 - 13) << "round the field where it lies now";
   EXPECT_EQ(after.left - before.left, 40 - 27);
-  designsel::resetKnobs(editor, false);
+  designsel::resetDesignKnobs(editor, false);
   EXPECT_EQ(tqfDesignKnob::overallRect().top, after.top);
   EXPECT_EQ(tqfDesignKnob::overallRect().bottom, after.bottom);
 }
