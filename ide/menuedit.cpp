@@ -424,6 +424,11 @@ uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     invalidate();
     return 1;
   }
+  if (msg == kWMposChanged && h == hwnd() && mList != nullptr) {
+    // A new size: the scroll bar follows.
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize)) updateScrollbars();
+  }
   if (msg == kWMminMax && lParam != 0) {
     auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
     info->mintrackh = kLeastSide;
@@ -431,6 +436,30 @@ uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     return 0;
   }
   return tqfFmtref::WndProc(h, msg, wParam, lParam, extra);
+}
+
+int32_t tqfMenuEdit::getMaxHeight() {
+  qrect client{0, 0, -1, -1}, list{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  if (mList != nullptr && mList->haswindow()) WNDgetWindowRect(mList->hwnd(), &list);
+  return std::max(client.bottom - client.top + 1, kMargin + kTitleHeight + (list.bottom - list.top + 1) + kMargin);
+}
+
+void tqfMenuEdit::updateScrollbars() {
+  if (!haswindow()) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t shown = client.bottom - client.top + 1, content = getMaxHeight();
+  const unsigned long style = WNDgetWindowLong(hwnd(), kLongStyle);
+  const bool scrolls = shown < content;
+  // The bar goes with the menu at its start again.
+  if (!scrolls && (style & kWSvScroll)) scroll(hwnd(), kWMvScroll, kSBthumbPosition, 1, 0);
+  if (scrolls != ((style & kWSvScroll) != 0))
+    WNDsetWindowLong(hwnd(), kLongStyle, scrolls ? style | kWSvScroll : style & ~static_cast<unsigned long>(kWSvScroll));
+  if (scrolls) {
+    setScrollAmount(1, 1);
+    WNDsetScrollRange(hwnd(), 1, 1, content, shown, 1);
+  }
 }
 
 qrect tqfMenuEdit::linerect(short n) {

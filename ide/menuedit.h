@@ -169,6 +169,12 @@ class tqfMenuEdit final : public tqfFmtref {
   bool setTitleText(const strxxx& text);
   // The open inspector shows the current line, or the menu with none.
   void updatePropertyInspector();
+  // The height the menu takes in the window (the bar and the list under
+  // it, at least the window's), and the window's vertical scroll bar:
+  // there only while the window is lower than that, ranging over it a
+  // pixel a step.
+  int32_t getMaxHeight();
+  void updateScrollbars();
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,

@@ -186,6 +186,7 @@ void tqfMenuList::resizeMenu() {
   if (mEditor->haswindow()) WNDmapWindowRect(kHWNDscreen, mEditor->hwnd(), &place);
   WNDmoveWindow(hwnd(), place.left, place.top, tqfMenuEdit::kWidth, (mEditor->linecount() + 1) * dlgdraw::kRowHeight + kFrame,
                 1);
+  mEditor->updateScrollbars();
 }
 
 bool tqfMenuList::paint(HWNDstruct*, WNDpaintStruct* ps) {

@@ -785,3 +785,41 @@ TEST_F(MenuClassEditor, TheCurrentLineShowsInTheOpenInspector) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu longer than the window gets the window a vertical scroll bar
+// over its whole height, which scrolls the lines into view; shortened
+// again, the bar goes and the menu stands at its start.
+TEST_F(MenuClassEditor, ALongMenuScrollsInTheWindow) {
+  const auto scrolls = [&] { return (WNDgetWindowLong(editor->hwnd(), kLongStyle) & kWSvScroll) != 0; };
+  const auto listtop = [&] {
+    qrect r{};
+    WNDgetWindowRect(editor->list()->hwnd(), &r);
+    WNDmapWindowRect(kHWNDscreen, editor->hwnd(), &r);
+    return r.top;
+  };
+  ASSERT_EQ(editor->insertLine(s("First")), 1);
+  EXPECT_FALSE(scrolls());
+  const int32_t start = listtop();
+  for (int n = 2; n <= 40; ++n) ASSERT_EQ(editor->insertLine(s("Line")), n);
+  ASSERT_TRUE(scrolls());
+  long least = 0, most = 0, page = 0;
+  WNDgetScrollRange(editor->hwnd(), 1, &least, &most, &page);
+  EXPECT_EQ(least, 1);
+  EXPECT_EQ(most, editor->getMaxHeight());
+  qrect client{};
+  WNDgetClientRect(editor->hwnd(), &client);
+  EXPECT_EQ(page, client.bottom - client.top + 1);
+  EXPECT_GT(editor->getMaxHeight(), page);
+  editor->scroll(editor->hwnd(), kWMvScroll, kSBthumbPosition, most, 0);
+  EXPECT_LT(listtop(), start) << "the lines move up into view";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_scrolled",
+                              golden::tolerance{8, 80}));
+  for (short n = 40; n >= 2; --n) ASSERT_TRUE(editor->deleteLine(n));
+  EXPECT_FALSE(scrolls());
+  EXPECT_EQ(listtop(), start);
+}
+
+}  // namespace
