@@ -1429,7 +1429,38 @@ bool tqfWndMod::localCommand(int32_t command) {
 bool tqfWndMod::doFieldMethods(tqfld* field) {
   if (!tqfld::isValid(field)) return false;
   dosave(0);
-  return doMenumod(mCls, static_cast<short>(field->udnumber()), -1) != nullptr;
+  const short number = methodHolder(field);
+  return number != 0 && doMenumod(mCls, number, -1) != nullptr;
+}
+
+short tqfWndMod::methodHolder(tqfld* field) {
+  if (field->classlevel() == 0) return static_cast<short>(field->udnumber());
+  // An inherited field's methods here are held under its name: by the
+  // field of that name that holds them, else by a holder made for it,
+  // which a name shared with another of the design's fields forbids.
+  constexpr int32_t kErrNotUnique = 25160, kErrNoName = 25161;
+  str255 name;
+  getUdName(field, name);
+  if (name.empty()) {
+    designmenu::refuse(kErrNoName);
+    return 0;
+  }
+  classholder c(mCls);
+  if (c.get() == nullptr) return 0;
+  if (const short held = c->findfld(name, 1, 1)) return held;
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* other : all) {
+    str255 theirs;
+    if (other != field) getUdName(other, theirs);
+    if (other != field && theirs.compare(name, 1) == 0) {
+      designmenu::refuse(kErrNotUnique);
+      return 0;
+    }
+  }
+  const short made = c->newInheritedSfldno(name);
+  c->setalt(kFmtColSuperFields);
+  return made;
 }
 
 bool tqfWndMod::contextCommand(int32_t command) {

@@ -175,6 +175,11 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The method editor opens at field's methods, the design saved first
   // (not written): false when none opened.
   bool doFieldMethods(tqfld* field);
+  // The number the class keeps field's methods under: its own for the
+  // class's field; for an inherited one the holder of its name (made
+  // when there is none). 0, the message shown, for an inherited field
+  // without a name (25161) or whose name another field shares (25160).
+  short methodHolder(tqfld* field);
 
   // --- the grid ---
   int16_t gridH() const { return spacing(false); }

@@ -2507,3 +2507,42 @@ TEST_F(WindowClassEditor, TheGridTakesStepsFromTwoToTwoHundred) {
 }
 
 }  // namespace
+
+namespace {
+
+// The methods of a field the superclass defines are kept under its name:
+// the first time a holder is made for it, later the same one is found;
+// the class's own fields open under their own numbers.
+TEST_F(WindowClassEditor, AnInheritedFieldsMethodsAreHeldUnderItsName) {
+  delete editor;
+  newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  std::vector<tqfld*> inherited;
+  for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+    if ((at->state(3) & tqfld::kState3UserDefined) && at->classlevel() != 0) inherited.push_back(at);
+  ASSERT_EQ(inherited.size(), 1u);
+  str255 name;
+  editor->getUdName(inherited.front(), name);
+  ASSERT_FALSE(name.empty());
+  const short held = editor->methodHolder(inherited.front());
+  ASSERT_NE(held, 0);
+  EXPECT_GT(held, 3) << "not one of the class's own fields";
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    EXPECT_EQ(c->findfld(name, 1, 1), held) << "the class holds it by the field's name";
+  }
+  EXPECT_EQ(editor->methodHolder(inherited.front()), held) << "found again, not made twice";
+  EXPECT_EQ(editor->methodHolder(editor->fieldof(2)), 2);
+  EXPECT_TRUE(editor->doFieldMethods(inherited.front()));
+  EXPECT_TRUE(svc.told.empty());
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  EXPECT_EQ(c->findfld(name, 1, 1), held) << "kept through a save of the design";
+}
+
+}  // namespace
