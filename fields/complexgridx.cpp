@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
+#include "fields/fldhelps.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
@@ -140,6 +141,7 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(h, &client);
   theme::fill(dc, client, field);
+  if (state(2) & kState2Design) flddesignsvc().paintgrid(this, h, ps);
   // The header, headings and their dividers.
   if (getFlag(0)) {
     const qrect r = headerRect();

@@ -106,6 +106,7 @@ bool flddesignservice::designdragdrop(tqfld*, HWNDstruct*, unsigned long, unsign
 bool flddesignservice::abovefield(tqfld*, tqfld*, tqfld*&) { return false; }
 void flddesignservice::resetknobs(tqfld*, bool) {}
 void flddesignservice::rulersforgetmouse(tqfld*) {}
+void flddesignservice::paintgrid(tqfld*, HWNDstruct*, WNDpaintStruct*) {}
 void flddesignservice::rulerpositions(FLDdragDrop*, bool) {}
 bool flddesignservice::selectfield(tqwfld*, tqfld*, bool) { return false; }
 bool flddesignservice::setudnumber(tqwfld*, tqfld*, short) { return false; }

@@ -24,6 +24,7 @@ struct fmtref;
 class tqwfld;
 class FLDdragDrop;
 struct HWNDstruct;
+struct WNDpaintStruct;
 struct qkey;
 
 // The record of a tooltip request (message 1035 with the question 1): the
@@ -145,6 +146,10 @@ class flddesignservice {
   virtual void resetknobs(tqfld* host, bool updateInspector);
   // The window scrolls: its design rulers forget where the mouse was.
   virtual void rulersforgetmouse(tqfld* top);
+  // A container being designed paints its design's dot grid over its own
+  // window, once its fill is drawn. Nothing until the design side is
+  // installed.
+  virtual void paintgrid(tqfld* container, HWNDstruct* hwnd, WNDpaintStruct* ps);
   // A drag's image shows (show) or goes in design: the rulers of the
   // target's window mark where the dragged outline lies, or no longer.
   virtual void rulerpositions(FLDdragDrop* drag, bool show);

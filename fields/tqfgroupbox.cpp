@@ -8,6 +8,7 @@
 #include "core/data/crbtype.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -129,6 +130,7 @@ void tqfScrollBox::setScrollranges() {
 }
 
 bool tqfScrollBox::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  if (ps != nullptr && (state(2) & kState2Design)) flddesignsvc().paintgrid(this, h, ps);
   tqfld::paint(h, ps);
   if (ps == nullptr || ps->dc == nullptr || !(state(2) & kState2Design) || !WNDisValid(h)) return true;
   if (WNDgetWindowLong(h, kLongStyle) & (kStyleVScroll | kStyleHScroll)) return true;

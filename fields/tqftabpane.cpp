@@ -820,6 +820,14 @@ void tqfTabPane::paintFrame(HDCstruct* dc) {
   qrect f = bottom ? qrect{client.top, client.left, client.bottom - strip, client.right}
                    : qrect{client.top + strip, client.left, client.bottom, client.right};
   theme::fill(dc, f, facecolour(mCurTabColor));
+  if (state(2) & kState2Design) {
+    // The design's grid on the pane, inside its edges.
+    constexpr int32_t kEdge = 2;
+    WNDpaintStruct pane;
+    pane.dc = dc;
+    pane.paint = qrect{f.top + kEdge, f.left + kEdge, f.bottom - kEdge, f.right - kEdge};
+    flddesignsvc().paintgrid(this, hwnd(), &pane);
+  }
   if (mTabFlags & kIdeStyle) {
     theme::drawTabPane(dc, f);
     return;
@@ -947,6 +955,7 @@ bool tqfTabPane::paint(HWNDstruct* h, WNDpaintStruct* ps) {
   eraseBackGroundRect(h, dc, strip);
   if (isPage()) {
     theme::fill(dc, client, facecolour(mCurTabColor));
+    if (state(2) & kState2Design) flddesignsvc().paintgrid(this, h, ps);
     return true;
   }
   paintFrame(dc);

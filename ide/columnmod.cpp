@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "core/iface/appsvc.h"
@@ -25,6 +26,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfcombo.h"
 #include "fields/fldevent.h"
+#include "fields/richtext.h"
 #include "ide/designmenu.h"
 #include "ide/farfound.h"
 #include "ide/selobjwnd.h"
@@ -34,6 +36,7 @@
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
@@ -416,6 +419,26 @@ int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
   return type == kObject ? kObjectClassIcon : 0;
 }
 
+void tqfColumnGridDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
+  if (pickerIcon == 0 || ps == nullptr || ps->dc == nullptr || textArea == nullptr)
+    return tqfStringGridDroplist::paintContents(hwnd, ps, textArea);
+  // The icon as the text engine draws a picture escape, in the
+  // program's icons or the library's.
+  constexpr int32_t kIconSide = 16, kIconGap = 2;
+  constexpr uchar kEscPicture = 8;
+  std::string picture;
+  appendrichescape(picture, kEscPicture, static_cast<uint32_t>(pickerIcon));
+  GDItextSpecStruct spec = textspec();
+  const int32_t top = textArea->top + (textArea->bottom - textArea->top + 1 - kIconSide) / 2;
+  GDIdrawTextStruct request(ps->dc, textArea->left + 1, top, reinterpret_cast<const uchar*>(picture.data()),
+                            static_cast<int16_t>(picture.size()), &spec, mColumns->editor()->getfref().app);
+  request.flags = kTextFormEscapes;
+  GDIdrawTextJst(&request);
+  qrect rest = *textArea;
+  rest.left += 1 + kIconSide + kIconGap;
+  if (rest.left <= rest.right) tqfStringGridDroplist::paintContents(hwnd, ps, &rest);
+}
+
 bool tqfColumnGridDroplist::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (pickerIcon == 0 || msg != kWMlButtonDown || point == nullptr || !haswindow())
     return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
@@ -443,6 +466,48 @@ intptr_t tqfColumnGridDroplist::WndProc(int32_t message, intptr_t wParam, intptr
   mColumns->setNamePicked(true);
   if (haswindow()) inval(nullptr);
   return 1;
+}
+
+std::string tqfColumnGrid::objectCellText(const std::string& name) {
+  const int32_t icon = tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), kObject);
+  if (icon == 0 || name.empty()) return {};
+  // A notation name shows from past the part that names its library.
+  std::string shown = name;
+  if (shown.front() == static_cast<char>(sepch)) {
+    const size_t next = shown.find(static_cast<char>(sepch), 1);
+    shown = next == std::string::npos ? shown.substr(1) : shown.substr(next + 1);
+  }
+  constexpr uchar kEscPicture = 8, kEscPosition = 3;
+  constexpr uint32_t kNameAt = 20;
+  std::string text;
+  appendrichescape(text, kEscPicture, static_cast<uint32_t>(icon));
+  appendrichescape(text, kEscPosition, kNameAt);
+  return text + shown;
+}
+
+void tqfColumnGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) {
+  constexpr int32_t kObjectCol = 4, kTypeCol = 3, kResObjectType = 3035;
+  const std::string text = mObjectIcons && !isCurrent && dc != nullptr && cell != nullptr && col == kObjectCol &&
+                                   row > fixedRows && cellText(row, kTypeCol) == resourcetext(kResObjectType)
+                               ? objectCellText(cellText(row, col))
+                               : std::string();
+  if (text.empty()) return tqfStringGrid::paintCell(dc, cell, row, col, isCurrent);
+  const qrect r = *cell;
+  qrect inside{r.top, r.left, r.bottom - 2, r.right - 2};
+  theme::fill(dc, inside, GDIresolveColor(getCellForeColor(row, col)));
+  paintCellLines(dc, r, getCellGridLineColor(row, col));
+  GDItextSpecStruct spec = textspec();
+  spec.colour = getCellTextColor(row, col);
+  GDIsetClipRect(dc, &inside);
+  // The icon stands a little higher than a line of text would.
+  constexpr int32_t kRaise = 2;
+  GDIdrawTextStruct request(dc, r.left + 1, r.top + (rowHeight - textHeight) / 2 - kRaise,
+                            reinterpret_cast<const uchar*>(text.data()),
+                            static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), &spec,
+                            mEditor != nullptr ? mEditor->getfref().app : nullptr);
+  request.flags = kTextFormEscapes;
+  GDIdrawTextJst(&request);
+  GDIclearClip(dc);
 }
 
 tqfColumnGridComboBox::tqfColumnGridComboBox(FLDcreateStruct* create, tqfColumnGrid* grid)

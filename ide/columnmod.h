@@ -74,6 +74,8 @@ class tqfColumnGridDroplist : public tqfStringGridDroplist {
   // The icon of an object class name: 1652 for a name that starts with the
   // name separator, else 1712 for an object, 0 (no picker) for the rest.
   static int32_t objectIcon(const strxxx& name, ffttype type);
+  // As a picker the closed control shows the icon before its line.
+  void paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) override;
 
  private:
   tqfColumnGrid* mColumns;
@@ -116,6 +118,13 @@ class tqfColumnGrid : public tqfStringGrid {
   bool setup(FLDcreateStruct* create) override;
   tqfColumnMod* editor() const { return mEditor; }
   bool objectIcons() const { return mObjectIcons; }
+  // With objectIcons, an object column's class name in grid column 4 is
+  // drawn after its icon (a notation name from past its library's part).
+  void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
+  // The text grid column 4 draws for a class name of an object column:
+  // the icon's and the name's position escapes, then the name; empty for
+  // a name with no icon.
+  static std::string objectCellText(const std::string& name);
 
   // --- what each grid says ---
   // The resource of data column 2's heading (the next columns' follow;

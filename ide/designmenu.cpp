@@ -263,7 +263,7 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
     if (!holds || (modifiers & qkey::kControl)) {
       if (!(modifiers & qkey::kShift)) editor.selectAll(false);
       designsel::selectField(&editor, field, true);
-      designsel::resetKnobs(&editor, true);
+      designsel::resetDesignKnobs(&editor, true);
     }
   }
   if (!editor.haswindow()) return true;
@@ -271,7 +271,7 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
   WNDmapWindowPoint(kHWNDscreen, editor.hwnd(), &at);
   qmenu menu;
   windowmenu(editor, menu);
-  popup(menu, editor.hwnd(), at, [&editor](int32_t command) { return editor.localCommand(command); });
+  popup(menu, editor.hwnd(), at, [&editor](int32_t command) { return editor.contextCommand(command); });
   return true;
 }
 
@@ -280,9 +280,7 @@ bool windowcommand(tqfWndMod& editor, int32_t command) {
     case kProperties: showProperties(); return true;
     case kFieldMethods: {
       tqfld* f = oneField(editor);
-      if (f == nullptr) return false;
-      editor.dosave(0);
-      return doMenumod(editor.getfref(), static_cast<short>(f->udnumber()), -1) != nullptr;
+      return f != nullptr && editor.doFieldMethods(f);
     }
     case kSubwindowClass: case kSuperclass: {
       editor.dosave(0);

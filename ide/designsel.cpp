@@ -93,7 +93,7 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   const bool several = countSelected(top) > 1;
   for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
     if (selected(at)) setlook(at, tqfld::kLookOwnKnobs, several);
-  resetKnobs(top, true);
+  resetDesignKnobs(top, true);
   return true;
 }
 
@@ -133,7 +133,7 @@ void lockSelected(tqwfld* top, bool on) {
   if (top == nullptr) return;
   for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
     if (selected(at)) setlook(at, tqfld::kLookLocked, on || at->classlevel() != 0);
-  resetKnobs(top, true);
+  resetDesignKnobs(top, true);
 }
 
 namespace {
@@ -153,7 +153,7 @@ void showplace(const tqwfld* top) {
 
 }  // namespace
 
-void resetKnobs(tqwfld* top, bool updateInspector) {
+void resetDesignKnobs(tqwfld* top, bool updateInspector) {
   if (top == nullptr) return;
   tqfld* const one = findOneSelected(top);
   allones()[top->uniqueid()].set(one);

@@ -62,7 +62,7 @@ tqfld* findOneSelected(tqwfld* top);
 // nothing is selected. With updateInspector the inspector shows the
 // selection afresh (every change of the selection through selectField
 // asks so); else only its rows of the selection's place are refreshed.
-void resetKnobs(tqwfld* top, bool updateInspector);
+void resetDesignKnobs(tqwfld* top, bool updateInspector);
 // The inspector shows top's selection, owned by top: the fields selected
 // (each member of a group) as a batch that replaces what it showed, one
 // field in place of what it showed, or with none selected the class

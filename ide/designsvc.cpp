@@ -102,6 +102,10 @@ class designside final : public flddesignservice {
   void inspectorline(short attribute) override { gPropertyInspectorUpdateAnum(attribute); }
 
   void rulersforgetmouse(tqfld*) override { designrulers::clearRulerMousePosition(); }
+  void paintgrid(tqfld* container, HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    if (!tqfld::isValid(container) || !(container->state(2) & tqfld::kState2Design)) return;
+    if (tqfWndMod* editor = editorof(container)) editor->paintGrid(hwnd, ps);
+  }
   void rulerpositions(FLDdragDrop* drag, bool show) override {
     if (show)
       designrulers::showRulerPositions(drag);
@@ -116,7 +120,7 @@ class designside final : public flddesignservice {
   }
   void resetknobs(tqfld* host, bool updateInspector) override {
     if (tqfld* top = host ? host->getWField() : nullptr)
-      designsel::resetKnobs(dynamic_cast<tqwfld*>(top), updateInspector);
+      designsel::resetDesignKnobs(dynamic_cast<tqwfld*>(top), updateInspector);
   }
   bool setudnumber(tqwfld* top, tqfld* field, short number) override {
     return designsel::setUdNumber(top, field, number);

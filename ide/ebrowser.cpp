@@ -77,6 +77,12 @@ void popupevents(tqitemref* item, int32_t bottom, int32_t left) {
   call("$eb_proppopupevents", kKindEdition, answer, &i, &b, &l, &zero);
 }
 
+void modifyfield(tqitemref* item, bool nodata) {
+  if (item == nullptr || !present(kKindEdition)) return;
+  fldval i = itemvalue(item), flag = number(nodata ? 1 : 0), answer;
+  call("$eb_modifyfld", kKindEdition, answer, &i, &flag);
+}
+
 tqitemref* getref(tqitemref* under, int32_t h, int32_t v, tqitemref* window) {
   fldval w;
   // The window instance's item is the call's to own.

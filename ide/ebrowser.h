@@ -34,6 +34,10 @@ const char* proppopupmethod(short attribute, const strxxx& name);
 bool proppopup(short attribute, const strxxx& name, tqitemref* field, int32_t bottom, int32_t left, int32_t rowheight);
 // The events pop-up of a class editor's current line or object.
 void popupevents(tqitemref* item, int32_t bottom, int32_t left);
+// The field list's Modify line: the browser changes the data of item (a
+// field's, or the class's) that a line of the data view shows; nodata
+// when the line shows no data row.
+void modifyfield(tqitemref* item, bool nodata);
 // The item the browser's window shows under a point (h, v) of its window
 // instance (window, which the call takes): a new item the caller owns, or
 // null when there is no browser or it answers none.

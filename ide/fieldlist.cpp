@@ -130,6 +130,7 @@ bool tqfFieldList::doLocMenu(int32_t command) {
   if (mTree == nullptr) return false;
   switch (command) {
     case kCmdIcons: mTree->doShowFieldIconsCmd(); return true;
+    case kCmdModify: mTree->modifyContextLine(); return true;
     case kCmdMethods: return mEditor != nullptr && openMethods(mTree->contextField());
     case kCmdSaveSettings: {
       CFGsetConfigLong(mGroup, kSettingIcons, (mTree->options & tqfFlTree::kOptIcons) ? 1 : 0);

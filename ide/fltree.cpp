@@ -4,6 +4,7 @@
 #include "ide/fltree.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/data/crbtype.h"
 #include "core/util/config.h"
@@ -28,6 +29,7 @@
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/designsel.h"
+#include "ide/ebrowser.h"
 #include "ide/fieldlist.h"
 #include "ide/methicons.h"
 #include "ide/repdesign.h"
@@ -39,6 +41,7 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
 #include "library/wrhead.h"
 #include "menus/classlines.h"
 #include "menus/menufmt.h"
@@ -179,6 +182,25 @@ tqfld* tqfFlTree::contextField() const {
   return tqfld::isValid(mContextField, mContextUnique) ? mContextField : nullptr;
 }
 
+void tqfFlTree::modifyContextLine() {
+  tqwfld* const top = editor();
+  if (!nodeItem::isValid(mContextNode) || top == nullptr) return;
+  nodeItem* const parent = mContextNode->parentNode;
+  tqfld* const field = nodeItem::isValid(parent) && parent != mRoot ? fieldof(parent) : nullptr;
+  locptype loc;
+  top->getLocp(loc, 0);
+  std::unique_ptr<tqitemref> item;
+  if (field != nullptr) {
+    item.reset(top->makeNotation(loc, field));
+  } else {
+    const fmtref cls = classofwindow(top->getwnd());
+    fmtty type = 0;
+    if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+    if (fmtref::isvalid(cls)) item.reset(tqiAppfmt::make(loc, cls, type, nullptr, 0));
+  }
+  ebrowser::modifyfield(item.get(), !mContextNode->hasColumnData);
+}
+
 int32_t tqfFlTree::fieldIcon(tqfld* field) const {
   if (field->kind() == kKindExternal) return kIconExternal;
   if (field->kind() == kKindStatusBar) return kIconStatusBar;
@@ -300,6 +322,7 @@ void tqfFlTree::clearContents(bool redraw, bool quiet) {
   mFields.clear();
   forgetKeys();
   mContextField = nullptr;
+  mContextNode = nullptr;
   setcline(0, 0, 0, 0);
   if (redraw && haswindow()) inval(nullptr);
 }
@@ -477,6 +500,7 @@ bool tqfFlTree::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods
 void tqfFlTree::fillContextMenu(nodeItem* node, qmenu& menu) {
   mContextField = fieldof(node);
   mContextUnique = mContextField != nullptr ? mContextField->uniqueid() : 0;
+  mContextNode = node;
   menu.open(tqfFieldList::kContextMenu, tqfFieldList::kContextMenu);
   const bool isRoot = node != nullptr && node == mRoot;
   const bool methods = node != nullptr && (isRoot || (mContextField != nullptr && hasMethods(mContextField)));

@@ -52,6 +52,9 @@ class tqfFlTree : public tqfTreeList {
   static std::string plain(const std::string& text);
   // The field of the last context menu's line (null: the class).
   tqfld* contextField() const;
+  // Modify on the last context menu's line: the browser changes what the
+  // data line shows of the field above it (of the class, below the root).
+  void modifyContextLine();
 
   // Builds the tree of the editor's class (null: empties it); with
   // restore the nodes open before stay open.
@@ -145,6 +148,7 @@ class tqfFlTree : public tqfTreeList {
   nodeItem* mRoot = nullptr;
   tqfld* mContextField = nullptr;
   int32_t mContextUnique = 0;
+  nodeItem* mContextNode = nullptr;
   int16_t mDefaultIndent = 0;
   std::vector<int16_t> mWidths;
   // The fields of the nodes, by their unique ids.

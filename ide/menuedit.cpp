@@ -22,6 +22,7 @@
 #include "ide/fmtprint.h"
 #include "ide/idedialog.h"
 #include "ide/menueditfields.h"
+#include "ide/propinsp.h"
 #include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -124,12 +125,14 @@ void tqfMenuEdit::rebuild() {
     const bool known = c->getDesignFldno(combined, n, owner, number, inherited);
     mOwn.push_back(known && !inherited ? number : short{0});
   }
-  mCurrent = std::clamp<short>(mCurrent, 1, static_cast<short>(mOwn.size() + 1));
+  mCurrent = std::clamp<short>(mCurrent, 0, static_cast<short>(mOwn.size() + 1));
   if (mList != nullptr) mList->resizeMenu();
 }
 
 void tqfMenuEdit::redraw(tqappfile*, int32_t) {
   rebuild();
+  // A title assigned meanwhile is placed anew.
+  if (mBar != nullptr) mBar->updateTitle();
   invalidate();
 }
 
@@ -184,9 +187,77 @@ short tqfMenuEdit::placeofown(short number) const {
 }
 
 void tqfMenuEdit::setcurrent(short n) {
-  mCurrent = std::clamp<short>(n, 1, static_cast<short>(linecount() + 1));
+  mCurrent = std::clamp<short>(n, 0, static_cast<short>(linecount() + 1));
   mTyping.active = false;
   invalidate();
+  updatePropertyInspector();
+}
+
+void tqfMenuEdit::updatePropertyInspector() {
+  // The open inspector shows the current line (the menu itself when none
+  // is) for this editor.
+  if (gPropInspector == nullptr) return;
+  const std::unique_ptr<tqitemref> item(notationItem(mList, true));
+  if (item == nullptr) return;
+  locptype loc;
+  loc.setfref(mRef.app, mRef.cls);
+  doPropInspector(loc, this, mRef.app, item.get(), 1);
+}
+
+std::string tqfMenuEdit::titleof(const fmtref& menu) {
+  if (!tqappfile::isvalid(menu.app)) return {};
+  str255 t;
+  {
+    classholder c(menu);
+    fldval title;
+    crbtype* head = c.get() != nullptr ? menufmt(*c.get(), menu).line(0, 0) : nullptr;
+    if (head != nullptr) getcalctext(head, convrec::kLineText, menu, title);
+    if (!title.isnull()) title.getchar(t, 0);
+  }
+  // A menu without a title of its own shows its name.
+  if (t.empty()) menu.app->getname(menu.cls, t);
+  return platformtext(t);
+}
+
+namespace {
+
+// Whether a menu record's title (line 0's text) is empty.
+bool notitle(appfmt& fmt, const fmtref& cls) {
+  crbtype* head = menufmt(fmt, cls).line(0, 0);
+  if (head == nullptr) return true;
+  fldval title;
+  getcalctext(head, convrec::kLineText, cls, title);
+  str255 t;
+  if (!title.isnull()) title.getchar(t, 0);
+  return t.empty();
+}
+
+}  // namespace
+
+bool tqfMenuEdit::titleinherited() {
+  // The title the class shows is its superclass's while its own is empty.
+  classholder c(mRef);
+  if (c.get() == nullptr || mCombined == nullptr || !notitle(*c.get(), mRef)) return false;
+  short err = 0;
+  appfmt combined(mCombined.get(), 0, mRef.app, &err);
+  return err == 0 && !notitle(combined, mRef);
+}
+
+bool tqfMenuEdit::setTitleText(const strxxx& text) {
+  if (mReadOnly || titleinherited()) return false;
+  {
+    classholder c(mRef);
+    if (c.get() == nullptr) return false;
+    crbtype* head = menufmt(*c.get(), mRef).line(0, 1);
+    if (head == nullptr || !putdesigntext(head, convrec::kLineText, mRef, text)) return false;
+    c->setalt(kFmtColHeader);
+  }
+  rebuild();
+  if (mBar != nullptr) mBar->updateTitle();
+  invalidate();
+  constexpr short kAttTitle = 400;
+  gPropertyInspectorUpdateAnum(kAttTitle);
+  return true;
 }
 
 short tqfMenuEdit::insertLine(const strxxx& text, short position) {
@@ -316,7 +387,7 @@ bool tqfMenuEdit::localCommand(int32_t command) {
       return mRef.dofcmd(kClassInstallMenu, &name) == 0;
     }
     case kCmdRemove: return mRef.dofcmd(kClassRemoveMenus, nullptr) == 0;
-    case kCmdInsert: return insertLine(str255(), mCurrent <= linecount() ? mCurrent : 0) != 0;
+    case kCmdInsert: return insertLine(str255(), mCurrent == 0 ? 1 : mCurrent <= linecount() ? mCurrent : 0) != 0;
     case kCmdDelete: return deleteLine(mCurrent);
     case kCmdQuickTyping: mQuickTyping = !mQuickTyping; return true;
     case kCmdLineMethods: return openLineMethods();
@@ -353,6 +424,11 @@ uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     invalidate();
     return 1;
   }
+  if (msg == kWMposChanged && h == hwnd() && mList != nullptr) {
+    // A new size: the scroll bar follows.
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize)) updateScrollbars();
+  }
   if (msg == kWMminMax && lParam != 0) {
     auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
     info->mintrackh = kLeastSide;
@@ -360,6 +436,30 @@ uint32_t tqfMenuEdit::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     return 0;
   }
   return tqfFmtref::WndProc(h, msg, wParam, lParam, extra);
+}
+
+int32_t tqfMenuEdit::getMaxHeight() {
+  qrect client{0, 0, -1, -1}, list{0, 0, -1, -1};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  if (mList != nullptr && mList->haswindow()) WNDgetWindowRect(mList->hwnd(), &list);
+  return std::max(client.bottom - client.top + 1, kMargin + kTitleHeight + (list.bottom - list.top + 1) + kMargin);
+}
+
+void tqfMenuEdit::updateScrollbars() {
+  if (!haswindow()) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t shown = client.bottom - client.top + 1, content = getMaxHeight();
+  const unsigned long style = WNDgetWindowLong(hwnd(), kLongStyle);
+  const bool scrolls = shown < content;
+  // The bar goes with the menu at its start again.
+  if (!scrolls && (style & kWSvScroll)) scroll(hwnd(), kWMvScroll, kSBthumbPosition, 1, 0);
+  if (scrolls != ((style & kWSvScroll) != 0))
+    WNDsetWindowLong(hwnd(), kLongStyle, scrolls ? style | kWSvScroll : style & ~static_cast<unsigned long>(kWSvScroll));
+  if (scrolls) {
+    setScrollAmount(1, 1);
+    WNDsetScrollRange(hwnd(), 1, 1, content, shown, 1);
+  }
 }
 
 qrect tqfMenuEdit::linerect(short n) {
@@ -417,18 +517,58 @@ std::string tqfMenuEdit::lineshortcut(short n) {
   return err == 0 ? shortcuttext(menufmt(combined, mRef).getShortCut(n, 0)) : std::string();
 }
 
-void tqfMenuEdit::type(const strxxx& t) {
-  mTyping.type(t);
+bool tqfMenuEdit::storeTyped() {
+  // On the empty line past the last (or with no line current) the text
+  // makes a new line at the end, which is current from then on.
+  if (mCurrent >= 1 && mCurrent <= linecount()) return setLineText(mCurrent, mTyping.text);
+  const short made = insertLine(mTyping.text);
+  if (made == 0) return false;
+  mCurrent = made;
   invalidate();
+  return true;
 }
 
-bool tqfMenuEdit::enter() {
-  if (!mTyping.active) return false;
-  mTyping.active = false;
-  const bool done = mCurrent > linecount() ? insertLine(mTyping.text) != 0 : setLineText(mCurrent, mTyping.text);
-  if (done && mCurrent > linecount() - 1) setcurrent(static_cast<short>(linecount() + 1));
-  invalidate();
-  return done;
+bool tqfMenuEdit::typechar(uchar c) {
+  if (mCurrent >= 1 && mCurrent <= linecount() && lineinherited(mCurrent)) {
+    bellp();
+    return true;
+  }
+  // A fresh line's text is replaced by what is typed.
+  if (!mTyping.active) mTyping.text.clear();
+  if (mTyping.text.len() >= kMostTyped) return false;
+  mTyping.active = true;
+  mTyping.typechar(c);
+  storeTyped();
+  return true;
+}
+
+bool tqfMenuEdit::backspace() {
+  if (mCurrent < 1 || mCurrent > linecount()) return true;
+  if (lineinherited(mCurrent)) {
+    bellp();
+    return true;
+  }
+  if (!mTyping.active) {
+    // A fresh line: its own text, less its last character.
+    mTyping.text = str255(linetext(mCurrent).c_str(), kCsetPlatform);
+    if (mTyping.text.empty()) return true;
+    mTyping.active = true;
+  } else if (mTyping.text.empty()) {
+    // Typed away to nothing: the line goes, without a question.
+    mTyping.active = false;
+    deleteLine(mCurrent);
+    return true;
+  }
+  mTyping.back();
+  storeTyped();
+  return true;
+}
+
+short tqfMenuEdit::insertMenuLine(short at) {
+  if (mReadOnly) return 0;
+  const short made = insertLine(str255(), at >= 1 && at <= linecount() ? at : 0);
+  if (made != 0) setcurrent(made);
+  return made;
 }
 
 bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
@@ -436,7 +576,6 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
   // opens the context menu, a double click the class's methods.
   if (point == nullptr) return true;
   if (msg == kWMrButtonDown) {
-    enter();
     openContextMenu(*point);
   } else if (msg == kWMlButtonDblClk) {
     localCommand(kCmdClassMethods);
@@ -524,11 +663,12 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
     return true;
   }
   switch (k->getvchar()) {
-    case vkReturn: case vkEnter: enter(); return true;
-
+    case vkReturn: case vkEnter:
+      // A new line after the current one (the first with none current).
+      insertMenuLine(mCurrent == 0 ? short{1} : static_cast<short>(mCurrent + 1));
+      return true;
     case vkUp: case vkDown:
-      enter();
-      setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
+      setcurrent(std::max<short>(1, static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1))));
       return true;
     case vkDelete:
       // Deleting a line asks first (No the default).
@@ -539,27 +679,15 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       if (noyesWithIcon(kAskDeleteLine, 1)) deleteLine(mCurrent);
       return true;
     case vkBackspace:
-      if (!mTyping.active && mCurrent >= 1 && mCurrent <= linecount()) {
-        // On a line not typed into yet its text is edited.
-        if (lineinherited(mCurrent)) {
-          bellp();
-          return true;
-        }
-        mTyping.text = str255(linetext(mCurrent).c_str(), kCsetPlatform);
-        mTyping.active = true;
-      }
-      mTyping.back();
-      invalidate();
-      return true;
+      if (!mQuickTyping || mReadOnly) return false;
+      return backspace();
     default: break;
   }
   const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
-  if (mQuickTyping && c >= ' ' && !k->iscontrol()) {
-    mTyping.typechar(c);
-    invalidate();
-    return true;
-  }
-  return false;
+  if (c < ' ' || k->iscontrol()) return false;
+  // Without quick typing a space is swallowed and the rest pass on.
+  if (!mQuickTyping || mReadOnly) return c == ' ';
+  return typechar(c);
 }
 
 // ---------------------------------------------------------------- commands

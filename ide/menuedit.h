@@ -6,9 +6,11 @@
 // and the class is written when the editor saves or closes.
 //
 // The window draws the menu as it will show; a click or the up and down
-// keys make a line current, typing replaces the current line's text
-// (Return stores it, and on the empty line past the last adds a line),
-// and the delete key deletes the current line.
+// keys make a line current, typing replaces the current line's text and
+// is stored key by key (on the empty line past the last it adds a line),
+// Return opens a new line after the current one, and the delete key
+// deletes the current line. A press on the title with no line current
+// edits the menu's title in place.
 //
 // A class with a superclass shows the lines it inherits among its own (a
 // combined view, made again after every change), drawn in the inherited
@@ -141,10 +143,38 @@ class tqfMenuEdit final : public tqfFmtref {
   tqfMenuList* list() const { return mList; }
   // Line n's row in the editor's window.
   static qrect linerect(short n);
-  void type(const strxxx& text);
+  // Quick typing: what was typed on the current line since it became
+  // current (a line becomes fresh as it does); each key stores it as the
+  // line's text at once, at most kMostTyped characters.
+  static constexpr size_t kMostTyped = 80;
   const str255& edittext() const { return mTyping.text; }
   bool typing() const { return mTyping.active; }
-  bool enter();
+  // A character typed: on a fresh line it replaces the text, else it goes
+  // on the end; on the empty line past the last it makes a new line. An
+  // inherited line beeps. False when the text is full (the key passes on).
+  bool typechar(uchar c);
+  // Backspace: the typed text loses its last character (a fresh line's own
+  // text does); typed away to nothing, the line is deleted.
+  bool backspace();
+  // A new empty line before place at (past the last: at the end), current
+  // from then on: its place, 0 for none (a read-only class).
+  short insertMenuLine(short at);
+  // The menu's title as text (the class's name when it has none of its
+  // own), and whether the one shown is its superclass's. A title typed is
+  // stored as the menu's title (refused for an inherited one or a
+  // read-only class).
+  static std::string titleof(const fmtref& menu);
+  std::string titletext() { return titleof(mRef); }
+  bool titleinherited();
+  bool setTitleText(const strxxx& text);
+  // The open inspector shows the current line, or the menu with none.
+  void updatePropertyInspector();
+  // The height the menu takes in the window (the bar and the list under
+  // it, at least the window's), and the window's vertical scroll bar:
+  // there only while the window is lower than that, ranging over it a
+  // pixel a step.
+  int32_t getMaxHeight();
+  void updateScrollbars();
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -163,6 +193,8 @@ class tqfMenuEdit final : public tqfFmtref {
   short classplace(short n) const;
   short placeofown(short number) const;
   crbtype* linerow(short n);
+  // The typed text as the current line's (or a new line's) text.
+  bool storeTyped();
   std::unique_ptr<crbtype> mCombined;
   tqfDesignMenubar* mBar = nullptr;
   tqfMenuList* mList = nullptr;

@@ -72,10 +72,26 @@ bool tqfDesignMenubar::getCurMenu(fmtref& menu) const {
 
 std::string tqfDesignMenubar::titletext(short n) const {
   if (n < 1 || n > menucount()) return {};
-  const fmtref& m = mMenus[static_cast<size_t>(n - 1)].menu;
-  str255 name;
-  if (tqappfile::isvalid(m.app)) m.app->getname(m.cls, name);
-  return platformtext(name);
+  return tqfMenuEdit::titleof(mMenus[static_cast<size_t>(n - 1)].menu);
+}
+
+bool tqfDesignMenubar::editTitle() {
+  tqfMenuList* list = mEditor->list();
+  if (list == nullptr || list->editing() || mEditor->isreadonly() || mEditor->titleinherited() || !haswindow())
+    return false;
+  // Over the edited menu's title, a pixel wider on every side.
+  qrect r;
+  if (!getTitleRect(1, r)) return false;
+  WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+  r = qrect{r.top - 1, r.left - 1, r.bottom + 1, r.right + 1};
+  if (!list->openPopup(r, mEditor->titletext(), 0)) return false;
+  inval(nullptr);
+  return true;
+}
+
+bool tqfDesignMenubar::editingTitle() const {
+  const tqfMenuList* list = mEditor->list();
+  return list != nullptr && list->popupEdit() != nullptr && list->popupEdit()->line() == 0;
 }
 
 void tqfDesignMenubar::updateTitle() {
@@ -108,13 +124,17 @@ bool tqfDesignMenubar::paint(HWNDstruct*, WNDpaintStruct* ps) {
   // The bar, then each title, the current one on its highlight.
   const qrect c = client(*this);
   dlgdraw::listbox(ps->dc, c, {}, 0, -1, false);
-  for (short n = 1; n <= menucount(); ++n) {
-    qrect r;
-    if (!getTitleRect(n, r)) continue;
-    if (n == mCurrent) theme::fill(ps->dc, qrect{r.top + 1, r.left, r.bottom - 1, r.right}, dlgdraw::kSelection);
-    dlgdraw::text(ps->dc, r.left + kTitleText, r.top + 2, titletext(n));
-  }
+  for (short n = 1; n <= menucount(); ++n) drawTitle(ps->dc, n);
   return true;
+}
+
+void tqfDesignMenubar::drawTitle(HDCstruct* dc, short n) {
+  qrect r;
+  if (!getTitleRect(n, r)) return;
+  // The title edited in place is the pop-up's.
+  if (n == 1 && editingTitle()) return;
+  if (n == mCurrent) theme::fill(dc, qrect{r.top + 1, r.left, r.bottom - 1, r.right}, dlgdraw::kSelection);
+  dlgdraw::text(dc, r.left + kTitleText, r.top + 2, titletext(n));
 }
 
 bool tqfDesignMenubar::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
@@ -125,8 +145,11 @@ bool tqfDesignMenubar::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uc
     return true;
   }
   if (msg == kWMlButtonDown && title == 1) {
-    // The edited menu's title: the menu is current, no line.
+    // The edited menu's title: with no line current it is edited in place,
+    // else the menu becomes current with no line.
+    if (mEditor->current() == 0 && editTitle()) return true;
     setCurMenu(1);
+    mEditor->setcurrent(0);
     return true;
   }
   if (msg == kWMrButtonDown && title == 1 && haswindow() && mEditor->haswindow()) {
@@ -163,6 +186,7 @@ void tqfMenuList::resizeMenu() {
   if (mEditor->haswindow()) WNDmapWindowRect(kHWNDscreen, mEditor->hwnd(), &place);
   WNDmoveWindow(hwnd(), place.left, place.top, tqfMenuEdit::kWidth, (mEditor->linecount() + 1) * dlgdraw::kRowHeight + kFrame,
                 1);
+  mEditor->updateScrollbars();
 }
 
 bool tqfMenuList::paint(HWNDstruct*, WNDpaintStruct* ps) {
@@ -173,13 +197,9 @@ bool tqfMenuList::paint(HWNDstruct*, WNDpaintStruct* ps) {
   dlgdraw::listbox(ps->dc, list, std::vector<std::string>(static_cast<size_t>(count + 1)), 0, mEditor->current() - 1, false);
   for (short n = 1; n <= count + 1; ++n) {
     const qrect r = dlgdraw::listrow(list, n - 1, 0);
-    const bool editing = mEditor->typing() && n == mEditor->current();
-    // The text of a line edited in place is the pop-up's.
-    if (n <= count && popupEdit() != nullptr && popupEdit()->line() == n) continue;
-    if (n > count || editing) {
-      dlgdraw::text(ps->dc, r.left + kTextLeft, r.top + 2, editing ? platformtext(mEditor->edittext()) : std::string());
-      continue;
-    }
+    // The text of a line edited in place is the pop-up's; the empty line
+    // past the last shows nothing.
+    if (n > count || (popupEdit() != nullptr && popupEdit()->line() == n)) continue;
     drawSingleLine(ps->dc, n, r);
   }
   return true;
@@ -218,7 +238,6 @@ bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
   switch (msg) {
     case kWMrButtonDown: {
       // The line pressed is current first; the menu opens where it was.
-      mEditor->enter();
       if (pressed != 0) mEditor->setcurrent(pressed);
       qpoint at = *point;
       if (haswindow() && mEditor->haswindow()) WNDmapWindowPoint(hwnd(), mEditor->hwnd(), &at);
@@ -239,10 +258,7 @@ bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
         editLine(pressed);
         return true;
       }
-      if (pressed != 0) {
-        mEditor->enter();
-        mEditor->setcurrent(pressed);
-      }
+      if (pressed != 0) mEditor->setcurrent(pressed);
       return true;
     default: return true;
   }
@@ -262,13 +278,17 @@ bool tqfMenuList::editLine(short n) {
   r.left += kEditLeft;
   r.bottom -= 1;
   WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
-  mPopup = std::make_unique<tqfPopupEdit>(this, r, mEditor->linetext(n), mEditor->getfref(), n);
-  if (mPopup->editor() == nullptr) {
-    mPopup.reset();
-    return false;
-  }
+  if (!openPopup(r, mEditor->linetext(n), n)) return false;
   inval(nullptr);
   return true;
+}
+
+bool tqfMenuList::openPopup(const qrect& screen, const std::string& text, short line) {
+  mPopup.reset();
+  mPopup = std::make_unique<tqfPopupEdit>(this, screen, text, mEditor->getfref(), line);
+  if (mPopup->editor() != nullptr) return true;
+  mPopup.reset();
+  return false;
 }
 
 bool tqfMenuList::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -42,6 +42,13 @@ class tqfDesignMenubar : public tqfld {
   bool getTitleRect(short n, qrect& r) const;
   short titleat(const qpoint& at) const;
   std::string titletext(short n) const;
+  // The edited menu's title in a pop-up over it (line 0 of the in-place
+  // editor): false while one is open, for a read-only class or an
+  // inherited title.
+  bool editTitle();
+  bool editingTitle() const;
+  // Title n drawn in its place, the current one on its highlight.
+  void drawTitle(HDCstruct* dc, short n);
 
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -76,6 +83,10 @@ class tqfMenuList : public tqfld {
   // goes first): false for an inherited line, a read-only class or no such
   // line.
   bool editLine(short n);
+  // The in-place editor for line (0: the title) at a place of the screen
+  // with text selected whole (an old one goes first); false when it could
+  // not be made.
+  bool openPopup(const qrect& screen, const std::string& text, short line);
   // The in-place editor while it is open (null: none).
   tqfPopupEdit* popupEdit() const;
   bool editing() const { return popupEdit() != nullptr; }

@@ -99,8 +99,10 @@ bool tqfPopupEdit::store() {
   if (mClosed) return false;
   const std::string text = mEdit != nullptr ? mEdit->gettext() : std::string();
   bool done = false;
-  if (mList != nullptr && mList->editor() != nullptr)
-    done = mList->editor()->setLineText(mLine, str255(text.c_str(), kCsetPlatform));
+  if (mList != nullptr && mList->editor() != nullptr) {
+    const str255 typed(text.c_str(), kCsetPlatform);
+    done = mLine == 0 ? mList->editor()->setTitleText(typed) : mList->editor()->setLineText(mLine, typed);
+  }
   close();
   return done;
 }
@@ -109,4 +111,6 @@ void tqfPopupEdit::close() {
   mClosed = true;
   if (tqwnd* w = getwnd()) w->setvisible(0);
   if (mList != nullptr) mList->inval(nullptr);
+  if (mLine == 0 && mList != nullptr && mList->editor() != nullptr && mList->editor()->bar() != nullptr)
+    mList->editor()->bar()->inval(nullptr);
 }

@@ -38,7 +38,7 @@ class tqfPopupEdit : public tqwfld {
   // The edit field reaches this far past the window's right side.
   static constexpr int32_t kRoomAhead = 64;
   // Opens over rect (screen coordinates) with text selected whole, for
-  // line (1 up) of cls.
+  // line (1 up; 0: the menu's title) of cls.
   tqfPopupEdit(tqfMenuList* list, const qrect& rect, const std::string& text, const fmtref& cls, short line);
   ~tqfPopupEdit() override;
   tqfMbEdit* editor() const { return mEdit; }

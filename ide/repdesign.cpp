@@ -940,6 +940,8 @@ short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
   const short made = create(type, qrect{at.v, at.h, at.v, at.h});
   if (made == 0) return 0;
   selectmade(made);
+  // The class's method editors list the new object.
+  tqfMmenumod::objectChanged(mEdited, 0, 0);
   return made;
 }
 

@@ -3,6 +3,8 @@
 
 #include "ide/repfieldlist.h"
 
+#include "engine/method/gnum.h"
+#include "engine/stacks.h"
 #include "ide/fltree.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
@@ -15,6 +17,24 @@ namespace {
 
 // The titles without and with a class.
 constexpr int32_t kTitle = 14754, kTitleOfClass = 14755;
+
+// The list's reload after a change in a report editor, run when the
+// general method stack comes to it: the change is over by then, and the
+// editor of the class is found again (it may have gone meanwhile).
+class listrebuild final : public tqcGnum {
+ public:
+  listrebuild(const fmtref& cls, bool byClass) : tqcGnum(kGnumReportFieldList, cls.app), mCls(cls), mByClass(byClass) {}
+  void exec() override {
+    if (tqappfile::isvalid(mCls.app))
+      if (tqfRepMod* editor = tqfRepMod::find(mCls)) tqfReportFieldList::doRebuild(editor, mByClass);
+    delete this;
+  }
+  tqcmd* dup() const override { return new listrebuild(mCls, mByClass); }
+
+ private:
+  fmtref mCls;
+  bool mByClass;
+};
 
 }  // namespace
 
@@ -51,8 +71,16 @@ void tqfReportFieldList::close(tqfRepMod* editor) {
   if (smReportFieldList != nullptr && smReportFieldList->mEditor == editor) smReportFieldList->load(nullptr, false);
 }
 
-void tqfReportFieldList::rebuild(tqfRepMod* editor) {
-  if (smReportFieldList != nullptr && editor != nullptr && smReportFieldList->mEditor == editor)
+void tqfReportFieldList::rebuild(tqfRepMod* editor, bool byClass) {
+  if (editor == nullptr) return;
+  // Without a method stack (no event loop runs) the list reloads at once.
+  tqcSstack* const stack = tqcSstack::getStackForCurrentThread();
+  if (stack == nullptr) return doRebuild(editor, byClass);
+  stack->push(new listrebuild(editor->getfref(), byClass));
+}
+
+void tqfReportFieldList::doRebuild(tqfRepMod* editor, bool byClass) {
+  if (smReportFieldList != nullptr && editor != nullptr && (byClass || smReportFieldList->mEditor == editor))
     smReportFieldList->load(editor, true);
 }
 

@@ -44,9 +44,11 @@ class tqfReportFieldList : public tqfFieldList {
   static tqfReportFieldList* open(tqfRepMod* editor, bool bringToFront);
   // The list that shows editor shows none from now on.
   static void close(tqfRepMod* editor);
-  // The list that shows editor reads its lines again, keeping the open
-  // sections open.
-  static void rebuild(tqfRepMod* editor);
+  // The list that shows editor (any list, byClass) reads its lines again,
+  // keeping the open sections open: once the method stack comes to it,
+  // the change that asked for it done (at once when there is no stack).
+  static void rebuild(tqfRepMod* editor, bool byClass = false);
+  static void doRebuild(tqfRepMod* editor, bool byClass);
   // An object of cls with that ident was named anew (or given another
   // data name): its line, when the list shows cls, takes its text again.
   static void newName(const fmtref& cls, int32_t ident);

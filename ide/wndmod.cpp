@@ -111,19 +111,34 @@ constexpr int32_t kDefaultRight = 120, kLineHeight = 20, kDropAbove = 5;
 
 bool locked(tqfld* f) { return f->lookslocked() || f->classlevel() != 0; }
 
-// The fields of the design under parent, a container's before those it
-// holds.
-// The style the design window of a class opens with: a document window
-// (the user closes the design) with the class's own boxes.
-int32_t designstyle(const fmtref& cls) {
+// The class's window style word (none: 0; -1 when there is no class).
+int32_t classstyle(const fmtref& cls) {
   classholder c(cls);
-  if (c.get() == nullptr) return kDocumentStyle;
+  if (c.get() == nullptr) return -1;
   int32_t style = 0;
   uint32_t flags = 0;
   wrprops::getwsty(*c.get(), style, flags);
-  return kDocumentStyle | (style & kDesignedBoxes);
+  return style;
 }
 
+// The style the design window of a class opens with: a document window
+// (the user closes the design) with the class's own boxes.
+int32_t designstyle(const fmtref& cls) {
+  const int32_t style = classstyle(cls);
+  if (style < 0) return kDocumentStyle;
+  // The design window is sized whatever the class says of sizing: the
+  // editor keeps that style apart while it is open.
+  return kDocumentStyle | (style & kDesignedBoxes) | tqwnd::kStyleResizable;
+}
+
+// Whether the class's window may be sized, as the class has it now.
+bool classsizes(const fmtref& cls) {
+  const int32_t style = classstyle(cls);
+  return style < 0 || (style & tqwnd::kStyleResizable) != 0;
+}
+
+// The fields of the design under parent, a container's before those it
+// holds.
 void walk(tqfld* parent, std::vector<tqfld*>& out) {
   for (tqfld* f = parent->firstchild(); f != nullptr; f = f->nextsibling()) {
     if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
@@ -139,6 +154,7 @@ void walk(tqfld* parent, std::vector<tqfld*>& out) {
 tqfWndMod::tqfWndMod(const fmtref& cls, int32_t kind) : tqfWndopen(kind, cls), mCls(cls) {
   mLoc.set(cls);
   if (cls.app != nullptr) mRegError = cls.app->setwh(cls.cls, 0, this);
+  mStyle407 = classsizes(cls);
   {
     classholder c(cls);
     if (c.get() != nullptr) applyheader(tqfWrfmt::classhead(*c.get()));
@@ -254,8 +270,11 @@ int16_t tqfWndMod::dosave(uchar store) {
       // The class's own flags (411 to 414) are the class's: the design
       // window holds them as they were when it opened.
       constexpr uint32_t kClassFlags = wrprops::kFlagA | wrprops::kFlagB | wrprops::kFlagD | wrprops::kFlagC;
-      if (classword != 0 || classflags != 0)
-        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | (word & kDesignedBoxes),
+      // Sizing is the editor's own style407, not the design window's box.
+      const int32_t boxes = ((word & kDesignedBoxes) & ~tqwnd::kStyleResizable) |
+                            (mStyle407 ? tqwnd::kStyleResizable : 0);
+      if (classword != 0 || classflags != 0 || mStyle407)
+        wrprops::setwsty(*c.get(), (classword & ~kDesignedBoxes) | boxes,
                          (flags & ~kClassFlags) | (classflags & kClassFlags));
       if (crbtype* head = tqfWrfmt::classhead(*c.get())) udSaveField(head);
       wrprops::setrulersflag(*c.get(), rulersShown());
@@ -280,7 +299,7 @@ void tqfWndMod::remake(const std::vector<int16_t>& select) {
   if (numbersShown()) showNumbers(true);
   for (int16_t n : select)
     if (tqfld* f = fieldof(n)) designsel::selectField(this, f, true);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   tqfMmenumod::objectChanged(mCls, 0, -1);
   showInFieldList();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
@@ -330,6 +349,7 @@ bool tqfWndMod::swapDesignState(fldval& kept) {
 
 void tqfWndMod::revert() {
   if (tqappfile::isvalid(mCls.app)) mCls.app->release(mCls.cls);
+  mStyle407 = classsizes(mCls);
   remake({});
 }
 
@@ -350,7 +370,7 @@ void tqfWndMod::selectAll(bool on) {
   for (tqfld* f : all) changed = designsel::selectField(this, f, on) || changed;
   // Nothing changed: the knobs and the inspector are shown afresh all the
   // same (the inspector may show another window's objects).
-  if (!changed) designsel::resetKnobs(this, true);
+  if (!changed) designsel::resetDesignKnobs(this, true);
 }
 
 tqfld* tqfWndMod::fieldof(int16_t n) {
@@ -493,7 +513,7 @@ void tqfWndMod::moveSelected(int32_t dv, int32_t dh, bool sizing, bool undoStep)
     }
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::alignSelected(bool left, bool top, bool right, bool bottom) {
@@ -518,7 +538,7 @@ void tqfWndMod::alignSelected(bool left, bool top, bool right, bool bottom) {
     saveUndoPlace(f, kActMovedResized);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::centerSelected(bool vertical) {
@@ -536,7 +556,7 @@ void tqfWndMod::centerSelected(bool vertical) {
     saveUndoPlace(f, kActMoved);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::sameSizeSelected(bool height) {
@@ -560,7 +580,7 @@ void tqfWndMod::sameSizeSelected(bool height) {
     saveUndoPlace(f, kActResized);
     sendMove(f, m);
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 void tqfWndMod::evenSpaceSelected(bool vertical) {
@@ -601,7 +621,7 @@ void tqfWndMod::evenSpaceSelected(bool vertical) {
     sendMove(p.field, m);
     at += p.extent + gap;
   }
-  designsel::resetKnobs(this, false);
+  designsel::resetDesignKnobs(this, false);
 }
 
 // ---------------------------------------------------------------- the grid
@@ -639,6 +659,18 @@ void tqfWndMod::putgrid(int16_t h, int16_t v, bool show, bool snapSizes, bool sn
 }
 
 void tqfWndMod::setGrid(int16_t h, int16_t v) { putgrid(h, v, showsGrid(), snapsSizes(), snapsMoves()); }
+
+bool tqfWndMod::horzGrid(int32_t step) {
+  if (step < kLeastGrid || step > kMostGrid) return false;
+  if (step != gridH()) setGrid(static_cast<int16_t>(step), gridV());
+  return true;
+}
+
+bool tqfWndMod::vertGrid(int32_t step) {
+  if (step < kLeastGrid || step > kMostGrid) return false;
+  if (step != gridV()) setGrid(gridH(), static_cast<int16_t>(step));
+  return true;
+}
 
 void tqfWndMod::setGridFlags(bool show, bool snapSizes, bool snapMoves) {
   putgrid(gridH(), gridV(), show, snapSizes, snapMoves);
@@ -790,7 +822,7 @@ bool tqfWndMod::doClear() {
   }
   if (tqfld* f = number != 0 ? fieldof(number) : nullptr) {
     designsel::selectField(this, f, true);
-    designsel::resetKnobs(this, true);
+    designsel::resetDesignKnobs(this, true);
   }
   return true;
 }
@@ -962,7 +994,7 @@ int32_t tqfWndMod::createNewFields() {
   if (made.empty()) return 1;
   selectAll(false);
   for (tqfld* f : made) designsel::selectField(this, f, true);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   return 1;
 }
 
@@ -1227,7 +1259,7 @@ void tqfWndMod::homeDropped(const std::vector<tqfld*>& fields, const qpoint& scr
   }
   if (!moved) return;
   dosave(0);
-  designsel::resetKnobs(this, true);
+  designsel::resetDesignKnobs(this, true);
   WNDinvalidateRect(hwnd(), nullptr);
 }
 
@@ -1394,6 +1426,49 @@ bool tqfWndMod::localCommand(int32_t command) {
   }
 }
 
+bool tqfWndMod::doFieldMethods(tqfld* field) {
+  if (!tqfld::isValid(field)) return false;
+  dosave(0);
+  const short number = methodHolder(field);
+  return number != 0 && doMenumod(mCls, number, -1) != nullptr;
+}
+
+short tqfWndMod::methodHolder(tqfld* field) {
+  if (field->classlevel() == 0) return static_cast<short>(field->udnumber());
+  // An inherited field's methods here are held under its name: by the
+  // field of that name that holds them, else by a holder made for it,
+  // which a name shared with another of the design's fields forbids.
+  constexpr int32_t kErrNotUnique = 25160, kErrNoName = 25161;
+  str255 name;
+  getUdName(field, name);
+  if (name.empty()) {
+    designmenu::refuse(kErrNoName);
+    return 0;
+  }
+  classholder c(mCls);
+  if (c.get() == nullptr) return 0;
+  if (const short held = c->findfld(name, 1, 1)) return held;
+  std::vector<tqfld*> all;
+  walk(this, all);
+  for (tqfld* other : all) {
+    str255 theirs;
+    if (other != field) getUdName(other, theirs);
+    if (other != field && theirs.compare(name, 1) == 0) {
+      designmenu::refuse(kErrNotUnique);
+      return 0;
+    }
+  }
+  const short made = c->newInheritedSfldno(name);
+  c->setalt(kFmtColSuperFields);
+  return made;
+}
+
+bool tqfWndMod::contextCommand(int32_t command) {
+  const bool done = localCommand(command);
+  tqfld::updateEditMenu(nullptr);
+  return done;
+}
+
 bool tqfWndMod::canAssignWindowAttribute(short a, bool& can) {
   // The window's kind and style bits as the class keeps them.
   int32_t kind = 0;
@@ -1449,8 +1524,10 @@ bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fld
     int32_t word = 0;
     uint32_t flags = 0;
     wrprops::getwsty(*c.get(), word, flags);
-    if (answered && a == kAttKind && (word & kKindBits) == kKind3 && (word & kStyle407))
-      wrprops::setwsty(*c.get(), word & ~kStyle407, flags);
+    if (answered && a == kAttKind && (word & kKindBits) == kKind3) {
+      mStyle407 = false;
+      if (word & kStyle407) wrprops::setwsty(*c.get(), word & ~kStyle407, flags);
+    }
     c->setalt(kFmtColHeader);
   }
   // The design window takes the class's boxes again; it stays a document
@@ -1462,6 +1539,26 @@ bool tqfWndMod::assignWindowStyle(tqitemref* item, short a, valpasstype& vp, fld
   return answered;
 }
 
+bool tqfWndMod::sizesAttribute(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  if (op == kOpGet) {
+    result.setlong(mStyle407 ? 1 : 0);
+    return true;
+  }
+  fldval value;
+  if (item == nullptr || !item->getparmval(1, vp, value)) return false;
+  const bool on = value.getlong() == 1;
+  bool can = true;
+  canAssignWindowAttribute(kAttSizes, can);
+  if (on && !can) {
+    result.setlong(0);
+    return true;
+  }
+  if (state(2) & kState2Design) modified(1);
+  mStyle407 = on;
+  result.setlong(1);
+  return true;
+}
+
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr int16_t kClassRename = 70;
@@ -1469,6 +1566,7 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
     result.setlong(can ? 1 : 0);
     return true;
   }
+  if (sub == 0 && a == kAttSizes && (op == kOpGet || op == kOpAssign)) return sizesAttribute(item, op, vp, result);
   if (sub == 0 && op == kOpAssign && isWindowStyle(a)) return assignWindowStyle(item, a, vp, result);
   if (sub == 0 && op == kOpGet && isClassFlag(a)) {
     // The class's flags as the class has them (a window of kind 4 has 412
@@ -1514,12 +1612,7 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
         return true;
       }
       const int32_t step = static_cast<int32_t>(v.getlong());
-      if (step < kLeastGrid || step > kMostGrid) {
-        result.setlong(0);
-        return true;
-      }
-      setGrid(across ? static_cast<int16_t>(step) : gridH(), across ? gridV() : static_cast<int16_t>(step));
-      result.setlong(1);
+      result.setlong((across ? horzGrid(step) : vertGrid(step)) ? 1 : 0);
       return true;
     }
     default: {
@@ -1538,7 +1631,14 @@ bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasst
 
 uint32_t tqfWndMod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                             unsigned long extra) {
-  if (msg == kMsgLocalCommand && lParam != 0) return localCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == kMsgLocalCommand && lParam != 0)
+    return contextCommand(*reinterpret_cast<const int32_t*>(lParam)) ? 1 : 0;
+  if (msg == kWMposChanged && (h == hwnd() || h == frameHwnd()) && (state(2) & kState2Design)) {
+    // A new size (or frame) moves the fields' screen places under the
+    // knobs: they follow, drawn with the next paint.
+    const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+    if (pos == nullptr || !(pos->flags & kSWPnoSize) || (pos->flags & kSWPframeChanged)) designsel::resetDesignKnobs(this, false);
+  }
   if (msg == kMsgDesign && wParam == kDesignSwapState && lParam != 0)
     return swapDesignState(*reinterpret_cast<fldval*>(lParam)) ? 1 : 0;
   if (msg == kMsgDesign && wParam == kDesignSnap && lParam != 0) {

@@ -168,11 +168,27 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // lines designmenu::windowcommand runs.
   // False for any other.
   bool localCommand(int32_t command);
+  // A line chosen from the context menu: the command runs, and then the
+  // Edit menu is brought up to date for the current field (whatever the
+  // command did to the selection or the clipboard shows there).
+  bool contextCommand(int32_t command);
+  // The method editor opens at field's methods, the design saved first
+  // (not written): false when none opened.
+  bool doFieldMethods(tqfld* field);
+  // The number the class keeps field's methods under: its own for the
+  // class's field; for an inherited one the holder of its name (made
+  // when there is none). 0, the message shown, for an inherited field
+  // without a name (25161) or whose name another field shares (25160).
+  short methodHolder(tqfld* field);
 
   // --- the grid ---
   int16_t gridH() const { return spacing(false); }
   int16_t gridV() const { return spacing(true); }
   void setGrid(int16_t h, int16_t v);
+  // One step of the grid (2 to 200): false, nothing changed, for any
+  // other; the same step changes nothing.
+  bool horzGrid(int32_t step);
+  bool vertGrid(int32_t step);
   bool showsGrid() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridFirst) != 0; }
   bool snapsSizes() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridSecond) != 0; }
   bool snapsMoves() const { return (const_cast<tqfWndMod*>(this)->wfflags() & kWfGridThird) != 0; }
@@ -276,6 +292,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // The class's own flags (411 to 414), read and assigned in the class.
   static bool isClassFlag(short attribute);
   bool assignWindowStyle(tqitemref* item, short attribute, valpasstype& vp, fldval& result);
+  // Attribute 407 got or assigned: the editor's own style407 (turned on
+  // only where the window's kind and styles allow it).
+  static constexpr short kAttSizes = 407;
+  bool sizesAttribute(tqitemref* item, short op, valpasstype& vp, fldval& result);
   // The fields of from (the design copied) at lines pasted into fmt,
   // linked among themselves and placed by the offset: their numbers in
   // pasted.
@@ -308,6 +328,10 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   designrulerpair mRulers;
   int16_t mRegError = 0;
   uchar mModFlags = 0;
+  // Whether the class's window may be sized (attribute 407): kept here
+  // while the editor is open, its design window being sized regardless,
+  // and given to the class when the design is saved.
+  bool mStyle407 = true;
   // A press of the design under way.
   struct press {
     tqfld* field = nullptr;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/qappn.h"
+#include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
 #include "core/iface/appsvc.h"
@@ -25,6 +27,7 @@
 #include "fields/tqwfld.h"
 #include "fields/tqftabpane.h"
 #include "ide/designsel.h"
+#include "ide/ebrowser.h"
 #include "ide/fltree.h"
 #include "ide/repdesign.h"
 #include "ide/repfieldlist.h"
@@ -35,6 +38,7 @@
 #include "ide/wfieldlist.h"
 #include "ide/wndmod.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "engine/method/gnum.h"
@@ -84,6 +88,13 @@ class FieldListWindow : public roottest::rootfx {
     rootfx::TearDown();
   }
   fmtref ref() const { return fmtref{host.get(), cls}; }
+  // The class's editor opened again, and its field list (null when
+  // either cannot be had).
+  tqfWindowFieldList* reopenlist() {
+    if (tqcFmtref(kEditWindow, ref()).run() != 0) return nullptr;
+    editor = tqfWndMod::find(ref());
+    return editor != nullptr ? openlist() : nullptr;
+  }
   tqfWindowFieldList* openlist() {
     if (!editor->localCommand(kCmdFieldList)) return nullptr;
     return tqfWindowFieldList::smWindowFieldList;
@@ -428,10 +439,7 @@ TEST_F(FieldListWindow, TheDataViewShowsTheFieldsDataNames) {
   ASSERT_TRUE(ref().isQUorvelClass());
   run("Do $clib.$classes.Form.$objs.form_kentry_1001.$fieldname.$assign('#S1')");
   EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.form_kentry_1001.$fieldname").s, "#S1");
-  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
-  editor = tqfWndMod::find(ref());
-  ASSERT_NE(editor, nullptr);
-  tqfWindowFieldList* list = openlist();
+  tqfWindowFieldList* list = reopenlist();
   ASSERT_NE(list, nullptr);
   tqfFlTree* tree = list->tree();
   ASSERT_TRUE(tree->options & tqfFlTree::kOptDataView);
@@ -693,6 +701,59 @@ TEST_F(ReportFieldListWindow, APressOnAnObjectsLineSelectsItOnThePaper) {
   OSwindow* os = list->getwnd()->window();
   ASSERT_NE(os, nullptr);
   EXPECT_TRUE(golden::matches(os->backbuffer(), "report_field_list", golden::tolerance{8, 60}));
+}
+
+}  // namespace
+
+namespace {
+
+// Modify on a data line of a designer class asks the IDE browser (its
+// "$eb_modifyfld") to change the data of the field the line lies under,
+// saying whether the line carries a data row.
+TEST_F(FieldListWindow, ModifyAsksTheBrowserForTheLinesField) {
+  DesignerServices designer;
+  struct restore {
+    appservice* was;
+    uchar edition;
+    ~restore() {
+      qbase::cleanUpTools();
+      qappn::setquorvel(edition);
+      setappservice(was);
+    }
+  } restored{setappservice(&designer), qappn::quorvel};
+  delete editor;
+  newclass("qv_window", kFmtWindow);
+  run("Do $clib.$classes.Form.$superclass.$assign('qv_window')");
+  run("Do $clib.$classes.Form.$objs.form_kentry_1001.$fieldname.$assign('#S1')");
+  // The browser: a task of the IDE's library that logs what it is asked.
+  host->setidelibrary(1);
+  qappn::setquorvel(1);
+  int32_t task = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Browser", kCsetNative), kFmtTask, task), 0);
+  addvar(host.get(), task, 121, "log", kCharacter);
+  storetext(host.get(), task, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool8)");
+  storetext(host.get(), task, 0, 1, "$eb_modifyfld", "set log to concat(log,f.$name,' ',n,';')",
+            {{"f", kItemref}, {"n", kInteger}}, 2);
+  run("make r refer to $root.$tasks.$add('Browser','b1')");
+  ASSERT_TRUE(ebrowser::present(ebrowser::kKindEdition));
+  tqfWindowFieldList* list = reopenlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  nodeItem* entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->children.size(), 1u);
+  nodeItem* data = entry->children[0];
+  qmenu menu;
+  tree->fillContextMenu(data, menu);
+  menu.close(0, 0);
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdModify));
+  fldval logged = classvalue(task, 1);
+  EXPECT_EQ(libtest::textval(logged), "form_kentry_1001 1;") << "the data name's line carries no row";
+  // A line with a row says so.
+  data->hasColumnData = true;
+  ASSERT_TRUE(list->doLocMenu(tqfFieldList::kCmdModify));
+  logged = classvalue(task, 1);
+  EXPECT_EQ(libtest::textval(logged), "form_kentry_1001 1;form_kentry_1001 0;");
 }
 
 }  // namespace

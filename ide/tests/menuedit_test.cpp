@@ -15,6 +15,7 @@
 #include "ide/menuedit.h"
 #include "ide/menueditfields.h"
 #include "ide/menueditpopup.h"
+#include "ide/propinsp.h"
 #include "fields/fldevent.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -82,11 +83,11 @@ TEST_F(MenuClassEditor, TheMenuIsInstalledForATrialAndRemoved) {
 }
 
 TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
-  // Typing on the empty line adds a line; Return stores it.
+  // Typing on the empty line adds a line, each key stored at once; Return
+  // opens a new line after it.
   typed(editor, "Print");
   EXPECT_TRUE(press(editor, vkReturn));
   typed(editor, "Close");
-  EXPECT_TRUE(press(editor, vkReturn));
   ASSERT_EQ(editor->linecount(), 2);
   EXPECT_EQ(editor->linetext(2), "Close");
   // A click on the first line of the list, typing replaces its text.
@@ -96,7 +97,6 @@ TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
   editor->list()->mouse(editor->list()->hwnd(), kWMlButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 1);
   typed(editor, "Print...");
-  EXPECT_TRUE(press(editor, vkReturn));
   EXPECT_EQ(editor->linetext(1), "Print...");
   EXPECT_TRUE(press(editor, vkDown));
   EXPECT_TRUE(press(editor, vkDelete));
@@ -542,7 +542,6 @@ TEST_F(MenuClassEditor, QuickTypingSetsShortcutsAndEditsTheLine) {
   editor->setcurrent(2);
   EXPECT_TRUE(press(editor, vkBackspace));
   EXPECT_EQ(std::string(editor->edittext().view()), "Qui");
-  EXPECT_TRUE(press(editor, vkReturn));
   EXPECT_EQ(editor->linetext(2), "Qui");
   editor->setcurrent(2);
   EXPECT_TRUE(press(editor, vkDelete));
@@ -657,3 +656,170 @@ TEST_F(MenuClassEditor, TheCurrentLineIsEditedInPlace) {
   EXPECT_FALSE(list->editLine(1));
   EXPECT_FALSE(list->editing());
 }
+
+namespace {
+
+// Quick typing stores every key as it comes: typing on a line just made
+// current replaces its text, Return opens a new line after the current
+// one, Backspace typed down to nothing deletes the line without asking,
+// and the text takes at most 80 characters. Without quick typing a space
+// is swallowed and other characters pass on.
+TEST_F(MenuClassEditor, QuickTypingStoresEachKeyAndReturnOpensALine) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Open")), 2);
+  editor->setcurrent(1);
+  typed(editor, "Fr");
+  EXPECT_EQ(editor->linetext(1), "Fr") << "stored at once, the old text replaced";
+  typed(editor, "esh");
+  EXPECT_EQ(editor->linetext(1), "Fresh");
+  EXPECT_TRUE(press(editor, vkReturn));
+  ASSERT_EQ(editor->linecount(), 3);
+  EXPECT_EQ(editor->current(), 2);
+  EXPECT_EQ(editor->linetext(2), "") << "a new line after the current one";
+  EXPECT_EQ(editor->linetext(3), "Open");
+  typed(editor, "Mid");
+  EXPECT_EQ(editor->linetext(2), "Mid");
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(press(editor, vkBackspace));
+  EXPECT_EQ(editor->linecount(), 3);
+  EXPECT_TRUE(press(editor, vkBackspace));
+  EXPECT_EQ(editor->linecount(), 2) << "typed away to nothing";
+  EXPECT_TRUE(svc.asked.empty()) << "without a question";
+  EXPECT_EQ(editor->linetext(2), "Open");
+  // At most 80 characters: the key after them passes on.
+  editor->setcurrent(1);
+  typed(editor, std::string(tqfMenuEdit::kMostTyped, 'x'));
+  qkey more = makekey(static_cast<uchar>('y'), 0, 0, 0);
+  EXPECT_FALSE(editor->key(editor->hwnd(), kWMkeyDown, &more, 1));
+  EXPECT_EQ(editor->linetext(1), std::string(tqfMenuEdit::kMostTyped, 'x'));
+  // Quick typing off.
+  ASSERT_TRUE(editor->localCommand(tqfMenuEdit::kCmdQuickTyping));
+  ASSERT_FALSE(editor->quickTyping());
+  editor->setcurrent(2);
+  qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0), letter = makekey(static_cast<uchar>('a'), 0, 0, 0);
+  EXPECT_TRUE(editor->key(editor->hwnd(), kWMkeyDown, &space, 1));
+  EXPECT_FALSE(editor->key(editor->hwnd(), kWMkeyDown, &letter, 1));
+  EXPECT_EQ(editor->linetext(2), "Open");
+}
+
+// A press on the menu's title with a line current leaves no line current;
+// the next opens the title in place: what is typed there becomes the
+// menu's title and the bar places its title anew. A read-only class opens
+// none.
+TEST_F(MenuClassEditor, TheTitleIsEditedInPlace) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  editor->setcurrent(1);
+  tqfDesignMenubar* bar = editor->bar();
+  ASSERT_NE(bar, nullptr);
+  qrect title;
+  ASSERT_TRUE(bar->getTitleRect(1, title));
+  const auto click = [&] {
+    qpoint at{title.top + 3, title.left + 4};
+    bar->mouse(bar->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  };
+  click();
+  EXPECT_EQ(editor->current(), 0) << "no line current";
+  EXPECT_FALSE(editor->list()->editing());
+  click();
+  ASSERT_TRUE(editor->list()->editing());
+  tqfPopupEdit* popup = editor->list()->popupEdit();
+  EXPECT_EQ(popup->line(), 0);
+  EXPECT_TRUE(bar->editingTitle());
+  EXPECT_EQ(popup->editor()->gettext(), "mFile") << "a menu without a title shows its name";
+  qrect placed{};
+  WNDgetWindowRect(popup->hwnd(), &placed);
+  qrect over = title;
+  WNDmapWindowRect(bar->hwnd(), kHWNDscreen, &over);
+  EXPECT_EQ(placed.top, over.top - 1);
+  EXPECT_EQ(placed.left, over.left - 1);
+  typed(popup->editor(), "Documents");
+  EXPECT_TRUE(press(popup->editor(), vkReturn));
+  EXPECT_FALSE(editor->list()->editing());
+  EXPECT_EQ(editor->titletext(), "Documents");
+  EXPECT_EQ(bar->titletext(1), "Documents");
+  ASSERT_TRUE(bar->getTitleRect(1, title));
+  EXPECT_EQ(title.right, 8 + dlgdraw::textwidth("Documents") + 16 - 1) << "placed anew";
+  EXPECT_EQ(editor->linecount(), 1) << "the lines are as they were";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_title",
+                              golden::tolerance{8, 80}));
+  // Saved, the class keeps it as its title.
+  ASSERT_EQ(editor->dosave(1), 0);
+  {
+    classholder c(ref());
+    crbtype* head = menufmt(*c.get(), ref()).line(0, 0);
+    ASSERT_NE(head, nullptr);
+    fldval text;
+    getcalctext(head, convrec::kLineText, ref(), text);
+    str255 t;
+    text.getchar(t, 0);
+    EXPECT_EQ(std::string(t.view()), "Documents");
+  }
+  // A title the class is given by notation is placed anew too.
+  run("Do $clib.$classes.mFile.$title.$assign('Go')");
+  EXPECT_EQ(bar->titletext(1), "Go");
+  ASSERT_TRUE(bar->getTitleRect(1, title));
+  EXPECT_EQ(title.right, 8 + dlgdraw::textwidth("Go") + 16 - 1);
+  ASSERT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgDesign, 41, 1, 0), 1u);
+  EXPECT_FALSE(bar->editTitle()) << "read-only";
+}
+
+// A line made current shows in the open property inspector, owned by the
+// editor; with no line current the menu itself shows.
+TEST_F(MenuClassEditor, TheCurrentLineShowsInTheOpenInspector) {
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(editor->insertLine(s("Quit")), 2);
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_NE(gPropInspector, nullptr);
+  editor->setcurrent(2);
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), editor);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  tqitemref* shown = gPropInspector->objects().front().item->getliveitem();
+  auto* line = dynamic_cast<tqiAppfmtobj*>(shown);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->getfldno(), 2);
+  editor->setcurrent(0);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  shown = gPropInspector->objects().front().item->getliveitem();
+  EXPECT_NE(dynamic_cast<tqiAppfmt*>(shown), nullptr) << "the menu";
+  delete gPropInspector;
+}
+
+}  // namespace
+
+namespace {
+
+// A menu longer than the window gets the window a vertical scroll bar
+// over its whole height, which scrolls the lines into view; shortened
+// again, the bar goes and the menu stands at its start.
+TEST_F(MenuClassEditor, ALongMenuScrollsInTheWindow) {
+  const auto scrolls = [&] { return (WNDgetWindowLong(editor->hwnd(), kLongStyle) & kWSvScroll) != 0; };
+  const auto listtop = [&] {
+    qrect r{};
+    WNDgetWindowRect(editor->list()->hwnd(), &r);
+    WNDmapWindowRect(kHWNDscreen, editor->hwnd(), &r);
+    return r.top;
+  };
+  ASSERT_EQ(editor->insertLine(s("First")), 1);
+  EXPECT_FALSE(scrolls());
+  const int32_t start = listtop();
+  for (int n = 2; n <= 40; ++n) ASSERT_EQ(editor->insertLine(s("Line")), n);
+  ASSERT_TRUE(scrolls());
+  long least = 0, most = 0, page = 0;
+  WNDgetScrollRange(editor->hwnd(), 1, &least, &most, &page);
+  EXPECT_EQ(least, 1);
+  EXPECT_EQ(most, editor->getMaxHeight());
+  qrect client{};
+  WNDgetClientRect(editor->hwnd(), &client);
+  EXPECT_EQ(page, client.bottom - client.top + 1);
+  EXPECT_GT(editor->getMaxHeight(), page);
+  editor->scroll(editor->hwnd(), kWMvScroll, kSBthumbPosition, most, 0);
+  EXPECT_LT(listtop(), start) << "the lines move up into view";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_scrolled",
+                              golden::tolerance{8, 80}));
+  for (short n = 40; n >= 2; --n) ASSERT_TRUE(editor->deleteLine(n));
+  EXPECT_FALSE(scrolls());
+  EXPECT_EQ(listtop(), start);
+}
+
+}  // namespace

@@ -69,6 +69,14 @@ uint32_t pixelof(cairo_surface_t* s, const qpoint& p) {
 
 class ReportClassEditor : public editortest::designfx {
  protected:
+  // The field list's lines once the method stack has run what the
+  // editors posted to it (the list reloads from there).
+  template <class L>
+  static const std::vector<tqfReportFieldList::line>& linesnow(const L& list) {
+    for (int k = 0; k < 20 && eventpass(); ++k) {
+    }
+    return list->lines();
+  }
   void SetUp() override {
     designfx::SetUp();
     rep = newclass("Invoice", kFmtReport);
@@ -1320,7 +1328,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   EXPECT_EQ(std::string(title.view()), "Report field list: Invoice");
   const auto texts = [&] {
     std::string out;
-    for (const tqfReportFieldList::line& l : list->lines()) out += std::to_string(l.level) + ":" + l.text + " ";
+    for (const tqfReportFieldList::line& l : linesnow(list)) out += std::to_string(l.level) + ":" + l.text + " ";
     return out;
   };
   EXPECT_EQ(texts(), "0:Invoice 1:Record 2:invoice_kentry_1003 1:Section 1:Outside the sections "
@@ -1368,7 +1376,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
 
   delete editor;
   EXPECT_EQ(list->editor(), nullptr);
-  EXPECT_TRUE(list->lines().empty());
+  EXPECT_TRUE(linesnow(list).empty());
   list->title(title);
   EXPECT_EQ(std::string(title.view()), "Report field list");
 }
@@ -1383,7 +1391,7 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   tqfRepDesigner* d = editor->designer();
   // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
   // sections, 5 invoice_kentry_1001.
-  ASSERT_EQ(list->lines().size(), 6u);
+  ASSERT_EQ(linesnow(list).size(), 6u);
   const auto selection = [&] {
     std::vector<std::string> names;
     for (const int32_t i : d->selected()) {
@@ -1398,7 +1406,7 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   // The marks of lines 0 to 5: m marked, . not.
   const auto marks = [&] {
     std::string out;
-    for (size_t n = 0; n < list->lines().size(); n++) out += (n == 0 ? list->rootmarked() : list->marked(n)) ? "m" : ".";
+    for (size_t n = 0; n < linesnow(list).size(); n++) out += (n == 0 ? list->rootmarked() : list->marked(n)) ? "m" : ".";
     return out;
   };
   const struct {
@@ -1422,7 +1430,7 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   // Backspace deletes what is selected; the list loses its line.
   list->clickline(2, false, false);
   EXPECT_TRUE(list->backspace());
-  EXPECT_EQ(list->lines().size(), 5u);
+  EXPECT_EQ(linesnow(list).size(), 5u);
   EXPECT_FALSE(list->backspace()) << "nothing selected";
 }
 
@@ -1439,7 +1447,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   // sections, 5 invoice_kentry_1001: o open, . closed.
   const auto opened = [&] {
     std::string out;
-    for (const tqfReportFieldList::line& l : list->lines()) out += l.open ? "o" : ".";
+    for (const tqfReportFieldList::line& l : linesnow(list)) out += l.open ? "o" : ".";
     return out;
   };
   EXPECT_EQ(opened(), "o.....");
@@ -1463,7 +1471,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   EXPECT_TRUE(list->setopen(4, false));
   run("Do $clib.$classes.Invoice.$objs.$add(kEntry,1,0.5,0.25,1)");
   tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
-  ASSERT_EQ(list->lines().size(), 7u);
+  ASSERT_EQ(linesnow(list).size(), 7u);
   EXPECT_EQ(opened(), "o..o...");
 }
 
@@ -1479,11 +1487,11 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
   EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdIcons, 0));
   EXPECT_FALSE(list->icons());
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdExpandAll, 0));
-  EXPECT_TRUE(list->lines()[1].open);
+  EXPECT_TRUE(linesnow(list)[1].open);
   EXPECT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdDataView, 0));
   EXPECT_FALSE(list->dataview()) << "off again as the class is read";
-  EXPECT_FALSE(list->lines()[1].open) << "read again without the lines kept open";
-  EXPECT_TRUE(list->lines()[0].open);
+  EXPECT_FALSE(linesnow(list)[1].open) << "read again without the lines kept open";
+  EXPECT_TRUE(linesnow(list)[0].open);
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdSaveSettings, 0));
   list.reset();
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
@@ -1505,7 +1513,7 @@ TEST_F(ReportClassEditor, TheFieldListsContextCommandsRun) {
     while (methods == nullptr && next(at, cls, 0, 1)) methods = dynamic_cast<tqfMmenumod*>(at);
     return methods;
   };
-  ASSERT_EQ(list->lines()[2].text, "invoice_kentry_1003");
+  ASSERT_EQ(linesnow(list)[2].text, "invoice_kentry_1003");
   ASSERT_TRUE(list->doLocMenu(tqfReportFieldList::kCmdMethods, 2));
   tqfMmenumod* methods = methodeditor();
   ASSERT_NE(methods, nullptr);
@@ -1532,7 +1540,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsDataNamesUnlessTheClassShowsNames) {
   ASSERT_NE(list, nullptr);
   const auto texts = [&] {
     std::string out;
-    for (const tqfReportFieldList::line& l : list->lines()) out += l.text + " ";
+    for (const tqfReportFieldList::line& l : linesnow(list)) out += l.text + " ";
     return out;
   };
   EXPECT_EQ(texts(), "Invoice Record invoice_kentry_1003 Section Outside the sections #S1 ");
@@ -1559,7 +1567,7 @@ TEST_F(ReportClassEditor, TheFieldListsContextMenuFollowsItsLine) {
   std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
   std::string methods;
-  for (size_t n = 0; n < list->lines().size(); n++) {
+  for (size_t n = 0; n < linesnow(list).size(); n++) {
     qmenu menu;
     list->contextmenu(n, menu);
     methods += menu.isenabled(tqfReportFieldList::kCmdMethods) ? "m" : ".";
@@ -1573,9 +1581,9 @@ TEST_F(ReportClassEditor, TheFieldListsContextMenuFollowsItsLine) {
   // Invoice, Record, invoice_kentry_1003, the text object (in the record
   // section, the end moving below it), Section, Outside the sections,
   // invoice_kentry_1001.
-  ASSERT_EQ(list->lines().size(), 7u);
-  EXPECT_EQ(list->lines()[3].level, 2);
-  EXPECT_TRUE(list->lines()[4].section);
+  ASSERT_EQ(linesnow(list).size(), 7u);
+  EXPECT_EQ(linesnow(list)[3].level, 2);
+  EXPECT_TRUE(linesnow(list)[4].section);
   EXPECT_EQ(methods, "mmm.m.m");
   qmenu menu;
   list->doLocMenu(tqfReportFieldList::kCmdIcons, 0);
@@ -1644,7 +1652,7 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   ASSERT_NE(list, nullptr);
   const auto sectionlines = [&] {
     std::string out;
-    for (const tqfReportFieldList::line& l : list->lines())
+    for (const tqfReportFieldList::line& l : linesnow(list))
       if (l.level == 1) out += l.text + " ";
     return out;
   };
@@ -1745,6 +1753,55 @@ TEST_F(ReportClassEditor, ASuperclassAssignedLendsTheSectionsTheClassLacks) {
   }
   EXPECT_EQ(heading, 1);
   EXPECT_EQ(header, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The field list reloads after a change of the report once the method
+// stack comes to it, not while the change is under way; an editor gone
+// by then leaves the list as its closing left it.
+TEST_F(ReportClassEditor, TheFieldListReloadsOnceTheMethodStackRuns) {
+  stacksStart();
+  tqfRepMod* editor = nullptr;
+  std::unique_ptr<tqfReportFieldList> list = openlist(editor);
+  ASSERT_NE(list, nullptr);
+  const size_t before = linesnow(list).size();
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,1,0.5,0.25,1)");
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+  EXPECT_EQ(list->lines().size(), before) << "not yet";
+  EXPECT_EQ(linesnow(list).size(), before + 1) << "once the stack has run";
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,1,0.5,0.25,1)");
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+  delete editor;
+  EXPECT_TRUE(linesnow(list).empty()) << "the closed editor's list stays empty";
+}
+
+}  // namespace
+
+namespace {
+
+// An object dropped from the store onto the paper is listed by the
+// class's method editor at once.
+TEST_F(ReportClassEditor, TheMethodEditorListsAnObjectDroppedOnThePaper) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  tqfMmenumod methods(fmtref{host.get(), rep}, 0, -1);
+  ASSERT_NE(methods.fieldlist(), nullptr);
+  const int32_t listed = methods.fieldlist()->linecnt();
+  const compStoreDropHandler dropped = setCompStoreDropHandler(nullptr);
+  setCompStoreDropHandler(dropped);
+  ASSERT_NE(dropped, nullptr);
+  const compStoreEntry* entry = compStoreEntryOfType(0);
+  ASSERT_NE(entry, nullptr);
+  const qpoint origin = d->paperorigin();
+  qpoint at{static_cast<int16_t>(origin.v + 14), static_cast<int16_t>(origin.h + 72)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &at);
+  ASSERT_TRUE(dropped(editor->getwnd(), at, compStoreDragOf(*entry)));
+  ASSERT_NE(methods.fieldlist(), nullptr);
+  EXPECT_EQ(methods.fieldlist()->linecnt(), listed + 1);
 }
 
 }  // namespace

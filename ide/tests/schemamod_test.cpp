@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
 #include "core/util/keys.h"
 #include "fields/flddrag.h"
 #include "ide/farfound.h"
@@ -633,6 +634,40 @@ TEST_F(SchemaClassEditor, APictureColumnIsNoPrimaryKey) {
   EXPECT_TRUE(grid->droplist()->isReadOnly());
   EXPECT_EQ(editor->storeChoice(2, E::kColPrimary, 2), 0);
   EXPECT_EQ(editor->celltext(2, E::kColPrimary), "No");
+}
+
+}  // namespace
+
+namespace {
+
+// An object column's class name shows after its icon: in grid column 4
+// past the part of a notation name that names its library, and in the
+// closed object picker before its line.
+TEST_F(SchemaClassEditor, AnObjectColumnsClassShowsWithItsIcon) {
+  const std::string sep(1, static_cast<char>(sepch));
+  EXPECT_EQ(tqfColumnGrid::objectCellText("oOwner"), "\x1b\x08" "000006B0#" "\x1b\x03" "00000014#" "oOwner");
+  EXPECT_EQ(tqfColumnGrid::objectCellText(sep + "shop" + sep + "oOwner"),
+            "\x1b\x08" "00000674#" "\x1b\x03" "00000014#" "oOwner");
+  EXPECT_EQ(tqfColumnGrid::objectCellText(""), "");
+  using E = tqfSchemaMod;
+  for (const char* name : {"owner", "boss", "items"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  ASSERT_EQ(editor->storeChoice(1, E::kColType, datatypes::kLineObject), 0);
+  ASSERT_EQ(editor->storeChoice(2, E::kColType, datatypes::kLineObject), 0);
+  ASSERT_EQ(editor->storeChoice(3, E::kColType, datatypes::kLineList), 0);
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  for (const char* picked : {"oBoss", "oOwner"}) {
+    editor->setcell(std::string(picked) == "oBoss" ? 2 : 1, E::kColDetail);
+    ASSERT_EQ(grid->control(), grid->droplist());
+    const str255 chosen = s(picked);
+    ASSERT_EQ(grid->droplist()->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&chosen)), 1);
+    ASSERT_TRUE(grid->storeOnLeaving(true));
+  }
+  editor->setcell(1, E::kColDetail);
+  EXPECT_EQ(grid->droplist()->pickerIcon, 1712);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "schema_class_editor_objects",
+                              golden::tolerance{8, 80}));
 }
 
 }  // namespace

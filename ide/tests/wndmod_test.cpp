@@ -36,6 +36,7 @@
 #include "library/wrhead.h"
 #include "library/tqiappfmtobj.h"
 #include "plugins/cstlibrary.h"
+#include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/designmenu.h"
 #include "menus/menumsg.h"
@@ -694,7 +695,8 @@ TEST_F(WindowClassEditor, TheWindowStylesCanBeAssignedAsTheKindAllows) {
 
 // The window's kind and styles assigned in the editor go into the class
 // and stay there when the design is saved; a style the kind may not have
-// is refused, and the design window takes the class's boxes.
+// is refused, and the design window takes the class's boxes but sizing,
+// which the editor keeps until it saves.
 TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
   tqitemref item;
   const auto assign = [&](short a, fldval v) {
@@ -717,10 +719,11 @@ TEST_F(WindowClassEditor, TheWindowsKindAndStylesAreAssignedToTheClass) {
   fldval off;
   off.setlong(0);
   EXPECT_EQ(assign(407, off), 1);
-  EXPECT_EQ(stored().second & 0x2u, 0u);
-  EXPECT_EQ(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window follows";
+  EXPECT_NE(stored().second & 0x2u, 0u) << "sizing is the editor's until it saves";
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window is sized all the same";
+  ASSERT_EQ(editor->dosave(0), 0);
+  EXPECT_EQ(stored().second & 0x2u, 0u) << "saved";
   EXPECT_EQ(assign(407, on), 1);
-  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0);
   fldval kind;
   kind.setconstant(wrprops::kFirstKindConstant, wrprops::kLastKindConstant, 1);
   EXPECT_EQ(assign(405, kind), 1);
@@ -2320,6 +2323,226 @@ TEST_F(WindowClassEditor, PastedFieldsBringTheClassVariablesTheyShow) {
   fldfnxn first;
   EXPECT_FALSE(first.setfromname(classloc(host.get(), cls), 121, str255("iFirst", kCsetNative)))
       << "one it did not show stays behind";
+}
+
+}  // namespace
+
+namespace {
+
+int gEditMenuUpdates = 0;
+
+// A line of the context menu brings the Edit menu up to date once it has
+// run (a field event for no field in particular), whether it did what it
+// asked or not; the design's own commands called directly do not.
+TEST_F(WindowClassEditor, AContextLineBringsTheEditMenuUpToDate) {
+  const editmenuproc menus = setEditMenuProc([](tqfld*) { ++gEditMenuUpdates; });
+  constexpr int32_t kNumbers = 22, kNoSuchLine = 9999;
+  for (const int32_t line : {kNumbers, kNoSuchLine}) {
+    gEditMenuUpdates = 0;
+    int32_t command = line;
+    const uint32_t done = WNDsendMessage(editor->hwnd(), 1031, 0, reinterpret_cast<unsigned long>(&command));
+    EXPECT_EQ(done, line == kNumbers ? 1u : 0u) << line;
+    EXPECT_EQ(gEditMenuUpdates, 1) << line;
+  }
+  EXPECT_TRUE(editor->numbersShown());
+  gEditMenuUpdates = 0;
+  ASSERT_TRUE(editor->localCommand(kNumbers));
+  EXPECT_EQ(gEditMenuUpdates, 0) << "not chosen from the menu";
+  setEditMenuProc(menus);
+}
+
+// A new size of the editor's window places the knobs round the selection
+// where its fields lie now; a move alone leaves them be.
+TEST_F(WindowClassEditor, TheKnobsFollowTheSelectionWhenTheWindowIsSized) {
+  designsel::selectField(editor, editor->fieldof(1), true);
+  designsel::resetDesignKnobs(editor, false);
+  const qrect before = tqfDesignKnob::overallRect();
+  tqfld* first = editor->fieldof(1);
+  WNDsetWindowPos(first->frameHwnd(), nullptr, 40, 70, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  WNDwindowPosStruct pos;
+  pos.hwnd = editor->hwnd();
+  pos.flags = kSWPnoSize | kSWPnoZOrder;
+  editor->WndProc(editor->hwnd(), kWMposChanged, 0, reinterpret_cast<unsigned long>(&pos), 0);
+  EXPECT_EQ(tqfDesignKnob::overallRect().top, before.top) << "a move alone";
+  EXPECT_EQ(tqfDesignKnob::overallRect().left, before.left);
+  pos.flags = kSWPnoZOrder;
+  editor->WndProc(editor->hwnd(), kWMposChanged, 0, reinterpret_cast<unsigned long>(&pos), 0);
+  const qrect after = tqfDesignKnob::overallRect();
+  EXPECT_EQ(after.top - before.top, 70 - 13) << "round the field where it lies now";
+  EXPECT_EQ(after.left - before.left, 40 - 27);
+  designsel::resetDesignKnobs(editor, false);
+  EXPECT_EQ(tqfDesignKnob::overallRect().top, after.top);
+  EXPECT_EQ(tqfDesignKnob::overallRect().bottom, after.bottom);
+}
+
+// A drag begun on the design's own area comes from the editor's window
+// (a top field's frame is its window: the field's own answer serves).
+TEST_F(WindowClassEditor, ADragFromTheDesignComesFromTheEditorsWindow) {
+  auto* drag = new FLDdragDrop;
+  drag->sourcewnd = editor->fieldof(1)->hwnd();
+  EXPECT_TRUE(editor->dragDrop(editor->hwnd(), kMsgDragDrop, kDragSourceWindow, reinterpret_cast<unsigned long>(drag), 0));
+  EXPECT_EQ(drag->sourcewnd, editor->hwnd());
+  FLDdragDrop::discard(drag);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the class's window may be sized is the editor's own while it is
+// open: read from the class when it opens or reverts, refused where the
+// kind forbids it, and given to the class by a save; the design window is
+// sized either way.
+TEST_F(WindowClassEditor, SizingIsKeptApartUntilTheDesignIsSaved) {
+  tqitemref item;
+  const auto call = [&](short op, const fldval* v) {
+    fldval value = v != nullptr ? *v : fldval();
+    fldval* parms[1] = {&value};
+    locptype at;
+    valpasstype vp(&item, at, v != nullptr ? reinterpret_cast<uchar*>(parms) : nullptr, v != nullptr ? -1 : 0);
+    fldval result;
+    EXPECT_TRUE(editor->udAttrib(&item, 407, op, 0, vp, result)) << op;
+    return result.getlong();
+  };
+  const auto classsizes = [&] {
+    classholder c(ref());
+    int32_t word = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), word, flags);
+    return (word & tqwnd::kStyleResizable) != 0;
+  };
+  fldval on, off;
+  on.setlong(1);
+  off.setlong(0);
+  ASSERT_TRUE(classsizes());
+  EXPECT_EQ(call(kOpGet, nullptr), 1);
+  EXPECT_EQ(call(kOpAssign, &off), 1);
+  EXPECT_EQ(call(kOpGet, nullptr), 0);
+  EXPECT_TRUE(classsizes()) << "not yet the class's";
+  EXPECT_TRUE(editor->ismodified());
+  editor->revert();
+  EXPECT_EQ(call(kOpGet, nullptr), 1) << "reverted: the class's again";
+  EXPECT_EQ(call(kOpAssign, &off), 1);
+  ASSERT_EQ(editor->dosave(1), 0);
+  EXPECT_FALSE(classsizes());
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(call(kOpGet, nullptr), 0) << "read from the class on opening";
+  EXPECT_NE(editor->getwnd()->style & tqwnd::kStyleResizable, 0) << "the design window is sized";
+  ASSERT_EQ(editor->dosave(1), 0);
+  EXPECT_FALSE(classsizes()) << "the design window's box is not the class's";
+  {
+    classholder c(ref());
+    ASSERT_TRUE(wrprops::setwsty(*c.get(), 1, 0));
+  }
+  EXPECT_EQ(call(kOpAssign, &on), 0) << "a window of kind 1 is not sized";
+  EXPECT_EQ(call(kOpGet, nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The containers of a design show its grid over their own windows: a
+// scroll box, a tab or page pane's pane and a complex grid's cells draw
+// the dots a step apart, as the window does round them.
+TEST_F(WindowClassEditor, ContainersShowTheGridInsideThem) {
+  editor->setGrid(10, 10);
+  editor->setGridFlags(true, false, false);
+  for (const char* kind : {"kScrollBox", "kTabPane", "kPagePane", "kComplexGrid"}) {
+    SCOPED_TRACE(kind);
+    run(std::string("Do $clib.$classes.Form.$objs.$add(") + kind + ",10,200,120,160)");
+    editor->rebuild();
+    const int16_t container = fieldcount();
+    tqfld* box = editor->fieldof(container);
+    ASSERT_NE(box, nullptr);
+    wndevents::updateWindows();
+    cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    // The container's lower part (clear of tabs and headings) in the
+    // editor's window.
+    qpoint from{50, 10}, to{100, 140};
+    WNDmapWindowPoint(box->hwnd(), editor->hwnd(), &from);
+    WNDmapWindowPoint(box->hwnd(), editor->hwnd(), &to);
+    std::vector<int> dots;
+    for (int y = from.v; y < to.v && dots.size() < 3; ++y) {
+      dots.clear();
+      for (int x = from.h; x < to.h; ++x)
+        if ((*(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF) == 0x909090) dots.push_back(x);
+    }
+    ASSERT_GE(dots.size(), 3u) << "dots inside the container";
+    for (size_t k = 1; k < dots.size(); ++k) EXPECT_EQ(dots[k] - dots[k - 1], 10) << k;
+    editor->selectAll(false);
+    designsel::selectField(editor, box, true);
+    ASSERT_TRUE(editor->deleteSelected());
+    editor->rebuild();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A grid step from 2 to 200 is taken, any other refused with nothing
+// changed; the step the grid has already changes nothing.
+TEST_F(WindowClassEditor, TheGridTakesStepsFromTwoToTwoHundred) {
+  ASSERT_TRUE(editor->horzGrid(6));
+  ASSERT_TRUE(editor->vertGrid(9));
+  for (const int32_t refused : {1, 201, 0, -4}) {
+    EXPECT_FALSE(editor->horzGrid(refused)) << refused;
+    EXPECT_FALSE(editor->vertGrid(refused)) << refused;
+  }
+  EXPECT_EQ(editor->gridH(), 6);
+  EXPECT_EQ(editor->gridV(), 9);
+  EXPECT_TRUE(editor->horzGrid(200));
+  EXPECT_TRUE(editor->vertGrid(2));
+  EXPECT_EQ(editor->gridH(), 200);
+  EXPECT_EQ(editor->gridV(), 2);
+  EXPECT_TRUE(editor->horzGrid(200)) << "the same step";
+  EXPECT_EQ(editor->gridH(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The methods of a field the superclass defines are kept under its name:
+// the first time a holder is made for it, later the same one is found;
+// the class's own fields open under their own numbers.
+TEST_F(WindowClassEditor, AnInheritedFieldsMethodsAreHeldUnderItsName) {
+  delete editor;
+  newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  std::vector<tqfld*> inherited;
+  for (tqfld* at = nullptr; editor->belowChild(at, 1, 0);)
+    if ((at->state(3) & tqfld::kState3UserDefined) && at->classlevel() != 0) inherited.push_back(at);
+  ASSERT_EQ(inherited.size(), 1u);
+  str255 name;
+  editor->getUdName(inherited.front(), name);
+  ASSERT_FALSE(name.empty());
+  const short held = editor->methodHolder(inherited.front());
+  ASSERT_NE(held, 0);
+  EXPECT_GT(held, 3) << "not one of the class's own fields";
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    EXPECT_EQ(c->findfld(name, 1, 1), held) << "the class holds it by the field's name";
+  }
+  EXPECT_EQ(editor->methodHolder(inherited.front()), held) << "found again, not made twice";
+  EXPECT_EQ(editor->methodHolder(editor->fieldof(2)), 2);
+  EXPECT_TRUE(editor->doFieldMethods(inherited.front()));
+  EXPECT_TRUE(svc.told.empty());
+  ASSERT_EQ(editor->dosave(0), 0);
+  classholder c(ref());
+  EXPECT_EQ(c->findfld(name, 1, 1), held) << "kept through a save of the design";
 }
 
 }  // namespace
