@@ -70,6 +70,7 @@ constexpr int32_t kFlags = 3;
 constexpr int32_t kSingleWindow = 1002;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 40, 60 + 379, 40 + 579};
+constexpr int32_t kStatusHeight = 22;
 // Every number from 1 to 100 is taken.
 constexpr int32_t kMsgNoUniqueName = 15107;
 constexpr int32_t kLastNumber = 100;
@@ -102,6 +103,9 @@ constexpr int32_t kProtectedFlag = 1;
 // Errors setbinary has shown already.
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
+
+// The class list column each arrange command sorts on, ascending.
+constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
 
 // The commands' texts.
 struct commandrow {
@@ -139,6 +143,17 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdSaveSetup, 18979},
     {tqfClassBrowser::kCmdReportFonts, 18974},
     {tqfClassBrowser::kCmdClassMethods, 18972},
+    {tqfClassBrowser::kCmdSingleWindow, 18985},
+    {tqfClassBrowser::kCmdToolbarShown, 18986},
+    {tqfClassBrowser::kCmdStatusShown, 18987},
+    {tqfClassBrowser::kMenuBars, 18988},
+    {tqfClassBrowser::kMenuArrange, 18989},
+    {tqfClassBrowser::kCmdArrangeByName, 18990},
+    {tqfClassBrowser::kCmdArrangeByType, 18991},
+    {tqfClassBrowser::kCmdArrangeByCreated, 18992},
+    {tqfClassBrowser::kCmdArrangeByModified, 18993},
+    {tqfClassBrowser::kCmdArrangeBySize, 18994},
+    {tqfClassBrowser::kCmdArrangeByDescription, 18995},
 };
 
 
@@ -446,16 +461,11 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
-    if (msg == kWMlButtonDown && mBrowser->level() == 1 && mBrowser->currentLib()) {
+    if (msg == kWMlButtonDown && mBrowser->level() == 1) {
       static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
       int32_t column = 0;
       while (column + 1 < static_cast<int32_t>(mWidths.size()) && point->h >= columnleft(column + 1)) ++column;
-      CBRlibrary* lib = mBrowser->currentLib();
-      const fmtref was = mBrowser->currentclass();
-      const int16_t sortcol = kColumnOf[std::min<int32_t>(column, 3)];
-      lib->sort(sortcol, false);
-      mBrowser->initialiseLevel();
-      if (was.cls) mBrowser->selectclass(was.cls);
+      mBrowser->doArrange(kColumnOf[std::min<int32_t>(column, 3)], true, false);
     }
     return true;
   }
@@ -607,7 +617,7 @@ bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 // --- the browser ---
 
-tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
+tqfClassBrowser::tqfClassBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) : tqwfld(kKind) {
   static bool sInitialised = false;
   if (!sInitialised) {
     int32_t single = 0;
@@ -618,9 +628,19 @@ tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
+  if (rect != nullptr) r = *rect;
   CFGgetConfigLong(kBrowserSettings, kView, mView, kDefaultView);
   CFGgetConfigLong(kBrowserSettings, kFlags, mFlags, kDefaultFlags);
+  if (status != nullptr) {
+    mView = status->view;
+    mFlags = status->flags;
+  }
   setWind(new tqwnd(this, r, kWindowStyle, 0));
+  if (rect != nullptr) {
+    // A browser opened from another stands at the next cascade place.
+    getwnd()->cascadeWindow(r);
+    getwnd()->setwrect(r, 1);
+  }
   mNextBrowser = smBrowserList;
   smBrowserList = this;
   makefields();
@@ -644,7 +664,6 @@ void tqfClassBrowser::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   const qrect client = idedialog::client(hwnd());
-  constexpr int32_t kStatusHeight = 22;
   FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
@@ -656,6 +675,27 @@ void tqfClassBrowser::makefields() {
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
                                                   client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
+  placefields();
+}
+
+// The bars shown or hidden by the display flags, the list between them.
+void tqfClassBrowser::placefields() {
+  if (!haswindow()) return;
+  const qrect client = idedialog::client(hwnd());
+  const bool toolbar = (mFlags & kFlagToolbar) != 0, statusbar = (mFlags & kFlagStatusBar) != 0;
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->setVisible(toolbar ? 1 : 0);
+  if (tqfld* bar = status()) bar->setVisible(statusbar ? 1 : 0);
+  tqfCBRheadingList* l = list();
+  if (l == nullptr || !l->haswindow()) return;
+  const int32_t top = client.top + (toolbar ? tqfExptoolbar::kHeight : 0);
+  const int32_t bottom = statusbar ? client.bottom - kStatusHeight : client.bottom;
+  WNDmoveWindow(l->frameHwnd(), client.left, top, client.right - client.left + 1, std::max(bottom - top + 1, 1), 1);
+  inval(nullptr);
+}
+
+void tqfClassBrowser::togglebar(int32_t flag) {
+  mFlags ^= flag;
+  placefields();
 }
 
 tqfCBRheadingList* tqfClassBrowser::list() const {
@@ -807,6 +847,44 @@ void tqfClassBrowser::setview(int32_t view) {
   if (tqfCBRheadingList* l = list()) l->inval(nullptr);
 }
 
+void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr || !lib->built() || lib->visible().empty()) return;
+  if (fromHeading && column < 0) {
+    column = static_cast<int16_t>(-column);
+    descending = true;
+  }
+  if (editing()) endname(true);
+  const int32_t line = mLevel == 1 ? currentline() : 0;
+  const fmtref was = mLevel == 1 ? currentclass() : fmtref{nullptr, 0};
+  const bool wasselected = line > 0 && lib->visible()[static_cast<size_t>(line - 1)].selected;
+  lib->sort(column, descending);
+  if (mLevel != 1) return;
+  initialiseLevel();
+  bool hidden = false;
+  const int32_t found = was.cls ? lib->findClass(was.cls, hidden) : 0;
+  if (found > 0 && !hidden) {
+    if (tqfCBRheadingList* l = list()) l->setcurrent(found);
+    lib->visible()[static_cast<size_t>(found - 1)].selected = wasselected;
+  }
+  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+}
+
+void tqfClassBrowser::doDownOneInNewBrowser() {
+  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  if (lib == nullptr) return;
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
+    if (b != this && b->mLevel == 1 && b->currentLib() && b->currentLib()->library() == lib->library()) {
+      b->getwnd()->tofront(1, 1);
+      return;
+    }
+  qrect r;
+  getwnd()->getwrect(r);
+  const CBRstatus mine{mView, mFlags};
+  auto* browser = new tqfClassBrowser(lib->library(), &r, &mine);
+  browser->getwnd()->tofront(1, 1);
+}
+
 void tqfClassBrowser::savesetup() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     qrect r;
@@ -815,6 +893,7 @@ void tqfClassBrowser::savesetup() {
   }
   CFGsetConfigLong(kBrowserSettings, kView, mView);
   CFGsetConfigLong(kBrowserSettings, kFlags, mFlags);
+  CFGsetConfigLong(kBrowserSettings, kSingleWindow, smSingleWindowMode);
   CFGsave();
 }
 
@@ -893,10 +972,8 @@ void tqfClassBrowser::processDoubleClick(const qkey* key) {
   }
   bool newwindow = smSingleWindowMode == 0;
   if (key && key->iscontrol()) newwindow = !newwindow;
-  (void)newwindow;
-  // Going down keeps to this window: the library list stays one click
-  // away with the up command.
-  runcommand(kCmdDownOneLevel);
+  if (newwindow) doDownOneInNewBrowser();
+  else runcommand(kCmdDownOneLevel);
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
@@ -1010,6 +1087,13 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSmallIcons: setview(2); break;
     case kCmdDetails: setview(3); break;
     case kCmdSaveSetup: savesetup(); break;
+    case kCmdSingleWindow: smSingleWindowMode = smSingleWindowMode ? 0 : 1; break;
+    case kCmdToolbarShown: togglebar(kFlagToolbar); break;
+    case kCmdStatusShown: togglebar(kFlagStatusBar); break;
+    case kCmdArrangeByName: case kCmdArrangeByType: case kCmdArrangeByCreated:
+    case kCmdArrangeByModified: case kCmdArrangeBySize: case kCmdArrangeByDescription:
+      doArrange(kArrangeColumns[command - kCmdArrangeByName], false, false);
+      break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
       if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
@@ -1063,6 +1147,31 @@ void tqfClassBrowser::wizardmenu(const qpoint& at) {
   if (picked != 0) openWizardTemplateDialog(this, picked);
 }
 
+void tqfClassBrowser::addviewlines(qmenu& menu) const {
+  const auto line = [](qmenu& m, int32_t command, bool enabled, bool checked) {
+    m.addline(command, str255(commandtext(command).c_str(), kCsetPlatform), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+  };
+  line(menu, kCmdSingleWindow, true, smSingleWindowMode != 0);
+  qmenu bars;
+  if (bars.open(kMenuBars, kMenuBars)) {
+    bars.clear();
+    line(bars, kCmdToolbarShown, true, (mFlags & kFlagToolbar) != 0);
+    line(bars, kCmdStatusShown, true, (mFlags & kFlagStatusBar) != 0);
+    line(menu, kMenuBars, true, false);
+    menu.sethier(kMenuBars, bars);
+    bars.close(0, 0);
+  }
+  qmenu arrange;
+  if (arrange.open(kMenuArrange, kMenuArrange)) {
+    arrange.clear();
+    for (int32_t command = kCmdArrangeByName; command <= kCmdArrangeByDescription; ++command)
+      line(arrange, command, true, false);
+    line(menu, kMenuArrange, mLevel == 1, false);
+    menu.sethier(kMenuArrange, arrange);
+    arrange.close(0, 0);
+  }
+}
+
 void tqfClassBrowser::contextmenu(const qpoint& at) {
   if (!haswindow()) return;
   qmenu menu;
@@ -1091,6 +1200,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
                  0, 0);
+  addviewlines(menu);
   menu.addline(kCmdSaveSetup, str255(commandtext(kCmdSaveSetup).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
     menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);

@@ -21,6 +21,7 @@
 #include "library/fmtref.h"
 
 class tqappfile;
+class qmenu;
 class tqcSeqn;
 class tqfClassBrowser;
 
@@ -85,6 +86,12 @@ class tqfCBRstatus : public tqfld {
   std::string mText;
 };
 
+// What a browser hands to one it opens: its view and display flags.
+struct CBRstatus {
+  int32_t view = 1;
+  int32_t flags = 7;
+};
+
 class tqfClassBrowser : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 1500;
@@ -92,6 +99,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // flags (1 toolbar, 2 status bar, 4 menu bar).
   static constexpr int32_t kDefaultView = 1;
   static constexpr int32_t kDefaultFlags = 7;
+  static constexpr int32_t kFlagToolbar = 1, kFlagStatusBar = 2;
+  // The menus of the view menu's hierarchical lines: the bars, the
+  // arrangement of the classes.
+  static constexpr int32_t kMenuBars = 21004, kMenuArrange = 21005;
   // The child fields.
   enum : int32_t { kToolbar = 2, kStatus = 4, kList = 6, kNameEntry = 7 };
 
@@ -104,6 +115,15 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdSmallIcons = 1002,
     kCmdDetails = 1003,
     kCmdSaveSetup = 1155,
+    kCmdSingleWindow = 1158,
+    kCmdToolbarShown = 1210,
+    kCmdStatusShown = 1211,
+    kCmdArrangeByName = 1230,
+    kCmdArrangeByType = 1231,
+    kCmdArrangeByCreated = 1232,
+    kCmdArrangeByModified = 1233,
+    kCmdArrangeBySize = 1234,
+    kCmdArrangeByDescription = 1235,
     kCmdNewLibrary = 1110,
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,
@@ -135,7 +155,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A browser at level 0 of the open libraries (or at level 1 of library),
   // its window at the stored rectangle with the stored view and bars;
   // first of the browser list.
-  explicit tqfClassBrowser(tqappfile* library = nullptr);
+  explicit tqfClassBrowser(tqappfile* library = nullptr, const qrect* rect = nullptr, const CBRstatus* status = nullptr);
   // Leaves the list; the window goes.
   ~tqfClassBrowser() override;
 
@@ -183,6 +203,18 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   void processDoubleClick(const qkey* key);
   // Shows a view: 1 large icons, 2 small icons, 3 details.
   void setview(int32_t view);
+  // Sorts the current library's classes on a class list column (1 name,
+  // 3 superclass, 4 description, 5 created, 6 modified, 7 size, 8 type);
+  // from a heading a negative column means descending. The current class
+  // stays current with its selection.
+  void doArrange(int16_t column, bool fromHeading, bool descending);
+  // Shows or hides the toolbar (flag 1) or the status bar (flag 2), the
+  // list taking the room.
+  void togglebar(int32_t flag);
+  // At level 0, the current library's classes in another browser: the one
+  // that shows them already, else a new one at this window's place with
+  // this browser's view and bars.
+  void doDownOneInNewBrowser();
   // Keeps the window's place, view and bars in the settings (1155).
   void savesetup();
   // Runs a command of the browser (its toolbar, menus and keys).
@@ -275,6 +307,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 
  private:
   void makefields();
+  void placefields();
+  // The view menu's lines of single-window mode, the bars and the
+  // arrangement.
+  void addviewlines(qmenu& menu) const;
   void showstatus();
   std::string titletext() const;
 

@@ -16,6 +16,7 @@
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "ide/tests/browserfx.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
@@ -71,7 +72,32 @@ TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
   EXPECT_EQ(status(b), "1 library");
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser");
+  // A double click opens the library's classes in a browser of their own,
+  // at the next place with this browser's view and bars; a second one
+  // brings that browser forward again.
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
   b->processDoubleClick(nullptr);
+  tqfClassBrowser* opened = tqfClassBrowser::smBrowserList;
+  ASSERT_NE(opened, b);
+  EXPECT_EQ(b->level(), 0);
+  EXPECT_EQ(opened->level(), 1);
+  EXPECT_EQ(opened->view(), 3);
+  EXPECT_EQ(opened->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagStatusBar);
+  EXPECT_EQ(opened->getwnd()->gettitle(), "Class browser: shop");
+  qrect here, there;
+  b->getwnd()->getwrect(here);
+  opened->getwnd()->getwrect(there);
+  EXPECT_NE(there.top, here.top) << "the new browser stands at the next cascade place";
+  EXPECT_EQ(there.bottom - there.top, here.bottom - here.top);
+  b->processDoubleClick(nullptr);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, opened) << "no third browser";
+  delete opened;
+  // With control held the choice turns: this window goes down.
+  const qkey control = makekey(static_cast<vchar>(vkReturn), 0, 0, 1);
+  ASSERT_TRUE(control.iscontrol());
+  b->processDoubleClick(&control);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
   EXPECT_EQ(b->level(), 1);
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: shop");
   // A new library hides the system tables: the users line is counted as
@@ -202,6 +228,8 @@ TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
 // Keys alone: Return goes down to the classes, control-D copies the class
 // and its name is typed in place, F2 renames, Delete deletes, left goes up.
 TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
+  // In single-window mode Return goes down in the same window.
+  tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtWindow);
   b->endname(false);
@@ -234,6 +262,93 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   EXPECT_EQ(names(b), std::vector<std::string>{"Customers"});
   press(vkLeft);
   EXPECT_EQ(b->level(), 0);
+  tqfClassBrowser::smSingleWindowMode = 0;
+}
+
+// The bars are shown and hidden from the view menu, the list taking their
+// room; the setup command keeps them with single-window mode, and the next
+// browser reads them.
+TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
+  tqfClassBrowser* b = classlist();
+  const auto listtop = [](tqfClassBrowser* browser) {
+    qrect r;
+    WNDgetWindowRect(browser->list()->frameHwnd(), &r);
+    qrect w;
+    WNDgetWindowRect(browser->hwnd(), &w);
+    return std::pair<int32_t, int32_t>{r.top - w.top, w.bottom - r.bottom};
+  };
+  const auto [top, foot] = listtop(b);
+  tqfld* toolbar = b->findChild(tqfClassBrowser::kToolbar, 0, tqfld::kAnyLevel);
+  ASSERT_NE(toolbar, nullptr);
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  EXPECT_FALSE(toolbar->isVisible(0));
+  EXPECT_EQ(b->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagToolbar);
+  EXPECT_LT(listtop(b).first, top) << "the list takes the toolbar's room";
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  EXPECT_FALSE(b->status()->isVisible(0));
+  EXPECT_LT(listtop(b).second, foot) << "the list takes the status bar's room";
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  EXPECT_TRUE(toolbar->isVisible(0));
+  EXPECT_EQ(listtop(b).first, top);
+  b->runcommand(tqfClassBrowser::kCmdSingleWindow);
+  EXPECT_EQ(tqfClassBrowser::smSingleWindowMode, 1);
+  b->runcommand(tqfClassBrowser::kCmdSaveSetup);
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgClassBrowser, 1002, stored, 0);
+  EXPECT_EQ(stored, 1);
+  tqfClassBrowser* next = classlist();
+  EXPECT_EQ(next->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagStatusBar);
+  EXPECT_FALSE(next->status()->isVisible(0));
+  EXPECT_EQ(listtop(next).second, listtop(b).second);
+  b->runcommand(tqfClassBrowser::kCmdSingleWindow);
+  EXPECT_EQ(tqfClassBrowser::smSingleWindowMode, 0);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  b->runcommand(tqfClassBrowser::kCmdSaveSetup);
+}
+
+// The arrange commands sort the classes on a column and keep the current
+// class current with its selection; a heading click sorts too, descending
+// for a negative column.
+TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
+  tqfClassBrowser* b = classlist();
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  for (const auto& [type, name] : std::vector<std::pair<fmtty, const char*>>{
+           {kFmtWindow, "Beta"}, {kFmtMenu, "Alpha"}, {kFmtWindow, "Gamma"}}) {
+    ASSERT_EQ(b->newclass(type), 0);
+    ASSERT_EQ(b->renameclass(str255(name, kCsetNative)), 0);
+    b->endname(false);
+  }
+  fmtref gamma{lib, classnamed("Gamma")};
+  lib->setdesc(classnamed("Beta"), str255("a", kCsetNative));
+  lib->setdesc(classnamed("Alpha"), str255("c", kCsetNative));
+  lib->setdesc(gamma.cls, str255("b", kCsetNative));
+  refreshClasses(lib);
+  b->selectclass(gamma.cls);
+  struct arrangecase {
+    int32_t command;
+    std::vector<std::string> order;
+  };
+  for (const arrangecase& c : std::vector<arrangecase>{
+           {tqfClassBrowser::kCmdArrangeByName, {"Alpha", "Beta", "Gamma"}},
+           {tqfClassBrowser::kCmdArrangeByDescription, {"Beta", "Gamma", "Alpha"}},
+           // The type names put the menu class before the window classes.
+           {tqfClassBrowser::kCmdArrangeByType, {"Alpha", "Beta", "Gamma"}},
+       }) {
+    b->runcommand(c.command);
+    EXPECT_EQ(names(b), c.order) << c.command;
+    EXPECT_EQ(b->currentclass().cls, gamma.cls) << c.command;
+    EXPECT_TRUE(b->currentLib()->visible()[static_cast<size_t>(b->currentline() - 1)].selected) << c.command;
+  }
+  // From a heading a negative column sorts descending.
+  b->doArrange(-1, true, false);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+  EXPECT_EQ(b->currentclass().cls, gamma.cls);
+  // A click on the name heading sorts on names again, ascending.
+  qpoint heading{4, 10};
+  qkey none{};
+  b->list()->mouse(b->list()->hwnd(), kWMlButtonDown, &none, &heading, 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(b->currentclass().cls, gamma.cls);
 }
 
 // A double click on a window class opens its class editor; the users line
