@@ -144,6 +144,9 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdReportFonts, 18974},
     {tqfClassBrowser::kCmdClassMethods, 18972},
     {tqfClassBrowser::kCmdSingleWindow, 18985},
+    {tqfClassBrowser::kCmdCheckLibrary, 18996},
+    {tqfClassBrowser::kCmdRetokenizeNamed, 18997},
+    {tqfClassBrowser::kCmdRetokenize, 18998},
     {tqfClassBrowser::kCmdToolbarShown, 18986},
     {tqfClassBrowser::kCmdStatusShown, 18987},
     {tqfClassBrowser::kMenuBars, 18988},
@@ -1087,6 +1090,11 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSmallIcons: setview(2); break;
     case kCmdDetails: setview(3); break;
     case kCmdSaveSetup: savesetup(); break;
+    case kCmdCheckLibrary: checkLibrary(true); break;
+    // References to fields of other libraries have no by-name form yet:
+    // converting with them by name converts as with files by name.
+    case kCmdRetokenizeNamed: case kCmdRetokenizeAll: retokenizeLibrary(true, true); break;
+    case kCmdRetokenize: retokenizeLibrary(false, true); break;
     case kCmdSingleWindow: smSingleWindowMode = smSingleWindowMode ? 0 : 1; break;
     case kCmdToolbarShown: togglebar(kFlagToolbar); break;
     case kCmdStatusShown: togglebar(kFlagStatusBar); break;
@@ -1183,7 +1191,8 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
       menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
                    0, 0, 0);
   if (mLevel == 0)
-    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate})
+    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
+                         kCmdRetokenize})
       menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
                    0, 0);
   if (mLevel == 1) {

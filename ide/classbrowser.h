@@ -115,7 +115,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdSmallIcons = 1002,
     kCmdDetails = 1003,
     kCmdSaveSetup = 1155,
+    kCmdCheckLibrary = 1156,
     kCmdSingleWindow = 1158,
+    kCmdRetokenizeNamed = 1180,
+    kCmdRetokenize = 1181,
+    kCmdRetokenizeAll = 1182,
     kCmdToolbarShown = 1210,
     kCmdStatusShown = 1211,
     kCmdArrangeByName = 1230,
@@ -293,6 +297,15 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t alwaysprivate(bool ask);
+  // Checks the current library after question 15117 with the library had
+  // alone (1277 when it cannot be): its free blocks, then its classes, the
+  // class editors of the library closed first. The check's result; 1 when
+  // the user said no.
+  int16_t checkLibrary(bool ask);
+  // Converts every class of the current library after question 15006,
+  // classes of other libraries written by name with externalFiles. 0, 1
+  // when the user said no.
+  int16_t retokenizeLibrary(bool externalFiles, bool ask);
   // The current class onto the class clipboard, and the clipboard's
   // classes into the current library (copies under unique names).
   int16_t copyclasses();

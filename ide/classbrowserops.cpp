@@ -19,6 +19,8 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
+#include "library/ideops.h"
 #include "library/findreplace.h"
 #include "menus/messwind.h"
 #include "platform/oswindow.h"
@@ -44,6 +46,9 @@ constexpr short kCmdDescribe = 72;
 constexpr short kCmdDelete = 74;
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
+// Checking and converting the whole library: the questions, and the
+// refusal when the library cannot be had alone.
+constexpr int32_t kMsgCheckLibrary = 15117, kMsgRetokenize = 15006, kMsgNotAlone = 1277;
 
 }  // namespace
 
@@ -284,6 +289,35 @@ int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
   done.insertstr(name);
   idedialog::message(kMsgMadePrivate, done);
   runcommand(kCmdCloseLibrary);
+  return 0;
+}
+
+int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  tqappfile* app = lib->library();
+  if (app->setoneuser() != 0) {
+    str255 text;
+    rstr(kMsgNotAlone, text);
+    idedialog::message(kMsgNotAlone, text);
+    return kMsgNotAlone;
+  }
+  int16_t result = 1;
+  if (!askfirst || ask(kMsgCheckLibrary, app->getinternalname())) {
+    classeditors().closeeditors(fmtref{app, 0}, true, false);
+    if (!lib->built()) lib->buildClassLists();
+    result = ideCheckLibrary(app);
+  }
+  app->clearoneuser(0);
+  return result;
+}
+
+int16_t tqfClassBrowser::retokenizeLibrary(bool externalFiles, bool askfirst) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  if (askfirst && !ask(kMsgRetokenize, lib->library()->getinternalname())) return 1;
+  if (!lib->built()) lib->buildClassLists();
+  ideConvertClasses(lib->library(), externalFiles);
   return 0;
 }
 

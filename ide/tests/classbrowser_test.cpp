@@ -306,6 +306,37 @@ TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
   b->runcommand(tqfClassBrowser::kCmdSaveSetup);
 }
 
+// Checking the library closes its class editors first and walks the
+// library when the user says yes; no leaves everything as it was. The
+// conversion asks first too.
+TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->processDoubleClick(nullptr);
+  runstacks();
+  ASSERT_NE(tqwnd::findWindowOfgnum(400), nullptr);
+  static std::vector<int32_t> asked;
+  asked.clear();
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return false;
+  });
+  EXPECT_EQ(b->checkLibrary(true), 1);
+  EXPECT_NE(tqwnd::findWindowOfgnum(400), nullptr) << "no closes nothing";
+  EXPECT_EQ(b->retokenizeLibrary(false, true), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{15117, 15006}));
+  setnoyesanswer([](int32_t) { return sYes; });
+  EXPECT_EQ(b->checkLibrary(true), 0) << "a sound library checks clean";
+  EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr) << "the class editor closed first";
+  // The library can be had alone again afterwards.
+  EXPECT_EQ(lib->setoneuser(), 0);
+  lib->clearoneuser(0);
+  EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
+  EXPECT_NE(classnamed("new window"), 0);
+  EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
 // The arrange commands sort the classes on a column and keep the current
 // class current with its selection; a heading click sorts too, descending
 // for a negative column.
