@@ -22,11 +22,13 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "ide/catalog.h"
 #include "ide/classbrowseropts.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/fmtprint.h"
 #include "ide/fontchange.h"
 #include "ide/idetrees.h"
 #include "ide/wizards.h"
@@ -39,6 +41,7 @@
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
 #include "ide/wndmod.h"
@@ -48,6 +51,7 @@
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/wndtheme.h"
+#include "print/prilist.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
@@ -103,6 +107,16 @@ constexpr int32_t kProtectedFlag = 1;
 // Errors setbinary has shown already.
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
+
+// The File menu's print line: one class ($ its name), several, the list;
+// the class list's print: its title, headings and columns.
+constexpr int32_t kResPrintClass = 15152, kResPrintClasses = 15153, kResPrintList = 15154;
+constexpr int32_t kResClassListPrint = 15155;
+// The File menu's kind of the state and command messages (the Edit
+// menu's is kEditStateOfEditMenu), and their lines.
+constexpr intptr_t kFileMenuKind = 1;
+constexpr intptr_t kFilePrint = 2, kFileProperties = 4, kEditPaste = 3, kEditCopy = 4;
+constexpr int32_t kLongText = 100000000;
 
 // The class list column each arrange command sorts on, ascending.
 constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
@@ -888,6 +902,44 @@ void tqfClassBrowser::doDownOneInNewBrowser() {
   browser->getwnd()->tofront(1, 1);
 }
 
+std::vector<fmtref> tqfClassBrowser::printableclasses() const {
+  std::vector<fmtref> classes;
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return classes;
+  for (size_t i = 0; i < lib->visible().size(); ++i) {
+    const cbrclass& c = lib->visible()[i];
+    const fmtref ref{lib->library(), c.cls};
+    if (c.selected && c.cls != kCBRusersClass && ref.canprint()) classes.push_back(ref);
+  }
+  return classes;
+}
+
+bool tqfClassBrowser::doPrint() {
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return false;
+  const std::vector<fmtref> classes = printableclasses();
+  if (!classes.empty())
+    return fmtprint::printSeveral(classes.data(), static_cast<int32_t>(classes.size()), this, 1);
+  // Nothing selected prints: the list shown, as its columns read.
+  DMRcolumnDefn cols[] = {{kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0},
+                          {kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0}, {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (const cbrclass& c : lib->visible()) {
+    int32_t at = 0;
+    if (out->insline(at) != 0) break;
+    const str255 type(cbrtypes::name(c.type).c_str(), kCsetPlatform);
+    short column = 1;
+    for (const strxxx* text : {static_cast<const strxxx*>(&c.name), static_cast<const strxxx*>(&type),
+                               static_cast<const strxxx*>(&c.super), static_cast<const strxxx*>(&c.desc)}) {
+      fldval v;
+      v.setchar(*text, 0);
+      out->putcval(at, column++, v);
+    }
+  }
+  return gPrintList(qlist(out.get()), kResClassListPrint, 1, 0, nullptr);
+}
+
 void tqfClassBrowser::savesetup() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     qrect r;
@@ -1275,7 +1327,55 @@ void tqfClassBrowser::endname(bool accept) {
   selectclass(cls);
 }
 
+intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t lParam) {
+  CBRlibrary* lib = mLevel == 1 ? currentLib() : nullptr;
+  if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    state.flags &= static_cast<uchar>(~0x0F);
+    if (!mLibs.empty()) state.flags |= FLDfileState::kProperties;
+    if (lib == nullptr) return 0;
+    state.flags |= FLDfileState::kPrint;
+    const std::vector<fmtref> classes = printableclasses();
+    str255 text;
+    rstr(classes.empty() ? kResPrintList : classes.size() == 1 ? kResPrintClass : kResPrintClasses, text);
+    if (classes.size() == 1) {
+      str255 name;
+      classes.front().app->getname(classes.front().cls, name);
+      text.insertstr(name);
+    }
+    state.print = text;
+    return 1;
+  }
+  if (message == kMsgEditState && kind == kEditStateOfEditMenu && lParam != 0 && lib != nullptr) {
+    auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+    const bool lines = !lib->visible().empty();
+    flags.on[FLDeditFlags::kUndo] = flags.on[FLDeditFlags::kClear] = 0;
+    flags.on[FLDeditFlags::kCopy] = flags.on[FLDeditFlags::kSelectAll] = lines ? 1 : 0;
+    flags.on[FLDeditFlags::kPaste] = classListOnClipboard() ? 1 : 0;
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kEditStateOfEditMenu && lib != nullptr && (lParam == kEditPaste || lParam == kEditCopy)) {
+    const intptr_t before = doSetCursor(stdcursor::kWatch);
+    if (lParam == kEditPaste) pasteclasses();
+    else copyclasses();
+    doSetCursor(before);
+    showstatus();
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kFileMenuKind && lParam == kFilePrint && lib != nullptr) {
+    doPrint();
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kFileMenuKind && lParam == kFileProperties) {
+    runcommand(kCmdProperties);
+    return 1;
+  }
+  return 0;
+}
+
 intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState || message == kMsgEditCommand)
+    if (const intptr_t handled = menumessage(message, wParam, lParam)) return handled;
   switch (message) {
     case kStdMessage + kStdLibraryClosed: {
       auto* lib = reinterpret_cast<tqappfile*>(wParam);

@@ -297,6 +297,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t alwaysprivate(bool ask);
+  // Prints the selected classes that can print, in one job, or with none
+  // the class list itself: true when all printed. Level 1 only.
+  bool doPrint();
+  // The classes of a level 1 browser that print, among the selected ones.
+  std::vector<fmtref> printableclasses() const;
+  // Whether the browsers' clipboard holds classes to paste.
+  static bool classListOnClipboard();
   // Checks the current library after question 15117 with the library had
   // alone (1277 when it cannot be): its free blocks, then its classes, the
   // class editors of the library closed first. The check's result; 1 when
@@ -321,6 +328,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
  private:
   void makefields();
   void placefields();
+  // The File and Edit menus' states and commands (messages 1038 and 1039
+  // of menu kind 1 or 2): non-zero when answered.
+  intptr_t menumessage(int32_t message, intptr_t kind, intptr_t lParam);
   // The view menu's lines of single-window mode, the bars and the
   // arrangement.
   void addviewlines(qmenu& menu) const;

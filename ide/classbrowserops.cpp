@@ -292,6 +292,8 @@ int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
   return 0;
 }
 
+bool tqfClassBrowser::classListOnClipboard() { return !clipboard().empty(); }
+
 int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
   CBRlibrary* lib = currentLib();
   if (lib == nullptr) return 0;

@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/stacks.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -36,6 +39,11 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "menus/menumsg.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "print/tqprint.h"
 
 namespace {
 
@@ -335,6 +343,67 @@ TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
   EXPECT_NE(classnamed("new window"), 0);
   EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
+// The File menu prints the selected classes that print, or with none of
+// them the class list itself; its print line says which. The Edit menu
+// copies and pastes classes.
+TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  PRIopen();
+  const std::string out = path("printed.txt");
+  const PRIdestParmStruct saved = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(out.c_str(), kCsetNative);
+  const auto printed = [&]() {
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::remove(out.c_str());
+    return all.str();
+  };
+  const auto fileline = [&]() {
+    FLDfileState state;
+    EXPECT_EQ(b->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+    EXPECT_NE(state.flags & FLDfileState::kPrint, 0);
+    return std::string(state.print.view());
+  };
+  // With no class selected the list prints.
+  b->setcurrentline(0);
+  EXPECT_EQ(fileline(), "Print the class list");
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
+  std::string text = printed();
+  EXPECT_NE(text.find("Classes of the library"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sums"), std::string::npos) << text;
+  EXPECT_NE(text.find("new window"), std::string::npos) << text;
+  b->selectclass(classnamed("Sums"));
+  EXPECT_EQ(fileline(), "Print class Sums");
+  EXPECT_TRUE(b->doPrint());
+  text = printed();
+  EXPECT_NE(text.find("Sums"), std::string::npos) << text;
+  EXPECT_EQ(text.find("new window"), std::string::npos) << "only the selected class: " << text;
+  gPriCurDest() = saved;
+  PRIclose();
+  // Copy and paste through the Edit menu: a copy under a unique name.
+  FLDeditFlags flags;
+  ASSERT_EQ(b->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCopy], 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 0);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 4), 1);
+  flags = FLDeditFlags{};
+  b->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kPaste], 1);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 3), 1);
+  b->endname(false);
+  EXPECT_NE(classnamed("Sums 1"), 0);
 }
 
 // The arrange commands sort the classes on a column and keep the current
