@@ -553,11 +553,11 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
     mBrowser->processDoubleClick(k);
     return true;
   }
+  if (vk == vkDelete) {
+    mBrowser->processDeleteKey();
+    return true;
+  }
   if (mBrowser->level() == 1) {
-    if (vk == vkDelete) {
-      mBrowser->runcommand(tqfClassBrowser::kCmdDeleteClass);
-      return true;
-    }
     if (vk == vkF1 + 1) {
       mBrowser->runcommand(tqfClassBrowser::kCmdRenameClass);
       return true;
@@ -1382,6 +1382,16 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       CBRlibrary* closing = findLib(lib);
       if (closing == nullptr) break;
       const bool shown = mLevel == 1 && currentLib() == closing;
+      if (shown && !smSingleWindowMode) {
+        // A browser of the library's classes goes with it (at the next
+        // pass of the window layer), holding nothing of it meanwhile; the
+        // browser of the libraries stays.
+        std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+        mCurrentLib = 0;
+        mLevel = 0;
+        wClose(0, 1);
+        return 0;
+      }
       tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
       std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
       mCurrentLib = mLibs.empty() ? 0 : 1;

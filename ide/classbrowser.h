@@ -297,6 +297,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t alwaysprivate(bool ask);
+  // The Delete key: the selected class at level 1; at level 0 the current
+  // library closes after question 15105 (the store's library only beeps).
+  // 0, 1 when nothing was done.
+  int16_t processDeleteKey();
   // Prints the selected classes that can print, in one job, or with none
   // the class list itself: true when all printed. Level 1 only.
   bool doPrint();

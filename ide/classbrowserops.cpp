@@ -48,6 +48,7 @@ constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
 // Checking and converting the whole library: the questions, and the
 // refusal when the library cannot be had alone.
+constexpr int32_t kMsgCloseLibrary = 15105;
 constexpr int32_t kMsgCheckLibrary = 15117, kMsgRetokenize = 15006, kMsgNotAlone = 1277;
 
 }  // namespace
@@ -288,6 +289,23 @@ int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
   rstr(kMsgMadePrivate, done);
   done.insertstr(name);
   idedialog::message(kMsgMadePrivate, done);
+  runcommand(kCmdCloseLibrary);
+  return 0;
+}
+
+int16_t tqfClassBrowser::processDeleteKey() {
+  if (mLevel == 1) {
+    runcommand(kCmdDeleteClass);
+    return 0;
+  }
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  // The component store's own library is not closed from here.
+  if (gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library()) {
+    bellp();
+    return 1;
+  }
+  if (!ask(kMsgCloseLibrary, lib->library()->getinternalname())) return 1;
   runcommand(kCmdCloseLibrary);
   return 0;
 }

@@ -162,6 +162,9 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
 // What the browser and the inspector change is in the library's file: the
 // library closed (the browser hearing of it) and opened again has it.
 TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
+  // In single-window mode a browser of the classes goes back to the
+  // libraries as its library closes.
+  tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);
   b->endname(false);
@@ -182,6 +185,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   lib->getdesc(classnamed("Ledger"), desc);
   EXPECT_EQ(std::string(desc.view()), "the books");
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
+  tqfClassBrowser::smSingleWindowMode = 0;
 }
 
 // A subclass of a window class is named from its superclass and shown
@@ -404,6 +408,34 @@ TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
   EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 3), 1);
   b->endname(false);
   EXPECT_NE(classnamed("Sums 1"), 0);
+}
+
+// The Delete key on a library line closes the library after a question;
+// no keeps it open.
+TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
+  auto* b = new tqfClassBrowser();
+  ASSERT_EQ(b->level(), 0);
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  setnoyesanswer([](int32_t) { return false; });
+  press(vkDelete);
+  runstacks();
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
+  // A browser of the library's classes closes with it.
+  const int32_t classes = classlist()->uniqueid();
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  setnoyesanswer([](int32_t message) { return message == 15105; });
+  press(vkDelete);
+  runstacks();
+  tqwnd::checkwclosed();
+  EXPECT_EQ(app->findapp(str255("shop", kCsetNative)), nullptr);
+  EXPECT_TRUE(b->libraries().empty());
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
+  EXPECT_NE(b->uniqueid(), classes);
+  EXPECT_EQ(b->next(), nullptr) << "the browser of the classes closed";
 }
 
 // The arrange commands sort the classes on a column and keep the current
