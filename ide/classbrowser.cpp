@@ -898,8 +898,7 @@ void tqfClassBrowser::doDownOneInNewBrowser() {
   qrect r;
   getwnd()->getwrect(r);
   const CBRstatus mine{mView, mFlags};
-  auto* browser = new tqfClassBrowser(lib->library(), &r, &mine);
-  browser->getwnd()->tofront(1, 1);
+  newBrowser(lib->library(), &r, &mine);
 }
 
 std::vector<fmtref> tqfClassBrowser::printableclasses() const {
@@ -1431,8 +1430,8 @@ void tqfClassBrowser::windowDeleted() {
   delete this;
 }
 
-int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
-  auto* browser = new tqfClassBrowser(library);
+int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) {
+  auto* browser = new tqfClassBrowser(library, rect, status);
   browser->getwnd()->tofront(1, 1);
   // The store serves a browser of libraries to make classes in; over no
   // library it would stand empty.

@@ -169,9 +169,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Whether the browser lists lib (the libraries private to a task, as the
   // development environment's own are, it does not).
   static bool lists(const tqappfile* lib);
-  // Makes a browser (at level 1 of library when given), opens the
-  // component store for it and brings its window to the front. 0.
-  static int16_t newBrowser(tqappfile* library = nullptr);
+  // Makes a browser (at level 1 of library when given; at the next
+  // cascade place from rect and with the view and bars of status when
+  // given), opens the component store for it and brings its window to the
+  // front with the keys in its list. 0.
+  static int16_t newBrowser(tqappfile* library = nullptr, const qrect* rect = nullptr,
+                            const CBRstatus* status = nullptr);
 
   // Rebuilds the library list from the open libraries, keeping current
   // the library given (null: the current one).
