@@ -63,6 +63,7 @@ tqfClassBrowser* tqfClassBrowser::smBrowserList = nullptr;
 uchar tqfClassBrowser::smIncludeCompStoreLib = 0;
 uchar tqfClassBrowser::smSingleWindowMode = 0;
 tqfClassBrowser* tqfClassBrowser::smBrowserExecutingCommand = nullptr;
+fmtref tqfClassBrowser::smContextFref{nullptr, 0};
 
 namespace {
 
@@ -118,6 +119,13 @@ constexpr intptr_t kFileMenuKind = 1;
 constexpr intptr_t kFilePrint = 2, kFileProperties = 4, kEditPaste = 3, kEditCopy = 4;
 constexpr int32_t kLongText = 100000000;
 
+// The class commands of the context menu: open or test, the method
+// editor, the method manager.
+constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67;
+// The instance line's text of a class type (15369 + type; a remote form's
+// 15378), the part after its first "~".
+constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
+
 // The class list column each arrange command sorts on, ascending.
 constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
 
@@ -156,7 +164,8 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdDetails, 18978},
     {tqfClassBrowser::kCmdSaveSetup, 18979},
     {tqfClassBrowser::kCmdReportFonts, 18974},
-    {tqfClassBrowser::kCmdClassMethods, 18972},
+    {tqfClassBrowser::kCmdMethodEditor, 18972},
+    {tqfClassBrowser::kCmdMethodManager, 15158},
     {tqfClassBrowser::kCmdSingleWindow, 18985},
     {tqfClassBrowser::kCmdCheckLibrary, 18996},
     {tqfClassBrowser::kCmdRetokenizeNamed, 18997},
@@ -1065,15 +1074,10 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     add(kCmdDownOneLevel, currentLib() != nullptr);
     add(kCmdProperties, currentLib() != nullptr);
   } else {
-    const fmtref cls = currentclass();
-    const bool one = cls.app != nullptr && cls.cls != kCBRusersClass;
     add(kCmdUpLevel, true);
     add(kCmdNewClassMenu, currentLib() != nullptr);
-    add(kCmdModifyClass, cls.app != nullptr);
-    add(kCmdRenameClass, one);
-    add(kCmdDuplicateClass, one);
-    add(kCmdDeleteClass, one);
-    add(kCmdProperties, one);
+    for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
+      add(command, classcommandenabled(command));
   }
   return items;
 }
@@ -1141,6 +1145,13 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSmallIcons: setview(2); break;
     case kCmdDetails: setview(3); break;
     case kCmdSaveSetup: savesetup(); break;
+    case kCmdOpenContextClass:
+      if (smContextFref.app != nullptr && tqappfile::isvalid(smContextFref.app))
+        showclasserror(smContextFref.dofcmd(kClassOpenOrTest, nullptr));
+      break;
+    case kCmdCloseContextClass:
+      if (smContextFref.app != nullptr && tqappfile::isvalid(smContextFref.app)) closeClass(smContextFref);
+      break;
     case kCmdCheckLibrary: checkLibrary(true); break;
     // References to fields of other libraries have no by-name form yet:
     // converting with them by name converts as with files by name.
@@ -1157,9 +1168,11 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdReportFonts:
       if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
       break;
-    case kCmdClassMethods: {
+    case kCmdMethodEditor:
+    case kCmdMethodManager: {
       fmtref c = currentclass();
-      if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(62, nullptr));
+      if (c.app != nullptr && c.cls != kCBRusersClass)
+        showclasserror(c.dofcmd(command == kCmdMethodEditor ? kClassMethodEditor : kClassMethodManager, nullptr));
       break;
     }
     default:
@@ -1231,30 +1244,85 @@ void tqfClassBrowser::addviewlines(qmenu& menu) const {
   }
 }
 
+bool tqfClassBrowser::classcommandenabled(int32_t command) const {
+  const fmtref cls = currentclass();
+  if (cls.app == nullptr) return false;
+  const bool users = cls.cls == kCBRusersClass;
+  fmtty type = kFmtSystemTable;
+  if (!users) cls.app->getty(cls.cls, type);
+  const bool locked = !users && (cls.app->getflag(cls.cls) & kProtectedFlag) != 0;
+  // From the method editor on, the users line counts as locked.
+  const bool lockedclass = locked || users;
+  const bool readonly = !users && cls.isReadOnlyClass();
+  const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
+                     type != kFmtSystemTable;
+  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  switch (command) {
+    case kCmdModifyClass:
+    case kCmdProperties: return !locked;
+    case kCmdMethodEditor: return !lockedclass && plain;
+    case kCmdMethodManager: return plain && type != kFmtCode;
+    case kCmdRenameClass: return !lockedclass && type != kFmtSystemTable && !readonly;
+    case kCmdDuplicateClass: return !lockedclass && type != kFmtSystemTable;
+    case kCmdDeleteClass: return !lockedclass && !readonly;
+    case kCmdLockClass: return !store && !lockedclass && !readonly;
+    case kCmdSubclass: return !lockedclass && fmtref::hasinstances(type);
+    case kCmdCompStoreType: return store && !lockedclass && type != kFmtSystemTable;
+    case kCmdCopyClasses:
+    case kCmdCutClasses: return !users;
+    default: return true;
+  }
+}
+
+std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
+  std::vector<menuline> lines;
+  const auto add = [&](int32_t command, bool enabled) { lines.push_back(menuline{command, commandtext(command), enabled}); };
+  if (mLevel == 1) {
+    smContextFref = currentclass();
+    const fmtref& cls = smContextFref;
+    // The instance line: close the class's open instances, else open it.
+    int32_t command = kCmdOpenContextClass;
+    int32_t res = 0;
+    if (cls.app != nullptr && cls.cls != kCBRusersClass) {
+      fmtty type = 0;
+      cls.app->getty(cls.cls, type);
+      if (const int32_t open = isInstanceOpen(cls)) {
+        command = kCmdCloseContextClass;
+        res = open;
+      } else if (type == kFmtRemoteForm) {
+        res = kResOpenRemoteForm;
+      } else if (type != kFmtSchema) {
+        res = kResOpenClass + type;
+      }
+    }
+    std::string text = res ? idedialog::text(res) : std::string();
+    if (const size_t tilde = text.find('~'); tilde != std::string::npos) text.erase(0, tilde + 1);
+    lines.push_back(menuline{command, text.empty() ? commandtext(kCmdOpenContextClass) : text, !text.empty()});
+  }
+  for (const menuline& m : toolbarmenu()) lines.push_back(m);
+  if (mLevel == 1) {
+    add(kCmdWizardMenu, currentLib() != nullptr);
+    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
+                         kCmdCutClasses})
+      add(more, classcommandenabled(more));
+    add(kCmdPasteClasses, classListOnClipboard());
+    // The component store type belongs to the store's own library.
+    if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+      add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
+  }
+  if (mLevel == 0)
+    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
+                         kCmdRetokenize})
+      add(more, currentLib() != nullptr);
+  return lines;
+}
+
 void tqfClassBrowser::contextmenu(const qpoint& at) {
   if (!haswindow()) return;
   qmenu menu;
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
-  for (const menuline& m : toolbarmenu())
+  for (const menuline& m : contextlines())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
-  if (mLevel == 1)
-    for (int32_t more : {kCmdWizardMenu, kCmdSubclass, kCmdLockClass, kCmdClassMethods})
-      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
-                   0, 0, 0);
-  if (mLevel == 0)
-    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
-                         kCmdRetokenize})
-      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
-                   0, 0);
-  if (mLevel == 1) {
-    menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-    menu.addline(kCmdCutClasses, str255(commandtext(kCmdCutClasses).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-    menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
-    menu.addline(kCmdCompStoreType, str255(commandtext(kCmdCompStoreType).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-  }
   menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
                currentLib() != nullptr ? 1 : 0, 0, 0, 0);
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})

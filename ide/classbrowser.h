@@ -137,15 +137,18 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdDeleteClass = 1133,
     kCmdLockClass = 1134,
     kCmdSubclass = 1135,
-    kCmdClassMethods = 1138,
+    kCmdMethodManager = 1138,
     kCmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
     kCmdNewClassMenu = 1240,
     kCmdWizardMenu = 1241,
-    kCmdCopyClasses = 1250,
-    kCmdPasteClasses = 1251,
-    kCmdCutClasses = 1252,
+    kCmdOpenContextClass = 1250,
+    kCmdMethodEditor = 1251,
+    kCmdCloseContextClass = 1252,
     kCmdCompStoreType = 1254,
+    kCmdCopyClasses = 1260,
+    kCmdPasteClasses = 1261,
+    kCmdCutClasses = 1262,
     kCmdWindowFonts = 1190,
     kCmdReportFonts = 1191,
     kCmdCatalog = 1300,
@@ -226,6 +229,17 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   void savesetup();
   // Runs a command of the browser (its toolbar, menus and keys).
   void runcommand(int32_t command);
+  // The lines of the context menu of the current line (item, text,
+  // enabled), but the view lines: at level 1 the instance line first (open
+  // the class, or close its open instances), the class lines enabled as
+  // the class's lock, read-only state and type allow.
+  std::vector<menuline> contextlines();
+  // Whether a class command may run on the current class now (the
+  // context menu's rules).
+  bool classcommandenabled(int32_t command) const;
+  // The class of the last class context menu: the instance line acts on
+  // it.
+  static fmtref smContextFref;
   // The commands the class context menu offers, and the new-class menu.
   void contextmenu(const qpoint& at);
   void newclassmenu(const qpoint& at);

@@ -438,6 +438,55 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   EXPECT_EQ(b->next(), nullptr) << "the browser of the classes closed";
 }
 
+// The class context menu: its first line opens the class or closes its
+// open instances; the class lines follow the class's lock and type.
+TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
+  tqfClassBrowser* b = classlist();
+  const auto line = [&](int32_t command) {
+    for (const expformfields::menuline& m : b->contextlines())
+      if (m.item == command) return std::pair<bool, std::string>{m.enabled, m.text};
+    return std::pair<bool, std::string>{false, "(absent)"};
+  };
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(line(tqfClassBrowser::kCmdOpenContextClass), (std::pair<bool, std::string>{true, "Open the window"}));
+  b->runcommand(tqfClassBrowser::kCmdOpenContextClass);
+  runstacks();
+  ASSERT_NE(tqfClassBrowser::isInstanceOpen(fmtref{lib, classnamed("new window")}), 0);
+  EXPECT_EQ(line(tqfClassBrowser::kCmdCloseContextClass),
+            (std::pair<bool, std::string>{true, "Close the open windows"}));
+  b->runcommand(tqfClassBrowser::kCmdCloseContextClass);
+  runstacks();
+  EXPECT_EQ(tqfClassBrowser::isInstanceOpen(fmtref{lib, classnamed("new window")}), 0);
+  struct rule {
+    int32_t command;
+    bool window, code, locked;
+  };
+  const std::vector<rule> rules{
+      {tqfClassBrowser::kCmdModifyClass, true, true, false},
+      {tqfClassBrowser::kCmdRenameClass, true, true, false},
+      {tqfClassBrowser::kCmdDeleteClass, true, true, false},
+      {tqfClassBrowser::kCmdSubclass, true, false, false},
+      {tqfClassBrowser::kCmdMethodEditor, true, true, false},
+      {tqfClassBrowser::kCmdMethodManager, true, false, true},
+      {tqfClassBrowser::kCmdProperties, true, true, false},
+  };
+  for (const rule& r : rules) {
+    b->selectclass(classnamed("new window"));
+    EXPECT_EQ(line(r.command).first, r.window) << r.command;
+    b->selectclass(classnamed("new code"));
+    EXPECT_EQ(line(r.command).first, r.code) << r.command;
+  }
+  EXPECT_FALSE(line(tqfClassBrowser::kCmdOpenContextClass).first) << "a code class opens nothing";
+  b->selectclass(classnamed("new window"));
+  ASSERT_EQ(b->lockclass(false), 0);
+  for (const rule& r : rules) EXPECT_EQ(line(r.command).first, r.locked) << "locked: " << r.command;
+  EXPECT_EQ(line(tqfClassBrowser::kCmdCompStoreType).second, "(absent)") << "the store's library only";
+}
+
 // The arrange commands sort the classes on a column and keep the current
 // class current with its selection; a heading click sorts too, descending
 // for a negative column.
