@@ -948,6 +948,19 @@ bool tqfClassBrowser::doPrint() {
   return gPrintList(qlist(out.get()), kResClassListPrint, 1, 0, nullptr);
 }
 
+void tqfClassBrowser::changeCompStoreType() {
+  const fmtref cls = currentclass();
+  if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
+}
+
+void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser) {
+  if (!tqwnd::isValid(window) || browser == nullptr || !tqwnd::isValid(browser->getwnd())) return;
+  qrect at, r;
+  browser->getwnd()->getwrect(at);
+  window->getwrect(r);
+  window->setwrect(qrect{at.top, at.left, at.top + (r.bottom - r.top), at.left + (r.right - r.left)}, 0);
+}
+
 void tqfClassBrowser::savesetup() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     qrect r;
@@ -1126,11 +1139,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdNotationInspector: doNotationInspector(nullptr); break;
-    case kCmdCompStoreType: {
-      const fmtref cls = currentclass();
-      if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
-      break;
-    }
+    case kCmdCompStoreType: changeCompStoreType(); break;
     case kCmdNewClassMenu: {
       qpoint at{tqfExptoolbar::kHeight, 60};
       newclassmenu(at);

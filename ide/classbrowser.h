@@ -21,6 +21,7 @@
 #include "library/fmtref.h"
 
 class tqappfile;
+class tqwnd;
 class qmenu;
 class tqcSeqn;
 class tqfClassBrowser;
@@ -325,6 +326,8 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   std::vector<fmtref> printableclasses() const;
   // Whether the browsers' clipboard holds classes to paste.
   static bool classListOnClipboard();
+  // Opens the component store type dialog on the current class.
+  void changeCompStoreType();
   // Checks the current library after question 15117 with the library had
   // alone (1277 when it cannot be): its free blocks, then its classes, the
   // class editors of the library closed first. The check's result; 1 when
@@ -385,6 +388,10 @@ struct compObj;
 // could not be made; 1 when the copy failed (its message shown), 2 for the
 // users line and 3 for a protected model.
 int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);
+
+// Places a dialog of a browser: its top-left corner at the top-left corner
+// of the browser window's frame, its size kept (nothing without either).
+void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser);
 
 // Shows the message of a class command's answer of 100 or more (101: the
 // text the command left), as a message box with a display.

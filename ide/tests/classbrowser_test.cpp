@@ -793,9 +793,16 @@ TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
   b->newclass(kFmtCode);
   b->endname(false);
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  b->getwnd()->setwrect(qrect{120, 230, 120 + 379, 230 + 579}, 1);
   b->runcommand(tqfClassBrowser::kCmdOptions);
   tqfClassBrowserOptions* o = tqfClassBrowserOptions::find();
   ASSERT_NE(o, nullptr);
+  // The dialog stands at the browser's top-left corner.
+  qrect browser, dialog;
+  b->getwnd()->getwrect(browser);
+  o->getwnd()->getwrect(dialog);
+  EXPECT_EQ(dialog.top, browser.top);
+  EXPECT_EQ(dialog.left, browser.left);
   int32_t ticked = 0;
   for (const auto& l : o->list()->boxes()) ticked += l.ticked ? 1 : 0;
   EXPECT_EQ(ticked, 1);
