@@ -210,26 +210,14 @@ void showerror(int16_t err) {
   okText(err, t);
 }
 
-// A copy of source in target under name, made by the new-class command of
-// its type and then given the source's stored form; saved. False (nothing
-// left of it, the error shown) when either step fails.
+// A copy of source in target under name (made unique already), saved.
+// False (nothing left of it, the error shown) when it fails.
 bool sCopyOneClass(tqappfile* target, const strxxx& name, fmtty type, fmtref& made, const fmtref& source) {
-  made = fmtref{target, 0};
-  str255 copyname(name);
-  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &copyname, 0, 1)) {
-    showerror(err);
-    return false;
-  }
   ownedhandle data;
   int16_t err = source.getbinary(data.h);
-  if (err == 0) err = made.setbinary(data.h);
-  if (err != 0) {
-    if (tqappfileStd* store = tqappfileStd::openstore(target)) classdir(store).deleet(made.cls);
-    showerror(err);
-    return false;
-  }
-  target->save(made.cls, nullptr);
-  return true;
+  if (err == 0) err = tqfClassBrowser::copyOneClass(target, name, type, nullptr, data.h, {false, false, true}, made);
+  showerror(err);
+  return err == 0;
 }
 
 // The class kinds whose copies run their set-up method.

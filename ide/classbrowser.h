@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/expfields.h"
@@ -344,6 +345,22 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Copies the current class and deletes it once the copy is taken (a
   // paste into another library then moves it there).
   int16_t cutclasses();
+  // How one class is copied into a library: under a new unique name when
+  // the name is taken (autoRename; a paste names it "copy of" first), or
+  // after the question whether to replace the class of that name; with
+  // the name as given (nameGiven, a name made unique already).
+  struct copyoptions {
+    bool autoRename = false;
+    bool paste = false;
+    bool nameGiven = false;
+  };
+  // Copies a class's stored form (data) into lib under name with its
+  // description (null: as the stored form leaves it), and saves it: 0 copied (made the class), 1 passed over
+  // (the user kept the class of that name, or no unique name was left),
+  // else the error, which leaves no class of the copy behind (a class that
+  // was to be replaced stays as it was).
+  static int16_t copyOneClass(tqappfile* lib, const strxxx& name, fmtty type, const strxxx* desc, const handle& data,
+                              const copyoptions& options, fmtref& made);
   // Copies a class into this browser's current library, or at level 0
   // into the library of line (the drop of a class from another browser):
   // 0 or the error shown.

@@ -146,16 +146,17 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   b->selectclass(classnamed("Orders"));
   EXPECT_EQ(b->copyclasses(), 0);
   EXPECT_EQ(b->pasteclasses(), 0);
-  EXPECT_NE(classnamed("Orders 1"), 0) << ::testing::PrintToString(names(b));
+  // The paste of a name in use is a copy of it, under a name of its own.
+  EXPECT_NE(classnamed("copy of Orders 1"), 0) << ::testing::PrintToString(names(b));
   EXPECT_EQ(names(other), names(b));
 
-  b->selectclass(classnamed("Orders 1"));
+  b->selectclass(classnamed("copy of Orders 1"));
   sYes = false;
   EXPECT_EQ(b->deleteclass(true), 1) << "no keeps the class";
-  EXPECT_NE(classnamed("Orders 1"), 0);
+  EXPECT_NE(classnamed("copy of Orders 1"), 0);
   sYes = true;
   EXPECT_EQ(b->deleteclass(true), 0);
-  EXPECT_EQ(classnamed("Orders 1"), 0);
+  EXPECT_EQ(classnamed("copy of Orders 1"), 0);
   EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
 }
 
@@ -407,7 +408,7 @@ TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
   EXPECT_EQ(flags.on[FLDeditFlags::kPaste], 1);
   EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 3), 1);
   b->endname(false);
-  EXPECT_NE(classnamed("Sums 1"), 0);
+  EXPECT_NE(classnamed("copy of Sums"), 0);
 }
 
 // The Delete key on a library line closes the library after a question;
@@ -485,6 +486,56 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
   ASSERT_EQ(b->lockclass(false), 0);
   for (const rule& r : rules) EXPECT_EQ(line(r.command).first, r.locked) << "locked: " << r.command;
   EXPECT_EQ(line(tqfClassBrowser::kCmdCompStoreType).second, "(absent)") << "the store's library only";
+}
+
+// A class dropped on a library that has a class of its name asks whether
+// to replace it: no keeps that class, yes overwrites it (or, of another
+// type, replaces it); a locked class of the name is never replaced.
+TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  const fmtref source{lib, classnamed("new code")};
+  lib->setdesc(source.cls, str255("from the shop", kCsetNative));
+  const int32_t kept = addclass(two.stock, "new code", kFmtCode);
+  ASSERT_NE(kept, 0);
+  refreshClasses(two.stock);
+  static std::vector<int32_t> asked;
+  asked.clear();
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return false;
+  });
+  EXPECT_EQ(two.to->dropclass(source, false), 1) << "passed over";
+  str255 desc;
+  two.stock->getdesc(kept, desc);
+  EXPECT_EQ(std::string(desc.view()), "") << "no keeps the class of that name";
+  EXPECT_EQ(asked, std::vector<int32_t>{15305});
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return true;
+  });
+  EXPECT_EQ(two.to->dropclass(source, false), 0);
+  two.stock->getdesc(kept, desc);
+  EXPECT_EQ(std::string(desc.view()), "from the shop") << "yes overwrites the class of that name";
+  EXPECT_EQ(names(two.to), std::vector<std::string>{"new code"});
+  // Another type under the name: the class there is replaced by the copy.
+  fmtref{two.stock, kept}.dofcmd(75, nullptr);
+  ASSERT_NE(addclass(two.stock, "new code", kFmtWindow), 0);
+  refreshClasses(two.stock);
+  EXPECT_EQ(two.to->dropclass(source, false), 0);
+  int32_t n = 0;
+  fmtty t = 0;
+  ASSERT_TRUE(two.stock->find(str255("new code", kCsetNative), n, t, 1, 1));
+  EXPECT_EQ(t, kFmtCode);
+  EXPECT_EQ(names(two.to), std::vector<std::string>{"new code"}) << "one class of the name";
+  // A locked class of the name stays as it is.
+  two.stock->setflag(n, two.stock->getflag(n) | 1);
+  lib->setdesc(source.cls, str255("again", kCsetNative));
+  asked.clear();
+  EXPECT_EQ(two.to->dropclass(source, false), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{15307});
+  two.stock->getdesc(n, desc);
+  EXPECT_EQ(std::string(desc.view()), "from the shop");
 }
 
 // The arrange commands sort the classes on a column and keep the current
