@@ -1185,7 +1185,11 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
-    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+    // A type the filter hides is offered disabled.
+    const int32_t bit = cbrtypes::bit(type);
+    const bool shown = bit != 0 && (currentLib()->mask() & (1u << bit)) != 0;
+    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
+                 0, 0);
   }
   const int32_t picked = menu.popup(hwnd(), at);
   menu.close(0, 0);
