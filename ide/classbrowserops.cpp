@@ -18,7 +18,6 @@
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/classeditors.h"
 #include "library/ideops.h"
@@ -50,38 +49,10 @@ constexpr int16_t kErrInErrstring = 101;
 // Checking and converting the whole library: the questions, and the
 // refusal when the library cannot be had alone.
 constexpr int32_t kMsgCloseLibrary = 15105;
-// A class's task name (class item 13) and the library's start-up task
-// (its misc item 36).
-constexpr short kItemTaskName = 13, kMiscStartupTask = 36;
 // A copy onto a class of the same name: replace it? (its name, the
 // library's); the locked one stays.
 constexpr int32_t kMsgReplaceClass = 15305, kMsgReplaceLocked = 15307;
 constexpr int32_t kMsgCheckLibrary = 15117, kMsgRetokenize = 15006, kMsgNotAlone = 1277;
-
-// A new class of a kind that runs in a task takes the library's start-up
-// task as its task name (class item 13) when it has none.
-void takestartuptask(fmtref& made, fmtty type) {
-  switch (type) {
-    case kFmtFile: case kFmtTask: case kFmtSchema: case kFmtQuery: case kFmtRemoteTask: case kFmtRemoteForm:
-      return;
-    default:
-      break;
-  }
-  tqappfileStd* store = tqappfileStd::openstore(made.app);
-  if (store == nullptr) return;
-  fldval task;
-  classdir(store).getinfo(made.cls, kItemTaskName, task);
-  if (classdir::nametext(task).len() != 0) return;
-  fldval startup;
-  if (made.app->getmisc(kMiscStartupTask, startup) != 0 || startup.isnull()) return;
-  str255 name;
-  startup.getchar(name, 0);
-  if (name.len() == 0) return;
-  // The class records keep the name as its bytes.
-  fldval kept;
-  kept.setbinary(kBinary, name.chars(), name.len(), 0);
-  if (classdir(store).setinfo(made.cls, kItemTaskName, kept) == 0) made.app->save(made.cls, nullptr);
-}
 
 }  // namespace
 
@@ -167,7 +138,6 @@ int16_t tqfClassBrowser::newclass(fmtty type) {
     return err;
   }
   informNewClass(made);
-  takestartuptask(made, type);
   selectclass(made.cls);
   mJustMade = true;
   editname();

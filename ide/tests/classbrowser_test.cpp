@@ -538,24 +538,12 @@ TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
   EXPECT_EQ(std::string(desc.view()), "from the shop");
 }
 
-// A new class takes the library's start-up task as its task name, but a
-// task class; a type the filter hides is not made at all.
-TEST_F(ClassBrowser, NewClassesTakeTheStartupTaskAndFollowTheFilter) {
+// A type the filter hides is not made at all.
+TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
   tqfClassBrowser* b = classlist();
-  fldval startup;
-  startup.setchar(str255("Startup_Task", kCsetNative), 0);
-  ASSERT_EQ(lib->setmisc(36, startup, 1), 0);
-  const auto taskname = [&](const char* name) {
-    fldval v;
-    lib->getinfo(classnamed(name), 13, v);
-    return std::string(classdir::nametext(v).view());
-  };
   ASSERT_EQ(b->newclass(kFmtMenu), 0);
   b->endname(false);
-  ASSERT_EQ(b->newclass(kFmtTask), 0);
-  b->endname(false);
-  EXPECT_EQ(taskname("new menu"), "Startup_Task");
-  EXPECT_EQ(taskname("new task"), "");
+  EXPECT_NE(classnamed("new menu"), 0);
   // Only window classes shown: a new menu class is not made.
   b->setVisibleClassMask(1u << 2);
   EXPECT_EQ(b->newclass(kFmtMenu), 0);
