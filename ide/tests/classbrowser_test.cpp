@@ -898,6 +898,11 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
   b->runcommand(tqfClassBrowser::kCmdDetails);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser", golden::tolerance{8, 40}));
+  // Without its bars the list fills the window.
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_bare", golden::tolerance{8, 40}));
 }
 
 }  // namespace
