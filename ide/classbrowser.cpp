@@ -22,11 +22,13 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "ide/catalog.h"
 #include "ide/classbrowseropts.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/fmtprint.h"
 #include "ide/fontchange.h"
 #include "ide/idetrees.h"
 #include "ide/wizards.h"
@@ -39,6 +41,7 @@
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
 #include "ide/wndmod.h"
@@ -48,6 +51,7 @@
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/wndtheme.h"
+#include "print/prilist.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
@@ -59,6 +63,7 @@ tqfClassBrowser* tqfClassBrowser::smBrowserList = nullptr;
 uchar tqfClassBrowser::smIncludeCompStoreLib = 0;
 uchar tqfClassBrowser::smSingleWindowMode = 0;
 tqfClassBrowser* tqfClassBrowser::smBrowserExecutingCommand = nullptr;
+fmtref tqfClassBrowser::smContextFref{nullptr, 0};
 
 namespace {
 
@@ -70,6 +75,7 @@ constexpr int32_t kFlags = 3;
 constexpr int32_t kSingleWindow = 1002;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 40, 60 + 379, 40 + 579};
+constexpr int32_t kStatusHeight = 22;
 // Every number from 1 to 100 is taken.
 constexpr int32_t kMsgNoUniqueName = 15107;
 constexpr int32_t kLastNumber = 100;
@@ -102,6 +108,26 @@ constexpr int32_t kProtectedFlag = 1;
 // Errors setbinary has shown already.
 constexpr int16_t kErrNewerFormat = 1286;
 constexpr int16_t kErrOlderFormat = 8098;
+
+// The File menu's print line: one class ($ its name), several, the list;
+// the class list's print: its title, headings and columns.
+constexpr int32_t kResPrintClass = 15152, kResPrintClasses = 15153, kResPrintList = 15154;
+constexpr int32_t kResClassListPrint = 15155;
+// The File menu's kind of the state and command messages (the Edit
+// menu's is kEditStateOfEditMenu), and their lines.
+constexpr intptr_t kFileMenuKind = 1;
+constexpr intptr_t kFilePrint = 2, kFileProperties = 4, kEditPaste = 3, kEditCopy = 4;
+constexpr int32_t kLongText = 100000000;
+
+// The class commands of the context menu: open or test, the method
+// editor, the method manager.
+constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67;
+// The instance line's text of a class type (15369 + type; a remote form's
+// 15378), the part after its first "~".
+constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
+
+// The class list column each arrange command sorts on, ascending.
+constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
 
 // The commands' texts.
 struct commandrow {
@@ -138,7 +164,22 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdDetails, 18978},
     {tqfClassBrowser::kCmdSaveSetup, 18979},
     {tqfClassBrowser::kCmdReportFonts, 18974},
-    {tqfClassBrowser::kCmdClassMethods, 18972},
+    {tqfClassBrowser::kCmdMethodEditor, 18972},
+    {tqfClassBrowser::kCmdMethodManager, 15158},
+    {tqfClassBrowser::kCmdSingleWindow, 18985},
+    {tqfClassBrowser::kCmdCheckLibrary, 18996},
+    {tqfClassBrowser::kCmdRetokenizeNamed, 18997},
+    {tqfClassBrowser::kCmdRetokenize, 18998},
+    {tqfClassBrowser::kCmdToolbarShown, 18986},
+    {tqfClassBrowser::kCmdStatusShown, 18987},
+    {tqfClassBrowser::kMenuBars, 18988},
+    {tqfClassBrowser::kMenuArrange, 18989},
+    {tqfClassBrowser::kCmdArrangeByName, 18990},
+    {tqfClassBrowser::kCmdArrangeByType, 18991},
+    {tqfClassBrowser::kCmdArrangeByCreated, 18992},
+    {tqfClassBrowser::kCmdArrangeByModified, 18993},
+    {tqfClassBrowser::kCmdArrangeBySize, 18994},
+    {tqfClassBrowser::kCmdArrangeByDescription, 18995},
 };
 
 
@@ -169,26 +210,14 @@ void showerror(int16_t err) {
   okText(err, t);
 }
 
-// A copy of source in target under name, made by the new-class command of
-// its type and then given the source's stored form; saved. False (nothing
-// left of it, the error shown) when either step fails.
+// A copy of source in target under name (made unique already), saved.
+// False (nothing left of it, the error shown) when it fails.
 bool sCopyOneClass(tqappfile* target, const strxxx& name, fmtty type, fmtref& made, const fmtref& source) {
-  made = fmtref{target, 0};
-  str255 copyname(name);
-  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &copyname, 0, 1)) {
-    showerror(err);
-    return false;
-  }
   ownedhandle data;
   int16_t err = source.getbinary(data.h);
-  if (err == 0) err = made.setbinary(data.h);
-  if (err != 0) {
-    if (tqappfileStd* store = tqappfileStd::openstore(target)) classdir(store).deleet(made.cls);
-    showerror(err);
-    return false;
-  }
-  target->save(made.cls, nullptr);
-  return true;
+  if (err == 0) err = tqfClassBrowser::copyOneClass(target, name, type, nullptr, data.h, {false, false, true}, made);
+  showerror(err);
+  return err == 0;
 }
 
 // The class kinds whose copies run their set-up method.
@@ -446,16 +475,11 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
-    if (msg == kWMlButtonDown && mBrowser->level() == 1 && mBrowser->currentLib()) {
+    if (msg == kWMlButtonDown && mBrowser->level() == 1) {
       static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
       int32_t column = 0;
       while (column + 1 < static_cast<int32_t>(mWidths.size()) && point->h >= columnleft(column + 1)) ++column;
-      CBRlibrary* lib = mBrowser->currentLib();
-      const fmtref was = mBrowser->currentclass();
-      const int16_t sortcol = kColumnOf[std::min<int32_t>(column, 3)];
-      lib->sort(sortcol, false);
-      mBrowser->initialiseLevel();
-      if (was.cls) mBrowser->selectclass(was.cls);
+      mBrowser->doArrange(kColumnOf[std::min<int32_t>(column, 3)], true, false);
     }
     return true;
   }
@@ -526,11 +550,11 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
     mBrowser->processDoubleClick(k);
     return true;
   }
+  if (vk == vkDelete) {
+    mBrowser->processDeleteKey();
+    return true;
+  }
   if (mBrowser->level() == 1) {
-    if (vk == vkDelete) {
-      mBrowser->runcommand(tqfClassBrowser::kCmdDeleteClass);
-      return true;
-    }
     if (vk == vkF1 + 1) {
       mBrowser->runcommand(tqfClassBrowser::kCmdRenameClass);
       return true;
@@ -607,7 +631,7 @@ bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 // --- the browser ---
 
-tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
+tqfClassBrowser::tqfClassBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) : tqwfld(kKind) {
   static bool sInitialised = false;
   if (!sInitialised) {
     int32_t single = 0;
@@ -618,9 +642,19 @@ tqfClassBrowser::tqfClassBrowser(tqappfile* library) : tqwfld(kKind) {
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
+  if (rect != nullptr) r = *rect;
   CFGgetConfigLong(kBrowserSettings, kView, mView, kDefaultView);
   CFGgetConfigLong(kBrowserSettings, kFlags, mFlags, kDefaultFlags);
+  if (status != nullptr) {
+    mView = status->view;
+    mFlags = status->flags;
+  }
   setWind(new tqwnd(this, r, kWindowStyle, 0));
+  if (rect != nullptr) {
+    // A browser opened from another stands at the next cascade place.
+    getwnd()->cascadeWindow(r);
+    getwnd()->setwrect(r, 1);
+  }
   mNextBrowser = smBrowserList;
   smBrowserList = this;
   makefields();
@@ -644,7 +678,6 @@ void tqfClassBrowser::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   const qrect client = idedialog::client(hwnd());
-  constexpr int32_t kStatusHeight = 22;
   FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
@@ -656,6 +689,27 @@ void tqfClassBrowser::makefields() {
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
                                                   client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
+  placefields();
+}
+
+// The bars shown or hidden by the display flags, the list between them.
+void tqfClassBrowser::placefields() {
+  if (!haswindow()) return;
+  const qrect client = idedialog::client(hwnd());
+  const bool toolbar = (mFlags & kFlagToolbar) != 0, statusbar = (mFlags & kFlagStatusBar) != 0;
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->setVisible(toolbar ? 1 : 0);
+  if (tqfld* bar = status()) bar->setVisible(statusbar ? 1 : 0);
+  tqfCBRheadingList* l = list();
+  if (l == nullptr || !l->haswindow()) return;
+  const int32_t top = client.top + (toolbar ? tqfExptoolbar::kHeight : 0);
+  const int32_t bottom = statusbar ? client.bottom - kStatusHeight : client.bottom;
+  WNDmoveWindow(l->frameHwnd(), client.left, top, client.right - client.left + 1, std::max(bottom - top + 1, 1), 1);
+  inval(nullptr);
+}
+
+void tqfClassBrowser::togglebar(int32_t flag) {
+  mFlags ^= flag;
+  placefields();
 }
 
 tqfCBRheadingList* tqfClassBrowser::list() const {
@@ -807,6 +861,94 @@ void tqfClassBrowser::setview(int32_t view) {
   if (tqfCBRheadingList* l = list()) l->inval(nullptr);
 }
 
+void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr || !lib->built() || lib->visible().empty()) return;
+  if (fromHeading && column < 0) {
+    column = static_cast<int16_t>(-column);
+    descending = true;
+  }
+  if (editing()) endname(true);
+  const int32_t line = mLevel == 1 ? currentline() : 0;
+  const fmtref was = mLevel == 1 ? currentclass() : fmtref{nullptr, 0};
+  const bool wasselected = line > 0 && lib->visible()[static_cast<size_t>(line - 1)].selected;
+  lib->sort(column, descending);
+  if (mLevel != 1) return;
+  initialiseLevel();
+  bool hidden = false;
+  const int32_t found = was.cls ? lib->findClass(was.cls, hidden) : 0;
+  if (found > 0 && !hidden) {
+    if (tqfCBRheadingList* l = list()) l->setcurrent(found);
+    lib->visible()[static_cast<size_t>(found - 1)].selected = wasselected;
+  }
+  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+}
+
+void tqfClassBrowser::doDownOneInNewBrowser() {
+  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  if (lib == nullptr) return;
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
+    if (b != this && b->mLevel == 1 && b->currentLib() && b->currentLib()->library() == lib->library()) {
+      b->getwnd()->tofront(1, 1);
+      return;
+    }
+  qrect r;
+  getwnd()->getwrect(r);
+  const CBRstatus mine{mView, mFlags};
+  newBrowser(lib->library(), &r, &mine);
+}
+
+std::vector<fmtref> tqfClassBrowser::printableclasses() const {
+  std::vector<fmtref> classes;
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return classes;
+  for (size_t i = 0; i < lib->visible().size(); ++i) {
+    const cbrclass& c = lib->visible()[i];
+    const fmtref ref{lib->library(), c.cls};
+    if (c.selected && c.cls != kCBRusersClass && ref.canprint()) classes.push_back(ref);
+  }
+  return classes;
+}
+
+bool tqfClassBrowser::doPrint() {
+  CBRlibrary* lib = currentLib();
+  if (mLevel != 1 || lib == nullptr) return false;
+  const std::vector<fmtref> classes = printableclasses();
+  if (!classes.empty())
+    return fmtprint::printSeveral(classes.data(), static_cast<int32_t>(classes.size()), this, 1);
+  // Nothing selected prints: the list shown, as its columns read.
+  DMRcolumnDefn cols[] = {{kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0},
+                          {kCharacter, 0, kLongText, 0}, {kCharacter, 0, kLongText, 0}, {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (const cbrclass& c : lib->visible()) {
+    int32_t at = 0;
+    if (out->insline(at) != 0) break;
+    const str255 type(cbrtypes::name(c.type).c_str(), kCsetPlatform);
+    short column = 1;
+    for (const strxxx* text : {static_cast<const strxxx*>(&c.name), static_cast<const strxxx*>(&type),
+                               static_cast<const strxxx*>(&c.super), static_cast<const strxxx*>(&c.desc)}) {
+      fldval v;
+      v.setchar(*text, 0);
+      out->putcval(at, column++, v);
+    }
+  }
+  return gPrintList(qlist(out.get()), kResClassListPrint, 1, 0, nullptr);
+}
+
+void tqfClassBrowser::changeCompStoreType() {
+  const fmtref cls = currentclass();
+  if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
+}
+
+void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser) {
+  if (!tqwnd::isValid(window) || browser == nullptr || !tqwnd::isValid(browser->getwnd())) return;
+  qrect at, r;
+  browser->getwnd()->getwrect(at);
+  window->getwrect(r);
+  window->setwrect(qrect{at.top, at.left, at.top + (r.bottom - r.top), at.left + (r.right - r.left)}, 0);
+}
+
 void tqfClassBrowser::savesetup() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
     qrect r;
@@ -815,6 +957,7 @@ void tqfClassBrowser::savesetup() {
   }
   CFGsetConfigLong(kBrowserSettings, kView, mView);
   CFGsetConfigLong(kBrowserSettings, kFlags, mFlags);
+  CFGsetConfigLong(kBrowserSettings, kSingleWindow, smSingleWindowMode);
   CFGsave();
 }
 
@@ -893,10 +1036,8 @@ void tqfClassBrowser::processDoubleClick(const qkey* key) {
   }
   bool newwindow = smSingleWindowMode == 0;
   if (key && key->iscontrol()) newwindow = !newwindow;
-  (void)newwindow;
-  // Going down keeps to this window: the library list stays one click
-  // away with the up command.
-  runcommand(kCmdDownOneLevel);
+  if (newwindow) doDownOneInNewBrowser();
+  else runcommand(kCmdDownOneLevel);
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
@@ -934,15 +1075,10 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     add(kCmdDownOneLevel, currentLib() != nullptr);
     add(kCmdProperties, currentLib() != nullptr);
   } else {
-    const fmtref cls = currentclass();
-    const bool one = cls.app != nullptr && cls.cls != kCBRusersClass;
     add(kCmdUpLevel, true);
     add(kCmdNewClassMenu, currentLib() != nullptr);
-    add(kCmdModifyClass, cls.app != nullptr);
-    add(kCmdRenameClass, one);
-    add(kCmdDuplicateClass, one);
-    add(kCmdDeleteClass, one);
-    add(kCmdProperties, one);
+    for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
+      add(command, classcommandenabled(command));
   }
   return items;
 }
@@ -991,11 +1127,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdNotationInspector: doNotationInspector(nullptr); break;
-    case kCmdCompStoreType: {
-      const fmtref cls = currentclass();
-      if (cls.app != nullptr && cls.cls != kCBRusersClass) new tqfCompStoreType(cls, this);
-      break;
-    }
+    case kCmdCompStoreType: changeCompStoreType(); break;
     case kCmdNewClassMenu: {
       qpoint at{tqfExptoolbar::kHeight, 60};
       newclassmenu(at);
@@ -1010,13 +1142,34 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSmallIcons: setview(2); break;
     case kCmdDetails: setview(3); break;
     case kCmdSaveSetup: savesetup(); break;
+    case kCmdOpenContextClass:
+      if (smContextFref.app != nullptr && tqappfile::isvalid(smContextFref.app))
+        showclasserror(smContextFref.dofcmd(kClassOpenOrTest, nullptr));
+      break;
+    case kCmdCloseContextClass:
+      if (smContextFref.app != nullptr && tqappfile::isvalid(smContextFref.app)) closeClass(smContextFref);
+      break;
+    case kCmdCheckLibrary: checkLibrary(true); break;
+    // References to fields of other libraries have no by-name form yet:
+    // converting with them by name converts as with files by name.
+    case kCmdRetokenizeNamed: case kCmdRetokenizeAll: retokenizeLibrary(true, true); break;
+    case kCmdRetokenize: retokenizeLibrary(false, true); break;
+    case kCmdSingleWindow: smSingleWindowMode = smSingleWindowMode ? 0 : 1; break;
+    case kCmdToolbarShown: togglebar(kFlagToolbar); break;
+    case kCmdStatusShown: togglebar(kFlagStatusBar); break;
+    case kCmdArrangeByName: case kCmdArrangeByType: case kCmdArrangeByCreated:
+    case kCmdArrangeByModified: case kCmdArrangeBySize: case kCmdArrangeByDescription:
+      doArrange(kArrangeColumns[command - kCmdArrangeByName], false, false);
+      break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
       if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
       break;
-    case kCmdClassMethods: {
+    case kCmdMethodEditor:
+    case kCmdMethodManager: {
       fmtref c = currentclass();
-      if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(62, nullptr));
+      if (c.app != nullptr && c.cls != kCBRusersClass)
+        showclasserror(c.dofcmd(command == kCmdMethodEditor ? kClassMethodEditor : kClassMethodManager, nullptr));
       break;
     }
     default:
@@ -1032,7 +1185,11 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
-    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
+    // A type the filter hides is offered disabled.
+    const int32_t bit = cbrtypes::bit(type);
+    const bool shown = bit != 0 && (currentLib()->mask() & (1u << bit)) != 0;
+    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
+                 0, 0);
   }
   const int32_t picked = menu.popup(hwnd(), at);
   menu.close(0, 0);
@@ -1063,34 +1220,116 @@ void tqfClassBrowser::wizardmenu(const qpoint& at) {
   if (picked != 0) openWizardTemplateDialog(this, picked);
 }
 
+void tqfClassBrowser::addviewlines(qmenu& menu) const {
+  const auto line = [](qmenu& m, int32_t command, bool enabled, bool checked) {
+    m.addline(command, str255(commandtext(command).c_str(), kCsetPlatform), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+  };
+  line(menu, kCmdSingleWindow, true, smSingleWindowMode != 0);
+  qmenu bars;
+  if (bars.open(kMenuBars, kMenuBars)) {
+    bars.clear();
+    line(bars, kCmdToolbarShown, true, (mFlags & kFlagToolbar) != 0);
+    line(bars, kCmdStatusShown, true, (mFlags & kFlagStatusBar) != 0);
+    line(menu, kMenuBars, true, false);
+    menu.sethier(kMenuBars, bars);
+    bars.close(0, 0);
+  }
+  qmenu arrange;
+  if (arrange.open(kMenuArrange, kMenuArrange)) {
+    arrange.clear();
+    for (int32_t command = kCmdArrangeByName; command <= kCmdArrangeByDescription; ++command)
+      line(arrange, command, true, false);
+    line(menu, kMenuArrange, mLevel == 1, false);
+    menu.sethier(kMenuArrange, arrange);
+    arrange.close(0, 0);
+  }
+}
+
+bool tqfClassBrowser::classcommandenabled(int32_t command) const {
+  const fmtref cls = currentclass();
+  if (cls.app == nullptr) return false;
+  const bool users = cls.cls == kCBRusersClass;
+  fmtty type = kFmtSystemTable;
+  if (!users) cls.app->getty(cls.cls, type);
+  const bool locked = !users && (cls.app->getflag(cls.cls) & kProtectedFlag) != 0;
+  // From the method editor on, the users line counts as locked.
+  const bool lockedclass = locked || users;
+  const bool readonly = !users && cls.isReadOnlyClass();
+  const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
+                     type != kFmtSystemTable;
+  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  switch (command) {
+    case kCmdModifyClass:
+    case kCmdProperties: return !locked;
+    case kCmdMethodEditor: return !lockedclass && plain;
+    case kCmdMethodManager: return plain && type != kFmtCode;
+    case kCmdRenameClass: return !lockedclass && type != kFmtSystemTable && !readonly;
+    case kCmdDuplicateClass: return !lockedclass && type != kFmtSystemTable;
+    case kCmdDeleteClass: return !lockedclass && !readonly;
+    case kCmdLockClass: return !store && !lockedclass && !readonly;
+    case kCmdSubclass: return !lockedclass && fmtref::hasinstances(type);
+    case kCmdCompStoreType: return store && !lockedclass && type != kFmtSystemTable;
+    case kCmdCopyClasses:
+    case kCmdCutClasses: return !users;
+    default: return true;
+  }
+}
+
+std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
+  std::vector<menuline> lines;
+  const auto add = [&](int32_t command, bool enabled) { lines.push_back(menuline{command, commandtext(command), enabled}); };
+  if (mLevel == 1) {
+    smContextFref = currentclass();
+    const fmtref& cls = smContextFref;
+    // The instance line: close the class's open instances, else open it.
+    int32_t command = kCmdOpenContextClass;
+    int32_t res = 0;
+    if (cls.app != nullptr && cls.cls != kCBRusersClass) {
+      fmtty type = 0;
+      cls.app->getty(cls.cls, type);
+      if (const int32_t open = isInstanceOpen(cls)) {
+        command = kCmdCloseContextClass;
+        res = open;
+      } else if (type == kFmtRemoteForm) {
+        res = kResOpenRemoteForm;
+      } else if (type != kFmtSchema) {
+        res = kResOpenClass + type;
+      }
+    }
+    std::string text = res ? idedialog::text(res) : std::string();
+    if (const size_t tilde = text.find('~'); tilde != std::string::npos) text.erase(0, tilde + 1);
+    lines.push_back(menuline{command, text.empty() ? commandtext(kCmdOpenContextClass) : text, !text.empty()});
+  }
+  for (const menuline& m : toolbarmenu()) lines.push_back(m);
+  if (mLevel == 1) {
+    add(kCmdWizardMenu, currentLib() != nullptr);
+    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
+                         kCmdCutClasses})
+      add(more, classcommandenabled(more));
+    add(kCmdPasteClasses, classListOnClipboard());
+    // The component store type belongs to the store's own library.
+    if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+      add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
+  }
+  if (mLevel == 0)
+    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
+                         kCmdRetokenize})
+      add(more, currentLib() != nullptr);
+  return lines;
+}
+
 void tqfClassBrowser::contextmenu(const qpoint& at) {
   if (!haswindow()) return;
   qmenu menu;
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
-  for (const menuline& m : toolbarmenu())
+  for (const menuline& m : contextlines())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
-  if (mLevel == 1)
-    for (int32_t more : {kCmdWizardMenu, kCmdSubclass, kCmdLockClass, kCmdClassMethods})
-      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentclass().app != nullptr ? 1 : 0,
-                   0, 0, 0);
-  if (mLevel == 0)
-    for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate})
-      menu.addline(more, str255(commandtext(more).c_str(), kCsetPlatform), qkey{}, currentLib() != nullptr ? 1 : 0, 0,
-                   0, 0);
-  if (mLevel == 1) {
-    menu.addline(kCmdCopyClasses, str255(commandtext(kCmdCopyClasses).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-    menu.addline(kCmdCutClasses, str255(commandtext(kCmdCutClasses).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-    menu.addline(kCmdPasteClasses, str255(commandtext(kCmdPasteClasses).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
-    menu.addline(kCmdCompStoreType, str255(commandtext(kCmdCompStoreType).c_str(), kCsetPlatform), qkey{},
-                 currentclass().app != nullptr ? 1 : 0, 0, 0, 0);
-  }
   menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
                currentLib() != nullptr ? 1 : 0, 0, 0, 0);
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
                  0, 0);
+  addviewlines(menu);
   menu.addline(kCmdSaveSetup, str255(commandtext(kCmdSaveSetup).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
   for (int32_t tool : {kCmdCatalog, kCmdInheritanceTree, kCmdNotationInspector})
     menu.addline(tool, str255(commandtext(tool).c_str(), kCsetPlatform), qkey{}, 1, 0, 0, 0);
@@ -1156,13 +1395,71 @@ void tqfClassBrowser::endname(bool accept) {
   selectclass(cls);
 }
 
+intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t lParam) {
+  CBRlibrary* lib = mLevel == 1 ? currentLib() : nullptr;
+  if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    state.flags &= static_cast<uchar>(~0x0F);
+    if (!mLibs.empty()) state.flags |= FLDfileState::kProperties;
+    if (lib == nullptr) return 0;
+    state.flags |= FLDfileState::kPrint;
+    const std::vector<fmtref> classes = printableclasses();
+    str255 text;
+    rstr(classes.empty() ? kResPrintList : classes.size() == 1 ? kResPrintClass : kResPrintClasses, text);
+    if (classes.size() == 1) {
+      str255 name;
+      classes.front().app->getname(classes.front().cls, name);
+      text.insertstr(name);
+    }
+    state.print = text;
+    return 1;
+  }
+  if (message == kMsgEditState && kind == kEditStateOfEditMenu && lParam != 0 && lib != nullptr) {
+    auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+    const bool lines = !lib->visible().empty();
+    flags.on[FLDeditFlags::kUndo] = flags.on[FLDeditFlags::kClear] = 0;
+    flags.on[FLDeditFlags::kCopy] = flags.on[FLDeditFlags::kSelectAll] = lines ? 1 : 0;
+    flags.on[FLDeditFlags::kPaste] = classListOnClipboard() ? 1 : 0;
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kEditStateOfEditMenu && lib != nullptr && (lParam == kEditPaste || lParam == kEditCopy)) {
+    const intptr_t before = doSetCursor(stdcursor::kWatch);
+    if (lParam == kEditPaste) pasteclasses();
+    else copyclasses();
+    doSetCursor(before);
+    showstatus();
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kFileMenuKind && lParam == kFilePrint && lib != nullptr) {
+    doPrint();
+    return 1;
+  }
+  if (message == kMsgEditCommand && kind == kFileMenuKind && lParam == kFileProperties) {
+    runcommand(kCmdProperties);
+    return 1;
+  }
+  return 0;
+}
+
 intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState || message == kMsgEditCommand)
+    if (const intptr_t handled = menumessage(message, wParam, lParam)) return handled;
   switch (message) {
     case kStdMessage + kStdLibraryClosed: {
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       CBRlibrary* closing = findLib(lib);
       if (closing == nullptr) break;
       const bool shown = mLevel == 1 && currentLib() == closing;
+      if (shown && !smSingleWindowMode) {
+        // A browser of the library's classes goes with it (at the next
+        // pass of the window layer), holding nothing of it meanwhile; the
+        // browser of the libraries stays.
+        std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
+        mCurrentLib = 0;
+        mLevel = 0;
+        wClose(0, 1);
+        return 0;
+      }
       tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
       std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
       mCurrentLib = mLibs.empty() ? 0 : 1;
@@ -1202,8 +1499,8 @@ void tqfClassBrowser::windowDeleted() {
   delete this;
 }
 
-int16_t tqfClassBrowser::newBrowser(tqappfile* library) {
-  auto* browser = new tqfClassBrowser(library);
+int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) {
+  auto* browser = new tqfClassBrowser(library, rect, status);
   browser->getwnd()->tofront(1, 1);
   // The store serves a browser of libraries to make classes in; over no
   // library it would stand empty.

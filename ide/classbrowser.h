@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/util/handle.h"
 #include "fields/tqwfld.h"
 #include "ide/classbrowserlib.h"
 #include "ide/expfields.h"
@@ -21,6 +22,8 @@
 #include "library/fmtref.h"
 
 class tqappfile;
+class tqwnd;
+class qmenu;
 class tqcSeqn;
 class tqfClassBrowser;
 
@@ -85,6 +88,12 @@ class tqfCBRstatus : public tqfld {
   std::string mText;
 };
 
+// What a browser hands to one it opens: its view and display flags.
+struct CBRstatus {
+  int32_t view = 1;
+  int32_t flags = 7;
+};
+
 class tqfClassBrowser : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 1500;
@@ -92,6 +101,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // flags (1 toolbar, 2 status bar, 4 menu bar).
   static constexpr int32_t kDefaultView = 1;
   static constexpr int32_t kDefaultFlags = 7;
+  static constexpr int32_t kFlagToolbar = 1, kFlagStatusBar = 2;
+  // The menus of the view menu's hierarchical lines: the bars, the
+  // arrangement of the classes.
+  static constexpr int32_t kMenuBars = 21004, kMenuArrange = 21005;
   // The child fields.
   enum : int32_t { kToolbar = 2, kStatus = 4, kList = 6, kNameEntry = 7 };
 
@@ -104,6 +117,19 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdSmallIcons = 1002,
     kCmdDetails = 1003,
     kCmdSaveSetup = 1155,
+    kCmdCheckLibrary = 1156,
+    kCmdSingleWindow = 1158,
+    kCmdRetokenizeNamed = 1180,
+    kCmdRetokenize = 1181,
+    kCmdRetokenizeAll = 1182,
+    kCmdToolbarShown = 1210,
+    kCmdStatusShown = 1211,
+    kCmdArrangeByName = 1230,
+    kCmdArrangeByType = 1231,
+    kCmdArrangeByCreated = 1232,
+    kCmdArrangeByModified = 1233,
+    kCmdArrangeBySize = 1234,
+    kCmdArrangeByDescription = 1235,
     kCmdNewLibrary = 1110,
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,
@@ -113,15 +139,18 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdDeleteClass = 1133,
     kCmdLockClass = 1134,
     kCmdSubclass = 1135,
-    kCmdClassMethods = 1138,
+    kCmdMethodManager = 1138,
     kCmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
     kCmdNewClassMenu = 1240,
     kCmdWizardMenu = 1241,
-    kCmdCopyClasses = 1250,
-    kCmdPasteClasses = 1251,
-    kCmdCutClasses = 1252,
+    kCmdOpenContextClass = 1250,
+    kCmdMethodEditor = 1251,
+    kCmdCloseContextClass = 1252,
     kCmdCompStoreType = 1254,
+    kCmdCopyClasses = 1260,
+    kCmdPasteClasses = 1261,
+    kCmdCutClasses = 1262,
     kCmdWindowFonts = 1190,
     kCmdReportFonts = 1191,
     kCmdCatalog = 1300,
@@ -135,7 +164,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A browser at level 0 of the open libraries (or at level 1 of library),
   // its window at the stored rectangle with the stored view and bars;
   // first of the browser list.
-  explicit tqfClassBrowser(tqappfile* library = nullptr);
+  explicit tqfClassBrowser(tqappfile* library = nullptr, const qrect* rect = nullptr, const CBRstatus* status = nullptr);
   // Leaves the list; the window goes.
   ~tqfClassBrowser() override;
 
@@ -145,9 +174,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Whether the browser lists lib (the libraries private to a task, as the
   // development environment's own are, it does not).
   static bool lists(const tqappfile* lib);
-  // Makes a browser (at level 1 of library when given), opens the
-  // component store for it and brings its window to the front. 0.
-  static int16_t newBrowser(tqappfile* library = nullptr);
+  // Makes a browser (at level 1 of library when given; at the next
+  // cascade place from rect and with the view and bars of status when
+  // given), opens the component store for it and brings its window to the
+  // front with the keys in its list. 0.
+  static int16_t newBrowser(tqappfile* library = nullptr, const qrect* rect = nullptr,
+                            const CBRstatus* status = nullptr);
 
   // Rebuilds the library list from the open libraries, keeping current
   // the library given (null: the current one).
@@ -183,10 +215,33 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   void processDoubleClick(const qkey* key);
   // Shows a view: 1 large icons, 2 small icons, 3 details.
   void setview(int32_t view);
+  // Sorts the current library's classes on a class list column (1 name,
+  // 3 superclass, 4 description, 5 created, 6 modified, 7 size, 8 type);
+  // from a heading a negative column means descending. The current class
+  // stays current with its selection.
+  void doArrange(int16_t column, bool fromHeading, bool descending);
+  // Shows or hides the toolbar (flag 1) or the status bar (flag 2), the
+  // list taking the room.
+  void togglebar(int32_t flag);
+  // At level 0, the current library's classes in another browser: the one
+  // that shows them already, else a new one at this window's place with
+  // this browser's view and bars.
+  void doDownOneInNewBrowser();
   // Keeps the window's place, view and bars in the settings (1155).
   void savesetup();
   // Runs a command of the browser (its toolbar, menus and keys).
   void runcommand(int32_t command);
+  // The lines of the context menu of the current line (item, text,
+  // enabled), but the view lines: at level 1 the instance line first (open
+  // the class, or close its open instances), the class lines enabled as
+  // the class's lock, read-only state and type allow.
+  std::vector<menuline> contextlines();
+  // Whether a class command may run on the current class now (the
+  // context menu's rules).
+  bool classcommandenabled(int32_t command) const;
+  // The class of the last class context menu: the instance line acts on
+  // it.
+  static fmtref smContextFref;
   // The commands the class context menu offers, and the new-class menu.
   void contextmenu(const qpoint& at);
   void newclassmenu(const qpoint& at);
@@ -261,6 +316,28 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t alwaysprivate(bool ask);
+  // The Delete key: the selected class at level 1; at level 0 the current
+  // library closes after question 15105 (the store's library only beeps).
+  // 0, 1 when nothing was done.
+  int16_t processDeleteKey();
+  // Prints the selected classes that can print, in one job, or with none
+  // the class list itself: true when all printed. Level 1 only.
+  bool doPrint();
+  // The classes of a level 1 browser that print, among the selected ones.
+  std::vector<fmtref> printableclasses() const;
+  // Whether the browsers' clipboard holds classes to paste.
+  static bool classListOnClipboard();
+  // Opens the component store type dialog on the current class.
+  void changeCompStoreType();
+  // Checks the current library after question 15117 with the library had
+  // alone (1277 when it cannot be): its free blocks, then its classes, the
+  // class editors of the library closed first. The check's result; 1 when
+  // the user said no.
+  int16_t checkLibrary(bool ask);
+  // Converts every class of the current library after question 15006,
+  // classes of other libraries written by name with externalFiles. 0, 1
+  // when the user said no.
+  int16_t retokenizeLibrary(bool externalFiles, bool ask);
   // The current class onto the class clipboard, and the clipboard's
   // classes into the current library (copies under unique names).
   int16_t copyclasses();
@@ -268,6 +345,22 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Copies the current class and deletes it once the copy is taken (a
   // paste into another library then moves it there).
   int16_t cutclasses();
+  // How one class is copied into a library: under a new unique name when
+  // the name is taken (autoRename; a paste names it "copy of" first), or
+  // after the question whether to replace the class of that name; with
+  // the name as given (nameGiven, a name made unique already).
+  struct copyoptions {
+    bool autoRename = false;
+    bool paste = false;
+    bool nameGiven = false;
+  };
+  // Copies a class's stored form (data) into lib under name with its
+  // description (null: as the stored form leaves it), and saves it: 0 copied (made the class), 1 passed over
+  // (the user kept the class of that name, or no unique name was left),
+  // else the error, which leaves no class of the copy behind (a class that
+  // was to be replaced stays as it was).
+  static int16_t copyOneClass(tqappfile* lib, const strxxx& name, fmtty type, const strxxx* desc, const handle& data,
+                              const copyoptions& options, fmtref& made);
   // Copies a class into this browser's current library, or at level 0
   // into the library of line (the drop of a class from another browser):
   // 0 or the error shown.
@@ -275,6 +368,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 
  private:
   void makefields();
+  void placefields();
+  // The File and Edit menus' states and commands (messages 1038 and 1039
+  // of menu kind 1 or 2): non-zero when answered.
+  intptr_t menumessage(int32_t message, intptr_t kind, intptr_t lParam);
+  // The view menu's lines of single-window mode, the bars and the
+  // arrangement.
+  void addviewlines(qmenu& menu) const;
   void showstatus();
   std::string titletext() const;
 
@@ -305,6 +405,10 @@ struct compObj;
 // could not be made; 1 when the copy failed (its message shown), 2 for the
 // users line and 3 for a protected model.
 int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);
+
+// Places a dialog of a browser: its top-left corner at the top-left corner
+// of the browser window's frame, its size kept (nothing without either).
+void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser);
 
 // Shows the message of a class command's answer of 100 or more (101: the
 // text the command left), as a message box with a display.

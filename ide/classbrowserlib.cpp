@@ -18,6 +18,7 @@ namespace {
 constexpr short kMiscMask = 38;
 // The class record items the lists show: the size.
 constexpr short kItemSize = 12;
+constexpr short kItemCreated = 6, kItemModified = 7;
 // The users line's name.
 constexpr int32_t kResUsersLine = 15008;
 // The class flags: locked, checked out, and the edition's internal classes.
@@ -113,6 +114,8 @@ cbrclass CBRlibrary::makeline(int32_t cls, const strxxx& name, fmtty type) const
   fldval size;
   mLibrary->getinfo(cls, kItemSize, size);
   line.size = size.isnull() ? 0 : size.getlong();
+  mLibrary->getinfo(cls, kItemCreated, line.created);
+  mLibrary->getinfo(cls, kItemModified, line.modified);
   const int32_t flags = mLibrary->getflag(cls);
   line.marker = (flags & kFlagCheckedOut) ? 2 : (flags & kFlagLocked) ? 1 : 0;
   return line;
@@ -123,6 +126,8 @@ bool CBRlibrary::before(const cbrclass& a, const cbrclass& b) const {
     switch (mSortColumn) {
       case 3: return a.super.compare(b.super);
       case 4: return a.desc.compare(b.desc);
+      case 5: return const_cast<fldval&>(a.created).compare(const_cast<fldval&>(b.created));
+      case 6: return const_cast<fldval&>(a.modified).compare(const_cast<fldval&>(b.modified));
       case 7: return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
       case 8: {
         // The users line follows the system tables.

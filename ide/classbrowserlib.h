@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 
@@ -47,6 +48,8 @@ struct cbrclass {
   str255 super;  // the superclass's name
   str255 desc;
   int32_t size = 0;  // class record item 12
+  fldval created;    // class record items 6 and 7
+  fldval modified;
   uchar marker = 0;  // 0 none, 1 locked, 2 checked out
   bool selected = false;
 };
@@ -81,7 +84,8 @@ class CBRlibrary {
   // bit 0 alone while the edition flag is on).
   static bool isClassVisible(uint32_t mask, fmtty type, int32_t flags);
   // Sorts the visible list on a column (1 name, 3 superclass, 4
-  // description, 7 size, 8 type), descending when asked.
+  // description, 5 created, 6 modified, 7 size, 8 type), descending when
+  // asked.
   void sort(int16_t column, bool descending);
   int16_t sortcolumn() const { return mSortColumn; }
 

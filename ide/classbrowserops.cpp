@@ -19,6 +19,8 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
+#include "library/ideops.h"
 #include "library/findreplace.h"
 #include "menus/messwind.h"
 #include "platform/oswindow.h"
@@ -44,6 +46,13 @@ constexpr short kCmdDescribe = 72;
 constexpr short kCmdDelete = 74;
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
+// Checking and converting the whole library: the questions, and the
+// refusal when the library cannot be had alone.
+constexpr int32_t kMsgCloseLibrary = 15105;
+// A copy onto a class of the same name: replace it? (its name, the
+// library's); the locked one stays.
+constexpr int32_t kMsgReplaceClass = 15305, kMsgReplaceLocked = 15307;
+constexpr int32_t kMsgCheckLibrary = 15117, kMsgRetokenize = 15006, kMsgNotAlone = 1277;
 
 }  // namespace
 
@@ -59,14 +68,18 @@ void showclasserror(int16_t err) {
 
 namespace {
 
-// Asks a question whose text is message with name in place of "$": true
-// for yes.
+// Asks a question (No the default): true for yes.
+bool askText(int32_t message, const strxxx& text) {
+  if (OSdisplay()) return messwind(kMessNoYes, str255(), message, &text, 0, 0, 0, nullptr);
+  return noyesText(message, text, 0);
+}
+
+// Asks a question whose text is message with name in place of "$".
 bool ask(int32_t message, const strxxx& name) {
   str255 text;
   rstr(message, text);
   text.insertstr(name);
-  if (OSdisplay()) return messwind(kMessNoYes, str255(), message, &text, 0, 0, 0, nullptr);
-  return noyesText(message, text, 0);
+  return askText(message, text);
 }
 
 bool sameclassname(tqappfile* lib, const strxxx& name, int32_t except) {
@@ -96,23 +109,6 @@ std::vector<clipclass>& clipboard() {
   return classes;
 }
 
-// A copy of a class's stored form in lib under a unique form of name.
-int16_t copyinto(tqappfile* lib, const strxxx& name, fmtty type, const strxxx& desc, const handle& data,
-                 fmtref& made) {
-  str255 unique(name);
-  if (!tqfClassBrowser::createUniqueName(unique, lib, 0)) return 1;
-  made = fmtref{lib, 0};
-  if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &unique, 0, 1)) return err;
-  if (const int16_t err = made.setbinary(data)) {
-    made.dofcmd(kCmdDelete, nullptr);
-    return err;
-  }
-  str255 d(desc);
-  made.dofcmd(kCmdDescribe, &d);
-  lib->save(made.cls, nullptr);
-  return 0;
-}
-
 template <class F>
 void eachbrowser(F f) {
   for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next()) f(b);
@@ -123,6 +119,9 @@ void eachbrowser(F f) {
 int16_t tqfClassBrowser::newclass(fmtty type) {
   CBRlibrary* lib = currentLib();
   if (lib == nullptr || mLevel != 1) return 0;
+  // A type the filter hides is not made from here.
+  const int32_t bit = cbrtypes::bit(type);
+  if (bit == 0 || (lib->mask() & (1u << bit)) == 0) return 0;
   str255 name;
   rstr(kResNewName, name);
   // The type's notation name (its text after "$"): "new window".
@@ -139,10 +138,6 @@ int16_t tqfClassBrowser::newclass(fmtty type) {
     return err;
   }
   informNewClass(made);
-  // A class not shown by the filter is still made: the filter opens for
-  // its type.
-  bool hidden = false;
-  if (lib->findClass(made.cls, hidden) && hidden) setVisibleClassMask(lib->mask() | (1u << cbrtypes::bit(type)));
   selectclass(made.cls);
   mJustMade = true;
   editname();
@@ -287,6 +282,103 @@ int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
   return 0;
 }
 
+int16_t tqfClassBrowser::processDeleteKey() {
+  if (mLevel == 1) {
+    runcommand(kCmdDeleteClass);
+    return 0;
+  }
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  // The component store's own library is not closed from here.
+  if (gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library()) {
+    bellp();
+    return 1;
+  }
+  if (!ask(kMsgCloseLibrary, lib->library()->getinternalname())) return 1;
+  runcommand(kCmdCloseLibrary);
+  return 0;
+}
+
+int16_t tqfClassBrowser::copyOneClass(tqappfile* lib, const strxxx& name, fmtty type, const strxxx* desc,
+                                      const handle& data, const copyoptions& options, fmtref& made) {
+  str255 target(name);
+  made = fmtref{lib, 0};
+  int32_t existing = 0;
+  fmtty existingtype = 0;
+  const bool taken = !options.nameGiven && lib->find(target, existing, existingtype, 1, 1);
+  if (taken && options.autoRename) {
+    if (options.paste) {
+      rstr(kResCopyName, target);
+      target.insertstr(name);
+    }
+    if (!createUniqueName(target, lib, 0)) return 1;
+  } else if (taken) {
+    if (lib->getflag(existing) & kProtectedFlag) {
+      ask(kMsgReplaceLocked, target);
+      return 1;
+    }
+    str255 question;
+    rstr(kMsgReplaceClass, question);
+    question.insertstr(target);
+    question.insertstr(lib->getinternalname());
+    if (!askText(kMsgReplaceClass, question)) return 1;
+    if (existingtype == type) {
+      made.cls = existing;
+    } else {
+      fmtref old{lib, existing};
+      if (const int16_t err = old.dofcmd(kCmdDelete, nullptr)) return err;
+      informDeletedClass(lib, existing);
+    }
+  }
+  const bool fresh = made.cls == 0;
+  if (fresh)
+    if (const int16_t err = made.dofcmd(static_cast<short>(100 + type), &target, 0, 1)) return err;
+  // A new class keeps its own flags through the stored form's write.
+  const int32_t flags = lib->getflag(made.cls);
+  if (const int16_t err = made.setbinary(data)) {
+    if (fresh) made.dofcmd(kCmdDelete, nullptr);
+    return err;
+  }
+  if (fresh) lib->setflag(made.cls, flags);
+  if (desc != nullptr) {
+    str255 d(*desc);
+    made.dofcmd(kCmdDescribe, &d);
+  }
+  lib->save(made.cls, nullptr);
+  return 0;
+}
+
+bool tqfClassBrowser::classListOnClipboard() { return !clipboard().empty(); }
+
+int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  tqappfile* app = lib->library();
+  if (app->setoneuser() != 0) {
+    str255 text;
+    rstr(kMsgNotAlone, text);
+    idedialog::message(kMsgNotAlone, text);
+    return kMsgNotAlone;
+  }
+  int16_t result = 1;
+  if (!askfirst || ask(kMsgCheckLibrary, app->getinternalname())) {
+    classeditors().closeeditors(fmtref{app, 0}, true, false);
+    if (!lib->built()) lib->buildClassLists();
+    result = ideCheckLibrary(app);
+  }
+  app->clearoneuser(0);
+  return result;
+}
+
+int16_t tqfClassBrowser::retokenizeLibrary(bool externalFiles, bool askfirst) {
+  CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return 0;
+  if (askfirst && !ask(kMsgRetokenize, lib->library()->getinternalname())) return 1;
+  if (!lib->built()) lib->buildClassLists();
+  ideConvertClasses(lib->library(), externalFiles);
+  return 0;
+}
+
 int16_t tqfClassBrowser::copyclasses() {
   const fmtref cls = currentclass();
   if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
@@ -315,7 +407,9 @@ int16_t tqfClassBrowser::pasteclasses() {
   int32_t last = 0;
   for (const clipclass& c : clipboard()) {
     fmtref made;
-    if (const int16_t err = copyinto(lib->library(), c.name, c.type, c.desc, c.data->h, made)) {
+    // A system table keeps its name or replaces the one of that name.
+    const copyoptions paste{c.type != kFmtSystemTable, true, false};
+    if (const int16_t err = copyOneClass(lib->library(), c.name, c.type, &c.desc, c.data->h, paste, made)) {
       showclasserror(err);
       return err;
     }
@@ -346,7 +440,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
     return err;
   }
   fmtref made;
-  if (const int16_t err = copyinto(lib->library(), name, type, desc, data.h, made)) {
+  if (const int16_t err = copyOneClass(lib->library(), name, type, &desc, data.h, copyoptions{}, made)) {
     showclasserror(err);
     return err;
   }

@@ -31,13 +31,8 @@ constexpr int32_t kResTitle = 15020, kResEditionClasses = 22556, kResAll = 18982
 
 tqfClassBrowserOptions::tqfClassBrowserOptions(tqfClassBrowser* browser, tqappfile* library)
     : tqwfld(kKind), mBrowser(browser), mLibrary(library) {
-  qrect r{100, 100, 100 + kHeight - 1, 100 + kWidth - 1};
-  if (browser && tqwnd::isValid(browser->getwnd())) {
-    qrect at;
-    browser->getwnd()->getwrect(at);
-    r = qrect{at.top, at.left, at.top + kHeight - 1, at.left + kWidth - 1};
-  }
-  setWind(new tqwnd(this, r, kWindowStyle, 0));
+  setWind(new tqwnd(this, qrect{100, 100, 100 + kHeight - 1, 100 + kWidth - 1}, kWindowStyle, 0));
+  sOpenRelativeToBrowser(getwnd(), browser);
   std::string title = idedialog::text(kResTitle);
   str255 name(library->getinternalname());
   name.convcset(kCsetPlatform);

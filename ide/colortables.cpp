@@ -263,7 +263,7 @@ bool tqfColorTableExtra::palettemouse(HWNDstruct* hwnd, unsigned msg, qkey* k, q
     const int32_t m = mPalette->mode();
     tqfColorSample* sample = mPalette->sample();
     if ((m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness) && sample != nullptr)
-      sample->setbasecolour(sample->samplecolour());
+      sample->setBaseColour(sample->sampleColour());
     else
       setValue();
   }

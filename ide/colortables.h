@@ -58,7 +58,7 @@ class tqfColorTableExtra : public tqfColorTable {
     mMarks = m;
     inval(nullptr);
   }
-  bool usermode() const { return mUserMode; }
+  bool userMode() const { return mUserMode; }
   // Shows the user palette (or the standard one) and redraws.
   void setUserPalette(bool on);
 

@@ -39,13 +39,8 @@ int16_t buttonof(int32_t flags) {
 
 tqfCompStoreType::tqfCompStoreType(const fmtref& cls, tqfClassBrowser* browser)
     : tqwfld(kKind), mLibrary(cls.app), mClass(cls.cls) {
-  qrect r{100, 200, 100 + kHeight - 1, 200 + kWidth - 1};
-  if (browser && tqwnd::isValid(browser->getwnd())) {
-    qrect at;
-    browser->getwnd()->getwrect(at);
-    r = qrect{at.top, at.left, at.top + kHeight - 1, at.left + kWidth - 1};
-  }
-  setWind(new tqwnd(this, r, kWindowStyle, 0));
+  setWind(new tqwnd(this, qrect{100, 200, 100 + kHeight - 1, 200 + kWidth - 1}, kWindowStyle, 0));
+  sOpenRelativeToBrowser(getwnd(), browser);
   if (fmtref::isvalid(cls)) {
     mChecked = buttonof(mLibrary->getflag(mClass));
     rstr(kResTitle, mTitle);

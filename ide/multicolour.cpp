@@ -469,7 +469,7 @@ void tqfMultiColorPalette::setPaletteMode(int32_t m) {
   mTable256->setbrightness(tqfColorTableExtra::kNormalBrightness);
   mMode = m;
   showmode(m, true);
-  const uint32_t c = static_cast<uint32_t>(mSample->samplecolour());
+  const uint32_t c = static_cast<uint32_t>(mSample->sampleColour());
   switch (m) {
     case kModeTables:
     case kModeUser:
@@ -480,7 +480,7 @@ void tqfMultiColorPalette::setPaletteMode(int32_t m) {
       for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(GDIresolveColor(c), n)), 0, 0);
       break;
     case kModeBrightness:
-      mSample->setbasecolour(static_cast<int32_t>(c));
+      mSample->setBaseColour(static_cast<int32_t>(c));
       mSliders[0]->setValue(mTable256->brightness(), 0, 1);
       break;
     case kModeScreen:
@@ -513,8 +513,8 @@ void tqfMultiColorPalette::takeTable(tqfColorTableExtra* t, qselectcell cell) {
 void tqfMultiColorPalette::setInitialColor(bool initial) {
   auto colour = static_cast<uint32_t>(mColour);
   if (initial && colour >= kFirstEmpty && colour <= kLastEmpty) mColour = static_cast<int32_t>(colour = pickcolours::kNoColour);
-  mSample->setsamplecolour(mColour);
-  mSample->setbasecolour(mColour);
+  mSample->setSampleColour(mColour);
+  mSample->setBaseColour(mColour);
   for (tqfColorTableExtra* t : {mTable256, mStdTable, mSysTable}) t->changeCell(false, qselectcell{}, false);
   sethilite(mStdTable, false);
   sethilite(mSysTable, false);
@@ -538,7 +538,7 @@ void tqfMultiColorPalette::setInitialColor(bool initial) {
   }
   if (found >= 0 && initial) setPaletteMode(kModeUser);
   for (int j = 0; j < tqfColorTableExtra::kEntries && found < 0; ++j)
-    if (mTable256->getCellColorInd(j, false) == colour) found = j, target = mTable256->usermode() ? kModeUser : kModeTables;
+    if (mTable256->getCellColorInd(j, false) == colour) found = j, target = mTable256->userMode() ? kModeUser : kModeTables;
   if (found < 0 && initial) setPaletteMode(kModeRGB);
   const qselectcell cell = found >= 0 && target == mMode ? cellat(found, kSide256) : qselectcell{};
   takeTable(mTable256, cell);
@@ -568,7 +568,7 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     mCurrent = t;
   };
   // The 256 table takes a press in pick state, or a move out of it.
-  const bool pick = mSample->pickstate() != 0;
+  const bool pick = mSample->pickState() != 0;
   if (within(mTable256) && ((msg == kWMlButtonDown && pick) || (msg == kWMmouseMove && !pick))) {
     mSample->clickToPick(mUserField ? 1 : 0);
     take(mTable256);
@@ -587,7 +587,7 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     }
   // Outside them all: the choice the palette opened with comes back.
   const bool moved = mCurrent != mInitial ||
-                     (mSample->samplecolour() != mSample->basecolour() && mMode != kModeRGB && mMode != kModeBrightness);
+                     (mSample->sampleColour() != mSample->baseColour() && mMode != kModeRGB && mMode != kModeBrightness);
   if (mCurrent != nullptr && mInitial != nullptr && moved) {
     tqfColorTableExtra* initial = mInitial;
     sethilite(mCurrent, false);
@@ -595,7 +595,7 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     setInitialColor(false);
     mCurrent = initial;
     sethilite(initial, true);
-    mSample->setsamplecolour(mSample->basecolour());
+    mSample->setSampleColour(mSample->baseColour());
     mSample->inval(nullptr);
   }
   if (mUserField && !withinfield(p)) WNDreleaseCapture(kCaptureMouse);
@@ -613,26 +613,26 @@ bool tqfMultiColorPalette::tablecolour(int32_t column, int32_t row, int32_t& col
   return true;
 }
 
-void tqfMultiColorPalette::sliderchanged(tqfSlider* s) {
+void tqfMultiColorPalette::sliderChanged(tqfSlider* s) {
   if (mMode == kModeBrightness && s == mSliders[0]) {
     mTable256->setbrightness(s->value());
-    if (mSample->pickstate()) {
-      const uint32_t base = static_cast<uint32_t>(mSample->basecolour());
-      mSample->setsamplecolour(static_cast<int32_t>(mTable256->getAlteredColor(GDIresolveColor(base))));
+    if (mSample->pickState()) {
+      const uint32_t base = static_cast<uint32_t>(mSample->baseColour());
+      mSample->setSampleColour(static_cast<int32_t>(mTable256->getAlteredColor(GDIresolveColor(base))));
     }
   } else if (mMode == kModeRGB) {
     const int32_t c = (mSliders[2]->value() << 16) | (mSliders[1]->value() << 8) | mSliders[0]->value();
-    mSample->setsamplecolour(c);
+    mSample->setSampleColour(c);
   }
   mSample->inval(nullptr);
 }
 
 void tqfMultiColorPalette::samplechanged() {
   if (mMode == kModeRGB || mMode == kModeScreen) {
-    const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour()));
+    const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->sampleColour()));
     for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(c, n)), 0, 1);
   }
-  if (!mSample->pickstate()) clickevent();
+  if (!mSample->pickState()) clickevent();
 }
 
 void tqfMultiColorPalette::picked(int32_t colour) {
@@ -692,7 +692,7 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
   const int32_t current = t->currentcell() == qselectcell{} ? -1 : t->index(t->currentcell()) - 1;
   switch (k) {
     case kOpGet:
-      if (i == -1) return static_cast<int32_t>(GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour())));
+      if (i == -1) return static_cast<int32_t>(GDIresolveColor(static_cast<uint32_t>(mSample->sampleColour())));
       return static_cast<int32_t>(t->getCellColorInd(i, false));
     case kOpSet:
       t->setCellColorInd(i == -1 ? current : i, static_cast<uint32_t>(p3));
@@ -706,7 +706,7 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
         ch[n] = channel(static_cast<uint32_t>(p4), n);
         step[n] = p3 > 1 ? (channel(static_cast<uint32_t>(p5), n) - ch[n]) / (p3 - 1) : 0;
       }
-      const bool user = t->usermode();
+      const bool user = t->userMode();
       t->setUserPalette(true);
       for (int32_t e = i, n = 0; n < p3 && e >= 0 && e < tqfColorTableExtra::kEntries; ++e, ++n) {
         uint32_t c = 0;
@@ -722,7 +722,7 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
       return current;
     case kOpLibrary: {
       if (!tqappfile::isvalid(library)) return 1;
-      const bool user = t->usermode();
+      const bool user = t->userMode();
       t->setUserPalette(true);
       for (int e = 0; e < tqfColorTableExtra::kEntries; ++e) {
         if (i != 0) t->setCellColorInd(e, library->getcoltab(e));
@@ -740,7 +740,7 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
       const short marks[] = {0, tqfColorTableExtra::kMarkT, tqfColorTableExtra::kMarkSystem,
                              tqfColorTableExtra::kMarkT | tqfColorTableExtra::kMarkSystem};
       t->setmarks(static_cast<short>(marks[k - kOpNoMarks] | (p3 == 1 ? tqfColorTableExtra::kMarkStored : 0)));
-      const bool user = t->usermode();
+      const bool user = t->userMode();
       t->setUserPalette(true);
       for (int e = 0; e < tqfColorTableExtra::kEntries; ++e)
         t->setCellColorInd(e, static_cast<uint32_t>(currentpalette().getcolor(e)));
@@ -756,7 +756,7 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
       return 1;
     case kOpFind:
       t->setFromColor(static_cast<uint32_t>(p3));
-      mSample->setsamplecolour(p3);
+      mSample->setSampleColour(p3);
       mSample->inval(nullptr);
       return 1;
     default:

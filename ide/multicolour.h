@@ -74,9 +74,9 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
 
   // --- colourpalette ---
   int32_t mode() const override { return mMode; }
-  bool pickonclick() const override { return mPickOnClick; }
+  bool pickOnClick() const override { return mPickOnClick; }
   bool tablecolour(int32_t column, int32_t row, int32_t& colour) override;
-  void sliderchanged(tqfSlider* slider) override;
+  void sliderChanged(tqfSlider* slider) override;
   void samplechanged() override;
   void picked(int32_t colour) override;
   void clickevent() override;

@@ -57,8 +57,8 @@ std::string systemcolourname(uint32_t colour) {
 
 }  // namespace
 
-std::string samplecolourtext(int32_t colour, bool pickstate) {
-  if (pickstate) return idedialog::text(kResPickText);
+std::string samplecolourtext(int32_t colour, bool pickState) {
+  if (pickState) return idedialog::text(kResPickText);
   const auto c = static_cast<uint32_t>(colour);
   // No colour has no constant: its own text.
   if (colour == kColourNone) return colourname(colour);
@@ -101,7 +101,7 @@ int32_t tqfColorSample::showncolour() {
                                 mPalette->tablecolour(mColumn, mRow, table)) {
     shown = table;
   }
-  if (mPalette == nullptr || !mPalette->pickonclick()) mSampleColour = shown;
+  if (mPalette == nullptr || !mPalette->pickOnClick()) mSampleColour = shown;
   return shown;
 }
 
@@ -137,10 +137,10 @@ bool tqfSlider::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
   const qrect r = haswindow() ? idedialog::client(hwnd()) : qrect{0, 0, -1, -1};
   const int32_t middle = (r.top + r.bottom) / 2;
-  mTrack = qrect{middle - 1, r.left + kTrackInset, middle + 1, r.right - kTrackInset};
-  const int16_t v = mValue;
+  mTrackRect = qrect{middle - 1, r.left + kTrackInset, middle + 1, r.right - kTrackInset};
+  const int16_t v = mSliderValue;
   // The thumb is placed afresh, at 0 before a first value.
-  mValue = -1;
+  mSliderValue = -1;
   setValue(std::max<int16_t>(v, 0), 0, 1);
   return true;
 }
@@ -151,13 +151,13 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
     mEdit->settext(std::to_string(v));
     mEdit->inval(nullptr);
   }
-  if (v != mValue) {
-    mValue = v;
-    const int32_t span = mTrack.right - mTrack.left - 3;
-    const int32_t left = mTrack.left + static_cast<int32_t>(static_cast<double>(span) / kMax * v);
-    mThumb = qrect{mTrack.top - kThumbReach, left, mTrack.bottom + kThumbReach, left + kThumbWidth - 1};
+  if (v != mSliderValue) {
+    mSliderValue = v;
+    const int32_t span = mTrackRect.right - mTrackRect.left - 3;
+    const int32_t left = mTrackRect.left + static_cast<int32_t>(static_cast<double>(span) / kMax * v);
+    mThumb = qrect{mTrackRect.top - kThumbReach, left, mTrackRect.bottom + kThumbReach, left + kThumbWidth - 1};
     inval(nullptr);
-    if (notify && mPalette != nullptr) mPalette->sliderchanged(this);
+    if (notify && mPalette != nullptr) mPalette->sliderChanged(this);
     const int32_t m = mPalette != nullptr ? mPalette->mode() : 0;
     if (m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness)
       if (tqfColorSample* s = mPalette->sample()) s->inval(nullptr);
@@ -166,15 +166,15 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
 }
 
 void tqfSlider::setPos(const qpoint& p, uchar click) {
-  const int32_t span = std::max(1, mTrack.right - mTrack.left - 3);
-  const double v = static_cast<double>(kMax) / span * (p.h - mTrack.left);
+  const int32_t span = std::max(1, mTrackRect.right - mTrackRect.left - 3);
+  const double v = static_cast<double>(kMax) / span * (p.h - mTrackRect.left);
   setValue(static_cast<int16_t>(std::clamp(v, -1.0, 256.0)), click, 1);
 }
 
 bool tqfSlider::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   theme::fill(ps->dc, idedialog::client(hwnd), dlgdraw::kBackground);
-  bevel(ps->dc, mTrack, true);
+  bevel(ps->dc, mTrackRect, true);
   bevel(ps->dc, mThumb, false);
   return true;
 }
@@ -233,8 +233,8 @@ void tqfGetColor::grabat(const qpoint& screen) {
   if (haswindow()) WNDupdateWindow(hwnd());
   if (mPalette == nullptr) return;
   if (tqfColorSample* s = mPalette->sample()) {
-    s->setsamplecolour(mPicked);
-    s->setbasecolour(mPicked);
+    s->setSampleColour(mPicked);
+    s->setBaseColour(mPicked);
     s->inval(nullptr);
   }
   mPalette->samplechanged();

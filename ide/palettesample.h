@@ -32,7 +32,7 @@ class colourpalette {
   virtual int32_t mode() const = 0;
   // Whether a click on the sample picks its colour (the sample then keeps
   // its colour as it paints).
-  virtual bool pickonclick() const { return false; }
+  virtual bool pickOnClick() const { return false; }
   // The colour the current cell table shows at a cell (column, row from
   // 1); false with no current table, or where the sample shows its base
   // colour.
@@ -42,7 +42,7 @@ class colourpalette {
     (void)colour;
     return false;
   }
-  virtual void sliderchanged(tqfSlider* slider) { (void)slider; }
+  virtual void sliderChanged(tqfSlider* slider) { (void)slider; }
   virtual void samplechanged() {}
   // A user window's palette sends its click event.
   virtual void clickevent() {}
@@ -73,7 +73,7 @@ class colourpalette {
 // pick text; a system colour: its constant's name; else red, green and
 // blue) and whether it is drawn black (the colour, as RGB, above
 // 0x808080) rather than white.
-std::string samplecolourtext(int32_t colour, bool pickstate);
+std::string samplecolourtext(int32_t colour, bool pickState);
 bool sampletextblack(int32_t colour);
 
 class tqfColorSample : public tqfld {
@@ -84,11 +84,11 @@ class tqfColorSample : public tqfld {
   void setpalette(colourpalette* p) { mPalette = p; }
   // Pick state: a click on the sample picks its colour.
   void clickToPick(uchar on);
-  uchar pickstate() const { return mPickState; }
-  int32_t samplecolour() const { return mSampleColour; }
-  int32_t basecolour() const { return mBaseColour; }
-  void setsamplecolour(int32_t c) { mSampleColour = c; }
-  void setbasecolour(int32_t c) { mBaseColour = c; }
+  uchar pickState() const { return mPickState; }
+  int32_t sampleColour() const { return mSampleColour; }
+  int32_t baseColour() const { return mBaseColour; }
+  void setSampleColour(int32_t c) { mSampleColour = c; }
+  void setBaseColour(int32_t c) { mBaseColour = c; }
   void setcell(int32_t column, int32_t row) {
     mColumn = column;
     mRow = row;
@@ -124,15 +124,15 @@ class tqfSlider : public tqfld {
   void setValue(int16_t v, uchar click, uchar notify);
   // The value of a point along the track.
   void setPos(const qpoint& p, uchar click);
-  int16_t value() const { return mValue; }
+  int16_t value() const { return mSliderValue; }
   const qrect& thumb() const { return mThumb; }
-  const qrect& track() const { return mTrack; }
+  const qrect& track() const { return mTrackRect; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
-  int16_t mValue = -1;
-  qrect mThumb{0, 0, -1, -1}, mTrack{0, 0, -1, -1};
+  int16_t mSliderValue = -1;
+  qrect mThumb{0, 0, -1, -1}, mTrackRect{0, 0, -1, -1};
   colourpalette* mPalette = nullptr;
   tqfEditEx* mEdit = nullptr;
 };
@@ -162,7 +162,7 @@ class tqfGetColor : public tqfld {
   explicit tqfGetColor(FLDcreateStruct* create);
   ~tqfGetColor() override;
   void setpalette(colourpalette* p) { mPalette = p; }
-  int32_t pickedcolour() const { return mPicked; }
+  int32_t pickedColour() const { return mPicked; }
   // The magnified square at the centre of a client rectangle (the pixel
   // the picked colour is read from lies 2 in from its top left).
   static qrect centresquare(const qrect& client);

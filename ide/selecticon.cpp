@@ -84,9 +84,9 @@ class choicebox : public box {
 
 // The dialog's icon array: Return or a double click on an icon is OK;
 // its entries are neither deleted nor edited.
-class seliconarray : public tqfIconArray {
+class tqfSelIconArray : public tqfIconArray {
  public:
-  seliconarray(FLDcreateStruct* create, std::function<void()> chosen, std::function<bool(const qpoint&)> menu)
+  tqfSelIconArray(FLDcreateStruct* create, std::function<void()> chosen, std::function<bool(const qpoint&)> menu)
       : tqfIconArray(create, 0), mChosen(std::move(chosen)), mMenu(std::move(menu)) {}
   // A context click shows the dialog's menu.
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override {
@@ -128,7 +128,7 @@ int32_t tqfSelectIconDlg::filterfor(short attribute) {
   return -1;
 }
 
-uint32_t tqfSelectIconDlg::smIconID = 0;
+uint32_t tqfSelectIconDlg::gIconID = 0;
 
 tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute), mFilter(std::max(0, filterfor(attribute))), mLibrary(library) {
@@ -168,7 +168,7 @@ void tqfSelectIconDlg::build(const qpoint& at) {
     mPageList = list(kPages, kPagesPlace);
     FLDcreateStruct a = idedialog::child(this, kIcons, tqfIconArray::kKind, kIconsPlace, 2);
     a.style |= kWSvScroll;
-    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }, [this](const qpoint& at) { return contextmenu(at); }), a));
+    mIcons = static_cast<tqfIconArray*>(idedialog::place(new tqfSelIconArray(&a, [this] { ok(); }, [this](const qpoint& at) { return contextmenu(at); }), a));
     // The icons stand on white, as the lists' lines do.
     if (mIcons != nullptr) mIcons->setBackgroundFill(0, kIconsBack, kIconsBack);
     // A page kept whole shows in the same place, scrolled both ways.
@@ -213,7 +213,7 @@ void tqfSelectIconDlg::build(const qpoint& at) {
   getwnd()->tofront(1, 1);
 }
 
-void tqfSelectIconDlg::saveconfig() {
+void tqfSelectIconDlg::saveConfig() {
   CFGsetConfigLong(cfgSelectIcon, kItemNumbers, mShowNumbers ? 1 : 0);
   CFGsetConfigLong(cfgSelectIcon, kItemSizeKind, mSizeKind);
   if (mSource >= 1 && mSource <= static_cast<int32_t>(mSourceNames.size()))
@@ -292,10 +292,10 @@ tqfld* openiconchooser(tqfld* notify, tqappfile* library) {
       gChooser->getwnd()->tofront(1, 1);
       return gChooser;
     }
-    tqfSelectIconDlg::smIconID = 0;
+    tqfSelectIconDlg::gIconID = 0;
     gChooser->getwnd()->wclose(1, 0);
   }
-  tqfSelectIconDlg::smIconID = 0;
+  tqfSelectIconDlg::gIconID = 0;
   gChooserAsked = notify;
   gChooserAskedUnique = notify != nullptr ? notify->uniqueid() : 0;
   gChooser = new tqfSelectIconDlg(library, 0);
@@ -310,9 +310,9 @@ void tqfSelectIconDlg::windowDeleted() {
   if (this == gChooser) {
     gChooser = nullptr;
     if (tqfld::isValid(gChooserAsked, gChooserAskedUnique))
-      gChooserAsked->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, static_cast<intptr_t>(smIconID));
+      gChooserAsked->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, static_cast<intptr_t>(gIconID));
   }
-  saveconfig();
+  saveConfig();
   mFileList = mPageList = nullptr;
   mNumbers = nullptr;
   mFullPage = nullptr;
@@ -414,7 +414,7 @@ uint32_t tqfSelectIconDlg::chosen() {
 
 void tqfSelectIconDlg::ok() {
   const uint32_t id = chosen();
-  smIconID = id;
+  gIconID = id;
   if (id != 0 && !mNoAssign && gPropInspector != nullptr) {
     fldval v;
     v.setlong(static_cast<int32_t>(id));
@@ -469,10 +469,10 @@ void tqfSelectIconDlg::command(int32_t id) {
 
 uint32_t gSelectIconID(tqappfile* library, uchar dialogLayout, int32_t currentIcon) {
   (void)dialogLayout;
-  tqfSelectIconDlg::smIconID = 0;
+  tqfSelectIconDlg::gIconID = 0;
   auto* dialog = new tqfSelectIconDlg(library, static_cast<uint32_t>(currentIcon));
   gWaitModal(dialog->getwnd());
-  return tqfSelectIconDlg::smIconID;
+  return tqfSelectIconDlg::gIconID;
 }
 
 // ---------------------------------------------------------------- the whole-page view

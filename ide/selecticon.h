@@ -73,7 +73,7 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqappfile* library() const { return mLibrary; }
   // The last choice (with its size bits but for a cursor), 0 for none;
   // the dialog's work on the main thread alone touches it.
-  static uint32_t smIconID;
+  static uint32_t gIconID;
   // The context menu's commands: the size kinds, the numbers shown.
   static constexpr int32_t kMenu = 21010;
   static constexpr int32_t kCmdSize16 = 1201, kCmdSize32 = 1202, kCmdSize48 = 1203, kCmdNumbers = 1204;
@@ -127,7 +127,7 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   void preselect();
   // The numbers shown, the size kind, the source and the window's place
   // kept (as the window closes).
-  void saveconfig();
+  void saveConfig();
   pagedZemraPic* store() const;
   short mAttribute;
   int32_t mFilter;

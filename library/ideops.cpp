@@ -450,31 +450,7 @@ bool printclasses(idecall& call) {
 // fields and menu lines have no class object here yet. Each class is
 // saved. The library saves its changes first. Then operation 14 answers.
 void convertclasses(idecall& call) {
-  tqappfile* lib = call.library(3);
-  if (lib == nullptr) return;
-  str255 text;
-  rstr(kMsgConvertingClasses, text);
-  text.insertstr(lib->getinternalname());
-  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
-  lib->saveall();
-  const uchar files = tqitemref::untokextfiles;
-  tqitemref::untokextfiles = call.num(4) == 1 ? 1 : 0;
-  linktabtype table(4);
-  int32_t cls = 0;
-  while (instfmt::nextclass(lib, cls)) {
-    if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
-    const fmtref ref{lib, cls};
-    const short type = instfmt(ref).gettype();
-    // A kind with a class object of its own applies the table to its
-    // records and methods and is saved by it.
-    int16_t err = 0;
-    if (classlinks().applylinks(ref, type, table, err)) continue;
-    if (!keepsmethods(type) || type == kClassTypeTable) continue;
-    instfmt view(ref);
-    if (view.applylinktab(table, 1) == 0) classlib().save(lib, cls);
-  }
-  tqitemref::untokextfiles = files;
-  workclose();
+  if (tqappfile* lib = call.library(3)) ideConvertClasses(lib, call.num(4) == 1);
 }
 
 // Operation 15: checks a library: its free-block chain, then, when that is
@@ -484,41 +460,8 @@ void convertclasses(idecall& call) {
 // library then saves each class. The outcome is shown; the answer is true.
 void checklibrary(idecall& call) {
   tqappfile* lib = call.library(3);
-  if (lib == nullptr) {
-    call.setbool(false);
-    return;
-  }
-  const str255 name(lib->getinternalname());
-  auto named = [&](int32_t message) {
-    str255 text;
-    rstr(message, text);
-    text.insertstr(name);
-    return text;
-  };
-  str255 text = named(kMsgCheckingFreeBlocks);
-  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
-  int32_t count = 0;
-  const int16_t code = lib->checkfreeblocks(count);
-  if (code == 0) {
-    workmess(named(kMsgCheckingClasses), nullptr);
-    int32_t cls = 0;
-    while (instfmt::nextclass(lib, cls)) {
-      if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
-      const fmtref ref{lib, cls};
-      instfmt view(ref);
-      if (keepsmethods(view.gettype())) view.check(true);
-      classlib().save(lib, cls);
-    }
-  }
-  workclose();
-  if (code < 100) {
-    okText(kMsgLibraryChecked, named(kMsgLibraryChecked));
-  } else {
-    str255 error;
-    rstr(code, error);
-    okText(code, error);
-  }
-  call.setbool(true);
+  if (lib != nullptr) ideCheckLibrary(lib);
+  call.setbool(lib != nullptr);
 }
 
 // The open data file operations 30 and 32 name by its internal name in p3
@@ -1711,3 +1654,64 @@ bool idecalls(tqitemref& modes, short a, valpasstype& vp, fldval& result) {
 const bool kInstalled = (tqiRootmodes::setidecalls(idecalls), true);
 
 }  // namespace
+
+void ideConvertClasses(tqappfile* lib, bool extFiles) {
+  str255 text;
+  rstr(kMsgConvertingClasses, text);
+  text.insertstr(lib->getinternalname());
+  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
+  lib->saveall();
+  const uchar files = tqitemref::untokextfiles;
+  tqitemref::untokextfiles = extFiles ? 1 : 0;
+  linktabtype table(4);
+  int32_t cls = 0;
+  while (instfmt::nextclass(lib, cls)) {
+    if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+    const fmtref ref{lib, cls};
+    const short type = instfmt(ref).gettype();
+    // A kind with a class object of its own applies the table to its
+    // records and methods and is saved by it.
+    int16_t err = 0;
+    if (classlinks().applylinks(ref, type, table, err)) continue;
+    if (!keepsmethods(type) || type == kClassTypeTable) continue;
+    instfmt view(ref);
+    if (view.applylinktab(table, 1) == 0) classlib().save(lib, cls);
+  }
+  tqitemref::untokextfiles = files;
+  workclose();
+}
+
+int16_t ideCheckLibrary(tqappfile* lib) {
+  const str255 name(lib->getinternalname());
+  auto named = [&](int32_t message) {
+    str255 text;
+    rstr(message, text);
+    text.insertstr(name);
+    return text;
+  };
+  str255 text = named(kMsgCheckingFreeBlocks);
+  workwind(nullptr, 1, 1, 0, &text, 0, 0, nullptr);
+  int32_t count = 0;
+  const int16_t code = lib->checkfreeblocks(count);
+  if (code == 0) {
+    workmess(named(kMsgCheckingClasses), nullptr);
+    int32_t cls = 0;
+    while (instfmt::nextclass(lib, cls)) {
+      if (workinc(1, 1, 1) != 0 || testesc(1, 0)) break;
+      const fmtref ref{lib, cls};
+      instfmt view(ref);
+      if (keepsmethods(view.gettype())) view.check(true);
+      classlib().save(lib, cls);
+    }
+  }
+  workclose();
+  if (code < 100) {
+    okText(kMsgLibraryChecked, named(kMsgLibraryChecked));
+  } else {
+    str255 error;
+    rstr(code, error);
+    okText(code, error);
+  }
+  return code;
+}
+

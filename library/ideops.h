@@ -115,8 +115,18 @@ enum : int32_t {
 };
 
 class fldval;
+class tqappfile;
 class tqitemref;
 class valpasstype;
+
+// Converts every class of a library (operation 13's walk, a link table of
+// mode 4 under a working message), classes of other libraries written by
+// name while extFiles is set.
+void ideConvertClasses(tqappfile* lib, bool extFiles);
+// Checks a library (operation 15's walk): its free blocks, then, when they
+// are sound, its classes until a user break; the outcome shown. The free
+// block check's result.
+int16_t ideCheckLibrary(tqappfile* lib);
 
 // The icon tools' methods that operation 62 runs (item the modes item, vp
 // its call's parameters), which the icon layer installs when the program

@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,12 @@
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "ide/tests/browserfx.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/stacks.h"
+#include "fields/editcmds.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -35,6 +39,11 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "menus/menumsg.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "print/tqprint.h"
 
 namespace {
 
@@ -71,7 +80,32 @@ TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
   EXPECT_EQ(status(b), "1 library");
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser");
+  // A double click opens the library's classes in a browser of their own,
+  // at the next place with this browser's view and bars; a second one
+  // brings that browser forward again.
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
   b->processDoubleClick(nullptr);
+  tqfClassBrowser* opened = tqfClassBrowser::smBrowserList;
+  ASSERT_NE(opened, b);
+  EXPECT_EQ(b->level(), 0);
+  EXPECT_EQ(opened->level(), 1);
+  EXPECT_EQ(opened->view(), 3);
+  EXPECT_EQ(opened->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagStatusBar);
+  EXPECT_EQ(opened->getwnd()->gettitle(), "Class browser: shop");
+  qrect here, there;
+  b->getwnd()->getwrect(here);
+  opened->getwnd()->getwrect(there);
+  EXPECT_NE(there.top, here.top) << "the new browser stands at the next cascade place";
+  EXPECT_EQ(there.bottom - there.top, here.bottom - here.top);
+  b->processDoubleClick(nullptr);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, opened) << "no third browser";
+  delete opened;
+  // With control held the choice turns: this window goes down.
+  const qkey control = makekey(static_cast<vchar>(vkReturn), 0, 0, 1);
+  ASSERT_TRUE(control.iscontrol());
+  b->processDoubleClick(&control);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
   EXPECT_EQ(b->level(), 1);
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: shop");
   // A new library hides the system tables: the users line is counted as
@@ -112,22 +146,26 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   b->selectclass(classnamed("Orders"));
   EXPECT_EQ(b->copyclasses(), 0);
   EXPECT_EQ(b->pasteclasses(), 0);
-  EXPECT_NE(classnamed("Orders 1"), 0) << ::testing::PrintToString(names(b));
+  // The paste of a name in use is a copy of it, under a name of its own.
+  EXPECT_NE(classnamed("copy of Orders 1"), 0) << ::testing::PrintToString(names(b));
   EXPECT_EQ(names(other), names(b));
 
-  b->selectclass(classnamed("Orders 1"));
+  b->selectclass(classnamed("copy of Orders 1"));
   sYes = false;
   EXPECT_EQ(b->deleteclass(true), 1) << "no keeps the class";
-  EXPECT_NE(classnamed("Orders 1"), 0);
+  EXPECT_NE(classnamed("copy of Orders 1"), 0);
   sYes = true;
   EXPECT_EQ(b->deleteclass(true), 0);
-  EXPECT_EQ(classnamed("Orders 1"), 0);
+  EXPECT_EQ(classnamed("copy of Orders 1"), 0);
   EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
 }
 
 // What the browser and the inspector change is in the library's file: the
 // library closed (the browser hearing of it) and opened again has it.
 TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
+  // In single-window mode a browser of the classes goes back to the
+  // libraries as its library closes.
+  tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);
   b->endname(false);
@@ -148,6 +186,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   lib->getdesc(classnamed("Ledger"), desc);
   EXPECT_EQ(std::string(desc.view()), "the books");
   EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib}) << "the browser lists the library opened again";
+  tqfClassBrowser::smSingleWindowMode = 0;
 }
 
 // A subclass of a window class is named from its superclass and shown
@@ -202,6 +241,8 @@ TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
 // Keys alone: Return goes down to the classes, control-D copies the class
 // and its name is typed in place, F2 renames, Delete deletes, left goes up.
 TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
+  // In single-window mode Return goes down in the same window.
+  tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtWindow);
   b->endname(false);
@@ -234,6 +275,325 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   EXPECT_EQ(names(b), std::vector<std::string>{"Customers"});
   press(vkLeft);
   EXPECT_EQ(b->level(), 0);
+  tqfClassBrowser::smSingleWindowMode = 0;
+}
+
+// The bars are shown and hidden from the view menu, the list taking their
+// room; the setup command keeps them with single-window mode, and the next
+// browser reads them.
+TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
+  tqfClassBrowser* b = classlist();
+  const auto listtop = [](tqfClassBrowser* browser) {
+    qrect r;
+    WNDgetWindowRect(browser->list()->frameHwnd(), &r);
+    qrect w;
+    WNDgetWindowRect(browser->hwnd(), &w);
+    return std::pair<int32_t, int32_t>{r.top - w.top, w.bottom - r.bottom};
+  };
+  const auto [top, foot] = listtop(b);
+  tqfld* toolbar = b->findChild(tqfClassBrowser::kToolbar, 0, tqfld::kAnyLevel);
+  ASSERT_NE(toolbar, nullptr);
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  EXPECT_FALSE(toolbar->isVisible(0));
+  EXPECT_EQ(b->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagToolbar);
+  EXPECT_LT(listtop(b).first, top) << "the list takes the toolbar's room";
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  EXPECT_FALSE(b->status()->isVisible(0));
+  EXPECT_LT(listtop(b).second, foot) << "the list takes the status bar's room";
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  EXPECT_TRUE(toolbar->isVisible(0));
+  EXPECT_EQ(listtop(b).first, top);
+  b->runcommand(tqfClassBrowser::kCmdSingleWindow);
+  EXPECT_EQ(tqfClassBrowser::smSingleWindowMode, 1);
+  b->runcommand(tqfClassBrowser::kCmdSaveSetup);
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgClassBrowser, 1002, stored, 0);
+  EXPECT_EQ(stored, 1);
+  tqfClassBrowser* next = classlist();
+  EXPECT_EQ(next->flags(), tqfClassBrowser::kDefaultFlags & ~tqfClassBrowser::kFlagStatusBar);
+  EXPECT_FALSE(next->status()->isVisible(0));
+  EXPECT_EQ(listtop(next).second, listtop(b).second);
+  b->runcommand(tqfClassBrowser::kCmdSingleWindow);
+  EXPECT_EQ(tqfClassBrowser::smSingleWindowMode, 0);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  b->runcommand(tqfClassBrowser::kCmdSaveSetup);
+}
+
+// Checking the library closes its class editors first and walks the
+// library when the user says yes; no leaves everything as it was. The
+// conversion asks first too.
+TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->processDoubleClick(nullptr);
+  runstacks();
+  ASSERT_NE(tqwnd::findWindowOfgnum(400), nullptr);
+  static std::vector<int32_t> asked;
+  asked.clear();
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return false;
+  });
+  EXPECT_EQ(b->checkLibrary(true), 1);
+  EXPECT_NE(tqwnd::findWindowOfgnum(400), nullptr) << "no closes nothing";
+  EXPECT_EQ(b->retokenizeLibrary(false, true), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{15117, 15006}));
+  setnoyesanswer([](int32_t) { return sYes; });
+  EXPECT_EQ(b->checkLibrary(true), 0) << "a sound library checks clean";
+  EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr) << "the class editor closed first";
+  // The library can be had alone again afterwards.
+  EXPECT_EQ(lib->setoneuser(), 0);
+  lib->clearoneuser(0);
+  EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
+  EXPECT_NE(classnamed("new window"), 0);
+  EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
+// The File menu prints the selected classes that print, or with none of
+// them the class list itself; its print line says which. The Edit menu
+// copies and pastes classes.
+TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  PRIopen();
+  const std::string out = path("printed.txt");
+  const PRIdestParmStruct saved = gPriCurDest();
+  PRIdestParmStruct& d = gPriCurDest();
+  PRIinitDestinationParms(&d);
+  d.mDevice = kDevTextFile;
+  d.mTextFile.set(out.c_str(), kCsetNative);
+  const auto printed = [&]() {
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::remove(out.c_str());
+    return all.str();
+  };
+  const auto fileline = [&]() {
+    FLDfileState state;
+    EXPECT_EQ(b->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+    EXPECT_NE(state.flags & FLDfileState::kPrint, 0);
+    return std::string(state.print.view());
+  };
+  // With no class selected the list prints.
+  b->setcurrentline(0);
+  EXPECT_EQ(fileline(), "Print the class list");
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
+  std::string text = printed();
+  EXPECT_NE(text.find("Classes of the library"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sums"), std::string::npos) << text;
+  EXPECT_NE(text.find("new window"), std::string::npos) << text;
+  b->selectclass(classnamed("Sums"));
+  EXPECT_EQ(fileline(), "Print class Sums");
+  EXPECT_TRUE(b->doPrint());
+  text = printed();
+  EXPECT_NE(text.find("Sums"), std::string::npos) << text;
+  EXPECT_EQ(text.find("new window"), std::string::npos) << "only the selected class: " << text;
+  gPriCurDest() = saved;
+  PRIclose();
+  // Copy and paste through the Edit menu: a copy under a unique name.
+  FLDeditFlags flags;
+  ASSERT_EQ(b->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCopy], 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kUndo], 0);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 4), 1);
+  flags = FLDeditFlags{};
+  b->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kPaste], 1);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 3), 1);
+  b->endname(false);
+  EXPECT_NE(classnamed("copy of Sums"), 0);
+}
+
+// The Delete key on a library line closes the library after a question;
+// no keeps it open.
+TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
+  auto* b = new tqfClassBrowser();
+  ASSERT_EQ(b->level(), 0);
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  setnoyesanswer([](int32_t) { return false; });
+  press(vkDelete);
+  runstacks();
+  EXPECT_EQ(b->libraries(), std::vector<tqappfile*>{lib});
+  // A browser of the library's classes closes with it.
+  const int32_t classes = classlist()->uniqueid();
+  b->getwnd()->tofront(1, 1);
+  tqfld::setCurField(b->list());
+  tqfld::setFocusField(b->list());
+  setnoyesanswer([](int32_t message) { return message == 15105; });
+  press(vkDelete);
+  runstacks();
+  tqwnd::checkwclosed();
+  EXPECT_EQ(app->findapp(str255("shop", kCsetNative)), nullptr);
+  EXPECT_TRUE(b->libraries().empty());
+  EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
+  EXPECT_NE(b->uniqueid(), classes);
+  EXPECT_EQ(b->next(), nullptr) << "the browser of the classes closed";
+}
+
+// The class context menu: its first line opens the class or closes its
+// open instances; the class lines follow the class's lock and type.
+TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
+  tqfClassBrowser* b = classlist();
+  const auto line = [&](int32_t command) {
+    for (const expformfields::menuline& m : b->contextlines())
+      if (m.item == command) return std::pair<bool, std::string>{m.enabled, m.text};
+    return std::pair<bool, std::string>{false, "(absent)"};
+  };
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new window"));
+  EXPECT_EQ(line(tqfClassBrowser::kCmdOpenContextClass), (std::pair<bool, std::string>{true, "Open the window"}));
+  b->runcommand(tqfClassBrowser::kCmdOpenContextClass);
+  runstacks();
+  ASSERT_NE(tqfClassBrowser::isInstanceOpen(fmtref{lib, classnamed("new window")}), 0);
+  EXPECT_EQ(line(tqfClassBrowser::kCmdCloseContextClass),
+            (std::pair<bool, std::string>{true, "Close the open windows"}));
+  b->runcommand(tqfClassBrowser::kCmdCloseContextClass);
+  runstacks();
+  EXPECT_EQ(tqfClassBrowser::isInstanceOpen(fmtref{lib, classnamed("new window")}), 0);
+  struct rule {
+    int32_t command;
+    bool window, code, locked;
+  };
+  const std::vector<rule> rules{
+      {tqfClassBrowser::kCmdModifyClass, true, true, false},
+      {tqfClassBrowser::kCmdRenameClass, true, true, false},
+      {tqfClassBrowser::kCmdDeleteClass, true, true, false},
+      {tqfClassBrowser::kCmdSubclass, true, false, false},
+      {tqfClassBrowser::kCmdMethodEditor, true, true, false},
+      {tqfClassBrowser::kCmdMethodManager, true, false, true},
+      {tqfClassBrowser::kCmdProperties, true, true, false},
+  };
+  for (const rule& r : rules) {
+    b->selectclass(classnamed("new window"));
+    EXPECT_EQ(line(r.command).first, r.window) << r.command;
+    b->selectclass(classnamed("new code"));
+    EXPECT_EQ(line(r.command).first, r.code) << r.command;
+  }
+  EXPECT_FALSE(line(tqfClassBrowser::kCmdOpenContextClass).first) << "a code class opens nothing";
+  b->selectclass(classnamed("new window"));
+  ASSERT_EQ(b->lockclass(false), 0);
+  for (const rule& r : rules) EXPECT_EQ(line(r.command).first, r.locked) << "locked: " << r.command;
+  EXPECT_EQ(line(tqfClassBrowser::kCmdCompStoreType).second, "(absent)") << "the store's library only";
+}
+
+// A class dropped on a library that has a class of its name asks whether
+// to replace it: no keeps that class, yes overwrites it (or, of another
+// type, replaces it); a locked class of the name is never replaced.
+TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
+  const twolibraries two = stockandshop();
+  ASSERT_NE(two.stock, nullptr);
+  const fmtref source{lib, classnamed("new code")};
+  lib->setdesc(source.cls, str255("from the shop", kCsetNative));
+  const int32_t kept = addclass(two.stock, "new code", kFmtCode);
+  ASSERT_NE(kept, 0);
+  refreshClasses(two.stock);
+  static std::vector<int32_t> asked;
+  asked.clear();
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return false;
+  });
+  EXPECT_EQ(two.to->dropclass(source, false), 1) << "passed over";
+  str255 desc;
+  two.stock->getdesc(kept, desc);
+  EXPECT_EQ(std::string(desc.view()), "") << "no keeps the class of that name";
+  EXPECT_EQ(asked, std::vector<int32_t>{15305});
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return true;
+  });
+  EXPECT_EQ(two.to->dropclass(source, false), 0);
+  two.stock->getdesc(kept, desc);
+  EXPECT_EQ(std::string(desc.view()), "from the shop") << "yes overwrites the class of that name";
+  EXPECT_EQ(names(two.to), std::vector<std::string>{"new code"});
+  // Another type under the name: the class there is replaced by the copy.
+  fmtref{two.stock, kept}.dofcmd(75, nullptr);
+  ASSERT_NE(addclass(two.stock, "new code", kFmtWindow), 0);
+  refreshClasses(two.stock);
+  EXPECT_EQ(two.to->dropclass(source, false), 0);
+  int32_t n = 0;
+  fmtty t = 0;
+  ASSERT_TRUE(two.stock->find(str255("new code", kCsetNative), n, t, 1, 1));
+  EXPECT_EQ(t, kFmtCode);
+  EXPECT_EQ(names(two.to), std::vector<std::string>{"new code"}) << "one class of the name";
+  // A locked class of the name stays as it is.
+  two.stock->setflag(n, two.stock->getflag(n) | 1);
+  lib->setdesc(source.cls, str255("again", kCsetNative));
+  asked.clear();
+  EXPECT_EQ(two.to->dropclass(source, false), 1);
+  EXPECT_EQ(asked, std::vector<int32_t>{15307});
+  two.stock->getdesc(n, desc);
+  EXPECT_EQ(std::string(desc.view()), "from the shop");
+}
+
+// A type the filter hides is not made at all.
+TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
+  tqfClassBrowser* b = classlist();
+  ASSERT_EQ(b->newclass(kFmtMenu), 0);
+  b->endname(false);
+  EXPECT_NE(classnamed("new menu"), 0);
+  // Only window classes shown: a new menu class is not made.
+  b->setVisibleClassMask(1u << 2);
+  EXPECT_EQ(b->newclass(kFmtMenu), 0);
+  EXPECT_EQ(classnamed("new menu 1"), 0);
+  EXPECT_FALSE(b->editing());
+}
+
+// The arrange commands sort the classes on a column and keep the current
+// class current with its selection; a heading click sorts too, descending
+// for a negative column.
+TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
+  tqfClassBrowser* b = classlist();
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  for (const auto& [type, name] : std::vector<std::pair<fmtty, const char*>>{
+           {kFmtWindow, "Beta"}, {kFmtMenu, "Alpha"}, {kFmtWindow, "Gamma"}}) {
+    ASSERT_EQ(b->newclass(type), 0);
+    ASSERT_EQ(b->renameclass(str255(name, kCsetNative)), 0);
+    b->endname(false);
+  }
+  fmtref gamma{lib, classnamed("Gamma")};
+  lib->setdesc(classnamed("Beta"), str255("a", kCsetNative));
+  lib->setdesc(classnamed("Alpha"), str255("c", kCsetNative));
+  lib->setdesc(gamma.cls, str255("b", kCsetNative));
+  refreshClasses(lib);
+  b->selectclass(gamma.cls);
+  struct arrangecase {
+    int32_t command;
+    std::vector<std::string> order;
+  };
+  for (const arrangecase& c : std::vector<arrangecase>{
+           {tqfClassBrowser::kCmdArrangeByName, {"Alpha", "Beta", "Gamma"}},
+           {tqfClassBrowser::kCmdArrangeByDescription, {"Beta", "Gamma", "Alpha"}},
+           // The type names put the menu class before the window classes.
+           {tqfClassBrowser::kCmdArrangeByType, {"Alpha", "Beta", "Gamma"}},
+       }) {
+    b->runcommand(c.command);
+    EXPECT_EQ(names(b), c.order) << c.command;
+    EXPECT_EQ(b->currentclass().cls, gamma.cls) << c.command;
+    EXPECT_TRUE(b->currentLib()->visible()[static_cast<size_t>(b->currentline() - 1)].selected) << c.command;
+  }
+  // From a heading a negative column sorts descending.
+  b->doArrange(-1, true, false);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+  EXPECT_EQ(b->currentclass().cls, gamma.cls);
+  // A click on the name heading sorts on names again, ascending.
+  qpoint heading{4, 10};
+  qkey none{};
+  b->list()->mouse(b->list()->hwnd(), kWMlButtonDown, &none, &heading, 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(b->currentclass().cls, gamma.cls);
 }
 
 // A double click on a window class opens its class editor; the users line
@@ -497,9 +857,16 @@ TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
   b->newclass(kFmtCode);
   b->endname(false);
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
+  b->getwnd()->setwrect(qrect{120, 230, 120 + 379, 230 + 579}, 1);
   b->runcommand(tqfClassBrowser::kCmdOptions);
   tqfClassBrowserOptions* o = tqfClassBrowserOptions::find();
   ASSERT_NE(o, nullptr);
+  // The dialog stands at the browser's top-left corner.
+  qrect browser, dialog;
+  b->getwnd()->getwrect(browser);
+  o->getwnd()->getwrect(dialog);
+  EXPECT_EQ(dialog.top, browser.top);
+  EXPECT_EQ(dialog.left, browser.left);
   int32_t ticked = 0;
   for (const auto& l : o->list()->boxes()) ticked += l.ticked ? 1 : 0;
   EXPECT_EQ(ticked, 1);
@@ -531,6 +898,11 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
   b->runcommand(tqfClassBrowser::kCmdDetails);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser", golden::tolerance{8, 40}));
+  // Without its bars the list fills the window.
+  b->runcommand(tqfClassBrowser::kCmdToolbarShown);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(b->getwnd()->window()->backbuffer(), "class_browser_bare", golden::tolerance{8, 40}));
 }
 
 }  // namespace

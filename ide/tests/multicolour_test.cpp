@@ -87,13 +87,13 @@ TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
   p->setInitialColor(true);
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeUser);
   EXPECT_EQ(p->currenttable(), p->table256());
-  EXPECT_TRUE(p->table256()->usermode());
+  EXPECT_TRUE(p->table256()->userMode());
   EXPECT_EQ(cellnumber(p->table256()), 10);
   // Nowhere: mode 2, the sliders at its red, green and blue.
   p->setcolour(0x123457);
   p->setInitialColor(true);
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
-  EXPECT_FALSE(p->table256()->usermode()) << "leaving mode 5 shows the standard palette";
+  EXPECT_FALSE(p->table256()->userMode()) << "leaving mode 5 shows the standard palette";
   EXPECT_EQ(cellnumber(p->table256()), 0);
   EXPECT_EQ(p->slider(0)->value(), 0x57);
   EXPECT_EQ(p->slider(1)->value(), 0x34);
@@ -125,7 +125,7 @@ TEST_F(MultiColour, LeavingThePaletteRestoresTheOpeningChoice) {
   EXPECT_FALSE(p->isInside(qpoint{900, 900}, kWMmouseMove));
   EXPECT_EQ(p->currenttable(), p->table256());
   EXPECT_EQ(cellnumber(p->table256()), 36);
-  EXPECT_EQ(p->sample()->samplecolour(), 0x00CC00);
+  EXPECT_EQ(p->sample()->sampleColour(), 0x00CC00);
   // Over the sample nothing moves.
   qrect sample;
   p->sample()->getHwndRect(&sample);
@@ -242,7 +242,7 @@ TEST_F(MultiColour, NotationSetsTheButtonsTheModeAndTheColours) {
   EXPECT_EQ(p->mode(), M::kModeBrightness);
   ASSERT_TRUE(ask(p, M::kAttSetMode, M::kOpGet, {number(M::kModeUserPick)}, r));
   EXPECT_EQ(p->mode(), M::kModeUser);
-  EXPECT_TRUE(p->pickonclick());
+  EXPECT_TRUE(p->pickOnClick());
   // An entry set and read back; a cell made current and asked for.
   ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(5), number(M::kOpSet), number(0x112233)}, r));
   EXPECT_EQ(r.getlong(), 1);
@@ -618,7 +618,7 @@ TEST_F(MultiColour, ASliderMovedGivesTheSampleItsChannelAndDrawsIt) {
   p->slider(0)->setValue(100, 0, 1);
   p->slider(2)->setValue(7, 0, 1);
   EXPECT_TRUE(os->updatepending());
-  const auto c = static_cast<uint32_t>(p->sample()->samplecolour());
+  const auto c = static_cast<uint32_t>(p->sample()->sampleColour());
   EXPECT_EQ(c & 0xFF, 100u);
   EXPECT_EQ(c >> 16 & 0xFF, 7u);
 }

@@ -30,12 +30,12 @@ class recordingpalette : public colourpalette {
     colour = 0x0000FF;
     return true;
   }
-  void sliderchanged(tqfSlider* s) override { changes.push_back(s->value()); }
-  void picked(int32_t colour) override { pickedcolour = colour; }
+  void sliderChanged(tqfSlider* s) override { changes.push_back(s->value()); }
+  void picked(int32_t colour) override { pickedColour = colour; }
   tqfColorSample* sample() override { return shown; }
   int32_t palettemode = 2;
   std::vector<int16_t> changes;
-  int32_t pickedcolour = -1;
+  int32_t pickedColour = -1;
   tqfColorSample* shown = nullptr;
 };
 
@@ -102,12 +102,12 @@ TEST_F(PaletteParts, ANumberTypedAndReturnMovesTheSlider) {
 }
 
 TEST_F(PaletteParts, TheSampleShowsTheTableCellOrItsBaseAndNamesTheColour) {
-  sample->setbasecolour(0x00FF00);
+  sample->setBaseColour(0x00FF00);
   sample->setcell(1, 1);
   EXPECT_EQ(sample->showncolour(), 0x00FF00) << "a cell the table shows nothing at: the base colour";
   sample->setcell(2, 1);
   EXPECT_EQ(sample->showncolour(), 0x0000FF);
-  EXPECT_EQ(sample->samplecolour(), 0x0000FF) << "the sample takes the colour shown";
+  EXPECT_EQ(sample->sampleColour(), 0x0000FF) << "the sample takes the colour shown";
   // The text: red, green and blue; the pick prompt; a system colour's
   // constant.
   EXPECT_EQ(samplecolourtext(0x0000FF, false), "Red 255, green 0, blue 0");
@@ -128,7 +128,7 @@ TEST_F(PaletteParts, TheSampleShowsTheTableCellOrItsBaseAndNamesTheColour) {
   sample->clickToPick(1);
   qpoint at{5, 5};
   EXPECT_TRUE(sample->mouse(sample->hwnd(), kWMlButtonDown, nullptr, &at, 1));
-  EXPECT_EQ(palette.pickedcolour, 0x0000FF);
+  EXPECT_EQ(palette.pickedColour, 0x0000FF);
 }
 
 TEST_F(PaletteParts, TheScreenPickersCentreSquare) {

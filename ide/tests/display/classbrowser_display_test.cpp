@@ -102,14 +102,16 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 900}));
   cairo_surface_destroy(shown);
-  // A double click on the library's line goes down to its classes.
+  // A double click on the library's line shows its classes in a browser
+  // of their own; a click on its status bar brings it forward.
   XWarpPointer(display, 0, w, 0, 0, 0, 0, 60, 57);
   for (int i = 0; i < 2; i++) {
     button(w, ButtonPress, 60, 57);
     button(w, ButtonRelease, 60, 57);
   }
   Window classes = waitforwindow(kClassesTitle);
-  ASSERT_NE(classes, 0u) << "Return did not show the classes";
+  ASSERT_NE(classes, 0u) << "the double click did not show the classes";
+  press(classes, 300, 368);
   // The component store stands beside a browser of a library, offering
   // the class kinds to make.
   Window store = waitforwindow(kStoreTitle);
