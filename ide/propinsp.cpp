@@ -34,6 +34,8 @@
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designctx.h"
+#include "ide/tqffmtref.h"
+#include "library/appfile.h"
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
@@ -190,6 +192,8 @@ constexpr short kAnumQuietSuccess = 180, kAnumQuietRefusal = 1161;
 // The operation asking a value's display type; the inheritance questions.
 constexpr short kOpDisplayType = 30;
 enum : short { kInheritCanChange = 1, kInheritIs = 2, kInheritSet = 3, kInheritOverride = 4 };
+// The tab of methods.
+constexpr uchar kTabMethods = 9;
 // An object's design lock.
 constexpr short kAnumDesignLock = 723;
 constexpr int32_t kCellInset = 4;
@@ -366,8 +370,7 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
   return r;
 }
 
-std::string tqfPropertyList::shownvalue(const propline& p,
-                                       const std::vector<std::pair<std::string, int32_t>>& choices) {
+std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices) {
   const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
   if (p.value.empty()) return choicetext(p, choices);
   if (p.kind == kPropKindColour) return colourname(number);
@@ -417,6 +420,8 @@ void tqfPropertyList::checkPropertyField() {
     }
     mCurrentLine->setVisible(1);
   }
+  // The line has read its row's value again.
+  mInspector->mEditorStale = false;
   mChecking = false;
 }
 
@@ -432,6 +437,29 @@ void tqfPropertyList::newLineSelected(int32_t newLine, int32_t oldLine) {
     mCurrentLine->setPropTypeControl(newLine, rows[static_cast<size_t>(newLine - 1)]);
 }
 
+void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line) {
+  const std::vector<propline>& props = list->inspector()->lines();
+  if (line < 1 || line > static_cast<int32_t>(props.size())) return;
+  const propline& p = props[static_cast<size_t>(line - 1)];
+  theme::line(dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
+  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+                p.assignable ? dlgdraw::kText : kGreyText);
+  const int32_t x = r.left + list->separator() + kCellInset;
+  const auto options = list->inspector()->choices(p);
+  if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
+    // A colour, pattern or line style shows its swatch before its text.
+    qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
+    const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+    paintvalueswatch(dc, swatch, p.kind, value);
+    dlgdraw::text(dc, x + 30, r.top + 2, gGetPropertyText(p, options));
+  } else {
+    std::string shown = gGetPropertyText(p, options);
+    const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
+    if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+    dlgdraw::text(dc, x, r.top + 2, shown);
+  }
+}
+
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = idedialog::client(hwnd);
@@ -443,24 +471,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
     if (r.top > box.bottom) break;
     others = others || line != current();
-    const propline& p = props[static_cast<size_t>(line - 1)];
-    theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
-    dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
-                  p.assignable ? dlgdraw::kText : kGreyText);
-    const int32_t x = r.left + mSeparatorX + kCellInset;
-    const auto options = mInspector->choices(p);
-    if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
-      // A colour, pattern or line style shows its swatch before its text.
-      qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
-      paintvalueswatch(ps->dc, swatch, p.kind, value);
-      dlgdraw::text(ps->dc, x + 30, r.top + 2, shownvalue(p, options));
-    } else {
-      std::string shown = shownvalue(p, options);
-      const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
-      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
-      dlgdraw::text(ps->dc, x, r.top + 2, shown);
-    }
+    sPaintPropInfo(ps->dc, r, this, line);
   }
   // Undo in the edit belongs to the row it was typed for.
   if (others && mCurrentLine != nullptr && mCurrentLine->edit() != nullptr) mCurrentLine->edit()->clearUndo();
@@ -598,9 +609,80 @@ uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   return answer;
 }
 
+int32_t tqfPropertyList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const std::vector<propline>& rows = mInspector->lines();
+  int32_t line = 0;
+  if (request.point.h == -1 && request.point.v == -1) {
+    line = current();
+  } else {
+    for (int32_t n = firstshown(); n <= static_cast<int32_t>(rows.size()) && line == 0; ++n) {
+      const qrect r = linerect(n);
+      if (r.bottom < r.top) break;
+      if (request.point.v >= r.top && request.point.v <= r.bottom) line = n;
+    }
+  }
+  // Off the lines: the inspector's options.
+  if (line < 1 || line > static_cast<int32_t>(rows.size()) || !haswindow()) return kCtxAskParent;
+  // The commands act on the line's property, the current line's too.
+  mContextLine = line;
+  if (line != current()) {
+    setcurrent(line);
+    checkPropertyField();
+  }
+  qmenu menu;
+  if (!menu.open(kMenuProperty, kMenuProperty)) return kCtxNone;
+  prepareContextMenu(menu, line);
+  const qrect r = linerect(line);
+  const qpoint at = request.point.h == -1 ? qpoint{r.bottom, r.left} : request.point;
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) WndProc(kMsgContextLine, 0, picked);
+  return kCtxFilled;
+}
+
+void tqfPropertyList::prepareContextMenu(qmenu& menu, int32_t line) const {
+  const propline& p = mInspector->lines()[static_cast<size_t>(line - 1)];
+  if (sDoInheritedProps(kInheritCanChange, mInspector, p.anum)) {
+    menu.delline(sDoInheritedProps(kInheritIs, mInspector, p.anum) ? kCmdInherit : kCmdOverride);
+    menu.delline(kCmdNotInherited);
+  } else {
+    menu.delline(kCmdOverride);
+    menu.delline(kCmdInherit);
+    menu.enable(kCmdNotInherited, 0);
+  }
+  // Shown on the objects only for the fields of a class editor.
+  fmtty type = 0;
+  const std::vector<tqfPropertyInspector::object>& objects = mInspector->objects();
+  tqfld* const field = objects.empty() ? nullptr : objects[0].field;
+  tqwfld* const editor =
+      field != nullptr && tqfld::isValid(field, objects[0].fieldunique) ? field->getWrfmtField() : nullptr;
+  const int32_t kind = editor != nullptr ? editor->fldkind() : 0;
+  const fmtref cls = editor != nullptr ? classofwindow(editor->getwnd()) : fmtref{};
+  if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+  if (mInspector->mNotationMode || field == editor || designctx::property(type) == 0 ||
+      (kind != kEditWindow && kind != kEditRemoteForm && kind != kEditReport)) {
+    menu.delline(designctx::kUseAsContext);
+    return;
+  }
+  const bool usable = p.anum > 0 && gGetPropsRow(p.anum).tab != kTabMethods &&
+                      (gGetPropsRow(p.anum).display & Properties::kHiddenMode1) == 0;
+  menu.enable(designctx::kUseAsContext, usable ? 1 : 0);
+  menu.check(designctx::kUseAsContext, p.anum == designctx::property(type) ? 1 : 0);
+}
+
 intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgContextLine && contextlineof(wParam, lParam) == designctx::kUseAsContext)
     return designctx::useinspected() ? 1 : 0;
+  if (message == kMsgContextLine &&
+      (contextlineof(wParam, lParam) == kCmdOverride || contextlineof(wParam, lParam) == kCmdInherit)) {
+    const std::vector<propline>& rows = mInspector->lines();
+    const int32_t line = mContextLine >= 1 && mContextLine <= static_cast<int32_t>(rows.size()) ? mContextLine : current();
+    if (line < 1 || line > static_cast<int32_t>(rows.size())) return 0;
+    mInspector->mEditorStale = true;
+    const short anum = rows[static_cast<size_t>(line - 1)].anum;
+    const bool inherit = contextlineof(wParam, lParam) == kCmdInherit;
+    return sDoInheritedProps(inherit ? kInheritSet : kInheritOverride, mInspector, anum) ? 1 : 0;
+  }
   if (message == tqfSelectObj::kMsgClassChosen) {
     const short anum = mPickingFor;
     mPickingFor = 0;

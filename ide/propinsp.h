@@ -85,9 +85,7 @@ class tqfPropertyList : public tqfExplist {
   // for the row before is assigned to it, and the current line takes the
   // new row's control.
   void newLineSelected(int32_t newLine, int32_t oldLine);
-  // The text a row's value shows: its constant's name, a set's names, a
-  // cursor's kind and id, or the value as it is.
-  static std::string shownvalue(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+  tqfPropertyInspector* inspector() const { return mInspector; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The rectangle of a line's value (empty when not shown).
@@ -107,6 +105,16 @@ class tqfPropertyList : public tqfExplist {
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
+  // The context menu of a line (a right click on it, or the menu key on
+  // the current line): the property's inheritance made its own or the
+  // superclass's again, or the property shown on the design's objects.
+  static constexpr int32_t kMenuProperty = 15480;
+  enum : int32_t { kCmdOverride = 1205, kCmdInherit = 1206, kCmdNotInherited = 1207 };
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Removes, enables and ticks the menu's lines for a line's property.
+  void prepareContextMenu(qmenu& menu, int32_t line) const;
+  // The line the context menu opened on.
+  int32_t mContextLine = 0;
   // The next button-down in the list is ignored: set while a long value's
   // pop-up stays open for a name taken from the catalog, so the click
   // back into the inspector does not move off the row being typed in.
@@ -126,6 +134,14 @@ class tqfPropertyList : public tqfExplist {
   std::string mTyped;
   uint32_t mTypedAt = 0;
 };
+
+// The text a row's value shows: its constant's name, a set's names, a
+// cursor's kind and id, or the value as it is.
+std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+// Paints row line of the list in r: its name (grey when it cannot be
+// assigned), its value's swatch and text, the line under it (the current
+// row's lie under the current line, which paints its own).
+void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line);
 
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:

@@ -24,6 +24,8 @@
 #include "engine/notation/attnums.h"
 #include "ide/designctx.h"
 #include "ide/propinsp.h"
+#include "ide/proptable.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "library/tqiappfmt.h"
 #include "menus/qmenu.h"
@@ -81,10 +83,12 @@ class Inspector : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    newclass("Win", kFmtWindow);
+    win = fmtref{host.get(), newclass("Win", kFmtWindow)};
     ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
     ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,40,20,22,80))").n, 0);
   }
+  // The window class.
+  fmtref win;
   // The value of a field's attribute through notation.
   std::string valueof(const std::string& attribute, int field = 1) {
     return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
@@ -1936,20 +1940,21 @@ TEST_F(Inspector, ALockedInspectorKeepsItsObjects) {
   ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdFreeze));
   int owner = 0;
   locptype loc;
-  loc.setfref(lib, 0);
-  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, fmtref{lib, classnamed("Win")}, kFmtWindow, nullptr, 0));
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
   ASSERT_NE(cls, nullptr);
-  doPropInspector(loc, &owner, lib, cls.get(), 1);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1);
   EXPECT_EQ(gPropInspector->objects().size(), 1u);
   EXPECT_EQ(line("$width")->value, "120") << "still the field";
   EXPECT_EQ(gPropertyInspectorGetLastOwner(), &owner);
   gPropertyInspectorStartAdd(1);
-  doPropInspector(loc, &owner, lib, cls.get(), 0);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 0);
   gPropertyInspectorEndAdd();
   EXPECT_EQ(gPropInspector->objects().size(), 1u);
   ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdFreeze));
-  doPropInspector(loc, &owner, lib, cls.get(), 1);
-  EXPECT_EQ(gPropInspector->objects()[0].item->getitemref(0, 1)->kind(), itemkinds::kAppfmtItem) << "the class now";
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1);
+  ASSERT_NE(line("$name"), nullptr);
+  EXPECT_EQ(line("$name")->value, "Win") << "the class now";
 }
 
 // The lines are sorted by name (a "$" and the case not counting) or in the
@@ -2000,12 +2005,12 @@ TEST_F(Inspector, TheLinesAreSortedAndARebuildStartsOnTheFirst) {
 TEST_F(Inspector, NotationModeEndsWithAFieldThatHasGone) {
   int owner = 0;
   locptype loc;
-  loc.setfref(lib, 0);
-  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, fmtref{lib, classnamed("Win")}, kFmtWindow, nullptr, 0));
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
   ASSERT_NE(cls, nullptr);
   FLDcreateStruct c;
   auto* field = new tqfld(&c);
-  doPropInspector(loc, &owner, lib, cls.get(), 1, field, 0, 1);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1, field, 0, 1);
   ASSERT_NE(gPropInspector, nullptr);
   EXPECT_TRUE(gPropertyInspectorNotationMode());
   gPropertyInspectorUpdateStatus(str255("$clib.$classes.Win", kCsetNative));
@@ -2020,7 +2025,7 @@ TEST_F(Inspector, NotationModeEndsWithAFieldThatHasGone) {
   EXPECT_TRUE(gPropInspector->lines().empty());
   EXPECT_FALSE(gPropertyInspectorNotationMode());
   EXPECT_EQ(gPropertyInspectorGetLastOwner(), nullptr);
-  doPropInspector(loc, &owner, lib, cls.get(), 1, nullptr, 0, 1);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1, nullptr, 0, 1);
   gPropertyInspectorStartAdd(0);
   EXPECT_FALSE(gPropertyInspectorNotationMode()) << "a batch is no notation inspector's";
   gPropertyInspectorEndAdd();
@@ -2090,4 +2095,120 @@ TEST_F(Inspector, TheGlobalFunctionsDriveTheInspector) {
   gPropertyInspectorGetPropertyNameList(nullptr, empty);
   ASSERT_NE(empty.getlist(0, 0, 0), nullptr);
   EXPECT_EQ(empty.getlist(0, 0, 0)->linecnt(), 0);
+}
+
+// A subclass's property inherited from its superclass is not assigned in
+// the inspector; overriding it makes it the class's own, inheriting it
+// again gives it back.
+TEST_F(Inspector, AnInheritedPropertyIsOverriddenAndInheritedAgain) {
+  fmtref child;
+  ASSERT_EQ((win.makesubclass(str255("Child", kCsetNative), host.get(), child, 0)), 0);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, child, kFmtWindow, nullptr, 0));
+  doPropInspector(loc, nullptr, host.get(), cls.get(), 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kTitle = 400;
+  const auto title = [] { return gPropInspector->anyline(kTitle); };
+  ASSERT_NE(title(), nullptr);
+  EXPECT_TRUE(sDoInheritedProps(1, gPropInspector, kTitle)) << "a subclass's title can be inherited";
+  if (!sDoInheritedProps(2, gPropInspector, kTitle)) {
+    ASSERT_TRUE(sDoInheritedProps(3, gPropInspector, kTitle));
+  }
+  EXPECT_TRUE(sDoInheritedProps(2, gPropInspector, kTitle));
+  EXPECT_TRUE(title()->inherited);
+  EXPECT_FALSE(title()->assignable) << "the superclass's value";
+  ASSERT_TRUE(sDoInheritedProps(4, gPropInspector, kTitle));
+  EXPECT_FALSE(sDoInheritedProps(2, gPropInspector, kTitle));
+  EXPECT_FALSE(title()->inherited);
+  EXPECT_TRUE(title()->assignable) << "the class's own now";
+  EXPECT_FALSE(sDoInheritedProps(7, gPropInspector, kTitle)) << "no such action";
+  // The superclass itself inherits nothing.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  EXPECT_FALSE(sDoInheritedProps(1, gPropInspector, kTitle));
+}
+
+// Which properties show by how the objects are shown: design objects hide
+// what only runs unless asked to show it (never in notation mode), objects
+// that run hide what only a design has, notation mode hides its own.
+TEST_F(Inspector, TheDisplayModeDecidesWhichPropertiesShow) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->mDisplayMode, 1) << "a design field";
+  constexpr short kCurrentField = 505, kGrouped = 722, kName = attnums::kName;
+  const struct {
+    int32_t mode;
+    bool runtime, notation;
+    short anum;
+    bool shows;
+  } cases[] = {
+      {1, true, false, kCurrentField, true},  {1, false, false, kCurrentField, false},
+      {1, true, true, kCurrentField, false},  {2, false, false, kCurrentField, true},
+      {2, true, false, kGrouped, false},      {1, false, false, kGrouped, true},
+      {0, false, false, kGrouped, true},      {2, false, true, kName, true},
+  };
+  for (const auto& c : cases) {
+    gPropInspector->mDisplayMode = c.mode;
+    gPropInspector->mShowRuntimeProps = c.runtime;
+    gPropInspector->mNotationMode = c.notation;
+    EXPECT_EQ(gPropInspector->shows(c.anum), c.shows) << c.mode << c.runtime << c.notation << " " << c.anum;
+  }
+  gPropInspector->mNotationMode = false;
+  gPropInspector->mShowRuntimeProps = true;
+  // The option rebuilds the lines: no line of a design shows what only runs.
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdRuntimeProps));
+  EXPECT_FALSE(gPropInspector->mShowRuntimeProps);
+  EXPECT_EQ(gPropInspector->mDisplayMode, 1);
+  for (const propline& p : gPropInspector->alllines())
+    EXPECT_EQ(p.anum > 0 ? gGetPropsRow(p.anum).display & Properties::kHiddenMode1 : 0, 0) << p.name;
+  EXPECT_FALSE(gPropInspector->alllines().empty());
+}
+
+// A line's context menu offers to override an inherited property, to
+// inherit an overridden one, and neither (a greyed line) where the
+// inheritance cannot change; its commands change it for the line.
+TEST_F(Inspector, ALinesContextMenuOverridesAndInherits) {
+  fmtref child;
+  ASSERT_EQ((win.makesubclass(str255("Child", kCsetNative), host.get(), child, 0)), 0);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, child, kFmtWindow, nullptr, 0));
+  doPropInspector(loc, nullptr, host.get(), cls.get(), 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  constexpr short kTitle = 400;
+  using L = tqfPropertyList;
+  // The menu's lines for the current line: (id, enabled).
+  const auto lines = [&] {
+    qmenu m;
+    EXPECT_TRUE(m.open(L::kMenuProperty, L::kMenuProperty));
+    list->prepareContextMenu(m, gPropInspector->currentline());
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int16_t n = 1; n <= m.countlines(0); ++n)
+      if (const int32_t id = m.getid(n); id != 0) out.emplace_back(id, m.isenabled(id));
+    m.close(0, 0);
+    return out;
+  };
+  ASSERT_TRUE(gPropInspector->selectAnum(kTitle));
+  if (!sDoInheritedProps(2, gPropInspector, kTitle)) {
+    ASSERT_TRUE(sDoInheritedProps(3, gPropInspector, kTitle));
+  }
+  using entries = std::vector<std::pair<int32_t, bool>>;
+  EXPECT_EQ(lines(), (entries{{L::kCmdOverride, true}})) << "no design's objects for a class";
+  list->mContextLine = gPropInspector->currentline();
+  EXPECT_EQ(list->WndProc(kMsgContextLine, 0, L::kCmdOverride), 1);
+  EXPECT_FALSE(gPropInspector->anyline(kTitle)->inherited);
+  EXPECT_EQ(lines(), (entries{{L::kCmdInherit, true}}));
+  EXPECT_EQ(list->WndProc(kMsgContextLine, 0, L::kCmdInherit), 1);
+  EXPECT_TRUE(gPropInspector->anyline(kTitle)->inherited);
+  // The superclass's title has no inheritance to change.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_TRUE(gPropInspector->selectAnum(kTitle));
+  EXPECT_EQ(lines(), (entries{{L::kCmdNotInherited, false}}));
+  // A right click off the lines leaves the menu to the window's options.
+  FLDcontextMenuRequest request;
+  request.field = list;
+  request.point = qpoint{30000, 5};
+  EXPECT_EQ(list->contextMenuRequest(request), kCtxAskParent);
 }
