@@ -831,9 +831,9 @@ void tqfPropertyInspector::showObjectProps(const locptype& loc, tqappfile* libra
   if (mFrozen) return;
   const uchar tabkind = mTab;
   // Within a batch the start cleared already: every item of it stays.
-  if (clearfirst && !mAdding) clearObjectsBeingDisplayed();
+  if (clearfirst && !mInAddBatch) clearObjectsBeingDisplayed();
   if (item == nullptr) {
-    if (!mAdding) rebuidAndUpdate(tabkind);
+    if (!mInAddBatch) rebuidAndUpdate(tabkind);
     return;
   }
   tqitemref* copy = item->dup(nullptr);
@@ -851,7 +851,7 @@ void tqfPropertyInspector::showObjectProps(const locptype& loc, tqappfile* libra
   if (!name.isnull()) name.getchar(o.name, 0);
   o.item->setitemref(copy, 1);
   mObjects.push_back(std::move(o));
-  if (!mAdding) rebuidAndUpdate(tabkind);
+  if (!mInAddBatch) rebuidAndUpdate(tabkind);
 }
 
 void tqfPropertyInspector::replaceObjectProps(const locptype& loc, tqitemref* item, tqfld* field, uchar updateNow) {
@@ -894,12 +894,12 @@ void tqfPropertyInspector::startAdd(uchar clearfirst) {
   if (mFrozen) return;
   mBatchTab = mTab;
   if (clearfirst) clearObjectsBeingDisplayed();
-  mAdding = true;
+  mInAddBatch = true;
 }
 
 void tqfPropertyInspector::endAdd() {
   if (!mFrozen) {
-    mAdding = false;
+    mInAddBatch = false;
     rebuidAndUpdate(mBatchTab);
   }
   updateStatus();
@@ -1011,12 +1011,7 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
       p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
-      bool everyone = true;
-      for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
-        fldval v;
-        everyone = getvalue(o, n, v);
-        if (everyone && o == 0) p.type = v.gettype();
-      }
+      const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
       const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
@@ -1026,6 +1021,16 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       mLines.push_back(std::move(p));
     }
   }
+}
+
+bool tqfPropertyInspector::isPropertyInAllObjects(short anum, ffttype& type) const {
+  type = 0;
+  for (size_t o = 0; o < mObjects.size(); ++o) {
+    fldval v;
+    if (!getvalue(o, anum, v)) return false;
+    if (o == 0) type = v.gettype();
+  }
+  return true;
 }
 
 int32_t tqfPropertyInspector::displaymode(tqitemref* item) {

@@ -200,7 +200,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   const std::vector<object>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
   void setowner(void* owner) { mOwner = owner; }
-  bool adding() const { return mAdding; }
+  bool adding() const { return mInAddBatch; }
   const str255& status() const { return mStatusText; }
   void setstatus(const strxxx& text);
   int32_t redraws() const { return mRedraws; }
@@ -333,6 +333,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // objects (classes, libraries, objects of classes), 2 as objects that
   // run (open windows, instances, sessions).
   int32_t mDisplayMode = 0;
+  // Whether every object shown answers a property (the objects share
+  // it), and the type of the first one's value.
+  bool isPropertyInAllObjects(short anum, ffttype& type) const;
   // The display mode of an item, by its kind.
   static int32_t displaymode(tqitemref* item);
   // Whether a property's row lets it show as things stand (the display
@@ -361,7 +364,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
   void* mOwner = nullptr;
-  bool mAdding = false;
+  bool mInAddBatch = false;
   str255 mStatusText;
   int32_t mRedraws = 0;
   std::vector<short> mRedrawLines;
