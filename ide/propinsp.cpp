@@ -28,6 +28,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
@@ -192,6 +193,8 @@ constexpr short kAnumQuietSuccess = 180, kAnumQuietRefusal = 1161;
 // The operation asking a value's display type; the inheritance questions.
 constexpr short kOpDisplayType = 30;
 enum : short { kInheritCanChange = 1, kInheritIs = 2, kInheritSet = 3, kInheritOverride = 4 };
+// A property dragged out carries data (its notation).
+constexpr uchar kDragModeData = 1;
 // The tab of methods.
 constexpr uchar kTabMethods = 9;
 // An object's design lock.
@@ -355,7 +358,9 @@ std::string shownvaluetext(fldval& v, bool constants) {
 // --- the property list ---
 
 tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
-    : tqfExplist(create), mInspector(inspector) {}
+    : tqfExplist(create), mInspector(inspector) {
+  setdragmode(kDragModeData);
+}
 
 qrect tqfPropertyList::valuecellonscreen(int32_t line) const {
   qrect r = valuecell(line);
@@ -548,6 +553,10 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
     tqfld::setFocusField(this);
   }
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  // A press on a name may go on into a drag of its property.
+  if (msg == kWMlButtonDown && isValid(this) && point != nullptr && hwnd == this->hwnd() &&
+      point->h < idedialog::client(hwnd).left + mSeparatorX - kDragMargin)
+    holdMouseForDrag(hwnd);
   checkPropertyField();
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
     mInspector->mEditPending = false;
@@ -607,6 +616,43 @@ uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   // current line goes with its row.
   if (msg == kWMmouseWheel || msg == kWMposChanged) checkPropertyField();
   return answer;
+}
+
+bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+      // Only once the mouse moves: a press chooses the row.
+      return false;
+    case kDragMayStartMoved: {
+      if (lParam == 0 || sTrackingSeparator || current() < 1) return false;
+      const qpoint& at = *reinterpret_cast<const qpoint*>(lParam);
+      return at.h < idedialog::client(hwnd).left + mSeparatorX - kDragMargin;
+    }
+    case kDragSetType: {
+      const std::string text = mInspector->dragtext();
+      if (!FLDdragDrop::isValid(drag) || text.empty()) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                    static_cast<int32_t>(text.size()), 0);
+      drag->state |= FLDdragDrop::kNotation;
+      return true;
+    }
+    case kDragMakeImage:
+      if (FLDdragDrop::isValid(drag)) {
+        const str255 shown(mInspector->dragtext().c_str(), kCsetPlatform);
+        if (setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop:
+      // Nothing drops on the properties.
+      return false;
+    default:
+      break;
+  }
+  return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
 }
 
 int32_t tqfPropertyList::contextMenuRequest(FLDcontextMenuRequest& request) {
@@ -927,6 +973,15 @@ void tqfPropertyInspector::getCurrentLinePropNameText(str255& text) {
     return;
   text.concat(sepch, kCsetNative);
   text.concat(str255(mShown[static_cast<size_t>(line - 1)].name.c_str(), kCsetPlatform));
+}
+
+std::string tqfPropertyInspector::dragtext() {
+  str255 property;
+  getCurrentLinePropNameText(property);
+  if (property.empty()) return {};
+  // One object's property is named from the object.
+  std::string text = mObjects.size() == 1 && !mNotationMode ? idedialog::platform(mObjects[0].name) : std::string();
+  return text + idedialog::platform(property);
 }
 
 int32_t tqfPropertyInspector::getLockedObjectCnt() const {

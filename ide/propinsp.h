@@ -105,6 +105,11 @@ class tqfPropertyList : public tqfExplist {
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
+  // A property dragged out of its name (more than kDragMargin left of the
+  // separator) carries its notation: the object's name and the
+  // property's, or the property's alone for several objects.
+  static constexpr int32_t kDragMargin = 5;
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
   // The context menu of a line (a right click on it, or the menu key on
   // the current line): the property's inheritance made its own or the
   // superclass's again, or the property shown on the design's objects.
@@ -346,6 +351,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The current line's property as notation names it: its name after the
   // separator character (empty with no current line).
   void getCurrentLinePropNameText(str255& text);
+  // The notation a property dragged from the current line carries (empty
+  // with no current line).
+  std::string dragtext();
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }

@@ -26,6 +26,7 @@
 #include "ide/propinsp.h"
 #include "ide/proptable.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "library/tqiappfmt.h"
 #include "menus/qmenu.h"
@@ -2211,4 +2212,43 @@ TEST_F(Inspector, ALinesContextMenuOverridesAndInherits) {
   request.field = list;
   request.point = qpoint{30000, 5};
   EXPECT_EQ(list->contextMenuRequest(request), kCtxAskParent);
+}
+
+// A property dragged out of its name carries its notation: the object's
+// name and the property's for one object, the property's alone for two;
+// a drag starts only left of the separator, and only once the mouse
+// moves.
+TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  const auto carried = [&] {
+    FLDdragDrop drag;
+    if (!list->dragDrop(list->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1))
+      return std::string("(none)");
+    EXPECT_NE(drag.state & FLDdragDrop::kNotation, 0);
+    str255 text;
+    drag.getDragValue(0).getchar(text, 0);
+    return std::string(text.view());
+  };
+  const std::string field(gPropInspector->objects()[0].name.view());
+  ASSERT_FALSE(field.empty());
+  EXPECT_EQ(carried(), field + ".$width");
+  const qrect r = list->linerect(gPropInspector->currentline());
+  const auto maystart = [&](int32_t x, unsigned long code) {
+    qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x)};
+    return list->dragDrop(list->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&at), 1);
+  };
+  EXPECT_TRUE(maystart(r.left + 10, kDragMayStartMoved)) << "from the name";
+  EXPECT_FALSE(maystart(r.left + list->separator() - 2, kDragMayStartMoved)) << "too near the separator";
+  EXPECT_FALSE(maystart(r.left + list->separator() + 20, kDragMayStartMoved)) << "from the value";
+  EXPECT_FALSE(maystart(r.left + 10, kDragMayStart)) << "a press alone";
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  EXPECT_EQ(carried(), ".$width") << "two objects: the property alone";
 }
