@@ -50,7 +50,7 @@ void inspect(const fmtref& cls, tqitemref* item, short anum) {
   locptype loc;
   loc.setfref(cls.app, cls.cls);
   doPropInspector(loc, nullptr, cls.app, own.get(), 1);
-  if (gPropInspector != nullptr && anum != 0) gPropInspector->selectanum(anum);
+  if (gPropInspector != nullptr && anum != 0) gPropInspector->selectAnum(anum);
 }
 
 void openclass(fmtref cls) {

@@ -197,7 +197,7 @@ void propCurrentLine::reload(const propline& p) {
     GDItextSpecStruct spec = idedialog::textspec();
     spec.colour = p.assignable ? dlgdraw::kText : kGreyText;
     mEdit->setTextSpec(spec);
-    const std::string text = tqfPropertyList::shownvalue(p, mInspector->choices(p));
+    const std::string text = gGetPropertyText(p, mInspector->choices(p));
     if (text != mEdit->gettext()) {
       mEdit->settext(text);
       if (p.assignable) mEdit->setSelection(0, static_cast<int32_t>(text.size()));

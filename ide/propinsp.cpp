@@ -19,6 +19,7 @@
 #include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/util/config.h"
+#include "core/text/machine.h"
 #include "platform/cursor.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
@@ -27,12 +28,15 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designctx.h"
+#include "ide/tqffmtref.h"
+#include "library/appfile.h"
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
@@ -168,6 +172,33 @@ constexpr int32_t kStatusHeight = 20;
 constexpr int32_t kResOneObject = 21234;
 constexpr int32_t kResObjects = 21233;
 constexpr int32_t kResTitle = 21235;
+// The keys of the editor-context properties, by class type.
+constexpr std::pair<fmtty, int32_t> kEditorContextKeys[] = {
+    {kFmtWindow, tqfPropertyInspector::kCfgWindowContext},
+    {kFmtRemoteForm, tqfPropertyInspector::kCfgRemoteFormContext},
+    {kFmtReport, tqfPropertyInspector::kCfgReportContext}};
+// The locked objects among them (the count in place of "$").
+constexpr int32_t kResLocked = 21238;
+// The display flags of a property hidden, and hidden in notation mode.
+constexpr uint16_t kDisplayHidden = 0x0040, kDisplayHiddenInNotation = Properties::kUndocumented;
+// The objects of menu and toolbar classes (kinds itemkinds leaves
+// unnamed).
+constexpr itemtype kItemMenuClassObject = 61, kItemToolbarClassObject = 72;
+// The display flag of a property only one object at a time takes, and the
+// property no one assigns.
+constexpr uint16_t kDisplayOneObjectOnly = 0x0008;
+constexpr short kAnumNeverAssigned = 141;
+// A refused value of these is not told: the first still counts as taken.
+constexpr short kAnumQuietSuccess = 180, kAnumQuietRefusal = 1161;
+// The operation asking a value's display type; the inheritance questions.
+constexpr short kOpDisplayType = 30;
+enum : short { kInheritCanChange = 1, kInheritIs = 2, kInheritSet = 3, kInheritOverride = 4 };
+// A property dragged out carries data (its notation).
+constexpr uchar kDragModeData = 1;
+// The tab of methods.
+constexpr uchar kTabMethods = 9;
+// An object's design lock.
+constexpr short kAnumDesignLock = 723;
 constexpr int32_t kCellInset = 4;
 // The tabs' captions: 21200 plus the tab kind.
 constexpr int32_t kResTabCaptions = 21200;
@@ -277,6 +308,22 @@ std::string componentname(EXTCompItem* library, short n) {
   return idedialog::platform(str255(text.c_str(), kCsetNative));
 }
 
+// One question about an attribute of an object: the operation (and its
+// sub-operation, with a parameter) asked of the object's item; true when
+// the answer is 1.
+bool askobject(const tqfPropertyInspector::object& o, short attnum, short operation, short sub,
+               fldval* parameter = nullptr) {
+  tqitemref* item = o.item->getitemref(0, 1);
+  if (item == nullptr) return false;
+  fldval* parms[1] = {parameter};
+  fldval answer;
+  const bool answered =
+      item->value(attnum, operation, sub, o.loc, kInteger, 0,
+                  parameter != nullptr ? reinterpret_cast<uchar*>(parms) : nullptr, parameter != nullptr ? -1 : 0,
+                  answer, 0);
+  return answered && !answer.isnull() && answer.getlong() == 1;
+}
+
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
   // A row or a picture's bytes are no text to show (their lines have a
@@ -299,12 +346,21 @@ std::string valuetext(fldval& v) {
   return idedialog::platform(t);
 }
 
+// The text a value is shown by: blank where the objects differ, a constant
+// of a line's list as its number (which the list names).
+std::string shownvaluetext(fldval& v, bool constants) {
+  if (v.gettype() == kMixedValue) return {};
+  return v.gettype() == fftConstant && constants ? std::to_string(v.getlong()) : valuetext(v);
+}
+
 }  // namespace
 
 // --- the property list ---
 
 tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
-    : tqfExplist(create), mInspector(inspector) {}
+    : tqfExplist(create), mInspector(inspector) {
+  setdragmode(kDragModeData);
+}
 
 qrect tqfPropertyList::valuecellonscreen(int32_t line) const {
   qrect r = valuecell(line);
@@ -319,8 +375,7 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
   return r;
 }
 
-std::string tqfPropertyList::shownvalue(const propline& p,
-                                       const std::vector<std::pair<std::string, int32_t>>& choices) {
+std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices) {
   const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
   if (p.value.empty()) return choicetext(p, choices);
   if (p.kind == kPropKindColour) return colourname(number);
@@ -350,11 +405,8 @@ void tqfPropertyList::checkPropertyField() {
   const int32_t line = current();
   const propline* p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
   if (p == nullptr || p->anum != mCurrentLine->attribute() || line != mCurrentLine->line()) {
-    // What was typed for the row before goes to it first.
-    if (mCurrentLine->changed() && mCurrentLine->row() != nullptr) mCurrentLine->checkForSave(mCurrentLine->line());
-    mCurrentLine->setchanged(false);
+    newLineSelected(line, mCurrentLine->line());
     p = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? &rows[static_cast<size_t>(line - 1)] : nullptr;
-    if (p != nullptr) mCurrentLine->setPropTypeControl(line, *p);
   } else {
     mCurrentLine->reload(*p);
   }
@@ -373,7 +425,44 @@ void tqfPropertyList::checkPropertyField() {
     }
     mCurrentLine->setVisible(1);
   }
+  // The line has read its row's value again.
+  mInspector->mEditorStale = false;
   mChecking = false;
+}
+
+void tqfPropertyList::newLineSelected(int32_t newLine, int32_t oldLine) {
+  if (mCurrentLine == nullptr) return;
+  mInspector->mEditorStale = true;
+  // What was typed for the row before goes to it first.
+  if (!mInspector->objects().empty() && mCurrentLine->changed() && mCurrentLine->row() != nullptr)
+    mCurrentLine->checkForSave(oldLine);
+  mCurrentLine->setchanged(false);
+  const std::vector<propline>& rows = mInspector->lines();
+  if (newLine >= 1 && newLine <= static_cast<int32_t>(rows.size()))
+    mCurrentLine->setPropTypeControl(newLine, rows[static_cast<size_t>(newLine - 1)]);
+}
+
+void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line) {
+  const std::vector<propline>& props = list->inspector()->lines();
+  if (line < 1 || line > static_cast<int32_t>(props.size())) return;
+  const propline& p = props[static_cast<size_t>(line - 1)];
+  theme::line(dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
+  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+                p.assignable ? dlgdraw::kText : kGreyText);
+  const int32_t x = r.left + list->separator() + kCellInset;
+  const auto options = list->inspector()->choices(p);
+  if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
+    // A colour, pattern or line style shows its swatch before its text.
+    qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
+    const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
+    paintvalueswatch(dc, swatch, p.kind, value);
+    dlgdraw::text(dc, x + 30, r.top + 2, gGetPropertyText(p, options));
+  } else {
+    std::string shown = gGetPropertyText(p, options);
+    const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
+    if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
+    dlgdraw::text(dc, x, r.top + 2, shown);
+  }
 }
 
 bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -387,24 +476,7 @@ bool tqfPropertyList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const qrect r = dlgdraw::listrow(box, line - 1, firstshown() - 1);
     if (r.top > box.bottom) break;
     others = others || line != current();
-    const propline& p = props[static_cast<size_t>(line - 1)];
-    theme::line(ps->dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
-    dlgdraw::text(ps->dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
-                  p.assignable ? dlgdraw::kText : kGreyText);
-    const int32_t x = r.left + mSeparatorX + kCellInset;
-    const auto options = mInspector->choices(p);
-    if (paintedkind(p.kind) && !p.value.empty() && !(p.kind == kPropKindIcon && p.value == "0")) {
-      // A colour, pattern or line style shows its swatch before its text.
-      qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
-      const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
-      paintvalueswatch(ps->dc, swatch, p.kind, value);
-      dlgdraw::text(ps->dc, x + 30, r.top + 2, shownvalue(p, options));
-    } else {
-      std::string shown = shownvalue(p, options);
-      const size_t room = static_cast<size_t>(std::max(4, (r.right - x) / 7));
-      if (shown.size() > room) shown = shown.substr(0, room - 1) + "\xC9";
-      dlgdraw::text(ps->dc, x, r.top + 2, shown);
-    }
+    sPaintPropInfo(ps->dc, r, this, line);
   }
   // Undo in the edit belongs to the row it was typed for.
   if (others && mCurrentLine != nullptr && mCurrentLine->edit() != nullptr) mCurrentLine->edit()->clearUndo();
@@ -481,6 +553,10 @@ bool tqfPropertyList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
     tqfld::setFocusField(this);
   }
   const bool taken = tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  // A press on a name may go on into a drag of its property.
+  if (msg == kWMlButtonDown && isValid(this) && point != nullptr && hwnd == this->hwnd() &&
+      point->h < idedialog::client(hwnd).left + mSeparatorX - kDragMargin)
+    holdMouseForDrag(hwnd);
   checkPropertyField();
   if (msg == kWMlButtonUp && mInspector->mEditPending) {
     mInspector->mEditPending = false;
@@ -542,9 +618,117 @@ uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   return answer;
 }
 
+bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+      // Only once the mouse moves: a press chooses the row.
+      return false;
+    case kDragMayStartMoved: {
+      if (lParam == 0 || sTrackingSeparator || current() < 1) return false;
+      const qpoint& at = *reinterpret_cast<const qpoint*>(lParam);
+      return at.h < idedialog::client(hwnd).left + mSeparatorX - kDragMargin;
+    }
+    case kDragSetType: {
+      const std::string text = mInspector->dragtext();
+      if (!FLDdragDrop::isValid(drag) || text.empty()) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                    static_cast<int32_t>(text.size()), 0);
+      drag->state |= FLDdragDrop::kNotation;
+      return true;
+    }
+    case kDragMakeImage:
+      if (FLDdragDrop::isValid(drag)) {
+        const str255 shown(mInspector->dragtext().c_str(), kCsetPlatform);
+        if (setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop:
+      // Nothing drops on the properties.
+      return false;
+    default:
+      break;
+  }
+  return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+}
+
+int32_t tqfPropertyList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const std::vector<propline>& rows = mInspector->lines();
+  int32_t line = 0;
+  if (request.point.h == -1 && request.point.v == -1) {
+    line = current();
+  } else {
+    for (int32_t n = firstshown(); n <= static_cast<int32_t>(rows.size()) && line == 0; ++n) {
+      const qrect r = linerect(n);
+      if (r.bottom < r.top) break;
+      if (request.point.v >= r.top && request.point.v <= r.bottom) line = n;
+    }
+  }
+  // Off the lines: the inspector's options.
+  if (line < 1 || line > static_cast<int32_t>(rows.size()) || !haswindow()) return kCtxAskParent;
+  // The commands act on the line's property, the current line's too.
+  mContextLine = line;
+  if (line != current()) {
+    setcurrent(line);
+    checkPropertyField();
+  }
+  qmenu menu;
+  if (!menu.open(kMenuProperty, kMenuProperty)) return kCtxNone;
+  prepareContextMenu(menu, line);
+  const qrect r = linerect(line);
+  const qpoint at = request.point.h == -1 ? qpoint{r.bottom, r.left} : request.point;
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) WndProc(kMsgContextLine, 0, picked);
+  return kCtxFilled;
+}
+
+void tqfPropertyList::prepareContextMenu(qmenu& menu, int32_t line) const {
+  const propline& p = mInspector->lines()[static_cast<size_t>(line - 1)];
+  if (sDoInheritedProps(kInheritCanChange, mInspector, p.anum)) {
+    menu.delline(sDoInheritedProps(kInheritIs, mInspector, p.anum) ? kCmdInherit : kCmdOverride);
+    menu.delline(kCmdNotInherited);
+  } else {
+    menu.delline(kCmdOverride);
+    menu.delline(kCmdInherit);
+    menu.enable(kCmdNotInherited, 0);
+  }
+  // Shown on the objects only for the fields of a class editor.
+  fmtty type = 0;
+  const std::vector<tqfPropertyInspector::object>& objects = mInspector->objects();
+  tqfld* const field = objects.empty() ? nullptr : objects[0].field;
+  tqwfld* const editor =
+      field != nullptr && tqfld::isValid(field, objects[0].fieldunique) ? field->getWrfmtField() : nullptr;
+  const int32_t kind = editor != nullptr ? editor->fldkind() : 0;
+  const fmtref cls = editor != nullptr ? classofwindow(editor->getwnd()) : fmtref{};
+  if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+  if (mInspector->mNotationMode || field == editor || designctx::property(type) == 0 ||
+      (kind != kEditWindow && kind != kEditRemoteForm && kind != kEditReport)) {
+    menu.delline(designctx::kUseAsContext);
+    return;
+  }
+  const bool usable = p.anum > 0 && gGetPropsRow(p.anum).tab != kTabMethods &&
+                      (gGetPropsRow(p.anum).display & Properties::kHiddenMode1) == 0;
+  menu.enable(designctx::kUseAsContext, usable ? 1 : 0);
+  menu.check(designctx::kUseAsContext, p.anum == designctx::property(type) ? 1 : 0);
+}
+
 intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgContextLine && contextlineof(wParam, lParam) == designctx::kUseAsContext)
     return designctx::useinspected() ? 1 : 0;
+  if (message == kMsgContextLine &&
+      (contextlineof(wParam, lParam) == kCmdOverride || contextlineof(wParam, lParam) == kCmdInherit)) {
+    const std::vector<propline>& rows = mInspector->lines();
+    const int32_t line = mContextLine >= 1 && mContextLine <= static_cast<int32_t>(rows.size()) ? mContextLine : current();
+    if (line < 1 || line > static_cast<int32_t>(rows.size())) return 0;
+    mInspector->mEditorStale = true;
+    const short anum = rows[static_cast<size_t>(line - 1)].anum;
+    const bool inherit = contextlineof(wParam, lParam) == kCmdInherit;
+    return sDoInheritedProps(inherit ? kInheritSet : kInheritOverride, mInspector, anum) ? 1 : 0;
+  }
   if (message == tqfSelectObj::kMsgClassChosen) {
     const short anum = mPickingFor;
     mPickingFor = 0;
@@ -565,8 +749,101 @@ tqfPropertyInspector::tqfPropertyInspector() : tqwfld(kKind) {
   gPropInspector = this;
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::text(kResTitle));
   makefields();
+  loadConfig();
   mWnd->tofront(1, 1);
   updateStatus();
+}
+
+void tqfPropertyInspector::loadConfig() {
+  const auto flag = [](int32_t key) {
+    int32_t on = 1;
+    CFGgetConfigLong(kInspectorSettings, key, on, 1);
+    return on != 0;
+  };
+  mShowDescriptions = flag(kCmdDescriptions);
+  mSorted = flag(kCmdSorted);
+  mShowRuntimeProps = flag(kCmdRuntimeProps);
+  mIdeTabStyle = flag(kCmdIdeTabs);
+  int32_t separator = tqfPropertyList::kSeparatorX;
+  CFGgetConfigLong(kInspectorSettings, kCfgSeparator, separator, tqfPropertyList::kSeparatorX);
+  if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setseparator(separator);
+  for (const auto& [type, key] : kEditorContextKeys) {
+    int32_t attribute = designctx::property(type);
+    CFGgetConfigLong(kInspectorSettings, key, attribute, attribute);
+    designctx::setproperty(type, static_cast<short>(attribute));
+  }
+}
+
+int16_t tqfPropertyInspector::saveConfig() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getwrect(r);
+    CFGsetConfigRect(kInspectorSettings, r);
+  }
+  CFGsetConfigLong(kInspectorSettings, kCmdDescriptions, mShowDescriptions ? 1 : 0);
+  CFGsetConfigLong(kInspectorSettings, kCmdSorted, mSorted ? 1 : 0);
+  CFGsetConfigLong(kInspectorSettings, kCmdRuntimeProps, mShowRuntimeProps ? 1 : 0);
+  CFGsetConfigLong(kInspectorSettings, kCmdIdeTabs, mIdeTabStyle ? 1 : 0);
+  if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel)))
+    CFGsetConfigLong(kInspectorSettings, kCfgSeparator, list->separator());
+  // A type with no property of its own named keeps its default.
+  for (const auto& [type, key] : kEditorContextKeys)
+    CFGsetConfigLong(kInspectorSettings, key, designctx::property(type));
+  return CFGsave();
+}
+
+void tqfPropertyInspector::prepareOptions(qmenu& menu) const {
+  menu.check(kCmdFreeze, mFrozen ? 1 : 0);
+  menu.check(kCmdDescriptions, mShowDescriptions ? 1 : 0);
+  menu.check(kCmdSorted, mSorted ? 1 : 0);
+  menu.check(kCmdRuntimeProps, mShowRuntimeProps ? 1 : 0);
+  menu.enable(kCmdRuntimeProps, mNotationMode ? 0 : 1);
+  menu.check(kCmdIdeTabs, mIdeTabStyle ? 1 : 0);
+  menu.enable(kCmdCopy, !mLines.empty() && mObjects.size() == 1 ? 1 : 0);
+  menu.enable(kCmdPaste, isClipbardFormatAvail(kClipProperties) ? 1 : 0);
+}
+
+bool tqfPropertyInspector::optionsCommand(int32_t command) {
+  switch (command) {
+    case kCmdFreeze: mFrozen = !mFrozen; return true;
+    case kCmdSaveConfig: saveConfig(); return true;
+    case kCmdDescriptions: mShowDescriptions = !mShowDescriptions; return true;
+    case kCmdSorted:
+      mSorted = !mSorted;
+      rebuildForTab(mTab);
+      return true;
+    case kCmdRuntimeProps:
+      mShowRuntimeProps = !mShowRuntimeProps;
+      if (!mObjects.empty()) rebuidAndUpdate(0);
+      return true;
+    case kCmdIdeTabs:
+      mIdeTabStyle = !mIdeTabStyle;
+      if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
+      return true;
+    case kCmdCopy: copyProperties(); return true;
+    case kCmdPaste: pasteProperties(); return true;
+    default: return false;
+  }
+}
+
+intptr_t tqfPropertyInspector::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgOptionsMenu) {
+    if (!haswindow()) return 0;
+    qmenu menu;
+    if (!menu.open(kMenuOptions, kMenuOptions)) return 0;
+    prepareOptions(menu);
+    const qpoint at = lParam != 0 ? *reinterpret_cast<const qpoint*>(lParam) : qpoint{0, 0};
+    const int32_t picked = menu.popup(hwnd(), at);
+    menu.close(0, 0);
+    if (picked != 0) WndProc(kMsgOptionsCommand, picked, 0);
+    return 1;
+  }
+  if (message == kMsgOptionsCommand && optionsCommand(static_cast<int32_t>(wParam))) return 1;
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+int32_t tqfPropertyInspector::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return WndProc(kMsgOptionsMenu, 0, reinterpret_cast<intptr_t>(&request.point)) != 0 ? kCtxFilled : kCtxAskParent;
 }
 
 tqfPropertyInspector::~tqfPropertyInspector() {
@@ -595,17 +872,23 @@ void tqfPropertyInspector::setstatus(const strxxx& text) {
   if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(idedialog::platform(text));
 }
 
-void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clearfirst) {
+void tqfPropertyInspector::showObjectProps(const locptype& loc, tqappfile* library, tqitemref* item, tqfld* field,
+                                           uchar clearfirst, uchar undoable) {
+  if (mFrozen) return;
+  const uchar tabkind = mTab;
   // Within a batch the start cleared already: every item of it stays.
-  if (clearfirst && !mAdding) mObjects.clear();
+  if (clearfirst && !mInAddBatch) clearObjectsBeingDisplayed();
   if (item == nullptr) {
-    if (!mAdding) rebuild();
+    if (!mInAddBatch) rebuidAndUpdate(tabkind);
     return;
   }
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return;
   object o;
   o.library = library;
+  o.field = field != nullptr ? field : FLDfieldOfItem(item);
+  o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
+  o.undoable = undoable != 0;
   // The values are read later, when the method that handed the item may
   // have ended: the location keeps only its library.
   o.loc.setfref(library ? library : loc.app, 0);
@@ -614,32 +897,100 @@ void tqfPropertyInspector::add(const locptype& loc, tqappfile* library, tqitemre
   if (!name.isnull()) name.getchar(o.name, 0);
   o.item->setitemref(copy, 1);
   mObjects.push_back(std::move(o));
-  if (!mAdding) rebuild();
+  if (!mInAddBatch) rebuidAndUpdate(tabkind);
+}
+
+void tqfPropertyInspector::replaceObjectProps(const locptype& loc, tqitemref* item, tqfld* field, uchar updateNow) {
+  if (mObjects.size() > 1 || item == nullptr) return;
+  tqitemref* copy = item->dup(nullptr);
+  if (copy == nullptr) return;
+  if (mObjects.empty()) mObjects.emplace_back();
+  object& o = mObjects.front();
+  o.item = std::make_shared<fldval>();
+  o.item->setitemref(copy, 1);
+  o.field = field != nullptr ? field : FLDfieldOfItem(item);
+  o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
+  if (loc.app != nullptr) o.loc.setfref(loc.app, 0);
+  fldval name;
+  item->fullname(loc, name, 0, 0, 1);
+  o.name = str255();
+  if (!name.isnull()) name.getchar(o.name, 0);
+  mEditorStale = true;
+  readvalues();
+  refreshlines();
+  if (updateNow && haswindow()) WNDupdateWindow(hwnd());
+}
+
+void tqfPropertyInspector::clearObjectsBeingDisplayed() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list != nullptr && list->currentline() != nullptr) list->currentline()->setchanged(false);
+  mObjects.clear();
 }
 
 void tqfPropertyInspector::clear() {
-  mObjects.clear();
+  mEditorStale = true;
+  clearObjectsBeingDisplayed();
   mOwner = nullptr;
-  rebuild();
+  mNotationMode = false;
+  rebuidAndUpdate(mTab);
   updateStatus();
 }
 
 void tqfPropertyInspector::startAdd(uchar clearfirst) {
-  if (clearfirst) mObjects.clear();
-  mAdding = true;
+  if (mFrozen) return;
+  mBatchTab = mTab;
+  if (clearfirst) clearObjectsBeingDisplayed();
+  mInAddBatch = true;
 }
 
 void tqfPropertyInspector::endAdd() {
-  mAdding = false;
-  rebuild();
+  if (!mFrozen) {
+    mInAddBatch = false;
+    rebuidAndUpdate(mBatchTab);
+  }
   updateStatus();
 }
 
 void tqfPropertyInspector::updateStatus() {
+  // The notation inspector writes its own text (the item's notation).
+  if (mNotationMode) return;
   str255 text;
   rstr(mObjects.size() == 1 ? kResOneObject : kResObjects, text);
   text.insertstr(str255(std::to_string(mObjects.size()).c_str(), kCsetNative));
+  if (const int32_t locked = getLockedObjectCnt(); locked > 0) {
+    str255 more;
+    rstr(kResLocked, more);
+    more.insertstr(str255(std::to_string(locked).c_str(), kCsetNative));
+    text.concat(more);
+  }
   setstatus(text);
+}
+
+void tqfPropertyInspector::getCurrentLinePropNameText(str255& text) {
+  text = str255();
+  const int32_t line = currentline();
+  if (line < 1 || line > static_cast<int32_t>(mShown.size()) || mShown[static_cast<size_t>(line - 1)].name.empty())
+    return;
+  text.concat(sepch, kCsetNative);
+  text.concat(str255(mShown[static_cast<size_t>(line - 1)].name.c_str(), kCsetPlatform));
+}
+
+std::string tqfPropertyInspector::dragtext() {
+  str255 property;
+  getCurrentLinePropNameText(property);
+  if (property.empty()) return {};
+  // One object's property is named from the object.
+  std::string text = mObjects.size() == 1 && !mNotationMode ? idedialog::platform(mObjects[0].name) : std::string();
+  return text + idedialog::platform(property);
+}
+
+int32_t tqfPropertyInspector::getLockedObjectCnt() const {
+  int32_t locked = 0;
+  for (size_t o = 0; o < mObjects.size(); ++o) {
+    fldval v;
+    if (getvalue(o, kAnumDesignLock, v) && !v.isnull() && v.getlong() == 1) ++locked;
+  }
+  return locked;
 }
 
 void tqfPropertyInspector::updateAll() {
@@ -647,7 +998,7 @@ void tqfPropertyInspector::updateAll() {
   mRedrawLines.clear();
   mForcedLines.clear();
   readvalues();
-  showlines();
+  refreshlines();
 }
 
 void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
@@ -655,7 +1006,7 @@ void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
   if (force) mForcedLines.push_back(attribute);
   if (anyline(attribute) == nullptr) return;
   readvalues();
-  showlines();
+  refreshlines();
 }
 
 bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
@@ -692,15 +1043,22 @@ std::string inspectorpropertyname(EXTCompItem* library, short n) {
   return n < 0 ? componentname(library, n) : anumname(n);
 }
 
-void tqfPropertyInspector::rebuild() {
+void tqfPropertyInspector::rebuidAndUpdate(uchar tabKind) {
+  rebuildDisplayTable();
+  readvalues();
+  rebuildForTab(tabKind);
+}
+
+void tqfPropertyInspector::rebuildDisplayTable() {
   mLines.clear();
+  mDisplayMode = mObjects.empty() ? 0 : displaymode(mObjects[0].item->getitemref(0, 1));
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
     EXTCompItem* library = nullptr;
     const std::vector<short> numbers = inspectorproperties(first, library);
     for (short n : numbers) {
       // Two objects never share a component's property.
-      if (n < 0 && mObjects.size() > 1) continue;
+      if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
       propline p;
       p.anum = n;
       p.name = inspectorpropertyname(library, n);
@@ -708,12 +1066,7 @@ void tqfPropertyInspector::rebuild() {
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
       p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
-      bool everyone = true;
-      for (size_t o = 0; o < mObjects.size() && everyone; ++o) {
-        fldval v;
-        everyone = getvalue(o, n, v);
-        if (everyone && o == 0) p.type = v.gettype();
-      }
+      const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
       const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
@@ -723,33 +1076,130 @@ void tqfPropertyInspector::rebuild() {
       mLines.push_back(std::move(p));
     }
   }
-  readvalues();
-  showlines();
+}
+
+bool tqfPropertyInspector::isPropertyInAllObjects(short anum, ffttype& type) const {
+  type = 0;
+  for (size_t o = 0; o < mObjects.size(); ++o) {
+    fldval v;
+    if (!getvalue(o, anum, v)) return false;
+    if (o == 0) type = v.gettype();
+  }
+  return true;
+}
+
+int32_t tqfPropertyInspector::displaymode(tqitemref* item) {
+  if (item == nullptr) return 0;
+  switch (item->kind()) {
+    case itemkinds::kAppfileItem:
+    case itemkinds::kAppfmtItem:
+    case itemkinds::kAppfmtobjItem:
+    case kItemMenuClassObject:
+    case kItemToolbarClassObject:
+      return 1;
+    case itemkinds::kWndopenobjItem:
+    case itemkinds::kAppinstItem:
+    case itemkinds::kRepinstobjItem:
+    case itemkinds::kToolgroupinstobjItem:
+    case itemkinds::kSessionItem:
+    case itemkinds::kStatementItem:
+    case itemkinds::kDocgenItem:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+bool tqfPropertyInspector::shows(short anum) const {
+  const uint16_t display = anum < 0 ? 0 : gGetPropsRow(anum).display;
+  // Design objects hide what only runs (unless asked to show it outside
+  // notation mode); objects that run hide what only a design has.
+  if (mDisplayMode == 1 && (display & Properties::kHiddenMode1) && (!mShowRuntimeProps || mNotationMode)) return false;
+  if (mDisplayMode == 2 && (display & Properties::kHiddenMode2)) return false;
+  return (display & (mNotationMode ? kDisplayHiddenInNotation : kDisplayHidden)) == 0;
 }
 
 void tqfPropertyInspector::readvalues() {
   for (propline& p : mLines) {
-    std::string shown;
-    bool assignable = true;
-    for (size_t o = 0; o < mObjects.size(); ++o) {
-      fldval v;
-      getvalue(o, p.anum, v);
-      // A constant of a line's list is kept as its number, which the list
-      // names.
-      const std::string t =
-          v.gettype() == fftConstant && !choices(p).empty() ? std::to_string(v.getlong()) : valuetext(v);
-      if (o == 0) shown = t;
-      else if (t != shown) shown.clear();
-      tqitemref* item = mObjects[o].item->getitemref(0, 1);
-      fldval can;
-      if (item == nullptr ||
-          !item->value(p.anum, attnums::kCanAssign, 0, mObjects[o].loc, kBoolean, 0, nullptr, 0, can, 0) ||
-          can.isnull() || can.getbool() == 0)
-        assignable = false;
-    }
-    p.value = shown;
-    p.assignable = assignable;
+    fldval v;
+    cPropsValueInfo info;
+    gGetPropsValue(&v, this, p.anum, &info);
+    p.value = shownvaluetext(v, !choices(p).empty());
+    p.assignable = info.canAssign && !mObjects.empty();
+    p.inherited = info.inherited;
   }
+}
+
+void gGetPropsValue(fldval* value, const tqfPropertyInspector* inspector, short attnum, cPropsValueInfo* info) {
+  if (info != nullptr) *info = cPropsValueInfo{.wantType = info->wantType};
+  if (value == nullptr || inspector == nullptr) return;
+  const std::vector<tqfPropertyInspector::object>& objects = inspector->objects();
+  if (info != nullptr && objects.size() > 1 && (gGetPropsRow(attnum).display & kDisplayOneObjectOnly))
+    info->canAssign = false;
+  fldval first;
+  bool mixed = false;
+  for (size_t o = 0; o < objects.size(); ++o) {
+    if (!mixed) {
+      fldval v;
+      inspector->getvalue(o, attnum, v);
+      // Objects are compared as their values show.
+      if (o == 0) first = std::move(v);
+      else mixed = v.gettype() != first.gettype() || shownvaluetext(v, true) != shownvaluetext(first, true);
+    }
+    if (info == nullptr) {
+      if (mixed) break;
+      continue;
+    }
+    tqitemref* item = objects[o].item->getitemref(0, 1);
+    fldval can;
+    if (info->canAssign &&
+        (attnum == kAnumNeverAssigned || item == nullptr ||
+         !item->value(attnum, attnums::kCanAssign, 0, objects[o].loc, kBoolean, 0, nullptr, 0, can, 0) ||
+         can.isnull() || can.getbool() == 0))
+      info->canAssign = false;
+    // An inherited value is the superclass's: it is not assigned here.
+    if (!info->inherited && askobject(objects[o], attnum, attnums::kInherited, kOpGet)) {
+      info->inherited = true;
+      info->canAssign = false;
+    }
+    if (info->wantType && o == 0 && item != nullptr) {
+      fldval type;
+      if (item->value(attnum, kOpDisplayType, 0, objects[o].loc, kInteger, 0, nullptr, 0, type, 0) && !type.isnull())
+        info->displayType = static_cast<int16_t>(type.getlong());
+    }
+  }
+  if (mixed) value->setnull(kMixedValue, 0);
+  else *value = std::move(first);
+}
+
+bool sGetPropsDataValue(const tqfPropertyInspector* inspector, int32_t line, fldval& value, uchar* canAssign) {
+  if (inspector == nullptr || line < 1 || line > static_cast<int32_t>(inspector->lines().size())) return false;
+  cPropsValueInfo info;
+  gGetPropsValue(&value, inspector, inspector->lines()[static_cast<size_t>(line - 1)].anum, &info);
+  if (canAssign != nullptr) *canAssign = info.canAssign ? 1 : 0;
+  return true;
+}
+
+bool sDoInheritedProps(short action, tqfPropertyInspector* inspector, short attnum) {
+  if (inspector == nullptr || inspector->objects().empty()) return false;
+  bool all = true;
+  for (const tqfPropertyInspector::object& o : inspector->objects()) {
+    switch (action) {
+      case kInheritCanChange: all = all && askobject(o, attnum, attnums::kInherited, kOpCanAssign); break;
+      case kInheritIs: return askobject(o, attnum, attnums::kInherited, kOpGet);
+      case kInheritSet:
+      case kInheritOverride: {
+        fldval on;
+        on.setlong(action == kInheritSet ? 1 : 0);
+        all = askobject(o, attnum, attnums::kInherited, kOpAssign, &on) && all;
+        break;
+      }
+      default: return false;
+    }
+  }
+  // The value is now the superclass's, or the class's own.
+  if (action == kInheritSet || action == kInheritOverride) inspector->updateAnum(attnum);
+  return all;
 }
 
 std::vector<uchar> tqfPropertyInspector::tabs() const {
@@ -762,9 +1212,7 @@ std::vector<uchar> tqfPropertyInspector::tabs() const {
 
 void tqfPropertyInspector::settab(uchar tab) {
   if (tab == mTab) return;
-  mTab = tab;
-  if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setcurrent(0);
-  showlines();
+  rebuildForTab(tab);
 }
 
 std::vector<expformfields::menuline> tqfPropertyInspector::toolbarmenu() {
@@ -777,22 +1225,41 @@ std::vector<expformfields::menuline> tqfPropertyInspector::toolbarmenu() {
   return out;
 }
 
-void tqfPropertyInspector::showlines() {
+void tqfPropertyInspector::rebuildForTab(uchar tab) {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
-  if (list == nullptr) return;
-  // A tab no line falls under any more gives way to the first one.
+  mEditorStale = true;
+  // A tab no line falls under gives way to the first one.
   const std::vector<uchar> present = tabs();
-  if (!present.empty() && std::find(present.begin(), present.end(), mTab) == present.end()) mTab = present.front();
+  mTab = present.empty() || std::find(present.begin(), present.end(), tab) != present.end() ? tab : present.front();
   mShown.clear();
   for (const propline& p : mLines)
     if (p.tab == mTab) mShown.push_back(p);
+  if (mSorted) {
+    // By name, a "$" and the case not counting.
+    const auto key = [](const std::string& name) {
+      std::string k = name.substr(!name.empty() && name[0] == '$' ? 1 : 0);
+      std::transform(k.begin(), k.end(), k.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      return k;
+    };
+    std::stable_sort(mShown.begin(), mShown.end(),
+                     [&](const propline& a, const propline& b) { return key(a.name) < key(b.name); });
+  }
   if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
-  // The row that was current stays so; with none, the first row is.
-  const int32_t current = std::max<int32_t>(1, list->current());
+  if (list == nullptr) return;
   std::vector<std::string> names;
   for (const propline& p : mShown) names.push_back(p.name);
   list->setlines(std::move(names));
-  list->setcurrent(std::min<int32_t>(current, static_cast<int32_t>(mShown.size())));
+  // Every rebuild starts on the first line.
+  list->setcurrent(mShown.empty() ? 0 : 1);
+  list->inval(nullptr);
+  list->checkPropertyField();
+}
+
+void tqfPropertyInspector::refreshlines() {
+  for (propline& shown : mShown)
+    if (const propline* p = anyline(shown.anum)) shown = *p;
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (list == nullptr) return;
   list->inval(nullptr);
   list->checkPropertyField();
 }
@@ -803,7 +1270,7 @@ const propline* tqfPropertyInspector::anyline(short anum) const {
   return nullptr;
 }
 
-bool tqfPropertyInspector::selectanum(short anum) {
+bool tqfPropertyInspector::selectAnum(short anum) {
   const propline* p = anyline(anum);
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (p == nullptr || list == nullptr) return false;
@@ -825,22 +1292,33 @@ int32_t tqfPropertyInspector::lineof(short anum) const {
 }
 
 bool tqfPropertyInspector::assign(short anum, const fldval& value) {
-  for (const object& o : mObjects) {
+  fldval v(value);
+  return gSetPropsValue(&v, this, anum, 1);
+}
+
+bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short anum, uchar reportErrors) {
+  if (inspector == nullptr || value == nullptr) return false;
+  if (anum == kAnumNeverAssigned) return false;
+  for (const tqfPropertyInspector::object& o : inspector->mObjects) {
     tqitemref* att = attitem(o, anum);
     if (att == nullptr) continue;
     setrterror(0);
-    fldval v(value);
+    fldval v(*value);
     const bool taken = assignto(att, o.loc, v);
     delete att;
     int32_t err = getrterror();
-    if (err == 0 && !taken) err = refusalof(o.loc, gGetPropsRow(anum).opcode, value);
+    if (err == 0 && !taken) err = refusalof(o.loc, gGetPropsRow(anum).opcode, *value);
     if (err != 0) {
-      str255 text;
-      rstr(err, text);
-      idedialog::message(static_cast<int32_t>(err), text);
-      readvalues();
-      showlines();
-      return false;
+      // A value a few properties refuse quietly.
+      const bool quiet = !reportErrors || anum == kAnumQuietRefusal || anum == kAnumQuietSuccess;
+      if (!quiet) {
+        str255 text;
+        rstr(err, text);
+        idedialog::message(static_cast<int32_t>(err), text);
+      }
+      inspector->readvalues();
+      inspector->refreshlines();
+      return anum == kAnumQuietSuccess;
     }
     // The class is written: its editors and the browsers hear of it.
     if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) {
@@ -850,15 +1328,16 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
   }
   // The name of an object is also the name it is listed by.
   if (anum == attnums::kName) {
-    for (object& o : mObjects) {
+    for (tqfPropertyInspector::object& o : inspector->mObjects) {
       fldval name;
       if (tqitemref* item = o.item->getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
       if (!name.isnull()) name.getchar(o.name, 0);
     }
-    updateStatus();
+    inspector->updateStatus();
   }
-  readvalues();
-  showlines();
+  inspector->mEditorStale = true;
+  inspector->readvalues();
+  inspector->refreshlines();
   return true;
 }
 
@@ -932,7 +1411,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
   for (const object& o : mObjects)
     if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) informChangedClass(cls->fref());
   readvalues();
-  showlines();
+  refreshlines();
   return 0;
 }
 
@@ -1259,6 +1738,12 @@ bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) 
 void tqfPropertyInspector::groupFieldChanged(uchar became) {
   tqwfld::groupFieldChanged(became);
   if (!became) return;
+  // The notation inspector's object may have been a field since closed.
+  if (mNotationMode && !mObjects.empty() && mObjects[0].field != nullptr &&
+      !tqfld::isValid(mObjects[0].field, mObjects[0].fieldunique)) {
+    gPropertyInspectorClearAll(mOwner);
+    return;
+  }
   tqfPropertyList* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, tqfld::kAnyLevel));
   propCurrentLine* line = list != nullptr ? list->currentline() : nullptr;
   if (line == nullptr || line->edit() == nullptr || line->control() != line->edit() || !line->isVisible(0)) return;
@@ -1288,16 +1773,90 @@ int16_t doPropertyInspector() {
   return 0;
 }
 
-void doPropInspector(const locptype& loc, void* owner, tqappfile* library, tqitemref* item, uchar clear) {
+void doPropInspector(const locptype& loc, void* owner, tqappfile* library, tqitemref* item, uchar clear,
+                     tqfld* field, uchar undoable, uchar notationMode) {
   if (!gPropInspector) new tqfPropertyInspector();
-  gPropInspector->add(loc, library, item, clear);
+  gPropInspector->mEditorStale = true;
+  gPropInspector->mNotationMode = notationMode != 0;
+  gPropInspector->showObjectProps(loc, library, item, field, clear, undoable);
   gPropInspector->setowner(owner);
   if (!gPropInspector->adding()) gPropInspector->updateStatus();
 }
 
 void gPropertyInspectorStartAdd(uchar clear) {
   if (!gPropInspector) new tqfPropertyInspector();
+  gPropInspector->mEditorStale = true;
+  gPropInspector->mNotationMode = false;
   gPropInspector->startAdd(clear);
+}
+
+bool gPropertyInspectorNotationMode() { return gPropInspector != nullptr && gPropInspector->mNotationMode; }
+
+void gPropertyInspectorSelectAnum(short attribute) {
+  if (gPropInspector == nullptr) return;
+  gPropInspector->mEditorStale = true;
+  gPropInspector->selectAnum(attribute);
+  if (tqwnd* w = gPropInspector->getwnd(); tqwnd::isValid(w)) w->tofront(1, 1);
+}
+
+bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item) {
+  if (gPropInspector == nullptr) return false;
+  gPropInspector->mEditorStale = true;
+  for (const tqfPropertyInspector::object& o : gPropInspector->objects()) {
+    if ((field == nullptr || o.field != field) && (item == nullptr || o.item->getitemref(0, 1) != item)) continue;
+    // The line of the current property stays current.
+    const int32_t line = gPropInspector->currentline();
+    const std::vector<propline>& shown = gPropInspector->lines();
+    const short anum = line >= 1 && line <= static_cast<int32_t>(shown.size()) ? shown[static_cast<size_t>(line - 1)].anum : 0;
+    gPropInspector->startAdd(0);
+    gPropInspector->endAdd();
+    if (anum != 0) gPropInspector->selectAnum(anum);
+    return true;
+  }
+  return false;
+}
+
+void gPropertyInspectorReplaceObject(const locptype& loc, tqitemref* item, tqfld* field, uchar updateNow) {
+  if (gPropInspector == nullptr) return;
+  gPropInspector->mEditorStale = true;
+  gPropInspector->mNotationMode = false;
+  gPropInspector->replaceObjectProps(loc, item, field, updateNow);
+}
+
+void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
+  std::vector<std::string> names;
+  EXTCompItem* library = nullptr;
+  for (const short n : item != nullptr ? inspectorproperties(item, library) : std::vector<short>{}) {
+    // Runtime-only properties and methods are no names to give.
+    const Properties& row = gGetPropsRow(n);
+    if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;
+    std::string name = inspectorpropertyname(library, n);
+    if (name.empty() || (name.size() > 1 && name[1] == ' ')) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  short err = 0;
+  auto list = std::make_unique<lsttype>(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype text;
+  text.type = kCharacter;
+  text.length = 255;
+  // The column's number comes back: 0 when it could not be added.
+  if (err != 0 || list->addcol(1, text, nullptr) == 0) {
+    value.setnull(::kList, 0);
+    return;
+  }
+  for (const std::string& name : names) {
+    int32_t line = 0;
+    if (const short code = list->insline(line); code != 0) {
+      value.setnull(::kList, 0);
+      setrterror(code);
+      return;
+    }
+    fldval cell;
+    cell.setchar(str255(name.c_str(), kCsetPlatform), 0);
+    list->putcval(line, 1, cell);
+  }
+  value.setlist(list.release(), 1, 0);
 }
 
 void gPropertyInspectorEndAdd() {

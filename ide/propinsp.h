@@ -22,10 +22,26 @@
 #include "ide/expfields.h"
 
 class EXTCompItem;
+struct FLDcontextMenuRequest;
+class qmenu;
 class tqappfile;
 class tqitemref;
 class tqfPropertyInspector;
 class propCurrentLine;
+
+// What reading a property over the objects shown tells besides its value:
+// whether every object can take a new one, whether some object inherits
+// it, and (when asked for) the display type of the first object's value.
+struct cPropsValueInfo {
+  bool canAssign = true;
+  bool inherited = false;
+  bool wantType = false;
+  int16_t displayType = 16;
+};
+
+// The value of a property where the objects shown differ: empty, of this
+// type, and shown blank.
+inline constexpr ffttype kMixedValue = 126;
 
 // One line of the property list.
 struct propline {
@@ -33,6 +49,7 @@ struct propline {
   std::string name;
   std::string value;  // empty where the objects differ
   bool assignable = false;
+  bool inherited = false;  // some object inherits it
   int16_t kind = 0;   // the value kind of the attribute's row
   uchar tab = 0;      // the tab it shows under
   ffttype type = 0;   // the value's data type
@@ -48,8 +65,10 @@ class tqfPropertyList : public tqfExplist {
   static constexpr int32_t kSeparatorX = 110;
   static constexpr int32_t kSeparatorGrip = 2, kSeparatorMarginLeft = 4, kSeparatorMarginRight = 20;
   tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector);
-  // The x of the line between the names and the values.
+  // The x of the line between the names and the values, and setting it
+  // (kept within the margins).
   int32_t separator() const { return mSeparatorX; }
+  void setseparator(int32_t x) { moveseparator(x); }
   // A separator drag is under way, and where the separator was as it began.
   static bool sTrackingSeparator;
   static int32_t sOrigStart;
@@ -62,9 +81,11 @@ class tqfPropertyList : public tqfExplist {
   // control (a value typed into the one before assigned to it first), the
   // line lies over the row where it shows and is hidden where it does not.
   void checkPropertyField();
-  // The text a row's value shows: its constant's name, a set's names, a
-  // cursor's kind and id, or the value as it is.
-  static std::string shownvalue(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+  // Another row became current (from oldLine to newLine): a value typed
+  // for the row before is assigned to it, and the current line takes the
+  // new row's control.
+  void newLineSelected(int32_t newLine, int32_t oldLine);
+  tqfPropertyInspector* inspector() const { return mInspector; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The rectangle of a line's value (empty when not shown).
@@ -84,6 +105,21 @@ class tqfPropertyList : public tqfExplist {
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
+  // A property dragged out of its name (more than kDragMargin left of the
+  // separator) carries its notation: the object's name and the
+  // property's, or the property's alone for several objects.
+  static constexpr int32_t kDragMargin = 5;
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
+  // The context menu of a line (a right click on it, or the menu key on
+  // the current line): the property's inheritance made its own or the
+  // superclass's again, or the property shown on the design's objects.
+  static constexpr int32_t kMenuProperty = 15480;
+  enum : int32_t { kCmdOverride = 1205, kCmdInherit = 1206, kCmdNotInherited = 1207 };
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Removes, enables and ticks the menu's lines for a line's property.
+  void prepareContextMenu(qmenu& menu, int32_t line) const;
+  // The line the context menu opened on.
+  int32_t mContextLine = 0;
   // The next button-down in the list is ignored: set while a long value's
   // pop-up stays open for a name taken from the catalog, so the click
   // back into the inspector does not move off the row being typed in.
@@ -104,6 +140,14 @@ class tqfPropertyList : public tqfExplist {
   uint32_t mTypedAt = 0;
 };
 
+// The text a row's value shows: its constant's name, a set's names, a
+// cursor's kind and id, or the value as it is.
+std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+// Paints row line of the list in r: its name (grey when it cannot be
+// assigned), its value's swatch and text, the line under it (the current
+// row's lie under the current line, which paints its own).
+void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line);
+
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
@@ -117,6 +161,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
     tqappfile* library = nullptr;
     locptype loc;
     str255 name;
+    // The field the object is, when it is one (else null), and whether its
+    // class editor keeps its changes for undo.
+    tqfld* field = nullptr;
+    int32_t fieldunique = 0;
+    bool undoable = false;
   };
 
   // Makes the window (from the stored rectangle, else a column 250 wide
@@ -127,15 +176,23 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   ~tqfPropertyInspector() override;
 
   // Adds an object (clear: the ones shown go first, unless a batch is
-  // being added).
-  void add(const locptype& loc, tqappfile* library, tqitemref* item, uchar clear);
-  // Forgets every object and the owner.
+  // being added); nothing while frozen.
+  void showObjectProps(const locptype& loc, tqappfile* library, tqitemref* item, tqfld* field, uchar clear,
+                       uchar undoable = 0);
+  // The one object shown becomes another (nothing with more than one
+  // shown): its values are read again, the lines kept.
+  void replaceObjectProps(const locptype& loc, tqitemref* item, tqfld* field, uchar updateNow);
+  // Forgets every object (a value being typed is dropped).
+  void clearObjectsBeingDisplayed();
+  // Forgets every object, the owner and notation mode, and shows it.
   void clear();
-  // Starts and ends a batch; the status line is rewritten at the end.
+  // Starts and ends a batch (nothing while frozen); the status line is
+  // rewritten at the end.
   void startAdd(uchar clear);
   void endAdd();
   // Rewrites the status line: resource 21234 for one object, 21233 for any
-  // other count, the count in place of "$".
+  // other count, the count in place of "$", and the locked ones; in
+  // notation mode the owner's text.
   void updateStatus();
   // Reads every line's value again and redraws.
   void updateAll();
@@ -148,15 +205,21 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   const std::vector<object>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
   void setowner(void* owner) { mOwner = owner; }
-  bool adding() const { return mAdding; }
+  bool adding() const { return mInAddBatch; }
   const str255& status() const { return mStatusText; }
   void setstatus(const strxxx& text);
   int32_t redraws() const { return mRedraws; }
 
   // --- the property list ---
   // Builds the lines from the objects: the properties of the first
-  // object's attribute table that every object answers, with their values.
-  void rebuild();
+  // object's attribute table that every object answers and that show, with
+  // their values; then shows the tab of tabKind (else the first) from its
+  // first line.
+  void rebuidAndUpdate(uchar tabKind);
+  void rebuildDisplayTable();
+  // Shows the lines of a tab (sorted by name when the option is on), the
+  // first line current.
+  void rebuildForTab(uchar tab);
   // The lines of the current tab.
   const std::vector<propline>& lines() const { return mShown; }
   // Every property's line, of every tab.
@@ -171,7 +234,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   const propline* anyline(short anum) const;
   // Shows the tab of an attribute's line and makes that line current (kept
   // in view); false when no line shows the attribute.
-  bool selectanum(short anum);
+  bool selectAnum(short anum);
   // The current line of the tab shown (from 1), 0 for none.
   int32_t currentline();
   // The value of an attribute for one object: false when it gives none.
@@ -179,6 +242,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // Assigns a value (as text, converted by the notation) to the attribute
   // of every object shown; false, after its message, when one refuses.
   bool assign(short anum, const fldval& value);
+  friend bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short attnum, uchar reportErrors);
   // Edits the current line (Return, a double click): a boolean turns
   // over, a value with a list of values opens the current line's list, one
   // with a picker its picker, any other value is typed in the current
@@ -221,9 +285,75 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // when it gives none (the constants serve).
   ffttype objectlist(short anum, std::vector<std::pair<std::string, int32_t>>& entries) const;
 
-  // Made the group field (its window came to the front): a row typed in
-  // takes the keys in the current line's edit.
+  // Made the group field (its window came to the front): in notation mode
+  // an object whose field has gone clears the inspector for its owner; a
+  // row typed in takes the keys in the current line's edit.
   void groupFieldChanged(uchar became) override;
+
+  // --- options and settings ---
+  // The options menu (window message 1036, a context request) and its
+  // commands (1031).
+  static constexpr int32_t kMenuOptions = 21008;
+  static constexpr int32_t kMsgOptionsCommand = 1031, kMsgOptionsMenu = 1036;
+  enum : int32_t {
+    kCmdFreeze = 1201, kCmdSaveConfig = 1202, kCmdDescriptions = 1204, kCmdSorted = 1208,
+    kCmdRuntimeProps = 1209, kCmdIdeTabs = 1210, kCmdCopy = 1211, kCmdPaste = 1212
+  };
+  // The settings' keys in the inspector's group of the configuration:
+  // the separator, the editor-context properties of window, remote form
+  // and report classes; the options keep their commands' numbers.
+  static constexpr int32_t kCfgSeparator = 1001, kCfgWindowContext = 1213, kCfgRemoteFormContext = 1300,
+                           kCfgReportContext = 1301;
+  // Reads the settings (the window's rectangle apart: it is read as the
+  // window is made) into the list, the options and the design windows'
+  // editor-context properties; saveConfig writes them and the rectangle,
+  // and saves the store (its answer).
+  void loadConfig();
+  int16_t saveConfig();
+  // Ticks and enables the options menu's lines as things stand.
+  void prepareOptions(qmenu& menu) const;
+  // Runs an options command: false for a number that is none.
+  bool optionsCommand(int32_t command);
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
+  // A right click anywhere in the window: the options menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // Locked: new objects and batches are ignored, what is shown stays.
+  bool mFrozen = false;
+  // The properties' descriptions are their tips.
+  bool mShowDescriptions = true;
+  // The lines are sorted by name.
+  bool mSorted = true;
+  // Design objects show their runtime-only properties too.
+  bool mShowRuntimeProps = true;
+  // The tabs take the development environment's style.
+  bool mIdeTabStyle = true;
+  // The objects come from the notation inspector: method items list
+  // their methods' properties, properties hidden there are hidden, the
+  // status line is the owner's.
+  bool mNotationMode = false;
+  // The current line's edit reads its value again when it next paints.
+  bool mEditorStale = false;
+  // How the objects shown are shown: 0 as notation items, 1 as design
+  // objects (classes, libraries, objects of classes), 2 as objects that
+  // run (open windows, instances, sessions).
+  int32_t mDisplayMode = 0;
+  // Whether every object shown answers a property (the objects share
+  // it), and the type of the first one's value.
+  bool isPropertyInAllObjects(short anum, ffttype& type) const;
+  // The display mode of an item, by its kind.
+  static int32_t displaymode(tqitemref* item);
+  // Whether a property's row lets it show as things stand (the display
+  // mode, runtime properties, notation mode).
+  bool shows(short anum) const;
+  // The objects shown whose design is locked (attribute 723).
+  int32_t getLockedObjectCnt() const;
+  // The current line's property as notation names it: its name after the
+  // separator character (empty with no current line).
+  void getCurrentLinePropNameText(str255& text);
+  // The notation a property dragged from the current line carries (empty
+  // with no current line).
+  std::string dragtext();
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }
@@ -235,28 +365,48 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // a row that cannot be assigned, when there is none to edit.
   bool editablerow(tqfPropertyList*& list, propline& p);
   void readvalues();
-  void showlines();
+  // Shows the values read again, the current line kept.
+  void refreshlines();
   std::vector<object> mObjects;
   std::vector<propline> mLines;
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
   void* mOwner = nullptr;
-  bool mAdding = false;
+  bool mInAddBatch = false;
   str255 mStatusText;
   int32_t mRedraws = 0;
   std::vector<short> mRedrawLines;
   std::vector<short> mForcedLines;
+  // The tab to show when a batch ends.
+  uchar mBatchTab = 0;
 };
 
 // The open inspector, or null.
 extern tqfPropertyInspector* gPropInspector;
 
+// The value of a property over every object the inspector shows (the
+// mixed value where they differ; unset with no object); info, when given,
+// gets whether it can be assigned and is inherited, and the display type.
+void gGetPropsValue(fldval* value, const tqfPropertyInspector* inspector, short attnum, cPropsValueInfo* info);
+// The value of a line of the tab shown, and whether it can be assigned.
+bool sGetPropsDataValue(const tqfPropertyInspector* inspector, int32_t line, fldval& value, uchar* canAssign);
+// Assigns a value to the property of every object shown, written to the
+// classes (their editors and the browsers told): false when one refuses,
+// after its message with reportErrors.
+bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short attnum, uchar reportErrors);
+// The inheritance of a property: 1 whether every object's can change, 2
+// whether the first object's is inherited, 3 inherit it and 4 override it
+// on every object; true only when every answer was.
+bool sDoInheritedProps(short action, tqfPropertyInspector* inspector, short attnum);
+
 // Brings the inspector to the front, or makes it: 0.
 int16_t doPropertyInspector();
 // Shows an item for owner (opening the inspector when it is closed); clear:
-// the objects shown go first. The owner becomes the inspector's owner;
-// outside a batch the status line is rewritten.
-void doPropInspector(const locptype& loc, void* owner, tqappfile* library, tqitemref* item, uchar clear);
+// the objects shown go first; field: the field the item is (else null);
+// notationMode: handed by the notation inspector. The owner becomes the
+// inspector's owner; outside a batch the status line is rewritten.
+void doPropInspector(const locptype& loc, void* owner, tqappfile* library, tqitemref* item, uchar clear,
+                     tqfld* field = nullptr, uchar undoable = 0, uchar notationMode = 0);
 // A batch of objects: opens the inspector when needed.
 void gPropertyInspectorStartAdd(uchar clear);
 void gPropertyInspectorEndAdd();
@@ -264,6 +414,20 @@ void gPropertyInspectorEndAdd();
 void gPropertyInspectorClearAll(void* owner);
 // The owner of what the inspector shows (null when closed).
 void* gPropertyInspectorGetLastOwner();
+// Whether the inspector shows what the notation inspector handed it.
+bool gPropertyInspectorNotationMode();
+// Makes an attribute's line current (its tab shown) and brings the
+// inspector to the front.
+void gPropertyInspectorSelectAnum(short attribute);
+// The first object shown that is the field or the item given reads its
+// properties again, the current line's property kept current: false when
+// no object shown is either.
+bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item);
+// The one object shown becomes another (see replaceObjectProps).
+void gPropertyInspectorReplaceObject(const locptype& loc, tqitemref* item, tqfld* field, uchar updateNow);
+// The names of the properties an item has, sorted, as a list of one
+// character column (a null list when none can be made).
+void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value);
 // Reads every line of the inspector again.
 void gPropInspectorUpdateAll();
 // Reads the line of one attribute again (force: even when its value looks

@@ -86,13 +86,17 @@ propPopupList::propPopupList(propCurrentLine* line, const qrect& anchor, int32_t
     if (n == nullptr) served->assignEnum(-1);
     else served->assignEnum(*n);
   });
-  if (!haswindow()) return;
+  preparePopupField(current);
+}
+
+void propPopupList::preparePopupField(int32_t current) {
+  if (!haswindow() || mLine == nullptr) return;
   const qrect all = idedialog::client(hwnd());
   FLDcreateStruct c = idedialog::child(this, 1, tqfListField::kKind, all, 1);
-  if (static_cast<int32_t>(line->values().size()) > mVisible) c.style |= kWSvScroll;
+  if (static_cast<int32_t>(mLine->values().size()) > mVisible) c.style |= kWSvScroll;
   mListField = static_cast<tqfEnumList*>(idedialog::place(new tqfEnumList(&c, this), c));
   if (mListField == nullptr) return;
-  for (const auto& [text, number] : line->values()) mListField->insertLine(0, text, number);
+  for (const auto& [text, number] : mLine->values()) mListField->insertLine(0, text, number);
   if (current >= 0) mListField->setcline(current + 1, 1, 1, 0);
   getwnd()->tofront(1, 1);
   tqfld::setCurField(mListField);

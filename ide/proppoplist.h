@@ -40,6 +40,10 @@ class propPopupList : public popupProp {
   void forgetline() { mLine = nullptr; }
 
  private:
+  // Fills the pop-up with the list of the line's values, a scroll bar when
+  // more than it shows, entry current (from 0) current; the pop-up comes
+  // forward with the keys in its list.
+  void preparePopupField(int32_t current);
   propCurrentLine* mLine;
   int32_t mVisible = 0;
   tqfEnumList* mListField = nullptr;

@@ -675,10 +675,12 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   ASSERT_TRUE(gPropInspector->assign(attnums::kName, v));
   EXPECT_NE(classnamed("Tools"), 0);
   EXPECT_EQ(names(b), std::vector<std::string>{"Tools"});
+  // In the table's order: sorted by name, the dates the class was made
+  // and changed, which differ from run to run, would come to the top.
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdSorted));
   gPropInspector->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
-  // The top of the inspector: the lines below come to the dates the class
-  // was made and changed, which differ from run to run.
+  // The top of the inspector: the lines below come to those dates.
   cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
   cairo_surface_t* top = toprows(all, cairo_image_surface_get_width(all), 140);
   EXPECT_TRUE(golden::matches(top, "property_inspector", golden::tolerance{8, 40}));

@@ -170,7 +170,7 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   const propline* options = line("$controlleroptions");
   ASSERT_NE(options, nullptr);
   ASSERT_LT(options->anum, 0) << "the component's own property";
-  ASSERT_TRUE(gPropInspector->selectanum(options->anum));
+  ASSERT_TRUE(gPropInspector->selectAnum(options->anum));
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "a set list opened";
@@ -219,7 +219,7 @@ TEST_F(ComponentSetInInspector, AConstantPropertyOffersTheComponentsConstants) {
                                              "kMovieScaleWindow"}));
   EXPECT_EQ(choicetext(*scaling, choices), "kMovieScaleKeep");
   // Stepped on, the next one.
-  ASSERT_TRUE(gPropInspector->selectanum(scaling->anum));
+  ASSERT_TRUE(gPropInspector->selectAnum(scaling->anum));
   EXPECT_TRUE(gPropInspector->stepcurrent(true));
   EXPECT_EQ(run("set n to " + field + ".$scaling").n, 4);
   gPropertyInspectorClearAll(gPropInspector->owner());

@@ -326,7 +326,7 @@ TEST_F(DesignMenu, TheInspectorNamesTheEditorContextProperty) {
   auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
   ASSERT_NE(list, nullptr);
   const auto command = [&](short anum) {
-    if (!gPropInspector->selectanum(anum)) return intptr_t{-1};
+    if (!gPropInspector->selectAnum(anum)) return intptr_t{-1};
     return list->WndProc(kMsgContextLine, 0, designctx::kUseAsContext);
   };
   editor->selectAll(false);

@@ -127,7 +127,7 @@ TEST_F(DesignNotation, TheInspectorShowsTheSelectionOrElseTheClass) {
   for (const auto& r : rows) {
     for (tqfld* x : f) x->setdesignselected(false);
     for (int i : r.selected) f[i]->setdesignselected(true);
-    inspector.add(loc, nullptr, &stale, 1);
+    inspector.showObjectProps(loc, nullptr, &stale, nullptr, 1);
     editor.named.clear();
     designsel::setPropertyInspector(&editor);
     EXPECT_EQ(editor.named, r.named) << r.selected.size();
@@ -137,7 +137,7 @@ TEST_F(DesignNotation, TheInspectorShowsTheSelectionOrElseTheClass) {
   naming running(tqwnd::kWindowInstance);
   std::vector<tqfld*> g = design(&running, 1);
   g[0]->setdesignselected(true);
-  inspector.add(loc, nullptr, &stale, 1);
+  inspector.showObjectProps(loc, nullptr, &stale, nullptr, 1);
   designsel::setPropertyInspector(&running);
   EXPECT_TRUE(running.named.empty());
   EXPECT_EQ(inspector.objects().size(), 1u);

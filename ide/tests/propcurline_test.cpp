@@ -63,13 +63,13 @@ class CurrentLine : public browsertest::ClassBrowser {
   // The line of a property named, made current (in whichever tab holds it).
   static propline select(const std::string& name) {
     for (const propline& p : gPropInspector->alllines())
-      if (p.name == name && gPropInspector->selectanum(p.anum)) return p;
+      if (p.name == name && gPropInspector->selectAnum(p.anum)) return p;
     return propline{};
   }
   // The first assignable line of a value kind, made current.
   static propline selectkind(int16_t kind) {
     for (const propline& p : gPropInspector->alllines())
-      if (p.kind == kind && p.assignable && gPropInspector->selectanum(p.anum)) return p;
+      if (p.kind == kind && p.assignable && gPropInspector->selectAnum(p.anum)) return p;
     return propline{};
   }
   // Keys typed into a field.
@@ -182,7 +182,7 @@ TEST_F(CurrentLine, EachValueKindGetsItsControlAndButton) {
   select("$width");
   EXPECT_EQ(current()->edit()->gettext(), "120");
   for (const propline& p : gPropInspector->alllines())
-    if (p.type == kBoolean && p.assignable && gPropInspector->selectanum(p.anum)) {
+    if (p.type == kBoolean && p.assignable && gPropInspector->selectAnum(p.anum)) {
       EXPECT_EQ(current()->control(), current()->edit()) << p.name;
       EXPECT_TRUE(current()->hasbutton()) << p.name;
       break;
@@ -241,7 +241,7 @@ TEST_F(CurrentLine, TheLineFollowsItsRowAsTheListScrolls) {
   gPropInspector->settab(0);
   const auto& rows = gPropInspector->lines();
   ASSERT_GT(rows.size(), 12u);
-  ASSERT_TRUE(gPropInspector->selectanum(rows[1].anum));
+  ASSERT_TRUE(gPropInspector->selectAnum(rows[1].anum));
   EXPECT_EQ(lineplace().top, list()->linerect(2).top);
   list()->WndProc(list()->hwnd(), kWMmouseWheel, static_cast<unsigned long>(-1), 1, 0);
   if (list()->firstshown() > 2) {
@@ -333,7 +333,7 @@ TEST_F(CurrentLine, TheValueListPopsUpAndAssignsTheChoice) {
   // A longer list shows ten entries with a scroll bar.
   for (const propline& p : gPropInspector->alllines()) {
     if (!p.assignable || !gPropInspector->haslist(p) || gPropInspector->choices(p).size() <= 10 ||
-        !gPropInspector->selectanum(p.anum))
+        !gPropInspector->selectAnum(p.anum))
       continue;
     gPropInspector->editcurrent();
     ASSERT_NE(current()->popup(), nullptr) << p.name;
@@ -423,7 +423,7 @@ TEST_F(CurrentLine, AnIconsNumberAndKindAreSetApart) {
     if (p.kind != kPropKindIcon || !p.assignable) continue;
     fldval v;
     v.setlong(0x10000000 | 1642);
-    if (gPropInspector->assign(p.anum, v) && gPropInspector->selectanum(p.anum) &&
+    if (gPropInspector->assign(p.anum, v) && gPropInspector->selectAnum(p.anum) &&
         static_cast<int64_t>(run("set n to $clib.$classes.Win.$objs.1." + p.name).n) == (0x10000000 | 1642)) {
       icon = p;
       break;

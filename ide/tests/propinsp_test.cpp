@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
@@ -21,7 +22,14 @@
 
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "ide/designctx.h"
 #include "ide/propinsp.h"
+#include "ide/proptable.h"
+#include "fields/editcmds.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "library/tqiappfmt.h"
+#include "menus/qmenu.h"
 #include "ide/proppickers.h"
 #include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
@@ -76,10 +84,12 @@ class Inspector : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    newclass("Win", kFmtWindow);
+    win = fmtref{host.get(), newclass("Win", kFmtWindow)};
     ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
     ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,40,20,22,80))").n, 0);
   }
+  // The window class.
+  fmtref win;
   // The value of a field's attribute through notation.
   std::string valueof(const std::string& attribute, int field = 1) {
     return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
@@ -87,7 +97,7 @@ class Inspector : public browsertest::ClassBrowser {
   // The line of an attribute made current, in whichever tab holds it, and
   // edited: the window that opened for it (null: none).
   static tqwfld* editline(short anum) {
-    if (!gPropInspector->selectanum(anum)) return nullptr;
+    if (!gPropInspector->selectAnum(anum)) return nullptr;
     gPropInspector->editcurrent();
     return tqwnd::topWindow()->wfld;
   }
@@ -148,12 +158,12 @@ TEST_F(Inspector, SelectingAnAttributeShowsItsTabAndLine) {
     uchar tab;
   } cases[] = {{colouranum, 1}, {widthanum, 0}};
   for (const auto& c : cases) {
-    ASSERT_TRUE(gPropInspector->selectanum(c.anum)) << c.anum;
+    ASSERT_TRUE(gPropInspector->selectAnum(c.anum)) << c.anum;
     EXPECT_EQ(gPropInspector->tab(), c.tab) << c.anum;
     EXPECT_GT(gPropInspector->currentline(), 0) << c.anum;
     EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(c.anum)) << c.anum;
   }
-  EXPECT_FALSE(gPropInspector->selectanum(-5));
+  EXPECT_FALSE(gPropInspector->selectAnum(-5));
   EXPECT_EQ(gPropInspector->tab(), 0);
   EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(widthanum));
 }
@@ -576,7 +586,7 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
       if (p.kind != kind || !p.assignable) continue;
       fldval v;
       v.setlong(value);
-      if (!gPropInspector->assign(p.anum, v) || !gPropInspector->selectanum(p.anum)) continue;
+      if (!gPropInspector->assign(p.anum, v) || !gPropInspector->selectAnum(p.anum)) continue;
       return list->current();
     }
     return 0;
@@ -678,7 +688,7 @@ TEST_F(Inspector, ADoubleClickStepsAListsValue) {
     for (const propline& p : gPropInspector->alllines())
       if (p.name == name) anum = p.anum;
     EXPECT_NE(anum, 0) << name;
-    return anum != 0 && gPropInspector->selectanum(anum) && gPropInspector->stepcurrent(forward);
+    return anum != 0 && gPropInspector->selectAnum(anum) && gPropInspector->stepcurrent(forward);
   };
   const auto choices = gPropInspector->choices(*line("$edgefloat"));
   ASSERT_GE(choices.size(), 3u);
@@ -721,7 +731,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   };
   const std::optional<propline> colour = find(kPropKindColour);
   ASSERT_TRUE(colour.has_value());
-  ASSERT_TRUE(gPropInspector->selectanum(colour->anum));
+  ASSERT_TRUE(gPropInspector->selectAnum(colour->anum));
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
@@ -754,7 +764,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
 
   const std::optional<propline> pattern = find(kPropKindPattern);
   ASSERT_TRUE(pattern.has_value()) << "a field has a pattern property";
-  ASSERT_TRUE(gPropInspector->selectanum(pattern->anum));
+  ASSERT_TRUE(gPropInspector->selectAnum(pattern->anum));
   const std::string before = line(pattern->name)->value;
   gPropInspector->editcurrent();
   auto* patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
@@ -1060,7 +1070,7 @@ TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   ASSERT_NE(gPropInspector->anyline(467), nullptr) << "a field has a font style";
-  ASSERT_TRUE(gPropInspector->selectanum(467));
+  ASSERT_TRUE(gPropInspector->selectAnum(467));
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "the set list opened";
@@ -1131,7 +1141,7 @@ TEST_F(Inspector, TheDropStyleListKeepsAnyFieldAlone) {
   run("set $clib.$classes.Win.$objs.1.$dropmode to kDropEntry+kDropFiles");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(509)) << "a field has a drop mode";
+  ASSERT_TRUE(gPropInspector->selectAnum(509)) << "a field has a drop mode";
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupPropDropStyle*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "the drop-style list opened";
@@ -1210,7 +1220,7 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   ASSERT_EQ(run("set s to " + events).s, "evFull");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(956)) << "a component object has its events";
+  ASSERT_TRUE(gPropInspector->selectAnum(956)) << "a component object has its events";
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "the event list opened";
@@ -1273,7 +1283,7 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   EXPECT_EQ(maximum->value, "250");
   EXPECT_TRUE(maximum->assignable);
   EXPECT_TRUE(std::find(own.begin(), own.end(), "$bump") == own.end()) << "a method is no property line";
-  ASSERT_TRUE(gPropInspector->selectanum(maximum->anum)) << "its tab is shown";
+  ASSERT_TRUE(gPropInspector->selectAnum(maximum->anum)) << "its tab is shown";
   fldval v;
   v.setchar(str255("400", kCsetNative), 0);
   ASSERT_TRUE(gPropInspector->assign(maximum->anum, v));
@@ -1390,7 +1400,7 @@ TEST_F(Inspector, ADestinationLineChoosesTheOutputOfItsDevice) {
     dest.mDevice = kDevPrinter;
     dest.mDiskFile.clear();
     dest.mTextFile.clear();
-    ASSERT_TRUE(gPropInspector->selectanum(line.attribute)) << line.attribute;
+    ASSERT_TRUE(gPropInspector->selectAnum(line.attribute)) << line.attribute;
     gPropInspector->editcurrent();
     EXPECT_EQ(dest.mDevice, kDevPrinter) << line.attribute;
     if (line.file != nullptr) {
@@ -1422,7 +1432,7 @@ TEST_F(Inspector, ThePageSetupLineOpensThePageSetupDialog) {
   const auto edit = [this](const std::string& item) {
     run("set code to $root.$modes.$idecall(kIdeBrowser,1," + item + ".$ref,0,1)");
     ASSERT_NE(gPropInspector, nullptr);
-    ASSERT_TRUE(gPropInspector->selectanum(134)) << item << " has a page setup line";
+    ASSERT_TRUE(gPropInspector->selectAnum(134)) << item << " has a page setup line";
     gPropInspector->editcurrent();
   };
   scale = 50;
@@ -1479,7 +1489,7 @@ TEST_F(Inspector, AReportsBackgroundPictureIsTakenFromAPictureFile) {
   const int32_t before = picturelength();
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Rep.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(1072)) << "a report class has a background picture line";
+  ASSERT_TRUE(gPropInspector->selectAnum(1072)) << "a report class has a background picture line";
   chosenfile.clear();
   gPropInspector->editcurrent();
   EXPECT_EQ(picturelength(), before) << "cancelled";
@@ -1517,7 +1527,7 @@ TEST_F(Inspector, TheIdeToolsAreOpenedAndClosedAsTheirLinesAreChecked) {
   idetoolsview* const before = setidetoolslist(&tools);
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(961));
+  ASSERT_TRUE(gPropInspector->selectAnum(961));
   gPropInspector->editcurrent();
   auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
   ASSERT_NE(popup, nullptr) << "the tools list opened";
@@ -1557,7 +1567,7 @@ TEST_F(Inspector, ARemoteFormsEventsAreASetOfItsOwnEvents) {
   const auto openset = [&] {
     run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$ref,0,1)");
     EXPECT_NE(gPropInspector, nullptr);
-    if (gPropInspector == nullptr || !gPropInspector->selectanum(956)) return static_cast<popupProperties*>(nullptr);
+    if (gPropInspector == nullptr || !gPropInspector->selectAnum(956)) return static_cast<popupProperties*>(nullptr);
     gPropInspector->editcurrent();
     return dynamic_cast<popupProperties*>(popupProp::open());
   };
@@ -1602,7 +1612,7 @@ TEST_F(Inspector, AnAccessMaskGoesBackOnlyToItsEditor) {
   const std::string style = run("set s to $clib.$classes.Win.$objs.1.$fontstyle").s;
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(467));
+  ASSERT_TRUE(gPropInspector->selectAnum(467));
   for (const bool asked : {true, false}) {
     auto* popup = new popupProperties(467, qpoint{100, 100}, 200, popupProperties::kRangeAccessMask,
                                       popupProperties::kRangeAccessMask, 0x5);
@@ -1678,7 +1688,7 @@ TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
   CFGsetConfigString(cfgWebBrowser, 1, str255());
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
-  ASSERT_TRUE(gPropInspector->selectanum(tqfSelectWebBrowser::kAttribute)) << "the preferences have a web browser";
+  ASSERT_TRUE(gPropInspector->selectAnum(tqfSelectWebBrowser::kAttribute)) << "the preferences have a web browser";
   gPropInspector->editcurrent();
   auto* w = dynamic_cast<tqfSelectWebBrowser*>(tqwnd::topWindow()->wfld);
   ASSERT_NE(w, nullptr) << "the web browser window opened";
@@ -1823,3 +1833,422 @@ TEST_F(Inspector, TheWheelAndThePageKeysMoveThroughTheLines) {
 }
 
 }  // namespace
+
+// The options: read from the inspector's settings as it opens (a store of
+// the test's own), changed from the options menu's commands, and written
+// back by its Save settings.
+TEST_F(Inspector, TheOptionsAreKeptInTheSettings) {
+  const std::string folder = ::testing::TempDir() + "propinsp_settingsXXXXXX";
+  std::vector<char> name(folder.begin(), folder.end());
+  name.push_back(0);
+  ASSERT_NE(::mkdtemp(name.data()), nullptr);
+  const char* was = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = was != nullptr ? was : "";
+  ::setenv("XDG_CONFIG_HOME", name.data(), 1);
+  ASSERT_EQ(CFGinitialise(), 0);
+  constexpr CFGgroup kGroup = static_cast<CFGgroup>(2);
+  using I = tqfPropertyInspector;
+  const std::pair<int32_t, int32_t> stored[] = {{I::kCmdDescriptions, 0}, {I::kCmdSorted, 0},
+                                                {I::kCmdRuntimeProps, 0}, {I::kCmdIdeTabs, 0},
+                                                {I::kCfgSeparator, 150},  {I::kCfgWindowContext, 441},
+                                                {I::kCfgReportContext, 26}};
+  for (const auto& [key, value] : stored) CFGsetConfigLong(kGroup, key, value);
+  if (gPropInspector != nullptr) delete gPropInspector;
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_FALSE(gPropInspector->mShowDescriptions);
+  EXPECT_FALSE(gPropInspector->mSorted);
+  EXPECT_FALSE(gPropInspector->mShowRuntimeProps);
+  EXPECT_FALSE(gPropInspector->mIdeTabStyle);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(I::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->separator(), 150);
+  EXPECT_EQ(designctx::property(kFmtWindow), 441);
+  EXPECT_EQ(designctx::property(kFmtRemoteForm), 440) << "nothing stored: the default";
+  EXPECT_EQ(designctx::property(kFmtReport), 26);
+  // Each command turns its option over; Save settings writes them all, a
+  // default editor-context property as its number.
+  for (const int32_t command : {I::kCmdDescriptions, I::kCmdSorted, I::kCmdIdeTabs})
+    ASSERT_TRUE(gPropInspector->WndProc(I::kMsgOptionsCommand, command, 0)) << command;
+  designctx::setproperty(kFmtWindow, 0);
+  list->setseparator(120);
+  ASSERT_TRUE(gPropInspector->WndProc(I::kMsgOptionsCommand, I::kCmdSaveConfig, 0));
+  CFGterminate();
+  ASSERT_EQ(CFGinitialise(), 0);
+  const std::pair<int32_t, int32_t> saved[] = {{I::kCmdDescriptions, 1}, {I::kCmdSorted, 1},
+                                               {I::kCmdRuntimeProps, 0}, {I::kCmdIdeTabs, 1},
+                                               {I::kCfgSeparator, 120},  {I::kCfgWindowContext, 440},
+                                               {I::kCfgRemoteFormContext, 440}, {I::kCfgReportContext, 26}};
+  for (const auto& [key, value] : saved) {
+    int32_t got = -1;
+    CFGgetConfigLong(kGroup, key, got, -1);
+    EXPECT_EQ(got, value) << key;
+  }
+  qrect r;
+  CFGgetConfigRect(kGroup, r);
+  EXPECT_EQ(r.right - r.left, 250) << "the window's rectangle is saved too";
+  EXPECT_FALSE(gPropInspector->WndProc(I::kMsgOptionsCommand, 1203, 0)) << "no such command";
+  CFGterminate();
+  for (const fmtty type : {kFmtWindow, kFmtRemoteForm, kFmtReport}) designctx::setproperty(type, 0);
+  if (was != nullptr) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(name.data());
+}
+
+// The options menu's lines: ticked as the options stand, copying only for
+// one object with lines, the runtime properties not in notation mode.
+TEST_F(Inspector, TheOptionsMenuShowsHowThingsStand) {
+  using I = tqfPropertyInspector;
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto menu = [](int32_t command, bool checked) {
+    qmenu m;
+    EXPECT_TRUE(m.open(I::kMenuOptions, I::kMenuOptions));
+    gPropInspector->prepareOptions(m);
+    EXPECT_GE(m.countlines(0), 8) << "the lines of the menu's strings";
+    const bool on = checked ? m.ischecked(command) : m.isenabled(command);
+    m.close(0, 0);
+    return on;
+  };
+  EXPECT_FALSE(menu(I::kCmdFreeze, true));
+  EXPECT_TRUE(menu(I::kCmdSorted, true));
+  EXPECT_TRUE(menu(I::kCmdCopy, false)) << "one object";
+  EXPECT_TRUE(menu(I::kCmdRuntimeProps, false));
+  ASSERT_TRUE(gPropInspector->optionsCommand(I::kCmdFreeze));
+  EXPECT_TRUE(menu(I::kCmdFreeze, true));
+  ASSERT_TRUE(gPropInspector->optionsCommand(I::kCmdFreeze));
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  EXPECT_FALSE(menu(I::kCmdCopy, false)) << "two objects";
+  ASSERT_EQ(gPropInspector->copyProperties(), 0);
+  gPropInspector->mNotationMode = true;
+  EXPECT_FALSE(menu(I::kCmdRuntimeProps, false)) << "notation mode";
+  gPropInspector->mNotationMode = false;
+  // A right click in the window asks for the menu (no line picked here).
+  FLDcontextMenuRequest request;
+  request.field = gPropInspector;
+  EXPECT_EQ(gPropInspector->contextMenuRequest(request), kCtxFilled);
+}
+
+// Locked, the inspector keeps what it shows: new objects and batches are
+// passed over, the owner still taken and the status line still written.
+TEST_F(Inspector, ALockedInspectorKeepsItsObjects) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdFreeze));
+  int owner = 0;
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
+  ASSERT_NE(cls, nullptr);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1);
+  EXPECT_EQ(gPropInspector->objects().size(), 1u);
+  EXPECT_EQ(line("$width")->value, "120") << "still the field";
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), &owner);
+  gPropertyInspectorStartAdd(1);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 0);
+  gPropertyInspectorEndAdd();
+  EXPECT_EQ(gPropInspector->objects().size(), 1u);
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdFreeze));
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1);
+  ASSERT_NE(line("$name"), nullptr);
+  EXPECT_EQ(line("$name")->value, "Win") << "the class now";
+}
+
+// The lines are sorted by name (a "$" and the case not counting) or in the
+// table's order; every rebuild starts on the first line, a value assigned
+// keeps the line where it is.
+TEST_F(Inspector, TheLinesAreSortedAndARebuildStartsOnTheFirst) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto names = [] {
+    std::vector<std::string> out;
+    for (const propline& p : gPropInspector->lines()) out.push_back(p.name);
+    return out;
+  };
+  const auto lower = [](std::string s) {
+    s = s.substr(!s.empty() && s[0] == '$' ? 1 : 0);
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+  };
+  std::vector<std::string> sorted = names();
+  ASSERT_GT(sorted.size(), 5u);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                             [&](const std::string& a, const std::string& b) { return lower(a) < lower(b); }));
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdSorted));
+  EXPECT_EQ(names().front(), "$name") << "the table's order: the name first";
+  EXPECT_EQ(gPropInspector->currentline(), 1);
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdSorted));
+  EXPECT_EQ(names(), sorted);
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  const int32_t widthline = gPropInspector->currentline();
+  ASSERT_GT(widthline, 1);
+  fldval v;
+  v.setchar(str255("140", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(line("$width")->anum, v));
+  EXPECT_EQ(gPropInspector->currentline(), widthline) << "an assigned value keeps its line";
+  str255 text;
+  gPropInspector->getCurrentLinePropNameText(text);
+  EXPECT_EQ(std::string(text.view()), ".$width");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  EXPECT_EQ(gPropInspector->currentline(), 1) << "another object: the first line";
+  gPropertyInspectorUpdateAnum(line("$width")->anum);
+  EXPECT_EQ(gPropInspector->currentline(), 1);
+}
+
+// What the notation inspector hands over is shown in notation mode: the
+// status line stays the owner's, a batch or another object ends the mode,
+// and an object whose field has gone clears the inspector for its owner
+// when the inspector comes forward.
+TEST_F(Inspector, NotationModeEndsWithAFieldThatHasGone) {
+  int owner = 0;
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
+  ASSERT_NE(cls, nullptr);
+  FLDcreateStruct c;
+  auto* field = new tqfld(&c);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1, field, 0, 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_TRUE(gPropertyInspectorNotationMode());
+  gPropertyInspectorUpdateStatus(str255("$clib.$classes.Win", kCsetNative));
+  gPropInspector->updateStatus();
+  EXPECT_EQ(std::string(gPropInspector->status().view()), "$clib.$classes.Win") << "the owner's text";
+  ASSERT_FALSE(gPropInspector->lines().empty());
+  gPropInspector->groupFieldChanged(1);
+  EXPECT_EQ(gPropInspector->objects().size(), 1u) << "the field is still there";
+  delete field;
+  gPropInspector->groupFieldChanged(1);
+  EXPECT_TRUE(gPropInspector->objects().empty());
+  EXPECT_TRUE(gPropInspector->lines().empty());
+  EXPECT_FALSE(gPropertyInspectorNotationMode());
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), nullptr);
+  doPropInspector(loc, &owner, host.get(), cls.get(), 1, nullptr, 0, 1);
+  gPropertyInspectorStartAdd(0);
+  EXPECT_FALSE(gPropertyInspectorNotationMode()) << "a batch is no notation inspector's";
+  gPropertyInspectorEndAdd();
+  EXPECT_EQ(std::string(gPropInspector->status().view()), "1 object");
+}
+
+// The global functions over the inspector: an attribute's line made
+// current, an object's properties read again, the one object replaced, a
+// count of locked objects, an item's property names.
+TEST_F(Inspector, TheGlobalFunctionsDriveTheInspector) {
+  gPropertyInspectorSelectAnum(attnums::kName);
+  EXPECT_FALSE(gPropertyInspectorRebuild(nullptr, nullptr)) << "closed: nothing";
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const short width = line("$width")->anum;
+  gPropertyInspectorSelectAnum(width);
+  EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(width));
+  EXPECT_EQ(tqwnd::topWindow(), gPropInspector->getwnd()) << "brought to the front";
+  // Read again for the item shown, the current property kept current.
+  tqitemref* shown = gPropInspector->objects()[0].item->getitemref(0, 1);
+  run("set $clib.$classes.Win.$objs.1.$width to 133");
+  EXPECT_FALSE(gPropertyInspectorRebuild(gPropInspector, nullptr)) << "a field no object is";
+  ASSERT_TRUE(gPropertyInspectorRebuild(nullptr, shown));
+  EXPECT_EQ(line("$width")->value, "133");
+  EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(width));
+  // The one object shown replaced by the second field: its values, the
+  // lines kept.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  const std::unique_ptr<tqitemref> item2(gPropInspector->objects()[0].item->getitemref(0, 1)->dup(nullptr));
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_EQ(line("$width")->value, "133");
+  gPropertyInspectorReplaceObject(gPropInspector->objects()[0].loc, item2.get(), nullptr, 1);
+  EXPECT_EQ(line("$width")->value, "80");
+  // Not with two shown.
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  gPropertyInspectorReplaceObject(gPropInspector->objects()[0].loc, item2.get(), nullptr, 1);
+  EXPECT_EQ(gPropInspector->objects().size(), 2u);
+  // A locked field counts in the status line.
+  str255 lockname;
+  tqitemref::getanumtext(723, lockname);
+  run("set $clib.$classes.Win.$objs.2." + std::string(lockname.view()) + " to kTrue");
+  EXPECT_EQ(gPropInspector->getLockedObjectCnt(), 1);
+  gPropInspector->updateStatus();
+  EXPECT_EQ(std::string(gPropInspector->status().view()), "2 objects, 1 locked");
+  // The property names of an item, sorted; none for no item.
+  fldval names;
+  gPropertyInspectorGetPropertyNameList(item2.get(), names);
+  ASSERT_EQ(names.gettype(), ::kList);
+  lsttype* list = names.getlist(0, 0, 0);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> got;
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    fldval cell;
+    list->getcval(n, 1, kCharacter, 0, cell);
+    str255 t;
+    cell.getchar(t, 0);
+    got.emplace_back(t.view());
+  }
+  EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+  ASSERT_GT(got.size(), 5u);
+  EXPECT_NE(std::find(got.begin(), got.end(), "$width"), got.end());
+  EXPECT_NE(std::find(got.begin(), got.end(), "$name"), got.end());
+  fldval empty;
+  gPropertyInspectorGetPropertyNameList(nullptr, empty);
+  ASSERT_NE(empty.getlist(0, 0, 0), nullptr);
+  EXPECT_EQ(empty.getlist(0, 0, 0)->linecnt(), 0);
+}
+
+// A subclass's property inherited from its superclass is not assigned in
+// the inspector; overriding it makes it the class's own, inheriting it
+// again gives it back.
+TEST_F(Inspector, AnInheritedPropertyIsOverriddenAndInheritedAgain) {
+  fmtref child;
+  ASSERT_EQ((win.makesubclass(str255("Child", kCsetNative), host.get(), child, 0)), 0);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, child, kFmtWindow, nullptr, 0));
+  doPropInspector(loc, nullptr, host.get(), cls.get(), 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kTitle = 400;
+  const auto title = [] { return gPropInspector->anyline(kTitle); };
+  ASSERT_NE(title(), nullptr);
+  EXPECT_TRUE(sDoInheritedProps(1, gPropInspector, kTitle)) << "a subclass's title can be inherited";
+  if (!sDoInheritedProps(2, gPropInspector, kTitle)) {
+    ASSERT_TRUE(sDoInheritedProps(3, gPropInspector, kTitle));
+  }
+  EXPECT_TRUE(sDoInheritedProps(2, gPropInspector, kTitle));
+  EXPECT_TRUE(title()->inherited);
+  EXPECT_FALSE(title()->assignable) << "the superclass's value";
+  ASSERT_TRUE(sDoInheritedProps(4, gPropInspector, kTitle));
+  EXPECT_FALSE(sDoInheritedProps(2, gPropInspector, kTitle));
+  EXPECT_FALSE(title()->inherited);
+  EXPECT_TRUE(title()->assignable) << "the class's own now";
+  EXPECT_FALSE(sDoInheritedProps(7, gPropInspector, kTitle)) << "no such action";
+  // The superclass itself inherits nothing.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  EXPECT_FALSE(sDoInheritedProps(1, gPropInspector, kTitle));
+}
+
+// Which properties show by how the objects are shown: design objects hide
+// what only runs unless asked to show it (never in notation mode), objects
+// that run hide what only a design has, notation mode hides its own.
+TEST_F(Inspector, TheDisplayModeDecidesWhichPropertiesShow) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->mDisplayMode, 1) << "a design field";
+  constexpr short kCurrentField = 505, kGrouped = 722, kName = attnums::kName;
+  const struct {
+    int32_t mode;
+    bool runtime, notation;
+    short anum;
+    bool shows;
+  } cases[] = {
+      {1, true, false, kCurrentField, true},  {1, false, false, kCurrentField, false},
+      {1, true, true, kCurrentField, false},  {2, false, false, kCurrentField, true},
+      {2, true, false, kGrouped, false},      {1, false, false, kGrouped, true},
+      {0, false, false, kGrouped, true},      {2, false, true, kName, true},
+  };
+  for (const auto& c : cases) {
+    gPropInspector->mDisplayMode = c.mode;
+    gPropInspector->mShowRuntimeProps = c.runtime;
+    gPropInspector->mNotationMode = c.notation;
+    EXPECT_EQ(gPropInspector->shows(c.anum), c.shows) << c.mode << c.runtime << c.notation << " " << c.anum;
+  }
+  gPropInspector->mNotationMode = false;
+  gPropInspector->mShowRuntimeProps = true;
+  // The option rebuilds the lines: no line of a design shows what only runs.
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdRuntimeProps));
+  EXPECT_FALSE(gPropInspector->mShowRuntimeProps);
+  EXPECT_EQ(gPropInspector->mDisplayMode, 1);
+  for (const propline& p : gPropInspector->alllines())
+    EXPECT_EQ(p.anum > 0 ? gGetPropsRow(p.anum).display & Properties::kHiddenMode1 : 0, 0) << p.name;
+  EXPECT_FALSE(gPropInspector->alllines().empty());
+}
+
+// A line's context menu offers to override an inherited property, to
+// inherit an overridden one, and neither (a greyed line) where the
+// inheritance cannot change; its commands change it for the line.
+TEST_F(Inspector, ALinesContextMenuOverridesAndInherits) {
+  fmtref child;
+  ASSERT_EQ((win.makesubclass(str255("Child", kCsetNative), host.get(), child, 0)), 0);
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  const std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, child, kFmtWindow, nullptr, 0));
+  doPropInspector(loc, nullptr, host.get(), cls.get(), 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  constexpr short kTitle = 400;
+  using L = tqfPropertyList;
+  // The menu's lines for the current line: (id, enabled).
+  const auto lines = [&] {
+    qmenu m;
+    EXPECT_TRUE(m.open(L::kMenuProperty, L::kMenuProperty));
+    list->prepareContextMenu(m, gPropInspector->currentline());
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int16_t n = 1; n <= m.countlines(0); ++n)
+      if (const int32_t id = m.getid(n); id != 0) out.emplace_back(id, m.isenabled(id));
+    m.close(0, 0);
+    return out;
+  };
+  ASSERT_TRUE(gPropInspector->selectAnum(kTitle));
+  if (!sDoInheritedProps(2, gPropInspector, kTitle)) {
+    ASSERT_TRUE(sDoInheritedProps(3, gPropInspector, kTitle));
+  }
+  using entries = std::vector<std::pair<int32_t, bool>>;
+  EXPECT_EQ(lines(), (entries{{L::kCmdOverride, true}})) << "no design's objects for a class";
+  list->mContextLine = gPropInspector->currentline();
+  EXPECT_EQ(list->WndProc(kMsgContextLine, 0, L::kCmdOverride), 1);
+  EXPECT_FALSE(gPropInspector->anyline(kTitle)->inherited);
+  EXPECT_EQ(lines(), (entries{{L::kCmdInherit, true}}));
+  EXPECT_EQ(list->WndProc(kMsgContextLine, 0, L::kCmdInherit), 1);
+  EXPECT_TRUE(gPropInspector->anyline(kTitle)->inherited);
+  // The superclass's title has no inheritance to change.
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_TRUE(gPropInspector->selectAnum(kTitle));
+  EXPECT_EQ(lines(), (entries{{L::kCmdNotInherited, false}}));
+  // A right click off the lines leaves the menu to the window's options.
+  FLDcontextMenuRequest request;
+  request.field = list;
+  request.point = qpoint{30000, 5};
+  EXPECT_EQ(list->contextMenuRequest(request), kCtxAskParent);
+}
+
+// A property dragged out of its name carries its notation: the object's
+// name and the property's for one object, the property's alone for two;
+// a drag starts only left of the separator, and only once the mouse
+// moves.
+TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  const auto carried = [&] {
+    FLDdragDrop drag;
+    if (!list->dragDrop(list->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1))
+      return std::string("(none)");
+    EXPECT_NE(drag.state & FLDdragDrop::kNotation, 0);
+    str255 text;
+    drag.getDragValue(0).getchar(text, 0);
+    return std::string(text.view());
+  };
+  const std::string field(gPropInspector->objects()[0].name.view());
+  ASSERT_FALSE(field.empty());
+  EXPECT_EQ(carried(), field + ".$width");
+  const qrect r = list->linerect(gPropInspector->currentline());
+  const auto maystart = [&](int32_t x, unsigned long code) {
+    qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x)};
+    return list->dragDrop(list->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&at), 1);
+  };
+  EXPECT_TRUE(maystart(r.left + 10, kDragMayStartMoved)) << "from the name";
+  EXPECT_FALSE(maystart(r.left + list->separator() - 2, kDragMayStartMoved)) << "too near the separator";
+  EXPECT_FALSE(maystart(r.left + list->separator() + 20, kDragMayStartMoved)) << "from the value";
+  EXPECT_FALSE(maystart(r.left + 10, kDragMayStart)) << "a press alone";
+  gPropertyInspectorStartAdd(1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0)\n"
+      "set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0)");
+  gPropertyInspectorEndAdd();
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  EXPECT_EQ(carried(), ".$width") << "two objects: the property alone";
+}

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "core/util/config.h"
 #include "platform/tests/display/xprogram.h"
 #include "platform/tests/golden.h"
 
@@ -32,6 +33,9 @@ constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
 // The inspector: its title, the top of it the test looks at, and the
 // value of its second line (the description).
 constexpr const char* kInspectorTitle = "Property inspector";
+// The inspector's settings, and its option of lines sorted by name.
+constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
+constexpr int32_t kInspectorSorted = 1208;
 // The top of the component store beside the browser.
 constexpr const char* kStoreTitle = "Component store";
 constexpr int kStoreW = 280, kStoreH = 220;
@@ -87,6 +91,16 @@ class BrowserOnTheDisplay : public programfx {
 TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   unsetenv("SDL_VIDEODRIVER");
   const fs::path errors = folder / "errors.txt";
+  // Settings of the test's own: the inspector lists its lines in its
+  // table's order (the description second, the dates a class was made and
+  // changed, which differ from run to run, below the top rows).
+  const fs::path settings = folder / "settings";
+  fs::create_directories(settings);
+  setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+  ASSERT_EQ(CFGinitialise(), 0);
+  CFGsetConfigLong(kInspectorSettings, kInspectorSorted, 0);
+  ASSERT_EQ(CFGsave(), 0);
+  CFGterminate();
   // In development mode, as the program starts with a display.
   spawnprogram(ZEMRA_PROGRAM, errors, {});
   // The example's start-up messages are acknowledged first.
