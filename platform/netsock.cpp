@@ -68,6 +68,7 @@ class selector {
       wake();
       XThread_WaitForCompletion(poller);
       XThread_DisposeThread(poller);
+      poller = 0;  // a socket let go from now on is closed at once
     }
     closeall(closing);
     if (epfd >= 0) ::close(epfd);
