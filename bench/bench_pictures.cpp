@@ -3,14 +3,16 @@
 // back into one), beside libpng called directly on the same pixels with the
 // same settings: colour type 2, 8 bits, no interlace, libpng's default
 // compression level and filters, rows written one at a time from the
-// pixmap's own 4-byte pixels (libpng strips the leading filler) and read
-// into 4-byte pixels with a leading filler, a new buffer each time on both
-// sides. Both encoders must give the same PNG bytes (checked before
-// timing), so the work compared is the same.
+// pixmap's own 4-byte pixels (the machine's word 0xAARRGGBB: libpng puts
+// the colours in order and strips the filler) and read back into that same
+// layout, a new buffer each time on both sides. Both encoders must give the
+// same PNG bytes and both decoders the same pixels (checked before timing),
+// so the work compared is the same.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,17 @@ void appendBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 void noFlush(png_structp) {}
 
+// The pixmap's word 0xAARRGGBB as bytes: blue, green, red, filler on a
+// little-endian machine, filler, red, green, blue on a big-endian one.
+void nativeLayout(png_structp png, png_uint_32 filler) {
+  if (std::endian::native == std::endian::little) {
+    png_set_bgr(png);
+    png_set_filler(png, filler, PNG_FILLER_AFTER);
+  } else {
+    png_set_filler(png, filler, PNG_FILLER_BEFORE);
+  }
+}
+
 bool directEncode(HPIXMAP pm, std::vector<png_byte>& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -58,7 +71,7 @@ bool directEncode(HPIXMAP pm, std::vector<png_byte>& out) {
   png_set_IHDR(png, info, kSide, kSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  png_set_filler(png, 0, PNG_FILLER_BEFORE);
+  nativeLayout(png, 0);
   for (int32_t y = 0; y < kSide; y++) png_write_row(png, pm->pixels.data() + static_cast<size_t>(y) * pm->rowbytes);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -86,7 +99,7 @@ bool directDecode(const png_byte* data, size_t length, std::vector<png_byte>& pi
   }
   png_set_read_fn(png, &s, readBytes);
   png_read_info(png, info);
-  png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  nativeLayout(png, 0xFF);
   png_read_update_info(png, info);
   for (int32_t y = 0; y < kSide; y++) png_read_row(png, pixels.data() + static_cast<size_t>(y) * kSide * 4, nullptr);
   png_read_end(png, nullptr);
@@ -105,6 +118,22 @@ struct fixture {
       std::fprintf(stderr, "the two encoders differ: the comparison would not be fair\n");
       std::abort();
     }
+    if (!decodersAgree()) {
+      std::fprintf(stderr, "the two decoders differ: the comparison would not be fair\n");
+      std::abort();
+    }
+  }
+  bool decodersAgree() const {
+    std::vector<png_byte> pixels(static_cast<size_t>(kSide) * kSide * 4);
+    HPIXMAP out = nullptr;
+    bool same = directDecode(png.data(), png.size(), pixels) &&
+                GDIdecodePicture(picture.h.data(), picture.h.used(), out) == pictdecode::done && out &&
+                out->width == kSide && out->height == kSide;
+    for (int32_t y = 0; same && y < kSide; y++)
+      same = std::memcmp(out->pixels.data() + static_cast<size_t>(y) * out->rowbytes,
+                         pixels.data() + static_cast<size_t>(y) * kSide * 4, static_cast<size_t>(kSide) * 4) == 0;
+    GDIdeleteHPIXMAP(out);
+    return same;
   }
 };
 

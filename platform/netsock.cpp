@@ -21,6 +21,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/evloop.h"
 #include "platform/xthread.h"
@@ -50,18 +51,50 @@ class selector {
   int epfd = -1;
   int wakefd = -1;
   uint32_t poller = 0;  // the poll thread's handle number
+  // Ends of sending and closes asked by the owner, in the order asked: the
+  // poll thread carries them out, so that the thread serving the sockets
+  // does not pay for them. Until its close the number stays taken, so no
+  // new socket can be mistaken for one let go.
+  struct ending {
+    int fd;
+    bool close;  // else the end of sending
+  };
+  std::vector<ending> closing;
   static constexpr size_t kStackBytes = 128 * 1024;
 
   ~selector() {
     if (poller) {
       stopping = true;
-      const uint64_t one = 1;
-      (void)!::write(wakefd, &one, sizeof one);
+      wake();
       XThread_WaitForCompletion(poller);
       XThread_DisposeThread(poller);
+      poller = 0;  // a socket let go from now on is closed at once
     }
+    closeall(closing);
     if (epfd >= 0) ::close(epfd);
     if (wakefd >= 0) ::close(wakefd);
+  }
+
+  // Hands a socket's end of sending or close to the poll thread (under
+  // lock).
+  void letgo(int fd, bool close) {
+    closing.push_back(ending{fd, close});
+    if (closing.size() == 1) wake();
+  }
+  void wake() {
+    const uint64_t one = 1;
+    (void)!::write(wakefd, &one, sizeof one);
+  }
+  void closeall(std::vector<ending>& ends) {
+    for (const ending& e : ends) {
+      if (!e.close) {
+        ::shutdown(e.fd, SHUT_WR);
+        continue;
+      }
+      if (epfd >= 0) ::epoll_ctl(epfd, EPOLL_CTL_DEL, e.fd, nullptr);
+      ::close(e.fd);
+    }
+    ends.clear();
   }
 
   // Starts the epoll set and its thread on first use (under lock).
@@ -165,6 +198,7 @@ class selector {
 
   void run() {
     epoll_event events[kMaxEvents];
+    std::vector<ending> toclose;
     while (!stopping) {
       const int n = ::epoll_wait(epfd, events, kMaxEvents, -1);
       if (n < 0) {
@@ -183,8 +217,10 @@ class selector {
           }
           posted = handle(fd, events[i].events) || posted;
         }
+        toclose.swap(closing);
       }
       if (posted) evloop::wakeup();
+      closeall(toclose);
     }
   }
 
@@ -200,14 +236,27 @@ selector& sel() {
 std::mutex sQueueLock;
 std::deque<NETmessage> sQueue;
 
-// Sets an armed byte of a registered socket and re-arms its interest.
+// Sets an armed byte of a registered socket and re-arms its interest. Out
+// of the lock a registration's epoll interest is always what its bytes
+// say (the poll thread re-arms after every event it handles), so a byte
+// already set needs no call: a read that comes before any notice, or an
+// accept that finds nothing more, costs no system call here.
 void arm(int fd, bool read) {
   selector& s = sel();
   std::lock_guard<std::mutex> g(s.lock);
   auto it = s.sockets.find(fd);
   if (it == s.sockets.end()) return;
-  (read ? it->second.readArmed : it->second.writeArmed) = true;
+  bool& armed = read ? it->second.readArmed : it->second.writeArmed;
+  if (armed) return;
+  armed = true;
   s.rearm(fd, it->second);
+}
+
+// Whether the socket is registered for notices (and so non-blocking).
+bool registered(int fd) {
+  selector& s = sel();
+  std::lock_guard<std::mutex> g(s.lock);
+  return s.sockets.count(fd) != 0;
 }
 
 struct service {
@@ -243,7 +292,7 @@ int WSACleanup() { return 0; }
 
 int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
   const int flags = ::fcntl(socket, F_GETFL);
-  if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
+  if (flags < 0 || (!(flags & O_NONBLOCK) && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0)) return -1;
   selector& s = sel();
   std::lock_guard<std::mutex> g(s.lock);
   if (!s.ensure()) return -1;
@@ -263,8 +312,10 @@ int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
 // The calls that consume a notification enable it again after they have
 // run: bytes or connections still waiting then are told once more, and
 // none is told that the call itself took.
+// A socket accepted from a registered one is non-blocking like it, as it
+// will be once it is registered in turn.
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length) {
-  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC);
+  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC | (registered(socket) ? SOCK_NONBLOCK : 0));
   const int e = errno;
   arm(socket, true);
   errno = e;
@@ -289,13 +340,30 @@ ssize_t WSsend(int socket, const void* data, size_t length, int flags) {
   return r;
 }
 
+// A registered socket is closed by the poll thread, at once and in the
+// order let go; any other at once here.
 int closesocket(int socket) {
   {
     selector& s = sel();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.sockets.erase(socket) != 0 && s.epfd >= 0) ::epoll_ctl(s.epfd, EPOLL_CTL_DEL, socket, nullptr);
+    if (s.sockets.erase(socket) != 0 && s.epfd >= 0 && s.poller) {
+      s.letgo(socket, true);
+      return 0;
+    }
   }
   return ::close(socket);
+}
+
+int WSshutdownSend(int socket) {
+  {
+    selector& s = sel();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.sockets.count(socket) != 0 && s.poller) {
+      s.letgo(socket, false);
+      return 0;
+    }
+  }
+  return ::shutdown(socket, SHUT_WR);
 }
 
 void WSAcheckAsyncSelects() {

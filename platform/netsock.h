@@ -54,8 +54,14 @@ int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events);
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length);
 ssize_t WSrecv(int socket, void* buffer, size_t length, int flags);
 ssize_t WSsend(int socket, const void* data, size_t length, int flags);
-// Drops the socket's registration and closes it; the result of close.
+// Drops the socket's registration and closes it: a registered socket is
+// closed by the poll thread (0 here), any other at once (the result of
+// close).
 int closesocket(int socket);
+// Ends the sending of a connected socket (the peer reads its end): for a
+// registered socket done by the poll thread, in order with its close (0
+// here); for any other at once (the result of shutdown).
+int WSshutdownSend(int socket);
 // Polls every registered socket once without waiting, posting what is
 // ready (the poll thread does the same whenever a socket becomes ready).
 void WSAcheckAsyncSelects();

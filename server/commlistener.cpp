@@ -637,7 +637,7 @@ void COMMconnection::close(bool abort, bool now) {
   if (!abort && !now) {
     if (!(state & kConnShutdown)) {
       state |= kConnShutdown;
-      ::shutdown(socket, SHUT_WR);
+      WSshutdownSend(socket);
     }
     return;
   }

@@ -134,10 +134,38 @@ TEST(NetSock, AListeningSocketTellsOfEachConnectionItHasToAccept) {
   EXPECT_EQ(events(l), std::vector<int32_t>{kFDAccept});
   const int a = WSaccept(l, nullptr, nullptr);
   EXPECT_GE(a, 0);
+  EXPECT_NE(::fcntl(a, F_GETFL) & O_NONBLOCK, 0) << "non-blocking like the socket it came from";
   EXPECT_TRUE(events(l).empty()) << "re-armed, but nothing more to accept";
   ::close(a);
   ::close(c);
   closesocket(l);
+}
+
+// The end of sending and the close of a registered socket are carried out
+// by the poll thread: the peer still gets the reply, then its end, and can
+// send meanwhile; after the close its sends fail.
+TEST(NetSock, ARegisteredSocketsEndAndCloseReachThePeerInOrder) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+  ASSERT_EQ(WSAAsyncSelect(sv[0], nullptr, kMessage, kFDConnected), 0);
+  EXPECT_EQ(WSsend(sv[0], "reply", 5, 0), 5);
+  EXPECT_EQ(WSshutdownSend(sv[0]), 0);
+  std::string got;
+  char buf[16];
+  for (ssize_t n; (n = ::read(sv[1], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  EXPECT_EQ(got, "reply") << "the reply, then the end";
+  ASSERT_EQ(::write(sv[1], "x", 1), 1);
+  EXPECT_EQ(events(sv[0]), (std::vector<int32_t>{kFDWrite, kFDRead})) << "only sending has ended";
+  EXPECT_EQ(WSrecv(sv[0], buf, sizeof buf, 0), 1);
+  EXPECT_EQ(closesocket(sv[0]), 0);
+  bool refused = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!refused && std::chrono::steady_clock::now() < until) {
+    refused = ::send(sv[1], "y", 1, MSG_NOSIGNAL) < 0 && errno == EPIPE;
+    if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(refused) << "the socket was never closed";
+  ::close(sv[1]);
 }
 
 TEST(NetSock, SystemErrorsMapToTheirWindowsSocketsNumbers) {

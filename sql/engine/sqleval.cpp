@@ -95,9 +95,13 @@ int16_t SQLTransaction::eval(int node, fldval& out) {
         return 0;
       }
       // An integer still in the record is read from its item as it lies,
-      // as the field's own decoding would give it.
+      // as the field's own decoding would give it: a fixed item of 32, 16
+      // or 8 bits (the field's decoding gives a byte item's value with the
+      // field's subtype too). The item that stands for 1 reads as 1
+      // without the field's subtype, so a 1 is taken here only from a
+      // fixed item; that item, an empty one and a NULL are decoded.
       int32_t n = 0;
-      if (row->itemlong(e.field, n)) {
+      if (row->itemnumber(e.field, n) && (n != 1 || row->itemlong(e.field, n))) {
         out.setlong(n);
         out.setsubtype(row->fld(e.field)->subtype);
         return 0;
