@@ -1,4 +1,6 @@
-// The notation helper's candidates and the completion of an entry field.
+// The notation helper's candidates, the completion of an entry field, the
+// helper entry field's timer, keys and splitting of its text, and its
+// pop-up list of names.
 
 #include "ide/nothelp.h"
 
@@ -6,6 +8,7 @@
 #include <cctype>
 #include <memory>
 
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
@@ -15,8 +18,14 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfedit.h"
+#include "ide/idedialog.h"
 #include "menus/qmenu.h"
+#include "platform/textdraw.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -123,4 +132,475 @@ bool completenotation(tqfEdit* edit, const locptype& loc) {
   const auto at = static_cast<int32_t>(from + chosen.size());
   edit->setSelection(at, at);
   return true;
+}
+
+// --- splitting the text ---
+
+namespace {
+
+// The system's word-break characters less the space and the colon: those
+// of the helper.
+constexpr char kBreakChars[] = ".,;!?)]}([{+-*/|&><=\xC7\xC8\xB2\xB3\r";
+// The window of the pop-up has a one-pixel border all round.
+constexpr int32_t kBorder = 1;
+// Pixels between the edit and the pop-up below it, and above it.
+constexpr int32_t kGapBelow = 2, kGapAbove = 1;
+// The pop-up's window style: plain, no frame.
+constexpr int32_t kPopupStyle = tqwnd::kKindPlain;
+// The string resource whose text no listed name may hold.
+constexpr int32_t kResExcluded = 25998;
+
+std::string upperof(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool beginsnocase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
+}
+
+}  // namespace
+
+int32_t tqfEditNotationHelp::sNotHelpTimer = 1000;
+int32_t tqfEditNotationHelp::sNotHelpTimerWhenOpen = 100;
+int32_t tqfEditNotationHelp::sNotHelpOpen = 0;
+std::optional<std::string> tqfEditNotationHelp::gClassName;
+
+bool tqfEditNotationHelp::isbreak(char c) { return c != '\0' && std::string_view(kBreakChars).find(c) != std::string_view::npos; }
+
+int32_t getOpenSquareBrackets(const std::string& text) {
+  for (size_t i = text.size(); i > 0; --i) {
+    if (text[i - 1] == ']') return 0;
+    if (text[i - 1] == '[') return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
+bool splitStringToRootAndExt(const std::string& text, std::optional<std::string>& root, std::string& word, short kind,
+                             bool whole) {
+  constexpr size_t kMostWord = 255;
+  size_t start = 0;
+  if (kind == tqfEditNotationHelp::kBracketsKind) {
+    start = static_cast<size_t>(getOpenSquareBrackets(text));
+    if (start == 0) return false;
+  }
+  const size_t n = text.size();
+  size_t i = n == 0 ? 0 : n - 1;
+  while (i > start && !tqfEditNotationHelp::isbreak(text[i])) --i;
+  const bool found = n > 0 && i >= start && i < n && tqfEditNotationHelp::isbreak(text[i]) && i > start;
+  if (!found) {
+    if (n > 1 && start < n && tqfEditNotationHelp::isbreak(text[start])) ++start;
+    word = text.substr(std::min(start, n)).substr(0, kMostWord);
+    if (whole) root.reset();
+    else root = text.substr(0, std::min(start, n));
+    return true;
+  }
+  word = text.substr(i + 1).substr(0, kMostWord);
+  if (text[i] == static_cast<char>(sepch)) {
+    if (whole) {
+      size_t from = start;
+      for (size_t j = i + 1; j-- > start;) {
+        const char c = text[j];
+        if (tqfEditNotationHelp::isbreak(c) && c != static_cast<char>(sepch) && c != '(' && c != ')') {
+          from = j + 1;
+          break;
+        }
+      }
+      root = text.substr(from, i - from);
+    } else {
+      root = text.substr(0, i + 1);
+    }
+    return true;
+  }
+  if (whole) root.reset();
+  else root = text.substr(0, i + 1);
+  return true;
+}
+
+std::string splitStringFindPopupStart(const std::string& text) {
+  const size_t n = text.size();
+  if (n == 0) return {};
+  if (tqfEditNotationHelp::isbreak(text[n - 1])) return text.substr(0, n - 1);
+  for (size_t i = n - 1; i > 0; --i)
+    if (tqfEditNotationHelp::isbreak(text[i])) return i > 1 ? text.substr(0, i) : std::string();
+  return {};
+}
+
+// --- the helper entry field ---
+
+tqfEditNotationHelp::tqfEditNotationHelp(FLDcreateStruct* create) : tqfEdit(create) {}
+
+tqfEditNotationHelp::~tqfEditNotationHelp() {
+  // The pop-up refers back to its owner: it goes first.
+  deletepopup();
+  endNotHelpTimer();
+}
+
+void tqfEditNotationHelp::startNotHelpTimer() {
+  const std::string& text = gettext();
+  const auto len = static_cast<int32_t>(text.size());
+  int32_t s = 0, e = 0;
+  normSelection(s, e);
+  bool applies = mCty != kNoHelpKind && sNotHelpTimer > 0 && s == e && s > 0;
+  if (applies && s < len) applies = !isbreak(text[static_cast<size_t>(s - 1)]) && isbreak(text[static_cast<size_t>(s)]);
+  if (!applies || !haswindow()) {
+    resetPopupList();
+    return;
+  }
+  endNotHelpTimer();
+  const int32_t pause = sNotHelpOpen != 0 ? sNotHelpTimerWhenOpen : sNotHelpTimer;
+  mTimerRunning = WNDsetTimer(hwnd(), kHelpTimer, static_cast<unsigned long>(pause), nullptr) != 0;
+}
+
+bool tqfEditNotationHelp::endNotHelpTimer() {
+  if (!mTimerRunning) return false;
+  mTimerRunning = false;
+  return haswindow() && WNDkillTimer(hwnd(), kHelpTimer) != 0;
+}
+
+void tqfEditNotationHelp::deletepopup() {
+  tqfNotationListPopup* p = mPopup;
+  mPopup = nullptr;
+  delete p;
+}
+
+void tqfEditNotationHelp::resetPopupList() {
+  if (mPopup != nullptr) {
+    deletepopup();
+    tqwnd::checkwclosed();
+  }
+  endNotHelpTimer();
+}
+
+bool tqfEditNotationHelp::nextWindIsList(const tqfld* field) const {
+  return mPopup != nullptr && mPopup->list() != nullptr && field == mPopup->list();
+}
+
+bool tqfEditNotationHelp::vertkeyToList(qkey& k) {
+  if (mPopup == nullptr || mPopup->list() == nullptr) return false;
+  tqfNotationHelpList* list = mPopup->list();
+  mPopup->getwnd()->tofront(0, 1);
+  if (list->curLine() <= 0) {
+    int32_t first = 0, last = 0;
+    list->getVisRange(first, last);
+    list->setcline(std::max(first, 1), 1, 1, 0);
+  }
+  return list->key(list->hwnd(), kWMkeyDown, &k, 0);
+}
+
+std::string tqfEditNotationHelp::getSignificantData() const {
+  int32_t s = 0, e = 0;
+  normSelection(s, e);
+  const size_t end = static_cast<size_t>(std::clamp(std::max(s, e), 0, static_cast<int32_t>(gettext().size())));
+  return gettext().substr(0, end);
+}
+
+void tqfEditNotationHelp::setDataFromMenu(const std::string& name) {
+  const std::string before = getSignificantData();
+  const std::string after = gettext().substr(before.size());
+  std::optional<std::string> root;
+  std::string word;
+  if (!splitStringToRootAndExt(before, root, word, mCty, false)) return;
+  const std::string kept = root.value_or(std::string());
+  setdroppedtext(kept + name + after);
+  const auto at = static_cast<int32_t>(kept.size() + name.size());
+  setSelection(at, at);
+}
+
+bool tqfEditNotationHelp::keeppopup(const std::string& text) {
+  const std::string& opening = mPopup->openingText();
+  if (gettext().size() < opening.size() || text.rfind(opening, 0) != 0) return false;
+  std::optional<std::string> openroot, root;
+  std::string openword, word;
+  if (!splitStringToRootAndExt(opening, openroot, openword, mCty, true) ||
+      !splitStringToRootAndExt(text, root, word, mCty, true))
+    return false;
+  if (lower(openroot.value_or(std::string())) != lower(root.value_or(std::string())) || word.empty()) return false;
+  tqfNotationHelpList* list = mPopup->list();
+  if (list == nullptr) return false;
+  const int32_t line = list->findline(word);
+  if (line == 0) return false;
+  // The word typed in full needs no more help.
+  if (list->getLine(line).size() == word.size()) return false;
+  list->scrollToLine(line, 1, 0);
+  list->setListSearchBuffer(word);
+  return true;
+}
+
+void tqfEditNotationHelp::helpTimerFired() {
+  endNotHelpTimer();
+  const std::string text = getSignificantData();
+  if (mCty == kBracketsKind && getOpenSquareBrackets(text) == 0) {
+    deletepopup();
+    return;
+  }
+  if (mPopup != nullptr) {
+    if (keeppopup(text)) return;
+    deletepopup();
+    return;
+  }
+  mPopup = new tqfNotationListPopup(text, this);
+  if (mPopup->list() == nullptr) deletepopup();
+}
+
+bool tqfEditNotationHelp::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || tqfld::smFocusField != this) return tqfEdit::key(h, msg, k, mayRunMethods);
+  const vchar vk = k->getvchar();
+  if (vk == vkEscape && sNotHelpOpen != 0) {
+    WndProc(kMsgClosePopup, 0, 0);
+    return true;
+  }
+  if (vk == vkTab && sNotHelpOpen != 0 && mPopup != nullptr && mPopup->list() != nullptr) {
+    tqfNotationHelpList* list = mPopup->list();
+    if (const int32_t line = list->findline(list->searchBuffer()); line > 0) {
+      setDataFromMenu(list->getLine(line));
+      WndProc(kMsgClosePopup, 0, 0);
+      return true;
+    }
+  }
+  if (vk == vkUp || vk == vkDown || vk == vkTab || vk == vkEscape) return tqfEdit::key(h, msg, k, mayRunMethods);
+  const bool taken = tqfEdit::key(h, msg, k, mayRunMethods);
+  startNotHelpTimer();
+  return taken;
+}
+
+void tqfEditNotationHelp::setFocus() {
+  tqfEdit::setFocus();
+  if (!gClassName) return;
+  const std::string name = *gClassName;
+  gClassName.reset();
+  setDataFromMenu(name);
+}
+
+intptr_t tqfEditNotationHelp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgObjectChosen:
+      if (wParam == 1) {
+        if (tqwfld* top = getWrfmtField(); top != nullptr && tqwnd::isValid(top->getwnd())) top->getwnd()->tofront(1, 1);
+        const auto* name = reinterpret_cast<const std::string*>(lParam);
+        gClassName = std::string("$objects.") + (name != nullptr ? *name : std::string());
+      }
+      break;
+    case kMsgClosePopup:
+      if (haswindow()) tqfld::setFocusField(this);
+      deletepopup();
+      return 1;
+    case kMsgResetPopup:
+      resetPopupList();
+      return 1;
+    default:
+      break;
+  }
+  return tqfEdit::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfEditNotationHelp::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                      unsigned long extra) {
+  // A stale message of a timer stopped since is ignored.
+  if (msg == kWMtimer && wParam == kHelpTimer && h == hwnd()) {
+    if (!mTimerRunning) return 0;
+    helpTimerFired();
+    return 0;
+  }
+  return tqfEdit::WndProc(h, msg, wParam, lParam, extra);
+}
+
+// --- the pop-up's list ---
+
+tqfNotationHelpList::tqfNotationHelpList(FLDcreateStruct* create, tqfEditNotationHelp* owner)
+    : tqfListField(tqfListField::kKind, create), mOwner(owner) {
+  setoption(kSorted, true);
+  setoption(kSortIgnoresCase, true);
+  setoption(kNoDuplicates, true);
+}
+
+int32_t tqfNotationHelpList::doInsertLine(const std::string& name) {
+  static const std::string excluded = [] {
+    str255 s;
+    rstr(kResExcluded, s);
+    return std::string(s.view());
+  }();
+  if (!excluded.empty() && name.find(excluded) != std::string::npos) return -1;
+  const int32_t line = insertLine(0, name, 0);
+  if (line > 0) mDescs.insert(mDescs.begin() + std::min<size_t>(static_cast<size_t>(line - 1), mDescs.size()), std::string());
+  return line;
+}
+
+void tqfNotationHelpList::addDesc(int32_t line, const std::string& text) {
+  if (line <= 0 || static_cast<size_t>(line) > mDescs.size()) return;
+  mDescs[static_cast<size_t>(line - 1)] = text;
+}
+
+std::string tqfNotationHelpList::getDesc(int32_t line) const {
+  if (line <= 0 || static_cast<size_t>(line) > mDescs.size()) return {};
+  return mDescs[static_cast<size_t>(line - 1)];
+}
+
+int32_t tqfNotationHelpList::findline(const std::string& text) {
+  const int32_t count = lineCnt();
+  for (int32_t line = 1; line <= count; ++line)
+    if (beginsnocase(getLine(line), text)) return line;
+  return 0;
+}
+
+void tqfNotationHelpList::setListSearchBuffer(const std::string& text) { mSearch = upperof(text.substr(0, 255)); }
+
+qrect tqfNotationHelpList::getTextBoxForLine(int32_t line) const {
+  const int32_t h = lineheight();
+  const int32_t top = (line - topline()) * h;
+  qrect r;
+  if (haswindow()) WNDgetClientRect(hwnd(), &r);
+  return qrect{static_cast<int16_t>(top), 0, static_cast<int16_t>(top + h - 2), r.right};
+}
+
+void tqfNotationHelpList::choose(bool take) {
+  tqfEditNotationHelp* owner = mOwner;
+  if (take && curLine() > 0) owner->setDataFromMenu(getLine(curLine()));
+  // The pop-up holds this list: it closes between events, the owner
+  // forgetting it now.
+  if (auto* popup = dynamic_cast<tqfNotationListPopup*>(getWrfmtField())) popup->detach();
+  owner->WndProc(tqfEditNotationHelp::kMsgClosePopup, 0, 0);
+}
+
+bool tqfNotationHelpList::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  const bool taken = tqfListField::mouse(h, msg, k, point, mayRunMethods);
+  if (msg == kWMlButtonUp && curLine() > 0) {
+    if (WNDgetCapture(kCaptureMouse) == hwnd()) WNDreleaseCapture(kCaptureMouse);
+    choose(true);
+  }
+  return taken;
+}
+
+bool tqfNotationHelpList::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      choose(true);
+      return true;
+    }
+    if (vk == vkEscape) {
+      choose(false);
+      return true;
+    }
+  }
+  return tqfListField::key(h, msg, k, mayRunMethods);
+}
+
+// --- the pop-up ---
+
+namespace {
+
+// The edit's frame in screen coordinates.
+qrect screenframe(tqfEditNotationHelp* owner) {
+  qrect f{0, 0, 0, 0};
+  if (owner == nullptr || !owner->haswindow()) return f;
+  owner->getHwndRect(&f);
+  WNDmapWindowRect(WNDgetParent(owner->frameHwnd()), kHWNDscreen, &f);
+  return f;
+}
+
+}  // namespace
+
+namespace {
+
+// A line of the list: the dialog font's height made even.
+int32_t popuplineheight() {
+  const int32_t h = dlgdraw::lineheight();
+  return h + (h & 1);
+}
+
+}  // namespace
+
+int32_t tqfNotationListPopup::calcHeight() const { return popuplineheight() * mVisible + 2 * kBorder + 1; }
+
+tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotationHelp* owner)
+    : tqwfld(kKind), mOwner(owner), mOpening(text) {
+  // The names first: a pop-up with none never shows.
+  std::string word;
+  std::vector<std::string> found = notationcandidates(text, owner->helpLocation(), word);
+  if (found.empty()) return;
+  mVisible = std::min<int32_t>(kMostVisible, static_cast<int32_t>(found.size()));
+  const int32_t height = calcHeight();
+  const qrect frame = screenframe(owner);
+  // At the word's start, as wide as 30 characters of the text before it.
+  const std::string before = splitStringFindPopupStart(text);
+  const GDItextSpecStruct& spec = owner->textspec();
+  int32_t w = 0;
+  if (!before.empty()) {
+    const std::string measured = before + static_cast<char>(sepch);
+    w = GDItextWidth(reinterpret_cast<const uchar*>(measured.data()), static_cast<int16_t>(measured.size()), &spec);
+  }
+  const int32_t x = frame.left + owner->getLeftEdge() + w;
+  const int32_t width = before.empty()
+                            ? kWidthChars * GDItextWidth(reinterpret_cast<const uchar*>("a"), 1, &spec)
+                            : kWidthChars * w / static_cast<int32_t>(before.size());
+  qrect screen;
+  GDIgetScreenRect(128, &screen);
+  int32_t top = frame.bottom + kGapBelow, bottom = top + height - 1;
+  if (bottom > screen.bottom) {
+    bottom = frame.top - kGapAbove;
+    top = bottom - height + 1;
+    mAbove = true;
+  } else if (top < screen.top) {
+    top += screen.top - top;
+    bottom = top + height - 1;
+  }
+  int32_t left = x, right = x + width;
+  if (right > screen.right) {
+    left -= right - screen.right;
+    right = screen.right;
+  } else if (left < screen.left) {
+    right += screen.left - left;
+    left = screen.left;
+  }
+  const qrect place{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                    static_cast<int16_t>(right)};
+  setWind(new tqwnd(this, place, kPopupStyle, 0));
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
+  mNames = createField();
+  if (mList == nullptr) return;
+  // With the word begun, the list searches on from it.
+  std::optional<std::string> root;
+  std::string typed;
+  if (splitStringToRootAndExt(text, root, typed, owner->cty(), true) && !typed.empty()) mList->setListSearchBuffer(typed);
+  getwnd()->tofront(0, 1);
+  tqfEditNotationHelp::sNotHelpOpen = 1;
+}
+
+int32_t tqfNotationListPopup::createField() {
+  std::string word;
+  const std::vector<std::string> found = notationcandidates(mOpening, mOwner->helpLocation(), word);
+  if (found.empty()) return 0;
+  qrect all;
+  WNDgetClientRect(hwnd(), &all);
+  all.top += kBorder;
+  all.left += kBorder;
+  all.bottom -= kBorder;
+  all.right -= kBorder;
+  FLDcreateStruct c = idedialog::child(this, 1, tqfListField::kKind, all, 1);
+  if (static_cast<int32_t>(found.size()) > kMostVisible) c.style |= kWSvScroll;
+  mList = static_cast<tqfNotationHelpList*>(idedialog::place(new tqfNotationHelpList(&c, mOwner), c));
+  if (mList == nullptr) return 0;
+  mList->fixlineheight(popuplineheight());
+  mList->setMode(1, 1, 0);
+  int32_t names = 0;
+  for (const std::string& n : found)
+    if (mList->doInsertLine(n) > 0) ++names;
+  mList->setMode(0, 0, 0);
+  mList->setUpScrollRange(1);
+  return names;
+}
+
+void tqfNotationListPopup::detach() {
+  if (mOwner != nullptr && mOwner->mPopup == this) mOwner->mPopup = nullptr;
+  mOwner = nullptr;
+  if (mList != nullptr) tqfEditNotationHelp::sNotHelpOpen = 0;
+  idedialog::closesoon(this);
+}
+
+tqfNotationListPopup::~tqfNotationListPopup() {
+  if (mList != nullptr && mOwner != nullptr) tqfEditNotationHelp::sNotHelpOpen = 0;
+  if (mOwner != nullptr && mOwner->mPopup == this) mOwner->mPopup = nullptr;
+  deleteownwindow(this);
 }
