@@ -6,16 +6,22 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cctype>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
+#include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
+#include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -50,6 +56,27 @@ const FNMgroupedResources& events() {
   static const FNMgroupedResources collection(kEventsFirst, kEventsLast, kFNMevents);
   return collection;
 }
+
+// The variables tab's groups: their kind, caption and variable kind.
+struct vargroup {
+  int32_t kind;
+  int32_t caption;
+  int32_t varkind;
+  bool parameters;
+};
+constexpr vargroup kVarGroups[] = {
+    {tqfCatalog::kGroupTaskVars, 21010, kDmrTaskVars, false},
+    {tqfCatalog::kGroupClassVars, 21011, kDmrClassVars, false},
+    {tqfCatalog::kGroupInstVars, 21014, kDmrInstVars, false},
+    {tqfCatalog::kGroupLocalVars, 21012, kDmrLocalVars, false},
+    {tqfCatalog::kGroupParameters, 21015, kDmrLocalVars, true},
+    {tqfCatalog::kGroupEventParms, 21016, kDmrEventParms, false},
+};
+// How many superclasses beyond the class give their variables.
+constexpr int32_t kMostSuperLevels = 9;
+// The windows the catalog looks through for its context: itself, the
+// property inspector and the component store.
+constexpr int32_t kInspectorKind = 63, kComponentStoreKind = 1600;
 
 // The hash variables' definition, by its file number.
 constexpr int32_t kHashVariables = 100;
@@ -208,6 +235,11 @@ void tqfCatalog::loadgroups() {
     int32_t number = 0;
     for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number, {}});
   } else if (const fmtty type = classtypeof(mTab)) {
+    if (mTab == kTabVariables)
+      for (const vargroup& v : kVarGroups) {
+        group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
+        mGroups.push_back(std::move(g));
+      }
     tqappfile* lib = nullptr;
     while (gNextApp(lib)) {
       if (!tqfClassBrowser::lists(lib)) continue;
@@ -260,6 +292,21 @@ void tqfCatalog::setgroup(int32_t line) {
         mTypes.push_back(fieldtypeof(def, n));
       }
       if (owned) delete def;
+    } else if (g.kind != 0) {
+      // The variables of the group's kind where the catalog looks.
+      const vargroup* v = nullptr;
+      for (const vargroup& each : kVarGroups)
+        if (each.kind == g.kind) v = &each;
+      assert(v != nullptr);
+      locptype loc;
+      getLocp(loc, 0);
+      short method[2] = {-1, -1};
+      methodbehind(method[0], method[1]);
+      for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
+        mItems.push_back(var.name);
+        mDescriptions.push_back(g.text);
+        mTypes.push_back(var.type);
+      }
     } else if (fmtref::isvalid(g.cls)) {
       // The fields or columns of the class.
       short err = 0;
@@ -309,6 +356,8 @@ std::string tqfCatalog::dataname(int32_t item) const {
   if (dragkind(item) == kNotDraggable) return {};
   const std::string& name = mItems[static_cast<size_t>(item - 1)];
   if (mTab != kTabVariables || mGroup < 1 || mGroup > static_cast<int32_t>(mGroups.size())) return name;
+  // A variable is named alone, a field with its file class.
+  if (mGroups[static_cast<size_t>(mGroup - 1)].kind != 0) return name;
   return mGroups[static_cast<size_t>(mGroup - 1)].text + "." + name;
 }
 
@@ -331,6 +380,84 @@ std::string tqfCatalog::datanamefor(const std::string& name, tqappfile* lib) {
 bool tqfCatalog::isdragfrom(const FLDdragDrop* drag) {
   if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->sourcefield)) return false;
   return dynamic_cast<tqfCatalogItems*>(drag->sourcefield) != nullptr;
+}
+
+std::vector<tqfCatalog::variable> tqfCatalog::loadVariables(const locptype& from, int32_t varkind, bool parametersOnly,
+                                                           short group, short method) {
+  std::vector<variable> out;
+  locptype loc = from;
+  if (varkind == kDmrTaskVars && !loc.maketasklocp()) {
+    // With no live task the class that holds the task variables.
+    classref task;
+    loc.gettvarsfref(task);
+    if (task.app == nullptr) return out;
+    loc = locptype(nullptr, task);
+  }
+  if (loc.app == nullptr) return out;
+  const bool withsupers = varkind == kDmrTaskVars || varkind == kDmrClassVars || varkind == kDmrInstVars;
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (int32_t level = 0; level <= (withsupers ? kMostSuperLevels : 0); ++level) {
+    rdeftype* def = nullptr;
+    uchar owned = 0;
+    if (!dmcGetffmt(loc, varkind, def) || def == nullptr) {
+      def = nullptr;
+      const bool local = varkind == kDmrLocalVars;
+      if (!dmrGetlibffmt(loc, varkind, local ? group : -1, local ? method : -1, def, owned)) def = nullptr;
+    }
+    for (short n = 1; def != nullptr && n <= def->fldcnt(); ++n) {
+      short flags = 0;
+      const short parm = varkind == kDmrLocalVars ? def->getparmno(n, flags) : 0;
+      if (varkind == kDmrLocalVars && (parm != 0) != parametersOnly) continue;
+      str255 name;
+      def->getname(n, name);
+      variable v{idedialog::platform(name), withsupers ? 0 : n, fieldtypeof(def, n)};
+      if (v.name.empty()) continue;
+      const bool listed = std::any_of(out.begin(), out.end(),
+                                      [&](const variable& o) { return lower(o.name) == lower(v.name); });
+      if (listed) continue;
+      if (parametersOnly) {
+        // Each parameter on the line of its number.
+        if (out.size() < static_cast<size_t>(parm)) out.resize(static_cast<size_t>(parm));
+        out[static_cast<size_t>(parm - 1)] = std::move(v);
+      } else {
+        out.push_back(std::move(v));
+      }
+    }
+    if (owned) delete def;
+    if (!withsupers || !loc.nextsuper(1)) break;
+  }
+  if (parametersOnly)
+    out.erase(std::remove_if(out.begin(), out.end(), [](const variable& v) { return v.name.empty(); }), out.end());
+  else
+    std::sort(out.begin(), out.end(), [&](const variable& a, const variable& b) { return lower(a.name) < lower(b.name); });
+  return out;
+}
+
+tqwfld* tqfCatalog::behind() const {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->wfld == nullptr || w->wfld == this || w->gnum == kKind || w->gnum == kInspectorKind ||
+        w->gnum == kComponentStoreKind)
+      continue;
+    locptype at;
+    if (w->wfld->getLocp(at, 0)) return w->wfld;
+  }
+  return nullptr;
+}
+
+bool tqfCatalog::getLocp(locptype& loc, uchar) const {
+  loc = locptype();
+  if (tqwfld* w = behind()) return w->getLocp(loc, 0);
+  if (tqappfile* lib = rootshell().topapp()) loc.setfref(lib, 0);
+  return loc.app != nullptr;
+}
+
+bool tqfCatalog::methodbehind(short& group, short& method) const {
+  group = method = -1;
+  auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
+  return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
 }
 
 tqfEdit* tqfCatalog::target() {

@@ -43,7 +43,36 @@ class tqfCatalog : public tqwfld, public expformfields {
     fmtref cls{nullptr, 0};
     int32_t number = 0;
     std::string classname;  // a class group's class, without its library
+    int32_t kind = 0;       // a variable group's kind (kGroupTaskVars...), 0 for others
   };
+  // The variable groups of the variables tab, in the order listed, before
+  // its file classes.
+  enum : int32_t {
+    kGroupTaskVars = 1,
+    kGroupClassVars = 2,
+    kGroupInstVars = 3,
+    kGroupLocalVars = 4,
+    kGroupParameters = 5,
+    kGroupEventParms = 6
+  };
+  // A group's variables at a location: names sorted, each once ignoring
+  // case (parameters in their order), with their numbers (0 for task,
+  // class and instance variables) and data types. The class, instance and
+  // task variables of the superclasses are listed too.
+  struct variable {
+    std::string name;
+    int32_t number = 0;
+    ffttype type = fftNone;
+  };
+  // Local variables and parameters are those of the stored method group
+  // and method names (-1: the location's own).
+  static std::vector<variable> loadVariables(const locptype& loc, int32_t varkind, bool parametersOnly,
+                                             short group = -1, short method = -1);
+  // The location the catalog describes: that of the window just behind
+  // it (tool windows skipped), else of the default library.
+  bool getLocp(locptype& loc, uchar levels) const override;
+  // The method a method editor behind the catalog is on (false: none).
+  bool methodbehind(short& group, short& method) const;
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or
@@ -94,6 +123,8 @@ class tqfCatalog : public tqwfld, public expformfields {
   void windowDeleted() override;
 
  private:
+  // The window just behind the catalog that gives a location (null: none).
+  tqwfld* behind() const;
   void makefields();
   void loadgroups();
   int32_t mTab = kTabFunctions;

@@ -11,6 +11,7 @@
 #include "fields/tqfedit.h"
 #include "ide/catalog.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
 #include "ide/tqfvlist.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -59,9 +60,83 @@ TEST_F(Catalog, FileClassesListTheirFields) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->settab(tqfCatalog::kTabVariables);
-  ASSERT_EQ(c->groups().size(), 1u);
-  EXPECT_EQ(c->groups()[0].text, "shop.new_file");
-  EXPECT_EQ(c->groups()[0].cls.cls, classnamed("new_file"));
+  // The variable groups first, then the file class.
+  ASSERT_EQ(c->groups().size(), 7u);
+  EXPECT_EQ(c->groups()[6].text, "shop.new_file");
+  EXPECT_EQ(c->groups()[6].cls.cls, classnamed("new_file"));
+}
+
+// A window of the test's own standing for a class editor: its location.
+class locatedwindow : public idetest::holder {
+ public:
+  locatedwindow(const locptype& loc) : holder(32012, qrect{80, 80, 80 + 199, 80 + 299}), mAt(loc) {}
+  bool getLocp(locptype& loc, uchar) const override {
+    loc = mAt;
+    return true;
+  }
+
+ private:
+  locptype mAt;
+};
+
+// The variables tab lists the task, class, instance and local variables
+// and the parameters of the class being worked in behind the catalog,
+// a superclass's class and instance variables with the class's own.
+TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
+  const int32_t base = newclass("Base", kFmtCode);
+  const int32_t sub = newclass("Sub", kFmtCode);
+  run("Do $clib.$classes.Sub.$superclass.$assign('Base')");
+  addvar(host.get(), base, 121, "baseCount", kInteger);
+  addvar(host.get(), sub, 121, "total", kNumber);
+  addvar(host.get(), sub, 121, "Alpha", kCharacter);
+  addvar(host.get(), sub, 126, "flag", kBoolean);
+  const locptype at = classloc(host.get(), sub);
+  struct Case {
+    int32_t varkind;
+    bool params;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {121, false, {"Alpha", "baseCount", "total"}},
+      {126, false, {"flag"}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> names;
+    for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, k.varkind, k.params)) names.push_back(v.name);
+    EXPECT_EQ(names, k.names) << k.varkind;
+  }
+  // A stored method's locals sorted, its parameters in their order.
+  storetext(host.get(), sub, 0, 1, "$run", "set zlocal to pb",
+            {{"pb", kNumber}, {"pa", kCharacter}, {"zlocal", kInteger}, {"alocal", kNumber}}, 2);
+  std::vector<std::string> names;
+  for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, 127, false, 0, 1)) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"alocal", "zlocal"}));
+  names.clear();
+  for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, 127, true, 0, 1)) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"pb", "pa"}));
+  const std::vector<tqfCatalog::variable> flags = tqfCatalog::loadVariables(at, 126, false);
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_EQ(flags[0].type, kBoolean);
+  // The window behind gives the catalog its context.
+  locatedwindow behind(at);
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  locptype seen;
+  ASSERT_TRUE(c->getLocp(seen, 0));
+  EXPECT_EQ(seen.app, host.get());
+  EXPECT_EQ(seen.cls, at.cls);
+  c->settab(tqfCatalog::kTabVariables);
+  std::vector<std::string> groups;
+  for (size_t i = 0; i < 6 && i < c->groups().size(); ++i) groups.push_back(c->groups()[i].text);
+  EXPECT_EQ(groups, (std::vector<std::string>{"task", "class", "instance", "local", "parameters", "event parameters"}));
+  c->setgroup(2);
+  EXPECT_EQ(c->items(), (std::vector<std::string>{"Alpha", "baseCount", "total"}));
+  // A variable drags as its bare name and the kind of field its type makes.
+  c->setgroup(3);
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"flag"}));
+  EXPECT_EQ(c->dragkind(1), tqfCatalog::kDragCheckBox);
+  EXPECT_EQ(c->dataname(1), "flag");
 }
 
 }  // namespace
