@@ -11,6 +11,8 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
@@ -133,6 +135,8 @@ bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
     case kDragMayStartMoved:
       if (!isActive() || lParam == 0 || catalog == nullptr) return false;
       mDragged = lineat(*reinterpret_cast<const qpoint*>(lParam));
+      // The icon of the field a drop on a design makes, or none.
+      setdragicon(tqfCatalog::dragiconof(catalog->dragkind(mDragged)));
       return mDragged != 0;
     case kDragSetType:
       if (!FLDdragDrop::isValid(drag) || catalog == nullptr) return false;
@@ -275,7 +279,7 @@ void tqfCatalog::setgroup(int32_t line) {
       grouped->loadItemList(items, g.number);
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
-        mDescriptions.push_back(describe(i.value));
+        mDescriptions.push_back(describe(grouped->resourceof(i.value)));
         mTypes.push_back(fftNone);
       }
     } else if (mTab == kTabHashVariables) {
@@ -330,9 +334,44 @@ void tqfCatalog::setgroup(int32_t line) {
     bar->settext(line >= 1 ? std::to_string(mItems.size()) : std::string());
 }
 
-std::string tqfCatalog::nametext(int32_t item) const {
+std::string tqfCatalog::nametext(int32_t item, bool shift, bool control) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return {};
-  return mItems[static_cast<size_t>(item - 1)];
+  std::string text = mItems[static_cast<size_t>(item - 1)];
+  const char sep = static_cast<char>(sepch);
+  if (mGroup >= 1 && mGroup <= static_cast<int32_t>(mGroups.size())) {
+    const group& g = mGroups[static_cast<size_t>(mGroup - 1)];
+    if (mTab == kTabStringTables && !text.empty()) {
+      text = "StringTable.$gettext(\"" + g.text + sep + text + "\")";
+    } else if (mTab == kTabFunctions) {
+      if (!text.empty() && text[0] == '$') text = g.text + sep + text;
+      text += functionparameters(mDescriptions[static_cast<size_t>(item - 1)]);
+    } else if (fmtref::isvalid(g.cls) && mTab != kTabSchemas && mTab != kTabQueries) {
+      // The fields of another library's class keep its names in front;
+      // field names are unique within a library.
+      locptype at;
+      getLocp(at, 0);
+      if (g.cls.app != at.app) text = g.text + sep + text;
+    } else if (mTab == kTabConstants) {
+      text = text.substr(0, text.find_first_of(" ="));
+    }
+  }
+  if (control) text = "'" + text + "'";
+  if (shift) text += static_cast<char>(fsch);
+  return text;
+}
+
+std::string tqfCatalog::functionparameters(const std::string& tip) {
+  // The tip's call up to its first ")", in lower case, its commas the
+  // parameter separator.
+  const size_t close = tip.find(')');
+  const size_t open = tip.find('(');
+  if (close == std::string::npos || open == std::string::npos || open > close) return ")";
+  std::string params = tip.substr(open + 1, close - open);
+  for (char& c : params) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == ',' && fsch != ',') c = static_cast<char>(fsch);
+  }
+  return params;
 }
 
 int16_t tqfCatalog::dragkindof(ffttype type) {
@@ -346,9 +385,25 @@ int16_t tqfCatalog::dragkindof(ffttype type) {
   return kNotDraggable;
 }
 
+int32_t tqfCatalog::dragiconof(int16_t kind) {
+  static constexpr struct {
+    int16_t kind;
+    int32_t icon;
+  } kIcons[] = {{kDragEntry, 1803}, {kDragCheckBox, 1806}, {kDragList, 1808}, {kDragPicture, 1818}};
+  for (const auto& i : kIcons)
+    if (i.kind == kind) return i.icon;
+  return 0;
+}
+
 int16_t tqfCatalog::dragkind(int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mTypes.size())) return kNotDraggable;
   if (mTab != kTabVariables && mTab != kTabHashVariables) return kNotDraggable;
+  // Local variables, parameters and event parameters live only while
+  // their method runs: a design cannot show them.
+  if (mTab == kTabVariables && mGroup >= 1 && mGroup <= static_cast<int32_t>(mGroups.size())) {
+    const int32_t kind = mGroups[static_cast<size_t>(mGroup - 1)].kind;
+    if (kind == kGroupLocalVars || kind == kGroupParameters || kind == kGroupEventParms) return kNotDraggable;
+  }
   return dragkindof(mTypes[static_cast<size_t>(item - 1)]);
 }
 
@@ -470,8 +525,8 @@ tqfEdit* tqfCatalog::target() {
   return nullptr;
 }
 
-bool tqfCatalog::sendname(int32_t item) {
-  const std::string name = nametext(item);
+bool tqfCatalog::sendname(int32_t item, bool shift, bool control) {
+  const std::string name = nametext(item, shift, control);
   tqfEdit* edit = target();
   if (name.empty() || edit == nullptr) return false;
   const std::string& now = edit->gettext();
@@ -490,7 +545,7 @@ bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
     if (what == kClick && line >= 1 && line <= static_cast<int32_t>(mDescriptions.size()))
       if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
         bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
-    if (what == kDoubleClick || what == kAccept) sendname(line);
+    if (what == kDoubleClick || what == kAccept) sendname(line, isshift(), iscontrol());
   }
   return true;
 }

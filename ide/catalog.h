@@ -79,6 +79,8 @@ class tqfCatalog : public tqwfld, public expformfields {
   // kNotDraggable for an item that makes none.
   enum : int16_t { kDragEntry = 0, kDragCheckBox = 1, kDragList = 5, kDragPicture = 6, kNotDraggable = -1 };
   static int16_t dragkindof(ffttype type);
+  // The icon a drag of a kind shows (0: none).
+  static int32_t dragiconof(int16_t kind);
   // An item line's kind (from 1): a field of a file class or a hash
   // variable by its data type, anything else kNotDraggable.
   int16_t dragkind(int32_t item) const;
@@ -108,12 +110,18 @@ class tqfCatalog : public tqwfld, public expformfields {
   void setgroup(int32_t line);
   const std::vector<group>& groups() const { return mGroups; }
   const std::vector<std::string>& items() const { return mItems; }
-  // The text a chosen item puts into a method or calculation (a function
-  // with its "(", a field with its file class's name).
-  std::string nametext(int32_t item) const;
+  // The text a chosen item puts into a method or calculation: a function
+  // with its parameters, a field of another library's file class with
+  // the class's names, a constant without its value, a string table's
+  // entry as the call that reads it; in quotes with control, followed by
+  // the parameter separator with shift.
+  std::string nametext(int32_t item, bool shift = false, bool control = false) const;
+  // The parameters a function's tip gives, from its "(" (already in the
+  // item's text) to its ")"; ")" alone when the tip gives none.
+  static std::string functionparameters(const std::string& tip);
   // Puts item's name into the entry field being worked in behind the
   // catalog; false when there is none.
-  bool sendname(int32_t item);
+  bool sendname(int32_t item, bool shift = false, bool control = false);
   // The entry field a name goes to (null: none).
   static tqfEdit* target();
 

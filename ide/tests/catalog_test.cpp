@@ -136,7 +136,48 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
   c->setgroup(3);
   ASSERT_EQ(c->items(), (std::vector<std::string>{"flag"}));
   EXPECT_EQ(c->dragkind(1), tqfCatalog::kDragCheckBox);
+  EXPECT_EQ(tqfCatalog::dragiconof(c->dragkind(1)), 1806);
   EXPECT_EQ(c->dataname(1), "flag");
+  // Locals and parameters make nothing on a design.
+  c->setgroup(4);
+  for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i)
+    EXPECT_EQ(c->dragkind(i), tqfCatalog::kNotDraggable) << c->items()[static_cast<size_t>(i - 1)];
+  EXPECT_EQ(tqfCatalog::dragiconof(tqfCatalog::kNotDraggable), 0);
+  // A variable's name alone; in quotes with control, with the parameter
+  // separator after it with shift.
+  c->setgroup(2);
+  EXPECT_EQ(c->nametext(1), "Alpha");
+  EXPECT_EQ(c->nametext(1, false, true), "'Alpha'");
+  EXPECT_EQ(c->nametext(1, true, false), "Alpha,");
+}
+
+// The names the catalog inserts: a function with the parameters its tip
+// gives, a constant without its value.
+TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
+  struct Case {
+    const char* tip;
+    const char* params;
+  };
+  const Case cases[] = {{"POS(part, text)", "part, text)"}, {"PI", ")"}, {"X) or (Y", ")"}, {"NOT(value) is true", "value)"}};
+  for (const Case& k : cases) EXPECT_EQ(tqfCatalog::functionparameters(k.tip), k.params) << k.tip;
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabFunctions);
+  const auto text = std::find_if(c->groups().begin(), c->groups().end(),
+                                 [](const tqfCatalog::group& g) { return g.text == "text"; });
+  ASSERT_NE(text, c->groups().end());
+  c->setgroup(static_cast<int32_t>(text - c->groups().begin()) + 1);
+  const auto pos = std::find(c->items().begin(), c->items().end(), "pos(");
+  ASSERT_NE(pos, c->items().end()) << ::testing::PrintToString(c->items());
+  EXPECT_EQ(c->nametext(static_cast<int32_t>(pos - c->items().begin()) + 1), "pos(part, text)");
+  c->settab(tqfCatalog::kTabConstants);
+  for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
+    c->setgroup(g);
+    for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i) {
+      const std::string name = c->nametext(i);
+      EXPECT_EQ(name.find_first_of(" ="), std::string::npos) << name;
+    }
+  }
 }
 
 }  // namespace
