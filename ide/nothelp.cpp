@@ -13,7 +13,10 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
@@ -61,6 +64,69 @@ tqitemref* itemof(const std::string& path, const locptype& loc) {
 
 }  // namespace
 
+namespace {
+
+// The member after member of a group (the first for null), owned by the
+// caller; null at the end.
+tqitemref* nextmember(tqitemref* group, tqitemref* member, const locptype& loc) {
+  fldval answer;
+  if (member != nullptr) {
+    fldval current;
+    current.setitemref(member, 0);
+    fldval* parms[1] = {&current};
+    valpasstype vp(group, loc, reinterpret_cast<uchar*>(parms), -1);
+    group->value(attnums::kNext, 0, 0, vp, answer);
+  } else {
+    valpasstype vp(group, loc, nullptr, 0);
+    group->value(attnums::kFirst, 0, 0, vp, answer);
+  }
+  if (answer.gettype() != kItemref) return nullptr;
+  tqitemref* next = answer.getitemref(1, 1);
+  if (next != nullptr && next->isemptyitem(loc)) {
+    delete next;
+    return nullptr;
+  }
+  return next;
+}
+
+// The most members of a group the helper walks.
+constexpr int32_t kMostMembers = 2000;
+
+// The names of a group's members (attribute 1 of each).
+void addmembers(tqitemref* group, const locptype& loc, std::vector<std::string>& out) {
+  tqitemref* member = nextmember(group, nullptr, loc);
+  for (int32_t n = 0; member != nullptr && n < kMostMembers; ++n) {
+    fldval name;
+    valpasstype vp(member, loc, nullptr, 0);
+    if (member->value(attnums::kName, 0, 0, vp, name) && !name.isnull()) {
+      str255 text;
+      name.getchar(text, 0);
+      text.convcset(kCsetPlatform);
+      if (!text.empty()) out.emplace_back(text.view());
+    }
+    tqitemref* next = nextmember(group, member, loc);
+    delete member;
+    member = next;
+  }
+  delete member;
+}
+
+// The names visible at the location that begin with word: its variables,
+// fields and the like.
+void addlocalnames(const locptype& loc, const std::string& word, std::vector<std::string>& out) {
+  if (loc.app == nullptr) return;
+  const str255 pattern(word.c_str(), kCsetPlatform);
+  fldfnxn ref;
+  for (int32_t n = 0; n < kMostMembers && tqclientnames::nextsimplename(loc, pattern, ref, 0); ++n) {
+    str255 name;
+    dmcGetname(ref, 1, name);
+    name.convcset(kCsetPlatform);
+    if (!name.empty()) out.emplace_back(name.view());
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
   // The path ends at the last character that can be in no name.
   size_t start = text.size();
@@ -73,34 +139,39 @@ std::vector<std::string> notationcandidates(const std::string& text, const locpt
   const size_t dot = path.rfind('.');
   word = dot == std::string::npos ? path : path.substr(dot + 1);
   const std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
-  std::unique_ptr<tqitemref> item(itemof(root, loc));
-  std::vector<std::string> out;
-  if (!item) return out;
-  short* table = item->attnumtable();
-  if (table == nullptr) return out;
-  attnums::ensureCounted(table);
-
+  std::vector<std::string> found;
+  // A word of its own that is no notation names what the location holds.
+  if (root.empty() && (word.empty() || word[0] != '$')) {
+    if (!word.empty()) addlocalnames(loc, word, found);
+  } else if (std::unique_ptr<tqitemref> item(itemof(root, loc)); item) {
+    if (short* table = item->attnumtable(); table != nullptr) {
+      attnums::ensureCounted(table);
+      // A path may start at the root itself or at any of its attributes.
+      if (root.empty()) {
+        str255 name;
+        tqitemref::getanumtext(tqitemref::kAttRoot, name);
+        name.convcset(kCsetPlatform);
+        found.emplace_back(name.view());
+      }
+      for (short i = 1; i <= table[0]; ++i) {
+        str255 name;
+        tqitemref::getanumtext(table[i], name);
+        name.convcset(kCsetPlatform);
+        found.emplace_back(name.view());
+      }
+    }
+    // A group offers its members too.
+    if (!root.empty()) addmembers(item.get(), loc, found);
+  }
   const std::string want = lower(word);
-  // A path may start at the root itself or at any of its attributes.
-  if (root.empty()) {
-    str255 name;
-    tqitemref::getanumtext(tqitemref::kAttRoot, name);
-    name.convcset(kCsetPlatform);
-    const std::string n(name.view());
-    if (lower(n).rfind(want, 0) == 0 && lower(n) != want) out.push_back(n);
-  }
-  for (short i = 1; i <= table[0]; ++i) {
-    str255 name;
-    tqitemref::getanumtext(table[i], name);
-    name.convcset(kCsetPlatform);
-    std::string n(name.view());
-    if (n.empty() || lower(n).rfind(want, 0) != 0) continue;
-    // A name standing alone gives no more to type.
-    if (lower(n) == want) continue;
-    out.push_back(std::move(n));
-  }
+  std::vector<std::string> out;
+  for (std::string& n : found)
+    if (!n.empty() && lower(n).rfind(want, 0) == 0) out.push_back(std::move(n));
   std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  out.erase(std::unique(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) == lower(b); }),
+            out.end());
+  // A name standing alone that is already typed in full gives no more to type.
+  if (out.size() == 1 && lower(out[0]) == want) out.clear();
   return out;
 }
 

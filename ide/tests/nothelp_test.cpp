@@ -34,6 +34,30 @@ TEST_F(NotationHelp, NamesFollowTheTypedPath) {
   EXPECT_TRUE(has(names, "$classes")) << ::testing::PrintToString(names);
   // A path that names nothing offers nothing.
   EXPECT_TRUE(notationcandidates("$root.$nosuchthing.$na", loc, word).empty());
+  // A group offers its members beside its own attributes.
+  names = notationcandidates("$root.$libs.sh", loc, word);
+  EXPECT_EQ(names, (std::vector<std::string>{"shop"}));
+  names = notationcandidates("$root.$libs.", loc, word);
+  EXPECT_TRUE(has(names, "shop") && has(names, "$add")) << ::testing::PrintToString(names);
+  // Exactly one name, typed in full: nothing more to offer.
+  EXPECT_TRUE(notationcandidates("$root.$libs.shop", loc, word).empty());
+}
+
+// A word that is no notation names what the location holds: its
+// variables and the like, never the root's attributes.
+TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
+  const int32_t cls = newclass("Holder", kFmtCode);
+  addvar(host.get(), cls, 121, "counter", kInteger);
+  addvar(host.get(), cls, 121, "country", kCharacter);
+  addvar(host.get(), cls, 121, "total", kNumber);
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  std::vector<std::string> names = notationcandidates("calc cou", at, word);
+  EXPECT_EQ(word, "cou");
+  EXPECT_TRUE(has(names, "counter") && has(names, "country")) << ::testing::PrintToString(names);
+  EXPECT_FALSE(has(names, "total"));
+  for (const std::string& n : names) EXPECT_NE(n[0], '$') << n;
+  EXPECT_TRUE(notationcandidates("", at, word).empty());
 }
 
 }  // namespace
