@@ -5,6 +5,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/iface/locptype.h"
 #include "core/util/config.h"
@@ -13,8 +14,10 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/docnotation.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -412,16 +415,57 @@ void tqfNotationInspector::showroot() {
   t->setcurrent(1);
 }
 
+namespace {
+
+// The attribute whose members a group lists through another attribute,
+// and the one it lists them through; attribute 106 follows an item's own.
+constexpr short kAnumIndirectGroup = 491, kAnumIndirectMembers = 492, kAnumExtra = 106;
+// The most members of a group a node opens to.
+constexpr int32_t kMostMembers = 5000;
+
+// The members of group of item as nodes, in the group's order.
+std::vector<idetreenode> membernodes(tqitemref* item, short group, const locptype& loc) {
+  std::vector<idetreenode> out;
+  tqitemref* copy = item->dup(nullptr);
+  const short listed = group == kAnumIndirectGroup ? kAnumIndirectMembers : group;
+  std::unique_ptr<tqitemref> members(copy ? copy->makeattitem(loc, listed, 0) : nullptr);
+  if (!members) {
+    delete copy;
+    return out;
+  }
+  std::unique_ptr<tqitemref> member(dgnextmember(members.get(), nullptr, loc));
+  for (int32_t n = 0; member && n < kMostMembers; ++n) {
+    fldval name;
+    valpasstype vp(member.get(), loc, nullptr, 0);
+    idetreenode child;
+    child.expandable = true;
+    if (member->value(attnums::kName, 0, 0, vp, name) && !name.isnull()) {
+      str255 text;
+      name.getchar(text, 0);
+      child.text = idedialog::platform(text);
+    }
+    std::unique_ptr<tqitemref> next(dgnextmember(members.get(), member.get(), loc));
+    child.item->setitemref(member.release(), 1);
+    out.push_back(std::move(child));
+    member = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return out;
+  locptype loc;
+  if (node.group != 0) return membernodes(item, node.group, loc);
   short* table = item->attnumtable();
   if (table == nullptr) return out;
   attnums::ensureCounted(table);
-  locptype loc;
-  for (short i = 1; i <= table[0]; ++i) {
-    const short anum = table[i];
+  std::vector<short> anums(table + 1, table + 1 + table[0]);
+  anums.push_back(kAnumExtra);
+  for (const short anum : anums) {
     if (anum <= attnums::kLastCommon) continue;
     str255 all;
     rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
@@ -429,6 +473,17 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     const size_t colon = text.find(':');
     // Methods have no value to show.
     if (colon == std::string::npos || text.find(text.substr(0, colon) + "(", colon) != std::string::npos) continue;
+    if (anum == kAnumIndirectGroup || dgisgroup(item, anum, loc)) {
+      // A group opens to its members.
+      idetreenode n;
+      n.text = text.substr(0, colon);
+      n.expandable = true;
+      n.group = anum;
+      n.item->setitemref(item->dup(nullptr), 1);
+      if (n.item->isnull()) continue;
+      out.push_back(std::move(n));
+      continue;
+    }
     tqitemref* copy = item->dup(nullptr);
     tqitemref* att = copy ? copy->makeattitem(loc, anum, 1) : nullptr;
     if (att == nullptr) {

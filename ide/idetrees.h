@@ -34,6 +34,9 @@ struct idetreenode {
   fmtref cls{nullptr, 0};
   short type = 0;
   std::shared_ptr<fldval> item = std::make_shared<fldval>();
+  // A notation node that stands for a group of its item: the group's
+  // attribute (0: the node stands for the item itself).
+  short group = 0;
 };
 
 // What a tree asks of its window.

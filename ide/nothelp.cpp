@@ -21,6 +21,7 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfedit.h"
+#include "ide/docnotation.h"
 #include "ide/idedialog.h"
 #include "menus/qmenu.h"
 #include "platform/textdraw.h"
@@ -66,35 +67,12 @@ tqitemref* itemof(const std::string& path, const locptype& loc) {
 
 namespace {
 
-// The member after member of a group (the first for null), owned by the
-// caller; null at the end.
-tqitemref* nextmember(tqitemref* group, tqitemref* member, const locptype& loc) {
-  fldval answer;
-  if (member != nullptr) {
-    fldval current;
-    current.setitemref(member, 0);
-    fldval* parms[1] = {&current};
-    valpasstype vp(group, loc, reinterpret_cast<uchar*>(parms), -1);
-    group->value(attnums::kNext, 0, 0, vp, answer);
-  } else {
-    valpasstype vp(group, loc, nullptr, 0);
-    group->value(attnums::kFirst, 0, 0, vp, answer);
-  }
-  if (answer.gettype() != kItemref) return nullptr;
-  tqitemref* next = answer.getitemref(1, 1);
-  if (next != nullptr && next->isemptyitem(loc)) {
-    delete next;
-    return nullptr;
-  }
-  return next;
-}
-
 // The most members of a group the helper walks.
 constexpr int32_t kMostMembers = 2000;
 
 // The names of a group's members (attribute 1 of each).
 void addmembers(tqitemref* group, const locptype& loc, std::vector<std::string>& out) {
-  tqitemref* member = nextmember(group, nullptr, loc);
+  tqitemref* member = dgnextmember(group, nullptr, loc);
   for (int32_t n = 0; member != nullptr && n < kMostMembers; ++n) {
     fldval name;
     valpasstype vp(member, loc, nullptr, 0);
@@ -104,7 +82,7 @@ void addmembers(tqitemref* group, const locptype& loc, std::vector<std::string>&
       text.convcset(kCsetPlatform);
       if (!text.empty()) out.emplace_back(text.view());
     }
-    tqitemref* next = nextmember(group, member, loc);
+    tqitemref* next = dgnextmember(group, member, loc);
     delete member;
     member = next;
   }

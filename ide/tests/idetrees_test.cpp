@@ -72,6 +72,14 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
   EXPECT_TRUE(t->nodes()[static_cast<size_t>(libs - 1)].expandable);
   t->expand(libs);
   EXPECT_GT(t->nodes().size(), lines.size()) << "the group opens";
+  // To its members, the libraries, which open to their own attributes.
+  const int32_t shop = t->find([](const idetreenode& n) { return n.text == "shop"; });
+  ASSERT_GT(shop, libs) << ::testing::PrintToString(texts(t));
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(shop - 1)].depth, t->nodes()[static_cast<size_t>(libs - 1)].depth + 1);
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(shop - 1)].group, 0);
+  t->expand(shop);
+  EXPECT_GT(t->find([](const idetreenode& n) { return n.text == "$classes"; }), shop) << ::testing::PrintToString(texts(t));
+  t->collapse(shop);
   t->collapse(libs);
   EXPECT_EQ(t->nodes().size(), lines.size());
   // Single-window mode reuses the window.
