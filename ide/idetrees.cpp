@@ -8,10 +8,12 @@
 #include <memory>
 
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -43,6 +45,10 @@ constexpr int32_t kStatusHeight = 22;
 // Pixels: a level's indent, the mark's width, the text's inset.
 constexpr int32_t kLevel = 16, kMark = 12, kInset = 4;
 // The texts: the trees' titles and roots.
+// The attribute whose members a group lists through another attribute.
+constexpr short kAnumIndirectGroup = 491;
+// The inspector's toolbar: root, make root, up one level.
+constexpr int32_t kResToolRoot = 18937, kResToolMakeRoot = 18938, kResToolUp = 18950;
 constexpr int32_t kResTreeTitle = 18932, kResTreeRoot = 18933, kResInspectorTitle = 18934,
                   kResNotationRoot = 18935;
 // The deepest the tree opens above a class it selects.
@@ -60,7 +66,7 @@ constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
 // The window of a tree tool: the tree over a status line.
 template <class W>
-void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t title) {
+void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t title, bool toolbar = false) {
   qrect r;
   CFGgetConfigRect(settings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = fallback;
@@ -68,7 +74,14 @@ void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t titl
   w->getwnd()->settitle(idedialog::text(title));
   if (!w->setupInWindow()) return;
   w->setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = idedialog::client(w->hwnd());
+  qrect client = idedialog::client(w->hwnd());
+  if (toolbar) {
+    FLDcreateStruct b = idedialog::child(
+        w, tqfNotationInspector::kToolbar, tqfExptoolbar::kKind,
+        qrect{client.top, client.left, static_cast<int16_t>(client.top + tqfExptoolbar::kHeight - 1), client.right});
+    idedialog::place(new tqfCBRtoolbar(&b), b);
+    client.top = static_cast<int16_t>(client.top + tqfExptoolbar::kHeight);
+  }
   FLDcreateStruct t = idedialog::child(w, W::kTree, tqfIdeTree::kKind,
                                        qrect{client.top, client.left, client.bottom - kStatusHeight, client.right}, 1);
   idedialog::place(new tqfIdeTree(&t, w), t);
@@ -370,7 +383,7 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
         used = true;
     if (!used) break;
   }
-  maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle);
+  maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle, true);
   if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
   setroot(item);
 }
@@ -405,7 +418,15 @@ void tqfNotationInspector::showroot() {
     str255 text;
     if (!name.isnull()) name.getchar(text, 0);
     root.text = idedialog::platform(text);
-    root.item->setitemref(item->dup(nullptr), 1);
+    // An item that is a group of its parent stands for the group: it
+    // opens to the members.
+    tqitemref* parent = item->validparent();
+    if (parent != nullptr && (item->anum() == kAnumIndirectGroup || dgisgroup(parent, item->anum(), loc))) {
+      root.group = item->anum();
+      root.item->setitemref(parent->dup(nullptr), 1);
+    } else {
+      root.item->setitemref(item->dup(nullptr), 1);
+    }
   } else {
     root.text = idedialog::text(kResNotationRoot);
     root.item->setitemref(tqiRoot::make(), 1);
@@ -417,9 +438,9 @@ void tqfNotationInspector::showroot() {
 
 namespace {
 
-// The attribute whose members a group lists through another attribute,
-// and the one it lists them through; attribute 106 follows an item's own.
-constexpr short kAnumIndirectGroup = 491, kAnumIndirectMembers = 492, kAnumExtra = 106;
+// The attribute a group of attribute 491 lists its members through;
+// attribute 106 follows an item's own.
+constexpr short kAnumIndirectMembers = 492, kAnumExtra = 106;
 // The most members of a group a node opens to.
 constexpr int32_t kMostMembers = 5000;
 
@@ -508,6 +529,115 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     out.push_back(std::move(n));
   }
   return out;
+}
+
+std::string tqfNotationInspector::getNotationText(const idetreenode& node) {
+  tqitemref* item = node.item->getitemref(0, 1);
+  if (item == nullptr) return {};
+  locptype loc;
+  fldval name;
+  item->fullname(loc, name, 0, 0, 1);
+  str255 text;
+  if (!name.isnull()) name.getchar(text, 0);
+  std::string shown = idedialog::platform(text);
+  // A group node names its group after its item.
+  if (node.group != 0) {
+    str255 group;
+    tqitemref::getanumtext(node.group, group);
+    group.convcset(kCsetPlatform);
+    shown += static_cast<char>(sepch) + std::string(group.view());
+  }
+  return shown;
+}
+
+std::string tqfNotationInspector::parentpath(const std::string& path) {
+  // The quote standing for a literal double slash is one mark while the
+  // path is scanned from its end: a separator between marks is quoted.
+  constexpr char kQuoteMark = 5;
+  const std::string quote(dslash.view());
+  std::string marked = path;
+  for (size_t at = 0; !quote.empty() && (at = marked.find(quote, at)) != std::string::npos;)
+    marked.replace(at, quote.size(), 1, kQuoteMark);
+  bool quoted = false;
+  size_t cut = std::string::npos;
+  for (size_t i = marked.size(); i-- > 0;) {
+    if (marked[i] == kQuoteMark) {
+      quoted = !quoted;
+    } else if (!quoted && marked[i] == static_cast<char>(sepch)) {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == std::string::npos) return {};
+  std::string parent = marked.substr(0, cut);
+  for (size_t at = 0; (at = parent.find(kQuoteMark, at)) != std::string::npos; at += quote.size())
+    parent.replace(at, 1, quote);
+  return parent;
+}
+
+tqitemref* tqfNotationInspector::moveRootUpOneLevel() {
+  tqfIdeTree* t = tree();
+  if (t == nullptr || t->nodes().empty()) return nullptr;
+  const std::string parent = parentpath(getNotationText(t->nodes()[0]));
+  if (parent.empty()) return nullptr;
+  locptype loc;
+  str255 text(parent.c_str(), kCsetPlatform);
+  tqitemref* result = nullptr;
+  int32_t end = text.len(), errstart = 0, errend = 0;
+  if (notparse::setfromfullname(nullptr, result, loc, kCsetPlatform, text.chars(), 0, end, nullptr, errstart, errend, 0,
+                                1) != 0 ||
+      result == nullptr) {
+    delete result;
+    return nullptr;
+  }
+  return result;
+}
+
+std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
+  std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
+  return {menuline{kCmdRoot, idedialog::text(kResToolRoot), true},
+          menuline{kCmdMakeRoot, idedialog::text(kResToolMakeRoot), tree() != nullptr && tree()->current() > 1},
+          menuline{kCmdUpOneLevel, idedialog::text(kResToolUp), up != nullptr}};
+}
+
+bool tqfNotationInspector::doLocMenu(int32_t command) {
+  switch (command) {
+    case kCmdRoot:
+      setroot(nullptr);
+      break;
+    case kCmdMakeRoot: {
+      tqfIdeTree* t = tree();
+      const int32_t line = t != nullptr ? t->current() : 0;
+      if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
+      const idetreenode node = t->nodes()[static_cast<size_t>(line - 1)];
+      tqitemref* item = node.item->getitemref(0, 1);
+      if (item == nullptr) return false;
+      // A group node's root is the group itself.
+      std::unique_ptr<tqitemref> group;
+      if (node.group != 0) {
+        locptype loc;
+        tqitemref* copy = item->dup(nullptr);
+        group.reset(copy ? copy->makeattitem(loc, node.group, 0) : nullptr);
+        if (!group) {
+          delete copy;
+          return false;
+        }
+        item = group.get();
+      }
+      setroot(item);
+      break;
+    }
+    case kCmdUpOneLevel: {
+      std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
+      if (!up) return false;
+      setroot(up.get());
+      break;
+    }
+    default:
+      return false;
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+  return true;
 }
 
 void tqfNotationInspector::selected(const idetreenode& node) {

@@ -124,7 +124,10 @@ int16_t doInheritanceTree(const fmtref* cls);
 class tqfNotationInspector : public tqwfld, public expformfields, public idetreeowner {
  public:
   static constexpr int32_t kKind = 1503;
-  enum : int32_t { kStatus = 4, kTree = 3 };
+  enum : int32_t { kToolbar = 2, kStatus = 4, kTree = 3 };
+  // The window's commands: the tree starts again at the notation root,
+  // the current node becomes the root, the root moves up one level.
+  enum : int32_t { kCmdRoot = 1000, kCmdMakeRoot = 1001, kCmdUpOneLevel = 1009 };
   // An inspector whose tree starts at item (null: the notation root),
   // numbered with the smallest number from 1 that no open one uses.
   explicit tqfNotationInspector(tqitemref* item);
@@ -142,9 +145,22 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
-  std::vector<menuline> toolbarmenu() override { return {}; }
-  void runmenu(int32_t) override {}
+  // The toolbar's commands, up one level enabled only when the root has a
+  // parent to move to.
+  std::vector<menuline> toolbarmenu() override;
+  void runmenu(int32_t item) override { doLocMenu(item); }
   void windowDeleted() override;
+  // Carries out a command; false for one it does not know or cannot do.
+  bool doLocMenu(int32_t command);
+  // The item the root's parent path names (owned by the caller): the
+  // root's notation up to its last separator outside quoted names; null
+  // for a root with none, or a parent that does not resolve.
+  tqitemref* moveRootUpOneLevel();
+  // A notation path's parent path: up to its last separator outside
+  // quoted names (the double-slash quote); empty when there is none.
+  static std::string parentpath(const std::string& path);
+  // The full notation of a node's item (empty: none).
+  static std::string getNotationText(const idetreenode& node);
 
  private:
   void showroot();

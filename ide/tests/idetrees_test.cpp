@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
 #include "library/fmtref.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -90,6 +94,64 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
     if (w->gnum == tqfNotationInspector::kKind) ++count;
   EXPECT_EQ(count, 1);
+}
+
+// The toolbar's commands: a node made the root, the root moved up one
+// level at a time to the notation root, where up one level stops.
+TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  const auto enabled = [&](int32_t command) {
+    for (const auto& line : inspector->toolbarmenu())
+      if (line.item == command) return line.enabled;
+    return false;
+  };
+  EXPECT_FALSE(enabled(tqfNotationInspector::kCmdUpOneLevel)) << "the notation root has no parent";
+  const int32_t libs = t->find([](const idetreenode& n) { return n.text == "$libs"; });
+  ASSERT_GT(libs, 0);
+  t->expand(libs);
+  const int32_t shop = t->find([](const idetreenode& n) { return n.text == "shop"; });
+  ASSERT_GT(shop, 0);
+  t->setcurrent(shop);
+  EXPECT_TRUE(enabled(tqfNotationInspector::kCmdMakeRoot));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root.$libs.shop");
+  EXPECT_TRUE(t->find([](const idetreenode& n) { return n.text == "$classes"; }) > 1);
+  // Up to the group, which opens to its members again.
+  ASSERT_TRUE(enabled(tqfNotationInspector::kCmdUpOneLevel));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root.$libs");
+  EXPECT_NE(t->nodes()[0].group, 0);
+  EXPECT_GT(t->find([](const idetreenode& n) { return n.text == "shop"; }), 1) << ::testing::PrintToString(texts(t));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root");
+  EXPECT_FALSE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  // Back to the notation root from anywhere.
+  t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdRoot));
+  EXPECT_EQ(t->nodes()[0].text, "$root");
+  // The window as drawn: the toolbar over the tree, up one level greyed.
+  t->expand(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  inspector->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(inspector->getwnd()->window()->backbuffer(), "notation_inspector",
+                              golden::tolerance{8, 60}));
+}
+
+TEST(NotationPaths, TheParentEndsAtTheLastSeparatorOutsideQuotes) {
+  const std::string q(dslash.view());
+  struct Case {
+    std::string path, parent;
+  };
+  const Case cases[] = {
+      {"$root.$libs.shop", "$root.$libs"},
+      {"$root", ""},
+      {"$root.$libs." + q + "a.b" + q, "$root.$libs"},
+      {"$root." + q + "x.y" + q + ".$name", "$root." + q + "x.y" + q},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tqfNotationInspector::parentpath(c.path), c.parent) << c.path;
 }
 
 }  // namespace
