@@ -6,6 +6,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cctype>
 
@@ -193,10 +194,13 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   setWind(new tqwnd(this, r, kWindowStyle, 0));
   getwnd()->settitle(idedialog::text(kResTitle));
   makefields();
-  settab(mTab);
+  settab(mCurrentlyDisplayed);
 }
 
-tqfCatalog::~tqfCatalog() { deleteownwindow(this); }
+tqfCatalog::~tqfCatalog() {
+  saveGroupTab();
+  deleteownwindow(this);
+}
 
 tqfCatalog* tqfCatalog::find() { return findwindowfield<tqfCatalog>(); }
 
@@ -259,12 +263,34 @@ void tqfCatalog::loadgroups() {
   if (auto* list = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) list->setlines(std::move(lines));
 }
 
+int32_t tqfCatalog::mCurrentlyDisplayed = kTabVariables;
+std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+
 void tqfCatalog::settab(int32_t tab) {
   if (tab < 1 || tab > kTabs) return;
-  mTab = tab;
+  if (mShown) saveGroupTab();
+  mTab = mCurrentlyDisplayed = tab;
+  mShown = true;
   loadgroups();
-  setgroup(mGroups.empty() ? 0 : 1);
+  // The group and item last chosen on the tab, where it still has them.
+  const int32_t groupline = mCurrentGroup[static_cast<size_t>(tab)];
+  setgroup(mGroups.empty() ? 0 : std::clamp<int32_t>(groupline, 1, static_cast<int32_t>(mGroups.size())));
+  setitem(mCurrentItem[static_cast<size_t>(tab)]);
   if (tqfld* strip = findChild(kTabStrip, 0, kAnyLevel)) strip->inval(nullptr);
+}
+
+void tqfCatalog::setitem(int32_t line) {
+  if (line < 1 || line > static_cast<int32_t>(mItems.size())) return;
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kItems, 0, kAnyLevel))) list->setcurrent(line);
+  mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
+}
+
+void tqfCatalog::saveGroupTab() {
+  if (mTab < 1 || mTab > kTabs) return;
+  if (mGroup > 0) mCurrentGroup[static_cast<size_t>(mTab)] = static_cast<int16_t>(mGroup);
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kItems, 0, kAnyLevel)); list != nullptr && list->current() > 0)
+    mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(list->current());
 }
 
 void tqfCatalog::setgroup(int32_t line) {
@@ -540,8 +566,14 @@ bool tqfCatalog::sendname(int32_t item, bool shift, bool control) {
 }
 
 bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
-  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) setgroup(line);
+  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) {
+    // A group chosen shows its items from the first.
+    setgroup(line);
+    mCurrentGroup[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
+    setitem(1);
+  }
   if (field == findChild(kItems, 0, kAnyLevel)) {
+    if (what == kClick && line >= 1) mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
     if (what == kClick && line >= 1 && line <= static_cast<int32_t>(mDescriptions.size()))
       if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
         bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
@@ -551,6 +583,7 @@ bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
 }
 
 void tqfCatalog::windowDeleted() {
+  saveGroupTab();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
   tqwfld::windowDeleted();
   delete this;

@@ -7,6 +7,7 @@
 // Return on an item puts its name into the entry field being worked in in
 // the window behind the catalog, at its selection. One catalog exists.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,8 +104,18 @@ class tqfCatalog : public tqwfld, public expformfields {
   // The open catalog, or null.
   static tqfCatalog* find();
 
-  // Shows a tab (1 to 8): its groups, the first one chosen.
+  // Shows a tab (1 to 8): its groups, the group and item last chosen on
+  // it current (the first group and item at first).
   void settab(int32_t tab);
+  // Makes an item line current (from 1) and remembers it for the tab.
+  void setitem(int32_t line);
+  // Remembers the tab's current group and item lines.
+  void saveGroupTab();
+  // The tab shown last and each tab's group and item lines last chosen
+  // (index 1 to 8): they outlive the window, so that a catalog opened
+  // again returns to them.
+  static int32_t mCurrentlyDisplayed;
+  static std::array<int16_t, kTabs + 1> mCurrentGroup, mCurrentItem;
   int32_t tab() const { return mTab; }
   // Chooses a group line (from 1): the item list shows its items.
   void setgroup(int32_t line);
@@ -135,7 +146,8 @@ class tqfCatalog : public tqwfld, public expformfields {
   tqwfld* behind() const;
   void makefields();
   void loadgroups();
-  int32_t mTab = kTabFunctions;
+  int32_t mTab = kTabVariables;
+  bool mShown = false;  // a tab has been shown
   std::vector<group> mGroups;
   std::vector<std::string> mItems;
   std::vector<std::string> mDescriptions;

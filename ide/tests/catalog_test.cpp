@@ -18,13 +18,23 @@
 
 namespace {
 
-using Catalog = browsertest::ClassBrowser;
+// Each test's catalog opens as the first of the run does.
+class Catalog : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    tqfCatalog::mCurrentlyDisplayed = tqfCatalog::kTabVariables;
+    tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+    tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+  }
+};
 
 TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->tab(), tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabVariables);
+  c->settab(tqfCatalog::kTabFunctions);
   ASSERT_FALSE(c->groups().empty());
   const auto number = std::find_if(c->groups().begin(), c->groups().end(),
                                    [](const tqfCatalog::group& g) { return g.text == "number"; });
@@ -149,6 +159,41 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
   EXPECT_EQ(c->nametext(1), "Alpha");
   EXPECT_EQ(c->nametext(1, false, true), "'Alpha'");
   EXPECT_EQ(c->nametext(1, true, false), "Alpha,");
+}
+
+// A catalog opened again returns to the tab, group and item last chosen,
+// each tab keeping its own.
+TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabConstants);
+  ASSERT_GE(c->groups().size(), 3u);
+  tqfld* groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
+  tqfld* items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  // Clicks as the lists report them: the line current, then the event.
+  const auto click = [&](tqfld* list, int32_t line) {
+    dynamic_cast<tqfExplist*>(list)->setcurrent(line);
+    c->fieldevent(list, expformfields::kClick, line);
+  };
+  click(groups, 3);
+  ASSERT_GE(c->items().size(), 2u);
+  click(items, 2);
+  const std::string item = c->items()[1];
+  c->settab(tqfCatalog::kTabFunctions);
+  click(groups, 2);
+  c->settab(tqfCatalog::kTabConstants);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 3);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
+  delete c;
+  ASSERT_EQ(doCatalog(), 0);
+  c = tqfCatalog::find();
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabConstants);
+  items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
+  EXPECT_EQ(c->items()[1], item);
+  c->settab(tqfCatalog::kTabFunctions);
+  groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 2);
 }
 
 // The names the catalog inserts: a function with the parameters its tip

@@ -140,8 +140,9 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
                               golden::tolerance{8, 60}));
 }
 
-TEST(NotationPaths, TheParentEndsAtTheLastSeparatorOutsideQuotes) {
+TEST_F(Trees, TheParentPathEndsAtTheLastSeparatorOutsideQuotes) {
   const std::string q(dslash.view());
+  ASSERT_FALSE(q.empty());
   struct Case {
     std::string path, parent;
   };

@@ -124,10 +124,14 @@ class NotationHelper : public browsertest::ClassBrowser {
   void SetUp() override {
     ClassBrowser::SetUp();
     wasTimer = tqfEditNotationHelp::sNotHelpTimer;
-    qrect screen;
-    GDIgetScreenRect(128, &screen);
-    top = new idetest::holder(32011, qrect{100, 100, 100 + 119, 100 + 399});
-    FLDcreateStruct c = idedialog::child(top, 1, tqfEdit::kKind, qrect{10, 10, 31, 389}, 1);
+    makeedit(qrect{100, 100, 100 + 119, 100 + 399}, qrect{10, 10, 31, 389});
+  }
+  // The edit in a window of its own at a place of the screen, with the
+  // focus, its names looked up in the library.
+  void makeedit(const qrect& window, const qrect& field) {
+    delete top;
+    top = new idetest::holder(32011, window);
+    FLDcreateStruct c = idedialog::child(top, 1, tqfEdit::kKind, field, 1);
     edit = static_cast<tqfEditNotationHelp*>(idedialog::place(new tqfEditNotationHelp(&c), c));
     ASSERT_NE(edit, nullptr);
     locptype loc;
@@ -295,16 +299,8 @@ TEST_F(NotationHelper, BracketedTextGetsHelpOnlyInsideAnOpenBracket) {
 TEST_F(NotationHelper, FewNamesMakeAShortWindowAboveAnEditLowOnTheScreen) {
   qrect screen;
   GDIgetScreenRect(128, &screen);
-  delete top;
-  top = new idetest::holder(32011, qrect{static_cast<int16_t>(screen.bottom - 35), 100,
-                                         static_cast<int16_t>(screen.bottom - 1), 100 + 399});
-  FLDcreateStruct c = idedialog::child(top, 1, tqfEdit::kKind, qrect{4, 10, 25, 389}, 1);
-  edit = static_cast<tqfEditNotationHelp*>(idedialog::place(new tqfEditNotationHelp(&c), c));
-  ASSERT_NE(edit, nullptr);
-  locptype loc;
-  loc.setfref(lib, 0);
-  edit->setHelpLocation(loc);
-  tqfld::setFocusField(edit);
+  makeedit(qrect{static_cast<int16_t>(screen.bottom - 35), 100, static_cast<int16_t>(screen.bottom - 1), 100 + 399},
+           qrect{4, 10, 25, 389});
   type("$root.$libs.shop.$cla");
   pause();
   ASSERT_NE(edit->popup(), nullptr);
