@@ -17,6 +17,7 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docnotation.h"
@@ -56,7 +57,11 @@ constexpr int32_t kMostDepth = 9;
 // The class types whose classes have instances and superclasses.
 constexpr fmtty kInheritingTypes[] = {kFmtWindow, kFmtReport, kFmtMenu,       kFmtTask,      kFmtToolbar,
                                       kFmtTable,  kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
-constexpr int32_t kCmdOpenEditor = 60;
+constexpr int32_t kCmdOpenEditor = 60, kCmdOpenMethods = 62;
+// The class menu's texts.
+constexpr int32_t kResMenuModify = 18958, kResMenuMethods = 18972;
+// The class flag that keeps a class from the developer's commands.
+constexpr int32_t kClassFlagHidden = 0x1;
 constexpr qrect kTreeRect{80, 660, 80 + 419, 660 + 299};
 constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
@@ -181,6 +186,22 @@ bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+int32_t tqfIdeTree::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const bool fromKeys = request.point.h == -1 && request.point.v == -1;
+  int32_t line = current();
+  qpoint at = request.point;
+  if (!fromKeys) {
+    const int32_t row = dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(mNodes.size()), firstshown() - 1,
+                                         request.point.h, request.point.v);
+    line = row < 0 ? 0 : row + 1;
+  }
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return kCtxAskParent;
+  if (line != current()) select(line);
+  // For the keys, under the line at the left of its text.
+  if (fromKeys) at = qpoint{static_cast<int16_t>(linerect(line).bottom + 1), static_cast<int16_t>(linerect(line).left)};
+  return mOwner->contextmenu(mNodes[static_cast<size_t>(line - 1)], hwnd(), at) ? kCtxFilled : kCtxAskParent;
+}
+
 bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point && isActive()) {
     const int32_t row =
@@ -301,6 +322,38 @@ void tqfInheritanceTree::selected(const idetreenode& node) {
   tqitemref* item = tqiAppfmt::make(loc, node.cls, node.type, nullptr, 0);
   doPropInspector(loc, this, node.cls.app, item, 1);
   delete item;
+}
+
+std::vector<expformfields::menuline> tqfInheritanceTree::classmenu(const idetreenode& node) {
+  // A class whose class flag bit 0 is set is kept from the developer.
+  const auto open = [](const fmtref& cls) {
+    if (!fmtref::isvalid(cls)) return false;
+    return (cls.app->getflag(cls.cls) & kClassFlagHidden) == 0;
+  };
+  const bool isclass = node.cls.app != nullptr && open(node.cls);
+  return {menuline{kCmdEditor, idedialog::text(kResMenuModify), isclass},
+          menuline{kCmdMethods, idedialog::text(kResMenuMethods), isclass}};
+}
+
+bool tqfInheritanceTree::contextmenu(const idetreenode& node, HWNDstruct* treewindow, const qpoint& at) {
+  std::vector<fldmenuservice::menuline> lines;
+  for (const menuline& l : classmenu(node)) lines.push_back({l.item, l.text, l.enabled, false});
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kClassMenu, treewindow, at, lines, opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened;
+}
+
+bool tqfInheritanceTree::doLocMenu(int32_t command) {
+  tqfIdeTree* t = tree();
+  const int32_t line = t != nullptr ? t->current() : 0;
+  if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
+  fmtref c = t->nodes()[static_cast<size_t>(line - 1)].cls;
+  if (c.app == nullptr || !fmtref::isvalid(c)) return false;
+  if (command == kCmdEditor) showclasserror(c.dofcmd(kCmdOpenEditor, nullptr));
+  else if (command == kCmdMethods) showclasserror(c.dofcmd(kCmdOpenMethods, nullptr));
+  else return false;
+  return true;
 }
 
 void tqfInheritanceTree::chosen(const idetreenode& node) {

@@ -22,6 +22,7 @@
 
 class tqitemref;
 class tqfIdeTree;
+struct FLDcontextMenuRequest;
 
 // One line of a tree: its text and depth, whether it opens and is open,
 // and what it stands for (a class, a class type, a notation item; the
@@ -47,6 +48,14 @@ class idetreeowner {
   // A node became current; a node was opened by a double click or Return.
   virtual void selected(const idetreenode& node) = 0;
   virtual void chosen(const idetreenode& node) = 0;
+  // A context click on a node made current (at in the tree's window):
+  // true when the owner showed a menu for it.
+  virtual bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) {
+    (void)node;
+    (void)tree;
+    (void)at;
+    return false;
+  }
 
  protected:
   ~idetreeowner() = default;
@@ -75,6 +84,9 @@ class tqfIdeTree : public tqfExplist {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The line under the click (for the keys, the current line) is made
+  // current and its owner's menu shown.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   void showlines();
@@ -87,6 +99,8 @@ class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeow
  public:
   static constexpr int32_t kKind = 1520;
   enum : int32_t { kStatus = 4, kTree = 3 };
+  // The class menu of a line: the class's editor, its methods.
+  static constexpr int32_t kClassMenu = 14880, kCmdEditor = 1102, kCmdMethods = 1103;
   tqfInheritanceTree();
   ~tqfInheritanceTree() override;
   // The open tree, or null.
@@ -104,6 +118,13 @@ class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeow
   std::vector<idetreenode> children(const idetreenode& node) override;
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
+  bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) override;
+  // The class menu's lines for a node: the editor for a class that may
+  // be opened, the methods for one of a library.
+  static std::vector<menuline> classmenu(const idetreenode& node);
+  // Runs a class menu command on the current line's class; false when
+  // there is none or the command is not the menu's.
+  bool doLocMenu(int32_t command);
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
   std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t) override {}
