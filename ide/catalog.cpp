@@ -21,6 +21,7 @@
 #include "engine/calc/names.h"
 #include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
@@ -42,6 +43,12 @@ constexpr CFGgroup kCatalogSettings = static_cast<CFGgroup>(7);
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{120, 300, 120 + 379, 300 + 639};
 constexpr int32_t kStatusHeight = 22, kGroupWidth = 170;
+// The settings' items: the group list's width and the tabs shown (bit n
+// for tab n; all at first).
+constexpr int32_t kCfgGroupWidth = 1000, kCfgVisibleTabs = 1003;
+constexpr int32_t kAllTabs = -1, kTabBits = 0x1FE;
+// The window's menu: save the settings, then a line per tab.
+constexpr int32_t kCatalogMenu = 21012, kResSaveSettings = 18939;
 // The tabs' captions (21031 on, each cut before its "~") and the title.
 constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
 // The grouped texts' ranges: constants (and the events inside them).
@@ -193,8 +200,64 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   setWind(new tqwnd(this, r, kWindowStyle, 0));
   getwnd()->settitle(idedialog::text(kResTitle));
+  CFGgetConfigLong(kCatalogSettings, kCfgVisibleTabs, mVisibleTabs, kAllTabs);
+  // Settings that hide every tab show them all.
+  if ((mVisibleTabs & kTabBits) == 0) mVisibleTabs = kAllTabs;
   makefields();
-  settab(mCurrentlyDisplayed);
+  settab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
+}
+
+bool tqfCatalog::tabshown(int32_t tab) const { return tab >= 1 && tab <= kTabs && (mVisibleTabs & (1 << tab)) != 0; }
+
+int32_t tqfCatalog::firstshowntab() const {
+  for (int32_t t = 1; t <= kTabs; ++t)
+    if (tabshown(t)) return t;
+  return kTabVariables;
+}
+
+std::vector<fldmenuservice::menuline> tqfCatalog::windowmenu() const {
+  std::vector<fldmenuservice::menuline> lines{{kCmdSaveSettings, idedialog::text(kResSaveSettings), true, false}};
+  for (int32_t n = 1; n <= kTabs; ++n) {
+    std::string caption = idedialog::text(kResTabCaptions + n - 1);
+    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
+    lines.push_back({kCmdFirstTab + n - 1, caption, true, tabshown(n)});
+  }
+  return lines;
+}
+
+bool tqfCatalog::doLocMenu(int32_t command) {
+  if (command == kCmdSaveSettings) {
+    qrect r;
+    getwnd()->getwrect(r);
+    CFGsetConfigRect(kCatalogSettings, r);
+    if (tqfld* groups = findChild(kGroups, 0, kAnyLevel)) {
+      qrect g;
+      groups->getHwndRect(&g);
+      CFGsetConfigLong(kCatalogSettings, kCfgGroupWidth, g.right - g.left);
+    }
+    CFGsetConfigLong(kCatalogSettings, kCfgVisibleTabs, mVisibleTabs);
+    CFGsave();
+    return true;
+  }
+  const int32_t tab = command - kCmdFirstTab + 1;
+  if (tab < 1 || tab > kTabs) return false;
+  if (tabshown(tab)) {
+    // The last tab shown stays.
+    if ((mVisibleTabs & kTabBits & ~(1 << tab)) == 0) return false;
+    mVisibleTabs &= ~(1 << tab);
+    if (tab == mTab) settab(firstshowntab());
+  } else {
+    mVisibleTabs |= 1 << tab;
+  }
+  if (tqfld* strip = findChild(kTabStrip, 0, kAnyLevel)) strip->inval(nullptr);
+  return true;
+}
+
+int32_t tqfCatalog::contextMenuRequest(FLDcontextMenuRequest& request) {
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kCatalogMenu, hwnd(), request.point, windowmenu(), opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened ? kCtxFilled : kCtxNone;
 }
 
 tqfCatalog::~tqfCatalog() {
@@ -213,10 +276,13 @@ void tqfCatalog::makefields() {
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
   const int32_t top = client.top + tqfExptoolbar::kHeight, bottom = client.bottom - kStatusHeight;
-  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + kGroupWidth});
+  int32_t width = kGroupWidth;
+  CFGgetConfigLong(kCatalogSettings, kCfgGroupWidth, width, kGroupWidth);
+  width = std::clamp<int32_t>(width, 20, std::max<int32_t>(20, client.right - client.left - 20));
+  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + width});
   g.border = WNDborderStruct(1);
   idedialog::place(new tqfExplist(&g), g);
-  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
+  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + width + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
   idedialog::place(new tqfCatalogItems(&i), i);
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
@@ -226,6 +292,7 @@ void tqfCatalog::makefields() {
 std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
   std::vector<menuline> tabs;
   for (int32_t n = 1; n <= kTabs; ++n) {
+    if (!tabshown(n)) continue;
     std::string caption = idedialog::text(kResTabCaptions + n - 1);
     if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
     tabs.push_back(menuline{n, caption, n != mTab});
@@ -268,7 +335,7 @@ std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentGroup = {0, 1, 1,
 std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
 
 void tqfCatalog::settab(int32_t tab) {
-  if (tab < 1 || tab > kTabs) return;
+  if (tab < 1 || tab > kTabs || !tabshown(tab)) return;
   if (mShown) saveGroupTab();
   mTab = mCurrentlyDisplayed = tab;
   mShown = true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 #include "library/fmtref.h"
@@ -136,6 +137,16 @@ class tqfCatalog : public tqwfld, public expformfields {
   // The entry field a name goes to (null: none).
   static tqfEdit* target();
 
+  // The tabs the catalog shows (the others hidden from its strip), and
+  // the window's menu: save the settings (rectangle, group list width,
+  // tabs shown), a line per tab checked while shown. A tab's line shows or
+  // hides it; the last tab shown stays.
+  enum : int32_t { kCmdSaveSettings = 1001, kCmdFirstTab = 1051 };
+  bool tabshown(int32_t tab) const;
+  std::vector<fldmenuservice::menuline> windowmenu() const;
+  bool doLocMenu(int32_t command);
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(item); }
@@ -146,6 +157,8 @@ class tqfCatalog : public tqwfld, public expformfields {
   tqwfld* behind() const;
   void makefields();
   void loadgroups();
+  int32_t firstshowntab() const;
+  int32_t mVisibleTabs = -1;
   int32_t mTab = kTabVariables;
   bool mShown = false;  // a tab has been shown
   std::vector<group> mGroups;

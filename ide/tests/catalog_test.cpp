@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/config.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/catalog.h"
 #include "ide/tests/browserfx.h"
@@ -26,7 +28,29 @@ class Catalog : public browsertest::ClassBrowser {
     tqfCatalog::mCurrentlyDisplayed = tqfCatalog::kTabVariables;
     tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
     tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+    CFGsetConfigLong(static_cast<CFGgroup>(7), 1003, -1);
   }
+  void TearDown() override {
+    delete tqfCatalog::find();
+    // Every tab shown again for the catalogs of later tests.
+    CFGsetConfigLong(static_cast<CFGgroup>(7), 1003, -1);
+    ClassBrowser::TearDown();
+  }
+};
+
+// The menus layer standing in for the pop-up menus: the lines shown and
+// the one a test picks.
+class pickedline : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
+                     bool& opened) override {
+    menu = resno;
+    lines = shown;
+    opened = true;
+    return answer;
+  }
+  int32_t menu = 0, answer = 0;
+  std::vector<menuline> lines;
 };
 
 TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
@@ -194,6 +218,46 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
   c->settab(tqfCatalog::kTabFunctions);
   groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 2);
+}
+
+// The window's menu hides and shows tabs, never the last one shown; the
+// tabs shown are saved with the settings and kept by a catalog opened
+// again.
+TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  pickedline menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest request;
+  request.field = c;
+  const auto pick = [&](int32_t command) {
+    menus.answer = command;
+    return c->contextMenuRequest(request);
+  };
+  EXPECT_EQ(pick(0), kCtxFilled);
+  EXPECT_EQ(menus.lines.size(), 9u);
+  EXPECT_TRUE(menus.lines[1].checked);
+  // The variables tab shown goes: the next shown tab takes its place.
+  pick(tqfCatalog::kCmdFirstTab);
+  EXPECT_FALSE(c->tabshown(tqfCatalog::kTabVariables));
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabSchemas);
+  for (int32_t t = tqfCatalog::kTabSchemas; t <= tqfCatalog::kTabStringTables; ++t) pick(static_cast<int32_t>(tqfCatalog::kCmdFirstTab) + t - 1);
+  EXPECT_TRUE(c->tabshown(tqfCatalog::kTabStringTables)) << "the last tab shown stays";
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables);
+  ASSERT_EQ(c->toolbarmenu().size(), 1u);
+  EXPECT_EQ(c->toolbarmenu()[0].item, tqfCatalog::kTabStringTables);
+  c->settab(tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables) << "a hidden tab is not shown";
+  pick(static_cast<int32_t>(tqfCatalog::kCmdFirstTab) + tqfCatalog::kTabFunctions - 1);
+  EXPECT_TRUE(c->tabshown(tqfCatalog::kTabFunctions));
+  pick(tqfCatalog::kCmdSaveSettings);
+  delete c;
+  ASSERT_EQ(doCatalog(), 0);
+  c = tqfCatalog::find();
+  std::vector<int32_t> shown;
+  for (const auto& line : c->toolbarmenu()) shown.push_back(line.item);
+  EXPECT_EQ(shown, (std::vector<int32_t>{tqfCatalog::kTabFunctions, tqfCatalog::kTabStringTables}));
+  setfldmenuservice(before);
 }
 
 // The names the catalog inserts: a function with the parameters its tip
