@@ -20,6 +20,8 @@
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
@@ -105,7 +107,22 @@ void addlocalnames(const locptype& loc, const std::string& word, std::vector<std
 
 }  // namespace
 
-std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
+namespace {
+
+// An attribute's name and the description its text gives after the ":".
+std::pair<std::string, std::string> attributetext(short anum) {
+  str255 name, all;
+  tqitemref::getanumtext(anum, name);
+  name.convcset(kCsetPlatform);
+  rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
+}
+
+}  // namespace
+
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word) {
   // The path ends at the last character that can be in no name.
   size_t start = text.size();
   while (start > 0) {
@@ -117,40 +134,46 @@ std::vector<std::string> notationcandidates(const std::string& text, const locpt
   const size_t dot = path.rfind('.');
   word = dot == std::string::npos ? path : path.substr(dot + 1);
   const std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
-  std::vector<std::string> found;
+  std::vector<notationcandidate> found;
+  std::vector<std::string> plain;
   // A word of its own that is no notation names what the location holds.
   if (root.empty() && (word.empty() || word[0] != '$')) {
-    if (!word.empty()) addlocalnames(loc, word, found);
+    if (!word.empty()) addlocalnames(loc, word, plain);
   } else if (std::unique_ptr<tqitemref> item(itemof(root, loc)); item) {
     if (short* table = item->attnumtable(); table != nullptr) {
       attnums::ensureCounted(table);
       // A path may start at the root itself or at any of its attributes.
       if (root.empty()) {
-        str255 name;
-        tqitemref::getanumtext(tqitemref::kAttRoot, name);
-        name.convcset(kCsetPlatform);
-        found.emplace_back(name.view());
+        auto [name, desc] = attributetext(tqitemref::kAttRoot);
+        found.push_back({std::move(name), std::move(desc)});
       }
       for (short i = 1; i <= table[0]; ++i) {
-        str255 name;
-        tqitemref::getanumtext(table[i], name);
-        name.convcset(kCsetPlatform);
-        found.emplace_back(name.view());
+        auto [name, desc] = attributetext(table[i]);
+        found.push_back({std::move(name), std::move(desc)});
       }
     }
     // A group offers its members too.
-    if (!root.empty()) addmembers(item.get(), loc, found);
+    if (!root.empty()) addmembers(item.get(), loc, plain);
   }
+  for (std::string& n : plain) found.push_back({std::move(n), {}});
   const std::string want = lower(word);
-  std::vector<std::string> out;
-  for (std::string& n : found)
-    if (!n.empty() && lower(n).rfind(want, 0) == 0) out.push_back(std::move(n));
-  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
-  out.erase(std::unique(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) == lower(b); }),
+  std::vector<notationcandidate> out;
+  for (notationcandidate& c : found)
+    if (!c.name.empty() && lower(c.name).rfind(want, 0) == 0) out.push_back(std::move(c));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const notationcandidate& a, const notationcandidate& b) { return lower(a.name) < lower(b.name); });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const notationcandidate& a, const notationcandidate& b) { return lower(a.name) == lower(b.name); }),
             out.end());
   // A name standing alone that is already typed in full gives no more to type.
-  if (out.size() == 1 && lower(out[0]) == want) out.clear();
+  if (out.size() == 1 && lower(out[0].name) == want) out.clear();
   return out;
+}
+
+std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
+  std::vector<std::string> names;
+  for (notationcandidate& c : notationnames(text, loc, word)) names.push_back(std::move(c.name));
+  return names;
 }
 
 bool completenotation(tqfEdit* edit, const locptype& loc) {
@@ -511,6 +534,23 @@ void tqfNotationHelpList::choose(bool take) {
   owner->WndProc(tqfEditNotationHelp::kMsgClosePopup, 0, 0);
 }
 
+uint32_t tqfNotationHelpList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                      unsigned long extra) {
+  if (msg != kMsgToolTip || lParam == 0) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  if (wParam == kTipAsk) return 0;
+  // Each name's description is its tip; a name without one has none.
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t line = lineNumberFromPoint(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
+  const std::string text = getDesc(line);
+  if (wParam != kTipFill || text.empty()) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = getTextBoxForLine(line);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
+}
+
 bool tqfNotationHelpList::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   const bool taken = tqfListField::mouse(h, msg, k, point, mayRunMethods);
   if (msg == kWMlButtonUp && curLine() > 0) {
@@ -566,7 +606,7 @@ tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotat
     : tqwfld(kKind), mOwner(owner), mOpening(text) {
   // The names first: a pop-up with none never shows.
   std::string word;
-  std::vector<std::string> found = notationcandidates(text, owner->helpLocation(), word);
+  const std::vector<notationcandidate> found = notationnames(text, owner->helpLocation(), word);
   if (found.empty()) return;
   mVisible = std::min<int32_t>(kMostVisible, static_cast<int32_t>(found.size()));
   const int32_t height = calcHeight();
@@ -619,7 +659,7 @@ tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotat
 
 int32_t tqfNotationListPopup::createField() {
   std::string word;
-  const std::vector<std::string> found = notationcandidates(mOpening, mOwner->helpLocation(), word);
+  const std::vector<notationcandidate> found = notationnames(mOpening, mOwner->helpLocation(), word);
   if (found.empty()) return 0;
   qrect all;
   WNDgetClientRect(hwnd(), &all);
@@ -634,8 +674,11 @@ int32_t tqfNotationListPopup::createField() {
   mList->fixlineheight(popuplineheight());
   mList->setMode(1, 1, 0);
   int32_t names = 0;
-  for (const std::string& n : found)
-    if (mList->doInsertLine(n) > 0) ++names;
+  for (const notationcandidate& c : found)
+    if (const int32_t line = mList->doInsertLine(c.name); line > 0) {
+      mList->addDesc(line, c.description);
+      ++names;
+    }
   mList->setMode(0, 0, 0);
   mList->setUpScrollRange(1);
   return names;

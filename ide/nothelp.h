@@ -22,6 +22,11 @@ class tqfNotationListPopup;
 // the word being typed (ignoring case), sorted and each once. word gets the
 // partial word the candidates would replace.
 std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word);
+// The same with each name's description (empty where none is known).
+struct notationcandidate {
+  std::string name, description;
+};
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word);
 // Offers the candidates for an entry field's text up to its caret in a
 // pop-up under the field; the one chosen replaces the partial word. False
 // when there was nothing to offer or nothing was chosen.
@@ -134,6 +139,10 @@ class tqfNotationHelpList : public tqfListField {
 
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The tip of a line is its name's description, shown just under it.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfListField::WndProc;
 
  private:
   // The current line's name to the owner, then the pop-up closes.

@@ -66,6 +66,8 @@ TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
 
 #include "core/text/machine.h"
 #include "core/util/keys.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/idedialog.h"
 #include "ide/tests/holderfx.h"
 #include "platform/hwnd.h"
@@ -349,6 +351,35 @@ TEST_F(NotationHelper, TheListKeepsEachNameOnceInOrderIgnoringCase) {
   EXPECT_EQ(list->findline("gam"), 0);
   const qrect box = list->getTextBoxForLine(1);
   EXPECT_EQ(box.bottom - box.top, list->lineheight() - 2);
+}
+
+// A name's description is its tip, shown just under its line; a member of
+// a group, which has none, shows no tip.
+TEST_F(NotationHelper, ANamesDescriptionIsItsTip) {
+  type("$root.$libs.");
+  pause();
+  ASSERT_NE(edit->popup(), nullptr);
+  tqfNotationHelpList* list = edit->popup()->list();
+  const int32_t add = list->findline("$add");
+  const int32_t shop = list->findline("shop");
+  ASSERT_GT(add, 0);
+  ASSERT_GT(shop, 0);
+  EXPECT_FALSE(list->getDesc(add).empty());
+  EXPECT_TRUE(list->getDesc(shop).empty());
+  const auto tipat = [&](int32_t line, FLDtoolTip& tip) {
+    list->scrollToLine(line, 1, 0);
+    const qrect box = list->getTextBoxForLine(line);
+    tip.h = box.left + 5;
+    tip.v = box.top + 2;
+    return list->WndProc(list->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&tip), 0);
+  };
+  FLDtoolTip tip;
+  EXPECT_EQ(tipat(add, tip), 1u);
+  EXPECT_EQ(std::string(tip.text.view()), list->getDesc(add));
+  EXPECT_EQ(tip.v, list->getTextBoxForLine(add).bottom + 1);
+  FLDtoolTip none;
+  tipat(shop, none);
+  EXPECT_EQ(none.filled, 0);
 }
 
 // The pop-up as drawn: its names one a line, the first current, a scroll
