@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/notparse.h"
@@ -25,6 +26,7 @@
 #include "fields/tqfedit.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
+#include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "platform/textdraw.h"
 #include "platform/dlgdraw.h"
@@ -120,6 +122,64 @@ std::pair<std::string, std::string> attributetext(short anum) {
   return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
 }
 
+// The group attribute of the classes of a class type (0: none).
+short convFmttyToAnum(fmtty type) {
+  static constexpr struct {
+    fmtty type;
+    short anum;
+  } kGroups[] = {{2, 109},  {3, 110},  {4, 112},  {5, 111},  {6, 115},  {7, 116},  {8, 118}, {9, 119},  {10, 120},
+                 {11, 125}, {12, 126}, {13, 473}, {22, 21},  {23, 22},  {27, 29},  {32, 954}, {33, 955}};
+  for (const auto& g : kGroups)
+    if (g.type == type) return g.anum;
+  return 0;
+}
+
+// The shorthand for the instance of the class being worked in, written
+// out as the class's path: its class group, its name and what follows.
+// False (path unchanged) for another root or a location without a class.
+bool replaceCinstStr(const std::string& root, const locptype& loc, std::string& path) {
+  constexpr short kAnumThisInst = 77;
+  str255 shorthand;
+  tqitemref::getanumtext(kAnumThisInst, shorthand);
+  shorthand.convcset(kCsetPlatform);
+  const std::string name(shorthand.view());
+  const char sep = static_cast<char>(sepch);
+  if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) return false;
+  if (root.size() > name.size() && root[name.size()] != sep) return false;
+  if (loc.app == nullptr || !loc.hasclass()) return false;
+  const int32_t cls = loc.cls - locptype::kClassBase;
+  fmtty type = 0;
+  loc.app->getty(cls, type);
+  const short group = convFmttyToAnum(type);
+  if (group == 0) return false;
+  str255 groupname, classname;
+  tqitemref::getanumtext(group, groupname);
+  groupname.convcset(kCsetPlatform);
+  loc.app->getname(cls, classname);
+  classname.convcset(kCsetPlatform);
+  path = std::string(groupname.view()) + sep + std::string(classname.view()) + root.substr(name.size());
+  return true;
+}
+
+// The methods of the class an item's location names and of its
+// superclasses, each once.
+void methodsInher(tqitemref* item, std::vector<std::string>& out) {
+  constexpr int32_t kMostSupers = 10;
+  locptype loc;
+  item->getLocp(loc, 0);
+  for (int32_t level = 0; level < kMostSupers && loc.app != nullptr && loc.hasclass(); ++level) {
+    const instfmt cls(loc.app, loc.cls - locptype::kClassBase);
+    if (!cls.hasclass()) break;
+    for (short n = 1; n <= cls.getscnt(0); ++n) {
+      str255 name;
+      cls.getseqnname(0, n, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
+    if (!loc.nextsuper(1)) break;
+  }
+}
+
 }  // namespace
 
 std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word) {
@@ -139,7 +199,13 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
   // A word of its own that is no notation names what the location holds.
   if (root.empty() && (word.empty() || word[0] != '$')) {
     if (!word.empty()) addlocalnames(loc, word, plain);
-  } else if (std::unique_ptr<tqitemref> item(itemof(root, loc)); item) {
+  } else {
+    // The shorthand of the class being worked in stands for its path.
+    std::string resolved = root;
+    const bool replaced = replaceCinstStr(root, loc, resolved);
+    std::unique_ptr<tqitemref> item(itemof(resolved, loc));
+    if (!item) return {};
+    if (replaced) methodsInher(item.get(), plain);
     if (short* table = item->attnumtable(); table != nullptr) {
       attnums::ensureCounted(table);
       // A path may start at the root itself or at any of its attributes.

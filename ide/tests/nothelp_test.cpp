@@ -43,6 +43,27 @@ TEST_F(NotationHelp, NamesFollowTheTypedPath) {
   EXPECT_TRUE(notationcandidates("$root.$libs.shop", loc, word).empty());
 }
 
+// The shorthand of the instance of the class being worked in offers the
+// class's methods and its superclass's beside the attributes.
+TEST_F(NotationHelp, TheCurrentInstanceOffersItsClassesMethods) {
+  const int32_t base = newclass("Base", kFmtWindow);
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  run("Do $clib.$classes.Holder.$superclass.$assign('Base')");
+  storetext(host.get(), base, 0, 1, "$baseonly", "set #1 to 1");
+  storetext(host.get(), cls, 0, 1, "$alpha", "set #1 to 1");
+  storetext(host.get(), cls, 0, 2, "$beta", "set #1 to 2");
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  std::vector<std::string> names = notationcandidates("Do $thisinst.$", at, word);
+  EXPECT_TRUE(has(names, "$alpha") && has(names, "$beta") && has(names, "$baseonly")) << ::testing::PrintToString(names);
+  names = notationcandidates("Do $thisinst.$al", at, word);
+  EXPECT_EQ(names, (std::vector<std::string>{"$alpha"}));
+  // Another class's location offers other methods; none at a library's.
+  locptype library;
+  library.setfref(host.get(), 0);
+  EXPECT_FALSE(has(notationcandidates("$thisinst.$", library, word), "$alpha"));
+}
+
 // A word that is no notation names what the location holds: its
 // variables and the like, never the root's attributes.
 TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
