@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
@@ -31,6 +32,7 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
@@ -509,6 +511,15 @@ std::vector<idetreenode> membernodes(tqitemref* item, short group, const locptyp
   }
   std::unique_ptr<tqitemref> member(dgnextmember(members.get(), nullptr, loc));
   for (int32_t n = 0; member && n < kMostMembers; ++n) {
+    // The component store's own library is never listed.
+    if (member->kind() == itemkinds::kAppfileItem && gCSTlibrary != nullptr && gCSTlibrary->library() != nullptr) {
+      locptype at;
+      member->getLocp(at, 0);
+      if (at.app == gCSTlibrary->library()) {
+        member.reset(dgnextmember(members.get(), member.get(), loc));
+        continue;
+      }
+    }
     fldval name;
     valpasstype vp(member.get(), loc, nullptr, 0);
     idetreenode child;
@@ -528,6 +539,49 @@ std::vector<idetreenode> membernodes(tqitemref* item, short group, const locptyp
 
 }  // namespace
 
+bool tqfNotationInspector::includeAnum(tqitemref* item, short anum) {
+  if (anum <= attnums::kLastCommon) return false;
+  const auto among = [anum](std::initializer_list<short> list) {
+    return std::find(list.begin(), list.end(), anum) != list.end();
+  };
+  const itemtype kind = item->kind();
+  // Attribute 106 belongs to the instances.
+  if (anum == kAnumExtra)
+    return kind == itemkinds::kWndopenItem || kind == itemkinds::kRepinstItem ||
+           kind == itemkinds::kTaskopenItem || kind == itemkinds::kMenuinstItem ||
+           kind == itemkinds::kToolgroupinstItem || kind == itemkinds::kRemoteTaskopenItem;
+  switch (kind) {
+    case itemkinds::kRootItem:
+      return !among({61, 63, 64, 66, 79, 87, 106, 146, 156, 158, 491, 863});
+    case itemkinds::kAppprefsItem:
+      return !among({688, 700});
+    case itemkinds::kAppfmtobjItem:
+    case itemkinds::kWndopenobjItem:
+      return anum < 479 || anum > 484;
+    case itemkinds::kVarItem:
+      return anum != kAnumIndirectGroup;
+    case itemkinds::kDatafileItem:
+      return !among({64, 68});
+    case itemkinds::kAppfmtItem: {
+      locptype loc;
+      item->getLocp(loc, 0);
+      fmtty type = 0;
+      if (loc.app != nullptr && loc.hasclass()) loc.app->getty(loc.cls - locptype::kClassBase, type);
+      switch (type) {
+        case 1: case 4: case 9: case 12: return !among({147, 150, 153, 156, 157, 159, 230});
+        case 2: case 3: case 5: case 8: case 33: return !among({150, 230});
+        case 6: case 11: case 32: return !among({150, 151, 230});
+        case 7: return !among({147, 150, 151, 159, 230});
+        case 10: return !among({150, 151, 159, 230});
+        case 13: case 34: return !among({147, 150, 151, 153, 156, 157, 159, 230});
+        default: return true;
+      }
+    }
+    default:
+      return true;
+  }
+}
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
@@ -540,7 +594,7 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
   std::vector<short> anums(table + 1, table + 1 + table[0]);
   anums.push_back(kAnumExtra);
   for (const short anum : anums) {
-    if (anum <= attnums::kLastCommon) continue;
+    if (!includeAnum(item, anum)) continue;
     str255 all;
     rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
     const std::string text(all.view());
@@ -548,10 +602,10 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     // Methods have no value to show.
     if (colon == std::string::npos || text.find(text.substr(0, colon) + "(", colon) != std::string::npos) continue;
     if (anum == kAnumIndirectGroup || dgisgroup(item, anum, loc)) {
-      // A group opens to its members.
+      // A group opens to its members (attribute 491 shows as a leaf).
       idetreenode n;
       n.text = text.substr(0, colon);
-      n.expandable = true;
+      n.expandable = anum != kAnumIndirectGroup;
       n.group = anum;
       n.item->setitemref(item->dup(nullptr), 1);
       if (n.item->isnull()) continue;

@@ -180,6 +180,10 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // A notation path's parent path: up to its last separator outside
   // quoted names (the double-slash quote); empty when there is none.
   static std::string parentpath(const std::string& path);
+  // Whether attribute anum of item becomes a node: never the common
+  // attributes, nor those an item's kind (a class's, its type) leaves out;
+  // attribute 106 only under instances.
+  static bool includeAnum(tqitemref* item, short anum);
   // The full notation of a node's item (empty: none).
   static std::string getNotationText(const idetreenode& node);
 

@@ -92,6 +92,9 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
   EXPECT_TRUE(t->nodes()[static_cast<size_t>(libs - 1)].expandable);
   t->expand(libs);
   EXPECT_GT(t->nodes().size(), lines.size()) << "the group opens";
+  // The root's own attributes only: not those it leaves out.
+  for (const char* left : {"$thislib", "$classvars", "$instvars", "$eventparms", "$filevars"})
+    EXPECT_EQ(t->find([left](const idetreenode& n) { return n.text == left; }), 0) << left;
   // To its members, the libraries, which open to their own attributes.
   const int32_t shop = t->find([](const idetreenode& n) { return n.text == "shop"; });
   ASSERT_GT(shop, libs) << ::testing::PrintToString(texts(t));
