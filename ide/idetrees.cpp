@@ -18,6 +18,7 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
@@ -27,6 +28,7 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmt.h"
+#include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -186,6 +188,24 @@ bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, x + kMark, r.top + 2, n.text);
   }
   return true;
+}
+
+intptr_t tqfIdeTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditCommand = 2, kCopy = 4;
+  const int32_t line = current();
+  const std::string text =
+      line >= 1 && line <= static_cast<int32_t>(mNodes.size()) ? mOwner->copytext(mNodes[static_cast<size_t>(line - 1)]) : "";
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    auto* flags = reinterpret_cast<FLDeditFlags*>(lParam);
+    for (uchar& on : flags->on) on = 0;
+    flags->on[FLDeditFlags::kCopy] = text.empty() ? 0 : 1;
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kEditCommand) {
+    if (lParam == kCopy && !text.empty() && clipboardclear() && clipboardput(kClipText, text)) clipboardfinish();
+    return 1;
+  }
+  return tqfExplist::WndProc(message, wParam, lParam);
 }
 
 int32_t tqfIdeTree::contextMenuRequest(FLDcontextMenuRequest& request) {

@@ -50,6 +50,11 @@ class idetreeowner {
   virtual void chosen(const idetreenode& node) = 0;
   // A context click on a node made current (at in the tree's window):
   // true when the owner showed a menu for it.
+  // The text Copy puts on the clipboard for a node (empty: Copy is off).
+  virtual std::string copytext(const idetreenode& node) {
+    (void)node;
+    return {};
+  }
   virtual bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) {
     (void)node;
     (void)tree;
@@ -87,6 +92,9 @@ class tqfIdeTree : public tqfExplist {
   // The line under the click (for the keys, the current line) is made
   // current and its owner's menu shown.
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // The Edit menu: only Copy, of the current node's text its owner gives.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfExplist::WndProc;
 
  private:
   void showlines();
@@ -165,6 +173,8 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   std::vector<idetreenode> children(const idetreenode& node) override;
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
+  // A node copies as its full notation.
+  std::string copytext(const idetreenode& node) override { return getNotationText(node); }
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
   // The toolbar's commands, up one level enabled only when the root has a
   // parent to move to.

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/text/machine.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
 #include "library/fmtref.h"
+#include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -182,6 +184,24 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
   ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
   EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root");
   EXPECT_FALSE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  // Copy puts the current node's notation on the clipboard; the
+  // inheritance tree copies nothing.
+  t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  ASSERT_GT(t->current(), 0);
+  FLDeditFlags flags;
+  ASSERT_EQ(t->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCopy], 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCut] + flags.on[FLDeditFlags::kPaste] + flags.on[FLDeditFlags::kClear], 0);
+  t->WndProc(tqfld::kMsgEditCommand, 2, 4);
+  std::string held;
+  ASSERT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "$root.$libs");
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfIdeTree* classes = tqfInheritanceTree::find()->tree();
+  classes->setcurrent(1);
+  FLDeditFlags none;
+  classes->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&none));
+  EXPECT_EQ(none.on[FLDeditFlags::kCopy], 0);
   // Back to the notation root from anywhere.
   t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
   ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
