@@ -19,6 +19,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
@@ -64,6 +65,8 @@ constexpr fmtty kInheritingTypes[] = {kFmtWindow, kFmtReport, kFmtMenu,       kF
 constexpr int32_t kCmdOpenEditor = 60, kCmdOpenMethods = 62;
 // The class menu's texts.
 constexpr int32_t kResMenuModify = 18958, kResMenuMethods = 18972;
+// A tree's drag mode that drags its data.
+constexpr uchar kDragModeData = 1;
 // The class flag that keeps a class from the developer's commands.
 constexpr int32_t kClassFlagHidden = 0x1;
 constexpr qrect kTreeRect{80, 660, 80 + 419, 660 + 299};
@@ -124,7 +127,9 @@ idetreenode classnode(const fmtref& cls, int32_t depth) {
 
 // --- the tree list ---
 
-tqfIdeTree::tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner) : tqfExplist(create), mOwner(owner) {}
+tqfIdeTree::tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner) : tqfExplist(create), mOwner(owner) {
+  setdragmode(kDragModeData);
+}
 
 void tqfIdeTree::showlines() {
   std::vector<std::string> lines;
@@ -236,9 +241,54 @@ bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
     }
     select(line);
     if (msg == kWMlButtonDblClk) mOwner->chosen(mNodes[static_cast<size_t>(row)]);
+    // A press on a line that drags holds the mouse: a drag starts once
+    // it moves.
+    else if (isValid(this) && !mOwner->dragtext(mNodes[static_cast<size_t>(row)], false).empty()) holdMouseForDrag(hwnd);
     return true;
   }
   return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+}
+
+bool tqfIdeTree::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const auto textof = [this](int32_t line, bool shift) {
+    if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return std::string();
+    return mOwner->dragtext(mNodes[static_cast<size_t>(line - 1)], shift);
+  };
+  switch (wParam) {
+    case kDragMayStart:
+      return false;
+    case kDragMayStartMoved: {
+      if (lParam == 0) return false;
+      const qpoint at = *reinterpret_cast<const qpoint*>(lParam);
+      const int32_t row =
+          dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1, at.h, at.v);
+      mDragged = row < 0 ? 0 : row + 1;
+      return !textof(mDragged, false).empty();
+    }
+    case kDragSetType: {
+      if (!FLDdragDrop::isValid(drag)) return false;
+      const std::string text = textof(mDragged != 0 ? mDragged : current(), isshift());
+      if (text.empty()) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                    static_cast<int32_t>(text.size()), 0);
+      drag->state |= FLDdragDrop::kNotation;
+      return true;
+    }
+    case kDragMakeImage:
+      if (FLDdragDrop::isValid(drag)) {
+        const str255 shown(textof(mDragged != 0 ? mDragged : current(), false).c_str(), kCsetPlatform);
+        if (!shown.empty() && setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop:
+      return false;
+    default:
+      break;
+  }
+  return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
 }
 
 bool tqfIdeTree::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -718,6 +768,13 @@ tqitemref* tqfNotationInspector::moveRootUpOneLevel() {
     return nullptr;
   }
   return result;
+}
+
+std::string tqfNotationInspector::dragtext(const idetreenode& node, bool shift) {
+  const std::string text = getNotationText(node);
+  if (!shift) return text;
+  const size_t sep = text.rfind(static_cast<char>(sepch));
+  return sep == std::string::npos ? text : text.substr(sep);
 }
 
 std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {

@@ -50,6 +50,13 @@ class idetreeowner {
   virtual void chosen(const idetreenode& node) = 0;
   // A context click on a node made current (at in the tree's window):
   // true when the owner showed a menu for it.
+  // The text a drag out of the tree carries for a node, as notation (with
+  // shift only its last part; empty: the node does not drag).
+  virtual std::string dragtext(const idetreenode& node, bool shift) {
+    (void)node;
+    (void)shift;
+    return {};
+  }
   // The text Copy puts on the clipboard for a node (empty: Copy is off).
   virtual std::string copytext(const idetreenode& node) {
     (void)node;
@@ -92,6 +99,9 @@ class tqfIdeTree : public tqfExplist {
   // The line under the click (for the keys, the current line) is made
   // current and its owner's menu shown.
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // A drag from a line whose owner gives it a text: the line's text as
+  // notation; nothing drops on the tree.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
   // The Edit menu: only Copy, of the current node's text its owner gives.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfExplist::WndProc;
@@ -101,6 +111,7 @@ class tqfIdeTree : public tqfExplist {
   qrect markrect(int32_t line) const;
   idetreeowner* mOwner;
   std::vector<idetreenode> mNodes;
+  int32_t mDragged = 0;  // the line a drag goes out from
 };
 
 class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeowner {
@@ -173,8 +184,10 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   std::vector<idetreenode> children(const idetreenode& node) override;
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
-  // A node copies as its full notation.
+  // A node copies and drags as its full notation; dragged with shift as
+  // its last separator and name.
   std::string copytext(const idetreenode& node) override { return getNotationText(node); }
+  std::string dragtext(const idetreenode& node, bool shift) override;
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
   // The toolbar's commands, up one level enabled only when the root has a
   // parent to move to.

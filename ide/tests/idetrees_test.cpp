@@ -10,6 +10,7 @@
 
 #include "core/text/machine.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
@@ -202,6 +203,20 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
   FLDeditFlags none;
   classes->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&none));
   EXPECT_EQ(none.on[FLDeditFlags::kCopy], 0);
+  // A line drags out as its notation; the inheritance tree drags nothing.
+  const int32_t libsline = t->current();
+  qpoint on{static_cast<int16_t>(t->linerect(libsline).top + 2), static_cast<int16_t>(t->linerect(libsline).left + 40)};
+  EXPECT_TRUE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&on), 1));
+  FLDdragDrop drag;
+  ASSERT_TRUE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  str255 dragged;
+  drag.getDragValue(0).getchar(dragged, 0);
+  EXPECT_EQ(std::string(dragged.view()), "$root.$libs");
+  EXPECT_NE(drag.state & FLDdragDrop::kNotation, 0);
+  EXPECT_EQ(inspector->dragtext(t->nodes()[static_cast<size_t>(libsline - 1)], true), ".$libs");
+  EXPECT_FALSE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  qpoint first{static_cast<int16_t>(classes->linerect(1).top + 2), static_cast<int16_t>(classes->linerect(1).left + 40)};
+  EXPECT_FALSE(classes->dragDrop(classes->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&first), 1));
   // Back to the notation root from anywhere.
   t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
   ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
