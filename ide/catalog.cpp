@@ -9,6 +9,7 @@
 #include <array>
 #include <cassert>
 #include <cctype>
+#include <memory>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -35,6 +36,8 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
+#include "sql/schemafmt.h"
 #include "windows/ownwindow.h"
 
 namespace {
@@ -91,6 +94,8 @@ constexpr int32_t kInspectorKind = 63, kComponentStoreKind = 1600;
 // The hash variables' definition, by its file number.
 constexpr int32_t kHashVariables = 100;
 
+// Where a list box's text starts in its row.
+constexpr int32_t kListTextInset = 4;
 // A field's drag mode that drags its data.
 constexpr uchar kDragModeData = 1;
 
@@ -109,10 +114,32 @@ class tqfCatalogItems : public tqfExplist {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
   // A press chooses the line and holds the mouse: a drag may start from
   // it once the mouse moves.
+  // On the schemas tab control adds or takes away the line pressed and
+  // shift selects up to it from the current line.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
+    auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+    const int32_t before = current();
+    const int32_t line = msg == kWMlButtonDown && point != nullptr ? lineat(*point) : 0;
     const bool done = tqfExplist::mouse(hwnd, msg, key, point, mayRunMethods);
-    if (msg == kWMlButtonDown && isValid(this)) holdMouseForDrag(hwnd);
+    if (msg == kWMlButtonDown && isValid(this)) {
+      if (catalog != nullptr && line > 0)
+        catalog->clickitem(line, before, key != nullptr && key->iscontrol(), key != nullptr && key->isshift());
+      holdMouseForDrag(hwnd);
+    }
     return done;
+  }
+  // The other selected lines are drawn selected too.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    tqfExplist::paint(hwnd, ps);
+    auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+    if (ps == nullptr || ps->dc == nullptr || catalog == nullptr) return true;
+    for (const int32_t line : catalog->selecteditems()) {
+      const qrect r = linerect(line);
+      if (line == current() || r.bottom < r.top || line > static_cast<int32_t>(lines().size())) continue;
+      theme::fill(ps->dc, r, dlgdraw::kSelection);
+      dlgdraw::text(ps->dc, r.left + kListTextInset, r.top + 2, lines()[static_cast<size_t>(line - 1)]);
+    }
+    return true;
   }
 
  private:
@@ -361,6 +388,7 @@ void tqfCatalog::saveGroupTab() {
 }
 
 void tqfCatalog::setgroup(int32_t line) {
+  mSelectedItems.clear();
   mItems.clear();
   mDescriptions.clear();
   mTypes.clear();
@@ -405,10 +433,19 @@ void tqfCatalog::setgroup(int32_t line) {
         mTypes.push_back(var.type);
       }
     } else if (fmtref::isvalid(g.cls)) {
-      // The fields or columns of the class.
+      // The fields of a file class, the columns of a schema.
       short err = 0;
-      filefmt fmt(g.cls, &err);
-      rdeftype* def = err ? nullptr : fmt.getrdef(0);
+      std::unique_ptr<rdeftype> columns;
+      rdeftype* def = nullptr;
+      std::unique_ptr<filefmt> file;
+      if (mTab == kTabSchemas) {
+        schemafmt schema(g.cls, &err);
+        if (!err) columns.reset(schema.columnsdef());
+        def = columns.get();
+      } else {
+        file = std::make_unique<filefmt>(g.cls, &err);
+        def = err ? nullptr : file->getrdef(0);
+      }
       for (short n = 1; def && n <= def->fldcnt(); ++n) {
         str255 name;
         def->getname(n, name);
@@ -509,10 +546,54 @@ std::string tqfCatalog::dataname(int32_t item) const {
   return mGroups[static_cast<size_t>(mGroup - 1)].text + "." + name;
 }
 
+std::vector<int32_t> tqfCatalog::selecteditems() const {
+  if (auto* list = dynamic_cast<tqfExplist*>(const_cast<tqfCatalog*>(this)->findChild(kItems, 0, kAnyLevel))) {
+    if (mTab == kTabSchemas && !mSelectedItems.empty()) return mSelectedItems;
+    if (list->current() > 0) return {list->current()};
+  }
+  return {};
+}
+
+void tqfCatalog::clickitem(int32_t line, int32_t from, bool control, bool shift) {
+  if (mTab != kTabSchemas || line < 1 || line > static_cast<int32_t>(mItems.size())) {
+    mSelectedItems.clear();
+    return;
+  }
+  if (control) {
+    // The press has made the line current: the selection before it is
+    // the one kept, or the line that was current.
+    std::vector<int32_t> now = mSelectedItems;
+    if (now.empty() && from > 0) now.push_back(from);
+    const auto at = std::find(now.begin(), now.end(), line);
+    if (at != now.end()) now.erase(at);
+    else now.push_back(line);
+    std::sort(now.begin(), now.end());
+    mSelectedItems = std::move(now);
+  } else if (shift && from > 0) {
+    mSelectedItems.clear();
+    for (int32_t l = std::min(from, line); l <= std::max(from, line); ++l) mSelectedItems.push_back(l);
+  } else {
+    mSelectedItems = {line};
+  }
+  if (tqfld* list = findChild(kItems, 0, kAnyLevel)) list->inval(nullptr);
+}
+
+std::string tqfCatalog::dragvalue(int32_t item, bool shift, bool control) const {
+  if (mTab != kTabSchemas) return dragkind(item) == kNotDraggable ? nametext(item, shift, control) : dataname(item);
+  // The schema's columns selected, joined by the parameter separator.
+  std::string joined;
+  for (const int32_t line : selecteditems()) {
+    if (!joined.empty()) joined += static_cast<char>(fsch);
+    joined += control ? "'" + nametext(line) + "'" : nametext(line);
+  }
+  if (shift) joined += static_cast<char>(fsch);
+  return joined;
+}
+
 bool tqfCatalog::filldrag(FLDdragDrop& drag, int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return false;
   drag.designkind = dragkind(item);
-  const std::string name = drag.designkind == kNotDraggable ? nametext(item) : dataname(item);
+  const std::string name = dragvalue(item, isshift(), iscontrol());
   drag.getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()),
                                static_cast<int32_t>(name.size()), 0);
   drag.state |= FLDdragDrop::kNotation;

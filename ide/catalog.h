@@ -90,6 +90,16 @@ class tqfCatalog : public tqwfld, public expformfields {
   // makes (a file class field with its library's and class's names);
   // empty when the item makes nothing.
   std::string dataname(int32_t item) const;
+  // The item lines selected: on the schemas tab any number (a press with
+  // control adds or takes away a line, with shift selects the lines from
+  // the current one, else the line alone), elsewhere the current line.
+  std::vector<int32_t> selecteditems() const;
+  void clickitem(int32_t line, int32_t from, bool control, bool shift);
+  // What a drag of an item carries: on the schemas tab the selected
+  // columns' names joined by the parameter separator (each in quotes with
+  // control, one more separator after with shift), else the item's data
+  // name or its name text.
+  std::string dragvalue(int32_t item, bool shift, bool control) const;
   // Fills a drag of an item line: its value the item's data name (or its
   // name text when it makes nothing), held as notation, and the kind of
   // field it makes. False when the line is not an item.
@@ -166,6 +176,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   std::vector<std::string> mDescriptions;
   std::vector<ffttype> mTypes;  // each item's data type (fftNone: not a field)
   int32_t mGroup = 0;
+  std::vector<int32_t> mSelectedItems;  // the schemas tab's selection (empty: the current line)
 };
 
 // Opens the catalog or brings it to the front. 0.

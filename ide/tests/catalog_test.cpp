@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
@@ -15,6 +16,7 @@
 #include "ide/tests/browserfx.h"
 #include "ide/tests/holderfx.h"
 #include "ide/tqfvlist.h"
+#include "sql/schemafmt.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 
@@ -258,6 +260,54 @@ TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
   for (const auto& line : c->toolbarmenu()) shown.push_back(line.item);
   EXPECT_EQ(shown, (std::vector<int32_t>{tqfCatalog::kTabFunctions, tqfCatalog::kTabStringTables}));
   setfldmenuservice(before);
+}
+
+// The schemas tab selects any number of columns: control adds and takes
+// away, shift selects a run; a drag carries them joined by the parameter
+// separator, in quotes with control.
+TEST_F(Catalog, SchemaColumnsAreSelectedAndDraggedTogether) {
+  // In the library the catalog lists.
+  int32_t schema = 0;
+  ASSERT_EQ(classdir(static_cast<tqappfileStd*>(lib)).insert(str255("sContact", kCsetNative), kFmtSchema, schema), 0);
+  {
+    short err = 0;
+    schemafmt fmt(fmtref{lib, schema}, &err);
+    ASSERT_EQ(err, 0);
+    for (const char* column : {"id", "name", "city", "phone"})
+      ASSERT_EQ(fmt.insertColumn(str255(column, kCsetNative), kCharacter, 0, str255(), 0, 0, 20), 0);
+    ASSERT_EQ(lib->save(schema, nullptr), 0);
+  }
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabSchemas);
+  const auto group = std::find_if(c->groups().begin(), c->groups().end(),
+                                  [](const tqfCatalog::group& g) { return g.classname == "sContact"; });
+  ASSERT_NE(group, c->groups().end());
+  c->setgroup(static_cast<int32_t>(group - c->groups().begin()) + 1);
+  // In the schema's column order (each column inserted before the others).
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"phone", "city", "name", "id"}));
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  items->setcurrent(1);
+  c->clickitem(1, 0, false, false);
+  items->setcurrent(3);
+  c->clickitem(3, 1, true, false);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{1, 3}));
+  const std::string sep(1, static_cast<char>(fsch));
+  EXPECT_EQ(c->dragvalue(3, false, false), "phone" + sep + "name");
+  EXPECT_EQ(c->dragvalue(3, true, true), "'phone'" + sep + "'name'" + sep);
+  // Control on a selected line takes it away; shift selects a run.
+  c->clickitem(1, 3, true, false);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{3}));
+  items->setcurrent(4);
+  c->clickitem(4, 2, false, true);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{2, 3, 4}));
+  // Drawn with every selected line filled.
+  c->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(c->getwnd()->window()->backbuffer(), "catalog_schemas", golden::tolerance{8, 40}));
+  // Another tab has the current line alone.
+  c->settab(tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->selecteditems().size(), 1u);
 }
 
 // The names the catalog inserts: a function with the parameters its tip
