@@ -327,7 +327,7 @@ std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
   return tabs;
 }
 
-void tqfCatalog::loadgroups() {
+void tqfCatalog::loadGroupList() {
   mGroups.clear();
   if (const FNMgroupedResources* grouped = groupedof(mTab)) {
     int32_t number = 0;
@@ -366,7 +366,7 @@ void tqfCatalog::settab(int32_t tab) {
   if (mShown) saveGroupTab();
   mTab = mCurrentlyDisplayed = tab;
   mShown = true;
-  loadgroups();
+  loadGroupList();
   // The group and item last chosen on the tab, where it still has them.
   const int32_t groupline = mCurrentGroup[static_cast<size_t>(tab)];
   setgroup(mGroups.empty() ? 0 : std::clamp<int32_t>(groupline, 1, static_cast<int32_t>(mGroups.size())));

@@ -166,7 +166,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   // The window just behind the catalog that gives a location (null: none).
   tqwfld* behind() const;
   void makefields();
-  void loadgroups();
+  void loadGroupList();
   int32_t firstshowntab() const;
   int32_t mVisibleTabs = -1;
   int32_t mTab = kTabVariables;

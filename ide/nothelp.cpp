@@ -278,7 +278,7 @@ namespace {
 
 // The system's word-break characters less the space and the colon: those
 // of the helper.
-constexpr char kBreakChars[] = ".,;!?)]}([{+-*/|&><=\xC7\xC8\xB2\xB3\r";
+constexpr char sEDbrkch[] = ".,;!?)]}([{+-*/|&><=\xC7\xC8\xB2\xB3\r";
 // The window of the pop-up has a one-pixel border all round.
 constexpr int32_t kBorder = 1;
 // Pixels between the edit and the pop-up below it, and above it.
@@ -304,7 +304,7 @@ int32_t tqfEditNotationHelp::sNotHelpTimerWhenOpen = 100;
 int32_t tqfEditNotationHelp::sNotHelpOpen = 0;
 std::optional<std::string> tqfEditNotationHelp::gClassName;
 
-bool tqfEditNotationHelp::isbreak(char c) { return c != '\0' && std::string_view(kBreakChars).find(c) != std::string_view::npos; }
+bool tqfEditNotationHelp::isbreak(char c) { return c != '\0' && std::string_view(sEDbrkch).find(c) != std::string_view::npos; }
 
 int32_t getOpenSquareBrackets(const std::string& text) {
   for (size_t i = text.size(); i > 0; --i) {
@@ -553,12 +553,12 @@ tqfNotationHelpList::tqfNotationHelpList(FLDcreateStruct* create, tqfEditNotatio
 }
 
 int32_t tqfNotationHelpList::doInsertLine(const std::string& name) {
-  static const std::string excluded = [] {
+  static const std::string sWasPrefix = [] {
     str255 s;
     rstr(kResExcluded, s);
     return std::string(s.view());
   }();
-  if (!excluded.empty() && name.find(excluded) != std::string::npos) return -1;
+  if (!sWasPrefix.empty() && name.find(sWasPrefix) != std::string::npos) return -1;
   const int32_t line = insertLine(0, name, 0);
   if (line > 0) mDescs.insert(mDescs.begin() + std::min<size_t>(static_cast<size_t>(line - 1), mDescs.size()), std::string());
   return line;
@@ -708,19 +708,23 @@ tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotat
     right += screen.left - left;
     left = screen.left;
   }
-  const qrect place{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
-                    static_cast<int16_t>(right)};
-  setWind(new tqwnd(this, place, kPopupStyle, 0));
-  if (!setupInWindow()) return;
-  setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
-  mNames = createField();
-  if (mList == nullptr) return;
+  if (!prepareNotationWindow(left, top, right - left + 1, bottom - top + 1)) return;
   // With the word begun, the list searches on from it.
   std::optional<std::string> root;
   std::string typed;
   if (splitStringToRootAndExt(text, root, typed, owner->cty(), true) && !typed.empty()) mList->setListSearchBuffer(typed);
   getwnd()->tofront(0, 1);
   tqfEditNotationHelp::sNotHelpOpen = 1;
+}
+
+bool tqfNotationListPopup::prepareNotationWindow(int32_t left, int32_t top, int32_t width, int32_t height) {
+  const qrect place{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + height - 1),
+                    static_cast<int16_t>(left + width - 1)};
+  setWind(new tqwnd(this, place, kPopupStyle, 0));
+  if (!setupInWindow()) return false;
+  setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
+  mNames = createField();
+  return mList != nullptr;
 }
 
 int32_t tqfNotationListPopup::createField() {

@@ -178,6 +178,9 @@ class tqfNotationListPopup : public tqwfld {
   void detach();
 
  private:
+  // Makes the window at a place of the screen and its list: false when
+  // no names were found.
+  bool prepareNotationWindow(int32_t left, int32_t top, int32_t width, int32_t height);
   // Makes and fills the list: the number of names.
   int32_t createField();
   tqfNotationHelpList* mList = nullptr;
