@@ -15,6 +15,7 @@
 #include "ide/catalog.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/holderfx.h"
+#include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
@@ -40,20 +41,7 @@ class Catalog : public browsertest::ClassBrowser {
   }
 };
 
-// The menus layer standing in for the pop-up menus: the lines shown and
-// the one a test picks.
-class pickedline : public fldmenuservice {
- public:
-  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
-                     bool& opened) override {
-    menu = resno;
-    lines = shown;
-    opened = true;
-    return answer;
-  }
-  int32_t menu = 0, answer = 0;
-  std::vector<menuline> lines;
-};
+
 
 TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   ASSERT_EQ(doCatalog(), 0);
@@ -228,12 +216,12 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
 TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  pickedline menus;
+  idetest::menufake menus;
   fldmenuservice* before = setfldmenuservice(&menus);
   FLDcontextMenuRequest request;
   request.field = c;
   const auto pick = [&](int32_t command) {
-    menus.answer = command;
+    menus.pick = command;
     return c->contextMenuRequest(request);
   };
   EXPECT_EQ(pick(0), kCtxFilled);

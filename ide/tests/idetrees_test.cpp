@@ -14,6 +14,7 @@
 #include "fields/fldhelps.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/menufakefx.h"
 #include "library/fmtref.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
@@ -23,21 +24,6 @@
 namespace {
 
 using Trees = browsertest::ClassBrowser;
-
-// The menus layer standing in for the pop-up menus: it keeps the menu
-// asked for and answers the line a test picks.
-class menuchoice : public fldmenuservice {
- public:
-  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
-                     bool& opened) override {
-    menu = resno;
-    for (const menuline& l : shown) (l.enabled ? enabled : disabled).push_back(l.id);
-    opened = true;
-    return answer;
-  }
-  int32_t menu = 0, answer = 0;
-  std::vector<int32_t> enabled, disabled;
-};
 
 std::vector<std::string> texts(tqfIdeTree* t) {
   std::vector<std::string> out;
@@ -131,24 +117,23 @@ TEST_F(Trees, TheClassMenuRunsOnTheLineClicked) {
   t->expand(2);
   const int32_t line = t->find([](const idetreenode& n) { return n.text == "shop.new window"; });
   ASSERT_GT(line, 0);
-  menuchoice menus;
+  idetest::menufake menus;
   fldmenuservice* before = setfldmenuservice(&menus);
   FLDcontextMenuRequest request;
   request.field = t;
   request.point = qpoint{static_cast<int16_t>(t->linerect(line).top + 2), static_cast<int16_t>(t->linerect(line).left + 30)};
-  menus.answer = tqfInheritanceTree::kCmdEditor;
+  menus.pick = tqfInheritanceTree::kCmdEditor;
   EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
   EXPECT_EQ(t->current(), line);
-  EXPECT_EQ(menus.menu, tqfInheritanceTree::kClassMenu);
-  EXPECT_EQ(menus.enabled, (std::vector<int32_t>{tqfInheritanceTree::kCmdEditor, tqfInheritanceTree::kCmdMethods}));
+  EXPECT_EQ(menus.title, tqfInheritanceTree::kClassMenu);
+  EXPECT_EQ(menus.ids(true), (std::vector<int32_t>{tqfInheritanceTree::kCmdEditor, tqfInheritanceTree::kCmdMethods}));
   EXPECT_NE(tqwnd::findWindowOfgnum(400), nullptr) << "the window class's editor opened";
   // The type line above: both commands disabled, nothing runs.
-  menus.enabled.clear();
   request.point = qpoint{static_cast<int16_t>(t->linerect(2).top + 2), static_cast<int16_t>(t->linerect(2).left + 30)};
-  menus.answer = 0;
+  menus.pick = 0;
   EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
-  EXPECT_TRUE(menus.enabled.empty());
-  EXPECT_EQ(menus.disabled.size(), 2u);
+  EXPECT_TRUE(menus.ids(true).empty());
+  EXPECT_EQ(menus.ids(false).size(), 2u);
   EXPECT_FALSE(tree->doLocMenu(tqfInheritanceTree::kCmdEditor));
   setfldmenuservice(before);
   while (tqwnd* w = tqwnd::findWindowOfgnum(400)) delete w->wfld;
