@@ -51,6 +51,9 @@ constexpr int32_t kStatusHeight = 22;
 // Pixels: a level's indent, the mark's width, the text's inset.
 constexpr int32_t kLevel = 16, kMark = 12, kInset = 4;
 // The texts: the trees' titles and roots.
+// The inspector's view menu, its settings' items and texts.
+constexpr int32_t kViewMenu = 21018, kCfgSingleWindow = 1000, kCfgTips = 1001;
+constexpr int32_t kResSingleWindow = 18990, kResTips = 18991, kResSaveSettings = 18939;
 // The attribute whose members a group lists through another attribute.
 constexpr short kAnumIndirectGroup = 491;
 // The inspector's toolbar: root, make root, up one level.
@@ -509,6 +512,18 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
     if (!used) break;
   }
   maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle, true);
+  // Single-window mode is read by the first inspector of the run: once
+  // changed it holds for the rest of the run.
+  static bool modeRead = false;
+  if (!modeRead) {
+    int32_t single = smSingleWindowMode;
+    CFGgetConfigLong(kInspectorSettings, kCfgSingleWindow, single, smSingleWindowMode);
+    smSingleWindowMode = single != 0 ? 1 : 0;
+    modeRead = true;
+  }
+  int32_t tips = 0;
+  CFGgetConfigLong(kInspectorSettings, kCfgTips, tips, 0);
+  mTips = tips != 0;
   if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
   setroot(item);
 }
@@ -784,8 +799,43 @@ std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
           menuline{kCmdUpOneLevel, idedialog::text(kResToolUp), up != nullptr}};
 }
 
+std::vector<expformfields::menuline> tqfNotationInspector::viewmenu() {
+  std::vector<menuline> lines = toolbarmenu();
+  lines.push_back(menuline{kCmdSingleWindow, idedialog::text(kResSingleWindow), true});
+  lines.push_back(menuline{kCmdTips, idedialog::text(kResTips), true});
+  lines.push_back(menuline{kCmdSaveSettings, idedialog::text(kResSaveSettings), true});
+  return lines;
+}
+
+bool tqfNotationInspector::contextmenu(const idetreenode&, HWNDstruct* treewindow, const qpoint& at) {
+  std::vector<fldmenuservice::menuline> lines;
+  for (const menuline& l : viewmenu()) {
+    const bool checked = (l.item == kCmdSingleWindow && smSingleWindowMode != 0) || (l.item == kCmdTips && mTips);
+    lines.push_back({l.item, l.text, l.enabled, checked});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kViewMenu, treewindow, at, lines, opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened;
+}
+
 bool tqfNotationInspector::doLocMenu(int32_t command) {
   switch (command) {
+    case kCmdSingleWindow:
+      smSingleWindowMode = smSingleWindowMode != 0 ? 0 : 1;
+      return true;
+    case kCmdTips:
+      mTips = !mTips;
+      return true;
+    case kCmdSaveSettings: {
+      qrect r;
+      getwnd()->getwrect(r);
+      CFGsetConfigRect(kInspectorSettings, r);
+      CFGsetConfigLong(kInspectorSettings, kCfgSingleWindow, smSingleWindowMode);
+      CFGsetConfigLong(kInspectorSettings, kCfgTips, mTips ? 1 : 0);
+      CFGsave();
+      return true;
+    }
     case kCmdRoot:
       setroot(nullptr);
       break;

@@ -168,6 +168,13 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // The window's commands: the tree starts again at the notation root,
   // the current node becomes the root, the root moves up one level.
   enum : int32_t { kCmdRoot = 1000, kCmdMakeRoot = 1001, kCmdUpOneLevel = 1009 };
+  // The view menu's settings: one window at most, node tips, and saving
+  // the settings (the window's place, the two options).
+  enum : int32_t { kCmdSingleWindow = 1005, kCmdSaveSettings = 1006, kCmdTips = 1007 };
+  bool tips() const { return mTips; }
+  // The view menu: the three tree commands, then the settings.
+  std::vector<menuline> viewmenu();
+  bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) override;
   // An inspector whose tree starts at item (null: the notation root),
   // numbered with the smallest number from 1 that no open one uses.
   explicit tqfNotationInspector(tqitemref* item);
@@ -214,6 +221,7 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   void showroot();
   fldval mRoot;
   int32_t mNumber = 0;
+  bool mTips = false;
 };
 
 // Opens a notation inspector on item (null: the notation root), or in

@@ -215,6 +215,45 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
                               golden::tolerance{8, 60}));
 }
 
+// The view menu's settings: one window at most and tips toggle, checked
+// while on; saved, a new inspector reads its tips.
+TEST_F(Trees, TheInspectorsViewMenuTogglesAndSavesItsSettings) {
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  idetest::menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest request;
+  request.field = t;
+  request.point = qpoint{static_cast<int16_t>(t->linerect(1).top + 2), static_cast<int16_t>(t->linerect(1).left + 30)};
+  const auto checked = [&](int32_t id) {
+    for (const auto& l : menus.lines)
+      if (l.id == id) return l.checked;
+    return false;
+  };
+  menus.pick = tqfNotationInspector::kCmdTips;
+  EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
+  EXPECT_FALSE(checked(tqfNotationInspector::kCmdTips));
+  EXPECT_TRUE(inspector->tips());
+  menus.pick = tqfNotationInspector::kCmdSaveSettings;
+  t->contextMenuRequest(request);
+  EXPECT_TRUE(checked(tqfNotationInspector::kCmdTips));
+  EXPECT_FALSE(checked(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(menus.ids(true).front(), tqfNotationInspector::kCmdRoot);
+  delete inspector;
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  EXPECT_TRUE(inspector->tips());
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(tqfNotationInspector::smSingleWindowMode, 1);
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(tqfNotationInspector::smSingleWindowMode, 0);
+  // Tips off again for the inspectors of later tests.
+  inspector->doLocMenu(tqfNotationInspector::kCmdTips);
+  inspector->doLocMenu(tqfNotationInspector::kCmdSaveSettings);
+  setfldmenuservice(before);
+}
+
 TEST_F(Trees, TheParentPathEndsAtTheLastSeparatorOutsideQuotes) {
   const std::string q(dslash.view());
   ASSERT_FALSE(q.empty());
