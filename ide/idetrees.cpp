@@ -21,6 +21,7 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docnotation.h"
@@ -214,6 +215,23 @@ intptr_t tqfIdeTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     return 1;
   }
   return tqfExplist::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfIdeTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
+    return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t row = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1,
+                                       tip->h, tip->v);
+  const std::string text = row < 0 ? std::string() : mOwner->tiptext(mNodes[static_cast<size_t>(row)]);
+  if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = linerect(row + 1);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
 }
 
 int32_t tqfIdeTree::contextMenuRequest(FLDcontextMenuRequest& request) {
@@ -707,6 +725,7 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     const bool got = att->value(loc, 127, 0, nullptr, 0, v, 0);
     idetreenode n;
     n.text = text.substr(0, colon);
+    n.attribute = anum;
     if (got && v.gettype() == kItemref && !v.isnull()) {
       // An object: it opens to its own attributes.
       n.expandable = true;
@@ -783,6 +802,16 @@ tqitemref* tqfNotationInspector::moveRootUpOneLevel() {
     return nullptr;
   }
   return result;
+}
+
+std::string tqfNotationInspector::tiptext(const idetreenode& node) {
+  const short anum = node.attribute != 0 ? node.attribute : node.group;
+  if (!mTips || anum == 0) return {};
+  str255 all;
+  rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  return colon == std::string::npos ? std::string() : text.substr(colon + 1);
 }
 
 std::string tqfNotationInspector::dragtext(const idetreenode& node, bool shift) {

@@ -36,8 +36,10 @@ struct idetreenode {
   short type = 0;
   std::shared_ptr<fldval> item = std::make_shared<fldval>();
   // A notation node that stands for a group of its item: the group's
-  // attribute (0: the node stands for the item itself).
+  // attribute (0: the node stands for the item itself); an attribute
+  // node's attribute (0: none).
   short group = 0;
+  short attribute = 0;
 };
 
 // What a tree asks of its window.
@@ -55,6 +57,11 @@ class idetreeowner {
   virtual std::string dragtext(const idetreenode& node, bool shift) {
     (void)node;
     (void)shift;
+    return {};
+  }
+  // The tip of a node (empty: none).
+  virtual std::string tiptext(const idetreenode& node) {
+    (void)node;
     return {};
   }
   // The text Copy puts on the clipboard for a node (empty: Copy is off).
@@ -104,7 +111,9 @@ class tqfIdeTree : public tqfExplist {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
   // The Edit menu: only Copy, of the current node's text its owner gives.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  using tqfExplist::WndProc;
+  // A node's tip, as its owner gives it, shown just under its line.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   void showlines();
@@ -195,6 +204,8 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // its last separator and name.
   std::string copytext(const idetreenode& node) override { return getNotationText(node); }
   std::string dragtext(const idetreenode& node, bool shift) override;
+  // While tips are on, an attribute or group node's description.
+  std::string tiptext(const idetreenode& node) override;
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
   // The toolbar's commands, up one level enabled only when the root has a
   // parent to move to.

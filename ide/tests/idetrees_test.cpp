@@ -12,6 +12,7 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
@@ -231,10 +232,21 @@ TEST_F(Trees, TheInspectorsViewMenuTogglesAndSavesItsSettings) {
       if (l.id == id) return l.checked;
     return false;
   };
+  // A node's tip, while tips are on: its attribute's description.
+  const auto tipof = [&](const char* name) {
+    const int32_t line = t->find([name](const idetreenode& n) { return n.text == name; });
+    FLDtoolTip tip;
+    tip.h = t->linerect(line).left + 30;
+    tip.v = t->linerect(line).top + 2;
+    t->WndProc(t->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip.filled ? std::string(tip.text.view()) : std::string();
+  };
+  EXPECT_EQ(tipof("$libs"), "");
   menus.pick = tqfNotationInspector::kCmdTips;
   EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
   EXPECT_FALSE(checked(tqfNotationInspector::kCmdTips));
   EXPECT_TRUE(inspector->tips());
+  EXPECT_EQ(tipof("$libs"), "the group of the open libraries");
   menus.pick = tqfNotationInspector::kCmdSaveSettings;
   t->contextMenuRequest(request);
   EXPECT_TRUE(checked(tqfNotationInspector::kCmdTips));
