@@ -36,13 +36,13 @@ std::string textof(const handle& text, uchar cset) {
 
 }  // namespace
 
-tqfCalc::tqfCalc(FLDcreateStruct* create) : tqfEdit(create) {}
+tqfCalc::tqfCalc(FLDcreateStruct* create) : tqfEditNotationHelp(create) {}
 
 tqfCalc::~tqfCalc() = default;
 
 void tqfCalc::setcty(const locptype& loc, short calcType, int32_t maxLength) {
-  if (!samelocation(loc, mLoc) || calcType != mType) {
-    mLoc = loc;
+  if (!samelocation(loc, mHelpLoc) || calcType != mType) {
+    mHelpLoc = loc;
     mType = calcType;
     mMax = maxLength;
     settext(std::string());
@@ -57,20 +57,20 @@ void tqfCalc::setcty(const locptype& loc, short calcType, int32_t maxLength) {
 }
 
 void tqfCalc::setcalc(const uchar* data, int32_t length, short calcType) {
-  if (mLoc.app == nullptr) return;
+  if (mHelpLoc.app == nullptr) return;
   handle text;
   uchar cset = kTextCset;
-  if (dmcUntokcalc(mLoc, calcType == kOwnType ? mType : calcType, data, length, text, cset) == 0)
+  if (dmcUntokcalc(mHelpLoc, calcType == kOwnType ? mType : calcType, data, length, text, cset) == 0)
     settext(textof(text, cset));
   text = qnil;
 }
 
 bool tqfCalc::getcalc(handle& tokens) const {
   tokens.alloc(0);
-  if (mLoc.app == nullptr) return false;
+  if (mHelpLoc.app == nullptr) return false;
   const std::string& text = gettext();
   int32_t errstart = 0, errlen = 0;
-  if (dmcTokcalc(mLoc, mType, kTextCset, reinterpret_cast<const uchar*>(text.data()),
+  if (dmcTokcalc(mHelpLoc, mType, kTextCset, reinterpret_cast<const uchar*>(text.data()),
                  static_cast<int32_t>(text.size()), tokens, errstart, errlen) == 0)
     return true;
   tokens.alloc(0);
@@ -81,7 +81,7 @@ int16_t tqfCalc::check() {
   const std::string text = gettext();
   handle tokens;
   int32_t errstart = 0, errlen = 0;
-  int16_t err = dmcTokcalc(mLoc, mType, kTextCset, reinterpret_cast<const uchar*>(text.data()),
+  int16_t err = dmcTokcalc(mHelpLoc, mType, kTextCset, reinterpret_cast<const uchar*>(text.data()),
                            static_cast<int32_t>(text.size()), tokens, errstart, errlen);
   if (err != 0) {
     setSelection(errstart, errstart + errlen);
@@ -91,7 +91,7 @@ int16_t tqfCalc::check() {
     // Shown again as the untokeniser writes it.
     handle normal;
     uchar cset = kTextCset;
-    if (dmcUntokcalc(mLoc, mType, tokens.data(), tokens.used(), normal, cset) == 0) settext(textof(normal, cset));
+    if (dmcUntokcalc(mHelpLoc, mType, tokens.data(), tokens.used(), normal, cset) == 0) settext(textof(normal, cset));
     normal = qnil;
   }
   tokens = qnil;
@@ -99,8 +99,11 @@ int16_t tqfCalc::check() {
 }
 
 void tqfCalc::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  tqfEdit::sendc(code, key, replacement);
-  if (code != kEvAfter || replacement != nullptr || mLoc.app == nullptr) return;
+  tqfEditNotationHelp::sendc(code, key, replacement);
+  if (code != kEvAfter || replacement != nullptr) return;
+  if (nextWindIsList(tqfld::smCurField) || nextWindIsList(tqfld::smFocusField)) return;
+  resetPopupList();
+  if (mHelpLoc.app == nullptr) return;
   if (leavingwraps() == kWrapsCancel) return;
   if (const int16_t err = check(); err != 0) {
     str255 message;
@@ -113,6 +116,6 @@ void tqfCalc::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 }
 
 intptr_t tqfCalc::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message == kStdMessage + kStdLocation && wParam != 0) mLoc = *reinterpret_cast<const locptype*>(wParam);
-  return tqfEdit::WndProc(message, wParam, lParam);
+  if (message == kStdMessage + kStdLocation && wParam != 0) mHelpLoc = *reinterpret_cast<const locptype*>(wParam);
+  return tqfEditNotationHelp::WndProc(message, wParam, lParam);
 }

@@ -12,12 +12,13 @@
 #include <string>
 
 #include "core/iface/locptype.h"
-#include "fields/tqfedit.h"
+#include "ide/nothelp.h"
 
 class binval;
 class handle;
 
-class tqfCalc : public tqfEdit {
+// It is a notation helper: names complete the word typed after a pause.
+class tqfCalc : public tqfEditNotationHelp {
  public:
   // The longest tokenised calculation a new field takes, and the error of
   // one longer than the field's limit.
@@ -34,8 +35,8 @@ class tqfCalc : public tqfEdit {
   // field's character limit and the selection at the start; a new limit
   // alone is only stored and set.
   void setcty(const locptype& loc, short calcType, int32_t maxLength);
-  void setlocp(const locptype& loc) { mLoc = loc; }
-  const locptype& getlocp() const { return mLoc; }
+  void setlocp(const locptype& loc) { setHelpLocation(loc); }
+  const locptype& getlocp() const { return helpLocation(); }
   short calctype() const { return mType; }
   int32_t maxlength() const { return mMax; }
   // Shows a stored calculation (kOwnType: of the field's type); nothing
@@ -46,7 +47,8 @@ class tqfCalc : public tqfEdit {
   // tokenise.
   bool getcalc(handle& tokens) const;
   // Leaving the field checks the text (not for Cancel or an event the
-  // old-style codes give no reason).
+  // old-style codes give no reason, nor for its pop-up of names, which
+  // closes when the field is left for another).
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // Standard message kStdLocation (wParam a locptype*) gives the field the
   // location it carries; every message then goes on to the entry field.
@@ -57,7 +59,6 @@ class tqfCalc : public tqfEdit {
   int16_t check();
 
  private:
-  locptype mLoc;
   short mType = 0;
   int32_t mMax = kDefaultMaxLength;
 };

@@ -6,16 +6,27 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
+#include <cctype>
+#include <memory>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/text/machine.h"
+#include "core/util/keys.h"
+#include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
+#include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
+#include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -25,6 +36,8 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
+#include "sql/schemafmt.h"
 #include "windows/ownwindow.h"
 
 namespace {
@@ -33,6 +46,12 @@ constexpr CFGgroup kCatalogSettings = static_cast<CFGgroup>(7);
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{120, 300, 120 + 379, 300 + 639};
 constexpr int32_t kStatusHeight = 22, kGroupWidth = 170;
+// The settings' items: the group list's width and the tabs shown (bit n
+// for tab n; all at first).
+constexpr int32_t kCfgGroupWidth = 1000, kCfgVisibleTabs = 1003;
+constexpr int32_t kAllTabs = -1, kTabBits = 0x1FE;
+// The window's menu: save the settings, then a line per tab.
+constexpr int32_t kCatalogMenu = 21012, kResSaveSettings = 18939;
 // The tabs' captions (21031 on, each cut before its "~") and the title.
 constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
 // The grouped texts' ranges: constants (and the events inside them).
@@ -51,9 +70,32 @@ const FNMgroupedResources& events() {
   return collection;
 }
 
+// The variables tab's groups: their kind, caption and variable kind.
+struct vargroup {
+  int32_t kind;
+  int32_t caption;
+  int32_t varkind;
+  bool parameters;
+};
+constexpr vargroup kVarGroups[] = {
+    {tqfCatalog::kGroupTaskVars, 21010, kDmrTaskVars, false},
+    {tqfCatalog::kGroupClassVars, 21011, kDmrClassVars, false},
+    {tqfCatalog::kGroupInstVars, 21014, kDmrInstVars, false},
+    {tqfCatalog::kGroupLocalVars, 21012, kDmrLocalVars, false},
+    {tqfCatalog::kGroupParameters, 21015, kDmrLocalVars, true},
+    {tqfCatalog::kGroupEventParms, 21016, kDmrEventParms, false},
+};
+// How many superclasses beyond the class give their variables.
+constexpr int32_t kMostSuperLevels = 9;
+// The windows the catalog looks through for its context: itself, the
+// property inspector and the component store.
+constexpr int32_t kInspectorKind = 63, kComponentStoreKind = 1600;
+
 // The hash variables' definition, by its file number.
 constexpr int32_t kHashVariables = 100;
 
+// Where a list box's text starts in its row.
+constexpr int32_t kListTextInset = 4;
 // A field's drag mode that drags its data.
 constexpr uchar kDragModeData = 1;
 
@@ -72,10 +114,32 @@ class tqfCatalogItems : public tqfExplist {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
   // A press chooses the line and holds the mouse: a drag may start from
   // it once the mouse moves.
+  // On the schemas tab control adds or takes away the line pressed and
+  // shift selects up to it from the current line.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
+    auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+    const int32_t before = current();
+    const int32_t line = msg == kWMlButtonDown && point != nullptr ? lineat(*point) : 0;
     const bool done = tqfExplist::mouse(hwnd, msg, key, point, mayRunMethods);
-    if (msg == kWMlButtonDown && isValid(this)) holdMouseForDrag(hwnd);
+    if (msg == kWMlButtonDown && isValid(this)) {
+      if (catalog != nullptr && line > 0)
+        catalog->clickitem(line, before, key != nullptr && key->iscontrol(), key != nullptr && key->isshift());
+      holdMouseForDrag(hwnd);
+    }
     return done;
+  }
+  // The other selected lines are drawn selected too.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    tqfExplist::paint(hwnd, ps);
+    auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+    if (ps == nullptr || ps->dc == nullptr || catalog == nullptr) return true;
+    for (const int32_t line : catalog->selecteditems()) {
+      const qrect r = linerect(line);
+      if (line == current() || r.bottom < r.top || line > static_cast<int32_t>(lines().size())) continue;
+      theme::fill(ps->dc, r, dlgdraw::kSelection);
+      dlgdraw::text(ps->dc, r.left + kListTextInset, r.top + 2, lines()[static_cast<size_t>(line - 1)]);
+    }
+    return true;
   }
 
  private:
@@ -106,6 +170,8 @@ bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
     case kDragMayStartMoved:
       if (!isActive() || lParam == 0 || catalog == nullptr) return false;
       mDragged = lineat(*reinterpret_cast<const qpoint*>(lParam));
+      // The icon of the field a drop on a design makes, or none.
+      setdragicon(tqfCatalog::dragiconof(catalog->dragkind(mDragged)));
       return mDragged != 0;
     case kDragSetType:
       if (!FLDdragDrop::isValid(drag) || catalog == nullptr) return false;
@@ -161,11 +227,70 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
   setWind(new tqwnd(this, r, kWindowStyle, 0));
   getwnd()->settitle(idedialog::text(kResTitle));
+  CFGgetConfigLong(kCatalogSettings, kCfgVisibleTabs, mVisibleTabs, kAllTabs);
+  // Settings that hide every tab show them all.
+  if ((mVisibleTabs & kTabBits) == 0) mVisibleTabs = kAllTabs;
   makefields();
-  settab(mTab);
+  settab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
 }
 
-tqfCatalog::~tqfCatalog() { deleteownwindow(this); }
+bool tqfCatalog::tabshown(int32_t tab) const { return tab >= 1 && tab <= kTabs && (mVisibleTabs & (1 << tab)) != 0; }
+
+int32_t tqfCatalog::firstshowntab() const {
+  for (int32_t t = 1; t <= kTabs; ++t)
+    if (tabshown(t)) return t;
+  return kTabVariables;
+}
+
+std::vector<fldmenuservice::menuline> tqfCatalog::windowmenu() const {
+  std::vector<fldmenuservice::menuline> lines{{kCmdSaveSettings, idedialog::text(kResSaveSettings), true, false}};
+  for (int32_t n = 1; n <= kTabs; ++n) {
+    std::string caption = idedialog::text(kResTabCaptions + n - 1);
+    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
+    lines.push_back({kCmdFirstTab + n - 1, caption, true, tabshown(n)});
+  }
+  return lines;
+}
+
+bool tqfCatalog::doLocMenu(int32_t command) {
+  if (command == kCmdSaveSettings) {
+    qrect r;
+    getwnd()->getwrect(r);
+    CFGsetConfigRect(kCatalogSettings, r);
+    if (tqfld* groups = findChild(kGroups, 0, kAnyLevel)) {
+      qrect g;
+      groups->getHwndRect(&g);
+      CFGsetConfigLong(kCatalogSettings, kCfgGroupWidth, g.right - g.left);
+    }
+    CFGsetConfigLong(kCatalogSettings, kCfgVisibleTabs, mVisibleTabs);
+    CFGsave();
+    return true;
+  }
+  const int32_t tab = command - kCmdFirstTab + 1;
+  if (tab < 1 || tab > kTabs) return false;
+  if (tabshown(tab)) {
+    // The last tab shown stays.
+    if ((mVisibleTabs & kTabBits & ~(1 << tab)) == 0) return false;
+    mVisibleTabs &= ~(1 << tab);
+    if (tab == mTab) settab(firstshowntab());
+  } else {
+    mVisibleTabs |= 1 << tab;
+  }
+  if (tqfld* strip = findChild(kTabStrip, 0, kAnyLevel)) strip->inval(nullptr);
+  return true;
+}
+
+int32_t tqfCatalog::contextMenuRequest(FLDcontextMenuRequest& request) {
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kCatalogMenu, hwnd(), request.point, windowmenu(), opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened ? kCtxFilled : kCtxNone;
+}
+
+tqfCatalog::~tqfCatalog() {
+  saveGroupTab();
+  deleteownwindow(this);
+}
 
 tqfCatalog* tqfCatalog::find() { return findwindowfield<tqfCatalog>(); }
 
@@ -178,10 +303,13 @@ void tqfCatalog::makefields() {
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
   const int32_t top = client.top + tqfExptoolbar::kHeight, bottom = client.bottom - kStatusHeight;
-  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + kGroupWidth});
+  int32_t width = kGroupWidth;
+  CFGgetConfigLong(kCatalogSettings, kCfgGroupWidth, width, kGroupWidth);
+  width = std::clamp<int32_t>(width, 20, std::max<int32_t>(20, client.right - client.left - 20));
+  FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + width});
   g.border = WNDborderStruct(1);
   idedialog::place(new tqfExplist(&g), g);
-  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + kGroupWidth + 1, bottom, client.right});
+  FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + width + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
   idedialog::place(new tqfCatalogItems(&i), i);
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{bottom + 1, client.left, client.bottom, client.right});
@@ -191,6 +319,7 @@ void tqfCatalog::makefields() {
 std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
   std::vector<menuline> tabs;
   for (int32_t n = 1; n <= kTabs; ++n) {
+    if (!tabshown(n)) continue;
     std::string caption = idedialog::text(kResTabCaptions + n - 1);
     if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
     tabs.push_back(menuline{n, caption, n != mTab});
@@ -198,7 +327,7 @@ std::vector<expformfields::menuline> tqfCatalog::toolbarmenu() {
   return tabs;
 }
 
-void tqfCatalog::loadgroups() {
+void tqfCatalog::loadGroupList() {
   mGroups.clear();
   if (const FNMgroupedResources* grouped = groupedof(mTab)) {
     int32_t number = 0;
@@ -208,6 +337,11 @@ void tqfCatalog::loadgroups() {
     int32_t number = 0;
     for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number, {}});
   } else if (const fmtty type = classtypeof(mTab)) {
+    if (mTab == kTabVariables)
+      for (const vargroup& v : kVarGroups) {
+        group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
+        mGroups.push_back(std::move(g));
+      }
     tqappfile* lib = nullptr;
     while (gNextApp(lib)) {
       if (!tqfClassBrowser::lists(lib)) continue;
@@ -223,15 +357,38 @@ void tqfCatalog::loadgroups() {
   if (auto* list = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) list->setlines(std::move(lines));
 }
 
+int32_t tqfCatalog::mCurrentlyDisplayed = kTabVariables;
+std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+
 void tqfCatalog::settab(int32_t tab) {
-  if (tab < 1 || tab > kTabs) return;
-  mTab = tab;
-  loadgroups();
-  setgroup(mGroups.empty() ? 0 : 1);
+  if (tab < 1 || tab > kTabs || !tabshown(tab)) return;
+  if (mShown) saveGroupTab();
+  mTab = mCurrentlyDisplayed = tab;
+  mShown = true;
+  loadGroupList();
+  // The group and item last chosen on the tab, where it still has them.
+  const int32_t groupline = mCurrentGroup[static_cast<size_t>(tab)];
+  setgroup(mGroups.empty() ? 0 : std::clamp<int32_t>(groupline, 1, static_cast<int32_t>(mGroups.size())));
+  setitem(mCurrentItem[static_cast<size_t>(tab)]);
   if (tqfld* strip = findChild(kTabStrip, 0, kAnyLevel)) strip->inval(nullptr);
 }
 
+void tqfCatalog::setitem(int32_t line) {
+  if (line < 1 || line > static_cast<int32_t>(mItems.size())) return;
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kItems, 0, kAnyLevel))) list->setcurrent(line);
+  mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
+}
+
+void tqfCatalog::saveGroupTab() {
+  if (mTab < 1 || mTab > kTabs) return;
+  if (mGroup > 0) mCurrentGroup[static_cast<size_t>(mTab)] = static_cast<int16_t>(mGroup);
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kItems, 0, kAnyLevel)); list != nullptr && list->current() > 0)
+    mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(list->current());
+}
+
 void tqfCatalog::setgroup(int32_t line) {
+  mSelectedItems.clear();
   mItems.clear();
   mDescriptions.clear();
   mTypes.clear();
@@ -243,7 +400,7 @@ void tqfCatalog::setgroup(int32_t line) {
       grouped->loadItemList(items, g.number);
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
-        mDescriptions.push_back(describe(i.value));
+        mDescriptions.push_back(describe(grouped->resourceof(i.value)));
         mTypes.push_back(fftNone);
       }
     } else if (mTab == kTabHashVariables) {
@@ -260,11 +417,35 @@ void tqfCatalog::setgroup(int32_t line) {
         mTypes.push_back(fieldtypeof(def, n));
       }
       if (owned) delete def;
+    } else if (g.kind != 0) {
+      // The variables of the group's kind where the catalog looks.
+      const vargroup* v = nullptr;
+      for (const vargroup& each : kVarGroups)
+        if (each.kind == g.kind) v = &each;
+      assert(v != nullptr);
+      locptype loc;
+      getLocp(loc, 0);
+      short method[2] = {-1, -1};
+      methodbehind(method[0], method[1]);
+      for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
+        mItems.push_back(var.name);
+        mDescriptions.push_back(g.text);
+        mTypes.push_back(var.type);
+      }
     } else if (fmtref::isvalid(g.cls)) {
-      // The fields or columns of the class.
+      // The fields of a file class, the columns of a schema.
       short err = 0;
-      filefmt fmt(g.cls, &err);
-      rdeftype* def = err ? nullptr : fmt.getrdef(0);
+      std::unique_ptr<rdeftype> columns;
+      rdeftype* def = nullptr;
+      std::unique_ptr<filefmt> file;
+      if (mTab == kTabSchemas) {
+        schemafmt schema(g.cls, &err);
+        if (!err) columns.reset(schema.columnsdef());
+        def = columns.get();
+      } else {
+        file = std::make_unique<filefmt>(g.cls, &err);
+        def = err ? nullptr : file->getrdef(0);
+      }
       for (short n = 1; def && n <= def->fldcnt(); ++n) {
         str255 name;
         def->getname(n, name);
@@ -283,9 +464,44 @@ void tqfCatalog::setgroup(int32_t line) {
     bar->settext(line >= 1 ? std::to_string(mItems.size()) : std::string());
 }
 
-std::string tqfCatalog::nametext(int32_t item) const {
+std::string tqfCatalog::nametext(int32_t item, bool shift, bool control) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return {};
-  return mItems[static_cast<size_t>(item - 1)];
+  std::string text = mItems[static_cast<size_t>(item - 1)];
+  const char sep = static_cast<char>(sepch);
+  if (mGroup >= 1 && mGroup <= static_cast<int32_t>(mGroups.size())) {
+    const group& g = mGroups[static_cast<size_t>(mGroup - 1)];
+    if (mTab == kTabStringTables && !text.empty()) {
+      text = "StringTable.$gettext(\"" + g.text + sep + text + "\")";
+    } else if (mTab == kTabFunctions) {
+      if (!text.empty() && text[0] == '$') text = g.text + sep + text;
+      text += functionparameters(mDescriptions[static_cast<size_t>(item - 1)]);
+    } else if (fmtref::isvalid(g.cls) && mTab != kTabSchemas && mTab != kTabQueries) {
+      // The fields of another library's class keep its names in front;
+      // field names are unique within a library.
+      locptype at;
+      getLocp(at, 0);
+      if (g.cls.app != at.app) text = g.text + sep + text;
+    } else if (mTab == kTabConstants) {
+      text = text.substr(0, text.find_first_of(" ="));
+    }
+  }
+  if (control) text = "'" + text + "'";
+  if (shift) text += static_cast<char>(fsch);
+  return text;
+}
+
+std::string tqfCatalog::functionparameters(const std::string& tip) {
+  // The tip's call up to its first ")", in lower case, its commas the
+  // parameter separator.
+  const size_t close = tip.find(')');
+  const size_t open = tip.find('(');
+  if (close == std::string::npos || open == std::string::npos || open > close) return ")";
+  std::string params = tip.substr(open + 1, close - open);
+  for (char& c : params) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == ',' && fsch != ',') c = static_cast<char>(fsch);
+  }
+  return params;
 }
 
 int16_t tqfCatalog::dragkindof(ffttype type) {
@@ -299,9 +515,25 @@ int16_t tqfCatalog::dragkindof(ffttype type) {
   return kNotDraggable;
 }
 
+int32_t tqfCatalog::dragiconof(int16_t kind) {
+  static constexpr struct {
+    int16_t kind;
+    int32_t icon;
+  } kIcons[] = {{kDragEntry, 1803}, {kDragCheckBox, 1806}, {kDragList, 1808}, {kDragPicture, 1818}};
+  for (const auto& i : kIcons)
+    if (i.kind == kind) return i.icon;
+  return 0;
+}
+
 int16_t tqfCatalog::dragkind(int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mTypes.size())) return kNotDraggable;
   if (mTab != kTabVariables && mTab != kTabHashVariables) return kNotDraggable;
+  // Local variables, parameters and event parameters live only while
+  // their method runs: a design cannot show them.
+  if (mTab == kTabVariables && mGroup >= 1 && mGroup <= static_cast<int32_t>(mGroups.size())) {
+    const int32_t kind = mGroups[static_cast<size_t>(mGroup - 1)].kind;
+    if (kind == kGroupLocalVars || kind == kGroupParameters || kind == kGroupEventParms) return kNotDraggable;
+  }
   return dragkindof(mTypes[static_cast<size_t>(item - 1)]);
 }
 
@@ -309,13 +541,59 @@ std::string tqfCatalog::dataname(int32_t item) const {
   if (dragkind(item) == kNotDraggable) return {};
   const std::string& name = mItems[static_cast<size_t>(item - 1)];
   if (mTab != kTabVariables || mGroup < 1 || mGroup > static_cast<int32_t>(mGroups.size())) return name;
+  // A variable is named alone, a field with its file class.
+  if (mGroups[static_cast<size_t>(mGroup - 1)].kind != 0) return name;
   return mGroups[static_cast<size_t>(mGroup - 1)].text + "." + name;
+}
+
+std::vector<int32_t> tqfCatalog::selecteditems() const {
+  if (auto* list = dynamic_cast<tqfExplist*>(const_cast<tqfCatalog*>(this)->findChild(kItems, 0, kAnyLevel))) {
+    if (mTab == kTabSchemas && !mSelectedItems.empty()) return mSelectedItems;
+    if (list->current() > 0) return {list->current()};
+  }
+  return {};
+}
+
+void tqfCatalog::clickitem(int32_t line, int32_t from, bool control, bool shift) {
+  if (mTab != kTabSchemas || line < 1 || line > static_cast<int32_t>(mItems.size())) {
+    mSelectedItems.clear();
+    return;
+  }
+  if (control) {
+    // The press has made the line current: the selection before it is
+    // the one kept, or the line that was current.
+    std::vector<int32_t> now = mSelectedItems;
+    if (now.empty() && from > 0) now.push_back(from);
+    const auto at = std::find(now.begin(), now.end(), line);
+    if (at != now.end()) now.erase(at);
+    else now.push_back(line);
+    std::sort(now.begin(), now.end());
+    mSelectedItems = std::move(now);
+  } else if (shift && from > 0) {
+    mSelectedItems.clear();
+    for (int32_t l = std::min(from, line); l <= std::max(from, line); ++l) mSelectedItems.push_back(l);
+  } else {
+    mSelectedItems = {line};
+  }
+  if (tqfld* list = findChild(kItems, 0, kAnyLevel)) list->inval(nullptr);
+}
+
+std::string tqfCatalog::dragvalue(int32_t item, bool shift, bool control) const {
+  if (mTab != kTabSchemas) return dragkind(item) == kNotDraggable ? nametext(item, shift, control) : dataname(item);
+  // The schema's columns selected, joined by the parameter separator.
+  std::string joined;
+  for (const int32_t line : selecteditems()) {
+    if (!joined.empty()) joined += static_cast<char>(fsch);
+    joined += control ? "'" + nametext(line) + "'" : nametext(line);
+  }
+  if (shift) joined += static_cast<char>(fsch);
+  return joined;
 }
 
 bool tqfCatalog::filldrag(FLDdragDrop& drag, int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return false;
   drag.designkind = dragkind(item);
-  const std::string name = drag.designkind == kNotDraggable ? nametext(item) : dataname(item);
+  const std::string name = dragvalue(item, isshift(), iscontrol());
   drag.getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()),
                                static_cast<int32_t>(name.size()), 0);
   drag.state |= FLDdragDrop::kNotation;
@@ -333,6 +611,84 @@ bool tqfCatalog::isdragfrom(const FLDdragDrop* drag) {
   return dynamic_cast<tqfCatalogItems*>(drag->sourcefield) != nullptr;
 }
 
+std::vector<tqfCatalog::variable> tqfCatalog::loadVariables(const locptype& from, int32_t varkind, bool parametersOnly,
+                                                           short group, short method) {
+  std::vector<variable> out;
+  locptype loc = from;
+  if (varkind == kDmrTaskVars && !loc.maketasklocp()) {
+    // With no live task the class that holds the task variables.
+    classref task;
+    loc.gettvarsfref(task);
+    if (task.app == nullptr) return out;
+    loc = locptype(nullptr, task);
+  }
+  if (loc.app == nullptr) return out;
+  const bool withsupers = varkind == kDmrTaskVars || varkind == kDmrClassVars || varkind == kDmrInstVars;
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (int32_t level = 0; level <= (withsupers ? kMostSuperLevels : 0); ++level) {
+    rdeftype* def = nullptr;
+    uchar owned = 0;
+    if (!dmcGetffmt(loc, varkind, def) || def == nullptr) {
+      def = nullptr;
+      const bool local = varkind == kDmrLocalVars;
+      if (!dmrGetlibffmt(loc, varkind, local ? group : -1, local ? method : -1, def, owned)) def = nullptr;
+    }
+    for (short n = 1; def != nullptr && n <= def->fldcnt(); ++n) {
+      short flags = 0;
+      const short parm = varkind == kDmrLocalVars ? def->getparmno(n, flags) : 0;
+      if (varkind == kDmrLocalVars && (parm != 0) != parametersOnly) continue;
+      str255 name;
+      def->getname(n, name);
+      variable v{idedialog::platform(name), withsupers ? 0 : n, fieldtypeof(def, n)};
+      if (v.name.empty()) continue;
+      const bool listed = std::any_of(out.begin(), out.end(),
+                                      [&](const variable& o) { return lower(o.name) == lower(v.name); });
+      if (listed) continue;
+      if (parametersOnly) {
+        // Each parameter on the line of its number.
+        if (out.size() < static_cast<size_t>(parm)) out.resize(static_cast<size_t>(parm));
+        out[static_cast<size_t>(parm - 1)] = std::move(v);
+      } else {
+        out.push_back(std::move(v));
+      }
+    }
+    if (owned) delete def;
+    if (!withsupers || !loc.nextsuper(1)) break;
+  }
+  if (parametersOnly)
+    out.erase(std::remove_if(out.begin(), out.end(), [](const variable& v) { return v.name.empty(); }), out.end());
+  else
+    std::sort(out.begin(), out.end(), [&](const variable& a, const variable& b) { return lower(a.name) < lower(b.name); });
+  return out;
+}
+
+tqwfld* tqfCatalog::behind() const {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w->wfld == nullptr || w->wfld == this || w->gnum == kKind || w->gnum == kInspectorKind ||
+        w->gnum == kComponentStoreKind)
+      continue;
+    locptype at;
+    if (w->wfld->getLocp(at, 0)) return w->wfld;
+  }
+  return nullptr;
+}
+
+bool tqfCatalog::getLocp(locptype& loc, uchar) const {
+  loc = locptype();
+  if (tqwfld* w = behind()) return w->getLocp(loc, 0);
+  if (tqappfile* lib = rootshell().topapp()) loc.setfref(lib, 0);
+  return loc.app != nullptr;
+}
+
+bool tqfCatalog::methodbehind(short& group, short& method) const {
+  group = method = -1;
+  auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
+  return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
+}
+
 tqfEdit* tqfCatalog::target() {
   // The window just behind the catalog (and the other tool windows) and
   // the entry field being worked in there.
@@ -343,8 +699,8 @@ tqfEdit* tqfCatalog::target() {
   return nullptr;
 }
 
-bool tqfCatalog::sendname(int32_t item) {
-  const std::string name = nametext(item);
+bool tqfCatalog::sendname(int32_t item, bool shift, bool control) {
+  const std::string name = nametext(item, shift, control);
   tqfEdit* edit = target();
   if (name.empty() || edit == nullptr) return false;
   const std::string& now = edit->gettext();
@@ -358,17 +714,24 @@ bool tqfCatalog::sendname(int32_t item) {
 }
 
 bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
-  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) setgroup(line);
+  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) {
+    // A group chosen shows its items from the first.
+    setgroup(line);
+    mCurrentGroup[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
+    setitem(1);
+  }
   if (field == findChild(kItems, 0, kAnyLevel)) {
+    if (what == kClick && line >= 1) mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
     if (what == kClick && line >= 1 && line <= static_cast<int32_t>(mDescriptions.size()))
       if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
         bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
-    if (what == kDoubleClick || what == kAccept) sendname(line);
+    if (what == kDoubleClick || what == kAccept) sendname(line, isshift(), iscontrol());
   }
   return true;
 }
 
 void tqfCatalog::windowDeleted() {
+  saveGroupTab();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
   tqwfld::windowDeleted();
   delete this;

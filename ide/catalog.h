@@ -7,11 +7,13 @@
 // Return on an item puts its name into the entry field being worked in in
 // the window behind the catalog, at its selection. One catalog exists.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 #include "library/fmtref.h"
@@ -43,13 +45,44 @@ class tqfCatalog : public tqwfld, public expformfields {
     fmtref cls{nullptr, 0};
     int32_t number = 0;
     std::string classname;  // a class group's class, without its library
+    int32_t kind = 0;       // a variable group's kind (kGroupTaskVars...), 0 for others
   };
+  // The variable groups of the variables tab, in the order listed, before
+  // its file classes.
+  enum : int32_t {
+    kGroupTaskVars = 1,
+    kGroupClassVars = 2,
+    kGroupInstVars = 3,
+    kGroupLocalVars = 4,
+    kGroupParameters = 5,
+    kGroupEventParms = 6
+  };
+  // A group's variables at a location: names sorted, each once ignoring
+  // case (parameters in their order), with their numbers (0 for task,
+  // class and instance variables) and data types. The class, instance and
+  // task variables of the superclasses are listed too.
+  struct variable {
+    std::string name;
+    int32_t number = 0;
+    ffttype type = fftNone;
+  };
+  // Local variables and parameters are those of the stored method group
+  // and method names (-1: the location's own).
+  static std::vector<variable> loadVariables(const locptype& loc, int32_t varkind, bool parametersOnly,
+                                             short group = -1, short method = -1);
+  // The location the catalog describes: that of the window just behind
+  // it (tool windows skipped), else of the default library.
+  bool getLocp(locptype& loc, uchar levels) const override;
+  // The method a method editor behind the catalog is on (false: none).
+  bool methodbehind(short& group, short& method) const;
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or
   // kNotDraggable for an item that makes none.
   enum : int16_t { kDragEntry = 0, kDragCheckBox = 1, kDragList = 5, kDragPicture = 6, kNotDraggable = -1 };
   static int16_t dragkindof(ffttype type);
+  // The icon a drag of a kind shows (0: none).
+  static int32_t dragiconof(int16_t kind);
   // An item line's kind (from 1): a field of a file class or a hash
   // variable by its data type, anything else kNotDraggable.
   int16_t dragkind(int32_t item) const;
@@ -57,6 +90,16 @@ class tqfCatalog : public tqwfld, public expformfields {
   // makes (a file class field with its library's and class's names);
   // empty when the item makes nothing.
   std::string dataname(int32_t item) const;
+  // The item lines selected: on the schemas tab any number (a press with
+  // control adds or takes away a line, with shift selects the lines from
+  // the current one, else the line alone), elsewhere the current line.
+  std::vector<int32_t> selecteditems() const;
+  void clickitem(int32_t line, int32_t from, bool control, bool shift);
+  // What a drag of an item carries: on the schemas tab the selected
+  // columns' names joined by the parameter separator (each in quotes with
+  // control, one more separator after with shift), else the item's data
+  // name or its name text.
+  std::string dragvalue(int32_t item, bool shift, bool control) const;
   // Fills a drag of an item line: its value the item's data name (or its
   // name text when it makes nothing), held as notation, and the kind of
   // field it makes. False when the line is not an item.
@@ -72,21 +115,47 @@ class tqfCatalog : public tqwfld, public expformfields {
   // The open catalog, or null.
   static tqfCatalog* find();
 
-  // Shows a tab (1 to 8): its groups, the first one chosen.
+  // Shows a tab (1 to 8): its groups, the group and item last chosen on
+  // it current (the first group and item at first).
   void settab(int32_t tab);
+  // Makes an item line current (from 1) and remembers it for the tab.
+  void setitem(int32_t line);
+  // Remembers the tab's current group and item lines.
+  void saveGroupTab();
+  // The tab shown last and each tab's group and item lines last chosen
+  // (index 1 to 8): they outlive the window, so that a catalog opened
+  // again returns to them.
+  static int32_t mCurrentlyDisplayed;
+  static std::array<int16_t, kTabs + 1> mCurrentGroup, mCurrentItem;
   int32_t tab() const { return mTab; }
   // Chooses a group line (from 1): the item list shows its items.
   void setgroup(int32_t line);
   const std::vector<group>& groups() const { return mGroups; }
   const std::vector<std::string>& items() const { return mItems; }
-  // The text a chosen item puts into a method or calculation (a function
-  // with its "(", a field with its file class's name).
-  std::string nametext(int32_t item) const;
+  // The text a chosen item puts into a method or calculation: a function
+  // with its parameters, a field of another library's file class with
+  // the class's names, a constant without its value, a string table's
+  // entry as the call that reads it; in quotes with control, followed by
+  // the parameter separator with shift.
+  std::string nametext(int32_t item, bool shift = false, bool control = false) const;
+  // The parameters a function's tip gives, from its "(" (already in the
+  // item's text) to its ")"; ")" alone when the tip gives none.
+  static std::string functionparameters(const std::string& tip);
   // Puts item's name into the entry field being worked in behind the
   // catalog; false when there is none.
-  bool sendname(int32_t item);
+  bool sendname(int32_t item, bool shift = false, bool control = false);
   // The entry field a name goes to (null: none).
   static tqfEdit* target();
+
+  // The tabs the catalog shows (the others hidden from its strip), and
+  // the window's menu: save the settings (rectangle, group list width,
+  // tabs shown), a line per tab checked while shown. A tab's line shows or
+  // hides it; the last tab shown stays.
+  enum : int32_t { kCmdSaveSettings = 1001, kCmdFirstTab = 1051 };
+  bool tabshown(int32_t tab) const;
+  std::vector<fldmenuservice::menuline> windowmenu() const;
+  bool doLocMenu(int32_t command);
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
@@ -94,14 +163,20 @@ class tqfCatalog : public tqwfld, public expformfields {
   void windowDeleted() override;
 
  private:
+  // The window just behind the catalog that gives a location (null: none).
+  tqwfld* behind() const;
   void makefields();
-  void loadgroups();
-  int32_t mTab = kTabFunctions;
+  void loadGroupList();
+  int32_t firstshowntab() const;
+  int32_t mVisibleTabs = -1;
+  int32_t mTab = kTabVariables;
+  bool mShown = false;  // a tab has been shown
   std::vector<group> mGroups;
   std::vector<std::string> mItems;
   std::vector<std::string> mDescriptions;
   std::vector<ffttype> mTypes;  // each item's data type (fftNone: not a field)
   int32_t mGroup = 0;
+  std::vector<int32_t> mSelectedItems;  // the schemas tab's selection (empty: the current line)
 };
 
 // Opens the catalog or brings it to the front. 0.

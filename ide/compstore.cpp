@@ -13,6 +13,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/fieldicons.h"
 #include "fields/tqfextcomp.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
@@ -24,6 +25,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
@@ -134,8 +136,8 @@ constexpr entryrow kEntryRows[] = {
     {32, 1086, 18922},
     {64, 1064, 18923},
     {74, 1064, 18924},
-    {68, 1064, 18925},
-    {69, 1064, 18926},
+    {69, 1064, 18925},
+    {68, 1064, 18926},
     {71, 1064, 18927},
     {70, 1064, 18928},
     {72, 1064, 18929},
@@ -146,6 +148,9 @@ constexpr int32_t kFirstBackgroundType = 64;
 constexpr int32_t kResFirstToolName = 6073;
 // The entries' cells in the window: a grid of named tiles.
 constexpr int32_t kTileWidth = 130, kTileHeight = 24, kTileGap = 4, kMargin = 6;
+// A tile's icon: its size, and its inset from the tile's left and the
+// text's from the icon.
+constexpr int32_t kTileIcon = 16, kIconInset = 4, kTextGap = 4;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
 constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
@@ -177,8 +182,7 @@ const std::vector<compStoreEntry>& compStoreFieldEntries() {
       rstr(r.name, name, kCsetPlatform);
       e.name.assign(name.view());
       const bool background = r.fieldtype >= kFirstBackgroundType;
-      // The icons of the entries follow the kinds' numbers.
-      e.iconid = 1800 + (background ? r.fieldtype : r.fieldtype % 64);
+      e.iconid = static_cast<int32_t>(ICNfieldIconId16(r.fieldtype));
       e.groups = background ? kCSTgroupBackground | kCSTgroupReport : kCSTgroupWindowFields | kCSTgroupRemoteForm;
       out.push_back(std::move(e));
     }
@@ -281,7 +285,8 @@ const compStoreEntry& componententry(const std::string& library, const std::stri
   e.fieldtype = type;
   e.fieldkind = kComponentKind;
   e.name = control;
-  e.iconid = 1800 + type;
+  // A component's own icon is its library's: the field type gives none.
+  e.iconid = static_cast<int32_t>(ICNfieldIconId16(type));
   e.groups = background ? kCSTgroupBackground : kCSTgroupWindowFields;
   e.complibrary = library;
   e.control = control;
@@ -419,7 +424,15 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const qrect r = entryrect(static_cast<int32_t>(i));
     theme::fill(ps->dc, r, shown[i] == mPressed ? kTilePressed : kTileFill);
     theme::frame(ps->dc, r, kTileEdge);
-    dlgdraw::text(ps->dc, r.left + 6, r.top + 4, shown[i]->name);
+    // The entry's icon (from its library for a subwindow), then its name.
+    qrect icon{static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2), static_cast<int16_t>(r.left + kIconInset),
+               static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2 + kTileIcon - 1),
+               static_cast<int16_t>(r.left + kIconInset + kTileIcon - 1)};
+    const bool drawn = shown[i]->iconid != 0 && GDIdrawManagedPicture(ps->dc, shown[i]->iconid, icon, kJstCentre,
+                                                                       kJstCentre, false, true, shown[i]->library,
+                                                                       nullptr);
+    const int32_t textleft = drawn ? r.left + kIconInset + kTileIcon + kTextGap : r.left + 6;
+    dlgdraw::text(ps->dc, textleft, r.top + 4, shown[i]->name);
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "ide/docmembers.h"
+#include "ide/docnotation.h"
 #include "ide/docstate.h"
 #include "ide/doctables.h"
 #include "ide/docwriter.h"
@@ -98,9 +99,11 @@ constexpr int32_t kResInstancesLink = 16730;
 constexpr int32_t kResClassKinds = 5100, kResLaterClassKinds = 5081;
 constexpr fmtty kFirstLaterKind = 32;
 
+}  // namespace
+
 // The member after member of group (the first for null), owned by the
 // caller; null at the end.
-tqitemref* nextof(tqitemref* group, tqitemref* member, const locptype& loc) {
+tqitemref* dgnextmember(tqitemref* group, tqitemref* member, const locptype& loc) {
   fldval answer;
   if (member != nullptr) {
     fldval current;
@@ -120,8 +123,6 @@ tqitemref* nextof(tqitemref* group, tqitemref* member, const locptype& loc) {
   }
   return next;
 }
-
-}  // namespace
 
 bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* first, DGjumpLinkInfo& jump) {
   DGtableRows rows;
@@ -147,8 +148,8 @@ bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* f
   std::unique_ptr<tqitemref> group(tqiRoot::make()->makeattitem(none, kind->rootGroup, 0));
   if (!group) return false;
   std::string name;
-  for (std::unique_ptr<tqitemref> member(nextof(group.get(), nullptr, none)); member;
-       member.reset(nextof(group.get(), member.get(), none)))
+  for (std::unique_ptr<tqitemref> member(dgnextmember(group.get(), nullptr, none)); member;
+       member.reset(dgnextmember(group.get(), member.get(), none)))
     if (sMemberOk(kind->rootGroup, member.get(), 0)) {
       name = nameof(member.get());
       break;
@@ -173,8 +174,8 @@ tqitemref* sFirstDocumentedMember(tqitemref* owner, short groupAnum, const locpt
   // Without the documentation's library open, whatever is open is
   // documented: the first member stands for its group.
   const bool rules = findlibrary(str255(std::string(dgtext::kDocGen).c_str(), kCsetPlatform)) != nullptr;
-  for (std::unique_ptr<tqitemref> member(nextof(group.get(), nullptr, loc)); member;
-       member.reset(nextof(group.get(), member.get(), loc)))
+  for (std::unique_ptr<tqitemref> member(dgnextmember(group.get(), nullptr, loc)); member;
+       member.reset(dgnextmember(group.get(), member.get(), loc)))
     if (!rules || sMemberOk(groupAnum, member.get(), commonPage)) return member.release();
   return nullptr;
 }

@@ -777,6 +777,8 @@ std::vector<short> dgwalkattributes(tqitemref* item, const std::vector<short>& t
 
 tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc) { return firstmember(item, a, loc); }
 
+bool dgisgroup(tqitemref* item, short a, const locptype& loc) { return isgroup(item, a, loc); }
+
 bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder) {
   const std::string folder = notationFolder + "/" + dglower(dgres(kDGresStandardFolder));
   struct stat sb {};

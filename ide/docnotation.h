@@ -38,6 +38,11 @@ bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::
 // or null.
 struct locptype;
 tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc);
+// Whether the item's attribute a is a group.
+bool dgisgroup(tqitemref* item, short a, const locptype& loc);
+// The member after member of a group item (the first for null), owned by
+// the caller; null at the end.
+tqitemref* dgnextmember(tqitemref* group, tqitemref* member, const locptype& loc);
 // The attribute numbers of an item's table, in order.
 std::vector<short> dgitemtable(tqitemref* item);
 // The page item of an open remote form that names one of its fields: that

@@ -23,6 +23,9 @@ constexpr int32_t kFunctionsFirst = 30000;
 constexpr int32_t kFunctionsLast = 30499;
 constexpr int32_t kConstantsBase = 31000;
 
+// What a resource number less is an item's line value.
+int32_t valuebase(FNMtype kind) { return kind == kFNMfunctions ? kFunctionsFirst : kConstantsBase; }
+
 // Cuts s before the first ch (nothing when it has none).
 void cutbefore(strxxx& s, uchar ch) {
   const short at = s.pos(ch, s.cset());
@@ -118,7 +121,7 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
       item.text.convcase(0);
       item.text.concat('(', item.text.cset());
     }
-    item.value = code - (mKind == kFNMfunctions ? kFunctionsFirst : kConstantsBase);
+    item.value = code - valuebase(mKind);
     // The list is sorted ignoring case and keeps no second line of a name.
     auto at = std::lower_bound(list.begin(), list.end(), item, [](const FNMitem& a, const FNMitem& b) {
       return a.text.compare(b.text, 1) < 0;
@@ -132,3 +135,5 @@ const FNMgroupedResources& FNMgroupedResources::functions() {
   static const FNMgroupedResources collection(kFunctionsFirst, kFunctionsLast, kFNMfunctions);
   return collection;
 }
+
+int32_t FNMgroupedResources::resourceof(int32_t value) const { return value + valuebase(mKind); }

@@ -45,6 +45,8 @@ class FNMgroupedResources {
   // repeated names; a function reads as its name in lower case and "(".
   // A number past the last group stops with 21041.
   void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const;
+  // The resource of an item's line value: its text and description.
+  int32_t resourceof(int32_t value) const;
 
   // The three collections of the program, each made on first use.
   static const FNMgroupedResources& functions();

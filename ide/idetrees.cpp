@@ -5,26 +5,38 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
+#include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/docnotation.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmt.h"
+#include "platform/clipboard.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
@@ -40,6 +52,13 @@ constexpr int32_t kStatusHeight = 22;
 // Pixels: a level's indent, the mark's width, the text's inset.
 constexpr int32_t kLevel = 16, kMark = 12, kInset = 4;
 // The texts: the trees' titles and roots.
+// The inspector's view menu, its settings' items and texts.
+constexpr int32_t kViewMenu = 21018, kCfgSingleWindow = 1000, kCfgTips = 1001;
+constexpr int32_t kResSingleWindow = 18948, kResTips = 18949, kResSaveSettings = 18939;
+// The attribute whose members a group lists through another attribute.
+constexpr short kAnumIndirectGroup = 491;
+// The inspector's toolbar: root, make root, up one level.
+constexpr int32_t kResToolRoot = 18937, kResToolMakeRoot = 18938, kResToolUp = 18950;
 constexpr int32_t kResTreeTitle = 18932, kResTreeRoot = 18933, kResInspectorTitle = 18934,
                   kResNotationRoot = 18935;
 // The deepest the tree opens above a class it selects.
@@ -47,7 +66,13 @@ constexpr int32_t kMostDepth = 9;
 // The class types whose classes have instances and superclasses.
 constexpr fmtty kInheritingTypes[] = {kFmtWindow, kFmtReport, kFmtMenu,       kFmtTask,      kFmtToolbar,
                                       kFmtTable,  kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
-constexpr int32_t kCmdOpenEditor = 60;
+constexpr int32_t kCmdOpenEditor = 60, kCmdOpenMethods = 62;
+// The class menu's texts.
+constexpr int32_t kResMenuModify = 18958, kResMenuMethods = 18972;
+// A tree's drag mode that drags its data.
+constexpr uchar kDragModeData = 1;
+// The class flag that keeps a class from the developer's commands.
+constexpr int32_t kClassFlagHidden = 0x1;
 constexpr qrect kTreeRect{80, 660, 80 + 419, 660 + 299};
 constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
@@ -57,7 +82,7 @@ constexpr qrect kInspectorRect{100, 640, 100 + 459, 640 + 359};
 
 // The window of a tree tool: the tree over a status line.
 template <class W>
-void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t title) {
+void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t title, bool toolbar = false) {
   qrect r;
   CFGgetConfigRect(settings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = fallback;
@@ -65,7 +90,14 @@ void maketreewindow(W* w, CFGgroup settings, const qrect& fallback, int32_t titl
   w->getwnd()->settitle(idedialog::text(title));
   if (!w->setupInWindow()) return;
   w->setBackgroundFill(0, 0, dlgdraw::kBackground);
-  const qrect client = idedialog::client(w->hwnd());
+  qrect client = idedialog::client(w->hwnd());
+  if (toolbar) {
+    FLDcreateStruct b = idedialog::child(
+        w, tqfNotationInspector::kToolbar, tqfExptoolbar::kKind,
+        qrect{client.top, client.left, static_cast<int16_t>(client.top + tqfExptoolbar::kHeight - 1), client.right});
+    idedialog::place(new tqfCBRtoolbar(&b), b);
+    client.top = static_cast<int16_t>(client.top + tqfExptoolbar::kHeight);
+  }
   FLDcreateStruct t = idedialog::child(w, W::kTree, tqfIdeTree::kKind,
                                        qrect{client.top, client.left, client.bottom - kStatusHeight, client.right}, 1);
   idedialog::place(new tqfIdeTree(&t, w), t);
@@ -99,7 +131,9 @@ idetreenode classnode(const fmtref& cls, int32_t depth) {
 
 // --- the tree list ---
 
-tqfIdeTree::tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner) : tqfExplist(create), mOwner(owner) {}
+tqfIdeTree::tqfIdeTree(FLDcreateStruct* create, idetreeowner* owner) : tqfExplist(create), mOwner(owner) {
+  setdragmode(kDragModeData);
+}
 
 void tqfIdeTree::showlines() {
   std::vector<std::string> lines;
@@ -165,6 +199,57 @@ bool tqfIdeTree::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+intptr_t tqfIdeTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditCommand = 2, kCopy = 4;
+  const int32_t line = current();
+  const std::string text =
+      line >= 1 && line <= static_cast<int32_t>(mNodes.size()) ? mOwner->copytext(mNodes[static_cast<size_t>(line - 1)]) : "";
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    auto* flags = reinterpret_cast<FLDeditFlags*>(lParam);
+    for (uchar& on : flags->on) on = 0;
+    flags->on[FLDeditFlags::kCopy] = text.empty() ? 0 : 1;
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kEditCommand) {
+    if (lParam == kCopy && !text.empty() && clipboardclear() && clipboardput(kClipText, text)) clipboardfinish();
+    return 1;
+  }
+  return tqfExplist::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfIdeTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
+    return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t row = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1,
+                                       tip->h, tip->v);
+  const std::string text = row < 0 ? std::string() : mOwner->tiptext(mNodes[static_cast<size_t>(row)]);
+  if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = linerect(row + 1);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
+}
+
+int32_t tqfIdeTree::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const bool fromKeys = request.point.h == -1 && request.point.v == -1;
+  int32_t line = current();
+  qpoint at = request.point;
+  if (!fromKeys) {
+    const int32_t row = dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(mNodes.size()), firstshown() - 1,
+                                         request.point.h, request.point.v);
+    line = row < 0 ? 0 : row + 1;
+  }
+  if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return kCtxAskParent;
+  if (line != current()) select(line);
+  // For the keys, under the line at the left of its text.
+  if (fromKeys) at = qpoint{static_cast<int16_t>(linerect(line).bottom + 1), static_cast<int16_t>(linerect(line).left)};
+  return mOwner->contextmenu(mNodes[static_cast<size_t>(line - 1)], hwnd(), at) ? kCtxFilled : kCtxAskParent;
+}
+
 bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point && isActive()) {
     const int32_t row =
@@ -177,9 +262,54 @@ bool tqfIdeTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
     }
     select(line);
     if (msg == kWMlButtonDblClk) mOwner->chosen(mNodes[static_cast<size_t>(row)]);
+    // A press on a line that drags holds the mouse: a drag starts once
+    // it moves.
+    else if (isValid(this) && !mOwner->dragtext(mNodes[static_cast<size_t>(row)], false).empty()) holdMouseForDrag(hwnd);
     return true;
   }
   return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+}
+
+bool tqfIdeTree::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
+  if (msg != kMsgDragDrop) return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const auto textof = [this](int32_t line, bool shift) {
+    if (line < 1 || line > static_cast<int32_t>(mNodes.size())) return std::string();
+    return mOwner->dragtext(mNodes[static_cast<size_t>(line - 1)], shift);
+  };
+  switch (wParam) {
+    case kDragMayStart:
+      return false;
+    case kDragMayStartMoved: {
+      if (lParam == 0) return false;
+      const qpoint at = *reinterpret_cast<const qpoint*>(lParam);
+      const int32_t row =
+          dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mNodes.size()), firstshown() - 1, at.h, at.v);
+      mDragged = row < 0 ? 0 : row + 1;
+      return !textof(mDragged, false).empty();
+    }
+    case kDragSetType: {
+      if (!FLDdragDrop::isValid(drag)) return false;
+      const std::string text = textof(mDragged != 0 ? mDragged : current(), isshift());
+      if (text.empty()) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
+                                    static_cast<int32_t>(text.size()), 0);
+      drag->state |= FLDdragDrop::kNotation;
+      return true;
+    }
+    case kDragMakeImage:
+      if (FLDdragDrop::isValid(drag)) {
+        const str255 shown(textof(mDragged != 0 ? mDragged : current(), false).c_str(), kCsetPlatform);
+        if (!shown.empty() && setDragIcon(hwnd, drag, &shown)) return true;
+      }
+      break;
+    case kDragCanDrop:
+      return false;
+    default:
+      break;
+  }
+  return tqfExplist::dragDrop(hwnd, msg, wParam, lParam, mayRun);
 }
 
 bool tqfIdeTree::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -287,6 +417,38 @@ void tqfInheritanceTree::selected(const idetreenode& node) {
   delete item;
 }
 
+std::vector<expformfields::menuline> tqfInheritanceTree::classmenu(const idetreenode& node) {
+  // A class whose class flag bit 0 is set is kept from the developer.
+  const auto open = [](const fmtref& cls) {
+    if (!fmtref::isvalid(cls)) return false;
+    return (cls.app->getflag(cls.cls) & kClassFlagHidden) == 0;
+  };
+  const bool isclass = node.cls.app != nullptr && open(node.cls);
+  return {menuline{kCmdEditor, idedialog::text(kResMenuModify), isclass},
+          menuline{kCmdMethods, idedialog::text(kResMenuMethods), isclass}};
+}
+
+bool tqfInheritanceTree::contextmenu(const idetreenode& node, HWNDstruct* treewindow, const qpoint& at) {
+  std::vector<fldmenuservice::menuline> lines;
+  for (const menuline& l : classmenu(node)) lines.push_back({l.item, l.text, l.enabled, false});
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kClassMenu, treewindow, at, lines, opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened;
+}
+
+bool tqfInheritanceTree::doLocMenu(int32_t command) {
+  tqfIdeTree* t = tree();
+  const int32_t line = t != nullptr ? t->current() : 0;
+  if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
+  fmtref c = t->nodes()[static_cast<size_t>(line - 1)].cls;
+  if (c.app == nullptr || !fmtref::isvalid(c)) return false;
+  if (command == kCmdEditor) showclasserror(c.dofcmd(kCmdOpenEditor, nullptr));
+  else if (command == kCmdMethods) showclasserror(c.dofcmd(kCmdOpenMethods, nullptr));
+  else return false;
+  return true;
+}
+
 void tqfInheritanceTree::chosen(const idetreenode& node) {
   if (node.cls.app == nullptr || !fmtref::isvalid(node.cls)) return;
   fmtref c = node.cls;
@@ -367,7 +529,19 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
         used = true;
     if (!used) break;
   }
-  maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle);
+  maketreewindow(this, kInspectorSettings, kInspectorRect, kResInspectorTitle, true);
+  // Single-window mode is read by the first inspector of the run: once
+  // changed it holds for the rest of the run.
+  static bool modeRead = false;
+  if (!modeRead) {
+    int32_t single = smSingleWindowMode;
+    CFGgetConfigLong(kInspectorSettings, kCfgSingleWindow, single, smSingleWindowMode);
+    smSingleWindowMode = single != 0 ? 1 : 0;
+    modeRead = true;
+  }
+  int32_t tips = 0;
+  CFGgetConfigLong(kInspectorSettings, kCfgTips, tips, 0);
+  mTips = tips != 0;
   if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
   setroot(item);
 }
@@ -402,7 +576,15 @@ void tqfNotationInspector::showroot() {
     str255 text;
     if (!name.isnull()) name.getchar(text, 0);
     root.text = idedialog::platform(text);
-    root.item->setitemref(item->dup(nullptr), 1);
+    // An item that is a group of its parent stands for the group: it
+    // opens to the members.
+    tqitemref* parent = item->validparent();
+    if (parent != nullptr && (item->anum() == kAnumIndirectGroup || dgisgroup(parent, item->anum(), loc))) {
+      root.group = item->anum();
+      root.item->setitemref(parent->dup(nullptr), 1);
+    } else {
+      root.item->setitemref(item->dup(nullptr), 1);
+    }
   } else {
     root.text = idedialog::text(kResNotationRoot);
     root.item->setitemref(tqiRoot::make(), 1);
@@ -412,23 +594,127 @@ void tqfNotationInspector::showroot() {
   t->setcurrent(1);
 }
 
+namespace {
+
+// The attribute a group of attribute 491 lists its members through;
+// attribute 106 follows an item's own.
+constexpr short kAnumIndirectMembers = 492, kAnumExtra = 106;
+// The most members of a group a node opens to.
+constexpr int32_t kMostMembers = 5000;
+
+// The members of group of item as nodes, in the group's order.
+std::vector<idetreenode> membernodes(tqitemref* item, short group, const locptype& loc) {
+  std::vector<idetreenode> out;
+  tqitemref* copy = item->dup(nullptr);
+  const short listed = group == kAnumIndirectGroup ? kAnumIndirectMembers : group;
+  std::unique_ptr<tqitemref> members(copy ? copy->makeattitem(loc, listed, 0) : nullptr);
+  if (!members) {
+    delete copy;
+    return out;
+  }
+  std::unique_ptr<tqitemref> member(dgnextmember(members.get(), nullptr, loc));
+  for (int32_t n = 0; member && n < kMostMembers; ++n) {
+    // The component store's own library is never listed.
+    if (member->kind() == itemkinds::kAppfileItem && gCSTlibrary != nullptr && gCSTlibrary->library() != nullptr) {
+      locptype at;
+      member->getLocp(at, 0);
+      if (at.app == gCSTlibrary->library()) {
+        member.reset(dgnextmember(members.get(), member.get(), loc));
+        continue;
+      }
+    }
+    fldval name;
+    valpasstype vp(member.get(), loc, nullptr, 0);
+    idetreenode child;
+    child.expandable = true;
+    if (member->value(attnums::kName, 0, 0, vp, name) && !name.isnull()) {
+      str255 text;
+      name.getchar(text, 0);
+      child.text = idedialog::platform(text);
+    }
+    std::unique_ptr<tqitemref> next(dgnextmember(members.get(), member.get(), loc));
+    child.item->setitemref(member.release(), 1);
+    out.push_back(std::move(child));
+    member = std::move(next);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool tqfNotationInspector::includeAnum(tqitemref* item, short anum) {
+  if (anum <= attnums::kLastCommon) return false;
+  const auto among = [anum](std::initializer_list<short> list) {
+    return std::find(list.begin(), list.end(), anum) != list.end();
+  };
+  const itemtype kind = item->kind();
+  // Attribute 106 belongs to the instances.
+  if (anum == kAnumExtra)
+    return kind == itemkinds::kWndopenItem || kind == itemkinds::kRepinstItem ||
+           kind == itemkinds::kTaskopenItem || kind == itemkinds::kMenuinstItem ||
+           kind == itemkinds::kToolgroupinstItem || kind == itemkinds::kRemoteTaskopenItem;
+  switch (kind) {
+    case itemkinds::kRootItem:
+      return !among({61, 63, 64, 66, 79, 87, 106, 146, 156, 158, 491, 863});
+    case itemkinds::kAppprefsItem:
+      return !among({688, 700});
+    case itemkinds::kAppfmtobjItem:
+    case itemkinds::kWndopenobjItem:
+      return anum < 479 || anum > 484;
+    case itemkinds::kVarItem:
+      return anum != kAnumIndirectGroup;
+    case itemkinds::kDatafileItem:
+      return !among({64, 68});
+    case itemkinds::kAppfmtItem: {
+      locptype loc;
+      item->getLocp(loc, 0);
+      fmtty type = 0;
+      if (loc.app != nullptr && loc.hasclass()) loc.app->getty(loc.cls - locptype::kClassBase, type);
+      switch (type) {
+        case 1: case 4: case 9: case 12: return !among({147, 150, 153, 156, 157, 159, 230});
+        case 2: case 3: case 5: case 8: case 33: return !among({150, 230});
+        case 6: case 11: case 32: return !among({150, 151, 230});
+        case 7: return !among({147, 150, 151, 159, 230});
+        case 10: return !among({150, 151, 159, 230});
+        case 13: case 34: return !among({147, 150, 151, 153, 156, 157, 159, 230});
+        default: return true;
+      }
+    }
+    default:
+      return true;
+  }
+}
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return out;
+  locptype loc;
+  if (node.group != 0) return membernodes(item, node.group, loc);
   short* table = item->attnumtable();
   if (table == nullptr) return out;
   attnums::ensureCounted(table);
-  locptype loc;
-  for (short i = 1; i <= table[0]; ++i) {
-    const short anum = table[i];
-    if (anum <= attnums::kLastCommon) continue;
+  std::vector<short> anums(table + 1, table + 1 + table[0]);
+  anums.push_back(kAnumExtra);
+  for (const short anum : anums) {
+    if (!includeAnum(item, anum)) continue;
     str255 all;
     rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
     const std::string text(all.view());
     const size_t colon = text.find(':');
     // Methods have no value to show.
     if (colon == std::string::npos || text.find(text.substr(0, colon) + "(", colon) != std::string::npos) continue;
+    if (anum == kAnumIndirectGroup || dgisgroup(item, anum, loc)) {
+      // A group opens to its members (attribute 491 shows as a leaf).
+      idetreenode n;
+      n.text = text.substr(0, colon);
+      n.expandable = anum != kAnumIndirectGroup;
+      n.group = anum;
+      n.item->setitemref(item->dup(nullptr), 1);
+      if (n.item->isnull()) continue;
+      out.push_back(std::move(n));
+      continue;
+    }
     tqitemref* copy = item->dup(nullptr);
     tqitemref* att = copy ? copy->makeattitem(loc, anum, 1) : nullptr;
     if (att == nullptr) {
@@ -439,6 +725,7 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     const bool got = att->value(loc, 127, 0, nullptr, 0, v, 0);
     idetreenode n;
     n.text = text.substr(0, colon);
+    n.attribute = anum;
     if (got && v.gettype() == kItemref && !v.isnull()) {
       // An object: it opens to its own attributes.
       n.expandable = true;
@@ -453,6 +740,167 @@ std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node)
     out.push_back(std::move(n));
   }
   return out;
+}
+
+std::string tqfNotationInspector::getNotationText(const idetreenode& node) {
+  tqitemref* item = node.item->getitemref(0, 1);
+  if (item == nullptr) return {};
+  locptype loc;
+  fldval name;
+  item->fullname(loc, name, 0, 0, 1);
+  str255 text;
+  if (!name.isnull()) name.getchar(text, 0);
+  std::string shown = idedialog::platform(text);
+  // A group node names its group after its item.
+  if (node.group != 0) {
+    str255 group;
+    tqitemref::getanumtext(node.group, group);
+    group.convcset(kCsetPlatform);
+    shown += static_cast<char>(sepch) + std::string(group.view());
+  }
+  return shown;
+}
+
+std::string tqfNotationInspector::parentpath(const std::string& path) {
+  // The quote standing for a literal double slash is one mark while the
+  // path is scanned from its end: a separator between marks is quoted.
+  constexpr char kQuoteMark = 5;
+  const std::string quote(dslash.view());
+  std::string marked = path;
+  for (size_t at = 0; !quote.empty() && (at = marked.find(quote, at)) != std::string::npos;)
+    marked.replace(at, quote.size(), 1, kQuoteMark);
+  bool quoted = false;
+  size_t cut = std::string::npos;
+  for (size_t i = marked.size(); i-- > 0;) {
+    if (marked[i] == kQuoteMark) {
+      quoted = !quoted;
+    } else if (!quoted && marked[i] == static_cast<char>(sepch)) {
+      cut = i;
+      break;
+    }
+  }
+  if (cut == std::string::npos) return {};
+  std::string parent = marked.substr(0, cut);
+  for (size_t at = 0; (at = parent.find(kQuoteMark, at)) != std::string::npos; at += quote.size())
+    parent.replace(at, 1, quote);
+  return parent;
+}
+
+tqitemref* tqfNotationInspector::moveRootUpOneLevel() {
+  tqfIdeTree* t = tree();
+  if (t == nullptr || t->nodes().empty()) return nullptr;
+  const std::string parent = parentpath(getNotationText(t->nodes()[0]));
+  if (parent.empty()) return nullptr;
+  locptype loc;
+  str255 text(parent.c_str(), kCsetPlatform);
+  tqitemref* result = nullptr;
+  int32_t end = text.len(), errstart = 0, errend = 0;
+  if (notparse::setfromfullname(nullptr, result, loc, kCsetPlatform, text.chars(), 0, end, nullptr, errstart, errend, 0,
+                                1) != 0 ||
+      result == nullptr) {
+    delete result;
+    return nullptr;
+  }
+  return result;
+}
+
+std::string tqfNotationInspector::tiptext(const idetreenode& node) {
+  const short anum = node.attribute != 0 ? node.attribute : node.group;
+  if (!mTips || anum == 0) return {};
+  str255 all;
+  rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  return colon == std::string::npos ? std::string() : text.substr(colon + 1);
+}
+
+std::string tqfNotationInspector::dragtext(const idetreenode& node, bool shift) {
+  const std::string text = getNotationText(node);
+  if (!shift) return text;
+  const size_t sep = text.rfind(static_cast<char>(sepch));
+  return sep == std::string::npos ? text : text.substr(sep);
+}
+
+std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
+  std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
+  return {menuline{kCmdRoot, idedialog::text(kResToolRoot), true},
+          menuline{kCmdMakeRoot, idedialog::text(kResToolMakeRoot), tree() != nullptr && tree()->current() > 1},
+          menuline{kCmdUpOneLevel, idedialog::text(kResToolUp), up != nullptr}};
+}
+
+std::vector<expformfields::menuline> tqfNotationInspector::viewmenu() {
+  std::vector<menuline> lines = toolbarmenu();
+  lines.push_back(menuline{kCmdSingleWindow, idedialog::text(kResSingleWindow), true});
+  lines.push_back(menuline{kCmdTips, idedialog::text(kResTips), true});
+  lines.push_back(menuline{kCmdSaveSettings, idedialog::text(kResSaveSettings), true});
+  return lines;
+}
+
+bool tqfNotationInspector::contextmenu(const idetreenode&, HWNDstruct* treewindow, const qpoint& at) {
+  std::vector<fldmenuservice::menuline> lines;
+  for (const menuline& l : viewmenu()) {
+    const bool checked = (l.item == kCmdSingleWindow && smSingleWindowMode != 0) || (l.item == kCmdTips && mTips);
+    lines.push_back({l.item, l.text, l.enabled, checked});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kViewMenu, treewindow, at, lines, opened);
+  if (picked != 0) doLocMenu(picked);
+  return opened;
+}
+
+bool tqfNotationInspector::doLocMenu(int32_t command) {
+  switch (command) {
+    case kCmdSingleWindow:
+      smSingleWindowMode = smSingleWindowMode != 0 ? 0 : 1;
+      return true;
+    case kCmdTips:
+      mTips = !mTips;
+      return true;
+    case kCmdSaveSettings: {
+      qrect r;
+      getwnd()->getwrect(r);
+      CFGsetConfigRect(kInspectorSettings, r);
+      CFGsetConfigLong(kInspectorSettings, kCfgSingleWindow, smSingleWindowMode);
+      CFGsetConfigLong(kInspectorSettings, kCfgTips, mTips ? 1 : 0);
+      CFGsave();
+      return true;
+    }
+    case kCmdRoot:
+      setroot(nullptr);
+      break;
+    case kCmdMakeRoot: {
+      tqfIdeTree* t = tree();
+      const int32_t line = t != nullptr ? t->current() : 0;
+      if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
+      const idetreenode node = t->nodes()[static_cast<size_t>(line - 1)];
+      tqitemref* item = node.item->getitemref(0, 1);
+      if (item == nullptr) return false;
+      // A group node's root is the group itself.
+      std::unique_ptr<tqitemref> group;
+      if (node.group != 0) {
+        locptype loc;
+        tqitemref* copy = item->dup(nullptr);
+        group.reset(copy ? copy->makeattitem(loc, node.group, 0) : nullptr);
+        if (!group) {
+          delete copy;
+          return false;
+        }
+        item = group.get();
+      }
+      setroot(item);
+      break;
+    }
+    case kCmdUpOneLevel: {
+      std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
+      if (!up) return false;
+      setroot(up.get());
+      break;
+    }
+    default:
+      return false;
+  }
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+  return true;
 }
 
 void tqfNotationInspector::selected(const idetreenode& node) {

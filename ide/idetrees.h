@@ -22,6 +22,7 @@
 
 class tqitemref;
 class tqfIdeTree;
+struct FLDcontextMenuRequest;
 
 // One line of a tree: its text and depth, whether it opens and is open,
 // and what it stands for (a class, a class type, a notation item; the
@@ -34,6 +35,11 @@ struct idetreenode {
   fmtref cls{nullptr, 0};
   short type = 0;
   std::shared_ptr<fldval> item = std::make_shared<fldval>();
+  // A notation node that stands for a group of its item: the group's
+  // attribute (0: the node stands for the item itself); an attribute
+  // node's attribute (0: none).
+  short group = 0;
+  short attribute = 0;
 };
 
 // What a tree asks of its window.
@@ -44,6 +50,31 @@ class idetreeowner {
   // A node became current; a node was opened by a double click or Return.
   virtual void selected(const idetreenode& node) = 0;
   virtual void chosen(const idetreenode& node) = 0;
+  // A context click on a node made current (at in the tree's window):
+  // true when the owner showed a menu for it.
+  // The text a drag out of the tree carries for a node, as notation (with
+  // shift only its last part; empty: the node does not drag).
+  virtual std::string dragtext(const idetreenode& node, bool shift) {
+    (void)node;
+    (void)shift;
+    return {};
+  }
+  // The tip of a node (empty: none).
+  virtual std::string tiptext(const idetreenode& node) {
+    (void)node;
+    return {};
+  }
+  // The text Copy puts on the clipboard for a node (empty: Copy is off).
+  virtual std::string copytext(const idetreenode& node) {
+    (void)node;
+    return {};
+  }
+  virtual bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) {
+    (void)node;
+    (void)tree;
+    (void)at;
+    return false;
+  }
 
  protected:
   ~idetreeowner() = default;
@@ -72,18 +103,32 @@ class tqfIdeTree : public tqfExplist {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The line under the click (for the keys, the current line) is made
+  // current and its owner's menu shown.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // A drag from a line whose owner gives it a text: the line's text as
+  // notation; nothing drops on the tree.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
+  // The Edit menu: only Copy, of the current node's text its owner gives.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // A node's tip, as its owner gives it, shown just under its line.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   void showlines();
   qrect markrect(int32_t line) const;
   idetreeowner* mOwner;
   std::vector<idetreenode> mNodes;
+  int32_t mDragged = 0;  // the line a drag goes out from
 };
 
 class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeowner {
  public:
   static constexpr int32_t kKind = 1520;
   enum : int32_t { kStatus = 4, kTree = 3 };
+  // The class menu of a line: the class's editor, its methods.
+  static constexpr int32_t kClassMenu = 14880, kCmdEditor = 1102, kCmdMethods = 1103;
   tqfInheritanceTree();
   ~tqfInheritanceTree() override;
   // The open tree, or null.
@@ -101,6 +146,13 @@ class tqfInheritanceTree : public tqwfld, public expformfields, public idetreeow
   std::vector<idetreenode> children(const idetreenode& node) override;
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
+  bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) override;
+  // The class menu's lines for a node: the editor for a class that may
+  // be opened, the methods for one of a library.
+  static std::vector<menuline> classmenu(const idetreenode& node);
+  // Runs a class menu command on the current line's class; false when
+  // there is none or the command is not the menu's.
+  bool doLocMenu(int32_t command);
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
   std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t) override {}
@@ -121,7 +173,17 @@ int16_t doInheritanceTree(const fmtref* cls);
 class tqfNotationInspector : public tqwfld, public expformfields, public idetreeowner {
  public:
   static constexpr int32_t kKind = 1503;
-  enum : int32_t { kStatus = 4, kTree = 3 };
+  enum : int32_t { kToolbar = 2, kStatus = 4, kTree = 3 };
+  // The window's commands: the tree starts again at the notation root,
+  // the current node becomes the root, the root moves up one level.
+  enum : int32_t { kCmdRoot = 1000, kCmdMakeRoot = 1001, kCmdUpOneLevel = 1009 };
+  // The view menu's settings: one window at most, node tips, and saving
+  // the settings (the window's place, the two options).
+  enum : int32_t { kCmdSingleWindow = 1005, kCmdSaveSettings = 1006, kCmdTips = 1007 };
+  bool tips() const { return mTips; }
+  // The view menu: the three tree commands, then the settings.
+  std::vector<menuline> viewmenu();
+  bool contextmenu(const idetreenode& node, HWNDstruct* tree, const qpoint& at) override;
   // An inspector whose tree starts at item (null: the notation root),
   // numbered with the smallest number from 1 that no open one uses.
   explicit tqfNotationInspector(tqitemref* item);
@@ -138,15 +200,39 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   std::vector<idetreenode> children(const idetreenode& node) override;
   void selected(const idetreenode& node) override;
   void chosen(const idetreenode& node) override;
+  // A node copies and drags as its full notation; dragged with shift as
+  // its last separator and name.
+  std::string copytext(const idetreenode& node) override { return getNotationText(node); }
+  std::string dragtext(const idetreenode& node, bool shift) override;
+  // While tips are on, an attribute or group node's description.
+  std::string tiptext(const idetreenode& node) override;
   bool fieldevent(tqfld*, int32_t, int32_t) override { return true; }
-  std::vector<menuline> toolbarmenu() override { return {}; }
-  void runmenu(int32_t) override {}
+  // The toolbar's commands, up one level enabled only when the root has a
+  // parent to move to.
+  std::vector<menuline> toolbarmenu() override;
+  void runmenu(int32_t item) override { doLocMenu(item); }
   void windowDeleted() override;
+  // Carries out a command; false for one it does not know or cannot do.
+  bool doLocMenu(int32_t command);
+  // The item the root's parent path names (owned by the caller): the
+  // root's notation up to its last separator outside quoted names; null
+  // for a root with none, or a parent that does not resolve.
+  tqitemref* moveRootUpOneLevel();
+  // A notation path's parent path: up to its last separator outside
+  // quoted names (the double-slash quote); empty when there is none.
+  static std::string parentpath(const std::string& path);
+  // Whether attribute anum of item becomes a node: never the common
+  // attributes, nor those an item's kind (a class's, its type) leaves out;
+  // attribute 106 only under instances.
+  static bool includeAnum(tqitemref* item, short anum);
+  // The full notation of a node's item (empty: none).
+  static std::string getNotationText(const idetreenode& node);
 
  private:
   void showroot();
   fldval mRoot;
   int32_t mNumber = 0;
+  bool mTips = false;
 };
 
 // Opens a notation inspector on item (null: the notation root), or in

@@ -1,4 +1,6 @@
-// The notation helper's candidates and the completion of an entry field.
+// The notation helper's candidates, the completion of an entry field, the
+// helper entry field's timer, keys and splitting of its text, and its
+// pop-up list of names.
 
 #include "ide/nothelp.h"
 
@@ -6,17 +8,32 @@
 #include <cctype>
 #include <memory>
 
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/valpass.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
+#include "ide/docnotation.h"
+#include "ide/idedialog.h"
+#include "library/appfile.h"
 #include "menus/qmenu.h"
+#include "platform/textdraw.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -52,7 +69,120 @@ tqitemref* itemof(const std::string& path, const locptype& loc) {
 
 }  // namespace
 
-std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
+namespace {
+
+// The most members of a group the helper walks.
+constexpr int32_t kMostMembers = 2000;
+
+// The names of a group's members (attribute 1 of each).
+void addmembers(tqitemref* group, const locptype& loc, std::vector<std::string>& out) {
+  tqitemref* member = dgnextmember(group, nullptr, loc);
+  for (int32_t n = 0; member != nullptr && n < kMostMembers; ++n) {
+    fldval name;
+    valpasstype vp(member, loc, nullptr, 0);
+    if (member->value(attnums::kName, 0, 0, vp, name) && !name.isnull()) {
+      str255 text;
+      name.getchar(text, 0);
+      text.convcset(kCsetPlatform);
+      if (!text.empty()) out.emplace_back(text.view());
+    }
+    tqitemref* next = dgnextmember(group, member, loc);
+    delete member;
+    member = next;
+  }
+  delete member;
+}
+
+// The names visible at the location that begin with word: its variables,
+// fields and the like.
+void addlocalnames(const locptype& loc, const std::string& word, std::vector<std::string>& out) {
+  if (loc.app == nullptr) return;
+  const str255 pattern(word.c_str(), kCsetPlatform);
+  fldfnxn ref;
+  for (int32_t n = 0; n < kMostMembers && tqclientnames::nextsimplename(loc, pattern, ref, 0); ++n) {
+    str255 name;
+    dmcGetname(ref, 1, name);
+    name.convcset(kCsetPlatform);
+    if (!name.empty()) out.emplace_back(name.view());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An attribute's name and the description its text gives after the ":".
+std::pair<std::string, std::string> attributetext(short anum) {
+  str255 name, all;
+  tqitemref::getanumtext(anum, name);
+  name.convcset(kCsetPlatform);
+  rstr(attnums::kAnumTextBase + anum, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
+}
+
+// The group attribute of the classes of a class type (0: none).
+short convFmttyToAnum(fmtty type) {
+  static constexpr struct {
+    fmtty type;
+    short anum;
+  } kGroups[] = {{2, 109},  {3, 110},  {4, 112},  {5, 111},  {6, 115},  {7, 116},  {8, 118}, {9, 119},  {10, 120},
+                 {11, 125}, {12, 126}, {13, 473}, {22, 21},  {23, 22},  {27, 29},  {32, 954}, {33, 955}};
+  for (const auto& g : kGroups)
+    if (g.type == type) return g.anum;
+  return 0;
+}
+
+// The shorthand for the instance of the class being worked in, written
+// out as the class's path: its class group, its name and what follows.
+// False (path unchanged) for another root or a location without a class.
+bool replaceCinstStr(const std::string& root, const locptype& loc, std::string& path) {
+  constexpr short kAnumThisInst = 77;
+  str255 shorthand;
+  tqitemref::getanumtext(kAnumThisInst, shorthand);
+  shorthand.convcset(kCsetPlatform);
+  const std::string name(shorthand.view());
+  const char sep = static_cast<char>(sepch);
+  if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) return false;
+  if (root.size() > name.size() && root[name.size()] != sep) return false;
+  if (loc.app == nullptr || !loc.hasclass()) return false;
+  const int32_t cls = loc.cls - locptype::kClassBase;
+  fmtty type = 0;
+  loc.app->getty(cls, type);
+  const short group = convFmttyToAnum(type);
+  if (group == 0) return false;
+  str255 groupname, classname;
+  tqitemref::getanumtext(group, groupname);
+  groupname.convcset(kCsetPlatform);
+  loc.app->getname(cls, classname);
+  classname.convcset(kCsetPlatform);
+  path = std::string(groupname.view()) + sep + std::string(classname.view()) + root.substr(name.size());
+  return true;
+}
+
+// The methods of the class an item's location names and of its
+// superclasses, each once.
+void methodsInher(tqitemref* item, std::vector<std::string>& out) {
+  constexpr int32_t kMostSupers = 10;
+  locptype loc;
+  item->getLocp(loc, 0);
+  for (int32_t level = 0; level < kMostSupers && loc.app != nullptr && loc.hasclass(); ++level) {
+    const instfmt cls(loc.app, loc.cls - locptype::kClassBase);
+    if (!cls.hasclass()) break;
+    for (short n = 1; n <= cls.getscnt(0); ++n) {
+      str255 name;
+      cls.getseqnname(0, n, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
+    if (!loc.nextsuper(1)) break;
+  }
+}
+
+}  // namespace
+
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word) {
   // The path ends at the last character that can be in no name.
   size_t start = text.size();
   while (start > 0) {
@@ -64,35 +194,52 @@ std::vector<std::string> notationcandidates(const std::string& text, const locpt
   const size_t dot = path.rfind('.');
   word = dot == std::string::npos ? path : path.substr(dot + 1);
   const std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
-  std::unique_ptr<tqitemref> item(itemof(root, loc));
-  std::vector<std::string> out;
-  if (!item) return out;
-  short* table = item->attnumtable();
-  if (table == nullptr) return out;
-  attnums::ensureCounted(table);
-
+  std::vector<notationcandidate> found;
+  std::vector<std::string> plain;
+  // A word of its own that is no notation names what the location holds.
+  if (root.empty() && (word.empty() || word[0] != '$')) {
+    if (!word.empty()) addlocalnames(loc, word, plain);
+  } else {
+    // The shorthand of the class being worked in stands for its path.
+    std::string resolved = root;
+    const bool replaced = replaceCinstStr(root, loc, resolved);
+    std::unique_ptr<tqitemref> item(itemof(resolved, loc));
+    if (!item) return {};
+    if (replaced) methodsInher(item.get(), plain);
+    if (short* table = item->attnumtable(); table != nullptr) {
+      attnums::ensureCounted(table);
+      // A path may start at the root itself or at any of its attributes.
+      if (root.empty()) {
+        auto [name, desc] = attributetext(tqitemref::kAttRoot);
+        found.push_back({std::move(name), std::move(desc)});
+      }
+      for (short i = 1; i <= table[0]; ++i) {
+        auto [name, desc] = attributetext(table[i]);
+        found.push_back({std::move(name), std::move(desc)});
+      }
+    }
+    // A group offers its members too.
+    if (!root.empty()) addmembers(item.get(), loc, plain);
+  }
+  for (std::string& n : plain) found.push_back({std::move(n), {}});
   const std::string want = lower(word);
-  // A path may start at the root itself or at any of its attributes.
-  if (root.empty()) {
-    str255 name;
-    tqitemref::getanumtext(tqitemref::kAttRoot, name);
-    name.convcset(kCsetPlatform);
-    const std::string n(name.view());
-    if (lower(n).rfind(want, 0) == 0 && lower(n) != want) out.push_back(n);
-  }
-  for (short i = 1; i <= table[0]; ++i) {
-    str255 name;
-    tqitemref::getanumtext(table[i], name);
-    name.convcset(kCsetPlatform);
-    std::string n(name.view());
-    if (n.empty() || lower(n).rfind(want, 0) != 0) continue;
-    // A name standing alone gives no more to type.
-    if (lower(n) == want) continue;
-    out.push_back(std::move(n));
-  }
-  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+  std::vector<notationcandidate> out;
+  for (notationcandidate& c : found)
+    if (!c.name.empty() && lower(c.name).rfind(want, 0) == 0) out.push_back(std::move(c));
+  std::stable_sort(out.begin(), out.end(),
+                   [](const notationcandidate& a, const notationcandidate& b) { return lower(a.name) < lower(b.name); });
+  out.erase(std::unique(out.begin(), out.end(),
+                        [](const notationcandidate& a, const notationcandidate& b) { return lower(a.name) == lower(b.name); }),
+            out.end());
+  // A name standing alone that is already typed in full gives no more to type.
+  if (out.size() == 1 && lower(out[0].name) == want) out.clear();
   return out;
+}
+
+std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
+  std::vector<std::string> names;
+  for (notationcandidate& c : notationnames(text, loc, word)) names.push_back(std::move(c.name));
+  return names;
 }
 
 bool completenotation(tqfEdit* edit, const locptype& loc) {
@@ -123,4 +270,499 @@ bool completenotation(tqfEdit* edit, const locptype& loc) {
   const auto at = static_cast<int32_t>(from + chosen.size());
   edit->setSelection(at, at);
   return true;
+}
+
+// --- splitting the text ---
+
+namespace {
+
+// The system's word-break characters less the space and the colon: those
+// of the helper.
+constexpr char sEDbrkch[] = ".,;!?)]}([{+-*/|&><=\xC7\xC8\xB2\xB3\r";
+// The window of the pop-up has a one-pixel border all round.
+constexpr int32_t kBorder = 1;
+// Pixels between the edit and the pop-up below it, and above it.
+constexpr int32_t kGapBelow = 2, kGapAbove = 1;
+// The pop-up's window style: plain, no frame.
+constexpr int32_t kPopupStyle = tqwnd::kKindPlain;
+// The string resource whose text no listed name may hold.
+constexpr int32_t kResExcluded = 25998;
+
+std::string upperof(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool beginsnocase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
+}
+
+}  // namespace
+
+int32_t tqfEditNotationHelp::sNotHelpTimer = 1000;
+int32_t tqfEditNotationHelp::sNotHelpTimerWhenOpen = 100;
+int32_t tqfEditNotationHelp::sNotHelpOpen = 0;
+std::optional<std::string> tqfEditNotationHelp::gClassName;
+
+bool tqfEditNotationHelp::isbreak(char c) { return c != '\0' && std::string_view(sEDbrkch).find(c) != std::string_view::npos; }
+
+int32_t getOpenSquareBrackets(const std::string& text) {
+  for (size_t i = text.size(); i > 0; --i) {
+    if (text[i - 1] == ']') return 0;
+    if (text[i - 1] == '[') return static_cast<int32_t>(i);
+  }
+  return 0;
+}
+
+bool splitStringToRootAndExt(const std::string& text, std::optional<std::string>& root, std::string& word, short kind,
+                             bool whole) {
+  constexpr size_t kMostWord = 255;
+  size_t start = 0;
+  if (kind == tqfEditNotationHelp::kBracketsKind) {
+    start = static_cast<size_t>(getOpenSquareBrackets(text));
+    if (start == 0) return false;
+  }
+  const size_t n = text.size();
+  size_t i = n == 0 ? 0 : n - 1;
+  while (i > start && !tqfEditNotationHelp::isbreak(text[i])) --i;
+  const bool found = n > 0 && i >= start && i < n && tqfEditNotationHelp::isbreak(text[i]) && i > start;
+  if (!found) {
+    if (n > 1 && start < n && tqfEditNotationHelp::isbreak(text[start])) ++start;
+    word = text.substr(std::min(start, n)).substr(0, kMostWord);
+    if (whole) root.reset();
+    else root = text.substr(0, std::min(start, n));
+    return true;
+  }
+  word = text.substr(i + 1).substr(0, kMostWord);
+  if (text[i] == static_cast<char>(sepch)) {
+    if (whole) {
+      size_t from = start;
+      for (size_t j = i + 1; j-- > start;) {
+        const char c = text[j];
+        if (tqfEditNotationHelp::isbreak(c) && c != static_cast<char>(sepch) && c != '(' && c != ')') {
+          from = j + 1;
+          break;
+        }
+      }
+      root = text.substr(from, i - from);
+    } else {
+      root = text.substr(0, i + 1);
+    }
+    return true;
+  }
+  if (whole) root.reset();
+  else root = text.substr(0, i + 1);
+  return true;
+}
+
+std::string splitStringFindPopupStart(const std::string& text) {
+  const size_t n = text.size();
+  if (n == 0) return {};
+  if (tqfEditNotationHelp::isbreak(text[n - 1])) return text.substr(0, n - 1);
+  for (size_t i = n - 1; i > 0; --i)
+    if (tqfEditNotationHelp::isbreak(text[i])) return i > 1 ? text.substr(0, i) : std::string();
+  return {};
+}
+
+// --- the helper entry field ---
+
+tqfEditNotationHelp::tqfEditNotationHelp(FLDcreateStruct* create) : tqfEdit(create) {}
+
+tqfEditNotationHelp::~tqfEditNotationHelp() {
+  // The pop-up refers back to its owner: it goes first.
+  deletepopup();
+  endNotHelpTimer();
+}
+
+void tqfEditNotationHelp::startNotHelpTimer() {
+  const std::string& text = gettext();
+  const auto len = static_cast<int32_t>(text.size());
+  int32_t s = 0, e = 0;
+  normSelection(s, e);
+  bool applies = mCty != kNoHelpKind && sNotHelpTimer > 0 && s == e && s > 0;
+  if (applies && s < len) applies = !isbreak(text[static_cast<size_t>(s - 1)]) && isbreak(text[static_cast<size_t>(s)]);
+  if (!applies || !haswindow()) {
+    resetPopupList();
+    return;
+  }
+  endNotHelpTimer();
+  const int32_t pause = sNotHelpOpen != 0 ? sNotHelpTimerWhenOpen : sNotHelpTimer;
+  mTimerRunning = WNDsetTimer(hwnd(), kHelpTimer, static_cast<unsigned long>(pause), nullptr) != 0;
+}
+
+bool tqfEditNotationHelp::endNotHelpTimer() {
+  if (!mTimerRunning) return false;
+  mTimerRunning = false;
+  return haswindow() && WNDkillTimer(hwnd(), kHelpTimer) != 0;
+}
+
+void tqfEditNotationHelp::deletepopup() {
+  tqfNotationListPopup* p = mPopup;
+  mPopup = nullptr;
+  delete p;
+}
+
+void tqfEditNotationHelp::resetPopupList() {
+  if (mPopup != nullptr) {
+    deletepopup();
+    tqwnd::checkwclosed();
+  }
+  endNotHelpTimer();
+}
+
+bool tqfEditNotationHelp::nextWindIsList(const tqfld* field) const {
+  return mPopup != nullptr && mPopup->list() != nullptr && field == mPopup->list();
+}
+
+bool tqfEditNotationHelp::vertkeyToList(qkey& k) {
+  if (mPopup == nullptr || mPopup->list() == nullptr) return false;
+  tqfNotationHelpList* list = mPopup->list();
+  mPopup->getwnd()->tofront(0, 1);
+  if (list->curLine() <= 0) {
+    int32_t first = 0, last = 0;
+    list->getVisRange(first, last);
+    list->setcline(std::max(first, 1), 1, 1, 0);
+  }
+  return list->key(list->hwnd(), kWMkeyDown, &k, 0);
+}
+
+std::string tqfEditNotationHelp::getSignificantData() const {
+  int32_t s = 0, e = 0;
+  normSelection(s, e);
+  const size_t end = static_cast<size_t>(std::clamp(std::max(s, e), 0, static_cast<int32_t>(gettext().size())));
+  return gettext().substr(0, end);
+}
+
+void tqfEditNotationHelp::setDataFromMenu(const std::string& name) {
+  const std::string before = getSignificantData();
+  const std::string after = gettext().substr(before.size());
+  std::optional<std::string> root;
+  std::string word;
+  if (!splitStringToRootAndExt(before, root, word, mCty, false)) return;
+  const std::string kept = root.value_or(std::string());
+  setdroppedtext(kept + name + after);
+  const auto at = static_cast<int32_t>(kept.size() + name.size());
+  setSelection(at, at);
+}
+
+bool tqfEditNotationHelp::keeppopup(const std::string& text) {
+  const std::string& opening = mPopup->openingText();
+  if (gettext().size() < opening.size() || text.rfind(opening, 0) != 0) return false;
+  std::optional<std::string> openroot, root;
+  std::string openword, word;
+  if (!splitStringToRootAndExt(opening, openroot, openword, mCty, true) ||
+      !splitStringToRootAndExt(text, root, word, mCty, true))
+    return false;
+  if (lower(openroot.value_or(std::string())) != lower(root.value_or(std::string())) || word.empty()) return false;
+  tqfNotationHelpList* list = mPopup->list();
+  if (list == nullptr) return false;
+  const int32_t line = list->findline(word);
+  if (line == 0) return false;
+  // The word typed in full needs no more help.
+  if (list->getLine(line).size() == word.size()) return false;
+  list->scrollToLine(line, 1, 0);
+  list->setListSearchBuffer(word);
+  return true;
+}
+
+void tqfEditNotationHelp::helpTimerFired() {
+  endNotHelpTimer();
+  const std::string text = getSignificantData();
+  if (mCty == kBracketsKind && getOpenSquareBrackets(text) == 0) {
+    deletepopup();
+    return;
+  }
+  if (mPopup != nullptr) {
+    if (keeppopup(text)) return;
+    deletepopup();
+    return;
+  }
+  mPopup = new tqfNotationListPopup(text, this);
+  if (mPopup->list() == nullptr) deletepopup();
+}
+
+bool tqfEditNotationHelp::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || tqfld::smFocusField != this) return tqfEdit::key(h, msg, k, mayRunMethods);
+  const vchar vk = k->getvchar();
+  if (vk == vkEscape && sNotHelpOpen != 0) {
+    WndProc(kMsgClosePopup, 0, 0);
+    return true;
+  }
+  if (vk == vkTab && sNotHelpOpen != 0 && mPopup != nullptr && mPopup->list() != nullptr) {
+    tqfNotationHelpList* list = mPopup->list();
+    if (const int32_t line = list->findline(list->searchBuffer()); line > 0) {
+      setDataFromMenu(list->getLine(line));
+      WndProc(kMsgClosePopup, 0, 0);
+      return true;
+    }
+  }
+  if (vk == vkUp || vk == vkDown || vk == vkTab || vk == vkEscape) return tqfEdit::key(h, msg, k, mayRunMethods);
+  const bool taken = tqfEdit::key(h, msg, k, mayRunMethods);
+  startNotHelpTimer();
+  return taken;
+}
+
+void tqfEditNotationHelp::setFocus() {
+  tqfEdit::setFocus();
+  if (!gClassName) return;
+  const std::string name = *gClassName;
+  gClassName.reset();
+  setDataFromMenu(name);
+}
+
+intptr_t tqfEditNotationHelp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgObjectChosen:
+      if (wParam == 1) {
+        if (tqwfld* top = getWrfmtField(); top != nullptr && tqwnd::isValid(top->getwnd())) top->getwnd()->tofront(1, 1);
+        const auto* name = reinterpret_cast<const std::string*>(lParam);
+        gClassName = std::string("$objects.") + (name != nullptr ? *name : std::string());
+      }
+      break;
+    case kMsgClosePopup:
+      if (haswindow()) tqfld::setFocusField(this);
+      deletepopup();
+      return 1;
+    case kMsgResetPopup:
+      resetPopupList();
+      return 1;
+    default:
+      break;
+  }
+  return tqfEdit::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfEditNotationHelp::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                      unsigned long extra) {
+  // A stale message of a timer stopped since is ignored.
+  if (msg == kWMtimer && wParam == kHelpTimer && h == hwnd()) {
+    if (!mTimerRunning) return 0;
+    helpTimerFired();
+    return 0;
+  }
+  return tqfEdit::WndProc(h, msg, wParam, lParam, extra);
+}
+
+// --- the pop-up's list ---
+
+tqfNotationHelpList::tqfNotationHelpList(FLDcreateStruct* create, tqfEditNotationHelp* owner)
+    : tqfListField(tqfListField::kKind, create), mOwner(owner) {
+  setoption(kSorted, true);
+  setoption(kSortIgnoresCase, true);
+  setoption(kNoDuplicates, true);
+}
+
+int32_t tqfNotationHelpList::doInsertLine(const std::string& name) {
+  static const std::string sWasPrefix = [] {
+    str255 s;
+    rstr(kResExcluded, s);
+    return std::string(s.view());
+  }();
+  if (!sWasPrefix.empty() && name.find(sWasPrefix) != std::string::npos) return -1;
+  const int32_t line = insertLine(0, name, 0);
+  if (line > 0) mDescs.insert(mDescs.begin() + std::min<size_t>(static_cast<size_t>(line - 1), mDescs.size()), std::string());
+  return line;
+}
+
+void tqfNotationHelpList::addDesc(int32_t line, const std::string& text) {
+  if (line <= 0 || static_cast<size_t>(line) > mDescs.size()) return;
+  mDescs[static_cast<size_t>(line - 1)] = text;
+}
+
+std::string tqfNotationHelpList::getDesc(int32_t line) const {
+  if (line <= 0 || static_cast<size_t>(line) > mDescs.size()) return {};
+  return mDescs[static_cast<size_t>(line - 1)];
+}
+
+int32_t tqfNotationHelpList::findline(const std::string& text) {
+  const int32_t count = lineCnt();
+  for (int32_t line = 1; line <= count; ++line)
+    if (beginsnocase(getLine(line), text)) return line;
+  return 0;
+}
+
+void tqfNotationHelpList::setListSearchBuffer(const std::string& text) { mSearch = upperof(text.substr(0, 255)); }
+
+qrect tqfNotationHelpList::getTextBoxForLine(int32_t line) const {
+  const int32_t h = lineheight();
+  const int32_t top = (line - topline()) * h;
+  qrect r;
+  if (haswindow()) WNDgetClientRect(hwnd(), &r);
+  return qrect{static_cast<int16_t>(top), 0, static_cast<int16_t>(top + h - 2), r.right};
+}
+
+void tqfNotationHelpList::choose(bool take) {
+  tqfEditNotationHelp* owner = mOwner;
+  if (take && curLine() > 0) owner->setDataFromMenu(getLine(curLine()));
+  // The pop-up holds this list: it closes between events, the owner
+  // forgetting it now.
+  if (auto* popup = dynamic_cast<tqfNotationListPopup*>(getWrfmtField())) popup->detach();
+  owner->WndProc(tqfEditNotationHelp::kMsgClosePopup, 0, 0);
+}
+
+uint32_t tqfNotationHelpList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                      unsigned long extra) {
+  if (msg != kMsgToolTip || lParam == 0) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  if (wParam == kTipAsk) return 0;
+  // Each name's description is its tip; a name without one has none.
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t line = lineNumberFromPoint(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
+  const std::string text = getDesc(line);
+  if (wParam != kTipFill || text.empty()) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = getTextBoxForLine(line);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
+}
+
+bool tqfNotationHelpList::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  const bool taken = tqfListField::mouse(h, msg, k, point, mayRunMethods);
+  if (msg == kWMlButtonUp && curLine() > 0) {
+    if (WNDgetCapture(kCaptureMouse) == hwnd()) WNDreleaseCapture(kCaptureMouse);
+    choose(true);
+  }
+  return taken;
+}
+
+bool tqfNotationHelpList::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown && k != nullptr) {
+    const vchar vk = k->getvchar();
+    if (vk == vkReturn || vk == vkEnter) {
+      choose(true);
+      return true;
+    }
+    if (vk == vkEscape) {
+      choose(false);
+      return true;
+    }
+  }
+  return tqfListField::key(h, msg, k, mayRunMethods);
+}
+
+// --- the pop-up ---
+
+namespace {
+
+// The edit's frame in screen coordinates.
+qrect screenframe(tqfEditNotationHelp* owner) {
+  qrect f{0, 0, 0, 0};
+  if (owner == nullptr || !owner->haswindow()) return f;
+  owner->getHwndRect(&f);
+  WNDmapWindowRect(WNDgetParent(owner->frameHwnd()), kHWNDscreen, &f);
+  return f;
+}
+
+}  // namespace
+
+namespace {
+
+// A line of the list: the dialog font's height made even.
+int32_t popuplineheight() {
+  const int32_t h = dlgdraw::lineheight();
+  return h + (h & 1);
+}
+
+}  // namespace
+
+int32_t tqfNotationListPopup::calcHeight() const { return popuplineheight() * mVisible + 2 * kBorder + 1; }
+
+tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotationHelp* owner)
+    : tqwfld(kKind), mOwner(owner), mOpening(text) {
+  // The names first: a pop-up with none never shows.
+  std::string word;
+  const std::vector<notationcandidate> found = notationnames(text, owner->helpLocation(), word);
+  if (found.empty()) return;
+  mVisible = std::min<int32_t>(kMostVisible, static_cast<int32_t>(found.size()));
+  const int32_t height = calcHeight();
+  const qrect frame = screenframe(owner);
+  // At the word's start, as wide as 30 characters of the text before it.
+  const std::string before = splitStringFindPopupStart(text);
+  const GDItextSpecStruct& spec = owner->textspec();
+  int32_t w = 0;
+  if (!before.empty()) {
+    const std::string measured = before + static_cast<char>(sepch);
+    w = GDItextWidth(reinterpret_cast<const uchar*>(measured.data()), static_cast<int16_t>(measured.size()), &spec);
+  }
+  const int32_t x = frame.left + owner->getLeftEdge() + w;
+  const int32_t width = before.empty()
+                            ? kWidthChars * GDItextWidth(reinterpret_cast<const uchar*>("a"), 1, &spec)
+                            : kWidthChars * w / static_cast<int32_t>(before.size());
+  qrect screen;
+  GDIgetScreenRect(128, &screen);
+  int32_t top = frame.bottom + kGapBelow, bottom = top + height - 1;
+  if (bottom > screen.bottom) {
+    bottom = frame.top - kGapAbove;
+    top = bottom - height + 1;
+    mAbove = true;
+  } else if (top < screen.top) {
+    top += screen.top - top;
+    bottom = top + height - 1;
+  }
+  int32_t left = x, right = x + width;
+  if (right > screen.right) {
+    left -= right - screen.right;
+    right = screen.right;
+  } else if (left < screen.left) {
+    right += screen.left - left;
+    left = screen.left;
+  }
+  if (!prepareNotationWindow(left, top, right - left + 1, bottom - top + 1)) return;
+  // With the word begun, the list searches on from it.
+  std::optional<std::string> root;
+  std::string typed;
+  if (splitStringToRootAndExt(text, root, typed, owner->cty(), true) && !typed.empty()) mList->setListSearchBuffer(typed);
+  getwnd()->tofront(0, 1);
+  tqfEditNotationHelp::sNotHelpOpen = 1;
+}
+
+bool tqfNotationListPopup::prepareNotationWindow(int32_t left, int32_t top, int32_t width, int32_t height) {
+  const qrect place{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + height - 1),
+                    static_cast<int16_t>(left + width - 1)};
+  setWind(new tqwnd(this, place, kPopupStyle, 0));
+  if (!setupInWindow()) return false;
+  setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
+  mNames = createField();
+  return mList != nullptr;
+}
+
+int32_t tqfNotationListPopup::createField() {
+  std::string word;
+  const std::vector<notationcandidate> found = notationnames(mOpening, mOwner->helpLocation(), word);
+  if (found.empty()) return 0;
+  qrect all;
+  WNDgetClientRect(hwnd(), &all);
+  all.top += kBorder;
+  all.left += kBorder;
+  all.bottom -= kBorder;
+  all.right -= kBorder;
+  FLDcreateStruct c = idedialog::child(this, 1, tqfListField::kKind, all, 1);
+  if (static_cast<int32_t>(found.size()) > kMostVisible) c.style |= kWSvScroll;
+  mList = static_cast<tqfNotationHelpList*>(idedialog::place(new tqfNotationHelpList(&c, mOwner), c));
+  if (mList == nullptr) return 0;
+  mList->fixlineheight(popuplineheight());
+  mList->setMode(1, 1, 0);
+  int32_t names = 0;
+  for (const notationcandidate& c : found)
+    if (const int32_t line = mList->doInsertLine(c.name); line > 0) {
+      mList->addDesc(line, c.description);
+      ++names;
+    }
+  mList->setMode(0, 0, 0);
+  mList->setUpScrollRange(1);
+  return names;
+}
+
+void tqfNotationListPopup::detach() {
+  if (mOwner != nullptr && mOwner->mPopup == this) mOwner->mPopup = nullptr;
+  mOwner = nullptr;
+  if (mList != nullptr) tqfEditNotationHelp::sNotHelpOpen = 0;
+  idedialog::closesoon(this);
+}
+
+tqfNotationListPopup::~tqfNotationListPopup() {
+  if (mList != nullptr && mOwner != nullptr) tqfEditNotationHelp::sNotHelpOpen = 0;
+  if (mOwner != nullptr && mOwner->mPopup == this) mOwner->mPopup = nullptr;
+  deleteownwindow(this);
 }

@@ -8,22 +8,47 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
+#include "core/util/config.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/catalog.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
+#include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
+#include "sql/schemafmt.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 
 namespace {
 
-using Catalog = browsertest::ClassBrowser;
+// Each test's catalog opens as the first of the run does.
+class Catalog : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    tqfCatalog::mCurrentlyDisplayed = tqfCatalog::kTabVariables;
+    tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+    tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
+    CFGsetConfigLong(static_cast<CFGgroup>(7), 1003, -1);
+  }
+  void TearDown() override {
+    delete tqfCatalog::find();
+    // Every tab shown again for the catalogs of later tests.
+    CFGsetConfigLong(static_cast<CFGgroup>(7), 1003, -1);
+    ClassBrowser::TearDown();
+  }
+};
+
+
 
 TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->tab(), tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabVariables);
+  c->settab(tqfCatalog::kTabFunctions);
   ASSERT_FALSE(c->groups().empty());
   const auto number = std::find_if(c->groups().begin(), c->groups().end(),
                                    [](const tqfCatalog::group& g) { return g.text == "number"; });
@@ -59,9 +84,247 @@ TEST_F(Catalog, FileClassesListTheirFields) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->settab(tqfCatalog::kTabVariables);
-  ASSERT_EQ(c->groups().size(), 1u);
-  EXPECT_EQ(c->groups()[0].text, "shop.new_file");
-  EXPECT_EQ(c->groups()[0].cls.cls, classnamed("new_file"));
+  // The variable groups first, then the file class.
+  ASSERT_EQ(c->groups().size(), 7u);
+  EXPECT_EQ(c->groups()[6].text, "shop.new_file");
+  EXPECT_EQ(c->groups()[6].cls.cls, classnamed("new_file"));
+}
+
+// A window of the test's own standing for a class editor: its location.
+class locatedwindow : public idetest::holder {
+ public:
+  locatedwindow(const locptype& loc) : holder(32012, qrect{80, 80, 80 + 199, 80 + 299}), mAt(loc) {}
+  bool getLocp(locptype& loc, uchar) const override {
+    loc = mAt;
+    return true;
+  }
+
+ private:
+  locptype mAt;
+};
+
+// The variables tab lists the task, class, instance and local variables
+// and the parameters of the class being worked in behind the catalog,
+// a superclass's class and instance variables with the class's own.
+TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
+  const int32_t base = newclass("Base", kFmtCode);
+  const int32_t sub = newclass("Sub", kFmtCode);
+  run("Do $clib.$classes.Sub.$superclass.$assign('Base')");
+  addvar(host.get(), base, 121, "baseCount", kInteger);
+  addvar(host.get(), sub, 121, "total", kNumber);
+  addvar(host.get(), sub, 121, "Alpha", kCharacter);
+  addvar(host.get(), sub, 126, "flag", kBoolean);
+  const locptype at = classloc(host.get(), sub);
+  struct Case {
+    int32_t varkind;
+    bool params;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {121, false, {"Alpha", "baseCount", "total"}},
+      {126, false, {"flag"}},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> names;
+    for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, k.varkind, k.params)) names.push_back(v.name);
+    EXPECT_EQ(names, k.names) << k.varkind;
+  }
+  // A stored method's locals sorted, its parameters in their order.
+  storetext(host.get(), sub, 0, 1, "$run", "set zlocal to pb",
+            {{"pb", kNumber}, {"pa", kCharacter}, {"zlocal", kInteger}, {"alocal", kNumber}}, 2);
+  std::vector<std::string> names;
+  for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, 127, false, 0, 1)) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"alocal", "zlocal"}));
+  names.clear();
+  for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(at, 127, true, 0, 1)) names.push_back(v.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"pb", "pa"}));
+  const std::vector<tqfCatalog::variable> flags = tqfCatalog::loadVariables(at, 126, false);
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_EQ(flags[0].type, kBoolean);
+  // The window behind gives the catalog its context.
+  locatedwindow behind(at);
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  locptype seen;
+  ASSERT_TRUE(c->getLocp(seen, 0));
+  EXPECT_EQ(seen.app, host.get());
+  EXPECT_EQ(seen.cls, at.cls);
+  c->settab(tqfCatalog::kTabVariables);
+  std::vector<std::string> groups;
+  for (size_t i = 0; i < 6 && i < c->groups().size(); ++i) groups.push_back(c->groups()[i].text);
+  EXPECT_EQ(groups, (std::vector<std::string>{"task", "class", "instance", "local", "parameters", "event parameters"}));
+  c->setgroup(2);
+  EXPECT_EQ(c->items(), (std::vector<std::string>{"Alpha", "baseCount", "total"}));
+  // A variable drags as its bare name and the kind of field its type makes.
+  c->setgroup(3);
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"flag"}));
+  EXPECT_EQ(c->dragkind(1), tqfCatalog::kDragCheckBox);
+  EXPECT_EQ(tqfCatalog::dragiconof(c->dragkind(1)), 1806);
+  EXPECT_EQ(c->dataname(1), "flag");
+  // Locals and parameters make nothing on a design.
+  c->setgroup(4);
+  for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i)
+    EXPECT_EQ(c->dragkind(i), tqfCatalog::kNotDraggable) << c->items()[static_cast<size_t>(i - 1)];
+  EXPECT_EQ(tqfCatalog::dragiconof(tqfCatalog::kNotDraggable), 0);
+  // A variable's name alone; in quotes with control, with the parameter
+  // separator after it with shift.
+  c->setgroup(2);
+  EXPECT_EQ(c->nametext(1), "Alpha");
+  EXPECT_EQ(c->nametext(1, false, true), "'Alpha'");
+  EXPECT_EQ(c->nametext(1, true, false), "Alpha,");
+}
+
+// A catalog opened again returns to the tab, group and item last chosen,
+// each tab keeping its own.
+TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabConstants);
+  ASSERT_GE(c->groups().size(), 3u);
+  tqfld* groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
+  tqfld* items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  // Clicks as the lists report them: the line current, then the event.
+  const auto click = [&](tqfld* list, int32_t line) {
+    dynamic_cast<tqfExplist*>(list)->setcurrent(line);
+    c->fieldevent(list, expformfields::kClick, line);
+  };
+  click(groups, 3);
+  ASSERT_GE(c->items().size(), 2u);
+  click(items, 2);
+  const std::string item = c->items()[1];
+  c->settab(tqfCatalog::kTabFunctions);
+  click(groups, 2);
+  c->settab(tqfCatalog::kTabConstants);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 3);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
+  delete c;
+  ASSERT_EQ(doCatalog(), 0);
+  c = tqfCatalog::find();
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabConstants);
+  items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
+  EXPECT_EQ(c->items()[1], item);
+  c->settab(tqfCatalog::kTabFunctions);
+  groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
+  EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 2);
+}
+
+// The window's menu hides and shows tabs, never the last one shown; the
+// tabs shown are saved with the settings and kept by a catalog opened
+// again.
+TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  idetest::menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest request;
+  request.field = c;
+  const auto pick = [&](int32_t command) {
+    menus.pick = command;
+    return c->contextMenuRequest(request);
+  };
+  EXPECT_EQ(pick(0), kCtxFilled);
+  EXPECT_EQ(menus.lines.size(), 9u);
+  EXPECT_TRUE(menus.lines[1].checked);
+  // The variables tab shown goes: the next shown tab takes its place.
+  pick(tqfCatalog::kCmdFirstTab);
+  EXPECT_FALSE(c->tabshown(tqfCatalog::kTabVariables));
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabSchemas);
+  for (int32_t t = tqfCatalog::kTabSchemas; t <= tqfCatalog::kTabStringTables; ++t) pick(static_cast<int32_t>(tqfCatalog::kCmdFirstTab) + t - 1);
+  EXPECT_TRUE(c->tabshown(tqfCatalog::kTabStringTables)) << "the last tab shown stays";
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables);
+  ASSERT_EQ(c->toolbarmenu().size(), 1u);
+  EXPECT_EQ(c->toolbarmenu()[0].item, tqfCatalog::kTabStringTables);
+  c->settab(tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables) << "a hidden tab is not shown";
+  pick(static_cast<int32_t>(tqfCatalog::kCmdFirstTab) + tqfCatalog::kTabFunctions - 1);
+  EXPECT_TRUE(c->tabshown(tqfCatalog::kTabFunctions));
+  pick(tqfCatalog::kCmdSaveSettings);
+  delete c;
+  ASSERT_EQ(doCatalog(), 0);
+  c = tqfCatalog::find();
+  std::vector<int32_t> shown;
+  for (const auto& line : c->toolbarmenu()) shown.push_back(line.item);
+  EXPECT_EQ(shown, (std::vector<int32_t>{tqfCatalog::kTabFunctions, tqfCatalog::kTabStringTables}));
+  setfldmenuservice(before);
+}
+
+// The schemas tab selects any number of columns: control adds and takes
+// away, shift selects a run; a drag carries them joined by the parameter
+// separator, in quotes with control.
+TEST_F(Catalog, SchemaColumnsAreSelectedAndDraggedTogether) {
+  // In the library the catalog lists.
+  int32_t schema = 0;
+  ASSERT_EQ(classdir(static_cast<tqappfileStd*>(lib)).insert(str255("sContact", kCsetNative), kFmtSchema, schema), 0);
+  {
+    short err = 0;
+    schemafmt fmt(fmtref{lib, schema}, &err);
+    ASSERT_EQ(err, 0);
+    for (const char* column : {"id", "name", "city", "phone"})
+      ASSERT_EQ(fmt.insertColumn(str255(column, kCsetNative), kCharacter, 0, str255(), 0, 0, 20), 0);
+    ASSERT_EQ(lib->save(schema, nullptr), 0);
+  }
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabSchemas);
+  const auto group = std::find_if(c->groups().begin(), c->groups().end(),
+                                  [](const tqfCatalog::group& g) { return g.classname == "sContact"; });
+  ASSERT_NE(group, c->groups().end());
+  c->setgroup(static_cast<int32_t>(group - c->groups().begin()) + 1);
+  // In the schema's column order (each column inserted before the others).
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"phone", "city", "name", "id"}));
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  items->setcurrent(1);
+  c->clickitem(1, 0, false, false);
+  items->setcurrent(3);
+  c->clickitem(3, 1, true, false);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{1, 3}));
+  const std::string sep(1, static_cast<char>(fsch));
+  EXPECT_EQ(c->dragvalue(3, false, false), "phone" + sep + "name");
+  EXPECT_EQ(c->dragvalue(3, true, true), "'phone'" + sep + "'name'" + sep);
+  // Control on a selected line takes it away; shift selects a run.
+  c->clickitem(1, 3, true, false);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{3}));
+  items->setcurrent(4);
+  c->clickitem(4, 2, false, true);
+  EXPECT_EQ(c->selecteditems(), (std::vector<int32_t>{2, 3, 4}));
+  // Drawn with every selected line filled.
+  c->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(c->getwnd()->window()->backbuffer(), "catalog_schemas", golden::tolerance{8, 40}));
+  // Another tab has the current line alone.
+  c->settab(tqfCatalog::kTabFunctions);
+  EXPECT_EQ(c->selecteditems().size(), 1u);
+}
+
+// The names the catalog inserts: a function with the parameters its tip
+// gives, a constant without its value.
+TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
+  struct Case {
+    const char* tip;
+    const char* params;
+  };
+  const Case cases[] = {{"POS(part, text)", "part, text)"}, {"PI", ")"}, {"X) or (Y", ")"}, {"NOT(value) is true", "value)"}};
+  for (const Case& k : cases) EXPECT_EQ(tqfCatalog::functionparameters(k.tip), k.params) << k.tip;
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabFunctions);
+  const auto text = std::find_if(c->groups().begin(), c->groups().end(),
+                                 [](const tqfCatalog::group& g) { return g.text == "text"; });
+  ASSERT_NE(text, c->groups().end());
+  c->setgroup(static_cast<int32_t>(text - c->groups().begin()) + 1);
+  const auto pos = std::find(c->items().begin(), c->items().end(), "pos(");
+  ASSERT_NE(pos, c->items().end()) << ::testing::PrintToString(c->items());
+  EXPECT_EQ(c->nametext(static_cast<int32_t>(pos - c->items().begin()) + 1), "pos(part, text)");
+  c->settab(tqfCatalog::kTabConstants);
+  for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
+    c->setgroup(g);
+    for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i) {
+      const std::string name = c->nametext(i);
+      EXPECT_EQ(name.find_first_of(" ="), std::string::npos) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "fields/tqfhlist.h"
 #include "ide/complibwindows.h"
 #include "ide/tests/editorfx.h"
+#include "ide/tests/menufakefx.h"
 #include "platform/navigate.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -156,18 +157,7 @@ TEST_F(CompLibWindows, TheLibraryCallOpensTheWindow) {
 // The tree's menu: a context click makes the line under it current and
 // shows the library's menu with its load kind checked; a line picked
 // runs. A group's line shows the other menu.
-class menufake : public fldmenuservice {
- public:
-  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
-                     bool& opened) override {
-    title = resno;
-    lines = shown;
-    opened = true;
-    return pick;
-  }
-  int32_t title = 0, pick = 0;
-  std::vector<menuline> lines;
-};
+using idetest::menufake;
 
 TEST_F(CompLibWindows, TheTreesMenuActsOnTheLineClicked) {
   ASSERT_EQ(doChangeExtComps(host.get()), 0);

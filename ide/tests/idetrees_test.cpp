@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "core/text/machine.h"
+#include "fields/editcmds.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/menufakefx.h"
 #include "library/fmtref.h"
+#include "platform/clipboard.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -72,6 +82,17 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
   EXPECT_TRUE(t->nodes()[static_cast<size_t>(libs - 1)].expandable);
   t->expand(libs);
   EXPECT_GT(t->nodes().size(), lines.size()) << "the group opens";
+  // The root's own attributes only: not those it leaves out.
+  for (const char* left : {"$thislib", "$classvars", "$instvars", "$eventparms", "$filevars"})
+    EXPECT_EQ(t->find([left](const idetreenode& n) { return n.text == left; }), 0) << left;
+  // To its members, the libraries, which open to their own attributes.
+  const int32_t shop = t->find([](const idetreenode& n) { return n.text == "shop"; });
+  ASSERT_GT(shop, libs) << ::testing::PrintToString(texts(t));
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(shop - 1)].depth, t->nodes()[static_cast<size_t>(libs - 1)].depth + 1);
+  EXPECT_EQ(t->nodes()[static_cast<size_t>(shop - 1)].group, 0);
+  t->expand(shop);
+  EXPECT_GT(t->find([](const idetreenode& n) { return n.text == "$classes"; }), shop) << ::testing::PrintToString(texts(t));
+  t->collapse(shop);
   t->collapse(libs);
   EXPECT_EQ(t->nodes().size(), lines.size());
   // Single-window mode reuses the window.
@@ -82,6 +103,182 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
     if (w->gnum == tqfNotationInspector::kKind) ++count;
   EXPECT_EQ(count, 1);
+}
+
+// A context click on a class opens the class menu for the line clicked;
+// its editor command opens the class's editor; a type line's menu has
+// nothing to run.
+TEST_F(Trees, TheClassMenuRunsOnTheLineClicked) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfInheritanceTree* tree = tqfInheritanceTree::find();
+  tqfIdeTree* t = tree->tree();
+  t->expand(2);
+  const int32_t line = t->find([](const idetreenode& n) { return n.text == "shop.new window"; });
+  ASSERT_GT(line, 0);
+  idetest::menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest request;
+  request.field = t;
+  request.point = qpoint{static_cast<int16_t>(t->linerect(line).top + 2), static_cast<int16_t>(t->linerect(line).left + 30)};
+  menus.pick = tqfInheritanceTree::kCmdEditor;
+  EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(t->current(), line);
+  EXPECT_EQ(menus.title, tqfInheritanceTree::kClassMenu);
+  EXPECT_EQ(menus.ids(true), (std::vector<int32_t>{tqfInheritanceTree::kCmdEditor, tqfInheritanceTree::kCmdMethods}));
+  EXPECT_NE(tqwnd::findWindowOfgnum(400), nullptr) << "the window class's editor opened";
+  // The type line above: both commands disabled, nothing runs.
+  request.point = qpoint{static_cast<int16_t>(t->linerect(2).top + 2), static_cast<int16_t>(t->linerect(2).left + 30)};
+  menus.pick = 0;
+  EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
+  EXPECT_TRUE(menus.ids(true).empty());
+  EXPECT_EQ(menus.ids(false).size(), 2u);
+  EXPECT_FALSE(tree->doLocMenu(tqfInheritanceTree::kCmdEditor));
+  setfldmenuservice(before);
+  while (tqwnd* w = tqwnd::findWindowOfgnum(400)) delete w->wfld;
+}
+
+// The toolbar's commands: a node made the root, the root moved up one
+// level at a time to the notation root, where up one level stops.
+TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  const auto enabled = [&](int32_t command) {
+    for (const auto& line : inspector->toolbarmenu())
+      if (line.item == command) return line.enabled;
+    return false;
+  };
+  EXPECT_FALSE(enabled(tqfNotationInspector::kCmdUpOneLevel)) << "the notation root has no parent";
+  const int32_t libs = t->find([](const idetreenode& n) { return n.text == "$libs"; });
+  ASSERT_GT(libs, 0);
+  t->expand(libs);
+  const int32_t shop = t->find([](const idetreenode& n) { return n.text == "shop"; });
+  ASSERT_GT(shop, 0);
+  t->setcurrent(shop);
+  EXPECT_TRUE(enabled(tqfNotationInspector::kCmdMakeRoot));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root.$libs.shop");
+  EXPECT_TRUE(t->find([](const idetreenode& n) { return n.text == "$classes"; }) > 1);
+  // Up to the group, which opens to its members again.
+  ASSERT_TRUE(enabled(tqfNotationInspector::kCmdUpOneLevel));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root.$libs");
+  EXPECT_NE(t->nodes()[0].group, 0);
+  EXPECT_GT(t->find([](const idetreenode& n) { return n.text == "shop"; }), 1) << ::testing::PrintToString(texts(t));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  EXPECT_EQ(tqfNotationInspector::getNotationText(t->nodes()[0]), "$root");
+  EXPECT_FALSE(inspector->doLocMenu(tqfNotationInspector::kCmdUpOneLevel));
+  // Copy puts the current node's notation on the clipboard; the
+  // inheritance tree copies nothing.
+  t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  ASSERT_GT(t->current(), 0);
+  FLDeditFlags flags;
+  ASSERT_EQ(t->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCopy], 1);
+  EXPECT_EQ(flags.on[FLDeditFlags::kCut] + flags.on[FLDeditFlags::kPaste] + flags.on[FLDeditFlags::kClear], 0);
+  t->WndProc(tqfld::kMsgEditCommand, 2, 4);
+  std::string held;
+  ASSERT_TRUE(clipboardget(kClipText, held));
+  EXPECT_EQ(held, "$root.$libs");
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfIdeTree* classes = tqfInheritanceTree::find()->tree();
+  classes->setcurrent(1);
+  FLDeditFlags none;
+  classes->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&none));
+  EXPECT_EQ(none.on[FLDeditFlags::kCopy], 0);
+  // A line drags out as its notation; the inheritance tree drags nothing.
+  const int32_t libsline = t->current();
+  qpoint on{static_cast<int16_t>(t->linerect(libsline).top + 2), static_cast<int16_t>(t->linerect(libsline).left + 40)};
+  EXPECT_TRUE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&on), 1));
+  FLDdragDrop drag;
+  ASSERT_TRUE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+  str255 dragged;
+  drag.getDragValue(0).getchar(dragged, 0);
+  EXPECT_EQ(std::string(dragged.view()), "$root.$libs");
+  EXPECT_NE(drag.state & FLDdragDrop::kNotation, 0);
+  EXPECT_EQ(inspector->dragtext(t->nodes()[static_cast<size_t>(libsline - 1)], true), ".$libs");
+  EXPECT_FALSE(t->dragDrop(t->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1));
+  qpoint first{static_cast<int16_t>(classes->linerect(1).top + 2), static_cast<int16_t>(classes->linerect(1).left + 40)};
+  EXPECT_FALSE(classes->dragDrop(classes->hwnd(), kMsgDragDrop, kDragMayStartMoved, reinterpret_cast<unsigned long>(&first), 1));
+  // Back to the notation root from anywhere.
+  t->setcurrent(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdMakeRoot));
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdRoot));
+  EXPECT_EQ(t->nodes()[0].text, "$root");
+  // The window as drawn: the toolbar over the tree, up one level greyed.
+  t->expand(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
+  inspector->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(inspector->getwnd()->window()->backbuffer(), "notation_inspector",
+                              golden::tolerance{8, 60}));
+}
+
+// The view menu's settings: one window at most and tips toggle, checked
+// while on; saved, a new inspector reads its tips.
+TEST_F(Trees, TheInspectorsViewMenuTogglesAndSavesItsSettings) {
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  idetest::menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest request;
+  request.field = t;
+  request.point = qpoint{static_cast<int16_t>(t->linerect(1).top + 2), static_cast<int16_t>(t->linerect(1).left + 30)};
+  const auto checked = [&](int32_t id) {
+    for (const auto& l : menus.lines)
+      if (l.id == id) return l.checked;
+    return false;
+  };
+  // A node's tip, while tips are on: its attribute's description.
+  const auto tipof = [&](const char* name) {
+    const int32_t line = t->find([name](const idetreenode& n) { return n.text == name; });
+    FLDtoolTip tip;
+    tip.h = t->linerect(line).left + 30;
+    tip.v = t->linerect(line).top + 2;
+    t->WndProc(t->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip.filled ? std::string(tip.text.view()) : std::string();
+  };
+  EXPECT_EQ(tipof("$libs"), "");
+  menus.pick = tqfNotationInspector::kCmdTips;
+  EXPECT_EQ(t->contextMenuRequest(request), kCtxFilled);
+  EXPECT_FALSE(checked(tqfNotationInspector::kCmdTips));
+  EXPECT_TRUE(inspector->tips());
+  EXPECT_EQ(tipof("$libs"), "the group of the open libraries");
+  menus.pick = tqfNotationInspector::kCmdSaveSettings;
+  t->contextMenuRequest(request);
+  EXPECT_TRUE(checked(tqfNotationInspector::kCmdTips));
+  EXPECT_FALSE(checked(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(menus.ids(true).front(), tqfNotationInspector::kCmdRoot);
+  delete inspector;
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  EXPECT_TRUE(inspector->tips());
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(tqfNotationInspector::smSingleWindowMode, 1);
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdSingleWindow));
+  EXPECT_EQ(tqfNotationInspector::smSingleWindowMode, 0);
+  // Tips off again for the inspectors of later tests.
+  inspector->doLocMenu(tqfNotationInspector::kCmdTips);
+  inspector->doLocMenu(tqfNotationInspector::kCmdSaveSettings);
+  setfldmenuservice(before);
+}
+
+TEST_F(Trees, TheParentPathEndsAtTheLastSeparatorOutsideQuotes) {
+  const std::string q(dslash.view());
+  ASSERT_FALSE(q.empty());
+  struct Case {
+    std::string path, parent;
+  };
+  const Case cases[] = {
+      {"$root.$libs.shop", "$root.$libs"},
+      {"$root", ""},
+      {"$root.$libs." + q + "a.b" + q, "$root.$libs"},
+      {"$root." + q + "x.y" + q + ".$name", "$root." + q + "x.y" + q},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tqfNotationInspector::parentpath(c.path), c.parent) << c.path;
 }
 
 }  // namespace
