@@ -42,13 +42,17 @@ std::set<int32_t> toolicons() {
   return ids;
 }
 
+constexpr uint32_t kIconNumberBits = 0xFFFF;  // an icon id without its size and kind bits
+
 TEST(BuiltinIcons, EveryIdTheWindowsNameIsBuilt) {
   const std::set<int32_t> ids = builtin();
   std::set<int32_t> named = toolicons();
   EXPECT_GE(named.size(), 20u);
   for (int32_t type = 0; type < 81; type++)
     if (const int32_t id = ICNfieldIconId(type)) named.insert(id);
-  for (const compStoreEntry& e : compStoreFieldEntries()) named.insert(e.iconid);
+  // The store's tiles carry their icons with the 16-pixel size in the high bits.
+  for (const compStoreEntry& e : compStoreFieldEntries())
+    named.insert(static_cast<int32_t>(static_cast<uint32_t>(e.iconid) & kIconNumberBits));
   // Class lines (class types 1 to 13, 32 and 33, and the state icons).
   for (int32_t id = 1700; id <= 1719; id++) named.insert(id);
   named.insert({2196, 1609});
