@@ -36,22 +36,13 @@ class RecentLibraries : public roottest::rootfx {
       CFGsetConfigString(cfgRecentFiles, kRecentPathKeys + i,
                          str255(i < int32_t(paths.size()) ? paths[i].c_str() : "", kCsetNative));
   }
-  static std::vector<std::string> list() {
+  // The paths of the list (or what the items from keys hold: the names).
+  static std::vector<std::string> list(int32_t keys = kRecentPathKeys) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < kRecentEntries; ++i) {
       str255 p;
-      CFGgetConfigString(cfgRecentFiles, kRecentPathKeys + i, p, str255());
+      CFGgetConfigString(cfgRecentFiles, keys + i, p, str255());
       if (!p.empty()) out.emplace_back(p.view());
-    }
-    return out;
-  }
-  // The entries' file names, as the store holds them.
-  static std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (int32_t i = 0; i < kRecentEntries; ++i) {
-      str255 n;
-      CFGgetConfigString(cfgRecentFiles, kRecentLibraryNameKeys + i, n, str255());
-      if (!n.empty()) out.emplace_back(n.view());
     }
     return out;
   }
@@ -161,10 +152,10 @@ TEST_F(RecentLibraries, AnOpenAskedToListItsLibraryPutsItFirstWithItsName) {
     ASSERT_NE(lib, nullptr);
   }
   EXPECT_EQ(list(), (std::vector<std::string>{path("listed.lbs"), "/tmp/old.lbs"}));
-  EXPECT_EQ(names(), (std::vector<std::string>{"listed.lbs", "old.lbs"}));
+  EXPECT_EQ(list(kRecentLibraryNameKeys), (std::vector<std::string>{"listed.lbs", "old.lbs"}));
   ASSERT_TRUE(reportErrorAndRemoveFromList(1, cfgRecentFiles, kRecentPathKeys, kRecentLibraryNameKeys));
   EXPECT_EQ(list(), std::vector<std::string>{"/tmp/old.lbs"});
-  EXPECT_EQ(names(), std::vector<std::string>{"old.lbs"});
+  EXPECT_EQ(list(kRecentLibraryNameKeys), std::vector<std::string>{"old.lbs"});
   setappservice(&svc);
 }
 
