@@ -23,10 +23,13 @@
 #include "app/lookups.h"
 #include "app/prefs.h"
 #include "app/qrtime.h"
+#include "app/recentlibs.h"
 #include "app/textfile.h"
 #include "app/timerseq.h"
 #include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/util/recentfiles.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -604,7 +607,7 @@ int16_t qappn::setapp(tqappfileStd* lib, int16_t user) {
 
 int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct folder, uchar create,
                        uchar closeothers, uchar atstartup, const strxxx* internal, const strxxx* user,
-                       uchar needuser, uchar frombrowser, uchar) {
+                       uchar needuser, uchar frombrowser, uchar addrecent) {
   // 2. The browser case needs the development environment's browser task.
   const bool browser = frombrowser && classbrowser().inbrowsertask();
   // 3.
@@ -667,6 +670,15 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   if (gCSTlibrary) gCSTlibrary->openLibrary(lib.get(), 1);
   // A library that keeps icons of its own has them found by picture id.
   if (gBMPmanager) gBMPmanager->addHashIcons(lib.get());
+  // 15. Opened from the browser or asked to, a library of no task's own
+  // goes first in the recent libraries while developing.
+  if ((browser || addrecent) && !lib->getprivate() && isdevelopment()) {
+    str255 file, full;
+    lib->getappname(file, 0);
+    lib->getappname(full, 1);
+    if (addToRecentFilesMenu(file, full, cfgRecentFiles, kRecentPathKeys, kRecentLibraryNameKeys))
+      rebuildRecentFilesMenu(cfgRecentFiles);
+  }
   // 16.
   if (firstappndone) {
     qmenu tools;

@@ -57,7 +57,8 @@ void reportRecentLibraryError(int32_t index, int16_t error) {
   } else if (!noyesWithIcon(kMsgRemoveRecent, 0)) {
     return;
   }
-  if (reportErrorAndRemoveFromList(index, cfgRecentFiles, kRecentPathKeys)) rebuildRecentFilesMenu(cfgRecentFiles);
+  if (reportErrorAndRemoveFromList(index, cfgRecentFiles, kRecentPathKeys, kRecentLibraryNameKeys))
+    rebuildRecentFilesMenu(cfgRecentFiles);
 }
 
 int16_t doLibRecentmenu(qappn& app, int32_t lineid, uchar remove, uchar nostartup) {

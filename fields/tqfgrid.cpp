@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "core/value/fvbytes.h"
+#include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldtip.h"

@@ -73,9 +73,6 @@ class tqfGrid : public tqfld {
                          kParmTipVertical = 25, kParmTipText = 26, kParmTipPosition = 27;
   static constexpr uint32_t kColourDefault = 0x80000031, kColourGridLine = 0x80000033, kColourGridEnd = 0x8000002d,
                             kColourGridEndThemed = 0x80000034;
-  // The most lines a cell shows, read by grids on the main thread. Nothing
-  // sets it: the root's modes set the engine's gGridMaxLines instead.
-  static inline int16_t gGridMaxLines = 5;
   // An edge is hit within this many pixels; a dragged edge keeps the cell
   // this many pixels (plus the drag point's offset) wide.
   static constexpr int32_t kEdgeSlop = 2, kResizeConfine = 4;

@@ -15,6 +15,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/tqirootmodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/evcodes.h"

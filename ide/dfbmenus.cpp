@@ -470,7 +470,7 @@ void tqfDataFileBrowser::quickcheck() {
 void tqfDataFileBrowser::openrecent(int32_t index) {
   // Shift takes the entry out unopened.
   if (isshift()) {
-    reportErrorAndRemoveFromList(index + 1, cfgDataFileBrowser, kFirstRecent);
+    reportErrorAndRemoveFromList(index + 1, cfgDataFileBrowser, kFirstRecent, kRecentDataFileNameKeys);
     rebuildDataFileMenu();
     return;
   }
@@ -484,7 +484,7 @@ void tqfDataFileBrowser::openrecent(int32_t index) {
   mOpeningHere = false;
   if (code == 0) return;
   show(code);
-  reportErrorAndRemoveFromList(index + 1, cfgDataFileBrowser, kFirstRecent);
+  reportErrorAndRemoveFromList(index + 1, cfgDataFileBrowser, kFirstRecent, kRecentDataFileNameKeys);
   rebuildDataFileMenu();
 }
 

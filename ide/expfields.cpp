@@ -91,7 +91,10 @@ bool tqfExplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
   setcurrent(row + 1);
   const int32_t self = uniqueid();
   tell(this, expformfields::kClick, row + 1);
-  if (msg == kWMlButtonDblClk && isValid(this) && uniqueid() == self) tell(this, expformfields::kDoubleClick, row + 1);
+  if (!isValid(this) || uniqueid() != self) return true;
+  if (msg == kWMlButtonDblClk) tell(this, expformfields::kDoubleClick, row + 1);
+  // A drag of the line may yet start from the press once the mouse moves.
+  else tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   return true;
 }
 

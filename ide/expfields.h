@@ -52,8 +52,8 @@ class tqfExplist : public tqfld {
   qrect linerect(int32_t line) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click makes the line under the mouse current and tells the window;
-  // the second of a double click tells it again as a double click. The
-  // arrow keys move the current line.
+  // the second of a double click tells it again as a double click. A
+  // press goes on to the field's own handling, so that a drag may start.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The arrow keys move the current line by a line, Page Up and Page Down
   // by what the list shows, Home and End to the first and the last.

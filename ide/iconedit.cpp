@@ -921,8 +921,8 @@ void tqfZemraPicEditor::showbars() {
 }
 
 void tqfZemraPicEditor::addrecent(const std::string& path, const std::string& name) {
-  addToRecentFilesMenu(str255(path.c_str(), kCsetPlatform), cfgPictureEditor, kKeyRecentPaths);
-  addToRecentFilesMenu(str255(name.c_str(), kCsetPlatform), cfgPictureEditor, kKeyRecentNames);
+  addToRecentFilesMenu(str255(name.c_str(), kCsetPlatform), str255(path.c_str(), kCsetPlatform), cfgPictureEditor,
+                       kKeyRecentPaths, kKeyRecentNames);
 }
 
 std::vector<std::pair<std::string, std::string>> tqfZemraPicEditor::recents() const {
@@ -960,7 +960,8 @@ void tqfZemraPicEditor::openrecent(int32_t index) {
     idedialog::message(kMsgLibraryNotOpen, text);
     return;
   }
-  if (openIconFile(path, true) != 0) reportErrorAndRemoveFromList(index + 1, cfgPictureEditor, kKeyRecentPaths);
+  if (openIconFile(path, true) != 0)
+    reportErrorAndRemoveFromList(index + 1, cfgPictureEditor, kKeyRecentPaths, kKeyRecentNames);
 }
 
 bool tqfZemraPicEditor::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {

@@ -1179,15 +1179,16 @@ bool mergetests(idecall& call) {
 
 void addrecentlibrary(idecall& call) {
   if (tqappfile* lib = call.library(3)) {
-    str255 path;
+    str255 name, path;
+    lib->getappname(name, 0);
     lib->getappname(path, 1);
-    addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent);
+    addToRecentFilesMenu(name, path, kRecentLibraries, kFirstRecent, kRecentLibraryNameKeys);
   }
 }
 
 void droprecentlibrary(idecall& call) {
   if (const int32_t at = findrecentfile(call.text(3), kRecentLibraries, kFirstRecent))
-    reportErrorAndRemoveFromList(at, kRecentLibraries, kFirstRecent);
+    reportErrorAndRemoveFromList(at, kRecentLibraries, kFirstRecent, kRecentLibraryNameKeys);
 }
 
 bool recentdatafiles(idecall& call) {
@@ -1200,7 +1201,7 @@ bool recentdatafiles(idecall& call) {
 }
 
 void droprecentdatafile(idecall& call) {
-  reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent);
+  reportErrorAndRemoveFromList(call.num(3), kRecentDataFiles, kFirstRecent, kRecentDataFileNameKeys);
 }
 
 // Operation 40: an open data file by its internal name: its first
@@ -1209,7 +1210,10 @@ bool addrecentdatafile(idecall& call) {
   if (tqchan* chan = dfFind(std::string(call.text(3).view()))) {
     str255 path;
     chan->dbase()->getsegmentname(nullptr, 1, path, 1);
-    if (!path.empty()) addToRecentFilesMenu(path, kRecentDataFiles, kFirstRecent);
+    // The name is the file's: the path's last part.
+    const std::string full(path.view());
+    const str255 name(full.substr(full.find_last_of('/') + 1).c_str(), kCsetPlatform);
+    if (!path.empty()) addToRecentFilesMenu(name, path, kRecentDataFiles, kFirstRecent, kRecentDataFileNameKeys);
   }
   return true;
 }
@@ -1569,9 +1573,10 @@ bool idecalls(tqitemref& modes, short a, valpasstype& vp, fldval& result) {
       }
       case 5: {
         tqappfile* lib = call.has(2) ? call.library(2) : nullptr;
-        str255 path;
-        if (lib) lib->getappname(path, 1);
-        call.setbool(lib && addToRecentFilesMenu(path, kRecentLibraries, kFirstRecent));
+        str255 name, path;
+        if (lib) lib->getappname(name, 0), lib->getappname(path, 1);
+        call.setbool(lib &&
+                     addToRecentFilesMenu(name, path, kRecentLibraries, kFirstRecent, kRecentLibraryNameKeys));
         return true;
       }
       case 6:

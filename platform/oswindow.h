@@ -105,6 +105,8 @@ class OSwindow {
   void validate(const qrgn& r);
   bool updatepending() const { return !mUpdate.empty(); }
   const qrgn& updateregion() const { return mUpdate; }
+  // Whether the back buffer holds pixels the platform window does not show.
+  bool changespending() const { return !mChanged.empty(); }
   // Takes the pending update region, leaving none.
   qrgn takeupdate();
 

@@ -432,6 +432,12 @@ void updateWindows() {
     if (!OSwindow::isValid(w) || !w->visible() || !w->updatepending()) continue;
     if (HWNDstruct* root = rootOf(w)) WNDdoSystemUpdates(root, 0);
   }
+  // A pass shows what it painted only once no update is pending, and one
+  // whose painting asks for another repaint (a grid invalidating its cell
+  // editor as it paints) leaves one pending every time: whatever was drawn
+  // is shown by the end of the turn.
+  for (OSwindow* w : OSwindow::all())
+    if (OSwindow::isValid(w) && w->visible() && w->changespending()) GDIflushDC(w->dc());
 }
 
 int32_t dispatchEvents(int32_t waitms) {

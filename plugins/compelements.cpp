@@ -517,25 +517,23 @@ std::vector<int32_t> EXTCompItem::eventsFromText(EXTCompItem* item, EXTCompEleme
 
 bool EXTCompItem::getElementName(int32_t line, std::string& text, uchar cutit, uchar qualify, lsttype* list) {
   text.clear();
+  // Line 0 is no line: it gives nothing.
+  if (line == 0) return false;
   lsttype* t = tableof(this, list);
   if (!lineexists(t, line)) {
     gReportInternalError("extcomp", kErrMissingLine, line);
     return false;
   }
   text = extcells::text(t, line, kElemColText);
-  bool wascut = false;
   if (cutit) {
     const size_t colon = text.find(':');
-    if (colon != std::string::npos) {
-      text.resize(colon);
-      wascut = true;
-    }
+    if (colon != std::string::npos) text.resize(colon);
   }
   if (qualify && mFileName.find("beanhall") != std::string::npos) {
     const std::string group = celltext(t, line, kElemColData);
     if (!group.empty()) text = group + "\\" + text;
   }
-  return wascut;
+  return true;
 }
 
 int32_t EXTCompItem::getDataType(int32_t line, uchar lowbyte, int16_t param, std::string* name, int16_t* number,

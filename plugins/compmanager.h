@@ -194,7 +194,7 @@ class EXTCompItem {
   // Column 3's bytes of a line (empty when none).
   bool getData(int32_t line, std::string& data, lsttype* list = nullptr);
   // Column 4: with cut the text before its first colon. Answers whether
-  // it was cut.
+  // the line exists (line 0 gives nothing).
   bool getElementName(int32_t line, std::string& text, uchar cut, uchar qualify, lsttype* list = nullptr);
   // The event codes a text of event names gives (comma separated, in the
   // platform set): an event constant as its negated value, a name of one

@@ -309,6 +309,7 @@ int32_t webServiceMaxLogRecords() {
 bool webServiceLogOpen() { return COMMconnection::smLogFile != nullptr; }
 
 void openWebServiceLogFile() {
+  threadCritical crit;
   if (COMMconnection::smLogFile) return;
   const std::string relative = webtext::platform(webtext::res(kResLogFile));
   std::string full;
@@ -345,6 +346,7 @@ void openWebServiceLogFile() {
 }
 
 void closeWebServiceLogFile() {
+  threadCritical crit;
   if (!COMMconnection::smLogFile) return;
   dmcDelclfno(logloc(), kLogFile);
   dmcClose(COMMconnection::smLogFile);
@@ -353,6 +355,7 @@ void closeWebServiceLogFile() {
 }
 
 void deleteWebServiceLogRecords(int32_t count) {
+  threadCritical crit;
   if (!COMMconnection::smLogFile) return;
   ttrans trans;
   if (trans.err()) return;
@@ -361,8 +364,8 @@ void deleteWebServiceLogRecords(int32_t count) {
 }
 
 int32_t webServiceLogCount() {
-  if (!COMMconnection::smLogFile) return 0;
   threadCritical crit;
+  if (!COMMconnection::smLogFile) return 0;
   ttrans trans;
   if (trans.err()) return 0;
   settrans scope(trans);
@@ -459,8 +462,8 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 }
 
 bool webServiceLogNewest(wslogrecord& out) {
-  if (!COMMconnection::smLogFile) return false;
   threadCritical crit;
+  if (!COMMconnection::smLogFile) return false;
   ttrans trans;
   if (trans.err()) return false;
   settrans scope(trans);

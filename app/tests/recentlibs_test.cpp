@@ -36,11 +36,12 @@ class RecentLibraries : public roottest::rootfx {
       CFGsetConfigString(cfgRecentFiles, kRecentPathKeys + i,
                          str255(i < int32_t(paths.size()) ? paths[i].c_str() : "", kCsetNative));
   }
-  static std::vector<std::string> list() {
+  // The paths of the list (or what the items from keys hold: the names).
+  static std::vector<std::string> list(int32_t keys = kRecentPathKeys) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < kRecentEntries; ++i) {
       str255 p;
-      CFGgetConfigString(cfgRecentFiles, kRecentPathKeys + i, p, str255());
+      CFGgetConfigString(cfgRecentFiles, keys + i, p, str255());
       if (!p.empty()) out.emplace_back(p.view());
     }
     return out;
@@ -126,6 +127,36 @@ TEST_F(RecentLibraries, TakingAnEntryOffAsksFirstAndClosesTheGap) {
   CFGgetConfigString(cfgRecentFiles, kRecentPathKeys + kRecentEntries - 1, ninth, str255());
   EXPECT_TRUE(ninth.empty());
   EXPECT_FALSE(isopen("l3.lbs"));
+}
+
+// A development shell: opens asked to list their library do so.
+class developing : public roottest::quietshell {
+ public:
+  bool isdevelopment() override { return true; }
+};
+
+// An open asked to list its library puts it first with its file name, in
+// step with the paths; an open not asked lists nothing, and taking an
+// entry off takes its name with it.
+TEST_F(RecentLibraries, AnOpenAskedToListItsLibraryPutsItFirstWithItsName) {
+  developing dev;
+  setappservice(&dev);
+  setlist({"/tmp/old.lbs"});
+  CFGsetConfigString(cfgRecentFiles, kRecentLibraryNameKeys, str255("old.lbs", kCsetNative));
+  make("listed.lbs")->close();
+  make("quiet.lbs")->close();
+  for (const auto& [file, listed] : {std::pair{"quiet.lbs", false}, std::pair{"listed.lbs", true}}) {
+    tqappfile* lib = nullptr;
+    const str255 where(path(file).c_str(), kCsetNative);
+    ASSERT_EQ(app->openapp(lib, where, filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, listed ? 1 : 0), 0);
+    ASSERT_NE(lib, nullptr);
+  }
+  EXPECT_EQ(list(), (std::vector<std::string>{path("listed.lbs"), "/tmp/old.lbs"}));
+  EXPECT_EQ(list(kRecentLibraryNameKeys), (std::vector<std::string>{"listed.lbs", "old.lbs"}));
+  ASSERT_TRUE(reportErrorAndRemoveFromList(1, cfgRecentFiles, kRecentPathKeys, kRecentLibraryNameKeys));
+  EXPECT_EQ(list(), std::vector<std::string>{"/tmp/old.lbs"});
+  EXPECT_EQ(list(kRecentLibraryNameKeys), std::vector<std::string>{"old.lbs"});
+  setappservice(&svc);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "engine/notation/tqirootmodes.h"
 #include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
@@ -837,6 +838,16 @@ TEST_F(Grid, AnIconColumnShowsItsIcons) {
   handle.getcval(3, 1, kInteger, 0, kept);
   EXPECT_EQ(kept.getlong(), 1703);
   delete l;
+}
+
+TEST_F(Grid, NewGridsShowTheLineCountTheEnvironmentSets) {
+  // The development environment's modes set the engine's count (its IDE
+  // operation); every grid made after shows that many lines a cell.
+  const short before = gGridMaxLines;
+  gGridMaxLines = 8;
+  EXPECT_EQ(made<grid3>(qrect{10, 10, 89, 309}, 0)->maxCellLines, 8);
+  EXPECT_EQ(made<tqfDataGrid>(qrect{100, 10, 189, 309}, 0)->maxCellLines, 8);
+  gGridMaxLines = before;
 }
 
 TEST_F(Grid, TheDataGridsRecordAndAttributes) {

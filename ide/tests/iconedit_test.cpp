@@ -386,6 +386,8 @@ TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {
   CFGinitialise();
   for (int i = 0; i < kRecentEntries; i++) reportErrorAndRemoveFromList(1, cfgPictureEditor, 1050);
   for (int i = 0; i < kRecentEntries; i++) reportErrorAndRemoveFromList(1, cfgPictureEditor, 1070);
+  // (A third, older entry follows the one taken out below.)
+  ASSERT_EQ(editor->newIconFile(path("THIRD.DF1")), 0);
   ASSERT_EQ(editor->newIconFile(path("FIRST.DF1")), 0);
   ASSERT_EQ(editor->newIconFile(path("SECOND.DF1")), 0);
   auto entries = editor->recents();
@@ -409,6 +411,8 @@ TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {
   editor->doLocMenu(tqfZemraPicEditor::kCmdFirstRecent + 1);
   EXPECT_FALSE(editor->isopen());
   EXPECT_EQ(editor->recents().size(), before - 1);
+  for (const auto& [where, name] : editor->recents())
+    EXPECT_EQ(std::filesystem::path(where).filename().string(), name) << "each name stays with its path";
   CFGterminate();
 }
 

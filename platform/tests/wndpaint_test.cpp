@@ -266,6 +266,26 @@ uint32_t shown(OSwindow* w, int32_t x, int32_t y) {
   return r | (g << 8) | (b << 16);
 }
 
+// A window whose painting asks for a child's repaint (as a grid asks for
+// its cell editor's) leaves an update pending after every pass: what the
+// pass painted is shown all the same, by the end of the loop's turn.
+TEST_F(Painting, APassThatLeavesAnUpdatePendingIsShownAllTheSame) {
+  recorder& a = proc(0x0000FF);
+  HWNDstruct* w = child(root, a, rect(10, 10, 69, 99));
+  HWNDstruct* editor = child(w, proc(0x00FF00), rect(5, 5, 14, 24));
+  a.hook = [&](HWNDstruct*, unsigned msg, unsigned long, unsigned long, uint32_t&) {
+    if (msg == kWMpaint) WNDinvalidateRect(editor, nullptr);
+    return false;
+  };
+  update();
+  a.colour = 0xFF0000;
+  WNDinvalidateRect(w, nullptr);
+  update();
+  EXPECT_TRUE(os->updatepending()) << "the editor asked again";
+  EXPECT_EQ(pixel(os, 50, 50), 0xFF0000u);
+  EXPECT_EQ(shown(os, 50, 50), 0xFF0000u) << "the screen shows the pass";
+}
+
 TEST_F(Painting, APresentCopiesOnlyWhatChangedSinceTheLast) {
   // The screen is marked with a colour nothing paints: after a change, the
   // area it reaches shows the back buffer's new pixels and the rest still

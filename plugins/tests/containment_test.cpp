@@ -68,8 +68,9 @@ TEST_F(Containment, DeclarationsOfTheWrongShapeAreReadAsFarAsTheyGo) {
   EXPECT_EQ(item->getIdFromListLn(e->first(kElemProperties)), 0);
   EXPECT_EQ(item->getIdFromListLn(e->first(kElemProperties) + 1), 3);
   std::string text;
-  item->getElementName(e->first(kElemProperties) + 1, text, 1, 0);
+  EXPECT_TRUE(item->getElementName(e->first(kElemProperties) + 1, text, 1, 0)) << "the line exists";
   EXPECT_EQ(text, "");
+  EXPECT_FALSE(item->getElementName(0, text, 1, 0)) << "line 0 is none";
   // No events (the answer was no list); the method keeps no parameters.
   EXPECT_EQ(e->first(kElemEvents), 0);
   ASSERT_NE(e->first(kElemMethods), 0);

@@ -55,6 +55,7 @@ TEST_F(WebSoap, AStatelessCallReturnsTheResult) {
 }  // namespace
 
 #include "core/util/config.h"
+#include "engine/tstack.h"
 #include "server/wslog.h"
 
 namespace {
@@ -133,6 +134,32 @@ TEST_F(WebSoap, FaultsAreLoggedWithoutTheirSecrets) {
   ASSERT_TRUE(webServiceLogNewest(r));
   EXPECT_TRUE(r.fault);
   CFGsetConfigLong(cfgPrefs, 1040, 0);
+}
+
+// A server thread writing to the log holds the region: the listener's stop
+// closes the log only once the thread has left it, and opens it again only
+// inside it.
+TEST_F(WebSoap, TheLogClosesAndOpensOnlyWhileNoServerThreadIsInTheRegion) {
+  using namespace std::chrono_literals;
+  ASSERT_TRUE(webServiceLogOpen());
+  for (const bool opening : {false, true}) {
+    SCOPED_TRACE(opening ? "opening" : "closing");
+    std::atomic<bool> inside{false};
+    bool unchanged = false;
+    std::thread writer([&] {
+      threadCritical crit;
+      inside = true;
+      const bool was = webServiceLogOpen();
+      std::this_thread::sleep_for(200ms);
+      unchanged = webServiceLogOpen() == was;
+    });
+    while (!inside) std::this_thread::yield();
+    if (opening) openWebServiceLogFile();
+    else closeWebServiceLogFile();
+    writer.join();
+    EXPECT_TRUE(unchanged) << "not while the thread was inside";
+    EXPECT_EQ(webServiceLogOpen(), opening);
+  }
 }
 
 TEST_F(WebSoap, TheLogKeepsItsMostRecordsDroppingTheOldest) {

@@ -133,6 +133,13 @@ TEST_F(SchemaEditorOnTheDisplay, TypedNamesMakeColumnsAndShiftF10OpensTheRowsMen
   EXPECT_EQ(grid->contextColumn(), 2) << "the current row's menu";
   const qrect cell = editor->cellrect(2, tqfSchemaMod::kColName);
   EXPECT_EQ(grid->contextPoint().v, cell.bottom + 1) << "under the cell";
+  // The X screen shows what the editor painted: the typed rows.
+  OSwindow* os = editor->getwnd()->window();
+  const int32_t w = os->width(), h = os->height();
+  cairo_surface_t* shown = xreadback::readback(os, w, h);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(xreadback::differing(os->backbuffer(), shown, w, h), 0);
+  cairo_surface_destroy(shown);
 }
 
 }  // namespace
