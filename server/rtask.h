@@ -391,8 +391,7 @@ class connArrClass {
   // The users of one remote task class (server/rtaskconn.cpp).
   struct group;
   // The groups, one per class (a free one has neither library nor class),
-  // and the number of connections that count towards the server's most;
-  // every touch (server/rtaskconn.cpp) is inside threadCritical.
+  // and the number of connections that count towards the server's most.
   static std::vector<group> conArr;
   static int32_t mTotConns;
 };

@@ -226,12 +226,8 @@ bool namechar(char c) {
 
 }  // namespace
 
-// The web-service log while it is open: the channel of its data file and
-// the number of its records' slot. A listener opens and closes it as it
-// starts and stops listening, outside threadCritical; the server threads'
-// writes and the counts take the region, but test the channel before it.
-static tqchan* sLogFile = nullptr;
-static int32_t sLogSlot = 0;
+tqchan* COMMconnection::smLogFile = nullptr;
+int32_t COMMconnection::smLogSlot = 0;
 
 std::string redactSecrets(const std::string& text) {
   // One pass over the text: the content of an element whose name says it
@@ -310,10 +306,10 @@ int32_t webServiceMaxLogRecords() {
   return s.maximum;
 }
 
-bool webServiceLogOpen() { return sLogFile != nullptr; }
+bool webServiceLogOpen() { return COMMconnection::smLogFile != nullptr; }
 
 void openWebServiceLogFile() {
-  if (sLogFile) return;
+  if (COMMconnection::smLogFile) return;
   const std::string relative = webtext::platform(webtext::res(kResLogFile));
   std::string full;
   if (relative.empty() || !qfile::insertZemraFolder(relative, full)) return;
@@ -340,24 +336,24 @@ void openWebServiceLogFile() {
     return;
   }
   if (!ensureslot(trans.trans(), db, "WSSTEST", testdefinition())) show(kResNoSlot, "WSSTEST");
-  if (!bindlog(trans.trans(), chan, sLogSlot)) {
+  if (!bindlog(trans.trans(), chan, COMMconnection::smLogSlot)) {
     show(kResNoSlot, "WSSLOG");
     dmcClose(chan);
     return;
   }
-  sLogFile = chan;
+  COMMconnection::smLogFile = chan;
 }
 
 void closeWebServiceLogFile() {
-  if (!sLogFile) return;
+  if (!COMMconnection::smLogFile) return;
   dmcDelclfno(logloc(), kLogFile);
-  dmcClose(sLogFile);
-  sLogFile = nullptr;
-  sLogSlot = 0;
+  dmcClose(COMMconnection::smLogFile);
+  COMMconnection::smLogFile = nullptr;
+  COMMconnection::smLogSlot = 0;
 }
 
 void deleteWebServiceLogRecords(int32_t count) {
-  if (!sLogFile) return;
+  if (!COMMconnection::smLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -365,7 +361,7 @@ void deleteWebServiceLogRecords(int32_t count) {
 }
 
 int32_t webServiceLogCount() {
-  if (!sLogFile) return 0;
+  if (!COMMconnection::smLogFile) return 0;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return 0;
@@ -380,7 +376,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
   const int32_t m = maximum <= 0 ? kDefaultRecords : maximum;
   if (m == previous) return;
   s.maximum = m;
-  if (!sLogFile) return;
+  if (!COMMconnection::smLogFile) return;
   const int32_t excess = webServiceLogCount() - m;
   if (excess <= 0) return;
   if (ask) {
@@ -398,7 +394,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
 void logWebServiceMessage(const COMMmsgInfo* record, bool fault, const std::string& path, const uint8_t* request,
                           int32_t requestLength, const uint8_t* response, int32_t responseLength) {
   threadCritical crit;
-  if (!sLogFile) return;
+  if (!COMMconnection::smLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -463,7 +459,7 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 }
 
 bool webServiceLogNewest(wslogrecord& out) {
-  if (!sLogFile) return false;
+  if (!COMMconnection::smLogFile) return false;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return false;
