@@ -226,8 +226,12 @@ bool namechar(char c) {
 
 }  // namespace
 
-tqchan* COMMconnection::smLogFile = nullptr;
-int32_t COMMconnection::smLogSlot = 0;
+// The web-service log while it is open: the channel of its data file and
+// the number of its records' slot. A listener opens and closes it as it
+// starts and stops listening, outside threadCritical; the server threads'
+// writes and the counts take the region, but test the channel before it.
+static tqchan* sLogFile = nullptr;
+static int32_t sLogSlot = 0;
 
 std::string redactSecrets(const std::string& text) {
   // One pass over the text: the content of an element whose name says it
@@ -306,10 +310,10 @@ int32_t webServiceMaxLogRecords() {
   return s.maximum;
 }
 
-bool webServiceLogOpen() { return COMMconnection::smLogFile != nullptr; }
+bool webServiceLogOpen() { return sLogFile != nullptr; }
 
 void openWebServiceLogFile() {
-  if (COMMconnection::smLogFile) return;
+  if (sLogFile) return;
   const std::string relative = webtext::platform(webtext::res(kResLogFile));
   std::string full;
   if (relative.empty() || !qfile::insertZemraFolder(relative, full)) return;
@@ -336,24 +340,24 @@ void openWebServiceLogFile() {
     return;
   }
   if (!ensureslot(trans.trans(), db, "WSSTEST", testdefinition())) show(kResNoSlot, "WSSTEST");
-  if (!bindlog(trans.trans(), chan, COMMconnection::smLogSlot)) {
+  if (!bindlog(trans.trans(), chan, sLogSlot)) {
     show(kResNoSlot, "WSSLOG");
     dmcClose(chan);
     return;
   }
-  COMMconnection::smLogFile = chan;
+  sLogFile = chan;
 }
 
 void closeWebServiceLogFile() {
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   dmcDelclfno(logloc(), kLogFile);
-  dmcClose(COMMconnection::smLogFile);
-  COMMconnection::smLogFile = nullptr;
-  COMMconnection::smLogSlot = 0;
+  dmcClose(sLogFile);
+  sLogFile = nullptr;
+  sLogSlot = 0;
 }
 
 void deleteWebServiceLogRecords(int32_t count) {
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -361,7 +365,7 @@ void deleteWebServiceLogRecords(int32_t count) {
 }
 
 int32_t webServiceLogCount() {
-  if (!COMMconnection::smLogFile) return 0;
+  if (!sLogFile) return 0;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return 0;
@@ -376,7 +380,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
   const int32_t m = maximum <= 0 ? kDefaultRecords : maximum;
   if (m == previous) return;
   s.maximum = m;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   const int32_t excess = webServiceLogCount() - m;
   if (excess <= 0) return;
   if (ask) {
@@ -394,7 +398,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
 void logWebServiceMessage(const COMMmsgInfo* record, bool fault, const std::string& path, const uint8_t* request,
                           int32_t requestLength, const uint8_t* response, int32_t responseLength) {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -459,7 +463,7 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 }
 
 bool webServiceLogNewest(wslogrecord& out) {
-  if (!COMMconnection::smLogFile) return false;
+  if (!sLogFile) return false;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return false;
