@@ -74,7 +74,7 @@ class qrtime : public qbuild {
   // Makes send the runtime layer that events are offered to.
   static void installlayer();
   // How the runtime shows a message (a test seam; mess by default). Set
-  // only by tests; each event pass's transaction check calls it.
+  // only by tests; the main thread's event pass calls it to check a transaction.
   static rtmessproc smMess;
   // The main stack's print destination parameters: loaded at start-up and
   // saved at the end (main thread); the root's preferences reach them on
