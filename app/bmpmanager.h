@@ -273,8 +273,8 @@ class BMPmanager {
   iconappfinder mIconApp = nullptr;
 };
 
-// The references that stand for no icon and no cursor: never changed, only
-// compared by address and answered in place of a picture.
+// The references that stand for no icon and no cursor: never changed (any
+// thread may read them), compared by address, answered for no picture.
 extern BMPref gDeadRef;
 extern CURref gDeadCursorRef;
 // The manager of the running program (null until start-up makes it; the
