@@ -9,6 +9,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/service.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
@@ -46,7 +47,6 @@ constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x20
 constexpr uint32_t kInactiveText = 0x80000011;
 
 constexpr short kAttMenuName = 432;
-constexpr short kAttCalc = 444;
 constexpr short kAttMenuInstance = 572;
 // Whether the attribute's value is a calculation of its own; the menu
 // classes of the library as the menu name's choices.
@@ -328,7 +328,7 @@ bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, sh
   if (borderattrib(item, attribute, operation, params, result)) return true;
   switch (attribute) {
     case kAttMenuName:
-    case kAttCalc:
+    case kAttText:
       if (operation == kOpGet) {
         if (!FLDtextcalctext(mCalc, mLoc, result)) result.setchar(str255(), 0);
         return true;
@@ -337,7 +337,7 @@ bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, sh
         result.setlong(1);
         return true;
       }
-      if (operation == kOpIsCalc && attribute == kAttCalc) {
+      if (operation == kOpIsCalc && attribute == kAttText) {
         result.setlong(0);
         return true;
       }
