@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -40,8 +41,6 @@ namespace {
 serviceslot<fldpopmenuview> gPopMenuSlot;
 
 constexpr int32_t kTextIndent = 5;
-// The field event of a key.
-constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
@@ -231,7 +230,7 @@ bool tqfPopmenu::needsKey(const qkey& k) {
 }
 
 void tqfPopmenu::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvKey && !isReadOnly() && mayPopup())
+  if (replacement == nullptr && code == kEvKeyDown && !isReadOnly() && mayPopup())
     replacement = fldpopmenus().shortcut(mMenu, key);
   tqfPoplist::sendc(code, key, replacement);
 }
