@@ -21,14 +21,16 @@ struct locptype;
 
 namespace aevents {
 
-// The platform offers events (the door opened).
+// The platform offers events (the door opened; start-up and end, main thread).
 extern uchar appleeventsok;
 // Open application, open and print documents and quit are accepted: set
 // when the first library opens, by command 150, cleared by 149 with its
-// option. Off before the first library opens.
+// option (commands and notation on the turn's stack; the main loop runs the
+// door's calls that read it). Off before the first library opens.
 extern uchar coreeventsok;
 // Get data, set data and do script are accepted: off until command 150 or
-// the modes attribute turns them on (set off when the first library opens).
+// the modes attribute turns them on (set off when the first library opens;
+// touched as coreeventsok is).
 extern uchar scripteventsok;
 
 // Start-up: opens the door on the session bus (only when

@@ -273,10 +273,13 @@ class BMPmanager {
   iconappfinder mIconApp = nullptr;
 };
 
-// The references that stand for no icon and no cursor.
+// The references that stand for no icon and no cursor: never changed (any
+// thread may read them), compared by address, answered for no picture.
 extern BMPref gDeadRef;
 extern CURref gDeadCursorRef;
-// The manager of the running program (null until start-up makes it).
+// The manager of the running program (null until start-up makes it; the
+// end deletes it, both on the main thread). Drawing uses it on the main
+// thread, the notation's icon and cursor calls on the turn's stack.
 extern BMPmanager* gBMPmanager;
 // Puts the manager's picture and cursor entries into the plug-ins' table
 // (in place of the plug-in host's, which draw through the drawing layer's

@@ -17,6 +17,7 @@ struct locptype;
 class tqcSstack;
 
 // Set once the queue has been worked off; libraries queued later open at once.
+// The main stack's first-libraries command sets it; the main thread reads it.
 extern uchar firstappndone;
 // A conversion option of the open-library commands, set for the time of
 // one command by the stack that holds the execution turn: the conversion

@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfld.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "engine/stacks.h"
@@ -39,8 +40,8 @@ constexpr int32_t kResLastHelpLine = 29054;
 constexpr int32_t kFirstLibraryHelpId = 29080;
 constexpr size_t kMostLibraryHelpLines = 100;
 constexpr uchar kDefaultHelpFontSize = 8;
-// The context question of the help, and its sub-code.
-constexpr unsigned kMsgHelpContext = 1045;
+// The sub-code of the field's help request (tqfld::kMsgHelpRequest) that
+// asks for its help context.
 constexpr unsigned long kHelpContextAsk = 5;
 // The program's own help menu: its first line, the help topics line.
 constexpr int32_t kResFirstHelpLine = 56;
@@ -155,7 +156,7 @@ bool tqhelp::openHelpTopics(uchar library) {
 int16_t tqhelp::newGetContextInfo(HWNDstruct* hwnd, hlpContextInfo* info) {
   info->setEmpty();
   for (HWNDstruct* h = hwnd; h;) {
-    if (WNDsendMessage(h, kMsgHelpContext, kHelpContextAsk, reinterpret_cast<unsigned long>(info)) != 0) break;
+    if (WNDsendMessage(h, tqfld::kMsgHelpRequest, kHelpContextAsk, reinterpret_cast<unsigned long>(info)) != 0) break;
     HWNDstruct* parent = WNDgetParent(h);
     if (parent && info->pointvalid) {
       qpoint p{info->pointv, info->pointh};

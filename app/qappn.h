@@ -221,6 +221,8 @@ class qappn : public qbase {
   bool mMadeTasks = false;  // this object made the built-in task (and deletes it)
   std::vector<tqappfile*> mClosingList;    // being closed (re-entrant closes do nothing)
   std::vector<tqappfile*> mPendingDelete;  // closed, destroyed once no method of theirs runs
+  // The shell: the newest application object still there. Made and ended
+  // at start-up and end (main thread); the data file hooks read it.
   static qappn* sShell;
 };
 

@@ -23,8 +23,8 @@
 #include "core/text/strxxx.h"
 
 // The runtime-only mode flag: set, the program runs without its development
-// environment (no IDE library, no design menus, desktop mode 2). The
-// development environment is not part of this build, so the flag is set.
+// environment (no IDE library, no design menus, desktop mode 2). Start-up
+// sets it on the main thread (--runtime, or no display); read after that.
 extern uchar rtflag0;
 
 // The default SQL channel's name (resource 24504), read at start-up (main thread).
@@ -157,7 +157,7 @@ class qbase : public xmachine {
   // mode, except that a mask without it but with mode 4 switches to 4
   // first. While switching is not allowed the mask is answered unchanged.
   int16_t testDesktopMode(int16_t mask);
-  static uchar sCanSetDesktopMode;  // switching allowed (set at load)
+  static uchar sCanSetDesktopMode;  // switching allowed (only tests clear it; main thread)
   uchar idelibopen = 0;   // the IDE library opened at start-up
   CFGzemraPrefs prefs;
 

@@ -73,9 +73,12 @@ class qrtime : public qbuild {
   void send(tqcmd* cmd, tqcmd*& next);
   // Makes send the runtime layer that events are offered to.
   static void installlayer();
-  // How the runtime shows a message (a test seam; mess by default).
+  // How the runtime shows a message (a test seam; mess by default). Set
+  // only by tests; the main thread's event pass calls it to check a transaction.
   static rtmessproc smMess;
-  // The main stack's print destination parameters.
+  // The main stack's print destination parameters: loaded at start-up and
+  // saved at the end (main thread); the root's preferences reach them on
+  // the stack that holds the execution turn.
   static rtprintparms printparms;
 
   // ---- modes ----
@@ -134,7 +137,8 @@ class qrtime : public qbuild {
  private:
   // The runtime objects in the order of their making (grtime answers the
   // last one still there); like the shell, one that ends out of order
-  // hands its predecessor to the one made after it.
+  // hands its predecessor to the one made after it. Made and ended at
+  // start-up and end, on the main thread.
   static qrtime* sCurrent;
   friend qrtime& grtime();
   qrtime* mPreviousRuntime = nullptr;

@@ -17,6 +17,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfld.h"
 #include "fields/wfldlistview.h"
@@ -54,7 +55,6 @@ bool emptyentry(const STYstyleProps* e) { return e == nullptr || e->number == 0 
 // The field repaints what changed: its fill (message 1028) or its text
 // settings (1029); its window's border takes a new pen colour or border
 // style, keeping the rest of its own, and redraws.
-constexpr unsigned kMsgFillChanged = 1028, kMsgTextSpecChanged = 1029;
 void tellfield(tqfld* field, uint32_t changed) {
   if (!field->haswindow()) return;
   // A push button's border style is its button style, which it draws
@@ -71,10 +71,10 @@ void tellfield(tqfld* field, uint32_t changed) {
     WNDsetBorderSpec(field->frameHwnd(), &spec, 1);
   }
   if (changed & (STYfieldstyles::kPropForeColour | STYfieldstyles::kPropBackColour | STYfieldstyles::kPropPattern))
-    WNDsendMessage(field->hwnd(), kMsgFillChanged, 0, 0);
+    WNDsendMessage(field->hwnd(), fldwndmsgs::kMsgFillChanged, 0, 0);
   if (changed & STYfieldstyles::kPropText) {
     GDItextSpecStruct spec = field->textspec();
-    WNDsendMessage(field->hwnd(), kMsgTextSpecChanged, 0, reinterpret_cast<unsigned long>(&spec));
+    WNDsendMessage(field->hwnd(), fldwndmsgs::kMsgTextSpecChanged, 0, reinterpret_cast<unsigned long>(&spec));
   }
 }
 

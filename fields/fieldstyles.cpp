@@ -19,6 +19,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/stylesvc.h"
@@ -1024,7 +1025,6 @@ constexpr int16_t kStyleAttrs[] = {1, 894, 466, 467, 468, 721, 464, 416, 417, 10
 constexpr int16_t kStyleAttrTable[] = {1, 894, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494, 1138, 0};
 constexpr int16_t kStyleGroupTable[] = {1,   2,    25,   890,  891,  892,  893,  885, 1023,
                                         1024, 1025, 1026, 1027, 1028, 1030, 1168, 0};
-constexpr int16_t kAttFont = 465;
 constexpr int32_t kMostFontRefLine = 511, kMostFontRefProp = 63;
 
 }  // namespace
@@ -1285,7 +1285,7 @@ bool STYfieldstyles::dropCustomProp(int32_t line, int16_t attribute) {
 }
 
 uchar STYfieldstyles::canAddCustomProp(int32_t line, int16_t attribute, int32_t fieldtype) {
-  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute <= 0 || attribute == kAttFont) return 0;
+  if (!mStyles.isvalid() || line < 1 || line > mStyles.linecnt() || attribute <= 0 || attribute == kAttFontNumber) return 0;
   int32_t own = kNoFieldType;
   if (getStyleFldType(line, own, nullptr, nullptr) && own != fieldtype) return 0;
   for (int16_t a : kStyleAttrs)

@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kEvMakeCurrentEvent = 114;
-
 // The field event raised last and its creation number (the address alone
 // may hold a newer command once it has run).
 struct lastraised {
@@ -296,7 +294,7 @@ bool tqcFldDropText::insert() {
   if (!alive()) return false;
   // The entry field becomes current first (its own event, which the
   // field losing the status hears of).
-  tqcFld current(kEvMakeCurrentEvent, mEntry, &key, 0);
+  tqcFld current(kEvMakeCurrent, mEntry, &key, 0);
   current.mayrun = mayrun;
   (void)fieldevents().send(current);
   if (!alive()) return false;

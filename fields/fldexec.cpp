@@ -36,8 +36,7 @@
 
 namespace {
 
-// The codes the loop itself acts on.
-constexpr int32_t kEvDoubleChoice = 6;
+// The codes the loop itself acts on (and engine/evcodes.h's kEvDoubleClick).
 constexpr int32_t kEvTab = 26, kEvBackTab = 27;
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30;
 constexpr int32_t kEvSentCommand = 37, kEvGoCurrent = 108;
@@ -355,7 +354,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       numberparm(parms, kParmStaysBehind, p.carry != nullptr ? p.carry->stayBehind() : 0);
       break;
     case kEvClick:
-    case kEvDoubleChoice:
+    case kEvDoubleClick:
       numberparm(parms, kParmEventValue, e.value);
       // A double click that left the current field names the field it was on.
       if (code == kEvClick && after && e.message == static_cast<int16_t>(kWMlButtonDblClk))
@@ -727,7 +726,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       if (f != nullptr) out = handback(p, kEvClick, f, 1);
       return kEnd;
     case kEvDoublePress:
-      if (f != nullptr) out = handback(p, kEvDoubleChoice, f, 1);
+      if (f != nullptr) out = handback(p, kEvDoubleClick, f, 1);
       return kEnd;
     case kFevScroll: {
       // A scroll by the key's character, the low 16 bits of the number

@@ -32,7 +32,6 @@ namespace {
 // The standard font slot of check boxes.
 constexpr int kCheckFont = 8;
 
-constexpr int32_t kEvTabInto = 114;
 // The label colour of an inactive box (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;
 // The gap between the box and its text, and around the focus rectangle.
@@ -308,7 +307,7 @@ bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods)
   do {
     if (v == vkDown) r = r == last ? first : r->nextingroup();
     else r = r == first ? last : r->previngroup();
-  } while (r != this && !r->needsCurfld(kEvTabInto));
+  } while (r != this && !r->needsCurfld(kEvMakeCurrent));
   if (r == this) return true;
   tqfld::setCurField(r);
   tqfld::setFocusField(r);

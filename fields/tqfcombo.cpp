@@ -34,7 +34,6 @@ constexpr uint32_t kComboInactive = 0x0010;
 constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
 constexpr short kAttNone = 0;
 constexpr short kAttAlwaysOne = 10;
-constexpr short kAttListAndCalc = 444;
 constexpr short kAttDefaultLines = 743;
 constexpr short kOpIsCalc = 30;
 constexpr int32_t kMostDropLines = 50;
@@ -485,7 +484,7 @@ bool tqfUComboBox::ownattrib(short attribute, short operation, valpasstype& para
     return true;
   }
   if (attribute == kAttLineCalc) return linecalcattrib(item, attribute, operation, params, result);
-  const bool known = attribute == kAttListAndCalc || attribute == kAttDropped || attribute == kAttDropLines ||
+  const bool known = attribute == kAttText || attribute == kAttDropped || attribute == kAttDropLines ||
                      attribute == kAttMask || attribute == kAttDefaultLines || attribute == kAttHeight;
   if (!known) return false;
   const bool design = (state(2) & kState2Design) != 0;
@@ -530,7 +529,7 @@ bool tqfUComboBox::ownattrib(short attribute, short operation, valpasstype& para
         if (!design) setLines(mDefaultLines);
       }
       break;
-    case kAttListAndCalc: {
+    case kAttText: {
       const std::string text = given ? textofvalue(v) : std::string();
       std::string calc = text;
       if (const size_t slash = text.find('/'); slash != std::string::npos) {

@@ -40,7 +40,6 @@ constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttS
                 kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
 constexpr unsigned kMsgTextSpecChanged = 1029, kMsgLineAtPoint = 1041;
 constexpr unsigned kMsgRowChanging = 1058, kMsgRowChanged = 1059, kMsgRowsPainting = 1060, kMsgRowsPainted = 1061;
-constexpr int32_t kMsgEditCommand = 1039;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;
 // Drag modes: the data; the two that move or duplicate fields.

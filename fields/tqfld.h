@@ -272,8 +272,8 @@ class tqfld : public WNDprocClass {
   uchar state(int byte) const { return mState[byte - 1]; }
 
   // --- the current field ---
-  // The field that receives keys and edit commands, at most one for the
-  // whole program (null: none).
+  // The field that receives keys and edit commands (null: none). Set by
+  // window work (main thread); notation reads it on the turn's stack too.
   static tqfld* smCurField;
   // Makes field (null: none) the current field: the old one's parents hear
   // that it lost it, the new one's that it gained it, and its window
@@ -306,7 +306,7 @@ class tqfld : public WNDprocClass {
   // The top field of the top window as checkCurField last found it (null
   // while that window is minimised or there is none); a new one is told it
   // became it, the old one that it stopped being it. False when field is
-  // the group field already.
+  // the group field already. Main thread (window work) only.
   static tqfld* smGroupField;
   static bool setGroupField(tqfld* field);
   virtual void groupFieldChanged(uchar became) { (void)became; }
@@ -354,10 +354,10 @@ class tqfld : public WNDprocClass {
   // --- button roles ---
   // Only push buttons hold a button role: the default button (type 1) and
   // the cancel button (type 2) of their window, and the one global default
-  // button (type 3).
+  // button (type 3), kept by window work on the main thread.
   static constexpr int32_t kPushButtonKind = 1032;
   static tqfld* smDefaultButton;
-  // While set, the global default button stays when another is asked for.
+  // While set, the global default button stays (main thread, as above).
   static uchar smDefaultButtonLock;
   // The button of the type of the nearest window field above (type 3: the
   // global default); null when none.
@@ -378,7 +378,7 @@ class tqfld : public WNDprocClass {
 
   // --- the focus ---
   // The field with the keyboard focus (null: none), normally the current
-  // field.
+  // field; set and read by focus and key work on the main thread only.
   static tqfld* smFocusField;
   // Makes field (null: none) the focus field: the old one loses it
   // (killFocus) before its parents hear of it, the new one's parents hear

@@ -9,10 +9,12 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/service.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -39,14 +41,11 @@ namespace {
 serviceslot<fldpopmenuview> gPopMenuSlot;
 
 constexpr int32_t kTextIndent = 5;
-// The field event of a key.
-constexpr int32_t kEvKey = 21;
 constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
 
 constexpr short kAttMenuName = 432;
-constexpr short kAttCalc = 444;
 constexpr short kAttMenuInstance = 572;
 // Whether the attribute's value is a calculation of its own; the menu
 // classes of the library as the menu name's choices.
@@ -231,7 +230,7 @@ bool tqfPopmenu::needsKey(const qkey& k) {
 }
 
 void tqfPopmenu::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvKey && !isReadOnly() && mayPopup())
+  if (replacement == nullptr && code == kEvKeyDown && !isReadOnly() && mayPopup())
     replacement = fldpopmenus().shortcut(mMenu, key);
   tqfPoplist::sendc(code, key, replacement);
 }
@@ -328,7 +327,7 @@ bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, sh
   if (borderattrib(item, attribute, operation, params, result)) return true;
   switch (attribute) {
     case kAttMenuName:
-    case kAttCalc:
+    case kAttText:
       if (operation == kOpGet) {
         if (!FLDtextcalctext(mCalc, mLoc, result)) result.setchar(str255(), 0);
         return true;
@@ -337,7 +336,7 @@ bool tqfUpopmenu::udAttrib(tqitemref* item, short attribute, short operation, sh
         result.setlong(1);
         return true;
       }
-      if (operation == kOpIsCalc && attribute == kAttCalc) {
+      if (operation == kOpIsCalc && attribute == kAttText) {
         result.setlong(0);
         return true;
       }

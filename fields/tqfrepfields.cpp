@@ -16,6 +16,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
@@ -95,8 +96,8 @@ constexpr int32_t kLeastWidth = 4, kWidthMargin = 30;
 // an attribute is a calculation.
 constexpr short kReportClassType = 3;
 constexpr short kOpIsCalc = 30;
-// The editor's messages: the edit state and the edit commands.
-constexpr int32_t kMsgEditState = 1038, kMsgEditCommand = 1039;
+// The editor's messages: the edit state (fields/editcmds.h) and the edit
+// commands (tqfld::kMsgEditCommand).
 // The screen output's messages.
 constexpr uint32_t kOutPrint = 32817, kOutPrintPage = 32819, kOutClose = 32821, kOutZoom = 32822;
 

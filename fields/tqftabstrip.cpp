@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "engine/evcodes.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
@@ -25,8 +26,8 @@ namespace {
 constexpr int kTabFont = 2;
 constexpr uint16_t kTabPattern = 1;
 
-constexpr int32_t kEvTabChange = 43;
-// The event's parameter that names the tab becoming current.
+// The parameter of the tab-selected event (kEvTabSelected) that names the
+// tab becoming current.
 constexpr short kParmSelectedTab = 13;
 // The tab row is the font's height and this much more, and a tip shows
 // this far below the row.
@@ -147,7 +148,7 @@ int32_t tqfTabStrip::changeCurrentTab(int32_t n) {
   const int32_t self = uniqueid();
   fldval tab;
   tab.setlong(n);
-  const uchar goes = mMayRun ? doFieldEdwc(kEvTabChange, this, nullptr, kParmSelectedTab, &tab) : 1;
+  const uchar goes = mMayRun ? doFieldEdwc(kEvTabSelected, this, nullptr, kParmSelectedTab, &tab) : 1;
   if (!isValid(this) || uniqueid() != self) return 0;
   if (!goes) {
     mCurrent = was;

@@ -24,6 +24,7 @@
 #include "data/dbase.h"
 #include "data/dmclient.h"
 #include "data/slotdir.h"
+#include "data/slotreorg.h"
 #include "data/tqchan.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/classline.h"
@@ -183,8 +184,6 @@ constexpr int32_t kMsgReorgDone = 12003;
 constexpr int32_t kMsgReorgNothing = 12004;
 constexpr int32_t kMsgAskReorgClass = 12008;
 constexpr int32_t kMsgReorgSlot = 12011;
-constexpr int32_t kMsgReorgTitle = 12541;
-constexpr int32_t kMsgReorgLineText = 12540;
 constexpr int16_t kErrNoSingleUser = 1278;
 constexpr int32_t kMsgLibraryClosed = 4081;
 
@@ -224,7 +223,7 @@ int16_t doDatareorg(tqappfile* library, int32_t cls) {
       chan->client()->clearoneuser(chan, 0);
       return 1;
     }
-    workwind(nullptr, 1, 1, kMsgReorgTitle, nullptr, 0, 0, nullptr);
+    workwind(nullptr, 1, 1, kMsgReorgRewrite, nullptr, 0, 0, nullptr);
     working = true;
   }
   int16_t result = 1;
@@ -249,8 +248,8 @@ int16_t doDatareorg(tqappfile* library, int32_t cls) {
       if (!findslotname(name, library, lib, c)) continue;
       if (working && isworkwind()) {
         str255 line, title, detail;
-        rstr(kMsgReorgLineText, line);
-        rstr(kMsgReorgTitle, title);
+        rstr(kMsgReorgLine, line);
+        rstr(kMsgReorgRewrite, title);
         rstr(kMsgReorgSlot, detail);
         detail.insertstr(name);
         line.insertstr(title);
@@ -271,7 +270,7 @@ int16_t doDatareorg(tqappfile* library, int32_t cls) {
             result = 3;
             break;
           }
-          workwind(nullptr, 1, 1, kMsgReorgTitle, nullptr, 0, 0, nullptr);
+          workwind(nullptr, 1, 1, kMsgReorgRewrite, nullptr, 0, 0, nullptr);
           working = true;
         }
         result = reorg(chan, slot, kReorgAsNeeded, lib, c, 0, 0);

@@ -17,6 +17,7 @@
 #include "data/dbase.h"
 #include "data/dbcheck.h"
 #include "data/dmclient.h"
+#include "data/slotreorg.h"
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
 #include "ide/dfbreorg.h"
@@ -40,8 +41,6 @@ constexpr int32_t kMsgConnectedSlot = 14015;
 constexpr int16_t kErrSlotIsConnected = 1237;
 constexpr int32_t kMsgReorgSlots = 12521;
 constexpr int32_t kMsgReinsertSlots = 12522;
-constexpr int32_t kMsgReorganising = 12541;
-constexpr int32_t kMsgReinserting = 12542;
 constexpr int32_t kMsgUpdating = 12546;
 constexpr int32_t kMsgNoLibrary = 14677;
 constexpr int32_t kMsgNameEmpty = 14661;
@@ -85,8 +84,8 @@ void reorganiseselected(tqfld* field, int32_t command, tqchan* chan, lsttype* li
     return;
   }
   for (const chosen& c : slots) dmcDeletecrb(c.slot, chan);
-  const int32_t title = command == kDfbReorganise ? kMsgUpdating : command == kDfbReorganiseData ? kMsgReorganising
-                                                                                                 : kMsgReinserting;
+  const int32_t title = command == kDfbReorganise ? kMsgUpdating : command == kDfbReorganiseData ? kMsgReorgRewrite
+                                                                                                 : kMsgReorgRebuild;
   if (command != kDfbReorganise) {
     str255 what, ask;
     rstr(command == kDfbReorganiseData ? kMsgReorgSlots : kMsgReinsertSlots, what);

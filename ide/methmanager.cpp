@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int32_t kMsgMenuCommand = 1031;
-constexpr int32_t kMsgMenuRun = 1039;
 constexpr intptr_t kMenuFile = 1, kFilePrint = 2, kMenuEdit = 2, kEditCopy = 4;
 constexpr int32_t kGap = 2, kStatusHeight = 22, kListWidth = 300, kDescHeight = 60, kTabsHeight = 20;
 // The tabs of an external object: its methods, its properties.
@@ -273,8 +272,8 @@ void tqfMethManager::paneEntered(tqfld* pane, const std::string& entered) {
 
 intptr_t tqfMethManager::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgMenuCommand && doLocMenu(static_cast<int32_t>(wParam))) return 1;
-  if (message == kMsgMenuRun && wParam == kMenuEdit && lParam == kEditCopy) return copycalltext() ? 1 : 0;
-  if (message == kMsgMenuRun && wParam == kMenuFile && lParam == kFilePrint) {
+  if (message == kMsgEditCommand && wParam == kMenuEdit && lParam == kEditCopy) return copycalltext() ? 1 : 0;
+  if (message == kMsgEditCommand && wParam == kMenuFile && lParam == kFilePrint) {
     const uint32_t err = printInterface();
     if (err != 0) {
       str255 text;

@@ -14,6 +14,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "fields/editcmds.h"
 #include "ide/compstore.h"
 #include "ide/designmenu.h"
 #include "ide/ebrowser.h"
@@ -37,9 +38,9 @@ constexpr int32_t kDocumentStyle = 0x100;
 // Where the window opens, and the room above and below the tools.
 constexpr qpoint kOpensAt{90, 140};
 constexpr int32_t kMargin = 8;
-// The File menu's messages and their kind, its texts and the question
-// before a revert.
-constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1031;
+// The local menu's message, the File menu's kind (its messages are the
+// fields' kMsgEditState and kMsgEditCommand), its texts and lines.
+constexpr int32_t kMsgLocalCommand = 1031;
 constexpr intptr_t kFileMenu = 1;
 constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
@@ -311,11 +312,11 @@ bool tqfToolEdit::designkey(const qkey& key) {
 }
 
 intptr_t tqfToolEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
+  if (message == kMsgEditState && wParam == kFileMenu && lParam != 0) {
     filestate(*reinterpret_cast<FLDfileState*>(lParam));
     return 1;
   }
-  if (message == kMsgMenuRun && wParam == kFileMenu) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (message == kMsgEditCommand && wParam == kFileMenu) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
   if (message == kMsgLocalCommand && lParam != 0 && mDesign != nullptr) {
     mDesign->setreadonly(mReadOnly);
     mDesign->command(*reinterpret_cast<const int32_t*>(lParam));

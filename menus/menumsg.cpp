@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kMsgMenuCommand = 1039;
-constexpr int32_t kMsgMenuState = 1038;
 constexpr intptr_t kFileMenuKind = 1;
 constexpr intptr_t kEditMenuKind = 2;
 constexpr int32_t kMenuFind = 104;
@@ -86,10 +84,10 @@ tqfld* sMENgetFileMenuMsgDest() {
 intptr_t SendMenuMessage(int16_t kind, int16_t line) {
   tqfld* dest = sMENgetFileMenuMsgDest();
   if (dest == nullptr) return 0;
-  if (const intptr_t r = dest->WndProc(kMsgMenuCommand, kind, line)) return r;
+  if (const intptr_t r = dest->WndProc(tqfld::kMsgEditCommand, kind, line)) return r;
   tqwfld* wf = dest->getWrfmtField();
   if (wf == nullptr || wf == dest || !tqfld::isValid(wf)) return 0;
-  return wf->WndProc(kMsgMenuCommand, kind, line);
+  return wf->WndProc(tqfld::kMsgEditCommand, kind, line);
 }
 
 FLDfileState::FLDfileState() {
@@ -115,7 +113,7 @@ void SetFileMenu() {
       front != nullptr && front->gnum == tqwnd::kDialogKind && tqcEdmode::stackmode() != kEdmodeOff &&
       tqfld::isValid(front->wfld)) {
     FLDfileState ignored;
-    front->wfld->WndProc(kMsgMenuState, kFileMenuKind, reinterpret_cast<intptr_t>(&ignored));
+    front->wfld->WndProc(kMsgEditState, kFileMenuKind, reinterpret_cast<intptr_t>(&ignored));
   }
   // With every menu and toolbar disabled the lines stay as they are.
   if (qmenu::disableall()) return;
@@ -134,9 +132,9 @@ void SetFileMenu() {
   gnumsvc().appflags(flags);
   if (!flags.runtimeOnly && dest != nullptr) {
     const intptr_t record = reinterpret_cast<intptr_t>(&state);
-    if (dest->WndProc(kMsgMenuState, kFileMenuKind, record) == 0) {
+    if (dest->WndProc(kMsgEditState, kFileMenuKind, record) == 0) {
       tqwfld* wf = dest->getWrfmtField();
-      if (wf != nullptr && wf != dest) wf->WndProc(kMsgMenuState, kFileMenuKind, record);
+      if (wf != nullptr && wf != dest) wf->WndProc(kMsgEditState, kFileMenuKind, record);
     }
   }
   qmenu menu;
@@ -200,9 +198,9 @@ void UpdateEditMenu(tqfld* field) {
     // lines are Undo, Cut, Copy, Paste, Clear, Select All.
     FLDeditFlags flags;
     const intptr_t record = reinterpret_cast<intptr_t>(&flags);
-    if (field->WndProc(kMsgMenuState, kEditMenuKind, record) == 0) {
+    if (field->WndProc(kMsgEditState, kEditMenuKind, record) == 0) {
       tqwfld* wf = field->getWrfmtField();
-      if (wf != nullptr && wf != field) wf->WndProc(kMsgMenuState, kEditMenuKind, record);
+      if (wf != nullptr && wf != field) wf->WndProc(kMsgEditState, kEditMenuKind, record);
     }
     static constexpr int32_t kFlagOfLine[FLDeditState::kLines + 1] = {
         0, FLDeditFlags::kUndo, FLDeditFlags::kCut, FLDeditFlags::kCopy, FLDeditFlags::kPaste, FLDeditFlags::kClear,

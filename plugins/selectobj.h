@@ -80,7 +80,9 @@ class EXTselectObjects {
   // node of a library or component library that is no library's node.
   static bool choosable(const EXTselNode* node);
   // Told when a component library going took nodes out of a dialog's
-  // tree (the window showing it shows it again).
+  // tree (the window showing it shows it again). Its owner is the select
+  // objects window (ide/selobjwnd.cpp), whose constructor installs it on
+  // the main thread; a component item's destructor calls it.
   static void (*smChanged)(EXTselectObjects* dialog);
   // The name of a node (empty for none and for nodes that name nothing).
   std::string getClass(const EXTselNode* node) const;

@@ -77,10 +77,6 @@ enum : uchar {
 
 class COMMconnection {
  public:
-  // The web-service log while it is open (server/wslog.cpp): the channel
-  // of its data file and the number of its records' slot.
-  static tqchan* smLogFile;
-  static int32_t smLogSlot;
   COMMconnection() = default;
   // Closes the socket abortively.
   ~COMMconnection();

@@ -224,8 +224,8 @@ class rforminst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   void getname(strxxx& name) override;
-  // Set by the development environment while it closes the remote forms
-  // it runs locally, so that their classes can be edited.
+  // Set while the remote forms run locally close so that their classes can
+  // be edited: only tests set it yet (main thread); nothing else does.
   static bool smClosingForDesign;
   // While smClosingForDesign is set: a form of no task or of a task tied to
   // a test window may close, no other; at other times the instance

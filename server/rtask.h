@@ -391,7 +391,8 @@ class connArrClass {
   // The users of one remote task class (server/rtaskconn.cpp).
   struct group;
   // The groups, one per class (a free one has neither library nor class),
-  // and the number of connections that count towards the server's most.
+  // and the number of connections that count towards the server's most;
+  // every touch (server/rtaskconn.cpp) is inside threadCritical.
   static std::vector<group> conArr;
   static int32_t mTotConns;
 };

@@ -226,8 +226,12 @@ bool namechar(char c) {
 
 }  // namespace
 
-tqchan* COMMconnection::smLogFile = nullptr;
-int32_t COMMconnection::smLogSlot = 0;
+// The web-service log while it is open: the channel of its data file and
+// the number of its records' slot. A listener opens and closes it as it
+// starts and stops listening; opening, closing, the server threads' writes
+// and the counts each take threadCritical before they test the channel.
+static tqchan* sLogFile = nullptr;
+static int32_t sLogSlot = 0;
 
 std::string redactSecrets(const std::string& text) {
   // One pass over the text: the content of an element whose name says it
@@ -306,11 +310,11 @@ int32_t webServiceMaxLogRecords() {
   return s.maximum;
 }
 
-bool webServiceLogOpen() { return COMMconnection::smLogFile != nullptr; }
+bool webServiceLogOpen() { return sLogFile != nullptr; }
 
 void openWebServiceLogFile() {
   threadCritical crit;
-  if (COMMconnection::smLogFile) return;
+  if (sLogFile) return;
   const std::string relative = webtext::platform(webtext::res(kResLogFile));
   std::string full;
   if (relative.empty() || !qfile::insertZemraFolder(relative, full)) return;
@@ -337,26 +341,26 @@ void openWebServiceLogFile() {
     return;
   }
   if (!ensureslot(trans.trans(), db, "WSSTEST", testdefinition())) show(kResNoSlot, "WSSTEST");
-  if (!bindlog(trans.trans(), chan, COMMconnection::smLogSlot)) {
+  if (!bindlog(trans.trans(), chan, sLogSlot)) {
     show(kResNoSlot, "WSSLOG");
     dmcClose(chan);
     return;
   }
-  COMMconnection::smLogFile = chan;
+  sLogFile = chan;
 }
 
 void closeWebServiceLogFile() {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   dmcDelclfno(logloc(), kLogFile);
-  dmcClose(COMMconnection::smLogFile);
-  COMMconnection::smLogFile = nullptr;
-  COMMconnection::smLogSlot = 0;
+  dmcClose(sLogFile);
+  sLogFile = nullptr;
+  sLogSlot = 0;
 }
 
 void deleteWebServiceLogRecords(int32_t count) {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -365,7 +369,7 @@ void deleteWebServiceLogRecords(int32_t count) {
 
 int32_t webServiceLogCount() {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return 0;
+  if (!sLogFile) return 0;
   ttrans trans;
   if (trans.err()) return 0;
   settrans scope(trans);
@@ -379,7 +383,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
   const int32_t m = maximum <= 0 ? kDefaultRecords : maximum;
   if (m == previous) return;
   s.maximum = m;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   const int32_t excess = webServiceLogCount() - m;
   if (excess <= 0) return;
   if (ask) {
@@ -397,7 +401,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
 void logWebServiceMessage(const COMMmsgInfo* record, bool fault, const std::string& path, const uint8_t* request,
                           int32_t requestLength, const uint8_t* response, int32_t responseLength) {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return;
+  if (!sLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -463,7 +467,7 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 
 bool webServiceLogNewest(wslogrecord& out) {
   threadCritical crit;
-  if (!COMMconnection::smLogFile) return false;
+  if (!sLogFile) return false;
   ttrans trans;
   if (trans.err()) return false;
   settrans scope(trans);

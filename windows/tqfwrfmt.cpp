@@ -41,6 +41,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/fldscale.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/oldedwc.h"
 #include "fields/rowpaint.h"
 #include "fields/bobjarray.h"
@@ -644,8 +645,7 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
   }
   // In design a transparent subwindow shows the window's own fill, as it
   // shows what lies behind it when running.
-  constexpr unsigned kMsgFillChanged = 1028;
-  if (msg == kMsgFillChanged && (state(2) & kState2Design)) {
+  if (msg == fldwndmsgs::kMsgFillChanged && (state(2) & kState2Design)) {
     for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
       if (auto* const sub = dynamic_cast<tqfSubwindow*>(f); sub != nullptr && sub->transparent())
         sub->setBackgroundFill(backpattern(), forecolour(), backcolour());

@@ -103,8 +103,8 @@ constexpr short kAttNoValueFirst = 428, kAttNoValueSecond = 429;
 constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
-// and its border (attcodes.h's kAttBorderKind).
-constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464;
+// and its border, by attcodes.h's names (kAttBackColour, kAttBackPattern,
+// kAttForeColour, kAttBorderKind).
 // The style bits the window's own attributes read, and the kind
 // constants.
 struct stylebit {
@@ -964,8 +964,8 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {kAttFlagD, &tqfWndopen::attrclassflags},
       {kAttNotFlagC, &tqfWndopen::attrclassflags},
       {kAttClassOption, &tqfWndopen::attrclassflags},
-      {kAttFieldBack, &tqfWndopen::attrfieldlook},
-      {kAttFieldPattern, &tqfWndopen::attrfieldlook},
+      {kAttBackColour, &tqfWndopen::attrfieldlook},
+      {kAttBackPattern, &tqfWndopen::attrfieldlook},
       {kAttEnterDataFixed, &tqfWndopen::attrenterdatafixed},
       {kAttMinimised, &tqfWndopen::attrzoomed},
       {kAttNoValueFirst, &tqfWndopen::attrnovalue},
@@ -974,7 +974,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {kAttModeless, &tqfWndopen::attrmodeless},
       {kAttInheritedOrder, &tqfWndopen::attrinheritedorder},
       {kAttVisible, &tqfWndopen::attrvisible},
-      {kAttFieldFore, &tqfWndopen::attrfieldlook},
+      {kAttForeColour, &tqfWndopen::attrfieldlook},
       {kAttFloat, &tqfWndopen::attrfloat},
       {kAttBorderKind, &tqfWndopen::attrborderstyle},
       {kAttHScrollPos, &tqfWndopen::attrscroll},
