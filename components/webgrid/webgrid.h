@@ -453,6 +453,9 @@ class tqfEdit : public tqfBaseFld {
   // text top adjustment, a line a return, from the first line shown, with
   // the selection or the caret while focused.
   void paintBox(HDCstruct* dc, const qrect& r);
+  // Whether the selection's highlight is one line high; else a text of
+  // one line is highlighted the whole height of its box (an entry field's).
+  virtual bool adjustHighlightRect() const { return false; }
   // The pixels from one line to the next, and the first line shown.
   virtual int32_t lineStep() const { return 0; }
   virtual int32_t firstLine() const { return 0; }
@@ -663,6 +666,8 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   // An edit menu command that changed the text marks it modified.
   intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  // The highlight is one line high while the grid's cells hold one line.
+  bool adjustHighlightRect() const override;
   tqfDataGrid* mDataGrid;
   bool active = false;
   bool modified = false;
@@ -773,6 +778,9 @@ class tqfDataGrid : public tqfStringGrid {
   void setDefaults() override;
   // Loads the current cell into the drop list or combo box.
   void setControlData();
+  // The current editor disabled while whole rows are selected or where its
+  // cell takes no entry (the cell's value given).
+  void enableCurrentControl(const EXTfldval& cell);
   // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
   int32_t getCellDataType(int32_t col) const;
   // The list the column's picker list name names, in value; false when none.
@@ -816,7 +824,8 @@ class tqfDataGrid : public tqfStringGrid {
   }
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
-  uint8_t mPictureOption = 0;
+  // The option picture cells hand their editor (property 4).
+  uint8_t mPictureEditOption = 0;
   // The button went down on the current picture cell.
   bool mPictureDown = false;
   ~tqfDataGrid() override;

@@ -608,6 +608,39 @@ TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
   EXPECT_LT(firstInk, kRowHeight - 2) << "and inside the cell";
 }
 
+// The selected text of the open editor in rows taller than a line: one
+// line high while cells hold one line, the editor's whole height while
+// they may hold several.
+TEST_F(TwexGridObject, TheEditorsHighlightIsOneLineHighWhileCellsHoldOneLine) {
+  constexpr int16_t kRowHeightProperty = -742;
+  constexpr int32_t kTall = 40;
+  obj.height = 4 * kTall;
+  set(kRowHeightProperty, kTall);
+  int32_t rows[2] = {0, 0};
+  for (int multi = 0; multi < 2; ++multi) {
+    set(kMultiLine, multi);
+    // A double click on ada's amount opens its editor.
+    const int32_t x = kColWidth + kColWidth / 2, y = kTall + kTall / 2;
+    for (const uint32_t m : {kButtonDown, kButtonUp, kDouble, kButtonUp}) ext->mouse(m, x, y);
+    ASSERT_TRUE(ext->key('a', kPlain | kControl)) << "everything selected";
+    cairo_surface_t* s = painted();
+    const auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    // The rows of the selection's colour at its first pixels, inside the
+    // cell's frame.
+    uint32_t highlight = 0;
+    for (int32_t row = kTall + 2; row < 2 * kTall - 2; ++row) {
+      const uint32_t rgb = *(reinterpret_cast<const uint32_t*>(data + row * stride) + kColWidth + 4) & 0xFFFFFF;
+      if (rgb != 0xFFFFFF && (highlight == 0 || rgb == highlight)) highlight = rgb, ++rows[multi];
+    }
+    cairo_surface_destroy(s);
+    vkey(kVkEscape);
+  }
+  EXPECT_GT(rows[0], 0) << "a highlight";
+  EXPECT_LT(rows[0], kTall / 2) << "one line high";
+  EXPECT_GT(rows[1], kTall - 10) << "with multi-line cells the editor's height";
+}
+
 TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
   // Without check boxes the paid column's editor is a drop list of the
   // true and false texts: Space drops it, Down and Return choose, Escape
