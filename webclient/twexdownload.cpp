@@ -266,7 +266,8 @@ int32_t tTWEXinst::checkForAndStartDownload(int32_t message, std::unique_ptr<lst
       versionToMajorMinor(offered, smaj, smin);
       oldServer = oldServer || smaj <= kOldServerMajor;
       download d{wanted.name, wire::getlong(platforms, kPlatformLine, 4),
-                 static_cast<uint32_t>(wire::getlong(platforms, kPlatformLine, 1)), std::string(), wanted.kind};
+                 static_cast<uint32_t>(wire::getlong(platforms, kPlatformLine, 1)), std::string(), wanted.kind,
+                 static_cast<uint32_t>(wire::getlong(platforms, kPlatformLine, 2))};
       if (wanted.kind == eTWEXlibComponent) {
         d.destination = componentFolder() + "/" + wanted.name + kComponentExtension;
       } else {
@@ -284,7 +285,7 @@ int32_t tTWEXinst::checkForAndStartDownload(int32_t message, std::unique_ptr<lst
   if (mDownloads.empty()) return 0;
   constexpr uint32_t kSizeEach = 100;
   mDownloadTotal = 0;
-  for (const download& d : mDownloads) mDownloadTotal += d.size + kSizeEach;
+  for (const download& d : mDownloads) mDownloadTotal += d.downloadSize + kSizeEach;
   std::string text =
       oldServer ? twexText(kResOldServer) : twexText(kResQuestion) + " " + names + " " + twexText(kResQuestionEnd);
   if (mUpdateRequired) text += " " + twexText(kResUpdate);
@@ -364,7 +365,7 @@ void tTWEXinst::getDownloadInfo(char32_t* buffer, int32_t size, int32_t& last, i
 void tTWEXinst::trustDigest(const std::string& sha256hex) { mTrusted.insert(lower(sha256hex)); }
 
 bool tTWEXinst::sendDownloadRequest(int32_t serverIndex, const std::string& name, uint32_t unpacked) {
-  if (mFetching.name != name) mFetching = download{name, serverIndex, unpacked, std::string(), eTWEXlibComponent};
+  if (mFetching.name != name) mFetching = download{name, serverIndex, unpacked, std::string(), eTWEXlibComponent, 0};
   mDownloadName = name;
   mDownloadSize = unpacked;
   std::unique_ptr<lsttype> list = createParamsList(false, false);

@@ -472,6 +472,7 @@ class tTWEXinst {
     uint32_t size = 0;
     std::string destination;  // written there with ".cmpz" after it
     int32_t kind = eTWEXlibComponent;
+    uint32_t downloadSize = 0;  // the packed size the server tells
   };
   std::vector<download> mDownloads;
   // The current library's line, and every destination of the download in
@@ -479,7 +480,8 @@ class tTWEXinst {
   download mFetching;
   std::vector<std::string> mDownloadPaths;
   bool mUpdateRequired = false;
-  // The sum over the libraries of a download of their sizes and 100 each.
+  // The sum over the libraries of a download of their download sizes and
+  // 100 each.
   uint32_t mDownloadTotal = 0;
   std::unique_ptr<lsttype> mHeld;
   int32_t mHeldMessage = 0;

@@ -333,12 +333,12 @@ TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
     EXPECT_EQ(inst->currentForm(), nullptr) << "the reply is held";
     ASSERT_EQ(gSent.back(), eTWEXmessDownloadControl);
     // The host shows the progress: the library fetched, the last one, the
-    // sizes and 100 each.
+    // download sizes (100 offered) and 100 each.
     char32_t name[4] = {U'x'};
     int32_t last = -1, total = -1;
     TWEX_GetDownloadInfo(inst, name, 4, &last, &total);
     EXPECT_EQ(std::u32string(name), U"alp") << "at most size - 1 characters";
-    EXPECT_EQ(std::tuple(last, total), std::tuple(1, static_cast<int32_t>(unpacked) + 100));
+    EXPECT_EQ(std::tuple(last, total), std::tuple(1, 100 + 100));
     std::unique_ptr<lsttype> lib(wire::newlist(2));
     wire::setbinary(lib.get(), wire::addrow(lib.get(), eTWEXparamDownloadData), 2, data.data(),
                     static_cast<int32_t>(data.size()));
