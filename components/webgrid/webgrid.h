@@ -215,7 +215,8 @@ class tqfBaseFld {
   // The steps the window's client area holds down (vertical) or across;
   // at least 1.
   int32_t pageUnits(bool vertical) const;
-  int32_t getDataLen();
+  // The data's length in characters (0 without data).
+  int32_t tLen();
   // The drag record the last drag message named, shared by the bundle's
   // fields, and the ticks its auto-scroll counts.
   static void* dragDropField() { return sFLDdragDrop; }
