@@ -140,10 +140,17 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
       // a text of one line, else the font's.
       const int32_t hiTop = adjust || !oneLine ? y : r.top;
       const int32_t hiBottom = adjust ? std::min(r.bottom, y + lineHeight - 1) : oneLine ? r.bottom : bottom;
-      if (mHasFocus && from != to && from <= stop && to >= start)
-        fill(dc, qrect{hiTop, at(from), hiBottom, at(to) - 1}, kColourHighlight);
+      const bool selected = mHasFocus && from != to && from <= stop && to >= start;
+      if (selected) fill(dc, qrect{hiTop, at(from), hiBottom, at(to) - 1}, kColourHighlight);
       GDIsetTextColor(dc, GDIgetRealColor(mTextSpec.colour));
       drawText(dc, x, y, t);
+      // The selected characters again in the highlight's text colour.
+      if (selected) {
+        const size_t first = static_cast<size_t>(std::clamp(from - start, 0, stop - start));
+        const size_t last = static_cast<size_t>(std::clamp(to - start, 0, stop - start));
+        GDIsetTextColor(dc, GDIgetRealColor(kColourHighlightText));
+        drawText(dc, at(from), y, t.substr(first, last - first));
+      }
       if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextSpec.colour);
     }
   }

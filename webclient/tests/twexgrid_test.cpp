@@ -610,7 +610,7 @@ TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
 
 // The selected text of the open editor in rows taller than a line: one
 // line high while cells hold one line, the editor's whole height while
-// they may hold several.
+// they may hold several; the selected characters show on it.
 TEST_F(TwexGridObject, TheEditorsHighlightIsOneLineHighWhileCellsHoldOneLine) {
   constexpr int16_t kRowHeightProperty = -742;
   constexpr int32_t kTall = 40;
@@ -626,13 +626,26 @@ TEST_F(TwexGridObject, TheEditorsHighlightIsOneLineHighWhileCellsHoldOneLine) {
     cairo_surface_t* s = painted();
     const auto* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    // The rows of the selection's colour at its first pixels, inside the
-    // cell's frame.
-    uint32_t highlight = 0;
-    for (int32_t row = kTall + 2; row < 2 * kTall - 2; ++row) {
-      const uint32_t rgb = *(reinterpret_cast<const uint32_t*>(data + row * stride) + kColWidth + 4) & 0xFFFFFF;
-      if (rgb != 0xFFFFFF && (highlight == 0 || rgb == highlight)) highlight = rgb, ++rows[multi];
-    }
+    // The dark (highlight) rows in the highlight's first column, the first
+    // inside the cell's frame with any.
+    const auto dark = [&](int32_t x, int32_t y) {
+      const uint32_t rgb = *(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF;
+      return ((rgb >> 16) & 0xFF) < 64 && ((rgb >> 8) & 0xFF) < 64 && (rgb & 0xFF) < 64;
+    };
+    for (int32_t x = kColWidth + 2; x < 2 * kColWidth - 2 && rows[multi] == 0; ++x)
+      for (int32_t y = kTall + 2; y < 2 * kTall - 2; ++y) rows[multi] += dark(x, y) ? 1 : 0;
+    // The selected text shows on the highlight: light pixels with the
+    // highlight above and below them.
+    int32_t shown = 0;
+    for (int32_t x = kColWidth + 2; x < 2 * kColWidth - 2; ++x)
+      for (int32_t y = kTall + 2; y < 2 * kTall - 2; ++y)
+        if (!dark(x, y)) {
+          int32_t up = y, down = y;
+          while (up > kTall + 1 && !dark(x, up)) --up;
+          while (down < 2 * kTall - 1 && !dark(x, down)) ++down;
+          shown += dark(x, up) && dark(x, down) && down - up < kTall / 2 ? 1 : 0;
+        }
+    EXPECT_GT(shown, 0) << "the selected characters in the highlight's text colour";
     cairo_surface_destroy(s);
     vkey(kVkEscape);
   }
