@@ -325,6 +325,18 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
   }
 }
 
+bool tqfStringGrid::inSetFocus = false;
+
+void tqfStringGrid::setFocus() {
+  if (inSetFocus) return;
+  inSetFocus = true;
+  tqfGrid::setFocus();
+  const int32_t lines = mList ? mList->rowCnt() : 0;
+  if (!mDisabled && mActive && mAutoExtend && (lines == 0 || lines < mFixedRows) && doRowExtend())
+    setCurrentCell(mFixedRows + 1, mFixedCols + 1, true, true);
+  inSetFocus = false;
+}
+
 intptr_t tqfStringGrid::notify(uintptr_t code) {
   if (code != 1 || mDesign) return 0;
   EXTfldval params[3];

@@ -567,6 +567,11 @@ class tqfStringGrid : public tqfGrid {
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setup() override;
   void setDefaults() override;
+  // The grid's focus; an enabled grid that extends itself and has no
+  // line of data gets its first one, made current. Not re-entered (the
+  // editor's focus asks the grid's).
+  void setFocus() override;
+  static bool inSetFocus;
   // Puts the current cell's text into the editor (Escape there, too).
   virtual void loadEditorText();
   void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;

@@ -654,6 +654,27 @@ TEST_F(TwexGridObject, TheEditorsHighlightIsOneLineHighWhileCellsHoldOneLine) {
   EXPECT_GT(rows[1], kTall - 10) << "with multi-line cells the editor's height";
 }
 
+// A grid without lines that extends itself gets its first line, current,
+// when it takes the focus; one that does not stays empty.
+TEST_F(TwexGridObject, AnEmptyGridThatExtendsItselfGetsALineWithTheFocus) {
+  for (const bool extend : {true, false}) {
+    ext->focus(false);
+    fldval empty;
+    empty.setlist(columns({{"name", kCharacter, 0}, {"amount", kInteger, 0}}), 1, 0);
+    ext->setData(empty);
+    set(kAutoExtend, extend ? 1 : 0);
+    ext->focus(true);
+    fldval data;
+    ext->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->linecnt(), extend ? 1 : 0) << extend;
+    if (extend) {
+      EXPECT_EQ(prop(kCurRow), 2) << "the new line's first cell";
+    }
+  }
+}
+
 TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
   // Without check boxes the paid column's editor is a drop list of the
   // true and false texts: Space drops it, Down and Return choose, Escape
