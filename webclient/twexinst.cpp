@@ -10,8 +10,11 @@
 #include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <set>
 
 #include "core/data/lsttype.h"
@@ -84,6 +87,26 @@ std::string twexUtf8(const char32_t* s) {
     }
   }
   return out;
+}
+
+char32_t* twexNewHostString(const std::string& utf8) {
+  glong n = 0;
+  gunichar* wide = g_utf8_to_ucs4(utf8.data(), static_cast<glong>(utf8.size()), nullptr, &n, nullptr);
+  if (!wide) return nullptr;
+  auto* out = static_cast<char32_t*>(std::malloc((static_cast<size_t>(n) + 1) * sizeof(char32_t)));
+  if (out) {
+    for (glong i = 0; i < n; ++i) out[i] = static_cast<char32_t>(wide[i]);
+    out[n] = 0;
+  }
+  g_free(wide);
+  return out;
+}
+
+void twexFreeUpdateRecord(tTWEXupdateRecord* record) {
+  if (!record) return;
+  for (int i = 0; i < kTWEXupdateFiles; ++i) std::free(record->files[i]);
+  std::free(record->updater);
+  std::free(record);
 }
 
 std::string twexFromHost(const char32_t* s) {

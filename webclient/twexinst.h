@@ -42,6 +42,9 @@ using TWEXcommErrorProc = int32_t (*)(const char32_t* title, const char32_t* tex
 std::u32string twexHostString(const std::string& platformText);
 std::string twexUtf8(const char32_t* hostString);
 std::string twexFromHost(const char32_t* hostString);
+// A host string of a UTF-8 text (a file's path) that the receiver frees
+// with std::free, as the update record's are; null when it is no UTF-8.
+char32_t* twexNewHostString(const std::string& utf8);
 // A framework text by its own number.
 std::string twexText(int32_t number);
 
@@ -258,6 +261,34 @@ class tTWEXinst {
   // The installed version of a component library ("major.minor"; empty
   // when it is not installed or has none).
   std::string installedVersion(const std::string& name) const;
+  // The kinds of library a form may need: a web component library, or one
+  // of the client's own (the host plug-in, the window layer, this
+  // framework, the executor, the comms bundle, the updater).
+  enum eTWEXlibKind : int32_t {
+    eTWEXlibComponent = 0,
+    eTWEXlibHost = 1,
+    eTWEXlibGui = 2,
+    eTWEXlibMain = 3,
+    eTWEXlibExec = 4,
+    eTWEXlibNetsock = 5,
+    eTWEXlibUpdate = 6,
+  };
+  // The path of a library of that name (in the component folder, with the
+  // component extension); the updater's own for "update" while that is
+  // missing.
+  std::string libraryPath(const std::string& name, int32_t kind) const;
+  // The side folder the client's own libraries are downloaded into,
+  // beside the component folder, where the host's updater finds them.
+  std::string updateFolder() const;
+  // The version a library of a kind has installed (empty when unreadable);
+  // the client's own are normalised as the component libraries' are.
+  std::string readVersion(int32_t kind, const std::string& path);
+  // Whether a download waits to hand the client's own libraries to the
+  // host's updater.
+  bool updateRequired() const { return mUpdateRequired; }
+  // The files of the download handed to the host as its update record
+  // (host message 109); the host takes the record over.
+  void doClientUpdate();
   // The number before the first "." and after it; both 0 without a ".".
   static void versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor);
   // The progress of a download: the name of the library being fetched (at
@@ -439,13 +470,27 @@ class tTWEXinst {
     std::string name;
     int32_t index = 0;
     uint32_t size = 0;
+    std::string destination;  // written there with ".cmpz" after it
+    int32_t kind = eTWEXlibComponent;
+    uint32_t downloadSize = 0;  // the packed size the server tells
   };
   std::vector<download> mDownloads;
-  // The sum over the libraries of a download of their sizes and 100 each.
+  // The current library's line, and every destination of the download in
+  // list order (the update record's files).
+  download mFetching;
+  std::vector<std::string> mDownloadPaths;
+  bool mUpdateRequired = false;
+  // The sum over the libraries of a download of their download sizes and
+  // 100 each.
   uint32_t mDownloadTotal = 0;
   std::unique_ptr<lsttype> mHeld;
   int32_t mHeldMessage = 0;
   int32_t dispatchHeld();
+  // The next line of the download list requested (it becomes the current
+  // one); false when none is left or it could not be sent.
+  bool requestNext();
+  // The download list, the current line and the held reply let go.
+  void endDownload();
   std::vector<std::unique_ptr<qbundle>> mLibraries;
   std::unique_ptr<tTWEXexec> mExec;
   std::unique_ptr<tTWEXrecorder> mRecorder;

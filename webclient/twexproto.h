@@ -51,6 +51,8 @@ enum eTWEXmess : int32_t {
   eTWEXhostFormMade = 104,
   eTWEXhostRedirect = 106,     // body: three host strings
   eTWEXhostText = 107,         // body: a host string
+  eTWEXhostVersion = 108,      // body: a buffer of host characters to fill
+  eTWEXhostClientUpdate = 109, // body: the update record (tTWEXupdateRecord)
   eTWEXhostGetTimeout = 110,   // body: a 32-bit value the host may change
   eTWEXhostSetTimeout = 111,
   eTWEXhostClickAllowed = 112,
@@ -153,7 +155,24 @@ inline constexpr int32_t kTWEXresBase = 3100000;
 inline constexpr int32_t kTWEXresErrorBase = 2000;
 inline constexpr int32_t kTWEXresErrorPage = 2908;
 inline constexpr int32_t kTWEXresUnsafeArchive = 2912;
+inline constexpr int32_t kTWEXresUpdateReady = 2913;
 inline constexpr int32_t kTWEXresVersion = 31020;
+
+// The record of a client update, handed to the host with its message: the
+// number of files, the paths of the downloaded files in the order they
+// came and the updater's path (host strings), and a closing 0. Host
+// pointers fill the pointer places; the host takes the record and its
+// strings over (twexFreeUpdateRecord lets go of both).
+inline constexpr int kTWEXupdateFiles = 10;
+#pragma pack(push, 1)
+struct tTWEXupdateRecord {
+  uint16_t count;
+  char32_t* files[kTWEXupdateFiles];
+  char32_t* updater;
+  int32_t end;
+};
+#pragma pack(pop)
+void twexFreeUpdateRecord(tTWEXupdateRecord* record);
 
 // The client's version, as major * 65536 + minor: it takes the class data
 // packed.

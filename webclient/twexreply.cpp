@@ -289,18 +289,18 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
         break;
       case eTWEXmessRDownloadControl:
         mResult = tTWEXreply::execParms(*this, message, list.get(), nullptr);
-        // The next library, or, after the last or a failure, the held reply.
-        if (mResult == 0 && !mDownloads.empty()) {
-          const download next = mDownloads.front();
-          mDownloads.erase(mDownloads.begin());
-          if (sendDownloadRequest(next.index, next.name, next.size)) break;
-        }
-        mDownloads.clear();
-        if (mHeld) {
+        // The next library; after the last or a failure, the held reply,
+        // or, when the client itself is to be updated, the update handed
+        // to the host once every library of it came whole.
+        if (mResult == 0 && !mDownloads.empty() && requestNext()) break;
+        if (mUpdateRequired) {
+          if (mResult == 0 && mDownloads.empty()) doClientUpdate();
+        } else if (mHeld) {
           const int32_t failed = mResult;
           mResult = dispatchHeld();
           if (mResult == 0) mResult = failed;
         }
+        endDownload();
         break;
       case eTWEXmessREvent:
       case eTWEXmessRMethod:

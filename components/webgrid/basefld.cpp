@@ -200,7 +200,7 @@ intptr_t tqfBaseFld::scrollByKey(uint8_t vkey) {
   return 0;
 }
 
-int32_t tqfBaseFld::getDataLen() {
+int32_t tqfBaseFld::tLen() {
   int32_t len = 0;
   getDataLen(nullptr, &len);
   return len;

@@ -126,6 +126,7 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
   const int32_t x = r.left + mLeftMargin + kCaretGap, fontHeight = GDIfontHeight(dc);
   const int32_t lineHeight = std::max(fontHeight, lineStep());
   const int32_t from = std::min(mSelStart, mSelEnd), to = std::max(mSelStart, mSelEnd);
+  const bool adjust = adjustHighlightRect(), oneLine = all.find('\r') == std::string::npos;
   int32_t start = 0, line = 0;
   for (size_t end = 0; start <= static_cast<int32_t>(all.size()); ++line, start = static_cast<int32_t>(end) + 1) {
     end = all.find('\r', static_cast<size_t>(start));
@@ -135,9 +136,21 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
       const std::string t = all.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
       const auto at = [&](int32_t i) { return x + textWidth(dc, t.substr(0, static_cast<size_t>(std::clamp(i - start, 0, stop - start)))); };
       const int32_t bottom = std::min(r.bottom, y + fontHeight);
-      if (mHasFocus && from != to && from <= stop && to >= start) fill(dc, qrect{y, at(from), bottom, at(to) - 1}, kColourHighlight);
+      // The highlight: one line high when adjusted, the box's height for
+      // a text of one line, else the font's.
+      const int32_t hiTop = adjust || !oneLine ? y : r.top;
+      const int32_t hiBottom = adjust ? std::min(r.bottom, y + lineHeight - 1) : oneLine ? r.bottom : bottom;
+      const bool selected = mHasFocus && from != to && from <= stop && to >= start;
+      if (selected) fill(dc, qrect{hiTop, at(from), hiBottom, at(to) - 1}, kColourHighlight);
       GDIsetTextColor(dc, GDIgetRealColor(mTextSpec.colour));
       drawText(dc, x, y, t);
+      // The selected characters again in the highlight's text colour.
+      if (selected) {
+        const size_t first = static_cast<size_t>(std::clamp(from - start, 0, stop - start));
+        const size_t last = static_cast<size_t>(std::clamp(to - start, 0, stop - start));
+        GDIsetTextColor(dc, GDIgetRealColor(kColourHighlightText));
+        drawText(dc, at(from), y, t.substr(first, last - first));
+      }
       if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextSpec.colour);
     }
   }
@@ -649,6 +662,8 @@ tqfDataGridEdit::tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfStrin
   mMultiLine = 1;
   mAdjustHighlight = 1;
 }
+
+bool tqfDataGridEdit::adjustHighlightRect() const { return mAdjustHighlight && !mDataGrid->mMultiLineCells; }
 
 intptr_t tqfDataGridEdit::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
   if (msg == kMsgLButtonDouble) return 1;

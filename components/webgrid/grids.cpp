@@ -325,6 +325,18 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
   }
 }
 
+bool tqfStringGrid::inSetFocus = false;
+
+void tqfStringGrid::setFocus() {
+  if (inSetFocus) return;
+  inSetFocus = true;
+  tqfGrid::setFocus();
+  const int32_t lines = mList ? mList->rowCnt() : 0;
+  if (!mDisabled && mActive && mAutoExtend && (lines == 0 || lines < mFixedRows) && doRowExtend())
+    setCurrentCell(mFixedRows + 1, mFixedCols + 1, true, true);
+  inSetFocus = false;
+}
+
 intptr_t tqfStringGrid::notify(uintptr_t code) {
   if (code != 1 || mDesign) return 0;
   EXTfldval params[3];
@@ -604,7 +616,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropMultiLine: resultLong(eci, mMultiLineCells); return 1;
       case kPropCheckBoxes: resultLong(eci, mCheckBoxes); return 1;
       case kPropRowSelect: resultLong(eci, mRowSelect); return 1;
-      case kPropPictureOption: resultLong(eci, mPictureOption); return 1;
+      case kPropPictureOption: resultLong(eci, mPictureEditOption); return 1;
       case kPropDateFormat: resultLong(eci, mDateFormat); return 1;
       case kPropEnterable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).enterable : 1); return 1;
       case kPropSelectable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).selectable : 1); return 1;
@@ -662,7 +674,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
     case kPropMultiLine: mMultiLineCells = n != 0; inval(); return 1;
     case kPropCheckBoxes: mCheckBoxes = n != 0; inval(); return 1;
     case kPropRowSelect: mRowSelect = n != 0; inval(); return 1;
-    case kPropPictureOption: mPictureOption = n != 0; return 1;
+    case kPropPictureOption: mPictureEditOption = n != 0; return 1;
     case kPropDateFormat:
       if (n != 0 && (n < kFirstDateFormat || n > kLastDateFormat)) return 0;
       mDateFormat = n;
@@ -959,6 +971,12 @@ void tqfDataGrid::setDefaults() {
   if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
 }
 
+void tqfDataGrid::enableCurrentControl(const EXTfldval& cell) {
+  // A check box with no value is read-only.
+  mCurrentControl->mDisabled = !enterable(mCurCol) || mRowSelect ||
+                               (mCurrentControl == mDropListEdit && mDropListEdit->mCheckBoxMode && cell.isNull());
+}
+
 void tqfDataGrid::setControlData() {
   tqfDroplist* editor = chooser();
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = getCellDataType(mCurCol);
@@ -966,8 +984,7 @@ void tqfDataGrid::setControlData() {
   if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
     mList->getColVal(lr, static_cast<int16_t>(lc), cell);
   const int32_t type = columnType(mCurCol);
-  // A check box with no value is read-only.
-  editor->mDisabled = !enterable(mCurCol) || mRowSelect || (editor == mDropListEdit && mDropListEdit->mCheckBoxMode && cell.isNull());
+  enableCurrentControl(cell);
   editor->mChoiceChanged = false;
   // The choices are the grid's own list (the editor takes a copy): it goes
   // with the call.

@@ -215,7 +215,8 @@ class tqfBaseFld {
   // The steps the window's client area holds down (vertical) or across;
   // at least 1.
   int32_t pageUnits(bool vertical) const;
-  int32_t getDataLen();
+  // The data's length in characters (0 without data).
+  int32_t tLen();
   // The drag record the last drag message named, shared by the bundle's
   // fields, and the ticks its auto-scroll counts.
   static void* dragDropField() { return sFLDdragDrop; }
@@ -453,6 +454,9 @@ class tqfEdit : public tqfBaseFld {
   // text top adjustment, a line a return, from the first line shown, with
   // the selection or the caret while focused.
   void paintBox(HDCstruct* dc, const qrect& r);
+  // Whether the selection's highlight is one line high; else a text of
+  // one line is highlighted the whole height of its box (an entry field's).
+  virtual bool adjustHighlightRect() const { return false; }
   // The pixels from one line to the next, and the first line shown.
   virtual int32_t lineStep() const { return 0; }
   virtual int32_t firstLine() const { return 0; }
@@ -563,6 +567,11 @@ class tqfStringGrid : public tqfGrid {
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setup() override;
   void setDefaults() override;
+  // The grid's focus; an enabled grid that extends itself and has no
+  // line of data gets its first one, made current. Not re-entered (the
+  // editor's focus asks the grid's).
+  void setFocus() override;
+  static bool inSetFocus;
   // Puts the current cell's text into the editor (Escape there, too).
   virtual void loadEditorText();
   void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
@@ -663,6 +672,8 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   // An edit menu command that changed the text marks it modified.
   intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  // The highlight is one line high while the grid's cells hold one line.
+  bool adjustHighlightRect() const override;
   tqfDataGrid* mDataGrid;
   bool active = false;
   bool modified = false;
@@ -773,6 +784,9 @@ class tqfDataGrid : public tqfStringGrid {
   void setDefaults() override;
   // Loads the current cell into the drop list or combo box.
   void setControlData();
+  // The current editor disabled while whole rows are selected or where its
+  // cell takes no entry (the cell's value given).
+  void enableCurrentControl(const EXTfldval& cell);
   // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
   int32_t getCellDataType(int32_t col) const;
   // The list the column's picker list name names, in value; false when none.
@@ -816,7 +830,8 @@ class tqfDataGrid : public tqfStringGrid {
   }
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
-  uint8_t mPictureOption = 0;
+  // The option picture cells hand their editor (property 4).
+  uint8_t mPictureEditOption = 0;
   // The button went down on the current picture cell.
   bool mPictureDown = false;
   ~tqfDataGrid() override;

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -259,6 +260,18 @@ int32_t webhost::host(int32_t message, const uchar* body, int32_t length) {
     case eTWEXhostText:
       if (body) mHostTexts.push_back({twexUtf8(reinterpret_cast<const char32_t*>(body)), mSent});
       return 1;
+    case eTWEXhostVersion: {
+      // The host is built with the framework: its version is the
+      // framework's.
+      const std::u32string text = twexHostString(twexText(kTWEXresVersion));
+      auto* out = reinterpret_cast<char32_t*>(const_cast<uchar*>(body));
+      const size_t room = body && length > 0 ? static_cast<size_t>(length) / sizeof(char32_t) : 0;
+      for (size_t i = 0; i + 1 < room; ++i) out[i] = i < text.size() ? text[i] : 0;
+      return 1;
+    }
+    case eTWEXhostClientUpdate:
+      takeUpdate(reinterpret_cast<tTWEXupdateRecord*>(const_cast<uchar*>(body)));
+      return 1;
     case eTWEXhostLocale: {
       // The body is the framework's buffer of 32-bit characters to fill.
       const char* lang = std::getenv("LANG");
@@ -271,6 +284,19 @@ int32_t webhost::host(int32_t message, const uchar* body, int32_t length) {
     default:
       return 1;
   }
+}
+
+void webhost::takeUpdate(tTWEXupdateRecord* record) {
+  if (!record) return;
+  mUpdate = clientUpdate{};
+  const int n = std::min<int>(record->count, kTWEXupdateFiles);
+  for (int i = 0; i < n; ++i)
+    if (record->files[i]) mUpdate.files.push_back(twexUtf8(record->files[i]));
+  if (record->updater) mUpdate.updater = twexUtf8(record->updater);
+  twexFreeUpdateRecord(record);
+  // Nothing downloaded is run here: the user installs the update.
+  mMessage = twexText(kTWEXresUpdateReady);
+  for (const std::string& f : mUpdate.files) mMessage += "\n" + f;
 }
 
 bool webhost::poll() {

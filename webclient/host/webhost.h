@@ -20,6 +20,7 @@
 
 class lsttype;
 class tTWEXinst;
+struct tTWEXupdateRecord;
 
 class webhost {
  public:
@@ -65,6 +66,17 @@ class webhost {
     int32_t sentBefore = 0;
   };
   const std::vector<hostText>& hostTexts() const { return mHostTexts; }
+  // The client update the framework handed over (message 109): the
+  // downloaded files and the updater's path. The host runs none of them;
+  // it tells the user where they are.
+  struct clientUpdate {
+    std::vector<std::string> files;
+    std::string updater;
+  };
+  const clientUpdate& pendingUpdate() const { return mUpdate; }
+  // The host's answer to message 109: the record taken over, its paths
+  // kept, the record and its strings freed.
+  void takeUpdate(tTWEXupdateRecord* record);
 
   // One frame exchanged with the server over a connection of its own:
   // the reply's kind (-1 when none came) and its data.
@@ -88,6 +100,7 @@ class webhost {
   std::vector<hostText> mHostTexts;
   bool mYes = false;
   std::string mRedirect;
+  clientUpdate mUpdate;
   int32_t mSize[2] = {0, 0};
   int32_t mSent = 0;
   int32_t mTimeout = kDefaultTimeout;

@@ -10,6 +10,7 @@
 #include <glib.h>
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "platform/tests/tempdir.h"
 #include "webclient/twexform.h"
 #include "webclient/twexapi.h"
+#include "webclient/host/webhost.h"
 
 namespace {
 
@@ -148,19 +150,43 @@ bytes formOf(const char* library) {
   return out;
 }
 
-// The server's list of downloadable libraries: one, on platform line 7.
-bytes offered(const char* library, const char* version, uint32_t size) {
+// The server's list of downloadable libraries, each on platform line 7
+// with its server index.
+struct offer {
+  const char* library;
+  const char* version;
+  uint32_t size;
+  int32_t index = 3;
+};
+bytes offered(const std::vector<offer>& offers) {
   std::unique_ptr<lsttype> master(wire::newlist(2));
-  lsttype* platforms = wire::newlist(4);
-  for (int i = 1; i <= 7; ++i) wire::addrow(platforms, 0);
-  wire::setlong(platforms, 7, 1, static_cast<int32_t>(size));
-  wire::setlong(platforms, 7, 2, 100);
-  wire::settext(platforms, 7, 3, version);
-  wire::setlong(platforms, 7, 4, 3);
-  const int32_t r = wire::addrow(master.get(), 0);
-  wire::settext(master.get(), r, 1, library);
-  wire::setlist(master.get(), r, 2, platforms);
+  for (const offer& o : offers) {
+    lsttype* platforms = wire::newlist(4);
+    for (int i = 1; i <= 7; ++i) wire::addrow(platforms, 0);
+    wire::setlong(platforms, 7, 1, static_cast<int32_t>(o.size));
+    wire::setlong(platforms, 7, 2, 100);
+    wire::settext(platforms, 7, 3, o.version);
+    wire::setlong(platforms, 7, 4, o.index);
+    const int32_t r = wire::addrow(master.get(), 0);
+    wire::settext(master.get(), r, 1, o.library);
+    wire::setlist(master.get(), r, 2, platforms);
+  }
   return wire::stored(master.get());
+}
+bytes offered(const char* library, const char* version, uint32_t size) { return offered({{library, version, size}}); }
+
+// The connect reply that carries a form naming a component library and
+// the server's download information.
+bytes formReply(const char* library, const bytes& info) {
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  wire::setlong(reply.get(), wire::addrow(reply.get(), eTWEXparamHeader), 2, 5);
+  int32_t r = wire::addrow(reply.get(), eTWEXparamForm);
+  wire::setlong(reply.get(), r, 2, 257);
+  const bytes cls = formOf(library);
+  wire::setbinary(reply.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+  r = wire::addrow(reply.get(), eTWEXparamDownloadInfo);
+  wire::setbinary(reply.get(), r, 2, info.data(), static_cast<int32_t>(info.size()));
+  return wire::stored(reply.get());
 }
 
 class TwexDownload : public ::testing::Test {
@@ -290,16 +316,7 @@ TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
     std::unique_ptr<lsttype> params(wire::newlist(2));
     wire::settext(params.get(), wire::addrow(params.get(), 0), 1, "ZemraClass");
     ASSERT_EQ(TWEX_Connect(inst, accept, quiet, params.get(), nullptr), 0);
-    std::unique_ptr<lsttype> reply(wire::newlist());
-    wire::setlong(reply.get(), wire::addrow(reply.get(), eTWEXparamHeader), 2, 5);
-    int32_t r = wire::addrow(reply.get(), eTWEXparamForm);
-    wire::setlong(reply.get(), r, 2, 257);
-    const bytes cls = formOf("alpha");
-    wire::setbinary(reply.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
-    r = wire::addrow(reply.get(), eTWEXparamDownloadInfo);
-    const bytes info = offered("alpha", c.version, unpacked);
-    wire::setbinary(reply.get(), r, 2, info.data(), static_cast<int32_t>(info.size()));
-    bytes b = wire::stored(reply.get());
+    bytes b = formReply("alpha", offered("alpha", c.version, unpacked));
     const int32_t first = TWEX_CommsResult(inst, eTWEXmessRConnect, b.data(), static_cast<int32_t>(b.size()), nullptr);
     EXPECT_EQ(gAsked.empty() ? 0 : gAsked[0].second, c.asked ? 1 : 0) << c.version << " " << c.answer;
     if (c.code != 0) {
@@ -316,12 +333,12 @@ TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
     EXPECT_EQ(inst->currentForm(), nullptr) << "the reply is held";
     ASSERT_EQ(gSent.back(), eTWEXmessDownloadControl);
     // The host shows the progress: the library fetched, the last one, the
-    // sizes and 100 each.
+    // download sizes (100 offered) and 100 each.
     char32_t name[4] = {U'x'};
     int32_t last = -1, total = -1;
     TWEX_GetDownloadInfo(inst, name, 4, &last, &total);
     EXPECT_EQ(std::u32string(name), U"alp") << "at most size - 1 characters";
-    EXPECT_EQ(std::tuple(last, total), std::tuple(1, static_cast<int32_t>(unpacked) + 100));
+    EXPECT_EQ(std::tuple(last, total), std::tuple(1, 100 + 100));
     std::unique_ptr<lsttype> lib(wire::newlist(2));
     wire::setbinary(lib.get(), wire::addrow(lib.get(), eTWEXparamDownloadData), 2, data.data(),
                     static_cast<int32_t>(data.size()));
@@ -333,6 +350,184 @@ TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
     TWEX_GetDownloadInfo(inst, name, 4, &last, &total);
     EXPECT_EQ(std::tuple(name[0], last, total), std::tuple(U'\0', 0, 0)) << "no download now";
   }
+}
+
+// ---------------------------------------------------------------- the client's own libraries
+
+// What the host saw of a client update: the record's bytes read at their
+// places (the count, ten file pointers, the updater's, a closing 0), then
+// the record handed to a host, which takes it over.
+struct seenUpdate {
+  int calls = 0;
+  size_t length = 0;
+  uint16_t count = 0;
+  std::vector<std::string> files;
+  std::string updater;
+  int32_t end = -1;
+};
+seenUpdate gUpdate;
+webhost* gHost = nullptr;
+std::vector<std::string> gRequested;
+constexpr char kHostVersion[] = "VER 4 2";
+
+std::string pointed(const uchar* at) {
+  char32_t* p = nullptr;
+  std::memcpy(&p, at, sizeof p);
+  return p ? twexUtf8(p) : std::string("(null)");
+}
+
+int32_t updater(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void*, uchar, const char32_t*, uchar) {
+  gSent.push_back(message);
+  if (message == eTWEXmessDownloadControl) {
+    int16_t err = 0;
+    std::unique_ptr<lsttype> l(wire::fromstored(body, length, err));
+    if (l && l->linecnt() >= 2) gRequested.push_back(wire::text(l.get(), 2, 4));
+  }
+  if (message == eTWEXhostVersion) {
+    auto* out = reinterpret_cast<char32_t*>(const_cast<uchar*>(body));
+    for (size_t i = 0; i < sizeof kHostVersion; ++i) out[i] = static_cast<char32_t>(kHostVersion[i]);
+  }
+  if (message == eTWEXhostClientUpdate) {
+    constexpr size_t kPointer = sizeof(char32_t*), kFiles = 2, kUpdater = kFiles + kTWEXupdateFiles * kPointer;
+    ++gUpdate.calls;
+    gUpdate.length = static_cast<size_t>(length);
+    std::memcpy(&gUpdate.count, body, sizeof gUpdate.count);
+    for (uint16_t i = 0; i < gUpdate.count; ++i) gUpdate.files.push_back(pointed(body + kFiles + i * kPointer));
+    for (size_t i = gUpdate.count; i < kTWEXupdateFiles; ++i)
+      EXPECT_EQ(pointed(body + kFiles + i * kPointer), "(null)") << "place " << i;
+    gUpdate.updater = pointed(body + kUpdater);
+    std::memcpy(&gUpdate.end, body + kUpdater + kPointer, sizeof gUpdate.end);
+    gHost->takeUpdate(reinterpret_cast<tTWEXupdateRecord*>(const_cast<uchar*>(body)));
+  }
+  return 1;
+}
+
+class TwexClientUpdate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = maketempdir("twexupdate");
+    host = std::make_unique<webhost>(std::string());
+    gHost = host.get();
+    gUpdate = seenUpdate{};
+    gSent.clear();
+    gAsked.clear();
+    gRequested.clear();
+    gAnswer = 1;
+    inst = TWEX_Create(nullptr, nullptr, U"/opt/host/test.plugin");
+    TWEX_setCacheFolder(inst, (root + "/cache").c_str());
+    std::unique_ptr<lsttype> params(wire::newlist(2));
+    ASSERT_EQ(TWEX_Connect(inst, updater, quiet, params.get(), nullptr), 0);
+  }
+  void TearDown() override {
+    TWEX_Delete(inst);
+    gHost = nullptr;
+    host.reset();
+    fs::remove_all(root);
+  }
+  // The server's answer to the library last asked for.
+  int32_t deliver(const bytes& contents, bool trust) {
+    if (trust) inst->trustDigest(sha256(contents));
+    uint32_t unpacked = 0;
+    const bytes data = packed(contents, unpacked);
+    std::unique_ptr<lsttype> lib(wire::newlist(2));
+    wire::setbinary(lib.get(), wire::addrow(lib.get(), eTWEXparamDownloadData), 2, data.data(),
+                    static_cast<int32_t>(data.size()));
+    const bytes b = wire::stored(lib.get());
+    return TWEX_CommsResult(inst, eTWEXmessRDownloadControl, b.data(), static_cast<int32_t>(b.size()), nullptr);
+  }
+  // A form naming the component alpha, with the server offering a newer
+  // framework, the updater, and alpha (the host as new as it is).
+  int32_t openOffered(const bytes& first, const bytes& second) {
+    uint32_t a = 0, b = 0;
+    packed(first, a);
+    packed(second, b);
+    const bytes info = offered({{"test", "4.2", 10, 1}, {"twexmain", "99.1", a, 2}, {"alpha", "9.9", 10, 3},
+                                {"update", "5.0", b, 4}});
+    const bytes reply = formReply("alpha", info);
+    return TWEX_CommsResult(inst, eTWEXmessRConnect, reply.data(), static_cast<int32_t>(reply.size()), nullptr);
+  }
+  std::string root;
+  std::unique_ptr<webhost> host;
+  tTWEXinst* inst = nullptr;
+};
+
+// A newer framework and updater are fetched into the side folder beside
+// the component folder (the missing updater folder standing for the
+// updater itself), the user told the client itself is to be updated; the
+// components wait, nothing is unpacked or loaded, and the host gets the
+// record of the files in the order they came, which it takes over,
+// running nothing.
+TEST_F(TwexClientUpdate, TheClientsOwnLibrariesGoToTheSideFolderAndTheHostGetsTheRecord) {
+  const bytes mainLib = {'m', 'a', 'i', 'n', 1, 2, 3}, updaterLib = {'u', 'p', 'd', 4, 5};
+  ASSERT_EQ(openOffered(mainLib, updaterLib), 0);
+  ASSERT_EQ(gAsked.size(), 1u);
+  EXPECT_NE(gAsked[0].first.find(twexText(2909)), std::string::npos) << gAsked[0].first;
+  EXPECT_NE(gAsked[0].first.find("twexmain,update"), std::string::npos) << "alpha waits: " << gAsked[0].first;
+  EXPECT_TRUE(inst->updateRequired());
+  ASSERT_EQ(gRequested, std::vector<std::string>{"twexmain"});
+  EXPECT_EQ(deliver(mainLib, true), 0);
+  ASSERT_EQ(gRequested, (std::vector<std::string>{"twexmain", "update"}));
+  EXPECT_EQ(gUpdate.calls, 0) << "not before the last";
+  EXPECT_EQ(deliver(updaterLib, true), 0);
+
+  const std::string side = root + "/cache/ZAVUDURO/";
+  ASSERT_EQ(gUpdate.calls, 1);
+  EXPECT_EQ(gUpdate.length, sizeof(tTWEXupdateRecord));
+  EXPECT_EQ(gUpdate.count, 2);
+  EXPECT_EQ(gUpdate.files, (std::vector<std::string>{side + "twexmain.webclient", side + "rerozoru.webclient"}));
+  EXPECT_EQ(gUpdate.updater, root + "/cache/components/rerozoru.webclient");
+  EXPECT_EQ(gUpdate.end, 0);
+  EXPECT_EQ(fileof(side + "twexmain.webclient.cmpz"), mainLib);
+  EXPECT_EQ(fileof(side + "rerozoru.webclient.cmpz"), updaterLib);
+  EXPECT_FALSE(fs::exists(inst->componentFolder())) << "nothing unpacked";
+  EXPECT_EQ(inst->currentForm(), nullptr) << "the form waits for the update";
+  EXPECT_FALSE(inst->updateRequired());
+  // The host kept the paths and tells the user where they are.
+  EXPECT_EQ(host->pendingUpdate().files, gUpdate.files);
+  EXPECT_EQ(host->pendingUpdate().updater, gUpdate.updater);
+  EXPECT_NE(host->lastMessage().find(side + "rerozoru.webclient"), std::string::npos) << host->lastMessage();
+}
+
+// A library of the update that fails its check is deleted and ends the
+// download: the host gets no record of an update that is not whole.
+TEST_F(TwexClientUpdate, AnUpdateWithAFileNotTrustedReachesNoHost) {
+  const bytes mainLib = {'m', 'a', 'i', 'n'}, updaterLib = {'u', 'p', 'd'};
+  ASSERT_EQ(openOffered(mainLib, updaterLib), 0);
+  EXPECT_EQ(deliver(mainLib, false), kTWEXdownloadWrite);
+  EXPECT_EQ(gRequested.size(), 1u) << "the download ends";
+  EXPECT_EQ(gUpdate.calls, 0);
+  EXPECT_FALSE(fs::exists(root + "/cache/ZAVUDURO/twexmain.webclient.cmpz"));
+  EXPECT_TRUE(host->pendingUpdate().files.empty());
+  EXPECT_FALSE(inst->updateRequired());
+}
+
+// Where the libraries lie and which versions they tell: the updater's
+// folder, else the updater; the comms bundle's version file (none: 0.0);
+// the host's own version through its message; the framework's text.
+TEST_F(TwexClientUpdate, EachKindOfLibraryHasItsPathAndVersion) {
+  const std::string components = inst->componentFolder();
+  EXPECT_EQ(inst->libraryPath("update", tTWEXinst::eTWEXlibUpdate), components + "/rerozoru.webclient");
+  fs::create_directories(components + "/update.webclient");
+  EXPECT_EQ(inst->libraryPath("update", tTWEXinst::eTWEXlibUpdate), components + "/update.webclient");
+  const std::string socket = inst->libraryPath("netsock", tTWEXinst::eTWEXlibNetsock);
+  EXPECT_EQ(socket, components + "/netsock.bundle");
+  EXPECT_EQ(inst->readVersion(tTWEXinst::eTWEXlibNetsock, socket), "0.0");
+  fs::create_directories(socket + "/contents");
+  std::ofstream(socket + "/contents/version.info") << "4.17 and more";
+  EXPECT_EQ(inst->readVersion(tTWEXinst::eTWEXlibNetsock, socket), "4.17");
+  EXPECT_EQ(inst->readVersion(tTWEXinst::eTWEXlibHost, std::string()), "4.2");
+  EXPECT_EQ(inst->readVersion(tTWEXinst::eTWEXlibMain, std::string()), twexText(kTWEXresVersion));
+  EXPECT_EQ(inst->libraryPath("../evil", tTWEXinst::eTWEXlibComponent), "") << "no plain name";
+}
+
+// A framework record the host refuses, or one it gets with no files,
+// is let go whole: nothing of it stays with the host.
+TEST_F(TwexClientUpdate, TheHostTakesOverARecordWithoutFiles) {
+  inst->doClientUpdate();
+  ASSERT_EQ(gUpdate.calls, 1);
+  EXPECT_EQ(gUpdate.count, 0);
+  EXPECT_TRUE(host->pendingUpdate().files.empty());
+  EXPECT_EQ(host->pendingUpdate().updater, inst->componentFolder() + "/rerozoru.webclient");
 }
 
 }  // namespace

@@ -608,6 +608,73 @@ TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
   EXPECT_LT(firstInk, kRowHeight - 2) << "and inside the cell";
 }
 
+// The selected text of the open editor in rows taller than a line: one
+// line high while cells hold one line, the editor's whole height while
+// they may hold several; the selected characters show on it.
+TEST_F(TwexGridObject, TheEditorsHighlightIsOneLineHighWhileCellsHoldOneLine) {
+  constexpr int16_t kRowHeightProperty = -742;
+  constexpr int32_t kTall = 40;
+  obj.height = 4 * kTall;
+  set(kRowHeightProperty, kTall);
+  int32_t rows[2] = {0, 0};
+  for (int multi = 0; multi < 2; ++multi) {
+    set(kMultiLine, multi);
+    // A double click on ada's amount opens its editor.
+    const int32_t x = kColWidth + kColWidth / 2, y = kTall + kTall / 2;
+    for (const uint32_t m : {kButtonDown, kButtonUp, kDouble, kButtonUp}) ext->mouse(m, x, y);
+    ASSERT_TRUE(ext->key('a', kPlain | kControl)) << "everything selected";
+    cairo_surface_t* s = painted();
+    const auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    // The dark (highlight) rows in the highlight's first column, the first
+    // inside the cell's frame with any.
+    const auto dark = [&](int32_t x, int32_t y) {
+      const uint32_t rgb = *(reinterpret_cast<const uint32_t*>(data + y * stride) + x) & 0xFFFFFF;
+      return ((rgb >> 16) & 0xFF) < 64 && ((rgb >> 8) & 0xFF) < 64 && (rgb & 0xFF) < 64;
+    };
+    for (int32_t x = kColWidth + 2; x < 2 * kColWidth - 2 && rows[multi] == 0; ++x)
+      for (int32_t y = kTall + 2; y < 2 * kTall - 2; ++y) rows[multi] += dark(x, y) ? 1 : 0;
+    // The selected text shows on the highlight: light pixels with the
+    // highlight above and below them.
+    int32_t shown = 0;
+    for (int32_t x = kColWidth + 2; x < 2 * kColWidth - 2; ++x)
+      for (int32_t y = kTall + 2; y < 2 * kTall - 2; ++y)
+        if (!dark(x, y)) {
+          int32_t up = y, down = y;
+          while (up > kTall + 1 && !dark(x, up)) --up;
+          while (down < 2 * kTall - 1 && !dark(x, down)) ++down;
+          shown += dark(x, up) && dark(x, down) && down - up < kTall / 2 ? 1 : 0;
+        }
+    EXPECT_GT(shown, 0) << "the selected characters in the highlight's text colour";
+    cairo_surface_destroy(s);
+    vkey(kVkEscape);
+  }
+  EXPECT_GT(rows[0], 0) << "a highlight";
+  EXPECT_LT(rows[0], kTall / 2) << "one line high";
+  EXPECT_GT(rows[1], kTall - 10) << "with multi-line cells the editor's height";
+}
+
+// A grid without lines that extends itself gets its first line, current,
+// when it takes the focus; one that does not stays empty.
+TEST_F(TwexGridObject, AnEmptyGridThatExtendsItselfGetsALineWithTheFocus) {
+  for (const bool extend : {true, false}) {
+    ext->focus(false);
+    fldval empty;
+    empty.setlist(columns({{"name", kCharacter, 0}, {"amount", kInteger, 0}}), 1, 0);
+    ext->setData(empty);
+    set(kAutoExtend, extend ? 1 : 0);
+    ext->focus(true);
+    fldval data;
+    ext->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->linecnt(), extend ? 1 : 0) << extend;
+    if (extend) {
+      EXPECT_EQ(prop(kCurRow), 2) << "the new line's first cell";
+    }
+  }
+}
+
 TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
   // Without check boxes the paid column's editor is a drop list of the
   // true and false texts: Space drops it, Down and Return choose, Escape

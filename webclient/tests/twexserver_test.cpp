@@ -2350,6 +2350,43 @@ TEST_F(TwexGrid, TheProgramFindsTheGridBesideItself) {
   cairo_surface_destroy(s);
 }
 
+// The grid's constants join the executor's once the core data are there:
+// a client method's name lookup finds each by its name and reads its own
+// number, the value the grid's date format property takes; a name no
+// library gave is no constant.
+TEST_F(TwexGrid, TheGridsConstantsReachClientMethodsByTheirOwnNumbers) {
+  storetext(shop, form, kGreetButton, 0, "$event", "set answer to 'x'");
+  instfmt(fmtref{shop, form}).setClientExec(kGreetButton, 0, true);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_FALSE(inst->executor()->needsCoreData());
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  constexpr int16_t kDateFormat = 4016;
+  const twexec::location loc{inst->currentForm()};
+  const struct {
+    const char* name;
+    int32_t number;
+  } cases[] = {{"dateown", 20000}, {"dateshort", 20002}, {"DateLongTime", 20005}};
+  for (const auto& c : cases) {
+    twexec::varref ref;
+    ASSERT_TRUE(twexec::findName(loc, c.name, ref)) << c.name;
+    EXPECT_EQ(ref.group, twexec::kGroupConstants) << c.name;
+    fldval v;
+    twexec::getValue(loc, ref, v);
+    EXPECT_EQ(v.getlong(0), c.number) << c.name;
+    EXPECT_TRUE(grid->setProperty(kDateFormat, v)) << c.name << ": the grid takes it";
+    fldval back;
+    ASSERT_TRUE(grid->getProperty(kDateFormat, back));
+    EXPECT_EQ(back.getlong(0), c.number) << c.name;
+  }
+  twexec::varref none;
+  EXPECT_FALSE(twexec::findName(loc, "datenever", none));
+  close();
+}
+
 TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
   tTWEXextLibManager::setFolder(cache + "/nowebcomponents");
   ASSERT_TRUE(open()) << client->lastMessage();
