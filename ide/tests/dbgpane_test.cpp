@@ -1119,7 +1119,8 @@ TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
 
 // The main stack holds a user's method while one is held there, not when
 // it is empty or its only method is of a library private to a task; the
-// debugger has a text to show while a debugging editor shows a stop.
+// debugger has a text to show while a debugging editor shows a stop, and
+// that editor keeps it in its status bar from method to method.
 TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
   EXPECT_FALSE(tqfDebug::stackHasEntries());
   const int32_t cls = counter();
@@ -1127,6 +1128,20 @@ TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(tqfDebug::stackHasEntries());
   EXPECT_TRUE(gHaveDebugText());
+  // Going to another method in the debugging editor keeps the debugger's
+  // status text; the method's description shows once no editor debugs.
+  const std::string stopped(qdebugger::dispstr.view());
+  short get = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$get") get = n;
+  ASSERT_GT(get, 0);
+  ASSERT_EQ(e->setMethodDesc(get, "answers the count"), 0);
+  ASSERT_EQ(e->setcf0(get), 0);
+  EXPECT_EQ(e->statustext(), stopped);
+  setwhdebug(e, false);
+  ASSERT_EQ(e->setcf0(get), 0);
+  EXPECT_EQ(e->statustext(), "answers the count");
+  setwhdebug(e, true);
   host->setprivate(appinst::builtintask);
   EXPECT_FALSE(tqfDebug::stackHasEntries()) << "a library private to a task";
   host->setprivate(nullptr);
