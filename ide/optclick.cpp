@@ -220,22 +220,34 @@ int16_t columnnamed(lsttype& list, const std::string& name, std::string& shown) 
 }
 
 // The shape of the variable-column form: a simple variable's name, the
-// separator and one more name, no "$": the variable and the name after it.
-bool columnshape(const std::string& word, const locptype& loc, fldfnxn& var, std::string& rest) {
+// separator and one more name, or a line number and a name, no "$": the
+// variable, the line (0 for none) and the last name.
+bool columnshape(const std::string& word, const locptype& loc, fldfnxn& var, int32_t& line, std::string& rest) {
   const size_t sep = word.find(separator());
-  if (word.find('$') != std::string::npos || sep == std::string::npos || sep == 0 ||
-      word.find(separator(), sep + 1) != std::string::npos)
-    return false;
+  if (word.find('$') != std::string::npos || sep == std::string::npos || sep == 0) return false;
   rest = word.substr(sep + 1);
+  line = 0;
+  if (const size_t second = rest.find(separator()); second != std::string::npos) {
+    const std::string number = rest.substr(0, second);
+    if (number.empty() || number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        }))
+      return false;
+    line = std::atoi(number.c_str());
+    rest = rest.substr(second + 1);
+    if (rest.find(separator()) != std::string::npos) return false;
+  }
   return simplename(loc, word.substr(0, sep), var);
 }
 
 // The variable-column form: a list or row variable, the separator and one
-// of its columns. False when the word has another form.
+// of its columns (at the list's current line, or at the line given before
+// it). False when the word has another form or names no cell.
 bool listcolumn(const std::string& word, const locptype& loc, fldfnxn& ref, optclick::listcell& cell) {
   fldfnxn var;
+  int32_t line = 0;
   std::string rest;
-  if (!columnshape(word, loc, var, rest)) return false;
+  if (!columnshape(word, loc, var, line, rest)) return false;
   finfotype info;
   if (!dmcGetftyp(var, info, nullptr) || (info.type != kList && info.type != kRow)) return false;
   lsttype* list = qlistFromFnxn(var);
@@ -243,7 +255,8 @@ bool listcolumn(const std::string& word, const locptype& loc, fldfnxn& ref, optc
   const int16_t column = columnnamed(*list, rest, cell.name);
   if (column == 0) return false;
   cell.row = info.type == kRow;
-  cell.line = cell.row ? 1 : list->curline();
+  cell.line = line > 0 ? line : cell.row ? 1 : list->curline();
+  if (line > 0 && line > list->linecnt()) return false;
   cell.column = column;
   ref = var;
   return true;
@@ -286,8 +299,9 @@ bool optclick::resolvename(const std::string& word, const locptype& loc, fldfnxn
   // A name of the variable-column shape that names no column of a list
   // stands for nothing as a whole.
   fldfnxn var;
+  int32_t line = 0;
   std::string rest;
-  if (columnshape(word, loc, var, rest)) return false;
+  if (columnshape(word, loc, var, line, rest)) return false;
   if (hasprefix(word)) return prefixed(word, loc, ref);
   return simplename(loc, word, ref);
 }

@@ -72,7 +72,8 @@ class optclick {
   // A clicked word resolved as a name at a location, in one of its
   // forms: a list or row variable, the separator and a column's name (or
   // "C" and its number) stand for the variable at that column of its
-  // current line (cell, when given, gets it); the current instance's,
+  // current line, or of the line whose number comes before the column
+  // (cell, when given, gets it); the current instance's,
   // task's or class's attribute name, the separator and a variable's name
   // stand for that variable; any other word must be a simple name. A
   // notation path stands for nothing.

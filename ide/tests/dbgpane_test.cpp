@@ -1144,7 +1144,8 @@ TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
 
 // A clicked name in its forms: a list or row variable with one of its
 // columns (by name or "C" and the number) stands for the variable at that
-// column of its current line, whose field menu names the line and column
+// column of its current line (or of the line named before the column),
+// whose field menu names the line and column
 // and shows the cell; the current class's or instance's attribute name
 // with a variable's name stands for the variable itself; a notation path,
 // or a variable with a name after it that is no column, stands for
@@ -1210,6 +1211,8 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
   const form forms[] = {
       {"cv_l.name", kFnClassVar, 2, 1, {"cv_l line 2, column name", "Value: b", "Class variables..."}},
       {"cv_l.C1", kFnClassVar, 2, 1, {"cv_l line 2, column name", "Value: b", "Class variables..."}},
+      {"cv_l.3.name", kFnClassVar, 3, 1, {"cv_l line 3, column name", "Value: c", "Class variables..."}},
+      {"cv_l.4.name", 0, 0, 0, {}},  // no line 4
       {"$cclass.cv_n", kFnClassVar, 0, 0, {"cv_n", "Value: 0", "Class variables..."}},
       {"cv_l.nosuch", 0, 0, 0, {}},
       {"cv_n.x", 0, 0, 0, {}},
@@ -1228,7 +1231,7 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
     EXPECT_EQ(cell.column, f.column);
     EXPECT_EQ(fieldmenu(r, cell.column ? &cell : nullptr), f.menu);
     if (cell.column) {
-      EXPECT_EQ(optclick::tiptext(f.word, r, &cell), std::string(f.word) + " = b");
+      EXPECT_EQ(optclick::tiptext(f.word, r, &cell), f.word + (" = " + f.menu[1].substr(7)));
     }
   }
   // The current instance's variable, where a method of the object runs.
