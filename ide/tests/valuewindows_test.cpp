@@ -1538,6 +1538,63 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   tqwnd::checkwclosed();
 }
 
+// With the full value shown in its binary editor, the variable list's
+// menu carries the editor's lines and runs them; the byte order mark
+// option is stored with the window's settings and taken by the next
+// binary editor.
+TEST_F(ValueWindows, TheVariableListRunsTheBinaryEditorsLines) {
+  CFGsetConfigLong(cfgValueList, 1005, 0);
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({1, 2, 3});
+  v.setbinary(kBinary, d.data(), 3, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  const auto open = [&]() -> tqfVlist* {
+    auto* list = new tqfVlist(b, 0);
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    for (size_t n = 0; n < all.size(); ++n) {
+      if (all[n].name == "cv_b") {
+        EXPECT_TRUE(list->grid()->setCurrentCell(static_cast<int32_t>(n) + 2, 2));
+      }
+    }
+    // The full value, unless the stored settings show it already.
+    if (list->shownbinary() == nullptr) {
+      EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+    }
+    return list;
+  };
+  tqfVlist* list = open();
+  ASSERT_NE(list, nullptr);
+  tqfFldvalBinary* binary = list->shownbinary();
+  ASSERT_NE(binary, nullptr);
+  std::vector<int32_t> ids, checked, off;
+  menulines(list, ids, checked, off);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), binaryedit::kGotoOffset), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), binaryedit::kToggleBom), ids.end());
+  EXPECT_TRUE(list->command(binaryedit::kMarkStart));
+  EXPECT_TRUE(binary->model().hasselection());
+  EXPECT_TRUE(list->command(binaryedit::kToggleBom));
+  EXPECT_TRUE(binary->model().bom());
+  EXPECT_TRUE(list->command(tqfVlist::kMenuSave));
+  int32_t stored = -1;
+  CFGgetConfigLong(cfgValueList, 1005, stored, -1);
+  EXPECT_EQ(stored, 1);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  list = open();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->shownbinary(), nullptr);
+  EXPECT_TRUE(list->shownbinary()->model().bom());
+  // Without the full value shown the lines are not the list's.
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  EXPECT_EQ(list->shownbinary(), nullptr);
+  EXPECT_FALSE(list->command(binaryedit::kToggleBom));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  CFGsetConfigLong(cfgValueList, 1005, 0);
+  CFGsetConfigLong(cfgValueList, 1000, 0);
+}
+
 // An item reference variable's row shows the full name of its item; a
 // name typed there becomes the item it names, an empty one none.
 TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
