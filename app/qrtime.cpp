@@ -21,6 +21,7 @@
 #include "engine/calc/calchead.h"
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
+#include "engine/methodtrace.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -70,6 +71,8 @@ qrtime* qrtime::sCurrent = nullptr;
 // The application's own enter-data variables start empty (their
 // constructor).
 qrtime::qrtime() {
+  // The trace log takes lines from start-up until the quit.
+  istracelist = true;
   mPreviousRuntime = sCurrent;
   if (sCurrent) sCurrent->mNextRuntime = this;
   sCurrent = this;

@@ -31,6 +31,7 @@
 #include "engine/method/findtable.h"
 #include "engine/method/gnum.h"
 #include "engine/method/libshell.h"
+#include "engine/methodtrace.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -264,6 +265,7 @@ void qrtime::errorreset() {
 // ---------------------------------------------------------------- 31
 
 void qrtime::quit() {
+  istracelist = false;
   if (mainStack) mainStack->clear(nullptr, nullptr, 0, 0);
   qbase::cleanUpTools();
   termsqcExecarr();

@@ -36,6 +36,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/methodtrace.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -1442,6 +1443,7 @@ std::string blanktabs(const strxxx* s) {
 }  // namespace
 
 void qdebugger::addtracestr(const strxxx* first, const strxxx* second, uchar diagnostic, uchar file) {
+  if (!istracelist.load(std::memory_order_relaxed)) return;
   if (file) gAppendInternalErrorFile(first ? std::string(first->view()) : std::string(),
                                      second ? std::string(second->view()) : std::string());
   traceline row;

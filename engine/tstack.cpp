@@ -273,7 +273,10 @@ int32_t addtraceline(const traceline& row) {
 }
 }  // namespace
 
+std::atomic<bool> istracelist{true};
+
 void traceAddRow(const traceline& row) {
+  if (!istracelist.load(std::memory_order_relaxed)) return;
   int32_t number = 0;
   {
     std::lock_guard<std::mutex> lk(sTraceLock);
@@ -317,6 +320,7 @@ std::string sLastMessage;  // the last text of mpmt_addtracestr (under sTraceLoc
 }  // namespace
 
 void mpmt_addtracestr(const char* text, int32_t a, int32_t b, int32_t c, int32_t d, uchar show) {
+  if (!istracelist.load(std::memory_order_relaxed)) return;
   std::string t = text ? text : "";
   for (int32_t n : {a, b, c, d}) {
     const size_t at = t.find('$');

@@ -12,6 +12,7 @@
 #include "core/text/unicode.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "ide/dbgprompt.h"
 #include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
 #include "platform/navigate.h"
@@ -334,7 +335,8 @@ int32_t tqfFldvalBinary::runBinaryCommand(int32_t command, const std::string& an
     case binaryedit::kLastPage: gotoOffset(binaryedit::kPage * (mModel.length() / binaryedit::kPage)); break;
     case binaryedit::kGotoOffset: {
       int32_t offset = 0;
-      if (!sValidateOffset(answer, offset)) return binaryedit::kErrBadOffset;
+      if (!answer.empty() && !sValidateOffset(answer, offset)) return binaryedit::kErrBadOffset;
+      if (!typedoffset(answer, offset)) break;
       if (offset >= mModel.length()) {
         if (!ask(kAskExtend)) break;
         if (offset + 1 > binaryedit::kMostExtent && !ask(kAskExtendFar)) break;
@@ -365,16 +367,50 @@ int32_t tqfFldvalBinary::runBinaryCommand(int32_t command, const std::string& an
     }
     case binaryedit::kReplaceNative: case binaryedit::kReplaceUtf8: case binaryedit::kReplaceUtf16LE:
     case binaryedit::kReplaceUtf16BE: case binaryedit::kReplaceUtf32LE: case binaryedit::kReplaceUtf32BE:
-      if (answer.empty() || !askunlessstopped(kAskReplace, kItemNoReplaceQuestion)) break;
-      mModel.replaceselection(binaryedit::encode(command, answer, mModel.bom()));
+    {
+      std::string text;
+      if (!typedcharacters(answer, text) || !askunlessstopped(kAskReplace, kItemNoReplaceQuestion)) break;
+      mModel.replaceselection(binaryedit::encode(command, text, mModel.bom()));
       gotoOffset(std::max(mModel.selstart(), 0));
       break;
+    }
     case binaryedit::kToggleBom: mModel.setbom(!mModel.bom()); break;
     case binaryedit::kLoadFile: return loadfile(answer);
     case binaryedit::kSaveFile: return savefile(answer);
     default: break;
   }
   return 0;
+}
+
+fldval tqfFldvalBinary::smLastOffsetFval;
+fldval tqfFldvalBinary::smLastCharactersFval;
+
+namespace {
+constexpr int32_t kAskOffset = 10652, kAskCharacters = 10647;
+
+void remember(fldval& last, const std::string& typed) { last.setchar(str255(typed.c_str(), kCsetNative), 0); }
+}  // namespace
+
+bool tqfFldvalBinary::typedoffset(const std::string& given, int32_t& offset) {
+  if (!given.empty()) {
+    remember(smLastOffsetFval, given);
+    return sValidateOffset(given, offset);
+  }
+  std::string typed;
+  while (dbgPromptForValue(kAskOffset, smLastOffsetFval, typed)) {
+    if (sValidateOffset(typed, offset)) return true;
+    str255 text;
+    rstr(binaryedit::kErrBadOffset, text);
+    okText(binaryedit::kErrBadOffset, text);
+  }
+  return false;
+}
+
+bool tqfFldvalBinary::typedcharacters(const std::string& given, std::string& text) {
+  text = given;
+  if (!given.empty()) remember(smLastCharactersFval, given);
+  else if (!dbgPromptForValue(kAskCharacters, smLastCharactersFval, text)) return false;
+  return !text.empty();
 }
 
 void tqfFldvalBinary::concatOffsetToStatus(str255& text) const {
@@ -418,12 +454,27 @@ void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
       {binaryedit::kLoadFile, true, false},
       {binaryedit::kSaveFile, true, false},
   };
+  const auto line = [](qmenu& m, int32_t command, int32_t res, bool enabled, bool checked) {
+    str255 text;
+    rstr(res, text);
+    m.addline(command, text, qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+    m.enable(command, enabled ? 1 : 0);
+  };
   menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
   for (size_t n = 0; n < std::size(entries); ++n) {
     const entry& e = entries[n];
-    str255 text;
-    rstr(kResBinaryLines + static_cast<int32_t>(n), text);
-    menu.addline(e.command, text, qkey{}, e.enabled ? 1 : 0, e.checked ? 1 : 0, 0, 0);
-    menu.enable(e.command, e.enabled ? 1 : 0);
+    line(menu, e.command, kResBinaryLines + static_cast<int32_t>(n), e.enabled, e.checked);
   }
+  // The commands that ask for what the user types.
+  line(menu, binaryedit::kGotoOffset, kResGotoLine, true, false);
+  line(menu, kReplaceMenu, kReplaceMenu, selected, false);
+  qmenu sub;
+  str255 title;
+  rstr(kReplaceMenu, title);
+  if (!sub.opennew(kReplaceMenu, title)) return;
+  sub.clear();
+  for (int32_t c = binaryedit::kReplaceNative; c <= binaryedit::kReplaceUtf32BE; ++c)
+    line(sub, c, kResReplaceLines + c - binaryedit::kReplaceNative, selected, false);
+  menu.sethier(kReplaceMenu, sub);
+  sub.close(0, 0);
 }

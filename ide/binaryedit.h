@@ -8,14 +8,16 @@
 //
 // binaryedit is the editor's model, the bytes and the commands on them;
 // tqfFldvalBinary is the grid that shows a model and takes the typing.
-// The grid asks before it changes the bytes (No the default); an offset
-// or characters typed come in from its owner as arguments, and the value
-// pane that owns the grid writes the bytes back.
+// The grid asks before it changes the bytes (No the default) and prompts
+// for the offset or the characters a command needs (unless its owner
+// gives them), and the value pane that owns the grid writes the bytes
+// back.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/value/fldval.h"
 #include "fields/tqfstrgrid.h"
 #include "platform/types.h"
 
@@ -145,11 +147,24 @@ class tqfFldvalBinary : public tqfStringGrid {
   // kResBinaryLines on), enabled and checked as the bytes and the cell
   // where the editor stands allow.
   static constexpr int32_t kResBinaryLines = 20380;
+  // The go-to line, and the replace line whose submenu holds a line for
+  // each encoding (its title kReplaceMenu, its lines' texts from
+  // kResReplaceLines on).
+  static constexpr int32_t kResGotoLine = 20406, kReplaceMenu = 10680, kResReplaceLines = 10681;
   void setupBinaryMenu(qmenu& menu);
+  // The last offset and the last characters the user typed, offered again
+  // for the rest of the run.
+  static fldval smLastOffsetFval;
+  static fldval smLastCharactersFval;
 
  private:
   tqfFval* mOwner;
   int32_t runBinaryCommand(int32_t command, const std::string& answer);
+  // The offset or characters a command works with: the answer given, else
+  // typed by the user (false: cancelled). An offset is asked for again,
+  // after message 10653, until it is a valid one.
+  bool typedoffset(const std::string& given, int32_t& offset);
+  bool typedcharacters(const std::string& given, std::string& text);
   binaryedit mModel;
   std::string mTyping;  // the digits typed into the current cell
 };

@@ -25,6 +25,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
+#include "ide/dbgprompt.h"
 #include "ide/methpanes.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
@@ -51,6 +52,8 @@ constexpr int32_t kResNoObject = 20648, kResOpenCell = 20651;
 // The list line menu's texts (3401-3408 in order) and the line that
 // deselects a selected line.
 constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
+// The prompt of the list line menu's go-to line.
+constexpr int32_t kAskGotoLine = 22075;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
@@ -763,9 +766,15 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
       while (list->linecnt() > 0) list->delline(list->linecnt());
       break;
     case kGotoLine: {
+      // The number typed, unless the caller gives it: a cancelled or
+      // empty prompt does nothing, a text that is no number beeps.
+      std::string typed = answer;
+      fldval none;
+      if (typed.empty() && !dbgPromptForValue(kAskGotoLine, none, typed)) return 0;
+      if (typed.empty()) return 0;
       int32_t n = -1;
       try {
-        n = answer.empty() ? -1 : std::stoi(answer);
+        n = std::stoi(typed);
       } catch (...) {
         n = -1;
       }

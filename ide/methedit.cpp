@@ -669,7 +669,7 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
   if (mScope == kScopeLocal) loadvariables();
   settitle();
   // The method's description, while nothing was refused.
-  if (mLastErrorCode == 0) setstatus(methoddesc(node));
+  if (mLastErrorCode == 0) showmethoddesc(node);
   return 0;
 }
 
@@ -685,6 +685,11 @@ std::string tqfMethodEditor::methoddesc(short node) const {
   return text255(desc);
 }
 
+void tqfMethodEditor::showmethoddesc(short node) {
+  if (whdebug() == this && gHaveDebugText()) setstatus(std::string(qdebugger::dispstr.view()));
+  else setstatus(methoddesc(node));
+}
+
 int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
   short g = 0, m = -1;
   if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) {
@@ -697,7 +702,7 @@ int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
   const int16_t err = view.setseqndesc(str255(text.substr(0, kMethodNameMax).c_str(), kCsetNative));
   if (err == 0) {
     mNeedsSave = true;
-    if (node == mCurrentNode) setstatus(methoddesc(node));
+    if (node == mCurrentNode) showmethoddesc(node);
   }
   return err;
 }

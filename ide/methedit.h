@@ -184,6 +184,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // and shown in the status bar when the method becomes current.
   int16_t setMethodDesc(short node, const std::string& text);
   std::string methoddesc(short node) const;
+  // The description in the status bar; the debugging editor keeps the
+  // debugger's status text there while it has one.
+  void showmethoddesc(short node);
   // The method list shows method numbers after the names (command 2239;
   // every editor).
   static bool smShowMethodNumbers;

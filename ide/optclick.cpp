@@ -4,9 +4,11 @@
 #include "ide/optclick.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/datamodes.h"
@@ -19,6 +21,7 @@
 #include "library/classdir.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/calc/names.h"
 #include "engine/debugger.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
@@ -35,6 +38,7 @@
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "menus/qmenu.h"
 #include "platform/fontcache.h"
@@ -58,6 +62,9 @@ struct capturestate {
 // Characters that end a word besides blanks: operators and brackets.
 constexpr const char* brkch = "+-*/=<>()[]{},;:'\"&|!^%~`?";
 constexpr int32_t kResValue = 20026, kResName = 20029, kResScope = 20044;
+// The name line of a list's cell (the name, the line, the column) and of
+// a row's (the name, the column).
+constexpr int32_t kResListCellName = 20407, kResRowCellName = 20408;
 // The class commands of the class menu: open the class, its methods.
 constexpr short kClassCmdOpen = 60, kClassCmdMethods = 62;
 constexpr int32_t kFlagRedrawNow = 2;
@@ -165,7 +172,150 @@ bool optclick::resolve(const std::string& word, const locptype& loc, fldfnxn& re
          tqclientsvc::findname(loc, str255(word.substr(0, dot).c_str(), kCsetNative), ref, 0);
 }
 
-std::string optclick::tiptext(const std::string& name, fldfnxn& ref) { return name + " = " + getValueText(ref, 255); }
+namespace {
+
+char separator() { return static_cast<char>(sepch ? sepch : '.'); }
+
+// The attributes of the current instance and class, whose names followed
+// by the separator begin the prefix form.
+constexpr short kAttrPrefixes[] = {attnums::kCinst, attnums::kCclass};
+
+bool hasprefix(const std::string& word) {
+  for (const short n : kAttrPrefixes) {
+    str255 text;
+    tqitemref::getanumtext(n, text);
+    const std::string prefix = std::string(text.view()) + separator();
+    if (word.size() > prefix.size() && word.compare(0, prefix.size(), prefix) == 0)
+      return tqclientnames::canBeFieldName(str255(word.substr(prefix.size()).c_str(), kCsetNative));
+  }
+  return false;
+}
+
+bool simplename(const locptype& loc, const std::string& name, fldfnxn& ref) {
+  return tqclientnames::findsimplename(loc, str255(name.c_str(), kCsetNative), ref, 0, 0) && ref.getitemref() == nullptr;
+}
+
+// The column of a list named name (case aside), or "C" and its number.
+int16_t columnnamed(lsttype& list, const std::string& name, std::string& shown) {
+  const short count = list.colcnt();
+  for (short col = 1; col <= count; ++col) {
+    str255 own;
+    list.getcol(col, 0, own);
+    if (!own.empty() && own.compare(str255(name.c_str(), kCsetNative), 1) == 0) {
+      shown = std::string(own.view());
+      return col;
+    }
+  }
+  if (name.size() > 1 && (name[0] == 'C' || name[0] == 'c') &&
+      std::all_of(name.begin() + 1, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const int32_t col = std::atoi(name.c_str() + 1);
+    if (col >= 1 && col <= count) {
+      str255 own;
+      list.getcol(static_cast<short>(col), 0, own);
+      shown = own.empty() ? "C" + std::to_string(col) : std::string(own.view());
+      return static_cast<int16_t>(col);
+    }
+  }
+  return 0;
+}
+
+// The shape of the variable-column form: a simple variable's name, the
+// separator and one more name, or a line number and a name, no "$": the
+// variable, the line (0 for none) and the last name.
+bool columnshape(const std::string& word, const locptype& loc, fldfnxn& var, int32_t& line, std::string& rest) {
+  const size_t sep = word.find(separator());
+  if (word.find('$') != std::string::npos || sep == std::string::npos || sep == 0) return false;
+  rest = word.substr(sep + 1);
+  line = 0;
+  if (const size_t second = rest.find(separator()); second != std::string::npos) {
+    const std::string number = rest.substr(0, second);
+    if (number.empty() || number.size() > 9 || !std::all_of(number.begin(), number.end(), [](char c) {
+          return c >= '0' && c <= '9';
+        }))
+      return false;
+    line = std::atoi(number.c_str());
+    rest = rest.substr(second + 1);
+    if (rest.find(separator()) != std::string::npos) return false;
+  }
+  return simplename(loc, word.substr(0, sep), var);
+}
+
+// The variable-column form: a list or row variable, the separator and one
+// of its columns (at the list's current line, or at the line given before
+// it). False when the word has another form or names no cell.
+bool listcolumn(const std::string& word, const locptype& loc, fldfnxn& ref, optclick::listcell& cell) {
+  fldfnxn var;
+  int32_t line = 0;
+  std::string rest;
+  if (!columnshape(word, loc, var, line, rest)) return false;
+  finfotype info;
+  if (!dmcGetftyp(var, info, nullptr) || (info.type != kList && info.type != kRow)) return false;
+  lsttype* list = qlistFromFnxn(var);
+  if (list == nullptr) return false;
+  const int16_t column = columnnamed(*list, rest, cell.name);
+  if (column == 0) return false;
+  cell.row = info.type == kRow;
+  cell.line = line > 0 ? line : cell.row ? 1 : list->curline();
+  if (line > 0 && line > list->linecnt()) return false;
+  cell.column = column;
+  ref = var;
+  return true;
+}
+
+// The prefix form: the variable the whole name resolves to.
+bool prefixed(const std::string& word, const locptype& loc, fldfnxn& ref) {
+  fldfnxn found;
+  if (!tqclientsvc::findname(loc, str255(word.c_str(), kCsetNative), found, 0)) return false;
+  if (found.getitemref() == nullptr) {
+    ref = found;
+  } else {
+    fldfnxn resolved(found, 1, 1);
+    if (!resolved.getsimplefnxn(ref, 0, 0) || ref.getitemref() != nullptr) return false;
+  }
+  return tqclientsvc::isvalid(ref) && ref.fn != 0;
+}
+
+// A cell's value as text (the empty cell's text when it has none).
+constexpr int32_t kResNoCell = 20027;
+std::string celltext(fldfnxn& ref, const optclick::listcell& cell) {
+  lsttype* list = qlistFromFnxn(ref);
+  if (list == nullptr || cell.line < 1 || cell.line > list->linecnt()) {
+    str255 none;
+    rstr(kResNoCell, none);
+    return std::string(none.view());
+  }
+  fldval v;
+  list->getcval(cell.line, cell.column, fftAnyChar, 255, v);
+  return gValueText(v);
+}
+
+}  // namespace
+
+bool optclick::resolvename(const std::string& word, const locptype& loc, fldfnxn& ref, listcell* cell) {
+  if (word.empty() || word.size() > kLongestName) return false;
+  listcell own;
+  if (listcolumn(word, loc, ref, cell ? *cell : own)) return true;
+  if (cell) *cell = listcell{};
+  // A name of the variable-column shape that names no column of a list
+  // stands for nothing as a whole.
+  fldfnxn var;
+  int32_t line = 0;
+  std::string rest;
+  if (columnshape(word, loc, var, line, rest)) return false;
+  if (hasprefix(word)) return prefixed(word, loc, ref);
+  return simplename(loc, word, ref);
+}
+
+bool optclick::stripchchar(std::string& text) {
+  bool any = false;
+  for (char& c : text)
+    if (c == separator()) c = ' ', any = true;
+  return any;
+}
+
+std::string optclick::tiptext(const std::string& name, fldfnxn& ref, const listcell* cell) {
+  return name + " = " + (cell ? celltext(ref, *cell) : getValueText(ref, 255));
+}
 
 std::vector<std::string> optclick::startoptdown(const std::string& text, const locptype& loc) {
   std::vector<std::string> out;
@@ -272,19 +422,27 @@ void noteref(optclick::menurefs* refs, const qmenu& menu, const fldfnxn& ref) {
 }
 }  // namespace
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth) {
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth, const listcell* cell) {
   noteref(refs, menu, ref);
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
   settitle(menu, name);
   str255 line;
-  rstr(kResName, line);
+  rstr(cell ? (cell->row ? kResRowCellName : kResListCellName) : kResName, line);
   line.insertstr(name);
+  if (cell) {
+    if (!cell->row) line.insertstr(str255(std::to_string(cell->line).c_str(), kCsetNative));
+    line.insertstr(str255(cell->name.c_str(), kCsetNative));
+  }
   addline(menu, kNameLine, line, valid);
   fldfnxn target;
   const bool chained = valid && dmcGetchain(ref, target, 0);
-  if (chained && !target.item) {
+  if (cell) {
+    rstr(kResValue, line);
+    line.insertstr(str255(celltext(ref, *cell).c_str(), kCsetNative));
+    addline(menu, kValueLine, line, valid);
+  } else if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
     chainline(menu, target, refs, depth);
   } else if (!chained || !itemline(menu, target, refs, depth)) {
@@ -618,7 +776,7 @@ int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
   return cls.app->setdmd(nullptr, fn, mode);
 }
 
-void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
+void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
   switch (line) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
@@ -647,6 +805,10 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
         ivars.loc = locptype(inst, inst->getfref());
         ivars.fn = kFnInstVar;
         doVlist(ivars, 0, 0);
+        return;
+      }
+      if (cell) {
+        say(doFval(ref, kNameLine, cell->line, cell->column, 0, 0));
         return;
       }
       qdebugger::selfldmenu(113, nullptr, ref);
@@ -679,36 +841,52 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
 }
 
 namespace {
-// The word under a point of a field while the debugger is open, and where
-// its names resolve: the field's location or, where the debugger shows a
-// method of the field's class, that run's (its local variables too).
-bool wordunder(tqfld* field, const qpoint& at, std::string& word, locptype& loc) {
-  if (!qdebugger::isdebugger || field == nullptr || !field->haswindow()) return false;
+// The text drawn under a point of a field while the debugger is open, the
+// character under the point (from 1), and where its names resolve: the
+// field's location or, where the debugger shows a method of the field's
+// class, that run's (its local variables too).
+struct clicked {
   std::string text;
   int32_t pos = 0;
-  if (!optclick::capture(field->hwnd(), at, text, pos) || !optclick::wordat(text, pos, word)) return false;
-  field->getLocp(loc, 0);
-  if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == loc.app &&
-                                          shown->cref.cls + locptype::kClassBase == loc.cls)
-    loc = shown->loc;
+  locptype loc;
+};
+bool textunder(tqfld* field, const qpoint& at, clicked& c) {
+  if (!qdebugger::isdebugger || field == nullptr || !field->haswindow()) return false;
+  if (!optclick::capture(field->hwnd(), at, c.text, c.pos)) return false;
+  field->getLocp(c.loc, 0);
+  if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == c.loc.app &&
+                                          shown->cref.cls + locptype::kClassBase == c.loc.cls)
+    c.loc = shown->loc;
   return true;
+}
+// Offers take the word under the point, a dotted name whole; when take
+// refuses it and the text has separators, the part of it under the point.
+template <class Take>
+bool eachword(const clicked& c, Take take) {
+  std::string word;
+  if (optclick::wordat(c.text, c.pos, word) && take(word)) return true;
+  std::string parts = c.text;
+  return optclick::stripchchar(parts) && optclick::wordat(parts, c.pos, word) && take(word);
 }
 // The tip's hot square around the point, and how far below it shows.
 constexpr int16_t kTipHot = 5, kTipBelow = 16;
 }  // namespace
 
 bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
-  std::string word;
-  locptype loc;
-  fldfnxn ref;
-  if (!wordunder(field, at, word, loc) || !resolve(word, loc, ref)) return false;
-  tip.text = str255(tiptext(word, ref).c_str(), kCsetNative);
-  tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
-                   static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
-  tip.v = at.v + kTipBelow;
-  tip.h = at.h;
-  tip.filled = 1;
-  return true;
+  clicked c;
+  if (!textunder(field, at, c)) return false;
+  return eachword(c, [&](const std::string& word) {
+    fldfnxn ref;
+    listcell cell;
+    if (!resolvename(word, c.loc, ref, &cell)) return false;
+    tip.text = str255(tiptext(word, ref, cell.column > 0 ? &cell : nullptr).c_str(), kCsetNative);
+    tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
+                     static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
+    tip.v = at.v + kTipBelow;
+    tip.h = at.h;
+    tip.filled = 1;
+    return true;
+  });
 }
 
 bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
@@ -721,28 +899,31 @@ bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
   return true;
 }
 
-bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at) {
+bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell) {
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
   menurefs refs;
-  getfldmenu(menu, ref, &refs);
+  getfldmenu(menu, ref, &refs, 0, cell);
+  const int16_t top = menu.index();
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
   int16_t from = 0;
   const int32_t picked = menu.popup(field->hwnd(), below, &from);
   menu.close(0, 0);
   // A line of a nested menu runs for the reference that menu shows.
-  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref));
+  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref), from == top ? cell : nullptr);
   return true;
 }
 
 bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
-  std::string word;
-  locptype loc;
-  if (!wordunder(field, at, word, loc)) return false;
-  fldfnxn ref;
-  if (resolve(word, loc, ref)) return dofldmenu(field, ref, at);
-  // A class's name: its class menu.
-  fmtref cls;
-  return classnamed(word, loc, cls) && dofmtmenu(field, cls, at);
+  clicked c;
+  if (!textunder(field, at, c)) return false;
+  return eachword(c, [&](const std::string& word) {
+    fldfnxn ref;
+    listcell cell;
+    if (resolvename(word, c.loc, ref, &cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
+    // A class's name: its class menu.
+    fmtref cls;
+    return classnamed(word, c.loc, cls) && dofmtmenu(field, cls, at);
+  });
 }

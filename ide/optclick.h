@@ -58,18 +58,37 @@ class optclick {
   // The word around position pos (from 1) of text: word characters are
   // above 32 and no break character; the separator "." belongs to words.
   static bool wordat(const std::string& text, int32_t pos, std::string& word);
-  // A word resolved as a name at a location: a dotted name whole first,
-  // then its first part.
+  // The cell of a list or row a name stands for: the list's current line
+  // (1 for a row), the column and the column's name.
+  struct listcell {
+    int32_t line = 0;
+    int16_t column = 0;
+    std::string name;
+    bool row = false;
+  };
+  // A name resolved at a location as the watch grid reads it: a dotted
+  // name whole first, then its first part.
   static bool resolve(const std::string& word, const locptype& loc, fldfnxn& ref);
-  // The tooltip of a name: "name = value".
-  static std::string tiptext(const std::string& name, fldfnxn& ref);
+  // A clicked word resolved as a name at a location, in one of its
+  // forms: a list or row variable, the separator and a column's name (or
+  // "C" and its number) stand for the variable at that column of its
+  // current line, or of the line whose number comes before the column
+  // (cell, when given, gets it); the current instance's,
+  // task's or class's attribute name, the separator and a variable's name
+  // stand for that variable; any other word must be a simple name. A
+  // notation path stands for nothing.
+  static bool resolvename(const std::string& word, const locptype& loc, fldfnxn& ref, listcell* cell = nullptr);
+  // Replaces every separator of text by a blank: true when there was one.
+  static bool stripchchar(std::string& text);
+  // The tooltip of a name: "name = value" (the cell's value for a cell).
+  static std::string tiptext(const std::string& name, fldfnxn& ref, const listcell* cell = nullptr);
   // The whole option-click on a field at a point (the field's client
   // coordinates): true when a name was found and its menu shown.
   static bool doOptionClick(tqfld* field, const qpoint& at);
   // The field menu of a reference and the class menu of a class popped
   // up over a field at a point (the field's client coordinates), the line
   // picked run; false when the menu cannot open.
-  static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at);
+  static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell = nullptr);
   static bool dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at);
   // The value tip of the name under a point of a field (its client
   // coordinates) while the debugger is open: "name = value", hot in the
@@ -87,7 +106,10 @@ class optclick {
   // Fills a name's field menu (opened): the name, the value, the scope,
   // the data type, then the debugger's lines. depth: how many field menus
   // it is nested in; refs, when given, gets the reference of each record.
-  static void getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs = nullptr, int16_t depth = 0);
+  // With a cell, the name line names its line and column and the value
+  // line shows the cell's value.
+  static void getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs = nullptr, int16_t depth = 0,
+                         const listcell* cell = nullptr);
   // The value line of a reference that refers to target: the target's
   // name, or that it refers to nothing (disabled); the target's own field
   // menu is its submenu while fewer than kMostNested are nested.
@@ -115,8 +137,9 @@ class optclick {
   // The external component object an object or object reference holds
   // (null for none): its methods line shows the component's methods.
   static objectinst* componentobject(fldfnxn& ref);
-  // Runs a line of a name's field menu.
-  static void selfldmenu(int32_t line, fldfnxn& ref);
+  // Runs a line of a name's field menu (a cell's value window opens on
+  // the cell).
+  static void selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell = nullptr);
   // Fills a class's menu (opened); open: the line that opens the class by
   // its type may be enabled.
   static void getfmtmenu(qmenu& menu, const fmtref& cls, bool open);

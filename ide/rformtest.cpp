@@ -12,6 +12,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/dbgpane.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kErrNoServer = 15936, kErrNoTemplate = 15937, kErrNoRemoteTask = 15938;
+constexpr int16_t kErrNoServer = 15936, kErrNoTemplate = 15937, kErrNoRemoteTask = 15938, kErrDebuggerHeld = 15939;
 constexpr int32_t kResTemplate = 15930, kResFolder = 15694, kResTitle = 15935, kResListener = 25240;
 constexpr short kInfoRemoteTask = 13;
 constexpr short kColLocalTest = 58;
@@ -163,7 +164,7 @@ int16_t gStartUpServer() {
   return 0;
 }
 
-int16_t gTestRemoteForm(const fmtref& form, const str255* page, uchar, int16_t mode) {
+int16_t gTestRemoteForm(const fmtref& form, const str255* page, uchar debuggerCheck, int16_t mode) {
   if (!fmtref::isvalid(form)) return kErrNoRemoteTask;
   fldval task;
   form.app->getinfo(form.cls, kInfoRemoteTask, task);
@@ -180,6 +181,11 @@ int16_t gTestRemoteForm(const fmtref& form, const str255* page, uchar, int16_t m
   if (mode == kTestLocal) {
     fmtref local = form;
     return local.dofcmd(kClassOpenLocally, nullptr);
+  }
+  // A method the debugger holds would keep the form's requests waiting.
+  if (debuggerCheck && tqfDebug::stackHasEntries()) {
+    tell(kErrDebuggerHeld);
+    return kErrDebuggerHeld;
   }
   str255 cls;
   form.app->getname(form.cls, cls);

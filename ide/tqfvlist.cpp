@@ -19,6 +19,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/binaryedit.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/methcomp.h"
@@ -67,7 +68,7 @@ constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
 constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemWrap = 1002, kItemDropSubLists = 1003,
-                  kItemQualifiedNames = 1004;
+                  kItemQualifiedNames = 1004, kItemByteOrderMark = 1005;
 constexpr int32_t kPaneField = 2, kStatusField = 11;
 
 // The scopes the strip's scope tabs switch between.
@@ -154,6 +155,18 @@ void tqfVlist::setFullValueFnXn() {
   const valuerow& row = all[static_cast<size_t>(n - 1)];
   // A property shows through the object's item; a password never does.
   mPane->setFnXn(row.property > 0 ? propertyref(row) : row.ref, 0);
+  // A binary value's editor takes the window's byte order mark option.
+  if (tqfFldvalBinary* binary = mPane->binarypane()) {
+    int32_t bom = 0;
+    CFGgetConfigLong(cfgValueList, kItemByteOrderMark, bom, 0);
+    binary->model().setbom(bom != 0);
+  }
+}
+
+tqfFldvalBinary* tqfVlist::shownbinary() const {
+  return mFullValue && mPane && mPane->binarypane() && mPane->currentpane() == tqfFval::kBinaryPane
+             ? mPane->binarypane()
+             : nullptr;
 }
 
 void tqfVlist::layout() {
@@ -897,6 +910,7 @@ void tqfVlist::setupmenu(qmenu& menu) {
   line(kMenuWrap, tqfFvalDlg::kResMenu + 4, mPane != nullptr, mPane && mPane->wrapcells());
   line(kMenuDropSubLists, tqfFvalDlg::kResMenu + 5, mPane != nullptr, mPane && mPane->dropsublists());
   line(kMenuQualifiedNames, tqfFvalDlg::kResMenu + 6, mPane != nullptr, mPane && mPane->qualifiednames());
+  if (tqfFldvalBinary* binary = shownbinary()) binary->setupBinaryMenu(menu);
 }
 
 bool tqfVlist::toolenabled(int32_t command) const {
@@ -938,6 +952,8 @@ bool tqfVlist::command(int32_t line) {
         CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
         CFGsetConfigLong(cfgValueList, kItemWrap, mPane->wrapcells() ? 1 : 0);
         CFGsetConfigLong(cfgValueList, kItemDropSubLists, mPane->dropsublists() ? 1 : 0);
+        if (mPane->binarypane())
+          CFGsetConfigLong(cfgValueList, kItemByteOrderMark, mPane->binarypane()->model().bom() ? 1 : 0);
       }
       CFGsave();
       return true;
@@ -964,7 +980,11 @@ bool tqfVlist::command(int32_t line) {
       mPane->updateGrid(false);
       return true;
     case kNullTool: return togglenull();
-    default: return false;
+    default:
+      // The binary editor's lines while it shows the value.
+      if (line < binaryedit::kNextPage || line > binaryedit::kSaveFile || shownbinary() == nullptr) return false;
+      shownbinary()->binaryCommand(line);
+      return true;
   }
 }
 

@@ -34,6 +34,7 @@ inline constexpr int32_t kResVlistFileTitle = 20048;
 
 class tqfVlist;
 class tqfFval;
+class tqfFldvalBinary;
 class qmenu;
 class tqfStatusbar;
 
@@ -138,9 +139,13 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // the values again, 21 the full value shown or not, 22 and 23 the value
   // pane's wrapped cells and sub-lists in drop lists (items 1002, 1003),
   // 24 its qualified column names (item 1004), 1000 the Null tool (a null value of the current row
-  // made empty, another made null, asked first when not empty). False for
-  // a line that does nothing here or a change refused.
+  // made empty, another made null, asked first when not empty), 1001 to
+  // 1020 the binary editor's commands while it shows the full value (its
+  // byte order mark option stored as item 1005). False for a line that
+  // does nothing here or a change refused.
   bool command(int32_t line);
+  // The binary editor while the full value shows in it (null otherwise).
+  tqfFldvalBinary* shownbinary() const;
   // The window's menu (its lines as command takes them) and its tool bar
   // (field 10: the menu, the Null tool).
   enum : int32_t { kMenuReuse = 10, kMenuSave = 11, kMenuShowAgain = 20, kMenuFullValue = 21, kMenuWrap = 22,

@@ -35,6 +35,7 @@
 #include "engine/edvars.h"
 #include "engine/method/aparr.h"
 #include "engine/method/gnum.h"
+#include "engine/methodtrace.h"
 #include "engine/tests/flowfixture.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tests/progfolder.h"
@@ -879,6 +880,21 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
   EXPECT_TRUE(gstack->empty());
   EXPECT_TRUE(gTimers().timseq().empty());
   firstappndone = done;
+}
+
+// The trace log takes lines from start-up until the quit, which turns it
+// off before it closes anything down.
+TEST_F(Runtime, TheQuitTurnsTheTraceLogOff) {
+  enginetest::progfolder folder("rt-quittrace");
+  traceClear();
+  traceAdd("running");
+  event(kEvQuit);
+  traceAdd("closing");
+  EXPECT_EQ(traceLines(), std::vector<std::string>{"running"});
+  app = std::make_unique<qmain>();
+  traceAdd("started again");
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"running", "started again"}));
+  traceClear();
 }
 
 // Quit clears the stacks and saves the configuration; a store that cannot

@@ -25,6 +25,8 @@ struct GENpromptForInputArgs {
   // as the target, its text evaluated there as the prompt text, and its
   // options 2, 1, 3, 4, 5 as the flag bits 0 to 4.
   GENpromptForInputArgs(sqctype& line, const locptype& location);
+  // A prompt of the program's own: the caller fills the members.
+  GENpromptForInputArgs() = default;
   GENpromptForInputArgs(const GENpromptForInputArgs&) = default;
 
   locptype loc;

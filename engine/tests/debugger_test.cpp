@@ -18,6 +18,7 @@
 #include "engine/tests/progfolder.h"
 #include "engine/debugger.h"
 #include "engine/method/dispatch.h"
+#include "engine/methodtrace.h"
 #include "engine/tstack.h"
 
 using namespace flowtest;
@@ -712,6 +713,34 @@ TEST_F(Debugger, ATextLineGoesToTheTraceLogAndTheErrorFile) {
   EXPECT_EQ(traceRows().size(), 2u);
   gClearTraceLog(1);
   EXPECT_TRUE(traceRows().empty());
+  resetinterrorfile();
+}
+
+// Once the application quits the trace log takes no more lines: a
+// method's trace command, a text line (nor the error file with it), a
+// program message and a method point's trace all go nowhere, and the log
+// keeps what it had.
+TEST_F(Debugger, TheTraceLogTakesNoLinesOnceTheApplicationQuits) {
+  enginetest::progfolder folder{"tracequit"};
+  resetinterrorfile();
+  const std::string file = folder.dir.string() + "/" + kInterrorFileName;
+  std::ofstream(file).flush();
+  traceClear();
+  traceAdd("before");
+  EXPECT_EQ(storetext(1, "set a to 1\n" + methodtext::cmdname(391) + " closing [a]"), "");
+  istracelist = false;
+  ASSERT_EQ(run(1, false), 0);
+  const str255 text("late", kCsetNative);
+  qdebugger::addtracestr(&text, &text, 0, 1);
+  mpmt_addtracestr("listener on port $", 5912, 0, 0, 0, 0);
+  qdebugger::addtracept(at(1, 2), nullptr, 0);
+  EXPECT_EQ(traceLines(), std::vector<std::string>{"before"});
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
+  istracelist = true;
+  ASSERT_EQ(run(1, false), 0);
+  EXPECT_EQ(traceLines(), (std::vector<std::string>{"before", "closing 1"}));
+  traceClear();
   resetinterrorfile();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -978,6 +979,30 @@ TEST_F(DebuggerPane, AMethodLinesNameShowsItsValueInATip) {
   qdebugger::isdebugger = open;
 }
 
+// A dotted name that stands for nothing as a whole gives the tip of its
+// part under the pointer: over "cv_n" of "cv_n.x" the value of cv_n, over
+// "x" none.
+TEST_F(DebuggerPane, ADottedNameThatIsNoNameTipsItsPartUnderThePointer) {
+  const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 3, "$dot", "set cv_n to 5\nset cv_n to cv_n.x");
+  tqfMethodEditor* e = stopatline2(cls, 3);
+  ASSERT_NE(e, nullptr);
+  tqfCommslist* list = e->commslist();
+  const qrect r = list->getLineRect(2);
+  const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+  std::vector<std::string> tips;
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 400; x += 2) {
+    FLDtoolTip tip;
+    tip.h = x;
+    tip.v = y;
+    list->WndProc(list->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    const std::string text = tip.filled ? std::string(tip.text.view()) : std::string();
+    if (tip.filled && (tips.empty() || tips.back() != text)) tips.push_back(text);
+  }
+  EXPECT_EQ(tips, std::vector<std::string>{"cv_n = 5"});
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   const int32_t cls = counter();
   tqfMethodEditor* e = stopatline2(cls, 0);
@@ -1117,9 +1142,128 @@ TEST_F(DebuggerPane, ADoubleClickedLineBecomesTheGoPoint) {
   EXPECT_EQ(runmethod(cls, 2), "1011");
 }
 
+// A clicked name in its forms: a list or row variable with one of its
+// columns (by name or "C" and the number) stands for the variable at that
+// column of its current line (or of the line named before the column),
+// whose field menu names the line and column
+// and shows the cell; the current class's or instance's attribute name
+// with a variable's name stands for the variable itself; a notation path,
+// or a variable with a name after it that is no column, stands for
+// nothing, and the click then takes the part of the name under the
+// pointer.
+TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
+  const int32_t cls = counter();
+  const int32_t thing = add("oThing", kFmtObject);
+  addvar(host.get(), thing, kFnInstVar, "iv_x", kInteger);
+  addvar(host.get(), cls, kFnClassVar, "cv_o", kObject);
+  instfmt(ref(cls)).getvardef(kFnClassVar)->setclass(2, str255("oThing", kCsetNative));
+  addvar(host.get(), cls, kFnClassVar, "cv_l", kList);
+  storetext(host.get(), thing, 0, 0, "$set", "set iv_x to 42");
+  storetext(host.get(), cls, 0, 3, "$mk", "do cv_o.$set()");
+  EXPECT_EQ(runmethod(cls, 3), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  // A list of one character column "name", lines a, b, c; line 2 current.
+  {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype chars;
+    chars.type = kCharacter;
+    chars.length = 30;
+    ASSERT_EQ(list->addcol(0, chars, nullptr), 1);
+    str255 colname("name", kCsetNative);
+    list->setcol(1, nullptr, &colname);
+    for (int32_t line = 1; line <= 3; ++line) {
+      int32_t n = line;
+      list->insline(n);
+      fldval v;
+      v.setchar(str255(std::string(1, static_cast<char>('a' + line - 1)).c_str(), kCsetNative), 0);
+      list->putcval(line, 1, v);
+    }
+    list->setcurline(2);
+    fldfnxn var;
+    ASSERT_TRUE(optclick::resolvename("cv_l", at, var));
+    fldval lv;
+    lv.setlist(list, 1, 0);
+    ASSERT_EQ(dmcPutfval(var, lv), 0);
+  }
+  const auto fieldmenu = [](fldfnxn& r, const optclick::listcell* cell) {
+    std::vector<std::string> lines;
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, r, nullptr, 0, cell);
+    for (int32_t id : {optclick::kNameLine, optclick::kValueLine, optclick::kScopeLine}) {
+      str255 t;
+      menu.gettext(id, t);
+      lines.emplace_back(t.view());
+    }
+    menu.close(0, 0);
+    return lines;
+  };
+  struct form {
+    const char* word;
+    int32_t fn;  // 0: stands for nothing
+    int32_t line;
+    int16_t column;
+    std::vector<std::string> menu;
+  };
+  const form forms[] = {
+      {"cv_l.name", kFnClassVar, 2, 1, {"cv_l line 2, column name", "Value: b", "Class variables..."}},
+      {"cv_l.C1", kFnClassVar, 2, 1, {"cv_l line 2, column name", "Value: b", "Class variables..."}},
+      {"cv_l.3.name", kFnClassVar, 3, 1, {"cv_l line 3, column name", "Value: c", "Class variables..."}},
+      {"cv_l.4.name", 0, 0, 0, {}},  // no line 4
+      {"$cclass.cv_n", kFnClassVar, 0, 0, {"cv_n", "Value: 0", "Class variables..."}},
+      {"cv_l.nosuch", 0, 0, 0, {}},
+      {"cv_n.x", 0, 0, 0, {}},
+      {"cv_l.$linecount", 0, 0, 0, {}},
+      {"$cinst.iv_x", 0, 0, 0, {}},  // a code class's method has no instance
+  };
+  for (const form& f : forms) {
+    SCOPED_TRACE(f.word);
+    fldfnxn r;
+    optclick::listcell cell;
+    ASSERT_EQ(optclick::resolvename(f.word, at, r, &cell), f.fn != 0);
+    if (f.fn == 0) continue;
+    EXPECT_EQ(r.fn, f.fn);
+    EXPECT_EQ(r.getitemref(), nullptr);
+    EXPECT_EQ(cell.line, f.line);
+    EXPECT_EQ(cell.column, f.column);
+    EXPECT_EQ(fieldmenu(r, cell.column ? &cell : nullptr), f.menu);
+    if (cell.column) {
+      EXPECT_EQ(optclick::tiptext(f.word, r, &cell), f.word + (" = " + f.menu[1].substr(7)));
+    }
+  }
+  // The current instance's variable, where a method of the object runs.
+  fldfnxn o;
+  ASSERT_TRUE(optclick::resolvename("cv_o", at, o));
+  fldval* held = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(o, held) && held);
+  objectinst* inst = held->getobjectinst();
+  ASSERT_NE(inst, nullptr);
+  fldfnxn x;
+  ASSERT_TRUE(optclick::resolvename("$cinst.iv_x", locptype(inst, inst->getfref()), x));
+  EXPECT_EQ(x.fn, kFnInstVar);
+  EXPECT_EQ(optclick::tiptext("$cinst.iv_x", x), "$cinst.iv_x = 42");
+  // The value window of a cell opens on the list, at the cell.
+  fldfnxn l;
+  optclick::listcell cell;
+  ASSERT_TRUE(optclick::resolvename("cv_l.name", at, l, &cell));
+  optclick::selfldmenu(optclick::kNameLine, l, &cell);
+  tqfFvalDlg* w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->pane()->listpane(), nullptr);
+  EXPECT_EQ(w->pane()->listpane()->currow(), 3);  // line 2 under the heading row
+  w->wClose(0, 0);
+  std::string parts = "cv_l.name";
+  EXPECT_TRUE(optclick::stripchchar(parts));
+  EXPECT_EQ(parts, "cv_l name");
+}
+
 // The main stack holds a user's method while one is held there, not when
 // it is empty or its only method is of a library private to a task; the
-// debugger has a text to show while a debugging editor shows a stop.
+// debugger has a text to show while a debugging editor shows a stop, and
+// that editor keeps it in its status bar from method to method.
 TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
   EXPECT_FALSE(tqfDebug::stackHasEntries());
   const int32_t cls = counter();
@@ -1127,6 +1271,20 @@ TEST_F(DebuggerPane, TheStackHasEntriesOfTheUsersMethodsAndTheDebuggerItsText) {
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(tqfDebug::stackHasEntries());
   EXPECT_TRUE(gHaveDebugText());
+  // Going to another method in the debugging editor keeps the debugger's
+  // status text; the method's description shows once no editor debugs.
+  const std::string stopped(qdebugger::dispstr.view());
+  short get = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$get") get = n;
+  ASSERT_GT(get, 0);
+  ASSERT_EQ(e->setMethodDesc(get, "answers the count"), 0);
+  ASSERT_EQ(e->setcf0(get), 0);
+  EXPECT_EQ(e->statustext(), stopped);
+  setwhdebug(e, false);
+  ASSERT_EQ(e->setcf0(get), 0);
+  EXPECT_EQ(e->statustext(), "answers the count");
+  setwhdebug(e, true);
   host->setprivate(appinst::builtintask);
   EXPECT_FALSE(tqfDebug::stackHasEntries()) << "a library private to a task";
   host->setprivate(nullptr);

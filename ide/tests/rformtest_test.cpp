@@ -3,7 +3,7 @@
 // string or the script), and the test itself: a form without a remote
 // task is refused; with one, the listener starts on a port of the
 // system's choice, the page takes that port and the browser is asked to
-// open it.
+// open it; not while the debugger holds a method, when the check is asked.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,9 @@
 #include "app/tests/rootfixture.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/dbgpane.h"
 #include "ide/rformtest.h"
 #include "library/appfile.h"
 #include "library/inherit.h"
@@ -120,6 +123,19 @@ TEST_F(RemoteFormTest, AFormIsTestedInTheBrowserAgainstTheListener) {
   // A second test keeps the listener it has.
   ASSERT_EQ(gTestRemoteForm(rf, &page, 0, kTestBrowser), 0);
   EXPECT_EQ(testServerPort(), port);
+  // While the debugger holds a method of the user's, a test that asks for
+  // the check is refused, the browser not asked; one that does not goes on.
+  launched.clear();
+  mainStack->push(new tqcSeqn(fmtref{host.get(), newclass("cHeld", kFmtCode)}, 0, 0));
+  ASSERT_TRUE(tqfDebug::stackHasEntries());
+  EXPECT_EQ(gTestRemoteForm(rf, &page, 1, kTestBrowser), 15939);
+  EXPECT_EQ(svc.shown.back(), 15939);
+  EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(gTestRemoteForm(rf, &page, 0, kTestBrowser), 0);
+  EXPECT_FALSE(launched.empty());
+  mainStack->forceclear();
+  EXPECT_FALSE(tqfDebug::stackHasEntries());
+  EXPECT_EQ(gTestRemoteForm(rf, &page, 1, kTestBrowser), 0);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
+#include "engine/method/gnum.h"
+#include "engine/method/promptargs.h"
+#include "core/iface/gmvars.h"
 #include "engine/stacks.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
@@ -171,6 +174,17 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // A value window on the binary variable cv_b, given the bytes: its
+  // binary editor (null when it has none).
+  tqfFldvalBinary* openbinary(const std::vector<uchar>& d, tqfFvalDlg*& w) {
+    fldfnxn b = var("cv_b");
+    fldval v;
+    v.setbinary(kBinary, d.data(), static_cast<int32_t>(d.size()), 0);
+    EXPECT_EQ(dmcPutfval(b, v), 0);
+    EXPECT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+    w = front();
+    return w ? w->pane()->binarypane() : nullptr;
+  }
   // The lines of a window's menu as it fills it: every line's number, the
   // checked ones and the disabled ones (separators left out).
   static void menulines(fvaltoolowner* owner, std::vector<int32_t>& ids, std::vector<int32_t>& checked,
@@ -875,20 +889,127 @@ TEST_F(ValueWindows, TheBinaryEditorAsksBeforeItChangesTheBytes) {
   CFGsetConfigLong(static_cast<CFGgroup>(10), 2001, 0);
 }
 
+// The user at the shell's prompt for input: each prompt's text and the
+// entry's first value are noted, and answered in turn (OK with a text or
+// Cancel) as the shell does, the value into the prompt's target and the
+// outcome in the flag.
+class promptuser : public gnumservice {
+ public:
+  struct answer {
+    bool ok;
+    std::string text;
+  };
+  int16_t promptforinput(GENpromptForInputArgs& args) override {
+    shown.push_back(std::string(args.spec.view()));
+    fldval now;
+    dmcGetfval(args.target, kCharacter, 0, now);
+    str255 first;
+    now.getchar(first, 0);
+    offered.push_back(std::string(first.view()));
+    const answer a = next < answers.size() ? answers[next++] : answer{false, ""};
+    if (a.ok) {
+      fldval v;
+      v.setchar(str255(a.text.c_str(), kCsetNative), 0);
+      dmcPutfval(args.target, v);
+    }
+    if (args.flags & GENpromptForInputArgs::kFromMethod) threadGMvars::current().flag = a.ok ? 1 : 0;
+    return 0;
+  }
+  void reset(std::vector<answer> with) {
+    answers = std::move(with);
+    next = 0;
+    shown.clear();
+    offered.clear();
+  }
+  std::vector<answer> answers;
+  size_t next = 0;
+  std::vector<std::string> shown, offered;
+};
+
+// Going to an offset and replacing with characters ask for what the user
+// types; a wrong offset is refused and asked for again; what was typed
+// last is offered next time; Cancel, or empty characters, change nothing;
+// the flag of the method the debugger holds is kept. The list's go-to
+// line asks for a number the same way, its entry empty each time.
+TEST_F(ValueWindows, TheValueWindowsPromptForWhatTheUserTypes) {
+  promptuser typist;
+  gnumservice* const shell = setgnumservice(&typist);
+  tqfFldvalBinary::smLastOffsetFval.setchar(str255("", kCsetNative), 0);
+  tqfFldvalBinary::smLastCharactersFval.setchar(str255("", kCsetNative), 0);
+  const std::vector<uchar> d = bytes({1, 2, 3, 4});
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  threadGMvars::current().flag = 1;
+
+  typist.reset({{true, "zz"}, {true, "1F"}});
+  answers.messages.clear();
+  answers.asked.clear();
+  EXPECT_EQ(w->command(binaryedit::kGotoOffset), 0);
+  EXPECT_EQ(typist.shown, (std::vector<std::string>{"Go to offset:", "Go to offset:"}));
+  EXPECT_EQ(typist.offered, (std::vector<std::string>{"", "zz"}));
+  EXPECT_EQ(answers.messages, std::vector<int32_t>{binaryedit::kErrBadOffset});
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{10651});
+  EXPECT_EQ(grid->model().length(), 32);
+  EXPECT_EQ(grid->currentoffset(), 0x1F);
+  // Offered again; Cancel goes nowhere.
+  grid->gotoOffset(0);
+  typist.reset({{false, ""}});
+  EXPECT_EQ(w->command(binaryedit::kGotoOffset), 0);
+  EXPECT_EQ(typist.offered, std::vector<std::string>{"1F"});
+  EXPECT_EQ(grid->currentoffset(), 0);
+
+  // Replacing the first two bytes with characters typed.
+  grid->setHandle(d.data(), 4);
+  w->command(binaryedit::kMarkStart);
+  grid->gotoOffset(1);
+  w->command(binaryedit::kMarkEnd);
+  typist.reset({{true, "ab"}, {false, ""}, {true, ""}});
+  answers.asked.clear();
+  EXPECT_EQ(w->command(binaryedit::kReplaceUtf8), 0);
+  EXPECT_EQ(typist.shown, std::vector<std::string>{"Characters:"});
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{10646});
+  EXPECT_EQ(grid->model().bytes(), bytes({'a', 'b', 3, 4}));
+  // Cancelled, then empty: nothing asked, nothing changed.
+  EXPECT_EQ(w->command(binaryedit::kReplaceUtf16LE), 0);
+  EXPECT_EQ(w->command(binaryedit::kReplaceUtf16LE), 0);
+  EXPECT_EQ(typist.offered, (std::vector<std::string>{"", "ab", "ab"}));
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{10646});
+  EXPECT_EQ(grid->model().bytes(), bytes({'a', 'b', 3, 4}));
+  EXPECT_EQ(threadGMvars::current().flag, 1);
+  w->wClose(0, 0);
+
+  // The list's go-to line: a number from 0 to the line count, else the
+  // bell; Cancel does nothing.
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(charlist(3), 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* lw = front();
+  ASSERT_EQ(lw->pane()->currentpane(), tqfFval::kListPane);
+  typist.reset({{true, "2"}, {true, "9"}, {false, ""}});
+  EXPECT_EQ(lw->command(tqfFvalDlg::kGotoLine), 0);
+  EXPECT_EQ(lw->pane()->listpane()->currow(), 3);
+  EXPECT_EQ(lw->command(tqfFvalDlg::kGotoLine), 1);
+  EXPECT_EQ(lw->command(tqfFvalDlg::kGotoLine), 0);
+  EXPECT_EQ(lw->pane()->listpane()->currow(), 3);
+  EXPECT_EQ(typist.shown, (std::vector<std::string>(3, "Go to line:")));
+  EXPECT_EQ(typist.offered, (std::vector<std::string>(3, "")));
+  lw->wClose(0, 0);
+  setgnumservice(shell);
+  tqwnd::checkwclosed();
+}
+
 // The bytes are saved to a file and replaced by a file's, asked first
 // (unless the box was ticked); a file that cannot be read shows its error
 // and leaves the bytes.
 TEST_F(ValueWindows, TheBinaryEditorLoadsAndSavesFiles) {
   const std::string folder = maketempdir("binaryedit");
   ASSERT_FALSE(folder.empty());
-  fldfnxn b = var("cv_b");
-  fldval v;
   const std::vector<uchar> d = bytes({0, 0x41, 0xFF, 10});
-  v.setbinary(kBinary, d.data(), 4, 0);
-  ASSERT_EQ(dmcPutfval(b, v), 0);
-  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
-  tqfFvalDlg* w = front();
-  tqfFldvalBinary* grid = w->pane()->binarypane();
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
   ASSERT_NE(grid, nullptr);
   const std::string path = folder + "/bytes.bin";
   EXPECT_EQ(w->command(binaryedit::kSaveFile, 0, path), 0);
@@ -947,14 +1068,33 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   };
   std::vector<int32_t> on, checked;
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017, 1019, 1020})) << "nothing selected, on the first page";
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017, 1019, 1020, 1005}))
+      << "nothing selected, on the first page";
   EXPECT_TRUE(checked.empty());
+  // The replace line's submenu: a line for each encoding, enabled with a
+  // selection.
+  const auto replacelines = [&] {
+    std::vector<int32_t> enabled;
+    qmenu menu, sub;
+    EXPECT_TRUE(menu.open(w->menunumber(), str255("", kCsetNative)));
+    menu.clear();
+    w->setupmenu(menu);
+    if (menu.isenabled(tqfFldvalBinary::kReplaceMenu)) enabled.push_back(tqfFldvalBinary::kReplaceMenu);
+    EXPECT_TRUE(menu.gethier(tqfFldvalBinary::kReplaceMenu, sub));
+    for (int32_t id = binaryedit::kReplaceNative; id <= binaryedit::kReplaceUtf32BE; ++id)
+      if (sub.isenabled(id)) enabled.push_back(id);
+    EXPECT_EQ(sub.countlines(0), 6);
+    menu.close(0, 0);
+    return enabled;
+  };
+  EXPECT_TRUE(replacelines().empty());
   grid->gotoOffset(2);
   EXPECT_EQ(w->command(binaryedit::kMarkStart), 0);
   EXPECT_EQ(w->command(binaryedit::kToggleBom), 0);
   lines(on, checked);
-  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017, 1019, 1020}))
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017, 1019, 1020, 1005}))
       << "the cursor is inside";
+  EXPECT_EQ(replacelines(), (std::vector<int32_t>{10680, 1011, 1012, 1013, 1014, 1015, 1016}));
   EXPECT_EQ(checked, std::vector<int32_t>{1017});
   grid->gotoOffset(6);
   lines(on, checked);
@@ -1396,6 +1536,63 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   EXPECT_FALSE(constants->toolbar()->enabled(constants->toolbar()->tools()[1])) << "a constant cannot change";
   constants->wClose(0, 0);
   tqwnd::checkwclosed();
+}
+
+// With the full value shown in its binary editor, the variable list's
+// menu carries the editor's lines and runs them; the byte order mark
+// option is stored with the window's settings and taken by the next
+// binary editor.
+TEST_F(ValueWindows, TheVariableListRunsTheBinaryEditorsLines) {
+  CFGsetConfigLong(cfgValueList, 1005, 0);
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d = bytes({1, 2, 3});
+  v.setbinary(kBinary, d.data(), 3, 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  const auto open = [&]() -> tqfVlist* {
+    auto* list = new tqfVlist(b, 0);
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    for (size_t n = 0; n < all.size(); ++n) {
+      if (all[n].name == "cv_b") {
+        EXPECT_TRUE(list->grid()->setCurrentCell(static_cast<int32_t>(n) + 2, 2));
+      }
+    }
+    // The full value, unless the stored settings show it already.
+    if (list->shownbinary() == nullptr) {
+      EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+    }
+    return list;
+  };
+  tqfVlist* list = open();
+  ASSERT_NE(list, nullptr);
+  tqfFldvalBinary* binary = list->shownbinary();
+  ASSERT_NE(binary, nullptr);
+  std::vector<int32_t> ids, checked, off;
+  menulines(list, ids, checked, off);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), binaryedit::kGotoOffset), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), binaryedit::kToggleBom), ids.end());
+  EXPECT_TRUE(list->command(binaryedit::kMarkStart));
+  EXPECT_TRUE(binary->model().hasselection());
+  EXPECT_TRUE(list->command(binaryedit::kToggleBom));
+  EXPECT_TRUE(binary->model().bom());
+  EXPECT_TRUE(list->command(tqfVlist::kMenuSave));
+  int32_t stored = -1;
+  CFGgetConfigLong(cfgValueList, 1005, stored, -1);
+  EXPECT_EQ(stored, 1);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  list = open();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->shownbinary(), nullptr);
+  EXPECT_TRUE(list->shownbinary()->model().bom());
+  // Without the full value shown the lines are not the list's.
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  EXPECT_EQ(list->shownbinary(), nullptr);
+  EXPECT_FALSE(list->command(binaryedit::kToggleBom));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  CFGsetConfigLong(cfgValueList, 1005, 0);
+  CFGsetConfigLong(cfgValueList, 1000, 0);
 }
 
 // An item reference variable's row shows the full name of its item; a
