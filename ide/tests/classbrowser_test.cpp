@@ -18,6 +18,7 @@
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "ide/tests/browserfx.h"
+#include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
@@ -34,6 +35,7 @@
 #include "ide/proppickers.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "library/ideops.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -348,6 +350,37 @@ TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
   EXPECT_NE(classnamed("new window"), 0);
   EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
+// Only a sound free-block chain lets the check say the library was
+// checked: a small code is a check that failed on its way, shown as a
+// damaged library; a larger code is shown as it stands. The code itself is
+// the answer either way.
+TEST_F(ClassBrowser, OnlyASoundFreeBlockChainCallsTheLibraryChecked) {
+  struct failing : tqappfile {
+    short checkfreeblocks(int32_t& count) override {
+      count = 0;
+      return code;
+    }
+    short code = 0;
+  } bad;
+  bad.setinternalname(str255("BAD", kCsetNative));
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { said.push_back(message); }
+    std::vector<int32_t> said;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const struct {
+    short code;
+    int32_t said;
+  } cases[] = {{1, 1056}, {2, 1056}, {99, 1056}, {1277, 1277}, {1056, 1056}};
+  for (const auto& c : cases) {
+    svc.said.clear();
+    bad.code = c.code;
+    EXPECT_EQ(ideCheckLibrary(&bad), c.code);
+    EXPECT_EQ(svc.said, std::vector<int32_t>{c.said}) << "code " << c.code;
+  }
+  setappservice(before);
 }
 
 // The File menu prints the selected classes that print, or with none of
