@@ -417,8 +417,15 @@ void showclasserror(int16_t err);
 // The notifications of class and library changes: every browser (its
 // model and its lines), the component store and the inheritance tree hear
 // of them.
+// The IDE browser tool (when installed) hears of each after the browsers,
+// its named method given the class's notation item.
 void informNewClass(const fmtref& cls);
 void informDeletedClass(tqappfile* library, int32_t cls);
+// Deletes a class, the tool told first (while the class can be read),
+// then the browsers: 0, or the class command's error.
+int16_t deleteAndInform(const fmtref& cls);
+// Calls a method of the IDE browser tool with the class's item.
+void informV4Browser(const char* method, const fmtref& cls);
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);

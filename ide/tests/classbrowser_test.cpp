@@ -35,6 +35,7 @@
 #include "ide/proppickers.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "library/classdir.h"
 #include "library/ideops.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -350,6 +351,39 @@ TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
   EXPECT_NE(classnamed("new window"), 0);
   EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
+// The IDE browser tool hears of the classes the browser makes, renames
+// and deletes, after the browsers; a class is still there to read when its
+// deletion is told. Without the tool nothing is called.
+TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
+  host->setidelibrary(1);
+  int32_t tool = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tool", kCsetNative), kFmtTask, tool), 0);
+  addvar(host.get(), tool, 121, "log", kCharacter);
+  storetext(host.get(), tool, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeBrowser)");
+  short line = 1;
+  for (const char* m : {"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"})
+    storetext(host.get(), tool, 0, line++, m,
+              std::string("set log to concat(log,'") + m + " ',c.$name,';')",
+              {{"c", kItemref}}, 1);
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  const auto told = [&] {
+    fldval v = classvalue(tool, 1);
+    return libtest::textval(v);
+  };
+  EXPECT_EQ(told(), "") << "no tool yet";
+  run("make r refer to $root.$tasks.$add('Tool','t1')");
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  ASSERT_EQ(b->deleteclass(false), 0);
+  EXPECT_EQ(classnamed("Sums"), 0);
+  EXPECT_EQ(told(),
+            "$v4_newclass new code 1;$v4_renameclass Sums;$v4_deleteclass Sums;");
+  qbase::cleanUpTools();
 }
 
 // Only a sound free-block chain lets the check say the library was
