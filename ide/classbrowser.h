@@ -291,6 +291,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   static int32_t isInstanceOpen(const fmtref& cls);
   // Closes the instances of a window, menu, task or toolbar class.
   static void closeClass(const fmtref& cls);
+  // A library opened (code 29) or about to close (28): the IDE browser
+  // tool hears of it by the library's internal name, of an opening only
+  // when the library is public (inbrowsertask: whether the opener runs in
+  // the tool's task). Nothing for a library no longer open when
+  // checkvalid is set.
+  static void sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask);
 
   // The first open browser (newest first, linked through next()).
   static tqfClassBrowser* smBrowserList;

@@ -53,6 +53,8 @@ constexpr const char* kToolNewClass = "$v4_newclass";
 constexpr const char* kToolDeleteClass = "$v4_deleteclass";
 constexpr const char* kToolRenameClass = "$v4_renameclass";
 constexpr const char* kToolInfoChange = "$v4_infochange";
+constexpr const char* kToolOpenLibrary = "$v4_openlibrary";
+constexpr const char* kToolCloseLibrary = "$v4_closelibrary";
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
 // Checking and converting the whole library: the questions, and the
@@ -496,6 +498,20 @@ void informV4Browser(const char* method, const fmtref& cls) {
   value.setitemref(item, 1);
   shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
                              ebrowser::kKindBrowser);
+}
+
+void tqfClassBrowser::sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask) {
+  if (library == nullptr || (checkvalid && !tqappfile::isvalid(library))) return;
+  if (!ebrowser::present(ebrowser::kKindBrowser)) return;
+  const bool opened = code == tqfld::kStdLibraryOpened;
+  if (!opened && code != tqfld::kStdLibraryClosed) return;
+  // A private library is its owner task's alone.
+  if (opened && library->getprivate() != nullptr) return;
+  fldval name, intask, answer;
+  name.setchar(library->getinternalname(), 0);
+  intask.setlong(inbrowsertask ? 1 : 0);
+  shellclasses().callbrowser(str255(opened ? kToolOpenLibrary : kToolCloseLibrary, kCsetNative), answer, &name,
+                             opened ? &intask : nullptr, nullptr, nullptr, ebrowser::kKindBrowser);
 }
 
 void informNewClass(const fmtref& cls) {

@@ -383,6 +383,21 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   EXPECT_EQ(classnamed("Sums"), 0);
   EXPECT_EQ(told(),
             "$v4_newclass new code 1;$v4_renameclass Sums;$v4_deleteclass Sums;");
+  // A library opened and closed: its internal name, and for the opening
+  // whether the opener runs in the tool's task.
+  storetext(host.get(), tool, 0, line++, "$v4_openlibrary", "set log to concat(log,'open ',n,' ',t,';')",
+            {{"n", kCharacter}, {"t", kInteger}}, 2);
+  storetext(host.get(), tool, 0, line++, "$v4_closelibrary", "set log to concat(log,'close ',n,';')",
+            {{"n", kCharacter}}, 1);
+  const std::string before = told();
+  const std::string other = newlib("other.lbs");
+  tqappfile* opened = nullptr;
+  ASSERT_EQ(app->openapp(opened, str255(other.c_str(), kCsetNative), filevref_struct{}, 0, 0, 0, nullptr, nullptr,
+                         0, 0, 0),
+            0);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(app->closeapp(opened, 0), 1);
+  EXPECT_EQ(told(), before + "open other 0;close other;");
   qbase::cleanUpTools();
 }
 
