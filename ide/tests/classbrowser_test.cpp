@@ -20,11 +20,14 @@
 #include "ide/tests/browserfx.h"
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
+#include "core/util/helpcontext.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
 #include "fields/editcmds.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -37,6 +40,7 @@
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "library/ideops.h"
+#include "library/tqiappfmt.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -399,6 +403,74 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   EXPECT_EQ(app->closeapp(opened, 0), 1);
   EXPECT_EQ(told(), before + "open other 0;close other;");
   qbase::cleanUpTools();
+}
+
+// The window's messages: a help text goes to the status line, or to the
+// program's help line while the status bar is hidden, and the counts come
+// back when a context menu ends; the item under the last mouse point is
+// the class of the line there (none for a locked class), or the library
+// at the top level; the mouse over the window itself gives the library.
+TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  runstacks();
+  const std::string counts = b->status()->text();
+  ASSERT_FALSE(counts.empty());
+  struct helpline : appservice {
+    void helpstring(const strxxx& text) override { said = std::string(text.view()); }
+    std::string said;
+  } svc;
+  appservice* before = setappservice(&svc);
+  hlpContextInfo info;
+  info.text[0] = str255("Opens the class", kCsetNative);
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpShowText, &info), 1);
+  EXPECT_EQ(b->status()->text(), "Opens the class");
+  EXPECT_EQ(svc.said, "");
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpMenuEnded, nullptr), 1);
+  EXPECT_EQ(b->status()->text(), counts);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpShowText, &info), 1);
+  EXPECT_EQ(svc.said, "Opens the class") << "no status bar: the help line";
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  setappservice(before);
+
+  // The item under the last mouse point of the list.
+  tqfCBRheadingList* l = b->list();
+  const auto itemat = [&](int32_t line, tqfld* field) {
+    const qrect r = l->namecell(line);
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(l->hwnd(), kHWNDdesktop, &at);
+    tqfld::smLastMouseEventPoint = at;
+    tqitemref* made = nullptr;
+    EXPECT_EQ(b->WndProc(b->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(field),
+                         reinterpret_cast<unsigned long>(&made)),
+              1u);
+    return std::unique_ptr<tqitemref>(made);
+  };
+  const int32_t cls = classnamed("new code");
+  ASSERT_NE(cls, 0);
+  const fmtref shown = b->currentLib()->getFref(1);
+  ASSERT_EQ(shown.cls, cls);
+  std::unique_ptr<tqitemref> item = itemat(1, l);
+  tqiAppfmt* found = tqiAppfmt::classof(item.get());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->fref().cls, cls);
+  EXPECT_EQ(itemat(1, b->status()), nullptr) << "another field has no item";
+  lib->setflag(cls, lib->getflag(cls) | 1);
+  EXPECT_EQ(itemat(1, l), nullptr) << "a locked class gives none";
+  lib->setflag(cls, lib->getflag(cls) & ~1);
+  // The mouse over the window: the library, at either level.
+  fldval over;
+  FLDmouseOverStruct ask{qpoint{0, 0}, &over};
+  EXPECT_EQ(b->WndProc(1041, 51, reinterpret_cast<intptr_t>(&ask)), 1);
+  EXPECT_EQ(over.gettype(), kItemref);
+  b->uplevel();
+  item = itemat(1, l);
+  ASSERT_NE(item, nullptr) << "the library of the top level's line";
+  auto* library = dynamic_cast<tqiAppfile*>(item.get());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->library(), lib);
 }
 
 // Only a sound free-block chain lets the check say the library was
