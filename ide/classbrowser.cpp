@@ -20,6 +20,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/tqcmd.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -1454,6 +1455,11 @@ intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t l
 intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgEditState || message == kMsgEditCommand)
     if (const intptr_t handled = menumessage(message, wParam, lParam)) return handled;
+  if (message == tqcLocmenu::kLocmenuMessage && wParam == tqcLocmenu::kLocmenuRecord && lParam != 0) {
+    // A line of one of the browser's own menus was chosen: its command.
+    runcommand(reinterpret_cast<const int32_t*>(lParam)[1]);
+    return 1;
+  }
   if (message == kMsgMouseOver && lParam != 0) {
     // The mouse over the window itself, outside its lists.
     const auto* over = reinterpret_cast<const FLDmouseOverStruct*>(lParam);

@@ -26,6 +26,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
@@ -471,6 +472,17 @@ TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   auto* library = dynamic_cast<tqiAppfile*>(item.get());
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->library(), lib);
+}
+
+// A line of a menu that sends its lines to the browser (a menu of its
+// own) runs the line's command.
+TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
+  tqfClassBrowser* b = classlist();
+  ASSERT_NE(b->view(), 3);
+  (new tqcLocmenu(b, tqfClassBrowser::kCmdDetails, 0, 0))->exec();
+  EXPECT_EQ(b->view(), 3);
+  (new tqcLocmenu(b, tqfClassBrowser::kCmdUpLevel, 0, 0))->exec();
+  EXPECT_EQ(b->level(), 0);
 }
 
 // Only a sound free-block chain lets the check say the library was
