@@ -46,6 +46,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/classbrowser.h"
 #include "ide/dfbrowser.h"
 #include "ide/tqcfmtref.h"
 #include "fields/tqfld.h"
@@ -686,6 +687,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
   }
   lib->setopencompleted(true);
   tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(lib.get()), 0);
+  tqfClassBrowser::sLibOpenClose(tqfld::kStdLibraryOpened, lib.get(), true, classbrowser().inbrowsertask());
   taskinst::sWebServiceLibOpenClose(tqfld::kStdLibraryOpened, lib.get(), 1);
   rebuildOpenLibsMenu();
   libschanged = 1;
@@ -780,6 +782,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   if (ask && !canclose(lib, task, 0)) return 0;
   // 3.
   mClosingList.push_back(lib);
+  tqfClassBrowser::sLibOpenClose(tqfld::kStdLibraryClosed, lib, true, classbrowser().inbrowsertask());
   // 5. The windows that need it close, but for its window instances; the
   // editor windows of its classes close too (their classes written back
   // first).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/iface/appsvc.h"
+#include "core/util/helpcontext.h"
 #include "core/data/lsttype.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
@@ -19,6 +20,7 @@
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/tqcmd.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -113,6 +115,9 @@ constexpr int16_t kErrOlderFormat = 8098;
 // the class list's print: its title, headings and columns.
 constexpr int32_t kResPrintClass = 15152, kResPrintClasses = 15153, kResPrintList = 15154;
 constexpr int32_t kResClassListPrint = 15155;
+// The mouse over the window (message 1041, wParam the value asked) and
+// the value of the library under the mouse it answers.
+constexpr int32_t kMsgMouseOver = 1041, kMouseOverLibrary = 51;
 // The File menu's kind of the state and command messages (the Edit
 // menu's is kEditStateOfEditMenu), and their lines.
 constexpr intptr_t kFileMenuKind = 1;
@@ -364,6 +369,13 @@ qrect tqfCBRheadingList::iconcell(int32_t line) const {
   return qrect{top, left, top + h - 1, left + w - 1};
 }
 
+int32_t tqfCBRheadingList::lineat(const qpoint& p) {
+  if (iconview()) return iconhit(p);
+  if (!haswindow() || p.v < kHeadingHeight) return 0;
+  return dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1, p.h,
+                          p.v - kHeadingHeight) + 1;
+}
+
 int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
   for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line)
     if (dlgdraw::inside(iconcell(line), p.h, p.v)) return line;
@@ -503,8 +515,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   if (msg == kWMlButtonDown && mBrowser->level() == 1) {
     mPressAt = *point;
     mDragging = false;
-    mPressLine = dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(lines().size()), firstshown() - 1, shifted.h,
-                                  shifted.v) + 1;
+    mPressLine = lineat(*point);
   } else if (msg == kWMmouseMove && mPressLine > 0 && !mDragging) {
     // Beyond a few pixels the press is a drag of its class.
     if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
@@ -1444,6 +1455,16 @@ intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t l
 intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgEditState || message == kMsgEditCommand)
     if (const intptr_t handled = menumessage(message, wParam, lParam)) return handled;
+  if (message == tqcLocmenu::kLocmenuMessage && wParam == tqcLocmenu::kLocmenuRecord && lParam != 0) {
+    // A line of one of the browser's own menus was chosen: its command.
+    runcommand(reinterpret_cast<const int32_t*>(lParam)[1]);
+    return 1;
+  }
+  if (message == kMsgMouseOver && lParam != 0) {
+    // The mouse over the window itself, outside its lists.
+    const auto* over = reinterpret_cast<const FLDmouseOverStruct*>(lParam);
+    if (over->result != nullptr && mouseOver(0, static_cast<int32_t>(wParam), *over->result)) return 1;
+  }
   switch (message) {
     case kStdMessage + kStdLibraryClosed: {
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
@@ -1486,6 +1507,74 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       break;
   }
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+intptr_t tqfClassBrowser::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
+  if (question == kHelpShowText) {
+    const str255 text = info != nullptr ? str255(info->text[0]) : str255();
+    tqfCBRstatus* bar = status();
+    if (bar != nullptr && (mFlags & kFlagStatusBar)) bar->settext(idedialog::platform(text));
+    else helpString(text);
+    return 1;
+  }
+  if (question == kHelpMenuEnded) {
+    if (mLevel == 1 && currentLib() == nullptr) {
+      if (tqfCBRstatus* bar = status()) bar->settext(std::string());
+    } else {
+      showstatus();
+    }
+    return 1;
+  }
+  return tqwfld::helpRequest(hwnd, question, info);
+}
+
+uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  if (msg == kMsgFieldItem && extra != 0) {
+    auto* field = reinterpret_cast<tqfld*>(lParam);
+    locptype loc;
+    if (CBRlibrary* lib = currentLib()) loc.setfref(lib->library(), 0);
+    *reinterpret_cast<tqitemref**>(extra) = makeNotation(loc, field, &smLastMouseEventPoint);
+    return 1;
+  }
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+tqitemref* tqfClassBrowser::makeNotation(const locptype&, tqfld* field, const qpoint* screen) {
+  tqfCBRheadingList* l = list();
+  if (l == nullptr || field != l || !l->haswindow()) return nullptr;
+  qpoint at{};
+  if (screen != nullptr) at = *screen;
+  else WNDgetCursorPos(&at);
+  WNDmapWindowPoint(kHWNDdesktop, l->hwnd(), &at);
+  return lineitem(l->lineat(at));
+}
+
+tqitemref* tqfClassBrowser::lineitem(int32_t line) {
+  if (mLevel == 1) {
+    CBRlibrary* lib = currentLib();
+    const fmtref cls = lib != nullptr ? lib->getFref(line) : fmtref{nullptr, 0};
+    if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) return nullptr;
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    return tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
+  }
+  if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return nullptr;
+  tqappfile* library = mLibs[static_cast<size_t>(line - 1)]->library();
+  locptype loc;
+  loc.setfref(library, 0);
+  return tqiAppfile::make(loc, library, nullptr, 0);
+}
+
+bool tqfClassBrowser::mouseOver(int32_t line, int32_t kind, fldval& value) {
+  if (kind != kMouseOverLibrary) return false;
+  const bool libraryline = line >= 1 && line <= static_cast<int32_t>(mLibs.size());
+  CBRlibrary* lib = mLevel == 1 || !libraryline ? currentLib() : mLibs[static_cast<size_t>(line - 1)].get();
+  if (lib == nullptr) return true;
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  value.setitemref(tqiAppfile::make(loc, lib->library(), nullptr, 0), 1);
+  return true;
 }
 
 bool tqfClassBrowser::closeInstance(uchar) {

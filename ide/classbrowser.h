@@ -24,6 +24,7 @@
 class tqappfile;
 class tqwnd;
 class qmenu;
+struct hlpContextInfo;
 class tqcSeqn;
 class tqfClassBrowser;
 
@@ -46,6 +47,9 @@ class tqfCBRheadingList : public tqfExplist {
   // name, and the line under a point (0: none).
   qrect iconcell(int32_t line) const;
   int32_t iconhit(const qpoint& p) const;
+  // The line under a point of the list's window in the view shown (0:
+  // none).
+  int32_t lineat(const qpoint& p);
   bool iconview() const;
   int32_t columnleft(int32_t column) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -271,6 +275,25 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   using tqwfld::WndProc;
   void windowDeleted() override;
   bool closeInstance(uchar ask) override;
+  // The help request (message 1045): a help text (1) goes to the status
+  // line, or to the program's help line while the status bar is hidden; a
+  // context menu's end (2) shows the level's counts again.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) override;
+  // The notation item under the last mouse point in a field of the window
+  // (message 1044, the field in lParam, the item made where extra points).
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // The item under a point of the screen in field: the line's (lineitem)
+  // in the list, null in any other field.
+  tqitemref* makeNotation(const locptype& loc, tqfld* field, const qpoint* screen = nullptr) override;
+  // The notation item of a line of the level shown, the caller's: a class
+  // line's class (null for a locked class), a library line's library; null
+  // out of range.
+  tqitemref* lineitem(int32_t line);
+  // The mouse-over value 51 over the window itself: the current library's
+  // item (at level 1, or line no library line), else line's library; false
+  // for another kind. value is left alone without a library.
+  bool mouseOver(int32_t line, int32_t kind, fldval& value);
 
   // Whether the component store's library is listed, and the switch: the
   // store library becomes public (listed) or private to the built-in task
@@ -291,6 +314,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   static int32_t isInstanceOpen(const fmtref& cls);
   // Closes the instances of a window, menu, task or toolbar class.
   static void closeClass(const fmtref& cls);
+  // A library opened (code 29) or about to close (28): the IDE browser
+  // tool hears of it by the library's internal name, of an opening only
+  // when the library is public (inbrowsertask: whether the opener runs in
+  // the tool's task). Nothing for a library no longer open when
+  // checkvalid is set.
+  static void sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask);
 
   // The first open browser (newest first, linked through next()).
   static tqfClassBrowser* smBrowserList;
@@ -417,8 +446,15 @@ void showclasserror(int16_t err);
 // The notifications of class and library changes: every browser (its
 // model and its lines), the component store and the inheritance tree hear
 // of them.
+// The IDE browser tool (when installed) hears of each after the browsers,
+// its named method given the class's notation item.
 void informNewClass(const fmtref& cls);
 void informDeletedClass(tqappfile* library, int32_t cls);
+// Deletes a class, the tool told first (while the class can be read),
+// then the browsers: 0, or the class command's error.
+int16_t deleteAndInform(const fmtref& cls);
+// Calls a method of the IDE browser tool with the class's item.
+void informV4Browser(const char* method, const fmtref& cls);
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);

@@ -12,7 +12,9 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/shellclasssvc.h"
 #include "ide/classbrowser.h"
+#include "ide/ebrowser.h"
 #include "ide/idedialog.h"
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
@@ -21,6 +23,8 @@
 #include "library/classdir.h"
 #include "library/classeditors.h"
 #include "library/ideops.h"
+#include "library/instance.h"
+#include "library/tqiappfmt.h"
 #include "library/findreplace.h"
 #include "menus/messwind.h"
 #include "platform/oswindow.h"
@@ -44,6 +48,13 @@ constexpr int32_t kMsgReplaceName = 15110;
 constexpr int32_t kSettingNeverAsk = 1003;
 constexpr short kCmdDescribe = 72;
 constexpr short kCmdDelete = 74;
+// The IDE browser tool's methods that hear of a class's changes.
+constexpr const char* kToolNewClass = "$v4_newclass";
+constexpr const char* kToolDeleteClass = "$v4_deleteclass";
+constexpr const char* kToolRenameClass = "$v4_renameclass";
+constexpr const char* kToolInfoChange = "$v4_infochange";
+constexpr const char* kToolOpenLibrary = "$v4_openlibrary";
+constexpr const char* kToolCloseLibrary = "$v4_closelibrary";
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
 // Checking and converting the whole library: the questions, and the
@@ -182,13 +193,10 @@ int16_t tqfClassBrowser::deleteclass(bool askfirst) {
   if (askfirst && !ask(kMsgDeleteClass, name)) return 1;
   if (isInstanceOpen(cls)) closeClass(cls);
   const int32_t line = currentline();
-  tqappfile* lib = cls.app;
-  const int32_t number = cls.cls;
-  if (const int16_t err = cls.dofcmd(kCmdDelete, nullptr)) {
+  if (const int16_t err = deleteAndInform(cls)) {
     showclasserror(err);
     return err;
   }
-  informDeletedClass(lib, number);
   if (CBRlibrary* model = currentLib()) {
     const int32_t count = static_cast<int32_t>(model->visible().size());
     if (count > 0) setcurrentline(std::min(line, count));
@@ -325,9 +333,7 @@ int16_t tqfClassBrowser::copyOneClass(tqappfile* lib, const strxxx& name, fmtty 
     if (existingtype == type) {
       made.cls = existing;
     } else {
-      fmtref old{lib, existing};
-      if (const int16_t err = old.dofcmd(kCmdDelete, nullptr)) return err;
-      informDeletedClass(lib, existing);
+      if (const int16_t err = deleteAndInform(fmtref{lib, existing})) return err;
     }
   }
   const bool fresh = made.cls == 0;
@@ -449,11 +455,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
   if (move) {
     // A move takes the class out of the library it came from once its
     // copy stands.
-    fmtref gone = source;
-    tqappfile* from = source.app;
-    const int32_t number = source.cls;
-    if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) showclasserror(err);
-    else informDeletedClass(from, number);
+    if (const int16_t err = deleteAndInform(source)) showclasserror(err);
   }
   if (mLevel == 1) selectclass(made.cls);
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->tofront(1, 1);
@@ -484,10 +486,48 @@ void showclassline(const fmtref& cls, bool whileediting) {
 
 }  // namespace
 
+void informV4Browser(const char* method, const fmtref& cls) {
+  if (!fmtref::isvalid(cls) || !ebrowser::present(ebrowser::kKindBrowser)) return;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  locptype loc;
+  loc.setfref(cls.app, 0);
+  tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0);
+  if (item == nullptr) return;
+  fldval value, answer;
+  value.setitemref(item, 1);
+  shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
+                             ebrowser::kKindBrowser);
+}
+
+void tqfClassBrowser::sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask) {
+  if (library == nullptr || (checkvalid && !tqappfile::isvalid(library))) return;
+  if (!ebrowser::present(ebrowser::kKindBrowser)) return;
+  const bool opened = code == tqfld::kStdLibraryOpened;
+  if (!opened && code != tqfld::kStdLibraryClosed) return;
+  // A private library is its owner task's alone.
+  if (opened && library->getprivate() != nullptr) return;
+  fldval name, intask, answer;
+  name.setchar(library->getinternalname(), 0);
+  intask.setlong(inbrowsertask ? 1 : 0);
+  shellclasses().callbrowser(str255(opened ? kToolOpenLibrary : kToolCloseLibrary, kCsetNative), answer, &name,
+                             opened ? &intask : nullptr, nullptr, nullptr, ebrowser::kKindBrowser);
+}
+
 void informNewClass(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return;
   showclassline(cls, true);
   if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, 0);
+  informV4Browser(kToolNewClass, cls);
+}
+
+int16_t deleteAndInform(const fmtref& cls) {
+  // The tool is told while the class can still be read.
+  informV4Browser(kToolDeleteClass, cls);
+  fmtref gone = cls;
+  if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) return err;
+  informDeletedClass(cls.app, cls.cls);
+  return 0;
 }
 
 void informDeletedClass(tqappfile* library, int32_t cls) {
@@ -502,9 +542,13 @@ void informDeletedClass(tqappfile* library, int32_t cls) {
 void informRenamedClass(const fmtref& cls) {
   informChangedClass(cls);
   gPropertyInspectorUpdateAnum(attnums::kName);
+  informV4Browser(kToolRenameClass, cls);
 }
 
-void informChangedClassDescription(const fmtref& cls) { informChangedClass(cls); }
+void informChangedClassDescription(const fmtref& cls) {
+  informChangedClass(cls);
+  informV4Browser(kToolInfoChange, cls);
+}
 
 void informChangedClass(const fmtref& cls) {
   if (fmtref::isvalid(cls)) showclassline(cls, false);
@@ -534,12 +578,22 @@ namespace {
 
 // The class directory tells of a class's information items that changed
 // (its size, its modification, its superclass): the browsers show them.
+// Whether a library is the IDE browser tool's own (its task's library).
+bool ownedbytool(tqappfile* library) {
+  appinst* tool = shellclasses().tooltask(ebrowser::kKindBrowser);
+  return tool != nullptr && tool->getfref().app == library;
+}
+
 class browseranswers final : public classbrowserservice {
  public:
   // Nothing is read of the class unless a browser or the tree shows
   // classes.
   void informchanged(const fmtref& cls, short) override {
     if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
+    // The tool hears of it once the library has opened, but not of its
+    // own library's classes.
+    if (cls.app != nullptr && cls.app->getopencompleted() && !ownedbytool(cls.app))
+      informV4Browser(kToolInfoChange, cls);
   }
 };
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/notation/attcodes.h"
+#include "fields/screenplace.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "ide/designsel.h"
@@ -45,7 +46,10 @@ tqfFieldOrder* tqfFieldOrder::open(tqwfld* top, const qpoint& at) {
 }
 
 tqfFieldOrder::tqfFieldOrder(tqwfld* top, const qpoint& at) : tqwfld(kKind), mTop(top) {
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1}, kWindowStyle, 0));
+  // Below the inspector's line, kept on the screen as its pop-ups are.
+  qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+  FLDkeepOnScreen(place);
+  setWind(new tqwnd(this, place, kWindowStyle, 0));
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::text(kResTitle));
   if (setupInWindow()) {
     setBackgroundFill(0, 0, dlgdraw::kBackground);

@@ -4,6 +4,7 @@
 #include "ide/multilinebox.h"
 
 #include "core/value/fldval.h"
+#include "fields/screenplace.h"
 #include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "ide/propinsp.h"
@@ -40,7 +41,10 @@ bool tqfMultilineBox::edits(short attribute) {
 
 tqfMultilineBox::tqfMultilineBox(short attribute, const std::string& value, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute) {
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1}, kWindowStyle, 0));
+  // Below the inspector's line, kept on the screen as its pop-ups are.
+  qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+  FLDkeepOnScreen(place);
+  setWind(new tqwnd(this, place, kWindowStyle, 0));
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(propertytitle(attribute));
   if (setupInWindow()) {
     setBackgroundFill(0, 0, dlgdraw::kBackground);

@@ -8,6 +8,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/screenplace.h"
 #include "ide/idedialog.h"
 #include "ide/propinsp.h"
 #include "menus/menufmt.h"
@@ -38,7 +39,10 @@ bool tqfShortcutEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
 
 tqfShortcut::tqfShortcut(short attribute, const std::string& value, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute), mMenuShortcut(attribute == kAnumMenuShortcut), mText(value) {
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1}, kWindowStyle, 0));
+  // Below the inspector's line, kept on the screen as its pop-ups are.
+  qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+  FLDkeepOnScreen(place);
+  setWind(new tqwnd(this, place, kWindowStyle, 0));
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(idedialog::text(kResTitle));
   if (setupInWindow()) {
     setBackgroundFill(0, 0, dlgdraw::kBackground);

@@ -68,6 +68,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
+#include "library/appstore.h"
 #include "library/fmtref.h"
 #include "library/freeblocks.h"
 #include "library/ideops.h"
@@ -1710,12 +1711,16 @@ int16_t ideCheckLibrary(tqappfile* lib) {
     }
   }
   workclose();
-  if (code < 100) {
+  // Only a sound free-block chain lets the library be called checked; a
+  // small code is a check that failed on its way (an internal error), and
+  // the library is then not known to be sound.
+  const int16_t shown = code > 0 && code < 100 ? kErrLibDamaged : code;
+  if (shown == 0) {
     okText(kMsgLibraryChecked, named(kMsgLibraryChecked));
   } else {
     str255 error;
-    rstr(code, error);
-    okText(code, error);
+    rstr(shown, error);
+    okText(shown, error);
   }
   return code;
 }

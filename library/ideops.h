@@ -124,8 +124,8 @@ class valpasstype;
 // name while extFiles is set.
 void ideConvertClasses(tqappfile* lib, bool extFiles);
 // Checks a library (operation 15's walk): its free blocks, then, when they
-// are sound, its classes until a user break; the outcome shown. The free
-// block check's result.
+// are sound, its classes until a user break; the outcome shown (a small
+// code, a failed check, as a damaged library). The free block check's result.
 int16_t ideCheckLibrary(tqappfile* lib);
 
 // The icon tools' methods that operation 62 runs (item the modes item, vp

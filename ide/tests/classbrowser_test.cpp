@@ -18,12 +18,17 @@
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
 #include "ide/tests/browserfx.h"
+#include "core/iface/appsvc.h"
 #include "core/util/config.h"
+#include "core/util/helpcontext.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -34,6 +39,9 @@
 #include "ide/proppickers.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "library/classdir.h"
+#include "library/ideops.h"
+#include "library/tqiappfmt.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -348,6 +356,164 @@ TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   EXPECT_EQ(b->retokenizeLibrary(true, true), 0);
   EXPECT_NE(classnamed("new window"), 0);
   EXPECT_FALSE(lib->isalt()) << "every class saved";
+}
+
+// The IDE browser tool hears of the classes the browser makes, renames
+// and deletes, after the browsers; a class is still there to read when its
+// deletion is told. Without the tool nothing is called.
+TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
+  host->setidelibrary(1);
+  int32_t tool = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Tool", kCsetNative), kFmtTask, tool), 0);
+  addvar(host.get(), tool, 121, "log", kCharacter);
+  storetext(host.get(), tool, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeBrowser)");
+  short line = 1;
+  for (const char* m : {"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"})
+    storetext(host.get(), tool, 0, line++, m,
+              std::string("set log to concat(log,'") + m + " ',c.$name,';')",
+              {{"c", kItemref}}, 1);
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  const auto told = [&] {
+    fldval v = classvalue(tool, 1);
+    return libtest::textval(v);
+  };
+  EXPECT_EQ(told(), "") << "no tool yet";
+  run("make r refer to $root.$tasks.$add('Tool','t1')");
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  ASSERT_EQ(b->deleteclass(false), 0);
+  EXPECT_EQ(classnamed("Sums"), 0);
+  EXPECT_EQ(told(),
+            "$v4_newclass new code 1;$v4_renameclass Sums;$v4_deleteclass Sums;");
+  // A library opened and closed: its internal name, and for the opening
+  // whether the opener runs in the tool's task.
+  storetext(host.get(), tool, 0, line++, "$v4_openlibrary", "set log to concat(log,'open ',n,' ',t,';')",
+            {{"n", kCharacter}, {"t", kInteger}}, 2);
+  storetext(host.get(), tool, 0, line++, "$v4_closelibrary", "set log to concat(log,'close ',n,';')",
+            {{"n", kCharacter}}, 1);
+  const std::string before = told();
+  const std::string other = newlib("other.lbs");
+  tqappfile* opened = nullptr;
+  ASSERT_EQ(app->openapp(opened, str255(other.c_str(), kCsetNative), filevref_struct{}, 0, 0, 0, nullptr, nullptr,
+                         0, 0, 0),
+            0);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(app->closeapp(opened, 0), 1);
+  EXPECT_EQ(told(), before + "open other 0;close other;");
+  qbase::cleanUpTools();
+}
+
+// The window's messages: a help text goes to the status line, or to the
+// program's help line while the status bar is hidden, and the counts come
+// back when a context menu ends; the item under the last mouse point is
+// the class of the line there (none for a locked class), or the library
+// at the top level; the mouse over the window itself gives the library.
+TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  runstacks();
+  const std::string counts = b->status()->text();
+  ASSERT_FALSE(counts.empty());
+  struct helpline : appservice {
+    void helpstring(const strxxx& text) override { said = std::string(text.view()); }
+    std::string said;
+  } svc;
+  appservice* before = setappservice(&svc);
+  hlpContextInfo info;
+  info.text[0] = str255("Opens the class", kCsetNative);
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpShowText, &info), 1);
+  EXPECT_EQ(b->status()->text(), "Opens the class");
+  EXPECT_EQ(svc.said, "");
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpMenuEnded, nullptr), 1);
+  EXPECT_EQ(b->status()->text(), counts);
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  EXPECT_EQ(b->helpRequest(b->hwnd(), tqfld::kHelpShowText, &info), 1);
+  EXPECT_EQ(svc.said, "Opens the class") << "no status bar: the help line";
+  b->runcommand(tqfClassBrowser::kCmdStatusShown);
+  setappservice(before);
+
+  // The item under the last mouse point of the list.
+  tqfCBRheadingList* l = b->list();
+  const auto itemat = [&](int32_t line, tqfld* field) {
+    const qrect r = l->namecell(line);
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(l->hwnd(), kHWNDdesktop, &at);
+    tqfld::smLastMouseEventPoint = at;
+    tqitemref* made = nullptr;
+    EXPECT_EQ(b->WndProc(b->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(field),
+                         reinterpret_cast<unsigned long>(&made)),
+              1u);
+    return std::unique_ptr<tqitemref>(made);
+  };
+  const int32_t cls = classnamed("new code");
+  ASSERT_NE(cls, 0);
+  const fmtref shown = b->currentLib()->getFref(1);
+  ASSERT_EQ(shown.cls, cls);
+  std::unique_ptr<tqitemref> item = itemat(1, l);
+  tqiAppfmt* found = tqiAppfmt::classof(item.get());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->fref().cls, cls);
+  EXPECT_EQ(itemat(1, b->status()), nullptr) << "another field has no item";
+  lib->setflag(cls, lib->getflag(cls) | 1);
+  EXPECT_EQ(itemat(1, l), nullptr) << "a locked class gives none";
+  lib->setflag(cls, lib->getflag(cls) & ~1);
+  // The mouse over the window: the library, at either level.
+  fldval over;
+  FLDmouseOverStruct ask{qpoint{0, 0}, &over};
+  EXPECT_EQ(b->WndProc(1041, 51, reinterpret_cast<intptr_t>(&ask)), 1);
+  EXPECT_EQ(over.gettype(), kItemref);
+  b->uplevel();
+  item = itemat(1, l);
+  ASSERT_NE(item, nullptr) << "the library of the top level's line";
+  auto* library = dynamic_cast<tqiAppfile*>(item.get());
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->library(), lib);
+}
+
+// A line of a menu that sends its lines to the browser (a menu of its
+// own) runs the line's command.
+TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
+  tqfClassBrowser* b = classlist();
+  ASSERT_NE(b->view(), 3);
+  (new tqcLocmenu(b, tqfClassBrowser::kCmdDetails, 0, 0))->exec();
+  EXPECT_EQ(b->view(), 3);
+  (new tqcLocmenu(b, tqfClassBrowser::kCmdUpLevel, 0, 0))->exec();
+  EXPECT_EQ(b->level(), 0);
+}
+
+// Only a sound free-block chain lets the check say the library was
+// checked: a small code is a check that failed on its way, shown as a
+// damaged library; a larger code is shown as it stands. The code itself is
+// the answer either way.
+TEST_F(ClassBrowser, OnlyASoundFreeBlockChainCallsTheLibraryChecked) {
+  struct failing : tqappfile {
+    short checkfreeblocks(int32_t& count) override {
+      count = 0;
+      return code;
+    }
+    short code = 0;
+  } bad;
+  bad.setinternalname(str255("BAD", kCsetNative));
+  struct shown : appservice {
+    void oktext(int32_t message, const strxxx&) override { said.push_back(message); }
+    std::vector<int32_t> said;
+  } svc;
+  appservice* before = setappservice(&svc);
+  const struct {
+    short code;
+    int32_t said;
+  } cases[] = {{1, 1056}, {2, 1056}, {99, 1056}, {1277, 1277}, {1056, 1056}};
+  for (const auto& c : cases) {
+    svc.said.clear();
+    bad.code = c.code;
+    EXPECT_EQ(ideCheckLibrary(&bad), c.code);
+    EXPECT_EQ(svc.said, std::vector<int32_t>{c.said}) << "code " << c.code;
+  }
+  setappservice(before);
 }
 
 // The File menu prints the selected classes that print, or with none of
