@@ -96,14 +96,6 @@ std::vector<compObj>* entriesof(int32_t command) {
   return &gCSTlibrary->custom(kWizardCustomBase - command).entries;
 }
 
-// Whether a store library class of that kind and those flags is a model
-// for the selector.
-bool storemodel(int32_t selector, int32_t kind, int32_t flags) {
-  if ((selector == 2 && (flags & kFlagWizard)) || (selector == 3 && (flags & kFlagTemplate))) return true;
-  const bool designkind = kind == kFmtWindow || kind == kFmtReport || kind == kFmtMenu || kind == kFmtToolbar ||
-                          kind == kFmtRemoteForm;
-  return isquorvel() && designkind && (flags & kFlagEdition);
-}
 
 // The field and background object kinds: field type, design kind and the
 // entry's name.
@@ -720,6 +712,13 @@ void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
     for (int32_t n = 0; n < gCSTlibrary->customcount(); ++n) add(kWizardCustomBase - n, gCSTlibrary->custom(n).name);
 }
 
+bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags) {
+  if ((selector == 2 && (flags & kFlagWizard)) || (selector == 3 && (flags & kFlagTemplate))) return true;
+  const bool designkind = kind == kFmtWindow || kind == kFmtReport || kind == kFmtMenu || kind == kFmtToolbar ||
+                          kind == kFmtRemoteForm;
+  return isquorvel() && designkind && (flags & kFlagEdition);
+}
+
 bool getCompDetails(int32_t command, int32_t line, compObj& details) {
   std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
@@ -742,7 +741,7 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
     int32_t number = 0;
     fmtty kind = 0;
     if (!holder->find(e.name, number, kind, 1, 1)) continue;
-    if (!(selector == 1 && e.library) && !(e.library == nullptr && storemodel(selector, kind, holder->getflag(number))))
+    if (!(selector == 1 && e.library) && !(e.library == nullptr && compStoreIsModel(selector, kind, holder->getflag(number))))
       continue;
     // (The catalogue keeps a store class's description without the
     // category before its tilde.)

@@ -306,6 +306,10 @@ void followComponentStore();
 // command that names no category.
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector);
 
+// Whether a store library class of that kind and those flags is a model
+// for the selector (2 wizards, 3 templates): its flag for the selector, or
+// under the edition flag a design kind flagged as the edition's own.
+bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags);
 // The entry at line (from 1) of the category a command names (as for
 // sBuildWizardClassList); false when there is none.
 bool getCompDetails(int32_t command, int32_t line, compObj& details);
