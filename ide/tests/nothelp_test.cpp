@@ -64,6 +64,48 @@ TEST_F(NotationHelp, TheCurrentInstanceOffersItsClassesMethods) {
   EXPECT_FALSE(has(notationcandidates("$thisinst.$", library, word), "$alpha"));
 }
 
+// The other shorthands of the class being worked in: the window's own
+// for a window class, its design task's for the task shorthands; a task
+// shorthand typed alone, or one the class's type does not take, is left as
+// typed.
+TEST_F(NotationHelp, TheClassShorthandsStandForTheirClasses) {
+  const int32_t task = newclass("Tasker", kFmtTask);
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  const int32_t code = newclass("Coder", kFmtCode);
+  storetext(host.get(), task, 0, 1, "$taskonly", "set #1 to 1");
+  storetext(host.get(), cls, 0, 1, "$windonly", "set #1 to 1");
+  storetext(host.get(), code, 0, 1, "$codeonly", "set #1 to 1");
+  run("Do $clib.$classes.Holder.$designtask.$assign('Tasker')");
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  struct Case {
+    const char* text;
+    locptype loc;
+    const char* offered;  // null: no method of these classes
+  };
+  const Case cases[] = {
+      {"Do $thiswind.$", at, "$windonly"},
+      {"Do $topwind.$methods.", at, "$windonly"},
+      {"Do $thistask.$methods.", at, "$taskonly"},
+      {"Do $activetask.$methods.", at, "$taskonly"},
+      {"Do $builtintask.$methods.", at, "$taskonly"},
+      {"Do $thistask.$methods.", classloc(host.get(), task), "$taskonly"},
+      {"Do $thiswind.$", classloc(host.get(), code), nullptr},
+      // Alone, these are the running task and window.
+      {"Do $thistask.$", at, nullptr},
+      {"Do $topwind.$", at, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = notationcandidates(c.text, c.loc, word);
+    for (const char* m : {"$windonly", "$taskonly", "$codeonly"})
+      EXPECT_EQ(has(names, m), c.offered != nullptr && std::string(m) == c.offered)
+          << c.text << " " << m << ": " << ::testing::PrintToString(names);
+  }
+  // Typed alone the task shorthand is the task's own name.
+  std::vector<std::string> names = notationcandidates("Do $thistas", at, word);
+  EXPECT_TRUE(has(names, "$thistask")) << ::testing::PrintToString(names);
+}
+
 // A word that is no notation names what the location holds: its
 // variables and the like, never the root's attributes.
 TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
