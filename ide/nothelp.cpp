@@ -678,6 +678,19 @@ bool tqfNotationHelpList::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRun
       choose(false);
       return true;
     }
+    // Typing in the list goes on with the word typed in the edit: the
+    // first name that begins with both becomes current.
+    if (const uchar c = k->getpchar(); c >= ' ' && !k->iscontrol()) {
+      const std::string before = mSearch;
+      mSearch += static_cast<char>(std::toupper(c));
+      if (const int32_t line = findline(mSearch); line > 0) {
+        setcline(line, 1, 1, 0);
+      } else {
+        mSearch = before;
+        bellp();
+      }
+      return true;
+    }
   }
   return tqfListField::key(h, msg, k, mayRunMethods);
 }

@@ -321,6 +321,31 @@ TEST_F(NotationHelper, TabTakesTheFirstMatchAndEscapeTakesNothing) {
   EXPECT_EQ(edit->caretpos(), static_cast<int32_t>(8 + first.size()));
 }
 
+// Keys typed in the list go on from the word typed in the edit: "$cla"
+// then "s" finds the first name beginning "$clas"; a key that finds no
+// name leaves the line and the prefix as they were.
+TEST_F(NotationHelper, TypingInTheListContinuesTheTypedWord) {
+  type("$root.$c");
+  pause();
+  ASSERT_NE(edit->popup(), nullptr);
+  tqfNotationHelpList* list = edit->popup()->list();
+  EXPECT_EQ(list->searchBuffer(), "$C");
+  const auto typein = [&](uchar c) {
+    qkey k = makekey(c, 0, 0, 0);
+    return list->key(list->hwnd(), kWMkeyDown, &k, 1);
+  };
+  EXPECT_TRUE(typein('l'));
+  EXPECT_TRUE(typein('a'));
+  EXPECT_EQ(list->searchBuffer(), "$CLA");
+  ASSERT_GT(list->curLine(), 0);
+  EXPECT_EQ(list->getLine(list->curLine()), list->getLine(list->findline("$cla")));
+  EXPECT_EQ(list->getLine(list->curLine()).rfind("$cla", 0), 0u);
+  const int32_t at = list->curLine();
+  EXPECT_TRUE(typein('#'));
+  EXPECT_EQ(list->searchBuffer(), "$CLA") << "no name goes on so";
+  EXPECT_EQ(list->curLine(), at);
+}
+
 TEST_F(NotationHelper, ReturnInTheListReplacesOnlyThePartialWord) {
   type("$root.$li");
   edit->setdroppedtext("len($root.$li)+1");
