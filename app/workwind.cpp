@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/bmpmanager.h"
 #include "app/paintproc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "fields/tqfpush.h"
 #include "platform/dlgdraw.h"
 #include "platform/textdraw.h"
 #include "core/iface/appsvc.h"
@@ -89,6 +91,9 @@ struct workview {
   workwindowproc proc;
 };
 workview sView;
+// The front window's default button is no default while a working message
+// is up (main thread only, as the buttons are).
+std::optional<defaultButtonController> sDefaultButton;
 
 void closewindow() {
   if (sView.window == nullptr) return;
@@ -398,7 +403,11 @@ void workopen(uchar breakAllowed, int32_t messageNumber, const strxxx* text, con
   }
   // A new working message forgets a break seen before it (the break test's
   // state is the main thread's).
-  if (onMainThread()) cancdone = 0;
+  if (onMainThread()) {
+    cancdone = 0;
+    sDefaultButton.reset();
+    sDefaultButton.emplace();
+  }
   closewindow();
   showifdue();
 }
@@ -532,7 +541,9 @@ void workshut() {
     std::lock_guard<std::mutex> g(sWorkLock);
     sWork = workstate{};
   }
-  if (onMainThread()) closewindow();
+  if (!onMainThread()) return;
+  closewindow();
+  sDefaultButton.reset();
 }
 
 tqwnd* workwindow() { return tqwnd::isValid(sView.window) ? sView.window : nullptr; }

@@ -453,9 +453,11 @@ void tqfGrid::paintGeneralCells(WNDpaintStruct* ps) {
       mPainted++;
     }
   }
-  // Beyond the last row and the last column: the grid's end.
+  // Beyond the last row and the last column: the grid's end. A row's
+  // bottom is the next row's top, which its cells leave to that row: past
+  // the last row it is the end's first line.
   const uint32_t end = GDIresolveColor(gridEndColor());
-  if (lastRow == rowCount && bottom < client.bottom) theme::fill(ps->dc, qrect{bottom + 1, client.left, client.bottom, client.right}, end);
+  if (lastRow == rowCount && bottom <= client.bottom) theme::fill(ps->dc, qrect{bottom, client.left, client.bottom, client.right}, end);
   if (!columns.empty() && columns.back().right < client.right)
     theme::fill(ps->dc, qrect{client.top, columns.back().right + 1, client.bottom, client.right}, end);
   endPaint(ps->dc);

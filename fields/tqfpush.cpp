@@ -1136,3 +1136,27 @@ bool tqfUpush::udException(short operation, short attribute, fldval& value) {
     }
   }
 }
+
+// ---------------------------------------------------------------- the default-button guard
+
+defaultButtonController::defaultButtonController() {
+  tqfld* button = tqfld::smDefaultButton;
+  if (!tqfld::isValid(button) || button->kind() != tqfld::kPushButtonKind) return;
+  mButton = button;
+  mButtonUnique = button->uniqueid();
+  if (!tqfld::smDefaultButtonLock) tqfld::smDefaultButton = nullptr;
+  tqfld::smDefaultButtonLock = 1;
+  button->setDefaultButton(0, 1);
+}
+
+defaultButtonController::~defaultButtonController() {
+  if (mButton == nullptr) return;
+  tqfld::smDefaultButtonLock = 0;
+  // The button may have gone with its window while the alert was up.
+  if (!tqfld::isValid(mButton, mButtonUnique)) return;
+  tqfld::smDefaultButton = mButton;
+  // A button that does not pulse shows itself the default again at once.
+  int32_t pulse = 1;
+  CFGgetConfigLong(cfgPrefs, kCfgPulse, pulse, 1);
+  mButton->setDefaultButton(1, pulse ? 0 : 1);
+}

@@ -295,3 +295,19 @@ class tqfUpush : public tqfPush {
   locptype mTextLoc;
   int32_t mPickerValue = 0;
 };
+
+// While a modal alert or a working message is up the front window's
+// default push button is no default: the guard takes the role for its
+// scope and gives it back. A guard made while another holds the button
+// finds none and does nothing, so guards nest.
+class defaultButtonController {
+ public:
+  defaultButtonController();
+  ~defaultButtonController();
+  defaultButtonController(const defaultButtonController&) = delete;
+  defaultButtonController& operator=(const defaultButtonController&) = delete;
+
+ private:
+  tqfld* mButton = nullptr;
+  int32_t mButtonUnique = 0;
+};

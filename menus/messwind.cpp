@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "engine/debugger.h"
 #include "fields/fldtip.h"
+#include "fields/tqfpush.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/msgsheet.h"
@@ -120,9 +121,11 @@ bool showmessage(int16_t kind, const strxxx& title, int32_t msgno, const strxxx*
   if (box != nullptr) info.setCheckBox(box, ticked);
   const int16_t outer = gShowing;
   gShowing = kind;
-  // A tip closes as for a press; the captures wait for the answer.
+  // A tip closes as for a press; the captures and the front window's
+  // default button wait for the answer.
   FLDtip::checkClose(kWMlButtonDown);
   const capturesheld captures;
+  const defaultButtonController defaultbutton;
   qmenu::mbardraw(0);
   wndevents::updateWindows();
   // A window that carries a sheet already takes no second one.

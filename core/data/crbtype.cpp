@@ -778,10 +778,14 @@ void crbtype::putfval(short i, fldval& v, uchar nochain, uchar convert, uchar ke
     return;
   }
   if (T != kBinary) {
-    if (T == kRow && v.gettype() == kList && v.getkind() == fvList && !rowflagdiffers(v, 1)) {
+    if (T == kRow && v.gettype() == kList) {
       // A row value is a list of the row form: stored into a row field it
       // keeps its columns and values (converting it to the field's type
-      // would leave it empty).
+      // would leave it empty), and a list takes the row form first.
+      if (v.getkind() != fvList || rowflagdiffers(v, 1)) {
+        v.makemine1();
+        v.conv(kList, 1);
+      }
     } else if (v.gettype() != T && !(v.gettype() == kInteger && T == kNumber)) {
       v.conv(T, S);
     } else if (T == kList && v.getkind() == fvList && rowflagdiffers(v, S)) {

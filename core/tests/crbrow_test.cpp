@@ -690,7 +690,8 @@ lsttype* intlist(std::initializer_list<int32_t> values, int32_t current, bool ro
 }
 
 TEST(CrbRow, ListAndRowFieldsTakeTheirOwnFormOfAStoredListOrRow) {
-  // Field 1 holds a list, field 2 a row (list subtype 1).
+  // Field 1 holds a list, field 2 a row (list subtype 1), field 3 a row
+  // declared with the row type of variables.
   struct Case {
     const char* what;
     short field;
@@ -705,9 +706,11 @@ TEST(CrbRow, ListAndRowFieldsTakeTheirOwnFormOfAStoredListOrRow) {
       {"list into row keeps the current line", 2, false, {1, 2, 3}, 2, 1, 2},
       {"list into list", 1, false, {4, 5}, 1, 2, 4},
       {"row into row", 2, true, {6}, 1, 1, 6},
+      {"list into a declared row", 3, false, {8, 9}, 2, 1, 9},
+      {"row into a declared row", 3, true, {5}, 1, 1, 5},
   };
   for (const Case& c : cases) {
-    auto r = rowof(makedef({{kList, 0, 0, 0}, {kList, 1, 0, 0}}));
+    auto r = rowof(makedef({{kList, 0, 0, 0}, {kList, 1, 0, 0}, {kRow, 0, 0, 0}}));
     lsttype* source = intlist(c.values, c.current, c.sourcerow);
     const int32_t sourcelines = source->linecnt();
     fldval v;
@@ -720,7 +723,7 @@ TEST(CrbRow, ListAndRowFieldsTakeTheirOwnFormOfAStoredListOrRow) {
     ASSERT_NE(held, nullptr) << c.what;
     lsttype* list = held->getlist(0, 1, 0);
     ASSERT_NE(list, nullptr) << c.what;
-    EXPECT_EQ(list->isrow(), c.field == 2) << c.what;
+    EXPECT_EQ(list->isrow(), c.field >= 2) << c.what;
     EXPECT_EQ(list->linecnt(), c.lines) << c.what;
     fldval cell;
     list->getcval(1, 1, kInteger, 0, cell);

@@ -5,6 +5,7 @@
 // keeping the cell), the class record written back as it was read, the
 // attributes, and the data grid's cell texts by column type.
 
+#include <cairo/cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,33 @@ TEST_F(Grid, AHundredThousandRowsScrollPaintingOnlyTheCellsInView) {
   ASSERT_TRUE(g->findCell(&bottom, &col, &row));
   EXPECT_EQ(row, 100000) << "the last row at the bottom after scrolling to the end";
   EXPECT_EQ(g->cell(row, 2), "1000002");
+}
+
+// Every line of a grid with few rows is painted again: the line past the
+// last row (its rectangle's bottom, shared with the row a next one would
+// take) is the grid's end, however it was covered before.
+TEST_F(Grid, APaintLeavesNoLineUnderTheLastRow) {
+  grid3* g = grid(3);
+  wndevents::updateWindows();
+  const qrect last = g->cellRect(3, 2);
+  ASSERT_LT(last.bottom + 2, g->clientRect().bottom) << "the rows end inside the grid";
+  cairo_surface_t* back = os->backbuffer();
+  for (int32_t v = last.bottom - 1; v <= last.bottom + 1; v++) {
+    qpoint at{static_cast<int16_t>(v), static_cast<int16_t>(last.left + 5)};
+    WNDmapWindowPoint(g->hwnd(), top->hwnd(), &at);
+    cairo_t* cr = cairo_create(back);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, at.h, at.v, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+  }
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  for (int32_t v = last.bottom - 1; v <= last.bottom + 1; v++) {
+    qpoint at{static_cast<int16_t>(v), static_cast<int16_t>(last.left + 5)};
+    WNDmapWindowPoint(g->hwnd(), top->hwnd(), &at);
+    EXPECT_NE(wndfx::pixel(os, at.h, at.v), 0x0000FFu) << "line " << v << " of the grid left as it was";
+  }
 }
 
 TEST_F(Grid, ClicksAndKeysMoveTheCellAndTheEditorStoresWhatIsTyped) {

@@ -34,6 +34,7 @@
 #include "fields/tqfeditmask.h"
 #include "fields/tqfgroupbox.h"
 #include "fields/tqfld.h"
+#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -533,6 +534,53 @@ TEST(ButtonRoles, OnlyPushButtonsHoldRolesAndTheLockKeepsTheGlobalDefault) {
   delete ok;
   EXPECT_EQ(tqfld::smDefaultButton, nullptr);
   EXPECT_EQ(top->getButton(1), nullptr);
+  delete top;
+  delete w;
+}
+
+// While an alert is up the guard takes the global default from the front
+// window's push button and gives it back; a nested guard, a request for
+// another default and a button that goes meanwhile change nothing.
+TEST(ButtonRoles, TheDefaultButtonGuardTakesTheDefaultForItsScope) {
+  std::string log;
+  tqwnd* w = nullptr;
+  tqwfld* top = frontinstance(w);
+  auto* ok = new pushbutton(top, 2, 1, &log);
+  auto* other = new pushbutton(top, 3, 1, &log);
+  top->setButton(ok, 1);
+  ASSERT_EQ(tqfld::smDefaultButton, ok);
+  log.clear();
+  {
+    defaultButtonController alert;
+    EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+    EXPECT_EQ(tqfld::smDefaultButtonLock, 1);
+    EXPECT_EQ(log, "-2");
+    {
+      defaultButtonController nested;
+      top->setButton(other, 3);
+      EXPECT_EQ(tqfld::smDefaultButton, nullptr) << "the lock keeps others out";
+    }
+    EXPECT_EQ(tqfld::smDefaultButtonLock, 1) << "the nested guard held nothing";
+  }
+  EXPECT_EQ(tqfld::smDefaultButtonLock, 0);
+  EXPECT_EQ(tqfld::smDefaultButton, ok);
+  EXPECT_EQ(log, "-2+2");
+  // The button goes while the alert is up: nothing is given back.
+  {
+    defaultButtonController alert;
+    delete ok;
+  }
+  EXPECT_EQ(tqfld::smDefaultButtonLock, 0);
+  EXPECT_EQ(tqfld::smDefaultButton, nullptr);
+  // A default that is no push button is left alone.
+  tqfld* text = child(top, 1, nullptr);
+  tqfld::smDefaultButton = text;
+  {
+    defaultButtonController alert;
+    EXPECT_EQ(tqfld::smDefaultButton, text);
+    EXPECT_EQ(tqfld::smDefaultButtonLock, 0);
+  }
+  tqfld::smDefaultButton = nullptr;
   delete top;
   delete w;
 }
