@@ -350,8 +350,10 @@ void gQuitApplicationEventLoop();
 // no method runs, clears it and runs the forced quit (command number 19). Written only by the main thread;
 // other stacks read it in their turn.
 extern uchar gGENdeferredQuit;
-// Design mode and the debugger's stop (no debugger or design mode yet:
-// both stay 0; the stacks honour them when set).
+// Design mode and the debugger's stop: the main thread sets design mode
+// (start-up, qrtime's setbuildmd, the runtime's events) and clears it when
+// work goes to the main stack; other stacks read both in their turn.
+// Nothing sets the stop yet: the debugger only clears it.
 extern uchar gDesignMode;
 extern uchar gDebuggerStopped;
 

@@ -70,7 +70,7 @@ inline constexpr int32_t kEvMultiKey = 130;
 
 // Whether a window's moves and size changes are told (events 32, 33, 35
 // and 36; a restore, 34, always is): callers that move windows themselves
-// clear it meanwhile.
+// clear it meanwhile. The main thread's, which alone moves windows.
 inline uchar domoveevent = 1;
 
 // The event parameters the window layer's events carry: the key's

@@ -10,6 +10,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
+#include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/screenplace.h"
 #include "fields/tqfpush.h"
@@ -363,9 +364,8 @@ nodeItem* tqfNodeIdent::node() {
 }
 
 void tqfNodeIdent::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  constexpr int32_t kEvToFront = 7;
   if (replacement != nullptr ||
-      (code != kEvOK && code != kEvCancel && code != kEvToFront && code != kEvClose && code != kEvCanClose)) {
+      (code != kEvOK && code != kEvCancel && code != kEvWindowToFront && code != kEvClose && code != kEvCanClose)) {
     tqwfld::sendc(code, key, replacement);
     return;
   }

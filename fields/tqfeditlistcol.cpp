@@ -9,6 +9,7 @@
 
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/fldevent.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 
@@ -16,8 +17,6 @@ namespace {
 // The messages the editor answers with 0: the context menu request and
 // the rectangle to scroll into view.
 constexpr int32_t kMsgContextMenu = 1036, kMsgScrollIntoView = 1052;
-// The event of a field being left.
-constexpr int32_t kEvLeave = 4;
 }  // namespace
 
 tqfEditListColumn* tqfEditListColumn::sOpen = nullptr;
@@ -133,7 +132,7 @@ bool tqfEditListColumn::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
 }
 
 void tqfEditListColumn::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvLeave && !mEnding) {
+  if (replacement == nullptr && code == kEvAfter && !mEnding) {
     // Left: the text is committed, and the leave goes no further.
     replacement = new (std::nothrow) tqcFld(0, this, nullptr, 0);
     finish(true, false);

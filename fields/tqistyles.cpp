@@ -38,7 +38,7 @@ constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
 constexpr short kAttAddProp = 44;
 // Asked of a custom property's value: the name of the font it numbers.
 constexpr short kOpFontName = kOpText;
-constexpr short kAttJust = 468, kAttFurther = 1138;
+constexpr short kAttFurther = 1138;
 // The built-in platforms' constants (values: the platform less 1), and
 // the justification constants a style offers.
 constexpr short kFirstPlatformConst = 650, kLastPlatformConst = 654;
@@ -516,7 +516,7 @@ bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fl
                           : 0);
     return true;
   }
-  if (a == kAttJust && b == kOpValues) {
+  if (a == kAttAlign && b == kOpValues) {
     justifications(result);
     return true;
   }

@@ -13,7 +13,8 @@
 
 #include "platform/types.h"
 
-// 1 exactly while a run is under way (class notation reads it).
+// 1 exactly while a run is under way: gDocumentationGenerator sets and
+// clears it, in the turn of the stack that asked. Nothing reads it yet.
 extern uchar gGeneratingDocumentation;
 
 struct DGstate {

@@ -138,5 +138,9 @@ class tqfRemoteDbg : public tqfMethodEditor {
   int32_t mTaskId = 0;  // the task's ident: it may close while the loop waits
   tqcmd* mLoop = nullptr;
   std::unique_ptr<tqcmd> mSaved;
+  // Touched only by whoever holds the engine's turn: the server's debug
+  // requests run on the main stack, or on a thread stack of the
+  // multi-threaded server, which takes turns with the main thread; the
+  // developer's choice ends the loop from the window's commands.
   static inline int32_t sDebugOp = 0;
 };

@@ -28,6 +28,7 @@ class propCurrentLine : public tqfld {
   // leaves for it.
   static constexpr int32_t kButtonWidth = 16, kButtonRoom = 18;
   // Whether the current row's value can be assigned (the button greys).
+  // The inspector's, on the main thread: set as a row becomes current.
   static bool sButtonIsDisabled;
   // The entries of a value list: a text and a number.
   using entries = std::vector<std::pair<std::string, int32_t>>;

@@ -40,8 +40,8 @@ constexpr int32_t kTypeEntry = 0, kTypePicture = 6, kTypeText = 64, kFirstObject
 constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 // An object's top as a distance from the top of its section, under both
-// of its numbers.
-constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// of its numbers: kAttTop and this one.
+constexpr short kAttTopInSectionToo = 1029;
 // The text properties a field style may rule, with the bit of each in a
 // style's properties; the font, whose assignment a style takes unchanged.
 struct styledproperty {
@@ -336,7 +336,7 @@ bool tqfRepFld::sUdAttrib(tqfld* field, short, tqitemref* item, short attribute,
   auto* own = dynamic_cast<tqfRepFld*>(field);
   tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
   if (d == nullptr || index != 0) return false;
-  if (attribute == kAttTopInSection || attribute == kAttTopInSectionToo)
+  if (attribute == kAttTop || attribute == kAttTopInSectionToo)
     return own->topinsection(item, operation, params, result);
   if (attribute == kAttFieldStyle) return own->fieldstyle(item, operation, params, result);
   if (operation != kOpGet && own->styleruled(attribute)) {

@@ -80,7 +80,7 @@ class tqfSelectObj : public tqwfld, public expformfields {
   static tqfSelectObj* doSelectObjectDlg(tqappfile* lib, tqfld* target, const std::string& name, int32_t left,
                                          int32_t top, const fmtref* excluded, uint8_t componentMode,
                                          uint8_t statements);
-  // The reused dialog (null: none).
+  // The reused dialog (null: none); the main thread's, as the dialog.
   static tqfSelectObj* smSelectObj;
 
   EXTselectObjects& model() const { return *mModel; }

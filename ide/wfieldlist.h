@@ -24,6 +24,8 @@ class tqfWindowFieldList : public tqfFieldList, public windowfieldlistview {
   // until it is deleted.
   explicit tqfWindowFieldList(tqwfld* editor);
   ~tqfWindowFieldList() override;
+  // The open list (null: none), set and cleared by the list itself on the
+  // main thread, where the design windows run.
   static tqfWindowFieldList* smWindowFieldList;
 
   // Shows editor in the open list; a list that does not exist is made

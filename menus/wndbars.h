@@ -194,6 +194,8 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   bool mDisabledPress = false;
   int16_t mOpenTitle = 0;
   qpoint mPressAt{0, 0};
+  // The next bar's number, taken as a bar is made with its window: on the
+  // main thread, which alone makes windows.
   static int32_t mNextMenuInstanceNumber;
 };
 

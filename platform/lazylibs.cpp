@@ -71,7 +71,8 @@ qsyslib& libraryof(size_t library) {
 
 }  // namespace
 
-// The slots the entry points jump through (lazylibs.S).
+// The slots the entry points jump through (lazylibs.S). Any thread may
+// fill one, the first to call its entry point, with an atomic store.
 extern "C" void* zemra_lazy_slots[];
 
 // Called by the common stub with the index of the entry point called

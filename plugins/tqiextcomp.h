@@ -19,6 +19,8 @@ class EXTCompItem;
 
 class tqiEXTCompLib : public tqitemref {
  public:
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiEXTCompLib(EXTCompItem* lib, tqitemref* parent, short anum, int32_t* check);
@@ -46,6 +48,8 @@ class tqiEXTCompLib : public tqitemref {
 
 class tqiEXTCompControl : public tqitemref {
  public:
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
   tqiEXTCompControl(EXTCompItem* lib, int32_t id, tqitemref* parent, short anum, int32_t* check);
   // The item of control id of lib under parent (null: under a new library
@@ -66,6 +70,8 @@ class tqiEXTCompControl : public tqitemref {
 
 class tqiEXTCompCtrlElement : public tqitemref {
  public:
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
   // Element groups: properties, events, methods.
   static constexpr int32_t kProperties = 0, kEvents = 1, kMethods = 2;

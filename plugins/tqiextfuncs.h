@@ -19,6 +19,8 @@ class tqiExtFuncs : public tqitemref {
  public:
   static constexpr short kGroupAnum = 319;
   static constexpr short kObjectsAnum = 125;
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiExtFuncs(EXTCompItem* lib, tqitemref* parent, short anum, int32_t* check);
@@ -47,6 +49,8 @@ class tqiExtFuncs : public tqitemref {
 
 class tqiExtFuncObj : public tqitemref {
  public:
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiExtFuncObj(EXTCompItem* lib, int32_t id, int32_t line, tqitemref* parent, short anum, int32_t* check);

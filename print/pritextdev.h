@@ -104,7 +104,8 @@ class PRIoutputTextFile : public PRIoutputTextDevice {
  private:
   friend qfile* qqqPRIgetDeviceFile(int32_t device);
   uint32_t append(const std::string& bytes);
-  // The open text file, shared by every object of the class.
+  // The open text file, shared by every object of the class. Jobs print
+  // only on the stack that holds the engine's turn.
   static inline qfile* mFile = nullptr;
 };
 
@@ -128,7 +129,8 @@ class PRIoutputPort : public PRIoutputTextDevice {
 
  private:
   uint32_t write(const std::string& bytes, bool timed);
-  // The open port, shared by every object of the class.
+  // The open port, shared by every object of the class. Jobs print only
+  // on the stack that holds the engine's turn.
   static inline qport* mPort = nullptr;
 };
 
@@ -152,7 +154,9 @@ class PRIoutputClipboard : public PRIoutputText {
 
  private:
   // The text being collected (platform character set), shared by every
-  // object of the class.
+  // object of the class. Jobs print only on the stack that holds the
+  // engine's turn.
   static inline std::string mData;
+  // Whether a job collects; kept with the text, in the same turn.
   static inline bool mCollecting = false;
 };

@@ -94,7 +94,8 @@ struct repprintvars {
   int32_t lastRecCount = 0;
   tqprint* firstClient = nullptr;
 };
-// Only the executing method stack prints, so it is used unguarded.
+// Only the executing method stack prints, the one holding the engine's
+// turn, so it is used without a lock.
 extern repprintvars repprintv;
 
 // True while some report client is neither ending nor ended.

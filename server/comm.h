@@ -205,7 +205,8 @@ class COMMlistener {
   static int16_t smListenerCount;
 
   // Whether the sockets layer was started, and the machine's own address
-  // (0 not asked yet, -1 asked and not found).
+  // (0 not asked yet, -1 asked and not found). Both belong to the main
+  // thread: start-up, the server settings and quit create and end listeners.
   static bool smWinSockInitialised;
   static int64_t smLocalIpAddress;
 

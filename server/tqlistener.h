@@ -101,7 +101,8 @@ class tqListener {
 extern tqListener* gListener;
 
 // Set while a plug-in's socket poll runs: a queued message then runs at
-// once.
+// once. The polling thread sets it around its poll; it is read only
+// without the server queue, when the main thread alone runs methods.
 extern uchar gCOMMexecuteNow;
 
 // The queued message that the calling thread stack runs (null when none).

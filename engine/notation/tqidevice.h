@@ -24,6 +24,8 @@ class tqiDevice : public tqitemref {
   static constexpr int32_t kFirstDevice = 1;
   static constexpr int32_t kLastDevice = 32;
 
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiDevice(int32_t device, tqitemref* parent, short anum, int32_t* check);

@@ -38,6 +38,8 @@ class tqiRootmodes : public tqitemref {
  public:
   static constexpr short kModesAnum = 75;
 
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiRootmodes(tqitemref* parent, short attnum, int32_t* check);

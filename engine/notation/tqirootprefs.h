@@ -139,6 +139,8 @@ class tqiRootprefs : public tqitemref {
   static constexpr short kPrefsAnum = kAttPrefs;
 
   // The attribute table: the common numbers followed by the preferences.
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiRootprefs(tqitemref* parent, short anum, int32_t* check);

@@ -20,6 +20,8 @@ class tqiToolbar : public tqitemref {
   // The docking area group of the preferences item.
   static constexpr short kGroupAnum = 653;
 
+  // Filled once, by the first thread to make such an item (a function-local
+  // static; the others wait for it), then only read.
   static short attnum0[];
 
   tqiToolbar(short area, tqitemref* parent, short anum, int32_t* check);

@@ -387,6 +387,8 @@ class SQLChannel : public DAMscriptBase {
 
   // --- the SQL browser's events (sql/channels/sqlbrowser.cpp) ---
   // The queued events, each its name and then its texts (null: none yet).
+  // Modules queue from their own threads: touched only under the lock of
+  // sqlbrowser.cpp's queue.
   static std::unique_ptr<std::vector<std::vector<std::string>>> smEventList;
   // Queues one event of up to five texts, while a browser task runs and is
   // not the running thread's current task.
