@@ -447,7 +447,7 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
   if (line < 1 || line > static_cast<int32_t>(props.size())) return;
   const propline& p = props[static_cast<size_t>(line - 1)];
   theme::line(dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
-  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, list->inspector()->shownname(p), dlgdraw::kFontSize,
                 p.assignable ? dlgdraw::kText : kGreyText);
   const int32_t x = r.left + list->separator() + kCellInset;
   const auto options = list->inspector()->choices(p);
@@ -972,16 +972,19 @@ void tqfPropertyInspector::getCurrentLinePropNameText(str255& text) {
   if (line < 1 || line > static_cast<int32_t>(mShown.size()) || mShown[static_cast<size_t>(line - 1)].name.empty())
     return;
   text.concat(sepch, kCsetNative);
-  text.concat(str255(mShown[static_cast<size_t>(line - 1)].name.c_str(), kCsetPlatform));
+  text.concat(str255(shownname(mShown[static_cast<size_t>(line - 1)]).c_str(), kCsetPlatform));
 }
 
 std::string tqfPropertyInspector::dragtext() {
   str255 property;
   getCurrentLinePropNameText(property);
   if (property.empty()) return {};
+  std::string name = idedialog::platform(property);
+  if (mNotationMode) return name;
+  // Outside notation mode the line shows no "$": the notation needs it.
+  name.insert(1, "$");
   // One object's property is named from the object.
-  std::string text = mObjects.size() == 1 && !mNotationMode ? idedialog::platform(mObjects[0].name) : std::string();
-  return text + idedialog::platform(property);
+  return (mObjects.size() == 1 ? idedialog::platform(mObjects[0].name) : std::string()) + name;
 }
 
 int32_t tqfPropertyInspector::getLockedObjectCnt() const {
@@ -1041,6 +1044,18 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
 
 std::string inspectorpropertyname(EXTCompItem* library, short n) {
   return n < 0 ? componentname(library, n) : anumname(n);
+}
+
+std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name) {
+  if (name.size() > 1 && name[1] == ' ') name.erase(1, 1);
+  if (!notationMode && !name.empty()) name.erase(0, 1);
+  if (display & Properties::kClassLevel)
+    name.insert(std::min<size_t>(notationMode ? 1 : 0, name.size()), "::");
+  return name;
+}
+
+std::string tqfPropertyInspector::shownname(const propline& p) const {
+  return sPRPadjustTextForAttnum(mNotationMode, p.anum < 0 ? 0 : gGetPropsRow(p.anum).display, p.name);
 }
 
 void tqfPropertyInspector::rebuidAndUpdate(uchar tabKind) {
@@ -1247,7 +1262,7 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
   if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
   if (list == nullptr) return;
   std::vector<std::string> names;
-  for (const propline& p : mShown) names.push_back(p.name);
+  for (const propline& p : mShown) names.push_back(shownname(p));
   list->setlines(std::move(names));
   // Every rebuild starts on the first line.
   list->setcurrent(mShown.empty() ? 0 : 1);

@@ -143,6 +143,10 @@ class tqfPropertyList : public tqfExplist {
 // The text a row's value shows: its constant's name, a set's names, a
 // cursor's kind and id, or the value as it is.
 std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+// A property's name as its line shows it: a blank after the first
+// character goes; outside notation mode the leading "$" goes; a class
+// level property (display flag 0x0400) gets "::" after the "$", or first.
+std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name);
 // Paints row line of the list in r: its name (grey when it cannot be
 // assigned), its value's swatch and text, the line under it (the current
 // row's lie under the current line, which paints its own).
@@ -222,6 +226,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void rebuildForTab(uchar tab);
   // The lines of the current tab.
   const std::vector<propline>& lines() const { return mShown; }
+  // The name line p shows (its name adjusted for the mode).
+  std::string shownname(const propline& p) const;
   // Every property's line, of every tab.
   const std::vector<propline>& alllines() const { return mLines; }
   // The tabs the lines fall under (from 0), the one shown, and showing one.

@@ -1992,7 +1992,7 @@ TEST_F(Inspector, TheLinesAreSortedAndARebuildStartsOnTheFirst) {
   EXPECT_EQ(gPropInspector->currentline(), widthline) << "an assigned value keeps its line";
   str255 text;
   gPropInspector->getCurrentLinePropNameText(text);
-  EXPECT_EQ(std::string(text.view()), ".$width");
+  EXPECT_EQ(std::string(text.view()), ".width");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
   EXPECT_EQ(gPropInspector->currentline(), 1) << "another object: the first line";
   gPropertyInspectorUpdateAnum(line("$width")->anum);
@@ -2251,4 +2251,30 @@ TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
   gPropertyInspectorEndAdd();
   ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
   EXPECT_EQ(carried(), ".$width") << "two objects: the property alone";
+}
+
+TEST_F(Inspector, ALinesNameShowsItsDollarOnlyInNotationMode) {
+  constexpr uint16_t classlevel = Properties::kClassLevel;
+  struct Case {
+    bool notation;
+    uint16_t display;
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {false, 0, "$name", "name"},          {true, 0, "$name", "$name"},         {false, 0, "$ x", "x"},
+      {true, 0, "$ x", "$x"},               {false, classlevel, "$cls", "::cls"}, {true, classlevel, "$cls", "$::cls"},
+      {false, 0, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sPRPadjustTextForAttnum(c.notation, c.display, c.name), c.shown) << c.name << " notation " << c.notation;
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  str255 text;
+  gPropInspector->getCurrentLinePropNameText(text);
+  EXPECT_EQ(std::string(text.view()), ".width");
+  gPropInspector->mNotationMode = true;
+  gPropInspector->getCurrentLinePropNameText(text);
+  EXPECT_EQ(std::string(text.view()), ".$width") << "notation mode names the property as the notation does";
 }
