@@ -1817,12 +1817,18 @@ void gPropertyInspectorSelectAnum(short attribute) {
 bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item) {
   if (gPropInspector == nullptr) return false;
   gPropInspector->mEditorStale = true;
-  for (const tqfPropertyInspector::object& o : gPropInspector->objects()) {
-    if ((field == nullptr || o.field != field) && (item == nullptr || o.item->getitemref(0, 1) != item)) continue;
+  const std::vector<tqfPropertyInspector::object>& objects = gPropInspector->objects();
+  for (const tqfPropertyInspector::object& o : objects) {
+    tqitemref* const shown = o.item->getitemref(0, 1);
+    // An item made again for the one object shown (a browser handing its
+    // class over after a change) is that object.
+    const bool same = item != nullptr && shown != nullptr &&
+                      (shown == item || (objects.size() == 1 && shown->isequal(o.loc, item)));
+    if ((field == nullptr || o.field != field) && !same) continue;
     // The line of the current property stays current.
     const int32_t line = gPropInspector->currentline();
-    const std::vector<propline>& shown = gPropInspector->lines();
-    const short anum = line >= 1 && line <= static_cast<int32_t>(shown.size()) ? shown[static_cast<size_t>(line - 1)].anum : 0;
+    const std::vector<propline>& rows = gPropInspector->lines();
+    const short anum = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(line - 1)].anum : 0;
     gPropInspector->startAdd(0);
     gPropInspector->endAdd();
     if (anum != 0) gPropInspector->selectAnum(anum);

@@ -2278,3 +2278,36 @@ TEST_F(Inspector, ALinesNameShowsItsDollarOnlyInNotationMode) {
   gPropInspector->getCurrentLinePropNameText(text);
   EXPECT_EQ(std::string(text.view()), ".$width") << "notation mode names the property as the notation does";
 }
+
+// The browser hands its class over again after the class changes: the
+// inspector reads it again and keeps its line; another class starts on
+// the first line.
+TEST_F(Inspector, TheBrowserHandingItsClassAgainKeepsTheLine) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new code"));
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto currentanum = [] {
+    const int32_t line = gPropInspector->currentline();
+    return line >= 1 && line <= static_cast<int32_t>(gPropInspector->lines().size())
+               ? gPropInspector->lines()[static_cast<size_t>(line - 1)].anum
+               : short{0};
+  };
+  ASSERT_TRUE(gPropInspector->selectAnum(attnums::kDesc));
+  ASSERT_GT(gPropInspector->currentline(), 1);
+  fldval v;
+  v.setchar(str255("sums", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  b->updateProperties();
+  EXPECT_EQ(currentanum(), attnums::kDesc) << "the same class keeps its line";
+  EXPECT_EQ(gPropInspector->lines()[static_cast<size_t>(gPropInspector->currentline() - 1)].value, "sums");
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  b->selectclass(classnamed("new code 1"));
+  EXPECT_EQ(gPropInspector->currentline(), 1) << "another class";
+  const std::string shown(gPropInspector->objects()[0].name.view());
+  EXPECT_NE(shown.find("new code 1"), std::string::npos) << shown;
+}
