@@ -30,6 +30,8 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
+#include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
@@ -611,11 +613,30 @@ void tqfPropertyList::moveseparator(int32_t x) {
 
 uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                   unsigned long extra) {
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && hwnd == this->hwnd())
+    return descriptionTip(*reinterpret_cast<FLDtoolTip*>(lParam)) ? 1 : 0;
   const uint32_t answer = tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
   // The wheel scrolls the rows, and the list may change its size: the
   // current line goes with its row.
   if (msg == kWMmouseWheel || msg == kWMposChanged) checkPropertyField();
   return answer;
+}
+
+bool tqfPropertyList::descriptionTip(FLDtoolTip& tip) const {
+  if (!mInspector->mShowDescriptions || (mCurrentLine != nullptr && mCurrentLine->popup() != nullptr)) return false;
+  const std::vector<propline>& rows = mInspector->lines();
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(rows.size()); ++line) {
+    const qrect r = linerect(line);
+    if (r.bottom < r.top) break;
+    if (tip.v < r.top || tip.v > r.bottom || tip.h < r.left || tip.h > r.right) continue;
+    const std::string text = mInspector->description(rows[static_cast<size_t>(line - 1)].anum);
+    if (text.empty()) return false;
+    tip.text.set(text.c_str(), kCsetPlatform);
+    tip.rect = r;
+    tip.filled = 1;
+    return true;
+  }
+  return false;
 }
 
 bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -985,6 +1006,31 @@ std::string tqfPropertyInspector::dragtext() {
   name.insert(1, "$");
   // One object's property is named from the object.
   return (mObjects.size() == 1 ? idedialog::platform(mObjects[0].name) : std::string()) + name;
+}
+
+std::string tqfPropertyInspector::description(short anum) const {
+  if (mObjects.empty()) return {};
+  const object& o = mObjects[0];
+  tqitemref* item = o.item->getitemref(0, 1);
+  if (item == nullptr) return {};
+  if (anum < 0) {
+    // The component's element text: the name, then its description.
+    tqfld* field = o.field;
+    if (mNotationMode && field != nullptr && !tqfld::isValid(field, o.fieldunique)) field = nullptr;
+    EXTCompItem* library = nullptr;
+    EXTCompElement* element = nullptr;
+    std::string text;
+    if (!componentevents(field, item, library, element) || library == nullptr ||
+        !library->getElementName(-anum, text, 0, 0, nullptr))
+      return {};
+    const size_t colon = text.find(':');
+    return colon == std::string::npos ? std::string() : idedialog::platform(str255(text.c_str() + colon + 1, kCsetNative));
+  }
+  fldval answer;
+  if (!item->value(anum, kOpDescription, 0, o.loc, kCharacter, 0, nullptr, 0, answer, 0) || answer.isnull()) return {};
+  str255 text;
+  answer.getchar(text, 0);
+  return idedialog::platform(text);
 }
 
 int32_t tqfPropertyInspector::getLockedObjectCnt() const {

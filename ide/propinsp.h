@@ -23,6 +23,7 @@
 
 class EXTCompItem;
 struct FLDcontextMenuRequest;
+struct FLDtoolTip;
 class qmenu;
 class tqappfile;
 class tqitemref;
@@ -88,6 +89,9 @@ class tqfPropertyList : public tqfExplist {
   tqfPropertyInspector* inspector() const { return mInspector; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // Fills a tooltip request with the description of the line under its
+  // point (descriptions shown, no value list open): true when it did.
+  bool descriptionTip(FLDtoolTip& tip) const;
   // The rectangle of a line's value (empty when not shown).
   qrect valuecell(int32_t line) const;
   // The same on the screen.
@@ -360,6 +364,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The notation a property dragged from the current line carries (empty
   // with no current line).
   std::string dragtext();
+  // What property anum does, as the object tells it (a component's
+  // property as its component describes it).
+  std::string description(short anum) const;
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }

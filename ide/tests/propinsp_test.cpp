@@ -28,6 +28,9 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
+#include "fields/stdfields.h"
+#include "platform/hwnd.h"
 #include "library/tqiappfmt.h"
 #include "menus/qmenu.h"
 #include "ide/proppickers.h"
@@ -2310,4 +2313,40 @@ TEST_F(Inspector, TheBrowserHandingItsClassAgainKeepsTheLine) {
   EXPECT_EQ(gPropInspector->currentline(), 1) << "another class";
   const std::string shown(gPropInspector->objects()[0].name.view());
   EXPECT_NE(shown.find("new code 1"), std::string::npos) << shown;
+}
+
+// A line's tooltip is its property's description, while descriptions are
+// shown.
+TEST_F(Inspector, ALineTipDescribesItsProperty) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  const int32_t shownline = list->firstshown() + 1;
+  ASSERT_LE(shownline, static_cast<int32_t>(gPropInspector->lines().size()));
+  const short anum = gPropInspector->lines()[static_cast<size_t>(shownline - 1)].anum;
+  const qrect r = list->linerect(shownline);
+  ASSERT_GE(r.bottom, r.top) << "the line is shown";
+  const auto tip = [&](int32_t v) {
+    FLDtoolTip t;
+    t.h = r.left + 10;
+    t.v = v;
+    const unsigned long answered = WNDsendMessage(list->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&t));
+    EXPECT_EQ(answered != 0, t.filled != 0);
+    return t;
+  };
+  const FLDtoolTip shown = tip(r.top + 2);
+  ASSERT_EQ(shown.filled, 1);
+  fldval expected;
+  ASSERT_TRUE(FLDdescription(anum, expected));
+  str255 text;
+  expected.getchar(text, 0);
+  EXPECT_EQ(std::string(shown.text.view()), std::string(text.view()));
+  EXPECT_FALSE(std::string(shown.text.view()).empty());
+  EXPECT_EQ(shown.rect.top, r.top);
+  EXPECT_EQ(shown.rect.bottom, r.bottom);
+  gPropInspector->mShowDescriptions = false;
+  EXPECT_EQ(tip(r.top + 2).filled, 0) << "descriptions not shown";
+  gPropInspector->mShowDescriptions = true;
+  EXPECT_EQ(tip(-50).filled, 0) << "no line under the point";
 }
