@@ -31,6 +31,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
+#include "platform/keyboard.h"
 #include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
@@ -207,6 +208,8 @@ constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
+// The question pasting asks first (no is the default answer).
+constexpr int32_t kAskPasteProperties = 16520;
 // A value the object did not take; the kind of a calculation.
 constexpr int32_t kMsgNotAssigned = 5098;
 // The icon pages a class or tree list uses.
@@ -1004,8 +1007,10 @@ std::string tqfPropertyInspector::dragtext() {
   if (mNotationMode) return name;
   // Outside notation mode the line shows no "$": the notation needs it.
   name.insert(1, "$");
-  // One object's property is named from the object.
-  return (mObjects.size() == 1 ? idedialog::platform(mObjects[0].name) : std::string()) + name;
+  // One object's property is named from the object, unless Shift is held
+  // as the drag starts.
+  const bool alone = mObjects.size() != 1 || getkeystate(kKeyShift);
+  return (alone ? std::string() : idedialog::platform(mObjects[0].name)) + name;
 }
 
 std::string tqfPropertyInspector::description(short anum) const {
@@ -1440,7 +1445,7 @@ int16_t tqfPropertyInspector::copyProperties() {
 }
 
 int16_t tqfPropertyInspector::pasteProperties() {
-  if (mObjects.empty()) return 0;
+  if (mObjects.empty() || !noyesWithIcon(kAskPasteProperties, 1)) return 0;
   ownedhandle data;
   if (getClipboard(kClipProperties, nullptr, data.h, 0, nullptr, 0) != 0 || data.h.isnull()) return 0;
   short err = 0;

@@ -31,6 +31,7 @@
 #include "fields/fldtipmsg.h"
 #include "fields/stdfields.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "library/tqiappfmt.h"
 #include "menus/qmenu.h"
 #include "ide/proppickers.h"
@@ -201,6 +202,16 @@ TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
   ASSERT_EQ(line("$width")->value, "80");
   const std::string name = line("$name")->value;
+  // The user is asked first: no leaves the object as it is.
+  static int32_t asked = 0;
+  setnoyesanswer([](int32_t message) {
+    asked = message;
+    return false;
+  });
+  EXPECT_EQ(gPropInspector->pasteProperties(), 0);
+  EXPECT_EQ(asked, 16520);
+  EXPECT_EQ(valueof("$width", 2), "80") << "not pasted";
+  setnoyesanswer([](int32_t) { return true; });
   EXPECT_EQ(gPropInspector->pasteProperties(), 0);
   EXPECT_EQ(valueof("$width", 2), "120");
   EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
@@ -2239,6 +2250,10 @@ TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
   const std::string field(gPropInspector->objects()[0].name.view());
   ASSERT_FALSE(field.empty());
   EXPECT_EQ(carried(), field + ".$width");
+  setkeystate(kKeyShift, true);
+  const std::string shifted = carried();
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(shifted, ".$width") << "with Shift the property alone";
   const qrect r = list->linerect(gPropInspector->currentline());
   const auto maystart = [&](int32_t x, unsigned long code) {
     qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x)};
