@@ -629,3 +629,14 @@ TEST_F(BuiltOn, AComponentsPropertiesAreReadThroughItsFieldsRecord) {
   EXPECT_FALSE(gGetComponentCustomTab(plain, 0, tab, nullptr));
   EXPECT_FALSE(gATTNUM_anumExtComponent(plain, 0, shape, nullptr));
 }
+
+// A component object added to a class starts with the values its
+// component gives its properties as it is made (the shape starts round,
+// not at 0), which its class then answers.
+TEST_F(BuiltOn, ANewComponentObjectStartsWithItsComponentsValues) {
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string name = run("set s to " + objs + ".$add(kComponent,'Builton','PlainData',10,20,60,160).$name").s;
+  ASSERT_FALSE(name.empty());
+  const std::string made = objs + "." + name;
+  EXPECT_EQ(run("set n to " + made + ".$shape").n, 2);
+}
