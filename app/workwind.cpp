@@ -15,6 +15,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/textdraw.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/workreorg.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
@@ -457,7 +458,12 @@ void workforceredraw() {
   sWork.lastCountUpdate = 0;
 }
 
-void workReorgInfo(int32_t i, int32_t n, const strxxx& text) {
+namespace {
+
+// Appends " (text i/n)" to the message, replacing what an earlier call
+// appended; n 0 only takes the earlier suffix away (installed as the
+// data engine's view of the working message).
+void reorginfo(int32_t i, int32_t n, const strxxx& text) {
   showifdue();
   std::string message, shown;
   int32_t position = 0, most = 0;
@@ -483,6 +489,9 @@ void workReorgInfo(int32_t i, int32_t n, const strxxx& text) {
   }
   repaintwindow(message, shown, position, most);
 }
+const bool kReorgShown = (setworkreorgview(&reorginfo), true);
+
+}  // namespace
 
 bool workcancfld() { return workwindow() != nullptr && sView.proc.cancel; }
 

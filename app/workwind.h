@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/iface/workreorg.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
@@ -76,9 +77,6 @@ void workinv();
 void worksetprogressrange(int32_t maximum);
 // Forgets when the count was last shown, so the next count shows at once.
 void workforceredraw();
-// Appends " (text i/n)" to the message, replacing what an earlier call
-// appended; n 0 only takes the earlier suffix away.
-void workReorgInfo(int32_t i, int32_t n, const strxxx& text);
 // Whether the Cancel button is there (it is watched by the user-break test).
 bool workcancfld();
 

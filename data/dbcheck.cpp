@@ -24,6 +24,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/workreorg.h"
 #include "core/iface/dmvars.h"
 #include "core/value/fldval.h"
 #include "data/dbase.h"
@@ -1116,8 +1117,10 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
       logslotdamage(this, slot, e, 1);
       return true;
     };
+    str255 slotname;
     auto reachable = [&](int32_t slot) {
-      code = reachslot(this, work, slot, [](tqslot*) {});
+      slotname = str255();
+      code = reachslot(this, work, slot, [&](tqslot* s) { slotname = s->name(); });
       if (!code) return true;
       if (damaged(slot, code)) code = 0;
       return false;
@@ -1125,6 +1128,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
     if (!code && records && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
         if (!reachable(slots[i])) continue;
+        workReorgInfo(i, count, slotname);
         uchar more = 0;
         uchar seqlow = 0;
         code = checkrecs(work, slots[i], 1, repair, more, seqlow);
@@ -1145,6 +1149,7 @@ int16_t tqdbase::checkdata(tqtrans* tr, const int32_t* slots, uchar structure, u
           if (!code && structsound && indexes && !more) code = cleardamagemark(this, work, slots[i]);
         }
       }
+      workReorgInfo(0, 0, slotname);
     } else if (!code && indexes && count) {
       for (int32_t i = 1; i <= count && !code; ++i) {
         if (!reachable(slots[i])) continue;

@@ -875,7 +875,7 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   mMayRun = mayRunMethods;
   switch (msg) {
     case kWMlButtonDown: {
-      tqfListField::clearsearch();
+      tqfListField::clearSearchBuffer();
       if (sPopupDropList || isReadOnly()) return true;
       if (!inrect(client, *point)) return true;
       if (inrect(button, *point)) {
@@ -1006,7 +1006,7 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     return true;
   }
   if (v == vkBackspace) {
-    tqfListField::clearsearch();
+    tqfListField::clearSearchBuffer();
     return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
   if (const uchar c = k->getpchar(); c >= 32 && !k->isoption()) {
@@ -1052,7 +1052,7 @@ void tqfDroplist::settoolborder(int16_t style) {
 void tqfDroplist::setFocus() {
   tqfld::setFocus();
   settoolborder(kToolBorderFocused);
-  tqfListField::clearsearch();
+  tqfListField::clearSearchBuffer();
   inval(nullptr);
 }
 
@@ -1082,7 +1082,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       udSetData(1);
       break;
     case kEvAfter:
-      tqfListField::clearsearch();
+      tqfListField::clearSearchBuffer();
       break;
     case kEvClick:
       // The fields after it that show its list's current row follow.

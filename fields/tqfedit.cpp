@@ -1948,13 +1948,16 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  // The selection, in display positions.
   int32_t from = 0, to = 0;
-  normSelection(from, to);
-  if (mMask) from = mMask->dataToDisplayIndex(from), to = mMask->dataToDisplayIndex(to);
+  getDisplaySelection(from, to);
   paintText(ps->dc, &client, text, length, from, to, &spec);
   GDIendText(ps->dc, &spec);
   return true;
+}
+
+void tqfEdit::getDisplaySelection(int32_t& lower, int32_t& upper) const {
+  normSelection(lower, upper);
+  if (mMask) lower = mMask->dataToDisplayIndex(lower), upper = mMask->dataToDisplayIndex(upper);
 }
 
 void tqfEdit::paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int32_t n, int32_t from, int32_t to,

@@ -76,6 +76,9 @@ class tqfEdit : public tqfld {
     lower = std::min(mFirst, mLast);
     upper = std::max(mFirst, mLast);
   }
+  // The same in display positions (a masked field's text shows more than
+  // its data).
+  void getDisplaySelection(int32_t& lower, int32_t& upper) const;
   // The field has the focus, or its parent has and is a combo box (a font
   // or font size combo box too), whose entry part it is.
   bool edHasFocus() const;

@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/itemkinds.h"
 #include "data/dmcparms.h"
 #include "engine/edmode.h"
 #include "fields/rowpaint.h"
@@ -39,6 +40,7 @@
 #include "platform/gdihelpers.h"
 #include "fields/fldevent.h"
 #include "fields/fldfonts.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfdroplistextcomp.h"
 #include "fields/tqfextcompkinds.h"
 #include "fields/tqflistextcomp.h"
@@ -50,6 +52,7 @@
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 
 namespace {
 
@@ -243,9 +246,42 @@ class fieldcontext final : public compcontextservice {
   }
 };
 fieldcontext sContext;
+
+// The record of a live component field of any kind, given as the field or
+// as the notation item of an open window's field.
+EXTcompFldInfo* fieldrecord(void* object, bool isBackground, tqitemref* item) {
+  tqfld* field = nullptr;
+  if (object != nullptr)
+    field = isBackground ? nullptr : static_cast<tqfld*>(object);
+  else if (item != nullptr && item->kind() == itemkinds::kWndopenobjItem)
+    field = FLDfieldOfItem(item);
+  if (field == nullptr || !tqfld::isValid(field)) return nullptr;
+  if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field)) return plain->fldinfo();
+  if (auto* built = dynamic_cast<tqfExtCompBuilt*>(field)) return built->fldinfo();
+  return nullptr;
+}
+
+// The live field that owns a record, else null.
+tqfld* ownerfield(const EXTcompFldInfo& record) {
+  auto* field = record.ownerKind == EXTcompFldInfo::kOwnerField ? static_cast<tqfld*>(record.owner) : nullptr;
+  return field != nullptr && tqfld::isValid(field) ? field : nullptr;
+}
+// The window a field's component lives in: a plain field's own, a
+// built-in field's the field's.
+HWNDstruct* ownerwindow(const EXTcompFldInfo& record) {
+  tqfld* field = ownerfield(record);
+  if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field)) return plain->window();
+  return field != nullptr ? field->hwnd() : nullptr;
+}
+void owneredited(const EXTcompFldInfo& record) {
+  if (tqfld* field = ownerfield(record)) field->modified(1);
+}
+
 bool install() {
   using namespace extslot;
   setcompcontextservice(&sContext);
+  addfldinfofinder(&fieldrecord);
+  setcompownerview(compownerview{&ownerwindow, &owneredited});
   setslot<EcoGetFont2>(cbgroup::eco, kEcoGetFont2, &doECO_getFont2);
   setslot<EcoGetStyle>(cbgroup::eco, kEcoGetStyle, &doECO_getStyle);
   setslot<EcoInvalBackObj>(cbgroup::eco, kEcoInvalBackObj, &doECO_invalBackObj);
@@ -533,6 +569,17 @@ tqfBaseExtcomp::~tqfBaseExtcomp() {
 EXTCompItem* tqfBaseExtcomp::component() const { return EXTCompItem::alive(mItem) ? mItem : nullptr; }
 
 uint8_t tqfBaseExtcomp::compkind() const { return component() ? mCompKind : 1; }
+
+EXTcompFldInfo* tqfBaseExtcomp::fldinfo() {
+  EXTCompItem* library = component();
+  mFldInfo.component = library;
+  mFldInfo.object = mCompId;
+  mFldInfo.element = library != nullptr ? library->findElementList(mCompId, 0, 1) : nullptr;
+  mFldInfo.owner = this;
+  mFldInfo.ownerKind = EXTcompFldInfo::kOwnerField;
+  mFldInfo.kind = compkind() & kExtKindMask;
+  return &mFldInfo;
+}
 
 void tqfBaseExtcomp::libraryGoing(EXTCompItem* item) {
   // Copied: a component may close what it is told of.

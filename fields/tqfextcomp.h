@@ -30,6 +30,7 @@
 #include "core/value/fldval.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
+#include "plugins/compfldinfo.h"
 
 class EXTCompItem;
 class OSwindow;
@@ -69,6 +70,9 @@ class tqfBaseExtcomp : public tqfld {
   HDCstruct* paintdc() const;
   const locptype& location() const { return mLoc; }
   bool constructed() const { return mConstructed != 0; }
+  // The field's component record, its binding as it stands now (no
+  // library when it is not loaded).
+  EXTcompFldInfo* fldinfo();
 
   // The live component field a window belongs to, else null.
   static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
@@ -235,6 +239,7 @@ class tqfBaseExtcomp : public tqfld {
   EXTCompItem* mItem = nullptr;
   int32_t mCompId = 0;
   uint8_t mCompKind = 0;
+  EXTcompFldInfo mFldInfo;
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
   uint8_t mEnterable = kEnterableBoth;

@@ -8,6 +8,7 @@
 
 #include "core/data/crbtype.h"
 #include "library/convrecords.h"
+#include "platform/hwnd.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -75,6 +76,34 @@ int16_t tqfPictureExtComp::doClipMenuItem(int32_t command) {
     if (taken != 0) return 0;
   }
   return tqfUpicture::doClipMenuItem(command);
+}
+
+uint32_t tqfPictureExtComp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                    unsigned long extra) {
+  if (msg == kMsgCompControl) {
+    switch (wParam) {
+      case kCtlPictureScrollRange: setPicturesScrollRange(); return 0;
+      case kCtlPictureNoRedraw: setnodataredraw(lParam != 0 ? 1 : 0); return 0;
+      case kCtlEraseBackground:
+        if (lParam != 0 && this->hwnd() != nullptr)
+          tqfld::eraseBackGround(this->hwnd(), reinterpret_cast<HDCstruct*>(lParam));
+        return 0;
+      default: break;
+    }
+  }
+  return tqfExtCompOn<tqfUpicture>::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+void tqfPictureExtComp::setPicturesScrollRange() {
+  if (!asks() || !haswindow() || (state(2) & kState2Design)) return tqfUpicture::setPicturesScrollRange();
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle));
+  const bool across = (style & kWShScroll) != 0, down = (style & kWSvScroll) != 0;
+  if (!across && !down) return;
+  qrect size{};
+  if (callcomponent(kCompPictureSize, 0, reinterpret_cast<intptr_t>(&size)) == 0)
+    return tqfUpicture::setPicturesScrollRange();
+  if (across) WNDsetScrollRange(hwnd(), 0, 0, (size.right - size.left + 1) / scrollunit(0), pageUnits(0), 1);
+  if (down) WNDsetScrollRange(hwnd(), 1, 0, (size.bottom - size.top + 1) / scrollunit(1), pageUnits(1), 1);
 }
 
 void tqfIconArrayExtComp::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {

@@ -35,6 +35,16 @@ class tqfPictureExtComp : public tqfExtCompOn<tqfUpicture> {
   // menu's command message, 2 cut, 4 copy, 3 paste, 1 undo); what it does
   // not take, and every other command, the picture carries out.
   int16_t doClipMenuItem(int32_t command) override;
+  // The control codes the picture kind answers itself (1025): 30015 makes
+  // the scroll ranges again, 30021 sets whether a new picture leaves the
+  // field undrawn, 30004 erases the field's background into the context
+  // in lParam; the others are the component fields'.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfExtCompOn<tqfUpicture>::WndProc;
+  // The scroll ranges follow the size the component gives its picture,
+  // else the built-in picture's.
+  void setPicturesScrollRange() override;
 
  private:
   bool mOffering = false;

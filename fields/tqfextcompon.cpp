@@ -50,6 +50,17 @@ void tqfExtCompBuilt::libraryGoing(EXTCompItem* item) {
     if (live().count(f) && f->component() == item) f->letgo();
 }
 
+EXTcompFldInfo* tqfExtCompBuilt::fldinfo() {
+  EXTCompItem* library = component();
+  mFldInfo.component = library;
+  mFldInfo.object = compid();
+  mFldInfo.element = library != nullptr ? library->findElementList(compid(), 0, 1) : nullptr;
+  mFldInfo.owner = field();
+  mFldInfo.ownerKind = EXTcompFldInfo::kOwnerField;
+  mFldInfo.kind = kindbyte() & kExtKindMask;
+  return &mFldInfo;
+}
+
 void tqfExtCompBuilt::loadwhenconstructed(std::function<void()> load) {
   mPendingLoad = std::move(load);
   if (constructed()) runpendingload();

@@ -14,6 +14,7 @@
 
 #include "core/iface/locptype.h"
 #include "platform/screen.h"
+#include "plugins/compfldinfo.h"
 
 class EXTCompItem;
 class HDCstruct;
@@ -42,6 +43,9 @@ class tqfExtCompBuilt {
   virtual tqfld* field() = 0;
   virtual EXTCompItem* component() const = 0;
   virtual int32_t compid() const = 0;
+  // The kind byte the field was made with (the field it builds on in the
+  // low six bits).
+  virtual uint8_t kindbyte() const = 0;
   virtual const locptype& location() const = 0;
   // The field's own handling of a message the component passed on.
   virtual intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
@@ -51,6 +55,9 @@ class tqfExtCompBuilt {
   // the component is constructed, else when it is (a built-in field gets
   // its window, and with it its component, only at its set-up).
   void loadwhenconstructed(std::function<void()> load);
+  // The field's component record, its binding as it stands now (the kind
+  // the field builds on kept when the library is not loaded).
+  EXTcompFldInfo* fldinfo();
 
  protected:
   static std::set<tqfExtCompBuilt*>& live();
@@ -66,6 +73,7 @@ class tqfExtCompBuilt {
 
  private:
   std::function<void()> mPendingLoad;
+  EXTcompFldInfo mFldInfo;
 };
 
 template <class Base>
@@ -79,6 +87,7 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   tqfld* field() override { return this; }
   EXTCompItem* component() const override;
   int32_t compid() const override { return mCompId; }
+  uint8_t kindbyte() const override { return mKind; }
   const locptype& location() const override { return mLoc; }
   // Whether the component fixed the line height.
   bool linesfixed() const { return mLinesFixed; }

@@ -304,7 +304,7 @@ uchar tqfGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force
   const int32_t oldRow = currentRow, oldCol = currentCol;
   currentRow = row;
   currentCol = col;
-  tqfListField::clearsearch();
+  tqfListField::clearSearchBuffer();
   sDoingCellChanged++;
   WndProc(kMsgGrid, kGridCellChanged, 0);
   sDoingCellChanged--;

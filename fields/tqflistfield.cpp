@@ -297,7 +297,13 @@ bool tqfListField::isLineInverted(int32_t line, bool invert) const {
 
 // ---------------------------------------------------------------- type-ahead
 
-void tqfListField::clearsearch() { sSearch.clear(); }
+void tqfListField::clearSearchBuffer(uchar all, tqfld* link) {
+  if (all)
+    sSearch.clear();
+  else if (!sSearch.empty())
+    sSearch.pop_back();
+  tell(link, 0);
+}
 
 void tqfListField::tell(tqfld* link, unsigned long extra) {
   if (link == nullptr || !tqfld::isValid(link)) return;
@@ -305,7 +311,7 @@ void tqfListField::tell(tqfld* link, unsigned long extra) {
 }
 
 void tqfListField::clearsearchtext(unsigned long extra) {
-  clearsearch();
+  clearSearchBuffer();
   tellsearchlink(extra);
 }
 
@@ -578,7 +584,7 @@ void tqfListField::setFocus() {
 
 void tqfListField::killFocus() {
   tqfld::killFocus();
-  if (sLastSearched == uniqueid()) clearsearch();
+  if (sLastSearched == uniqueid()) clearSearchBuffer();
   tellsearchlink();
   redrawline(mCurLine);
   if (mOptions & kFocusOnFirstLine) inval(nullptr);
@@ -847,9 +853,7 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
   // Backspace does: all of it, or its last character.
   if (vk == vkReturn) notify(kEvDoubleClick, key, mayRunMethods);
   if (vk == vkReturn || vk == vkBackspace) {
-    if ((mOptions & kBackspaceClearsAll) || sSearch.empty()) sSearch.clear();
-    else sSearch.pop_back();
-    tellsearchlink();
+    clearSearchBuffer((mOptions & kBackspaceClearsAll) ? 1 : 0, mSearchLink);
     return true;
   }
   qrect client;

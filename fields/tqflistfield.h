@@ -100,7 +100,9 @@ class tqfListField : public tqfld {
 
   // --- the type-ahead text shared by all list fields ---
   static const std::string& searchtext() { return sSearch; }
-  static void clearsearch();
+  // Empties the text (all), else takes its last character away; link,
+  // when not null, is told of the text.
+  static void clearSearchBuffer(uchar all = 1, tqfld* link = nullptr);
   // A typed character added to the text (upper case), then the first line
   // that matches it becomes current (true); "+" and "-" search again from
   // the current line on (back). The text's pieces between "*"s (up to

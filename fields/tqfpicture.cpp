@@ -533,7 +533,7 @@ void tqfPicture::udSetData(uchar redraw) {
   if (v.gettype() == kPicture || v.gettype() == kBinary) v.getbinary(p, n, lock);
   mPicture = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
   setPicturesScrollRange();
-  if (redraw) inval(nullptr);
+  if (redraw && !mNoDataRedraw) inval(nullptr);
 }
 
 void tqfPicture::setFocus() {
@@ -641,7 +641,7 @@ void tqfUpicture::udSetData(uchar redraw) {
     hptrlock lock;
     v.getbinary(p, n, lock);
     setpicture(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string());
-    if (redraw) inval(nullptr);
+    if (redraw && !nodataredraw()) inval(nullptr);
     return;
   }
   fldfnxn ref;

@@ -63,7 +63,11 @@ class tqfPicture : public tqfld {
   bool keepaspect() const { return mKeepAspect != 0; }
   int16_t alignment() const { return mAlignment; }
   // The scroll ranges follow the picture's size (unscaled fields only).
-  void setPicturesScrollRange();
+  virtual void setPicturesScrollRange();
+  // A new picture (the field's data changed) leaves the field as it is
+  // drawn while on (its owner redraws it).
+  void setnodataredraw(uchar on) { mNoDataRedraw = on; }
+  bool nodataredraw() const { return mNoDataRedraw != 0; }
   // The format the data is stored in (empty or "*ALL": recognised from
   // the data), at most 15 characters.
   void setpictformat(const std::string& name);
@@ -147,6 +151,7 @@ class tqfPicture : public tqfld {
   uchar mAlphaImage = 0;
   uchar mFocusShown = 0;
   uchar mCachePixmap = 0;
+  uchar mNoDataRedraw = 0;
   HPIXMAP mCachedPixmap = nullptr;
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;

@@ -125,15 +125,21 @@ void tqfPush::checkFlashing(uchar redraw) {
   if (state(2) & kState2Design) return;
   int32_t pulse = 1;
   CFGgetConfigLong(cfgPrefs, kCfgPulse, pulse, 1);
-  tqwnd* front = tqwnd::topWindow();
-  const bool onFront = front && front->wfld && front->wfld == getWrfmtField();
-  const bool pulses = mIsDefault && pulse && haswindow() && !WNDhasCapture(hwnd(), kCaptureMouse) && onFront;
+  const bool pulses = mIsDefault && pulse && haswindow() && !WNDhasCapture(hwnd(), kCaptureMouse) && onFrontWindow();
   if (pulses && !mPulseTimerOn) mPulseTimerOn = WNDsetTimer(hwnd(), kPulseTimer, kPulseMs, nullptr) != 0 ? 1 : 0;
   else if (!pulses && mPulseTimerOn) {
     WNDkillTimer(hwnd(), kPulseTimer);
     mPulseTimerOn = 0;
   }
   if (redraw) inval(nullptr);
+}
+
+bool tqfPush::onFrontWindow() {
+  tqwfld* own = getWrfmtField();
+  if (own == nullptr) return false;
+  const tqwnd* front = tqwnd::topWindow();
+  if (front != nullptr && front->wfld == own) return true;
+  return tqfld::isValid(smCurField) && smCurField->getWrfmtField() == own;
 }
 
 void tqfPush::linkstate(FLDeditFlags& flags) {
@@ -144,8 +150,7 @@ uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
                           unsigned long extra) {
   if (msg == kWMtimer && wParam == kPulseTimer) {
     // A button that stopped being the front window's default stops.
-    tqwnd* front = tqwnd::topWindow();
-    if (smDefaultButton != this || front == nullptr || front->wfld != getWrfmtField()) {
+    if (smDefaultButton != this || !onFrontWindow()) {
       mIsDefault = 0;
       checkFlashing(0);
     }

@@ -100,6 +100,9 @@ class tqfPush : public tqfld {
   static constexpr unsigned kPulseTimer = 1000;
   static constexpr unsigned long kPulseMs = 50;
   bool pulsing() const { return mPulseTimerOn != 0; }
+  // The button's window is the front window, or the current field's
+  // window is the button's.
+  bool onFrontWindow();
   void checkFlashing(uchar redraw);
   // The label drawn raised (twice, offset) with the inactive look.
   void setembosstext(uchar on) { mEmbossText = on; }

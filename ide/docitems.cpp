@@ -154,10 +154,16 @@ DGattachedFldInfo::DGattachedFldInfo(tqitemref* item, const EXTcompFldInfo& info
 
 DGattachedFldInfo::~DGattachedFldInfo() { attached().erase(mItem); }
 
-EXTcompFldInfo* gGetFldInfo(tqitemref* item) {
-  if (item == nullptr) return nullptr;
+namespace {
+// The record of a documentation item: a stand-in's own, or what the page
+// family attached to the item for the page being written; null for any
+// other item (gGetFldInfo asks the layers' finders in turn).
+EXTcompFldInfo* docrecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr) return nullptr;
   if (auto* docgen = dynamic_cast<tqiDocgen*>(item)) return docgen->getFldInfo();
   if (auto* external = dynamic_cast<tqiDocgenExternalObject*>(item)) return external->getFldInfo();
   const auto found = attached().find(item);
   return found == attached().end() ? nullptr : &found->second;
 }
+const bool kRecordsFound = (addfldinfofinder(&docrecord), true);
+}  // namespace

@@ -10,9 +10,9 @@
 
 #include "core/text/strxxx.h"
 #include "engine/notation/tqitemref.h"
+#include "plugins/compfldinfo.h"
 
 class instExtObj;
-struct EXTcompFldInfo;
 
 // A field event code of a code table the stand-in carries.
 using fccode = int32_t;
@@ -67,11 +67,6 @@ class tqiDocgenExternalObject : public tqitemref {
   instExtObj* mObject;
   std::unique_ptr<EXTcompFldInfo> mFldInfo;
 };
-
-// The component field information of an item: a stand-in's own, or what
-// the page family attached to the item for the page being written; null
-// for any other item.
-EXTcompFldInfo* gGetFldInfo(tqitemref* item);
 
 // Attaches component field information to an item while it lives (the
 // page of a report instance's chart names its properties through the live

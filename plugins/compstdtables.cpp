@@ -5,6 +5,8 @@
 
 #include <iterator>
 
+#include "core/iface/itemkinds.h"
+#include "engine/notation/tqitemref.h"
 #include "plugins/compmanager.h"
 
 // clang-format off
@@ -62,7 +64,7 @@ static_assert(std::size(kKindTables) == kLastBuiltKind - kFirstBuiltKind + 1);
 }  // namespace
 
 const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object) {
-  const bool backgroundLibrary = object.library != nullptr && (object.library->flags() & kCompSecondKind) != 0;
+  const bool backgroundLibrary = object.component != nullptr && (object.component->flags() & kCompSecondKind) != 0;
   if (backgroundLibrary) {
     if (object.report) return gDESOBJ_extRepBComponent;
     return object.webLibrary ? gDESOBJ_formBComponent : gDESOBJ_extBComponent;
@@ -73,4 +75,10 @@ const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object) {
   }
   if (object.webLibrary) return gDESOBJ_formComponent;
   return object.report ? gDESOBJ_extRepComponent : gDESOBJ_extComponent;
+}
+
+const int16_t* gGetExtStdPropTable(void* object, unsigned char isBackground, tqitemref* item) {
+  if (const EXTcompFldInfo* record = gGetFldInfo(object, isBackground, item)) return gGetExtStdPropTable(*record);
+  const bool report = object == nullptr && item != nullptr && item->kind() == itemkinds::kAppfmtobjReportItem;
+  return report ? gDESOBJ_extRepComponent : gDESOBJ_extComponent;
 }

@@ -5,15 +5,7 @@
 
 #include <cstdint>
 
-class EXTCompItem;
-
-// The object a component drives, as far as the choice of table needs it.
-struct EXTcompFldInfo {
-  EXTCompItem* library = nullptr;  // its component library (null: not loaded)
-  int32_t kind = 0;                // the built-in kind it stands in for (2 to 8), else 0
-  bool report = false;             // a report object
-  bool webLibrary = false;         // its library holds web components
-};
+#include "plugins/compfldinfo.h"
 
 // Each table is a list of attribute numbers ended by 0.
 extern const int16_t gDESOBJ_extReportPicture[];
@@ -37,3 +29,7 @@ extern const int16_t gDESOBJ_formBComponent[];
 // any other the plain component's (for reports and web libraries their
 // own).
 const int16_t* gGetExtStdPropTable(const EXTcompFldInfo& object);
+// The same for an object (a field or background object) or a notation
+// item, through its record (gGetFldInfo); one without a record has the
+// plain component's table (a report's class object the report's).
+const int16_t* gGetExtStdPropTable(void* object, unsigned char isBackground, tqitemref* item);

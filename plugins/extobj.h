@@ -11,6 +11,7 @@
 #include <string>
 
 #include "library/objectinst.h"
+#include "plugins/compfldinfo.h"
 
 class EXTCompItem;
 struct EXTCompInfo;
@@ -99,14 +100,6 @@ class instExtObj {
   uint8_t mDestructedByMethod = 0;
   std::atomic<uint8_t> mDeletePending{0};
   std::atomic<int32_t> mUses{1};
-};
-
-// The component field information of an external object: its instance,
-// its object's id and list line in its component, and the component.
-struct EXTcompFldInfo {
-  superinst* instance = nullptr;
-  int32_t object = 0, line = 0;
-  EXTCompItem* component = nullptr;
 };
 
 // An object instance of an external component object.

@@ -118,6 +118,9 @@ inline constexpr uint32_t kCompComparePrimary = 0x1d0000;
 inline constexpr uint32_t kCompPrimaryLength = 0x1e0000;
 inline constexpr uint32_t kCompPrimaryChanged = 0x1f0000;  // the field's data changed
 inline constexpr uint32_t kCompFocusBorder = 0x4b0000;  // answer bit 0: the field shows its focus border
+// A picture component's own picture size: lParam a rectangle it fills
+// (answer not 0 when it did).
+inline constexpr uint32_t kCompPictureSize = 0x100000;
 inline constexpr uint32_t kMsgCompFocus = 0x7009;       // wParam 1: the field got the focus, 0: lost it
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
@@ -199,12 +202,15 @@ inline constexpr uint32_t kMsgCompControl = 1025;
 inline constexpr uint32_t kCtlFieldInfo = 30000;
 inline constexpr uint32_t kCtlFieldKind = 30001;     // the component's kind byte
 inline constexpr uint32_t kCtlIsDesign = 30002;
+inline constexpr uint32_t kCtlEraseBackground = 30004;  // a picture field: lParam the context to erase into
 inline constexpr uint32_t kCtlActiveEnterable = 30005;  // active and not read-only
 inline constexpr uint32_t kCtlUpdatePropInsp = 30009;
 inline constexpr uint32_t kCtlLineHeight = 30010;
 inline constexpr uint32_t kCtlHasFocus = 30011;
 inline constexpr uint32_t kCtlIsSetup = 30012;
 inline constexpr uint32_t kCtlSetPalette = 30013;  // lParam: a colour table handle the field takes
+inline constexpr uint32_t kCtlPictureScrollRange = 30015;  // a picture field's scroll ranges made again
+inline constexpr uint32_t kCtlPictureNoRedraw = 30021;     // lParam not 0: a new picture redraws nothing
 inline constexpr uint32_t kCtlIDEPresent = 30022;
 inline constexpr uint32_t kCtlHideTooltip = 30023;
 inline constexpr uint32_t kCtlIsTop = 30024;

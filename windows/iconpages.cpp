@@ -85,7 +85,7 @@ bool blockpagestext(appfmt& fmt, std::string& text) {
   return true;
 }
 
-void seticonpagestext(appfmt& fmt, const std::string& text) {
+void setIconsFromChar(appfmt& fmt, const std::string& text) {
   tqappfile* lib = fmt.getfref().app;
   std::vector<std::pair<int32_t, std::string>> lines;
   int32_t group = 0;
@@ -131,7 +131,7 @@ void seticonpagestext(appfmt& fmt, const std::string& text) {
   seticonpageslist(fmt, value);
 }
 
-bool addiconpages(uint32_t id, const std::string& text, std::string& result, tqappfile* lib) {
+bool addIconPages(uint32_t id, const std::string& text, std::string& result, tqappfile* lib) {
   int32_t group = 0;
   std::string page;
   switch (viewslot().get().iconpage(id, lib, group, page)) {

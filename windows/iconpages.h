@@ -49,10 +49,10 @@ iconpageview& geticonpageview();
 bool blockpagestext(appfmt& fmt, std::string& text);
 // Replaces the class's icon pages with the list form of a text: each name
 // that names a page of its group's source becomes a line, others go.
-void seticonpagestext(appfmt& fmt, const std::string& text);
+void setIconsFromChar(appfmt& fmt, const std::string& text);
 // The text with the page of an icon added (result): false when the icon
 // lies on no page; true, result the text unchanged, when there is no such
 // icon.
-bool addiconpages(uint32_t id, const std::string& text, std::string& result, tqappfile* lib);
+bool addIconPages(uint32_t id, const std::string& text, std::string& result, tqappfile* lib);
 
 }  // namespace wrprops

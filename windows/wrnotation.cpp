@@ -765,8 +765,8 @@ bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
     if (!ok) return false;
     const std::string text = currenttext();
     std::string added = text;
-    if (wrprops::addiconpages(static_cast<uint32_t>(id), text, added, fmt.getfref().app) && added != text)
-      wrprops::seticonpagestext(fmt, added);
+    if (wrprops::addIconPages(static_cast<uint32_t>(id), text, added, fmt.getfref().app) && added != text)
+      wrprops::setIconsFromChar(fmt, added);
     result.setlong(1);
     return true;
   }
@@ -776,7 +776,7 @@ bool iconpages(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
   }
   str255 text;
   v.getchar(text, 0);
-  wrprops::seticonpagestext(fmt, std::string(text.view()));
+  wrprops::setIconsFromChar(fmt, std::string(text.view()));
   result.setlong(1);
   return true;
 }

@@ -23,6 +23,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/workreorg.h"
 #include "core/util/resources.h"
 #include "data/tests/records_fixture.h"
 #include "data/tqchan.h"
@@ -185,6 +186,30 @@ TEST_F(CheckTest, ASoundFileChecksCleanAndIsNotChanged) {
     EXPECT_EQ(f.db->testlog(f.tr.get()), 1);
   }
   EXPECT_EQ(readfile(path), before);
+}
+
+// The record check names each slot it checks, with its place among the
+// slots asked for, in the working message, and takes the name away when
+// it ends; a check of the indexes alone names none.
+std::vector<std::string> gReorgShown;
+void reorgspy(int32_t i, int32_t n, const strxxx& text) {
+  gReorgShown.push_back(std::to_string(i) + "/" + std::to_string(n) + (n ? " " + std::string(text.view()) : ""));
+}
+
+TEST_F(CheckTest, TheRecordCheckNamesEachSlotAndItsPlaceInTheWorkingMessage) {
+  dfile f;
+  ASSERT_EQ(f.open(path, 0), 0);
+  const std::string name(f.slot->name().view());
+  ASSERT_FALSE(name.empty());
+  gReorgShown.clear();
+  const workreorgview before = setworkreorgview(&reorgspy);
+  int32_t slots[] = {2, slotno, slotno};
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 1, 1, 1, 0), 0);
+  EXPECT_EQ(gReorgShown, (std::vector<std::string>{"1/2 " + name, "2/2 " + name, "0/0"}));
+  gReorgShown.clear();
+  EXPECT_EQ(f.db->checkdata(f.tr.get(), slots, 0, 0, 1, 0), 0);
+  EXPECT_TRUE(gReorgShown.empty());
+  setworkreorgview(before);
 }
 
 // Emptying a slot of a file opened read-only is refused by the emptying

@@ -329,10 +329,10 @@ TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
   // tabs: "alphab" finds the first line
   // (the search moves the current line there).
   f->setcline(0, 1, 0, 0);
-  tqfListField::clearsearch();
+  tqfListField::clearSearchBuffer();
   for (const char c : std::string("alphab")) ASSERT_TRUE(f->listSearch(static_cast<uchar>(c))) << c;
   EXPECT_EQ(f->curLine(), 1);
-  tqfListField::clearsearch();
+  tqfListField::clearSearchBuffer();
   // At most the list's most characters to edit (276): the text is cut and
   // typing stops there.
   f->insertLine(0, "abcdef\tx", 0);

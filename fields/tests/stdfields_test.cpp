@@ -4233,6 +4233,35 @@ TEST_F(StandardFields, TheFrontWindowsDefaultButtonPulses) {
   EXPECT_FALSE(button->pulsing());
 }
 
+// Behind another window the default button pulses only while the current
+// field is one of its own window's.
+TEST_F(StandardFields, ADefaultButtonBehindAnotherWindowPulsesWhileItsWindowHasTheCurrentField) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 40, 100});
+  auto* button = new tqfPush(&c);
+  button->setlabel("Go");
+  styled(button, c);
+  FLDcreateStruct e = at(2, qrect{50, 10, 69, 100});
+  auto* entry = styled(new tqfEdit(&e), e);
+  auto* other = new enterwindow();
+  auto* front = new tqwnd(other, qrect{300, 300, 340, 400}, 0, 1);
+  other->setWind(front);
+  front->tofront(1, 1);
+  ASSERT_EQ(tqwnd::topWindow(), front);
+  tqfld::setCurField(nullptr);
+  EXPECT_FALSE(button->onFrontWindow());
+  tqfld::setCurField(entry);
+  EXPECT_TRUE(button->onFrontWindow());
+  tqfld::smDefaultButton = button;
+  button->setDefaultButton(1, 1);
+  EXPECT_TRUE(button->pulsing());
+  tqfld::setCurField(nullptr);
+  WNDsendMessage(button->hwnd(), kWMtimer, tqfPush::kPulseTimer, 0);
+  EXPECT_FALSE(button->pulsing()) << "no longer on the front window";
+  tqfld::smDefaultButton = nullptr;
+  delete front;
+  delete other;
+}
+
 }  // namespace
 
 namespace {

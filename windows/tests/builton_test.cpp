@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/data/qlist.h"
 #include "engine/edmode.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
@@ -24,13 +25,20 @@
 #include "fields/tqfextcompkinds.h"
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
+#include "library/tqiappfmtobj.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
 #include "plugins/compcontext.h"
+#include "plugins/compfldinfo.h"
+#include "plugins/compmanager.h"
+#include "plugins/compprops.h"
+#include "plugins/compstdtables.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/tqiwndopenobj.h"
 #include "windows/wrcomp.h"
 
 namespace {
@@ -385,3 +393,250 @@ TEST_F(BuiltOn, ABuiltOnFieldsStoredPropertiesReachItsConstructedComponent) {
 }
 
 }  // namespace
+
+// A component field's record answers for the field itself, for its item in
+// the open window and for its class's object item: the library, the
+// component and its entry the field is bound to, and the kind it builds on
+// (which picks its standard table); a background object is none of these,
+// and a field of no component has no record.
+TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
+  const struct {
+    const char* component;
+    int32_t kind;
+    const int16_t* table;
+  } cases[] = {{"BuiltCheck", 5, gDESOBJ_extcheckbox}, {"PlainData", 1, gDESOBJ_extComponent}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    tqfld* f = openwith(c.component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+    ASSERT_NE(library, nullptr);
+    int32_t id = 0;
+    ASSERT_TRUE(library->getCompId(c.component, id));
+
+    EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->component, library);
+    EXPECT_EQ(record->object, id);
+    EXPECT_EQ(record->element, library->findElementList(id, 0, 1));
+    EXPECT_EQ(record->owner, static_cast<void*>(f));
+    EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerField);
+    EXPECT_EQ(record->kind, c.kind);
+    EXPECT_EQ(gGetExtStdPropTable(*record), c.table);
+    EXPECT_EQ(gGetExtStdPropTable(f, 0, nullptr), c.table);
+    EXPECT_EQ(gGetFldInfo(f, 1, nullptr), nullptr) << "the field is no background object";
+
+    std::unique_ptr<tqitemref> open(tqiWndopenobj::make(locptype{}, window, nullptr, f, nullptr, 0));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(gGetFldInfo(nullptr, 0, open.get()), record) << "the open window's item is the field's";
+
+    std::unique_ptr<tqiAppfmtobj> object(
+        tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField, 0, nullptr, 0));
+    ASSERT_NE(object, nullptr);
+    EXTcompFldInfo* own = gGetFldInfo(object.get());
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, record) << "the class's item keeps a record of its own";
+    EXPECT_EQ(own->component, library);
+    EXPECT_EQ(own->object, id);
+    EXPECT_EQ(own->owner, static_cast<void*>(object.get()));
+    EXPECT_EQ(own->ownerKind, EXTcompFldInfo::kOwnerItem);
+    EXPECT_EQ(own->kind, c.kind);
+    EXPECT_FALSE(own->report);
+    EXPECT_EQ(gGetFldInfo(object.get()), own) << "kept while the item lives";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+  // A field of no component.
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gGetFldInfo(plain, 0, nullptr), nullptr);
+  EXPECT_EQ(gGetExtStdPropTable(plain, 0, nullptr), gDESOBJ_extComponent) << "no record: the plain table";
+  std::unique_ptr<tqiAppfmtobj> object(
+      tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
+  EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
+}
+
+// The picture kind answers three control codes itself: its scroll ranges
+// follow the size its component gives its picture, a new picture can be
+// kept from redrawing the field, and its background is erased into a
+// context the component gives.
+TEST_F(BuiltOn, ThePictureKindAnswersItsScrollRangeRedrawAndEraseCodes) {
+  auto* f = dynamic_cast<tqfPictureExtComp*>(openwith("BuiltPicture", "bv"));
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(f->constructed());
+  const auto style = static_cast<uint32_t>(WNDgetWindowLong(f->hwnd(), kLongStyle));
+  WNDsetWindowLong(f->hwnd(), kLongStyle, static_cast<long>(style | kWSscrollBars));
+  EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureScrollRange, 0, 0), 0u);
+  long low = -1, high = -1, page = -1;
+  WNDgetScrollRange(f->hwnd(), 0, &low, &high, &page);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 400 / f->scrollunit(0));
+  WNDgetScrollRange(f->hwnd(), 1, &low, &high, &page);
+  EXPECT_EQ(high, 300 / f->scrollunit(1));
+
+  EXPECT_FALSE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 1, 0);
+  EXPECT_TRUE(f->nodataredraw());
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlPictureNoRedraw, 0, 0);
+  EXPECT_FALSE(f->nodataredraw());
+
+  // The background, in the field's own colour, over a red context.
+  constexpr uint32_t kBlueColour = 0xFF0000;
+  run("set " + kObj + ".$backcolor to kBlue");
+  constexpr int32_t kSide = 8;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+  ASSERT_NE(dc, nullptr);
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlEraseBackground, reinterpret_cast<unsigned long>(dc), 0);
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(surface);
+  const uint32_t c = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+  cairo_surface_destroy(surface);
+  EXPECT_EQ(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), kBlueColour) << "erased in its colour";
+}
+
+namespace {
+
+// The attribute number of a component's property or method by its name
+// (a method's numbered from the method base), 0 when it has none.
+short attnumof(EXTCompItem* library, EXTCompElement* entry, const std::string& name, int16_t kind) {
+  for (int32_t line = entry->first(kind); line > 0 && line <= entry->last(kind); ++line) {
+    std::string text;
+    library->getElementName(line, text, 1, 0);
+    if (text == name) return static_cast<short>(-(kind == kElemMethods ? line + kAttnumMethodBase : line));
+  }
+  return 0;
+}
+
+std::string nameof(tqfld* f, short attnum) {
+  str255 text;
+  gGetComponentPropName(f, 0, attnum, text, nullptr);
+  return std::string(text.view());
+}
+
+std::string descriptionof(tqfld* f, short attnum) {
+  str255 text;
+  gGetComponentPropDescription(f, 0, attnum, text, nullptr);
+  return std::string(text.view());
+}
+
+}  // namespace
+
+// Through a component field's record the inspector reads each property's
+// entry, name and description (a method's with its parameters unless its
+// name begins with a dollar sign), a property's own constants (their
+// group dropped, the library's prefix in front), the component's own tab
+// and its picker; a property without constants and a field without a
+// component answer none of these.
+TEST_F(BuiltOn, AComponentsPropertiesAreReadThroughItsFieldsRecord) {
+  tqfld* f = openwith("PlainData", nullptr);
+  ASSERT_NE(f, nullptr);
+  EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+  ASSERT_NE(library, nullptr);
+  const EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->element, nullptr);
+  const short shape = attnumof(library, record->element, "$shape", kElemProperties);
+  const short primary = attnumof(library, record->element, "$primary", kElemProperties);
+  const short tell = attnumof(library, record->element, "tell", kElemMethods);
+  const short ask = attnumof(library, record->element, "$ask", kElemMethods);
+  ASSERT_LT(shape, 0);
+  ASSERT_LT(primary, 0);
+  ASSERT_LT(tell, 0);
+  ASSERT_LT(ask, 0);
+
+  // Entries: a property with its own constants is edited from a list.
+  const EXTpropDescriptor* entry = gGetComponentProperty(f, 0, shape, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->editor, 5);
+  EXPECT_NE(gGetComponentProperty(f, 0, primary, nullptr), nullptr);
+  EXPECT_NE(gGetComponentProperty(f, 0, ask, nullptr), nullptr);
+  EXPECT_EQ(gGetComponentProperty(f, 0, 443, nullptr), nullptr) << "a built-in attribute";
+  EXPECT_EQ(gGetComponentProperty(f, 0, static_cast<short>(tell - 5000), nullptr), nullptr) << "no such line";
+
+  // Names and descriptions.
+  EXPECT_EQ(nameof(f, shape), "$shape");
+  EXPECT_EQ(nameof(f, ask), "$ask");
+  EXPECT_EQ(nameof(f, static_cast<short>(ask + kAttnumMethodBase)), "$ ask()") << "a method's line as a property";
+  str255 kept("kept", kCsetPlatform);
+  gGetComponentPropName(f, 0, 0, kept, nullptr);
+  EXPECT_EQ(std::string(kept.view()), "kept") << "attribute 0 leaves the name";
+  EXPECT_EQ(descriptionof(f, shape), "The shape it is drawn as");
+  EXPECT_EQ(descriptionof(f, ask), "Asks the component");
+  std::string params;
+  library->getFunctionParams(-tell - kAttnumMethodBase, params);
+  ASSERT_NE(params.find("text"), std::string::npos) << params;
+  EXPECT_EQ(descriptionof(f, tell), "tell" + params + " Tells the component a text");
+
+  // Constants: the range of the shape's constants, listed by name.
+  long first = -1, last = -1;
+  ASSERT_TRUE(gGetConstantXN(f, 0, shape, first, last, nullptr));
+  EXPECT_EQ(last - first, 2);
+  qlist list;
+  ASSERT_EQ(list.clear(listText), 0);
+  long from = -1, to = -1;
+  ASSERT_TRUE(gAddExtCompEnumToList(f, 0, shape, &list, from, to, nullptr));
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 0);
+  ASSERT_EQ(list.linecnt(), 3);
+  const char* names[] = {"bokSquare", "bokRound", "bokPlain"};
+  for (int32_t line = 1; line <= 3; ++line) {
+    str255 text;
+    int32_t value = 0;
+    list.getline(line, &text);
+    list.getline(line, value);
+    EXPECT_EQ(std::string(text.view()), names[line - 1]);
+    EXPECT_EQ(value, first + line - 1) << "the constant's own number";
+  }
+  EXPECT_FALSE(gGetConstantXN(f, 0, primary, first, last, nullptr)) << "no constants";
+  EXPECT_FALSE(gAddExtCompEnumToList(f, 0, primary, &list, from, to, nullptr));
+  EXPECT_EQ(list.linecnt(), 3);
+
+  // The component's own tab.
+  str255 tab;
+  ASSERT_TRUE(gGetComponentCustomTab(f, 0, tab, nullptr));
+  EXPECT_EQ(std::string(tab.view()), "Shapes");
+
+  // The picker: the component is asked to edit the property, and the
+  // field is then modified.
+  f->modified(0);
+  ASSERT_TRUE(gATTNUM_anumExtComponent(f, 0, shape, nullptr));
+  int32_t shapeid = library->getIdFromListLn(-shape);
+  EXPECT_EQ(property("$picked"), shapeid);
+  EXPECT_TRUE(f->ismodified());
+  EXPECT_FALSE(gATTNUM_anumExtComponent(f, 0, 443, nullptr));
+
+  // A field of no component has none of these.
+  run("set s to $root.$windows.w1.$close()");
+  window = nullptr;
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gGetComponentProperty(plain, 0, shape, nullptr), nullptr);
+  EXPECT_EQ(nameof(plain, shape), "");
+  EXPECT_EQ(descriptionof(plain, shape), "");
+  EXPECT_FALSE(gGetConstantXN(plain, 0, shape, first, last, nullptr));
+  EXPECT_FALSE(gAddExtCompEnumToList(plain, 0, shape, &list, from, to, nullptr));
+  EXPECT_FALSE(gGetComponentCustomTab(plain, 0, tab, nullptr));
+  EXPECT_FALSE(gATTNUM_anumExtComponent(plain, 0, shape, nullptr));
+}
+
+// A component object added to a class starts with the values its
+// component gives its properties as it is made (the shape starts round,
+// not at 0), which its class then answers.
+TEST_F(BuiltOn, ANewComponentObjectStartsWithItsComponentsValues) {
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string name = run("set s to " + objs + ".$add(kComponent,'Builton','PlainData',10,20,60,160).$name").s;
+  ASSERT_FALSE(name.empty());
+  const std::string made = objs + "." + name;
+  EXPECT_EQ(run("set n to " + made + ".$shape").n, 2);
+}
