@@ -52,6 +52,7 @@
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 
 namespace {
 
@@ -260,10 +261,27 @@ EXTcompFldInfo* fieldrecord(void* object, bool isBackground, tqitemref* item) {
   return nullptr;
 }
 
+// The live field that owns a record, else null.
+tqfld* ownerfield(const EXTcompFldInfo& record) {
+  auto* field = record.ownerKind == EXTcompFldInfo::kOwnerField ? static_cast<tqfld*>(record.owner) : nullptr;
+  return field != nullptr && tqfld::isValid(field) ? field : nullptr;
+}
+// The window a field's component lives in: a plain field's own, a
+// built-in field's the field's.
+HWNDstruct* ownerwindow(const EXTcompFldInfo& record) {
+  tqfld* field = ownerfield(record);
+  if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field)) return plain->window();
+  return field != nullptr ? field->hwnd() : nullptr;
+}
+void owneredited(const EXTcompFldInfo& record) {
+  if (tqfld* field = ownerfield(record)) field->modified(1);
+}
+
 bool install() {
   using namespace extslot;
   setcompcontextservice(&sContext);
   addfldinfofinder(&fieldrecord);
+  setcompownerview(compownerview{&ownerwindow, &owneredited});
   setslot<EcoGetFont2>(cbgroup::eco, kEcoGetFont2, &doECO_getFont2);
   setslot<EcoGetStyle>(cbgroup::eco, kEcoGetStyle, &doECO_getStyle);
   setslot<EcoInvalBackObj>(cbgroup::eco, kEcoInvalBackObj, &doECO_invalBackObj);

@@ -1067,7 +1067,7 @@ void tqfClassBrowser::updateProperties(bool open) {
       return;
     }
     tqitemref* item = tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
-    doPropInspector(loc, this, lib->library(), item, 1);
+    if (!gPropertyInspectorRebuild(nullptr, item)) doPropInspector(loc, this, lib->library(), item, 1);
     delete item;
   } else {
     tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);

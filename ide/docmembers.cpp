@@ -19,6 +19,7 @@
 #include "fields/tqftreelist.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "plugins/extobj.h"
 #include "ide/docfolders.h"
 #include "ide/docitems.h"
@@ -412,42 +413,31 @@ bool sCanAddProp(tqitemref* item, short attribute) {
 
 namespace {
 
-// The component whose properties an item's negative attributes are: its
-// component field information's, else its own object's component.
-EXTCompItem* componentof(tqitemref* item) {
-  if (item == nullptr) return nullptr;
-  if (const EXTcompFldInfo* info = gGetFldInfo(item); info != nullptr && info->component != nullptr)
-    return info->component;
-  EXTCompItem* library = nullptr;
-  inspectorproperties(item, library);
-  return library;
-}
-
-// Line n's text of the component's list: its name before the first ":",
-// its description after it (a method's line lies beyond the method base).
-std::string componentline(EXTCompItem* component, short attribute, bool description) {
-  if (component == nullptr || attribute >= 0) return {};
-  int32_t line = -static_cast<int32_t>(attribute);
-  if (line > kComponentLineOffset) line -= kComponentLineOffset;
-  if (component->elements() == nullptr || line < 1 || line > component->elements()->linecnt()) return {};
-  // (The answer tells whether the text was cut: the whole line is read.)
-  std::string text;
-  component->getElementName(line, text, 0, 0);
-  const size_t colon = text.find(':');
-  text = description ? (colon == std::string::npos ? std::string() : text.substr(colon + 1)) : text.substr(0, colon);
-  str255 converted(text.c_str(), kCsetNative);
-  converted.convcset(kCsetPlatform);
-  return std::string(converted.view());
+// The text of an item's negative attribute (its name or description),
+// read through its component record; an item without one reads its own
+// object's component's lines.
+std::string componenttext(tqitemref* item, short attribute, bool description) {
+  if (item == nullptr || attribute >= 0) return {};
+  EXTcompFldInfo own;
+  const EXTcompFldInfo* record = gGetFldInfo(item);
+  if (record == nullptr || record->component == nullptr) {
+    inspectorproperties(item, own.component);
+    record = &own;
+  }
+  str255 text;
+  if (description)
+    gGetComponentPropDescription(*record, attribute, text);
+  else
+    gGetComponentPropName(*record, attribute, text);
+  return std::string(text.view());
 }
 
 }  // namespace
 
-std::string gGetComponentPropName(tqitemref* item, short attribute) {
-  return componentline(componentof(item), attribute, false);
-}
+std::string gGetComponentPropName(tqitemref* item, short attribute) { return componenttext(item, attribute, false); }
 
 std::string gGetComponentPropDescription(tqitemref* item, short attribute) {
-  return componentline(componentof(item), attribute, true);
+  return componenttext(item, attribute, true);
 }
 
 std::string sGetAnumText(short attribute, tqitemref* item) {

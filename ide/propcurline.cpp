@@ -222,7 +222,7 @@ bool propCurrentLine::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   theme::line(ps->dc, r.right, r.top, r.right, r.bottom - 1, kFrameLight);
   theme::line(ps->dc, s, r.top, s, r.bottom, kFrameDark);
   if (const propline* p = row()) {
-    std::string name = p->name;
+    std::string name = mList->inspector()->shownname(*p);
     const size_t room = static_cast<size_t>(std::max(4, (s - kNameInset * 2) / 7));
     if (name.size() > room) name = name.substr(0, room - 1) + "\xC9";
     dlgdraw::text(ps->dc, r.left + kNameInset, r.top + 2, name, dlgdraw::kFontSize, kNameText);

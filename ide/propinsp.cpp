@@ -30,6 +30,9 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
+#include "platform/keyboard.h"
+#include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
@@ -205,6 +208,8 @@ constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
+// The question pasting asks first (no is the default answer).
+constexpr int32_t kAskPasteProperties = 16520;
 // A value the object did not take; the kind of a calculation.
 constexpr int32_t kMsgNotAssigned = 5098;
 // The icon pages a class or tree list uses.
@@ -447,7 +452,7 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
   if (line < 1 || line > static_cast<int32_t>(props.size())) return;
   const propline& p = props[static_cast<size_t>(line - 1)];
   theme::line(dc, r.left, r.bottom, r.right, r.bottom, kSeparator);
-  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, p.name, dlgdraw::kFontSize,
+  dlgdraw::text(dc, r.left + kCellInset, r.top + 2, list->inspector()->shownname(p), dlgdraw::kFontSize,
                 p.assignable ? dlgdraw::kText : kGreyText);
   const int32_t x = r.left + list->separator() + kCellInset;
   const auto options = list->inspector()->choices(p);
@@ -611,11 +616,30 @@ void tqfPropertyList::moveseparator(int32_t x) {
 
 uint32_t tqfPropertyList::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                   unsigned long extra) {
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && hwnd == this->hwnd())
+    return descriptionTip(*reinterpret_cast<FLDtoolTip*>(lParam)) ? 1 : 0;
   const uint32_t answer = tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
   // The wheel scrolls the rows, and the list may change its size: the
   // current line goes with its row.
   if (msg == kWMmouseWheel || msg == kWMposChanged) checkPropertyField();
   return answer;
+}
+
+bool tqfPropertyList::descriptionTip(FLDtoolTip& tip) const {
+  if (!mInspector->mShowDescriptions || (mCurrentLine != nullptr && mCurrentLine->popup() != nullptr)) return false;
+  const std::vector<propline>& rows = mInspector->lines();
+  for (int32_t line = firstshown(); line <= static_cast<int32_t>(rows.size()); ++line) {
+    const qrect r = linerect(line);
+    if (r.bottom < r.top) break;
+    if (tip.v < r.top || tip.v > r.bottom || tip.h < r.left || tip.h > r.right) continue;
+    const std::string text = mInspector->description(rows[static_cast<size_t>(line - 1)].anum);
+    if (text.empty()) return false;
+    tip.text.set(text.c_str(), kCsetPlatform);
+    tip.rect = r;
+    tip.filled = 1;
+    return true;
+  }
+  return false;
 }
 
 bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -972,16 +996,46 @@ void tqfPropertyInspector::getCurrentLinePropNameText(str255& text) {
   if (line < 1 || line > static_cast<int32_t>(mShown.size()) || mShown[static_cast<size_t>(line - 1)].name.empty())
     return;
   text.concat(sepch, kCsetNative);
-  text.concat(str255(mShown[static_cast<size_t>(line - 1)].name.c_str(), kCsetPlatform));
+  text.concat(str255(shownname(mShown[static_cast<size_t>(line - 1)]).c_str(), kCsetPlatform));
 }
 
 std::string tqfPropertyInspector::dragtext() {
   str255 property;
   getCurrentLinePropNameText(property);
   if (property.empty()) return {};
-  // One object's property is named from the object.
-  std::string text = mObjects.size() == 1 && !mNotationMode ? idedialog::platform(mObjects[0].name) : std::string();
-  return text + idedialog::platform(property);
+  std::string name = idedialog::platform(property);
+  if (mNotationMode) return name;
+  // Outside notation mode the line shows no "$": the notation needs it.
+  name.insert(1, "$");
+  // One object's property is named from the object, unless Shift is held
+  // as the drag starts.
+  const bool alone = mObjects.size() != 1 || getkeystate(kKeyShift);
+  return (alone ? std::string() : idedialog::platform(mObjects[0].name)) + name;
+}
+
+std::string tqfPropertyInspector::description(short anum) const {
+  if (mObjects.empty()) return {};
+  const object& o = mObjects[0];
+  tqitemref* item = o.item->getitemref(0, 1);
+  if (item == nullptr) return {};
+  if (anum < 0) {
+    // The component's element text: the name, then its description.
+    tqfld* field = o.field;
+    if (mNotationMode && field != nullptr && !tqfld::isValid(field, o.fieldunique)) field = nullptr;
+    EXTCompItem* library = nullptr;
+    EXTCompElement* element = nullptr;
+    std::string text;
+    if (!componentevents(field, item, library, element) || library == nullptr ||
+        !library->getElementName(-anum, text, 0, 0, nullptr))
+      return {};
+    const size_t colon = text.find(':');
+    return colon == std::string::npos ? std::string() : idedialog::platform(str255(text.c_str() + colon + 1, kCsetNative));
+  }
+  fldval answer;
+  if (!item->value(anum, kOpDescription, 0, o.loc, kCharacter, 0, nullptr, 0, answer, 0) || answer.isnull()) return {};
+  str255 text;
+  answer.getchar(text, 0);
+  return idedialog::platform(text);
 }
 
 int32_t tqfPropertyInspector::getLockedObjectCnt() const {
@@ -1041,6 +1095,18 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
 
 std::string inspectorpropertyname(EXTCompItem* library, short n) {
   return n < 0 ? componentname(library, n) : anumname(n);
+}
+
+std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name) {
+  if (name.size() > 1 && name[1] == ' ') name.erase(1, 1);
+  if (!notationMode && !name.empty()) name.erase(0, 1);
+  if (display & Properties::kClassLevel)
+    name.insert(std::min<size_t>(notationMode ? 1 : 0, name.size()), "::");
+  return name;
+}
+
+std::string tqfPropertyInspector::shownname(const propline& p) const {
+  return sPRPadjustTextForAttnum(mNotationMode, p.anum < 0 ? 0 : gGetPropsRow(p.anum).display, p.name);
 }
 
 void tqfPropertyInspector::rebuidAndUpdate(uchar tabKind) {
@@ -1247,7 +1313,7 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
   if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
   if (list == nullptr) return;
   std::vector<std::string> names;
-  for (const propline& p : mShown) names.push_back(p.name);
+  for (const propline& p : mShown) names.push_back(shownname(p));
   list->setlines(std::move(names));
   // Every rebuild starts on the first line.
   list->setcurrent(mShown.empty() ? 0 : 1);
@@ -1379,7 +1445,7 @@ int16_t tqfPropertyInspector::copyProperties() {
 }
 
 int16_t tqfPropertyInspector::pasteProperties() {
-  if (mObjects.empty()) return 0;
+  if (mObjects.empty() || !noyesWithIcon(kAskPasteProperties, 1)) return 0;
   ownedhandle data;
   if (getClipboard(kClipProperties, nullptr, data.h, 0, nullptr, 0) != 0 || data.h.isnull()) return 0;
   short err = 0;
@@ -1802,12 +1868,18 @@ void gPropertyInspectorSelectAnum(short attribute) {
 bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item) {
   if (gPropInspector == nullptr) return false;
   gPropInspector->mEditorStale = true;
-  for (const tqfPropertyInspector::object& o : gPropInspector->objects()) {
-    if ((field == nullptr || o.field != field) && (item == nullptr || o.item->getitemref(0, 1) != item)) continue;
+  const std::vector<tqfPropertyInspector::object>& objects = gPropInspector->objects();
+  for (const tqfPropertyInspector::object& o : objects) {
+    tqitemref* const shown = o.item->getitemref(0, 1);
+    // An item made again for the one object shown (a browser handing its
+    // class over after a change) is that object.
+    const bool same = item != nullptr && shown != nullptr &&
+                      (shown == item || (objects.size() == 1 && shown->isequal(o.loc, item)));
+    if ((field == nullptr || o.field != field) && !same) continue;
     // The line of the current property stays current.
     const int32_t line = gPropInspector->currentline();
-    const std::vector<propline>& shown = gPropInspector->lines();
-    const short anum = line >= 1 && line <= static_cast<int32_t>(shown.size()) ? shown[static_cast<size_t>(line - 1)].anum : 0;
+    const std::vector<propline>& rows = gPropInspector->lines();
+    const short anum = line >= 1 && line <= static_cast<int32_t>(rows.size()) ? rows[static_cast<size_t>(line - 1)].anum : 0;
     gPropInspector->startAdd(0);
     gPropInspector->endAdd();
     if (anum != 0) gPropInspector->selectAnum(anum);

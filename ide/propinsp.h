@@ -23,6 +23,7 @@
 
 class EXTCompItem;
 struct FLDcontextMenuRequest;
+struct FLDtoolTip;
 class qmenu;
 class tqappfile;
 class tqitemref;
@@ -88,6 +89,9 @@ class tqfPropertyList : public tqfExplist {
   tqfPropertyInspector* inspector() const { return mInspector; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
+  // Fills a tooltip request with the description of the line under its
+  // point (descriptions shown, no value list open): true when it did.
+  bool descriptionTip(FLDtoolTip& tip) const;
   // The rectangle of a line's value (empty when not shown).
   qrect valuecell(int32_t line) const;
   // The same on the screen.
@@ -143,6 +147,10 @@ class tqfPropertyList : public tqfExplist {
 // The text a row's value shows: its constant's name, a set's names, a
 // cursor's kind and id, or the value as it is.
 std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
+// A property's name as its line shows it: a blank after the first
+// character goes; outside notation mode the leading "$" goes; a class
+// level property (display flag 0x0400) gets "::" after the "$", or first.
+std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name);
 // Paints row line of the list in r: its name (grey when it cannot be
 // assigned), its value's swatch and text, the line under it (the current
 // row's lie under the current line, which paints its own).
@@ -222,6 +230,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void rebuildForTab(uchar tab);
   // The lines of the current tab.
   const std::vector<propline>& lines() const { return mShown; }
+  // The name line p shows (its name adjusted for the mode).
+  std::string shownname(const propline& p) const;
   // Every property's line, of every tab.
   const std::vector<propline>& alllines() const { return mLines; }
   // The tabs the lines fall under (from 0), the one shown, and showing one.
@@ -354,6 +364,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The notation a property dragged from the current line carries (empty
   // with no current line).
   std::string dragtext();
+  // What property anum does, as the object tells it (a component's
+  // property as its component describes it).
+  std::string description(short anum) const;
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }

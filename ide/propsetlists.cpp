@@ -23,6 +23,7 @@
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "plugins/compfldinfo.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 #include "windows/wrcomp.h"
@@ -270,26 +271,17 @@ void tqfEventCheckBoxList::setValue() {
 bool componentevents(tqfld* field, tqitemref* item, EXTCompItem*& library, EXTCompElement*& element) {
   library = nullptr;
   element = nullptr;
+  // A component field (given, or the field of the item), else a window
+  // class's component object: the component its record names.
   auto* component = dynamic_cast<tqfBaseExtcomp*>(field);
   if (component == nullptr && item != nullptr) component = dynamic_cast<tqfBaseExtcomp*>(FLDfieldOfItem(item));
-  if (component != nullptr) {
-    library = component->component();
-    element = library != nullptr ? library->findElementList(component->compid(), 0, 1) : nullptr;
-  } else if (auto* object = dynamic_cast<tqiAppfmtobj*>(item)) {
-    // A window class's component object: the component its record names
-    // (a background object's record numbered from the background base).
-    classholder cls(object->fref());
-    const short n = object->getfldno();
-    const short at = object->isback() ? static_cast<short>(kFirstBackground + n) : n;
-    crbtype* record = cls.get() != nullptr ? wrrec::heldrecord(*cls.get(), at, 0) : nullptr;
-    wrcomp::binding bound;
-    if (record != nullptr && wrcomp::loadExtAttrib(*record, bound)) {
-      library = bound.item;
-      element = bound.element;
-    }
-  }
-  if (library == nullptr || element == nullptr) library = nullptr, element = nullptr;
-  return element != nullptr;
+  const EXTcompFldInfo* record = nullptr;
+  if (component != nullptr) record = gGetFldInfo(component, 0, nullptr);
+  else if (dynamic_cast<tqiAppfmtobj*>(item) != nullptr) record = gGetFldInfo(nullptr, 0, item);
+  if (record == nullptr || record->component == nullptr || record->element == nullptr) return false;
+  library = record->component;
+  element = record->element;
+  return true;
 }
 
 void tqfEventCheckBoxList::setObjectEvents(tqfld* field, tqitemref* item, const fldval& current) {

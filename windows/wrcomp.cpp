@@ -33,6 +33,8 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcall.h"
 #include "plugins/compfldinfo.h"
@@ -621,15 +623,58 @@ bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::
   return true;
 }
 
-bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
-  crbtype* record = wrrec::heldrecord(fmt, n, 0);
-  if (record == nullptr || !iscomponent(*record) || !datarow(*record).empty()) return false;
-  if (recordtext(*record, kColLibrary).empty() || recordtext(*record, kColControl).empty()) return false;
-  binding b;
-  if (!loadExtAttrib(*record, b)) return false;
-  // The component made as a background object of its own, of the
-  // record's component and a small size, asked each property's value as
-  // it starts.
+namespace {
+
+// The window procedure of a window a component is made in without a
+// field: every message gets the window layer's default.
+class FEXTstubClass : public WNDprocClass {
+ public:
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long) override {
+    return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
+  }
+};
+// The style of the child window a component is made in: a visible,
+// clipped child.
+constexpr unsigned long kStubChildStyle = 0x46000000;
+
+// The values each property of a field's component starts with: the
+// component made in a hidden window of its own and asked, then destructed.
+std::vector<std::pair<int32_t, fldval>> fieldstart(const binding& b, const locptype& loc) {
+  std::vector<std::pair<int32_t, fldval>> start;
+  if (!b.item->load()) return start;
+  FEXTstubClass stub;
+  qrect size{0, 0, kMadeSize - 1, kMadeSize - 1};
+  OSwindow platform(size, 0);
+  HWNDstruct* hidden = doCreateWindow(nullptr, &platform, 0, 0, &stub, &size, nullptr);
+  HWNDstruct* child = hidden != nullptr ? doCreateWindow(hidden, nullptr, kStubChildStyle, 0, &stub, &size, nullptr)
+                                        : nullptr;
+  if (child != nullptr) {
+    locptype at = loc;
+    {
+      EXTCompInfo info(b.item, &at, &at, b.id);
+      b.item->call(child, kCompConstruct, 0, 0, &info);
+    }
+    eachproperty(b, [&](const std::string& name, int32_t id) {
+      namedcall call(loc);
+      fldval value, named;
+      named.setchar(str255(name.c_str(), kCsetPlatform), 0);
+      if (tqfBaseExtcomp::componentattrib(b.item, b.id, child, &call.item, named, kReqValue, 0, call.vp, value))
+        start.emplace_back(id, value);
+    });
+    EXTCompInfo info(b.item, &at, &at, b.id);
+    b.item->call(child, kCompDestruct, 1, 0, &info);
+    WNDdestroyWindow(child);
+  }
+  if (hidden != nullptr) WNDdestroyWindow(hidden);
+  b.item->unload(0);
+  return start;
+}
+
+// The same for a background object's component: made as a background
+// object of its own, of the record's component and a small size.
+bool backgroundstart(crbtype& record, const binding& b, const locptype& loc,
+                     std::vector<std::pair<int32_t, fldval>>& start) {
   short err = 0;
   crbtype made(convrec::objectdef(), 0, 1, err);
   if (err != 0) return false;
@@ -638,18 +683,34 @@ bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
   made.setlong(convrec::kObjHeight, kMadeSize);
   for (short col : {kColLibrary, kColControl}) {
     fldval name;
-    record->getfval(col, kCharacter, 0, name);
+    record.getfval(col, kCharacter, 0, name);
     made.putfval(col, name);
   }
   tqbobj object;
   if (!object.makeBasics(&made, loc.app) || !object.hascomponent()) return false;
-  std::vector<std::pair<int32_t, fldval>> start;
   eachproperty(b, [&](const std::string& name, int32_t id) {
     namedcall call(loc);
     fldval value, named;
     named.setchar(str255(name.c_str(), kCsetPlatform), 0);
     if (object.udComponentAttrib(&call.item, named, kReqValue, 0, call.vp, value)) start.emplace_back(id, value);
   });
+  return true;
+}
+
+}  // namespace
+
+bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
+  crbtype* record = wrrec::heldrecord(fmt, n, 0);
+  if (record == nullptr || !iscomponent(*record) || !datarow(*record).empty()) return false;
+  if (recordtext(*record, kColLibrary).empty() || recordtext(*record, kColControl).empty()) return false;
+  binding b;
+  if (!loadExtAttrib(*record, b)) return false;
+  std::vector<std::pair<int32_t, fldval>> start;
+  if (record->getlong(convrec::kObjType) == kBackComponentType) {
+    if (!backgroundstart(*record, b, loc, start)) return false;
+  } else {
+    start = fieldstart(b, loc);
+  }
   record = wrrec::recordof(fmt, n, 1);
   if (record == nullptr) return false;
   for (auto& [id, value] : start) setstored(*record, id, value);

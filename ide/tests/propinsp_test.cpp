@@ -28,6 +28,10 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
+#include "fields/stdfields.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "library/tqiappfmt.h"
 #include "menus/qmenu.h"
 #include "ide/proppickers.h"
@@ -198,6 +202,16 @@ TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
   ASSERT_EQ(line("$width")->value, "80");
   const std::string name = line("$name")->value;
+  // The user is asked first: no leaves the object as it is.
+  static int32_t asked = 0;
+  setnoyesanswer([](int32_t message) {
+    asked = message;
+    return false;
+  });
+  EXPECT_EQ(gPropInspector->pasteProperties(), 0);
+  EXPECT_EQ(asked, 16520);
+  EXPECT_EQ(valueof("$width", 2), "80") << "not pasted";
+  setnoyesanswer([](int32_t) { return true; });
   EXPECT_EQ(gPropInspector->pasteProperties(), 0);
   EXPECT_EQ(valueof("$width", 2), "120");
   EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
@@ -1992,7 +2006,7 @@ TEST_F(Inspector, TheLinesAreSortedAndARebuildStartsOnTheFirst) {
   EXPECT_EQ(gPropInspector->currentline(), widthline) << "an assigned value keeps its line";
   str255 text;
   gPropInspector->getCurrentLinePropNameText(text);
-  EXPECT_EQ(std::string(text.view()), ".$width");
+  EXPECT_EQ(std::string(text.view()), ".width");
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
   EXPECT_EQ(gPropInspector->currentline(), 1) << "another object: the first line";
   gPropertyInspectorUpdateAnum(line("$width")->anum);
@@ -2236,6 +2250,10 @@ TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
   const std::string field(gPropInspector->objects()[0].name.view());
   ASSERT_FALSE(field.empty());
   EXPECT_EQ(carried(), field + ".$width");
+  setkeystate(kKeyShift, true);
+  const std::string shifted = carried();
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(shifted, ".$width") << "with Shift the property alone";
   const qrect r = list->linerect(gPropInspector->currentline());
   const auto maystart = [&](int32_t x, unsigned long code) {
     qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x)};
@@ -2251,4 +2269,99 @@ TEST_F(Inspector, APropertyDraggedOutCarriesItsNotation) {
   gPropertyInspectorEndAdd();
   ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
   EXPECT_EQ(carried(), ".$width") << "two objects: the property alone";
+}
+
+TEST_F(Inspector, ALinesNameShowsItsDollarOnlyInNotationMode) {
+  constexpr uint16_t classlevel = Properties::kClassLevel;
+  struct Case {
+    bool notation;
+    uint16_t display;
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {false, 0, "$name", "name"},          {true, 0, "$name", "$name"},         {false, 0, "$ x", "x"},
+      {true, 0, "$ x", "$x"},               {false, classlevel, "$cls", "::cls"}, {true, classlevel, "$cls", "$::cls"},
+      {false, 0, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sPRPadjustTextForAttnum(c.notation, c.display, c.name), c.shown) << c.name << " notation " << c.notation;
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectAnum(line("$width")->anum));
+  str255 text;
+  gPropInspector->getCurrentLinePropNameText(text);
+  EXPECT_EQ(std::string(text.view()), ".width");
+  gPropInspector->mNotationMode = true;
+  gPropInspector->getCurrentLinePropNameText(text);
+  EXPECT_EQ(std::string(text.view()), ".$width") << "notation mode names the property as the notation does";
+}
+
+// The browser hands its class over again after the class changes: the
+// inspector reads it again and keeps its line; another class starts on
+// the first line.
+TEST_F(Inspector, TheBrowserHandingItsClassAgainKeepsTheLine) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new code"));
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto currentanum = [] {
+    const int32_t line = gPropInspector->currentline();
+    return line >= 1 && line <= static_cast<int32_t>(gPropInspector->lines().size())
+               ? gPropInspector->lines()[static_cast<size_t>(line - 1)].anum
+               : short{0};
+  };
+  ASSERT_TRUE(gPropInspector->selectAnum(attnums::kDesc));
+  ASSERT_GT(gPropInspector->currentline(), 1);
+  fldval v;
+  v.setchar(str255("sums", kCsetNative), 0);
+  ASSERT_TRUE(gPropInspector->assign(attnums::kDesc, v));
+  b->updateProperties();
+  EXPECT_EQ(currentanum(), attnums::kDesc) << "the same class keeps its line";
+  EXPECT_EQ(gPropInspector->lines()[static_cast<size_t>(gPropInspector->currentline() - 1)].value, "sums");
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  b->selectclass(classnamed("new code 1"));
+  EXPECT_EQ(gPropInspector->currentline(), 1) << "another class";
+  const std::string shown(gPropInspector->objects()[0].name.view());
+  EXPECT_NE(shown.find("new code 1"), std::string::npos) << shown;
+}
+
+// A line's tooltip is its property's description, while descriptions are
+// shown.
+TEST_F(Inspector, ALineTipDescribesItsProperty) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  const int32_t shownline = list->firstshown() + 1;
+  ASSERT_LE(shownline, static_cast<int32_t>(gPropInspector->lines().size()));
+  const short anum = gPropInspector->lines()[static_cast<size_t>(shownline - 1)].anum;
+  const qrect r = list->linerect(shownline);
+  ASSERT_GE(r.bottom, r.top) << "the line is shown";
+  const auto tip = [&](int32_t v) {
+    FLDtoolTip t;
+    t.h = r.left + 10;
+    t.v = v;
+    const unsigned long answered = WNDsendMessage(list->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&t));
+    EXPECT_EQ(answered != 0, t.filled != 0);
+    return t;
+  };
+  const FLDtoolTip shown = tip(r.top + 2);
+  ASSERT_EQ(shown.filled, 1);
+  fldval expected;
+  ASSERT_TRUE(FLDdescription(anum, expected));
+  str255 text;
+  expected.getchar(text, 0);
+  EXPECT_EQ(std::string(shown.text.view()), std::string(text.view()));
+  EXPECT_FALSE(std::string(shown.text.view()).empty());
+  EXPECT_EQ(shown.rect.top, r.top);
+  EXPECT_EQ(shown.rect.bottom, r.bottom);
+  gPropInspector->mShowDescriptions = false;
+  EXPECT_EQ(tip(r.top + 2).filled, 0) << "descriptions not shown";
+  gPropInspector->mShowDescriptions = true;
+  EXPECT_EQ(tip(-50).filled, 0) << "no line under the point";
 }

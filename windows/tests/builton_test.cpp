@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "core/data/qlist.h"
 #include "engine/edmode.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
@@ -32,6 +33,7 @@
 #include "plugins/compcontext.h"
 #include "plugins/compfldinfo.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "plugins/compstdtables.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
@@ -498,4 +500,143 @@ TEST_F(BuiltOn, ThePictureKindAnswersItsScrollRangeRedrawAndEraseCodes) {
   const uint32_t c = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
   cairo_surface_destroy(surface);
   EXPECT_EQ(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF), kBlueColour) << "erased in its colour";
+}
+
+namespace {
+
+// The attribute number of a component's property or method by its name
+// (a method's numbered from the method base), 0 when it has none.
+short attnumof(EXTCompItem* library, EXTCompElement* entry, const std::string& name, int16_t kind) {
+  for (int32_t line = entry->first(kind); line > 0 && line <= entry->last(kind); ++line) {
+    std::string text;
+    library->getElementName(line, text, 1, 0);
+    if (text == name) return static_cast<short>(-(kind == kElemMethods ? line + kAttnumMethodBase : line));
+  }
+  return 0;
+}
+
+std::string nameof(tqfld* f, short attnum) {
+  str255 text;
+  gGetComponentPropName(f, 0, attnum, text, nullptr);
+  return std::string(text.view());
+}
+
+std::string descriptionof(tqfld* f, short attnum) {
+  str255 text;
+  gGetComponentPropDescription(f, 0, attnum, text, nullptr);
+  return std::string(text.view());
+}
+
+}  // namespace
+
+// Through a component field's record the inspector reads each property's
+// entry, name and description (a method's with its parameters unless its
+// name begins with a dollar sign), a property's own constants (their
+// group dropped, the library's prefix in front), the component's own tab
+// and its picker; a property without constants and a field without a
+// component answer none of these.
+TEST_F(BuiltOn, AComponentsPropertiesAreReadThroughItsFieldsRecord) {
+  tqfld* f = openwith("PlainData", nullptr);
+  ASSERT_NE(f, nullptr);
+  EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+  ASSERT_NE(library, nullptr);
+  const EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(record->element, nullptr);
+  const short shape = attnumof(library, record->element, "$shape", kElemProperties);
+  const short primary = attnumof(library, record->element, "$primary", kElemProperties);
+  const short tell = attnumof(library, record->element, "tell", kElemMethods);
+  const short ask = attnumof(library, record->element, "$ask", kElemMethods);
+  ASSERT_LT(shape, 0);
+  ASSERT_LT(primary, 0);
+  ASSERT_LT(tell, 0);
+  ASSERT_LT(ask, 0);
+
+  // Entries: a property with its own constants is edited from a list.
+  const EXTpropDescriptor* entry = gGetComponentProperty(f, 0, shape, nullptr);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->editor, 5);
+  EXPECT_NE(gGetComponentProperty(f, 0, primary, nullptr), nullptr);
+  EXPECT_NE(gGetComponentProperty(f, 0, ask, nullptr), nullptr);
+  EXPECT_EQ(gGetComponentProperty(f, 0, 443, nullptr), nullptr) << "a built-in attribute";
+  EXPECT_EQ(gGetComponentProperty(f, 0, static_cast<short>(tell - 5000), nullptr), nullptr) << "no such line";
+
+  // Names and descriptions.
+  EXPECT_EQ(nameof(f, shape), "$shape");
+  EXPECT_EQ(nameof(f, ask), "$ask");
+  EXPECT_EQ(nameof(f, static_cast<short>(ask + kAttnumMethodBase)), "$ ask()") << "a method's line as a property";
+  str255 kept("kept", kCsetPlatform);
+  gGetComponentPropName(f, 0, 0, kept, nullptr);
+  EXPECT_EQ(std::string(kept.view()), "kept") << "attribute 0 leaves the name";
+  EXPECT_EQ(descriptionof(f, shape), "The shape it is drawn as");
+  EXPECT_EQ(descriptionof(f, ask), "Asks the component");
+  std::string params;
+  library->getFunctionParams(-tell - kAttnumMethodBase, params);
+  ASSERT_NE(params.find("text"), std::string::npos) << params;
+  EXPECT_EQ(descriptionof(f, tell), "tell" + params + " Tells the component a text");
+
+  // Constants: the range of the shape's constants, listed by name.
+  long first = -1, last = -1;
+  ASSERT_TRUE(gGetConstantXN(f, 0, shape, first, last, nullptr));
+  EXPECT_EQ(last - first, 2);
+  qlist list;
+  ASSERT_EQ(list.clear(listText), 0);
+  long from = -1, to = -1;
+  ASSERT_TRUE(gAddExtCompEnumToList(f, 0, shape, &list, from, to, nullptr));
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 0);
+  ASSERT_EQ(list.linecnt(), 3);
+  const char* names[] = {"bokSquare", "bokRound", "bokPlain"};
+  for (int32_t line = 1; line <= 3; ++line) {
+    str255 text;
+    int32_t value = 0;
+    list.getline(line, &text);
+    list.getline(line, value);
+    EXPECT_EQ(std::string(text.view()), names[line - 1]);
+    EXPECT_EQ(value, first + line - 1) << "the constant's own number";
+  }
+  EXPECT_FALSE(gGetConstantXN(f, 0, primary, first, last, nullptr)) << "no constants";
+  EXPECT_FALSE(gAddExtCompEnumToList(f, 0, primary, &list, from, to, nullptr));
+  EXPECT_EQ(list.linecnt(), 3);
+
+  // The component's own tab.
+  str255 tab;
+  ASSERT_TRUE(gGetComponentCustomTab(f, 0, tab, nullptr));
+  EXPECT_EQ(std::string(tab.view()), "Shapes");
+
+  // The picker: the component is asked to edit the property, and the
+  // field is then modified.
+  f->modified(0);
+  ASSERT_TRUE(gATTNUM_anumExtComponent(f, 0, shape, nullptr));
+  int32_t shapeid = library->getIdFromListLn(-shape);
+  EXPECT_EQ(property("$picked"), shapeid);
+  EXPECT_TRUE(f->ismodified());
+  EXPECT_FALSE(gATTNUM_anumExtComponent(f, 0, 443, nullptr));
+
+  // A field of no component has none of these.
+  run("set s to $root.$windows.w1.$close()");
+  window = nullptr;
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(gGetComponentProperty(plain, 0, shape, nullptr), nullptr);
+  EXPECT_EQ(nameof(plain, shape), "");
+  EXPECT_EQ(descriptionof(plain, shape), "");
+  EXPECT_FALSE(gGetConstantXN(plain, 0, shape, first, last, nullptr));
+  EXPECT_FALSE(gAddExtCompEnumToList(plain, 0, shape, &list, from, to, nullptr));
+  EXPECT_FALSE(gGetComponentCustomTab(plain, 0, tab, nullptr));
+  EXPECT_FALSE(gATTNUM_anumExtComponent(plain, 0, shape, nullptr));
+}
+
+// A component object added to a class starts with the values its
+// component gives its properties as it is made (the shape starts round,
+// not at 0), which its class then answers.
+TEST_F(BuiltOn, ANewComponentObjectStartsWithItsComponentsValues) {
+  const std::string objs = "$clib.$classes.Win.$objs";
+  const std::string name = run("set s to " + objs + ".$add(kComponent,'Builton','PlainData',10,20,60,160).$name").s;
+  ASSERT_FALSE(name.empty());
+  const std::string made = objs + "." + name;
+  EXPECT_EQ(run("set n to " + made + ".$shape").n, 2);
 }

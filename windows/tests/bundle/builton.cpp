@@ -9,7 +9,10 @@
 // (400 by 300); the icon array's draws each
 // entry's text as a red band and leaves the icons to the field, keeping
 // what the last drawing record said (properties $entry, $current,
-// $selected, $small and $dragimage).
+// $selected, $small and $dragimage). Every component has a property of
+// shape constants ($shape, grouped constants behind the library's prefix),
+// a method named with and one without a dollar sign, an inspector tab of
+// its own, and keeps the property its picker was last asked for ($picked).
 
 #include <cstdint>
 #include <string>
@@ -44,13 +47,22 @@ enum : int32_t {
   kPropPrimary,
   kPropEdit,
   kPropEvents,
+  kPropShape,
+  kPropPicked,
 };
+// The shape constants, the methods, the constant prefix and the tab name.
+enum : int32_t { kResFirstShape = 5000, kResLastShape = 5002, kResPrefix = 5100, kResTab = 5101 };
+constexpr int32_t kComponentConstants = 0x40000;
+ECOparam kTellParams[] = {{5201, kExtTypeCharacter, 0, 0}};
+const ECOmethodEvent kMethods[] = {{30, 5200, 0, 1, kTellParams, 0, 0}, {31, 5202, 0, 0, nullptr, 0, 0}};
 const ECOproperty kProperties[] = {
     {kPropMessages, 4000, kExtTypeInteger, 0, 0, 0, 0}, {kPropEntry, 4001, kExtTypeInteger, 0, 0, 0, 0},
     {kPropCurrent, 4002, kExtTypeInteger, 0, 0, 0, 0},  {kPropSelected, 4003, kExtTypeInteger, 0, 0, 0, 0},
     {kPropSmall, 4004, kExtTypeInteger, 0, 0, 0, 0},    {kPropDragImage, 4005, kExtTypeInteger, 0, 0, 0, 0},
     {kPropPrimary, 4006, kExtTypeCharacter, 0, 0, 0, 0}, {kPropEdit, 4007, kExtTypeInteger, 0, 0, 0, 0},
     {kPropEvents, 4008, kExtTypeCharacter, 0, 0, 0, 0},
+    {kPropShape, 4009, kExtTypeInteger, kComponentConstants, 0, kResFirstShape, kResLastShape},
+    {kPropPicked, 4010, kExtTypeInteger, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
@@ -69,7 +81,7 @@ struct builtobject {
   int32_t messages = 0;
   std::vector<uint8_t> primary;
   std::string events;  // the field events heard, comma separated
-  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0;
+  int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0, picked = 0;
   int32_t member(int32_t property) const {
     switch (property) {
       case kPropMessages: return messages;
@@ -79,6 +91,7 @@ struct builtobject {
       case kPropSmall: return small;
       case kPropDragImage: return dragimage;
       case kPropEdit: return edit;
+      case kPropPicked: return picked;
       default: return 0;
     }
   }
@@ -88,12 +101,17 @@ builtobject* find(EXTCompInfo* eci, HWNDstruct* window) {
   return static_cast<builtobject*>(ECOfindObject(eci, window));
 }
 
-intptr_t property(uint32_t message, EXTCompInfo* eci, builtobject* o) {
+intptr_t property(uint32_t message, uintptr_t wParam, EXTCompInfo* eci, builtobject* o) {
   const int32_t id = eci->parms ? eci->parms->id : 0;
   if (message == kCompCanAssign) return 1;
   if (message == kCompSetProperty) {
-    // Assigned, the text is the field's data as if the user had typed it.
     tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+    // The picker: the property named, with no value.
+    if (o && wParam == 1 && p && !p->value) {
+      o->picked = id;
+      return 1;
+    }
+    // Assigned, the text is the field's data as if the user had typed it.
     if (!o || id != kPropPrimary || !p || !p->value) return 0;
     uint8_t text[255];
     int32_t length = 0;
@@ -176,7 +194,11 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompProperties: return ECOreturnProperties(gInstLib, eci, kProperties, kPropertyCount);
     case kCompSetProperty:
     case kCompCanAssign:
-    case kCompGetProperty: return property(message, eci, o);
+    case kCompGetProperty: return property(message, wParam, eci, o);
+    case kCompConstants: return ECOreturnConstants(gInstLib, eci, kResFirstShape, kResLastShape);
+    case kCompConstPrefix: return ECOreturnConstPrefix(gInstLib, eci, kResPrefix);
+    case kCompMethods: return ECOreturnMethodEvents(gInstLib, eci, kMethods, 2);
+    case kCompCustomTab: return ECOsetCustomTabName(gInstLib, eci, kResTab) ? 1 : 0;
     case kCompConstruct:
       if (!o) ECOinsertObject(eci, window, new builtobject());
       return 1;
