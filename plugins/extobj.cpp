@@ -514,6 +514,21 @@ void instExtObj::setInstanceInfo(objectinst* level, fldval& value) {
   }
 }
 
+EXTcompFldInfo* instExtObj::fldinfo(objectinst* level) {
+  EXTCompItem* library = component();
+  if (library == nullptr || level == nullptr) return nullptr;
+  if (mRecord == nullptr) {
+    mRecord = std::make_unique<EXTcompFldInfo>();
+    mRecord->ownerKind = EXTcompFldInfo::kOwnerInstance;
+  }
+  mRecord->instance = level;
+  mRecord->owner = level;
+  mRecord->component = library;
+  mRecord->object = mId;
+  mRecord->line = mLine;
+  return mRecord.get();
+}
+
 instExtObj* EXTbindingOf(objectinst* inst) {
   auto* ext = dynamic_cast<extobjectinst*>(inst);
   return ext ? ext->binding() : nullptr;
