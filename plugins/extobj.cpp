@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -29,6 +30,7 @@
 #include "plugins/compattrib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "sql/objects/sessionlist.h"
 
 namespace {
 
@@ -528,6 +530,18 @@ EXTcompFldInfo* instExtObj::fldinfo(objectinst* level) {
   mRecord->line = mLine;
   return mRecord.get();
 }
+
+namespace {
+// The record of a SQL object's instance item (kind 52): kept by the
+// object's binding to its component.
+EXTcompFldInfo* sqlobjectrecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr || item->kind() != itemkinds::kAppinstItem) return nullptr;
+  objectinst* inst = gGetSqlObject(item);
+  instExtObj* binding = inst != nullptr ? EXTbindingOf(inst) : nullptr;
+  return binding != nullptr ? binding->fldinfo(inst) : nullptr;
+}
+const bool kRecordsFound = (addfldinfofinder(&sqlobjectrecord), true);
+}  // namespace
 
 instExtObj* EXTbindingOf(objectinst* inst) {
   auto* ext = dynamic_cast<extobjectinst*>(inst);

@@ -16,8 +16,6 @@
 #include "engine/notation/valpass.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
-#include "plugins/compfldinfo.h"
-#include "plugins/extobj.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/objects/sqlobjects.h"
 
@@ -348,18 +346,6 @@ bool tqiStatement::value1(short a, short b, short c, valpasstype& vp, fldval& re
 }
 
 // ---------------------------------------------------------------- objects behind items
-
-namespace {
-// The record of a SQL object's instance item (kind 52): kept by the
-// object's binding to its component.
-EXTcompFldInfo* sqlobjectrecord(void* object, bool, tqitemref* item) {
-  if (object != nullptr || item == nullptr || item->kind() != tqitemref::kAppinstItem) return nullptr;
-  objectinst* inst = gGetSqlObject(item);
-  instExtObj* binding = inst != nullptr ? EXTbindingOf(inst) : nullptr;
-  return binding != nullptr ? binding->fldinfo(inst) : nullptr;
-}
-const bool kRecordsFound = (addfldinfofinder(&sqlobjectrecord), true);
-}  // namespace
 
 objectinst* gGetSqlObject(tqitemref* item) {
   if (item == nullptr || tqitemref::liveident(item) == 0) return nullptr;
