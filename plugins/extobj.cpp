@@ -532,10 +532,14 @@ EXTcompFldInfo* instExtObj::fldinfo(objectinst* level) {
 }
 
 namespace {
-// The record of a SQL object's instance item (kind 52): kept by the
-// object's binding to its component.
+// The record of a SQL object's item (its instance item, kind 52, or its
+// session's or statement's, 94 and 95): kept by the object's binding to
+// its component.
 EXTcompFldInfo* sqlobjectrecord(void* object, bool, tqitemref* item) {
-  if (object != nullptr || item == nullptr || item->kind() != itemkinds::kAppinstItem) return nullptr;
+  if (object != nullptr || item == nullptr) return nullptr;
+  const auto kind = item->kind();
+  if (kind != itemkinds::kAppinstItem && kind != itemkinds::kSessionItem && kind != itemkinds::kStatementItem)
+    return nullptr;
   objectinst* inst = gGetSqlObject(item);
   instExtObj* binding = inst != nullptr ? EXTbindingOf(inst) : nullptr;
   return binding != nullptr ? binding->fldinfo(inst) : nullptr;

@@ -116,6 +116,11 @@ TEST_F(Sessions, AnItemCopiesItsLiveSessionOnly) {
   EXPECT_TRUE(copy.getobjectinst()->callnamed("$state", nullptr, 0, loc, state));
   EXPECT_EQ(state.getlong(), 1);
   EXPECT_EQ(gGetSqlObject(item.get()), a);
+  {
+    std::unique_ptr<tqitemref> instance(tqiAppinst::make(a));
+    ASSERT_NE(gGetFldInfo(item.get()), nullptr) << "the session's item answers its object's record";
+    EXPECT_EQ(gGetFldInfo(item.get()), gGetFldInfo(instance.get()));
+  }
   copy.setempty(kCharacter, 0);
   // Gone without logging off: the line stays, its items answer invalid.
   tqSessionList::removeSession(str255("nothing", kCsetNative));
