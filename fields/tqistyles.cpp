@@ -25,6 +25,7 @@
 #include "platform/fonts.h"
 #include "library/appfile.h"
 #include "library/tqiappinst.h"
+#include "plugins/compmanager.h"
 
 namespace {
 
@@ -188,6 +189,34 @@ bool tqiAppfmtstyles::isequal(const locptype&, tqitemref* other) {
   const auto* s = dynamic_cast<const tqiAppfmtstyles*>(other);
   return s != nullptr && s->mLib == mLib && s->mStyle == mStyle;
 }
+
+EXTcompFldInfo* tqiAppfmtstyles::fldinfo() {
+  STYfieldstyles* styles = nullptr;
+  int32_t line = 0;
+  EXTCompItem* component = nullptr;
+  EXTCompElement* element = nullptr;
+  if (!find(styles, line) || !styles->getExtFldInfo(line, component, element) || element == nullptr) return nullptr;
+  if (mRecord == nullptr) mRecord = std::make_unique<EXTcompFldInfo>();
+  mRecord->component = component;
+  mRecord->element = element;
+  mRecord->object = element->id();
+  mRecord->owner = this;
+  mRecord->ownerKind = EXTcompFldInfo::kOwnerItem;
+  mRecord->kind = element->kind() & kExtKindMask;
+  return mRecord.get();
+}
+
+namespace {
+// The record of a field style's item (kinds 79 and 80).
+EXTcompFldInfo* stylerecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr) return nullptr;
+  if (item->kind() != itemkinds::kAppfmtstylesItem && item->kind() != itemkinds::kAppfmtstylesattrsItem)
+    return nullptr;
+  auto* style = dynamic_cast<tqiAppfmtstyles*>(item);
+  return style != nullptr ? style->fldinfo() : nullptr;
+}
+const bool kRecordsFound = (addfldinfofinder(&stylerecord), true);
+}  // namespace
 
 bool tqiAppfmtstyles::find(STYfieldstyles*& styles, int32_t& line) const {
   styles = nullptr;

@@ -9,8 +9,10 @@
 // outlives the style's line moving.
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/notation/tqitemref.h"
+#include "plugins/compfldinfo.h"
 
 class STYfieldstyles;
 class tqappfile;
@@ -24,6 +26,9 @@ class tqiAppfmtstyles : public tqitemref {
 
   tqappfile* library() const { return mLib; }
   int32_t style() const { return mStyle; }
+  // The record of the component the style is tied to, kept with the item;
+  // null when it is tied to none or its library or component is missing.
+  EXTcompFldInfo* fldinfo();
 
   tqitemref* dup1(int32_t* ident) const override;
   // The same kind, library and style.
@@ -55,6 +60,7 @@ class tqiAppfmtstyles : public tqitemref {
   bool copyinto(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result);
   // Adds the property of a field a reference names as a custom property (44).
   bool addprop(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result);
+  std::unique_ptr<EXTcompFldInfo> mRecord;
 };
 
 class tqiAppfmtstylesattrs : public tqiAppfmtstyles {

@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
@@ -29,6 +30,7 @@
 #include "plugins/compattrib.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "sql/objects/sessionlist.h"
 
 namespace {
 
@@ -513,6 +515,37 @@ void instExtObj::setInstanceInfo(objectinst* level, fldval& value) {
     level->customattrib(item.get(), 0, &named, 0, kAssignProperty, 0, vp, result);
   }
 }
+
+EXTcompFldInfo* instExtObj::fldinfo(objectinst* level) {
+  EXTCompItem* library = component();
+  if (library == nullptr || level == nullptr) return nullptr;
+  if (mRecord == nullptr) {
+    mRecord = std::make_unique<EXTcompFldInfo>();
+    mRecord->ownerKind = EXTcompFldInfo::kOwnerInstance;
+  }
+  mRecord->instance = level;
+  mRecord->owner = level;
+  mRecord->component = library;
+  mRecord->object = mId;
+  mRecord->line = mLine;
+  return mRecord.get();
+}
+
+namespace {
+// The record of a SQL object's item (its instance item, kind 52, or its
+// session's or statement's, 94 and 95): kept by the object's binding to
+// its component.
+EXTcompFldInfo* sqlobjectrecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr) return nullptr;
+  const auto kind = item->kind();
+  if (kind != itemkinds::kAppinstItem && kind != itemkinds::kSessionItem && kind != itemkinds::kStatementItem)
+    return nullptr;
+  objectinst* inst = gGetSqlObject(item);
+  instExtObj* binding = inst != nullptr ? EXTbindingOf(inst) : nullptr;
+  return binding != nullptr ? binding->fldinfo(inst) : nullptr;
+}
+const bool kRecordsFound = (addfldinfofinder(&sqlobjectrecord), true);
+}  // namespace
 
 instExtObj* EXTbindingOf(objectinst* inst) {
   auto* ext = dynamic_cast<extobjectinst*>(inst);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "library/objectinst.h"
@@ -74,6 +75,10 @@ class instExtObj {
   EXTCompItem* component() const;
   int32_t objectId() const { return mId; }
   int32_t line() const { return mLine; }
+  // The component record of the instance of level, made on the first
+  // request (owned by the instance, no entry: its own list gives its
+  // properties); null without a library.
+  EXTcompFldInfo* fldinfo(objectinst* level);
 
   // A method of the instance of level by name, for a component: as
   // gObjInstdoMethod.
@@ -96,6 +101,7 @@ class instExtObj {
   EXTCompItem* mItem = nullptr;
   EXTobjectIndex* mOwnIndex = nullptr;
   objectinst* mOwner = nullptr;
+  std::unique_ptr<EXTcompFldInfo> mRecord;
   uint8_t mConstructedByMethod = 0;
   uint8_t mDestructedByMethod = 0;
   std::atomic<uint8_t> mDeletePending{0};

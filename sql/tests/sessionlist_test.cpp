@@ -16,6 +16,11 @@
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "plugins/compfldinfo.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionlist.h"
 #include "sql/objects/sessionpool.h"
@@ -111,6 +116,11 @@ TEST_F(Sessions, AnItemCopiesItsLiveSessionOnly) {
   EXPECT_TRUE(copy.getobjectinst()->callnamed("$state", nullptr, 0, loc, state));
   EXPECT_EQ(state.getlong(), 1);
   EXPECT_EQ(gGetSqlObject(item.get()), a);
+  {
+    std::unique_ptr<tqitemref> instance(tqiAppinst::make(a));
+    ASSERT_NE(gGetFldInfo(item.get()), nullptr) << "the session's item answers its object's record";
+    EXPECT_EQ(gGetFldInfo(item.get()), gGetFldInfo(instance.get()));
+  }
   copy.setempty(kCharacter, 0);
   // Gone without logging off: the line stays, its items answer invalid.
   tqSessionList::removeSession(str255("nothing", kCsetNative));
@@ -332,3 +342,31 @@ TEST_F(Sessions, AReferenceWalksTheSessions) {
 }
 
 }  // namespace
+
+// A session object's instance item keeps one component record for the
+// object: its library and object, no entry, owned by the instance; its
+// properties are named from the object's own list.
+TEST_F(Sessions, ASessionObjectsItemKeepsTheObjectsComponentRecord) {
+  short err = 0;
+  objectinst* a = objectinst::make(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative), host.get(), err);
+  ASSERT_NE(a, nullptr);
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(a));
+  ASSERT_NE(item, nullptr);
+  EXTcompFldInfo* record = gGetFldInfo(item.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerInstance);
+  EXPECT_EQ(record->instance, static_cast<superinst*>(a));
+  EXPECT_EQ(record->element, nullptr);
+  ASSERT_NE(record->component, nullptr);
+  EXPECT_EQ(record->component, gEXTCompManager->find("ZMSQLDAM", 1, 0, 0));
+  EXPECT_EQ(gGetFldInfo(item.get()), record) << "made once";
+  EXTobjectIndex* index = record->component->buildObjIndex(record->object, record->line, 0, 0);
+  ASSERT_NE(index, nullptr);
+  int32_t line = 0;
+  ASSERT_TRUE(index->properties() != nullptr && index->properties()->findindex("state", line, true));
+  str255 name;
+  gGetComponentPropName(nullptr, 0, static_cast<short>(-line), name, item.get());
+  EXPECT_EQ(std::string(name.view()), "$state");
+  EXPECT_NE(gGetComponentProperty(nullptr, 0, static_cast<short>(-line), item.get()), nullptr);
+  a->deleteOrReuse();
+}

@@ -82,6 +82,7 @@ struct builtobject {
   std::vector<uint8_t> primary;
   std::string events;  // the field events heard, comma separated
   int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0, picked = 0;
+  int32_t shape = 2;  // starts round
   int32_t member(int32_t property) const {
     switch (property) {
       case kPropMessages: return messages;
@@ -92,6 +93,7 @@ struct builtobject {
       case kPropDragImage: return dragimage;
       case kPropEdit: return edit;
       case kPropPicked: return picked;
+      case kPropShape: return shape;
       default: return 0;
     }
   }
