@@ -34,6 +34,9 @@ constexpr int32_t kTitleIndent = 5;
 constexpr int32_t kTitleMargin = 3;
 // The border kind a field draws itself.
 constexpr int16_t kBorderOwn = 255;
+// A scroll box's solid erase: the window background (system colour 5),
+// with the window text colour (8) as its pattern colour.
+constexpr uint32_t kBoxBack = 0x80000005, kBoxText = 0x80000008;
 // The border kinds that draw no line of their own round a scroll box.
 constexpr int16_t kBorderFlat = 11, kBorderShadow = 35;
 // The window layer's request to erase round the frame; the field's text
@@ -86,6 +89,11 @@ void tqfScrollBox::saveboxcolumns(crbtype* row) {
   if (style & kStyleVScroll) flags |= kFlagVScroll;
   if (style & kStyleHScroll) flags |= kFlagHScroll;
   row->setlong(kColFlags, static_cast<int32_t>(flags));
+}
+
+void tqfScrollBox::setDefaults() {
+  tqfld::setDefaults();
+  setBackgroundFill(0, kBoxText, kBoxBack);
 }
 
 qrect tqfScrollBox::scrollarea() {

@@ -41,6 +41,8 @@ class tqfScrollBox : public tqfld {
   // or a whole client size in design mode; the ranges follow it.
   qrect scrollarea();
   void setScrollranges();
+  // The field base's look, erased in the window background colour.
+  void setDefaults() override;
   // The box places the fields inside it (a group box too).
   bool isContainer() const override { return true; }
   // The box is never a tab stop nor the current field.

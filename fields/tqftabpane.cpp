@@ -53,6 +53,8 @@ tqfTabPane::~tqfTabPane() = default;
 
 void tqfTabPane::setDefaults() {
   tqfld::setDefaults();
+  // The strip beside the tabs is erased in the face colour, as made.
+  setBackgroundFill(0, 0x80000005u, kFace);
   mCurTabColor = kFace;
   mTabColor = kFace;
   mExtraColor1 = 0;

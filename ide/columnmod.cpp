@@ -839,20 +839,22 @@ intptr_t tqfColumnGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
       return 1;
     case kEdSetData:
       setControlData();
+      mControlChanged = true;
       return 1;
     case kEdMove:
-      if (mControl != nullptr && mControl->haswindow() && lParam != 0) {
-        const qrect& r = *reinterpret_cast<const qrect*>(lParam);
-        const int32_t down = r.bottom - r.top + 1;
-        if (mControl == mEdit) mEdit->setScrollAmount(GDIcharWidth('W', &mEdit->textspec()), down);
-        WNDmoveWindow(mControl->hwnd(), r.left, r.top, r.right - r.left + 1, down, 0);
-      }
+      if (mControl != nullptr && mControl->haswindow() && lParam != 0) moveControl(*reinterpret_cast<const qrect*>(lParam));
       return 1;
     case kEdShow:
-      if (mControl != nullptr && mControl->haswindow() && !mControl->isVisible(0)) mControl->setVisible(1);
+      if (mControl != nullptr && mControl->haswindow() && !mControl->isVisible(0)) {
+        mControl->setVisible(1);
+        mControlChanged = true;
+      }
       return 1;
     case kEdInvalCurrent:
-      if (mControl != nullptr && mControl->haswindow()) mControl->inval(nullptr);
+      // Asked at every paint of the current cell: only a move or a showing
+      // since the last time needs the control redrawn.
+      if (mControlChanged && mControl != nullptr && mControl->haswindow()) mControl->inval(nullptr);
+      mControlChanged = false;
       return 1;
     case kEdSetFocus:
       if (mControl != nullptr) tqfld::setCurField(mControl);
@@ -862,6 +864,21 @@ intptr_t tqfColumnGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lPara
     default:
       return 0;
   }
+}
+
+void tqfColumnGrid::moveControl(const qrect& r) {
+  const int32_t down = r.bottom - r.top + 1;
+  if (mControl == mEdit) {
+    const int32_t across = GDIcharWidth('W', &mEdit->textspec());
+    if (mEdit->scrollunit(0) != across || mEdit->scrollunit(1) != down) mEdit->setScrollAmount(across, down);
+  }
+  qrect was;
+  mControl->getHwndRect(&was);
+  if (was.left == r.left && was.top == r.top && was.right == r.right && was.bottom == r.bottom) return;
+  // Where the control was is the grid's again.
+  inval(&was);
+  WNDmoveWindow(mControl->hwnd(), r.left, r.top, r.right - r.left + 1, down, 0);
+  mControlChanged = true;
 }
 
 // --- keys, the mouse, painting ---

@@ -301,6 +301,8 @@ class tqfColumnGrid : public tqfStringGrid {
   bool check(int32_t row, int32_t col, bool force, bool showMessage);
   template <class C>
   C* makecontrol(C* made);
+  // Moves the current control to a cell's rectangle (grid coordinates).
+  void moveControl(const qrect& r);
   tqfColumnMod* mEditor;
   bool mObjectIcons;
   tqfColumnGridEdit* mEdit = nullptr;
@@ -308,6 +310,8 @@ class tqfColumnGrid : public tqfStringGrid {
   tqfColumnGridComboBox* mCombo = nullptr;
   tqfld* mControl = nullptr;
   bool mNamePicked = false;
+  // The current control moved, was shown or loaded since it was last redrawn.
+  bool mControlChanged = false;
   bool mUpdating = false, mStoring = false, mFeedbackPainting = false, mClosing = false, mPainting = false;
   short mDragSource = 0, mDropPosition = 0, mFeedback = 0;
   // The first cell current: the class column and the grid column.

@@ -24,6 +24,8 @@ constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultPlace{80, 620, 80 + 420 - 1, 620 + 280 - 1};
 // The printed tree's column headings and layout.
 constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
+// The print columns: the name, then a data line's four columns.
+constexpr int16_t kPrintColumns = 5;
 // A printed line's indent per level below the class: 20 points in the
 // print job's thousandths of a millimetre.
 constexpr int32_t kPrintIndent = 20 * 25400 / 72;
@@ -189,14 +191,32 @@ uint32_t tqfFieldList::print() const {
   for (size_t n = 0; n < nodes.size() && err == 0; ++n) {
     // A line that stands for a field follows an empty one.
     if (mTree->fieldof(nodes[n]) != nullptr) printer.newLine();
-    const std::string text = tqfFlTree::plain(nodes[n]->text);
-    str255 line(text.c_str(), kCsetNative);
-    err = printer.printOneColumn(&line, 0, 0, kPrintIndent * (nodes[n]->level - 1));
+    err = printNode(printer, *nodes[n]);
     printer.newLine();
   }
   const int32_t ended = job->end(1);
   if (err != 0) PRIshowError(err);
   return err != 0 ? err : static_cast<uint32_t>(ended);
+}
+
+uint32_t tqfFieldList::printNode(printClass& printer, const nodeItem& node) {
+  // The name after the icon its line starts with (the printer draws it),
+  // indented by its level.
+  const std::string text = tqfFlTree::leadingIcon(node.text) + tqfFlTree::plain(node.text);
+  str255 line(text.c_str(), kCsetNative);
+  uint32_t err = printer.printOneColumn(&line, 0, 0, kPrintIndent * (node.level - 1));
+  if (!node.hasColumnData) return err;
+  // A data line's row (a tab before each of its columns) fills the print
+  // columns after the name.
+  size_t at = node.columnData.find('\t');
+  for (int16_t column = 1; err == 0 && at != std::string::npos && column < kPrintColumns; ++column) {
+    const size_t next = node.columnData.find('\t', at + 1);
+    const std::string cell = node.columnData.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+    str255 value(cell.c_str(), kCsetNative);
+    err = printer.printOneColumn(&value, column, 0);
+    at = next;
+  }
+  return err;
 }
 
 intptr_t tqfFieldList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -115,7 +115,7 @@ tqfMNewfilemod::~tqfMNewfilemod() {
   if (mFmt && mRegError == 0) save(false);
 }
 
-int16_t tqfMNewfilemod::open(const fmtref& cls) { return openclasseditor<tqfMNewfilemod>(cls); }
+int16_t doFilemod(const fmtref& cls) { return openclasseditor<tqfMNewfilemod>(cls); }
 
 tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor<tqfMNewfilemod>(cls); }
 

@@ -39,9 +39,6 @@ class tqfMNewfilemod final : public tqfFmtref {
   explicit tqfMNewfilemod(const fmtref& cls);
   ~tqfMNewfilemod() override;
 
-  // Opens the editor of cls or brings the open one forward: 0, or the
-  // class command's error (1551 for a private class).
-  static int16_t open(const fmtref& cls);
   static tqfMNewfilemod* find(const fmtref& cls);
   filefmt& fmt() { return *mFmt; }
 
@@ -139,3 +136,7 @@ class tqfMNewfilemod final : public tqfFmtref {
   editbuffer mTyping;
   short mFirstShown = 1;
 };
+
+// Opens the editor of cls or brings the open one forward: 0, or the class
+// command's error (1551 for a private class).
+int16_t doFilemod(const fmtref& cls);

@@ -91,6 +91,10 @@ constexpr uchar kDragData = 1;
 // The vertical scroll bar.
 constexpr short kBarVertical = 1;
 
+// A node text's escape: the byte, its code, eight hexadecimal digits and
+// "#".
+constexpr size_t kEscapeLength = 11;
+
 void escape(std::string& out, uchar code, uint32_t value) {
   uchar hex[9] = {};
   gDMRlongToHex(value, hex);
@@ -167,7 +171,6 @@ std::vector<nodeItem*> tqfFlTree::allNodes() const {
 
 std::string tqfFlTree::plain(const std::string& text) {
   std::string out;
-  constexpr size_t kEscapeLength = 11;
   for (size_t i = 0; i < text.size(); ++i) {
     if (static_cast<uchar>(text[i]) == kEsc && i + kEscapeLength <= text.size()) {
       i += kEscapeLength - 1;
@@ -176,6 +179,13 @@ std::string tqfFlTree::plain(const std::string& text) {
     out += text[i];
   }
   return out;
+}
+
+std::string tqfFlTree::leadingIcon(const std::string& text) {
+  // Escapes only (positions, icons) until the first icon.
+  for (size_t i = 0; i + kEscapeLength <= text.size() && static_cast<uchar>(text[i]) == kEsc; i += kEscapeLength)
+    if (static_cast<uchar>(text[i + 1]) == kEscIcon) return text.substr(i, kEscapeLength);
+  return {};
 }
 
 tqfld* tqfFlTree::contextField() const {

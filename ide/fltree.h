@@ -50,6 +50,9 @@ class tqfFlTree : public tqfTreeList {
   std::vector<nodeItem*> allNodes() const;
   // A node's text without its icon and position escapes.
   static std::string plain(const std::string& text);
+  // The icon escape a node's text starts with (after any position), or
+  // nothing when it starts with no icon.
+  static std::string leadingIcon(const std::string& text);
   // The field of the last context menu's line (null: the class).
   tqfld* contextField() const;
   // Modify on the last context menu's line: the browser changes what the

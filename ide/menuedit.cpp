@@ -105,7 +105,7 @@ tqfMenuEdit::~tqfMenuEdit() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t tqfMenuEdit::open(const fmtref& cls) { return openclasseditor<tqfMenuEdit>(cls); }
+int16_t doMenuEdit(const fmtref& cls) { return openclasseditor<tqfMenuEdit>(cls); }
 
 tqfMenuEdit* tqfMenuEdit::find(const fmtref& cls) { return findclasseditor<tqfMenuEdit>(cls); }
 

@@ -64,9 +64,6 @@ class tqfMenuEdit final : public tqfFmtref {
 
   explicit tqfMenuEdit(const fmtref& cls);
   ~tqfMenuEdit() override;
-  // Opens the editor of cls or brings the open one forward: 0, or the class
-  // command's error (1551 for a private class).
-  static int16_t open(const fmtref& cls);
   static tqfMenuEdit* find(const fmtref& cls);
 
   // --- the lines (of the combined view: the class's and those it
@@ -204,3 +201,7 @@ class tqfMenuEdit final : public tqfFmtref {
   editbuffer mTyping;
   bool mQuickTyping = true;
 };
+
+// Opens the editor of cls or brings the open one forward: 0, or the class
+// command's error (1551 for a private class).
+int16_t doMenuEdit(const fmtref& cls);

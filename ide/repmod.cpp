@@ -169,10 +169,10 @@ tqfRepMod::~tqfRepMod() {
   tqfComponentStore::ownerclosed(this);
 }
 
-int16_t tqfRepMod::open(const fmtref& cls) {
+int16_t doRepmod(const fmtref& cls) {
   const int16_t err = openclasseditor<tqfRepMod>(cls);
   // An open report field list follows the editor brought forward.
-  if (tqfRepMod* editor = err == 0 ? find(cls) : nullptr) tqfReportFieldList::open(editor, false);
+  if (tqfRepMod* editor = err == 0 ? tqfRepMod::find(cls) : nullptr) tqfReportFieldList::open(editor, false);
   return err;
 }
 

@@ -20,9 +20,6 @@ class tqfRepMod final : public tqfFmtref {
 
   explicit tqfRepMod(const fmtref& cls);
   ~tqfRepMod() override;
-  // Opens the editor of cls or brings the open one forward: 0, or the
-  // class command's error.
-  static int16_t open(const fmtref& cls);
   static tqfRepMod* find(const fmtref& cls);
 
   tqfURepMod* designfield() const { return mField; }
@@ -101,3 +98,7 @@ class tqfRepMod final : public tqfFmtref {
   tqfURepMod* mField = nullptr;
   tqfSortField* mSortDialog = nullptr;
 };
+
+// Opens the editor of cls or brings the open one forward: 0, or the class
+// command's error (1551 for a private class).
+int16_t doRepmod(const fmtref& cls);

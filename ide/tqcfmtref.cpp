@@ -88,11 +88,11 @@ int16_t tqcFmtref::run() {
     case kEditWindow: case kEditRemoteForm:
       return tqfWndMod::open(number, cref);
     case kEditFile:
-      return tqfMNewfilemod::open(cref);
+      return doFilemod(cref);
     case kEditMenu:
-      return tqfMenuEdit::open(cref);
+      return doMenuEdit(cref);
     case kEditReport:
-      return tqfRepMod::open(cref);
+      return doRepmod(cref);
     case kEditSchema:
       return tqfSchemaMod::open(cref);
     case kEditSearch:

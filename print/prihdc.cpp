@@ -31,6 +31,41 @@ constexpr int32_t kPictureInset = 2;
 constexpr uint32_t kPictureInsetColour = 0x80000034;
 // The resolution of a picture object that gives none.
 constexpr int32_t kDefaultPictureDpi = 72;
+// The text escapes that name an icon (the icon's number, or one an
+// external component gives), and the room after an icon, in parts of the
+// line's height.
+constexpr uchar kEsc = 27, kEscIcon = 9, kEscComponentIcon = 10;
+// An icon escape in text form: the byte, the code, eight hexadecimal
+// digits and "#".
+constexpr int16_t kIconEscLength = 11;
+constexpr int32_t kIconGapParts = 4;
+
+// A printed line's icon and text: the first icon escape that comes before
+// any text, and the text with every escape left out (a printed text has
+// no use for the screen's positions and colours).
+struct iconline {
+  int32_t icon = 0;
+  std::string text;
+};
+
+iconline splitescapes(const std::string& text) {
+  iconline out;
+  const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  for (int16_t i = 0; i < length;) {
+    if (bytes[i] != kEsc) {
+      out.text += static_cast<char>(bytes[i++]);
+      continue;
+    }
+    const int16_t n = GDIcalcJstEscLen(bytes + i, static_cast<int16_t>(length - i), true);
+    if (n <= 0) break;  // a broken escape ends the text
+    const uchar code = i + 1 < length ? bytes[i + 1] : 0;
+    if ((code == kEscIcon || code == kEscComponentIcon) && out.icon == 0 && out.text.empty() && n == kIconEscLength)
+      out.icon = static_cast<int32_t>(std::stoul(text.substr(static_cast<size_t>(i) + 2, 8), nullptr, 16));
+    i = static_cast<int16_t>(i + n);
+  }
+  return out;
+}
 
 int32_t dpiof(const HDCstruct* dc, bool vertical) {
   const int32_t dpi = vertical ? dc->vres : dc->hres;
@@ -236,7 +271,8 @@ uint32_t PRIoutputHDC::drawBitmap(PRIobjectStruct* object) {
 uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   if (object->value == nullptr) return 0;
   const qrect r = PRIconvRectToDC(mHdc, object->pos.rect);
-  const std::string text = PRIobjectText(object);
+  const iconline icon = splitescapes(PRIobjectText(object));
+  const std::string& text = icon.text;
   const auto* bytes = reinterpret_cast<const uchar*>(text.data());
   const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
   PRItextSpec spec = object->spec;
@@ -255,6 +291,7 @@ uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   GDIgetClipRect(mHdc, &saved);
   if (clips) GDIintersectClipRect(mHdc, &r);
   int32_t left = r.left;
+  if (icon.icon != 0) left = drawLineIcon(icon.icon, r, GDIfontHeight(mHdc, 0));
   if (!(object->flags1 & (PRIobjectStruct::k1Slides | PRIobjectStruct::k1WidthFromContent)) &&
       (spec.just == 1 || spec.just == 2)) {
     const int32_t width = GDItextWidth(mHdc, bytes, length);
@@ -265,6 +302,17 @@ uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   GDIselectObject(mHdc, oldfont);
   xFONTdeleteObject(font);
   return 0;
+}
+
+int32_t PRIoutputHDC::drawLineIcon(int32_t icon, const qrect& line, int32_t height) {
+  // A square as high as the text's line, at the line's start.
+  const int32_t side = std::max(1, std::min(height, line.bottom - line.top + 1));
+  qrect at{line.top, line.left, line.top + side - 1, line.left + side - 1};
+  // The text keeps its colour whatever the icon's drawing sets.
+  const uint32_t colour = GDIgetTextColor(mHdc);
+  const bool drawn = GDIdrawIcon(mHdc, icon, &at, true, true);
+  GDIsetTextColor(mHdc, colour);
+  return drawn ? line.left + side + side / kIconGapParts : line.left;
 }
 
 uint32_t PRIoutputHDC::drawExternal(PRIobjectStruct* object) {

@@ -37,6 +37,9 @@ class PRIoutputHDC : public PRIoutput {
   HDCstruct* mHdc = nullptr;  // not owned
 
  private:
+  // An icon at the start of a text's line, as high as the text; where the
+  // text then starts (the line's left when there is no such icon).
+  int32_t drawLineIcon(int32_t icon, const qrect& line, int32_t height);
   // Rectangles, rounded rectangles and ovals: the fill, then the frame.
   uint32_t drawShape(PRIobjectStruct* object, int32_t kind);
 };

@@ -3010,8 +3010,9 @@ TEST_F(StandardFields, ARecordThatKeepsTheDefaultsLeavesEachClasssOwnLook) {
       {"drop list", standard(tqfUDroplist::kType), 3, 0, kText, kText, kWindow, true},
       {"pop-up list", standard(tqfUpoplist::kType), 7, kStyleBold, kText, kText, kWindow, true},
       {"combo", standard(tqfUComboBox::kType), 3, 0, kText, kText, kWindow, true},
-      {"scroll box", standard(tqfScrollBox::kType), tqfld::kStandardFieldFont, 0, kText, kWindow,
-       kText, true},
+      // A scroll box erases in the window background, as an entry field.
+      {"scroll box", standard(tqfScrollBox::kType), tqfld::kStandardFieldFont, 0, kText, kText,
+       kWindow, true},
       {"tab strip", standard(tqfUTabStrip::kType), 2, 0, tqfld::kColourDefault, 0, 0, false},
       {"group box", standard(tqfGroupBox::kType), 3, 0, kText, kGroup, kGroup, true},
   };

@@ -5,6 +5,8 @@
 // sections and objects; both windows as drawn.
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 #include <SDL.h>
 
 #include <memory>
@@ -29,6 +31,7 @@
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/fltree.h"
+#include "ide/tests/textdest.h"
 #include "ide/repdesign.h"
 #include "ide/repfieldlist.h"
 #include "ide/repmod.h"
@@ -183,6 +186,39 @@ TEST_F(FieldListWindow, TheTreeNestsTheFieldsInTheirContainers) {
 
 // The marks of the lines follow the design's selection, the class's line
 // marked exactly when nothing is selected.
+// The printed tree: each line's name indented by its level, no escape
+// printed, and a data line's row in the columns after its name.
+TEST_F(FieldListWindow, ThePrintedTreeShowsEachLineAndADataLinesRow) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  nodeItem* entry = tree->nodeof(field(1));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(tqfFlTree::leadingIcon(entry->text).empty()) << "the icons are shown";
+  EXPECT_EQ(tqfFlTree::leadingIcon(entry->text).substr(0, 2), "\x1b\x09");
+  EXPECT_TRUE(tqfFlTree::leadingIcon("form").empty());
+  entry->hasColumnData = true;
+  entry->columnData = "\tChar\t30\tThe name\t";
+  methtest::textdest dest(testing::TempDir() + "fieldlist-print.txt");
+  ASSERT_EQ(list->print(), 0u);
+  const std::string printed = dest.take();
+  EXPECT_EQ(printed.find('\x1b'), std::string::npos) << "no escape printed";
+  std::istringstream lines(printed);
+  std::string line, entryLine;
+  while (std::getline(lines, line))
+    if (line.find("form_kentry_1001") != std::string::npos) entryLine = line;
+  ASSERT_FALSE(entryLine.empty()) << printed;
+  // The first two of the row's columns (the page's 120 characters end
+  // before the others).
+  const size_t name = entryLine.find("form_kentry_1001"), type = entryLine.find("Char"),
+               length = entryLine.find("30");
+  ASSERT_NE(type, std::string::npos) << entryLine;
+  ASSERT_NE(length, std::string::npos) << entryLine;
+  EXPECT_LT(name, type);
+  EXPECT_LT(type, length);
+  EXPECT_NE(printed.find("form_kgroupbox_1003"), std::string::npos);
+}
+
 TEST_F(FieldListWindow, TheMarksFollowTheDesignsSelection) {
   tqfWindowFieldList* list = openlist();
   ASSERT_NE(list, nullptr);

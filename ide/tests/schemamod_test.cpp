@@ -398,6 +398,32 @@ TEST_F(SchemaClassEditor, TheGridIsDrawnWithItsControl) {
   grid->dragDrop(grid->hwnd(), kMsgDragDrop, kDragHideFrame, reinterpret_cast<unsigned long>(&drag), 1);
 }
 
+// Once painted the grid asks for no more painting until something
+// changes: its cell control is redrawn after a move to another cell, not
+// at every paint of its current cell.
+TEST_F(SchemaClassEditor, APaintedGridLeavesNothingToPaintUntilACellChanges) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  OSwindow* window = editor->getwnd()->window();
+  for (const short row : {1, 2}) {
+    editor->setcell(row, E::kColName);
+    ASSERT_EQ(grid->control(), grid->edit());
+    // The grid's paint places its control, which the next pass draws.
+    wndevents::updateWindows();
+    EXPECT_TRUE(window->updatepending()) << "row " << row << ": the control moved";
+    wndevents::updateWindows();
+    EXPECT_FALSE(window->updatepending()) << "row " << row << ": nothing left to paint";
+    wndevents::updateWindows();
+    EXPECT_FALSE(window->updatepending()) << "row " << row;
+  }
+  qrect at;
+  grid->edit()->getHwndRect(&at);
+  const qrect cell = editor->cellrect(2, E::kColName);
+  EXPECT_EQ(at.top, cell.top) << "the control moved to the second row's cell";
+}
+
 // Typing refused by its column's check keeps the cell current with the
 // text typed; the class is unchanged.
 TEST_F(SchemaClassEditor, ARefusedCellKeepsTheCellCurrent) {

@@ -51,6 +51,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/clipboard.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
 #include "platform/oswindow.h"
@@ -2543,6 +2544,44 @@ TEST_F(WindowClassEditor, AnInheritedFieldsMethodsAreHeldUnderItsName) {
   ASSERT_EQ(editor->dosave(0), 0);
   classholder c(ref());
   EXPECT_EQ(c->findfld(name, 1, 1), held) << "kept through a save of the design";
+}
+
+}  // namespace
+
+namespace {
+
+// A new scroll box and a new tab pane's strip show in design with the
+// colours their fields start with (no colour of the class's own), never
+// black: the box's inside and the strip beside the tabs.
+TEST_F(WindowClassEditor, NewContainersPaintInTheirDefaultColours) {
+  struct {
+    const char* kind;
+    int16_t top, left;  // a point inside the field, clear of tabs, bars and frame
+  } cases[] = {{"kScrollBox", 40, 40}, {"kTabPane", 6, 130}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    run(std::string("Do $clib.$classes.Form.$objs.$add(") + c.kind + ",10,200,120,160)");
+    editor->rebuild();
+    tqfld* box = editor->fieldof(fieldcount());
+    ASSERT_NE(box, nullptr);
+    wndevents::updateWindows();
+    cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+    cairo_surface_flush(picture);
+    qpoint at{c.top, c.left};
+    WNDmapWindowPoint(box->hwnd(), editor->hwnd(), &at);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const uint32_t pixel =
+        *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture) + at.v * stride) + at.h) & 0xFFFFFF;
+    EXPECT_NE(pixel, 0x000000u) << "painted black";
+    uint32_t back = 0, fore = 0;
+    uint16_t pattern = 0;
+    box->getEraseDetails(back, fore, pattern);
+    EXPECT_EQ(GDIresolveColor(back), pixel) << "the field's erase colour";
+    editor->selectAll(false);
+    designsel::selectField(editor, box, true);
+    ASSERT_TRUE(editor->deleteSelected());
+    editor->rebuild();
+  }
 }
 
 }  // namespace

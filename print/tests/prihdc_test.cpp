@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/value/fldval.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
+#include "platform/tests/golden.h"
+#include "platform/textdraw.h"
 #include "print/prijob.h"
 
 namespace {
@@ -208,6 +211,82 @@ TEST(DrawingDevice, TextsArePlacedByTheirJustification) {
   pict.value = &empty;
   EXPECT_EQ(device.drawObject(&pict, &clip), 0u);
   EXPECT_TRUE(c.inked(10, 0, 39).empty());
+}
+
+// The icons of a test: one icon number the program has, drawn as a filled
+// square of the rectangle it is given; any other number it has not.
+struct squareicon : GDIpictureDrawer {
+  static constexpr int32_t kIcon = 1712;
+  bool drawIcon(HDCstruct* dc, int32_t id, qrect& rect, bool fit, bool draw) override {
+    (void)fit;
+    if (id != kIcon) return false;
+    if (draw) {
+      GDIsetTextColor(dc, 0x0000C0);
+      GDIfillRect(dc, &rect, GDIgetStockBrush(0));
+    }
+    drawn.push_back(rect);
+    return true;
+  }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  std::vector<qrect> drawn;
+};
+
+// A printed line that starts with an icon escape shows the icon at its
+// start, as high as the text, and the text after it; the escapes print
+// nothing. An icon the program does not have takes no room.
+TEST(DrawingDevice, ALinesIconEscapeDrawsTheIconAtItsStart) {
+  squareicon icons;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  const qprirect box(0, 0, 4 * kInch - 1, kInch / 2);
+  auto draw = [&](const std::string& text, canvas& c) {
+    fldval v;
+    v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    PRIoutputHDC device;
+    device.mHdc = c.dc;
+    PRIobjectStruct o = shape(kPriText, box);
+    o.value = &v;
+    o.spec.font.size = 24;
+    qprirect clip = wide();
+    EXPECT_EQ(device.drawObject(&o, &clip), 0u);
+  };
+  const std::string icon = "\x1b\x09" "000006B0#", place = "\x1b\x03" "00000020#";
+  canvas plain(300, 40, 72), withicon(300, 40, 72), unknown(300, 40, 72);
+  draw("MMMM", plain);
+  draw(icon + place + "MMMM", withicon);
+  ASSERT_EQ(icons.drawn.size(), 1u);
+  const qrect at = icons.drawn[0];
+  EXPECT_EQ(at.left, 0) << "at the line's start";
+  EXPECT_EQ(at.top, 0);
+  EXPECT_EQ(at.right - at.left, at.bottom - at.top) << "square";
+  int32_t inkTop = 40, inkBottom = -1;
+  for (int32_t y = 0; y < 40; ++y)
+    if (!plain.inked(y, 0, 299).empty()) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+  EXPECT_LE(at.top, inkTop) << "as high as the text";
+  EXPECT_GE(at.bottom, inkBottom);
+  EXPECT_EQ(withicon.at(at.left + 2, at.top + 2), 0x0000C0u);
+  // The text moves past the icon and keeps its width: no escape printed.
+  const auto firstInk = [](canvas& c, int32_t from) {
+    for (int32_t x = from; x < 300; ++x)
+      for (int32_t y = 0; y < 40; ++y)
+        if (c.at(x, y) != kWhite) return x;
+    return -1;
+  };
+  const int32_t textAt = firstInk(plain, 0), movedAt = firstInk(withicon, at.right + 1);
+  ASSERT_GE(textAt, 0);
+  EXPECT_GT(movedAt, at.right) << "the text after the icon";
+  const int32_t shift = movedAt - textAt;
+  EXPECT_EQ(shift, at.right + 1 + (at.right - at.left + 1) / 4);
+  // The same text, in its own colour, only moved.
+  int32_t same = 0, differ = 0;
+  for (int32_t y = inkTop; y <= inkBottom; ++y)
+    for (int32_t x : plain.inked(y, 0, 299 - shift)) (withicon.at(x + shift, y) == plain.at(x, y) ? same : differ)++;
+  EXPECT_GT(same, 20);
+  EXPECT_EQ(differ, 0);
+  EXPECT_TRUE(golden::matches(withicon.dc, "print_line_icon", golden::tolerance{8, 40}));
+  // An icon the program lacks: the text where a plain one starts.
+  draw("\x1b\x09" "00000063#" + place + "MMMM", unknown);
+  EXPECT_EQ(firstInk(unknown, 0), textAt);
+  GDIsetPictureDrawer(before);
 }
 
 // A picture of 36 by 36 pixels at no given resolution, kept at its size in
