@@ -354,11 +354,17 @@ short tqappfileStd::openonce(qfile* file, const strxxx& path, filevref_struct vo
   // 11. Once open, the library's system tables, field styles and icon
   // table are loaded (a copy being converted gets them when the converted
   // library opens).
+  // They are read in one step, as the open is one transaction: a shared
+  // file is held still once for all the tables (so they come from the same
+  // state of the file) instead of once for each table read. Nothing here
+  // writes, so the step ends without writing.
   if (!mInConversion) {
+    const bool held = begin() == 0;
     setupfnts(this, false);
     styletables().load(this, false);
     icontables().setup(this);
     extlibtables().load(this);
+    if (held) end(0, 0);
   }
   return 0;
 }

@@ -465,16 +465,27 @@ int16_t DoGetKeys(sqlKeysRecord& rec) {
 
 // --- statements and rows ---
 
+// A fetch's statement and the row variables it fills, looked up together
+// (a fetch is made for every row, so the table is locked once for both).
+openstatement* fetchtargets(const sqlFetchRecord& rec, sqlrowvars*& vars) {
+  std::lock_guard<std::mutex> g(gObjectsLock);
+  vars = nullptr;
+  auto st = gObjects.find(rec.handle);
+  if (st == gObjects.end() || st->second.kind != objkind::statement) return nullptr;
+  auto rv = gObjects.find(rec.sqlda);
+  if (rv != gObjects.end() && rv->second.kind == objkind::rowvars) vars = static_cast<sqlrowvars*>(rv->second.ptr);
+  return st->second.statement.get();
+}
+
 int16_t DoFetch(sqlFetchRecord& rec, short mode) {
   rec.endOfData = 0;
-  openstatement* st = statementof(rec.handle);
+  sqlrowvars* vars = nullptr;
+  openstatement* st = fetchtargets(rec, vars);
   if (!st || !st->query) return 22;
   const int16_t r = st->query->Fetch(mode);
   if (r == 22) rec.endOfData = 1;
   if (r) return r;
-  object* o = objectof(rec.sqlda, objkind::rowvars);
-  if (o) {
-    auto* vars = static_cast<sqlrowvars*>(o->ptr);
+  if (vars) {
     const auto& row = st->query->current();
     vars->vars.resize(row.size());
     for (size_t i = 0; i < row.size(); ++i) vars->vars[i] = const_cast<fldval*>(&row[i]);
