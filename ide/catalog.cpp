@@ -27,6 +27,7 @@
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
 #include "ide/methedit.h"
+#include "ide/notationdrag.h"
 #include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -583,9 +584,7 @@ bool tqfCatalog::filldrag(FLDdragDrop& drag, int32_t item) const {
   if (item < 1 || item > static_cast<int32_t>(mItems.size())) return false;
   drag.designkind = dragkind(item);
   const std::string name = dragvalue(item, isshift(), iscontrol());
-  drag.getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()),
-                               static_cast<int32_t>(name.size()), 0);
-  drag.state |= FLDdragDrop::kNotation;
+  putNotationDrag(drag, name);
   return true;
 }
 

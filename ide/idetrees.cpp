@@ -25,6 +25,7 @@
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docnotation.h"
+#include "ide/notationdrag.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -298,9 +299,7 @@ bool tqfIdeTree::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
       const std::string text = textof(mDragged != 0 ? mDragged : current(), isshift());
       if (text.empty()) return false;
       drag->setDragType(kDragModeData);
-      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
-                                    static_cast<int32_t>(text.size()), 0);
-      drag->state |= FLDdragDrop::kNotation;
+      putNotationDrag(*drag, text);
       return true;
     }
     case kDragMakeImage:

@@ -43,6 +43,7 @@
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
+#include "ide/notationdrag.h"
 #include "ide/shortcutedit.h"
 #include "ide/fieldorder.h"
 #include "ide/multilinebox.h"
@@ -659,9 +660,7 @@ bool tqfPropertyList::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
       const std::string text = mInspector->dragtext();
       if (!FLDdragDrop::isValid(drag) || text.empty()) return false;
       drag->setDragType(kDragModeData);
-      drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
-                                    static_cast<int32_t>(text.size()), 0);
-      drag->state |= FLDdragDrop::kNotation;
+      putNotationDrag(*drag, text);
       return true;
     }
     case kDragMakeImage:
