@@ -340,15 +340,23 @@ ssize_t WSsend(int socket, const void* data, size_t length, int flags) {
   return r;
 }
 
-// A registered socket is closed by the poll thread, at once and in the
-// order let go; any other at once here.
+// A registered connection is closed by the poll thread, at once and in
+// the order let go; a listener, and any other socket, at once here: a
+// listener stopped must refuse the next connection, and its port must be
+// free to listen on again, when this returns.
 int closesocket(int socket) {
   {
     selector& s = sel();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.sockets.erase(socket) != 0 && s.epfd >= 0 && s.poller) {
-      s.letgo(socket, true);
-      return 0;
+    auto it = s.sockets.find(socket);
+    if (it != s.sockets.end()) {
+      const bool listening = it->second.listening;
+      s.sockets.erase(it);
+      if (!listening && s.epfd >= 0 && s.poller) {
+        s.letgo(socket, true);
+        return 0;
+      }
+      if (s.epfd >= 0) ::epoll_ctl(s.epfd, EPOLL_CTL_DEL, socket, nullptr);
     }
   }
   return ::close(socket);

@@ -139,6 +139,13 @@ TEST(NetSock, AListeningSocketTellsOfEachConnectionItHasToAccept) {
   ::close(a);
   ::close(c);
   closesocket(l);
+  // A listener let go is closed at once: its descriptor is gone and the
+  // next connection is refused (a server stopped and started again on its
+  // port depends on it).
+  EXPECT_EQ(::fcntl(l, F_GETFD), -1) << "the listener's descriptor is still open";
+  const int d = ::socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_NE(::connect(d, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << "the closed listener still accepted";
+  ::close(d);
 }
 
 // The end of sending and the close of a registered socket are carried out
