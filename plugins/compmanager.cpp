@@ -9,13 +9,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -156,36 +152,6 @@ bool EXTCompManager::componentFolder(int16_t pass, std::string& path) {
   return !name.empty() && qfile::insertZemraFolder(name.view(), path);
 }
 
-namespace {
-
-// A component folder's real path, looked up once a run for each folder
-// named (every bundle loaded is checked against it) and again only when
-// the name leads to another folder than before (a link moved); empty when
-// the folder cannot be resolved.
-std::filesystem::path realfolder(const std::string& folder) {
-  struct known {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    std::filesystem::path real;
-  };
-  static std::mutex guard;
-  static std::map<std::string, known> folders;
-  struct stat now {};
-  if (::stat(folder.c_str(), &now) != 0) return {};
-  const std::lock_guard<std::mutex> lock(guard);
-  known& k = folders[folder];
-  if (k.real.empty() || k.dev != now.st_dev || k.ino != now.st_ino) {
-    std::error_code ec;
-    k.real = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec);
-    if (ec) k.real.clear();
-    k.dev = now.st_dev;
-    k.ino = now.st_ino;
-  }
-  return k.real;
-}
-
-}  // namespace
-
 bool EXTCompManager::inComponentFolder(const std::string& bundle) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -194,8 +160,8 @@ bool EXTCompManager::inComponentFolder(const std::string& bundle) {
   for (int16_t pass = 0; pass < 2; ++pass) {
     std::string folder;
     if (!componentFolder(pass, folder)) continue;
-    const fs::path f = realfolder(folder);
-    if (!f.empty() && at.parent_path() == f) return true;
+    const fs::path f = fs::weakly_canonical(fs::path(folder), ec);
+    if (!ec && !f.empty() && at.parent_path() == f) return true;
   }
   return false;
 }
