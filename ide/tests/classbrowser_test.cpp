@@ -849,7 +849,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   // The top of the inspector: the lines below come to those dates.
   cairo_surface_t* all = gPropInspector->getwnd()->window()->backbuffer();
   cairo_surface_t* top = toprows(all, cairo_image_surface_get_width(all), 140);
-  EXPECT_TRUE(golden::matches(top, "property_inspector", golden::tolerance{8, 40}));
+  EXPECT_TRUE(golden::matches(top, "property_list", golden::tolerance{8, 40}));
   cairo_surface_destroy(top);
 }
 

@@ -212,7 +212,7 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
   t->expand(t->find([](const idetreenode& n) { return n.text == "$libs"; }));
   inspector->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(inspector->getwnd()->window()->backbuffer(), "notation_inspector",
+  EXPECT_TRUE(golden::matches(inspector->getwnd()->window()->backbuffer(), "notation_tree_window",
                               golden::tolerance{8, 60}));
 }
 

@@ -658,7 +658,7 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
   for (int32_t y = i.top; y <= i.bottom; ++y)
     for (int32_t x = i.left; x <= i.right; ++x) inked += pixel(x, y) != 0xFFFFFF;
   EXPECT_GT(inked, 0) << "the icon drawn";
-  EXPECT_TRUE(golden::matches(gPropInspector->getwnd()->window()->backbuffer(), "inspector_swatches",
+  EXPECT_TRUE(golden::matches(gPropInspector->getwnd()->window()->backbuffer(), "property_swatches",
                               golden::tolerance{8, 60}));
   gPropertyInspectorClearAll(gPropInspector->owner());
 }

@@ -178,7 +178,7 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   for (KeySym k : {XK_s, XK_u, XK_m, XK_s}) key(inspector, k);
   key(inspector, XK_Return);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(settlesto(inspector, kInspectorW, kInspectorH, kInspectorTitle, "property_inspector_display",
+  EXPECT_TRUE(settlesto(inspector, kInspectorW, kInspectorH, kInspectorTitle, "property_list_display",
                         golden::tolerance{8, 80}));
   kill(child, SIGTERM);
   EXPECT_GE(endstatus(std::chrono::milliseconds(8000)), 0) << "the program did not end";

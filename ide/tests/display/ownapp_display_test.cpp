@@ -749,7 +749,7 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
     property("width", "100");
   }
   picture(kWindowEditor, "ownapp_3_window_class");
-  picture(kInspector, "ownapp_4_inspector");
+  picture(kInspector, "ownapp_4_properties");
   // Closed, the design is written into the class.
   close(kWindowEditor);
   // Each button's click method, typed into the method editor of the
