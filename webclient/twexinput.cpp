@@ -110,8 +110,18 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;
-  // An object that can be dragged keeps the click until the drag ends.
-  if (!waiting() && twexdrag::buttonDown(obj, x, y)) return true;
+  const bool mayDrag = !waiting();
+  if (obj->ext) {
+    // A web component hears the button go down first (a grid makes the
+    // pressed cell current, so that a drag carries that row); then the drag
+    // arms, unless the component kept the mouse for itself.
+    const bool taken = press(obj, x, y);
+    if (mayDrag && !obj->ext->hasCapture() && twexdrag::buttonDown(obj, x, y)) return true;
+    return taken;
+  }
+  // Any other object that can be dragged keeps the click until the drag
+  // ends.
+  if (mayDrag && twexdrag::buttonDown(obj, x, y)) return true;
   return press(obj, x, y);
 }
 
@@ -146,12 +156,16 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
   tTWEXobj* dragged = twexdrag::source();
   const tTWEXform* from = dragged ? dragged->form : nullptr;
   switch (twexdrag::buttonUp(x, y, false)) {
-    case twexdrag::ended::dropped: return true;
+    case twexdrag::ended::dropped:
+      // The button came up for the drop, not for a component's click.
+      mPressed = nullptr;
+      return true;
     case twexdrag::ended::clickDue:
       // The drag never moved: the click it took is the object's again, as
-      // long as its form is still open.
+      // long as its form is still open (a component heard it already and
+      // now hears the button come up).
       if (!from || !isOpen(from)) return true;
-      press(dragged, x, y);
+      if (dragged != mPressed) press(dragged, x, y);
       break;
     case twexdrag::ended::none: break;
   }

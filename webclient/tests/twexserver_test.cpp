@@ -2343,6 +2343,84 @@ TEST_F(TwexGrid, TheGridFramesItsCellsWhileItIsTheDropsTarget) {
   close();
 }
 
+// A row of the stock grid dragged onto the basket grid below it: pressed,
+// the row's cell becomes current first, so the grid's drag method names
+// that row; the drop's method has the server move the row from one list
+// to the other, and both grids show what the server's lists hold.
+TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
+  constexpr short kBasket = 5;
+  addvar(shop, form, 126, "basket", kList);
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
+            "do basket.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo basket.$cols.$add('qty',kInteger,0)\n"
+            "set answer to 'waiting'",
+            {{"prow", kList}});
+  storetext(shop, form, 0, 3, "$take",
+            "do basket.$add(stock.[p].fruit,stock.[p].qty)\ndo stock.$remove(p)\n"
+            "set answer to concat('took ',p,': ',basket.1.fruit,' ',stock.$linecount,'/',basket.$linecount)",
+            {{"p", kInteger}}, 1);
+  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kBasket, "basketgrid", "webgrid", "DataGrid",
+                                   20, 240, 240, 90, [&](crbtype* r) {
+                                     fldfnxn ref;
+                                     ASSERT_TRUE(ref.setfromname(classloc(shop, form), 126, str255("basket", kCsetNative)));
+                                     r->setfnxn(convrec::kObjDataName, classloc(shop, form), ref);
+                                   });
+  // The heading row is row 1: the row of a line is its number + 1.
+  storetext(shop, form, kGrid, 0, "$event",
+            "set customer to concat(customer,' ',evcode)\n"
+            "on event kEvDrag\nset evdragvalue to $cinst.$objs.stockgrid.$currentrow-1");
+  storetext(shop, form, kBasket, 0, "$event",
+            "set customer to concat(customer,' ',evcode,':',evdragvalue)\n"
+            "on event kEvDrop\ndo $cinst.$take(evdragvalue)");
+  instfmt(fmtref{shop, form}).setClientExec(kGrid, 0, true);
+  instfmt(fmtref{shop, form}).setClientExec(kBasket, 0, true);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj *stock = f->findObject(kGrid), *basket = f->findObject(kBasket);
+  ASSERT_TRUE(stock && stock->ext && stock->ext->loaded() && basket && basket->ext && basket->ext->loaded());
+  setAttribute(stock, 508, 1);
+  setAttribute(basket, 509, 0x4000);
+  const auto rows = [](tTWEXobj* grid) {
+    fldval n;
+    return grid->ext->getProperty(-757, n) ? n.getlong() : -1;
+  };
+  ASSERT_EQ(rows(stock), 4);
+  ASSERT_EQ(rows(basket), 1) << "the heading row alone";
+
+  // The pears' quantity pressed: the cell is current before the drag
+  // starts (at once, at the button going down), and the server hears of
+  // the cell change while the button is held.
+  const int64_t sentBefore = inst->sentMessages();
+  ASSERT_TRUE(inst->click(cellX(2), cellY(3)));
+  fldval row;
+  ASSERT_TRUE(stock->ext->getProperty(-718, row));
+  EXPECT_EQ(row.getlong(), 3) << "the pressed row is current";
+  ASSERT_EQ(twexdrag::source(), stock);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 1) << "the cell change";
+  tTWEXform::ivar* trail = f->findIvar("customer");
+  ASSERT_NE(trail, nullptr);
+  trail->value.setchar(kCsetNative, reinterpret_cast<const uchar*>(""), 0, 0);
+  EXPECT_TRUE(inst->mouseDrag(cellX(2), 260));
+  EXPECT_EQ(twexdrag::target(), basket);
+  EXPECT_TRUE(inst->mouseUp(cellX(2), 260));
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  // Can drop is asked at the move and again at the drop.
+  EXPECT_EQ(twexValueText(trail->value), " 51:2 51:2 50 18:2") << "the drag's events ran on the client";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(twexValueText(trail->value), " 51:2 51:2 50 18:2 83") << "the end once the drop's call was answered";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "and the drop's call";
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "took 2: pears 2/1") << "the server moved the line";
+  EXPECT_EQ(rows(stock), 3) << "the stock grid lost the row";
+  EXPECT_EQ(rows(basket), 2) << "the basket grid has it";
+  close();
+}
+
 TEST_F(TwexGrid, TheProgramFindsTheGridBesideItself) {
   cairo_surface_t* s = runProgram(cache + "/program");
   ASSERT_NE(s, nullptr);
