@@ -864,11 +864,67 @@ void tTWEXextObj::paintChildren(HWNDstruct* parent, HDCstruct* dc, const qrect& 
   }
 }
 
+std::vector<HWNDstruct*> tTWEXextObj::overflowing() const {
+  std::vector<HWNDstruct*> out;
+  if (!mWindow || !mHost) return out;
+  const qrect own{0, 0, mHost->height() - 1, mHost->width() - 1};
+  // Down the shown windows of the tree; one reaching out of the host is
+  // taken whole, with what it holds.
+  std::vector<HWNDstruct*> todo{mWindow};
+  while (!todo.empty()) {
+    HWNDstruct* parent = todo.back();
+    todo.pop_back();
+    for (HWNDstruct* w = WNDgetWindow(parent, kWindowFirstChild); w; w = w->next) {
+      if (!wantsShown(w)) continue;
+      const qrect r = GDIconv(w->wrect);
+      if (r.top < own.top || r.left < own.left || r.bottom > own.bottom || r.right > own.right) out.push_back(w);
+      else todo.push_back(w);
+    }
+  }
+  return out;
+}
+
+HWNDstruct* tTWEXextObj::overflowAtPort(const qpoint& port) const {
+  for (HWNDstruct* w : overflowing()) {
+    const qrect r = GDIconv(w->wrect);
+    if (GDIptInRect(&r, &port)) return w;
+  }
+  return nullptr;
+}
+
+bool tTWEXextObj::overflowAt(int32_t x, int32_t y) const {
+  if (!mWindow || !loaded()) return false;
+  return overflowAtPort(qpoint{static_cast<int16_t>(y + mWindow->crect.top), static_cast<int16_t>(x + mWindow->crect.left)});
+}
+
+void tTWEXextObj::paintOverflow(cairo_t* cr) {
+  if (!mWindow || !loaded()) return;
+  for (HWNDstruct* w : overflowing()) {
+    // Painted on a host of its own size (the component's own ends at the
+    // object), then laid over the form where it lies.
+    const qrect r = GDIconv(w->wrect);
+    qrect own{0, 0, r.bottom - r.top, r.right - r.left};
+    OSwindow host(own, 0);
+    if (void* painting = WNDchildPaintBegin(nullptr, WNDgetParent(w), host.dc(), w, &own, &own)) {
+      WNDsendMessage(w, kMsgPaint, 0, 0);
+      WNDchildPaintEnd(painting);
+    }
+    cairo_surface_t* s = host.backbuffer();
+    cairo_surface_flush(s);
+    cairo_save(cr);
+    cairo_set_source_surface(cr, s, mObj->left + r.left, mObj->top + r.top);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+}
+
 HWNDstruct* tTWEXextObj::windowAt(int32_t x, int32_t y, qpoint& local) const {
   // The point in the host's coordinates, where the layer keeps its
-  // rectangles; the topmost shown child holding it, then its children.
+  // rectangles; a window reaching out of the object lies over the rest,
+  // else the topmost shown child holding it; then its children.
   qpoint port{y + mWindow->crect.top, x + mWindow->crect.left};
-  HWNDstruct* found = mWindow;
+  HWNDstruct* found = overflowAtPort(port);
+  if (!found) found = mWindow;
   for (bool deeper = true; deeper;) {
     deeper = false;
     for (HWNDstruct* w = WNDgetWindow(found, kWindowFirstChild); w; w = w->next) {

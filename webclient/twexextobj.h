@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/screen.h"
 #include "sdk/extcomp.h"
@@ -62,6 +63,11 @@ class tTWEXextObj {
   // and keys while it has the focus (to the window of the tree showing the
   // caret, else to the component's window).
   void paint(_cairo* cr);
+  // The windows of the tree that reach beyond the object (a list dropped
+  // below a cell) drawn over the whole form, after every object; and
+  // whether one of them lies at a point of the object (outside it too).
+  void paintOverflow(_cairo* cr);
+  bool overflowAt(int32_t x, int32_t y) const;
   bool mouse(uint32_t message, int32_t x, int32_t y);
   // The mouse rests at a point of the window: true when the component set
   // the cursor itself there (a border it drags, say).
@@ -110,6 +116,10 @@ class tTWEXextObj {
   // The window of the tree a point of the object falls in (the deepest
   // shown child there, else the component's window), the point made its.
   HWNDstruct* windowAt(int32_t x, int32_t y, qpoint& local) const;
+  // The shown windows of the tree whose rectangles reach beyond the
+  // component's window, and the one of them at a point of the host's.
+  std::vector<HWNDstruct*> overflowing() const;
+  HWNDstruct* overflowAtPort(const qpoint& port) const;
   // True when window is the component's window or one of its children.
   bool inTree(HWNDstruct* window) const;
   // A scroll bar of a window of the tree: its rectangle in the host's

@@ -1296,6 +1296,13 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   // Nothing is hit under the form's bars; an object in a scrolled pane is
   // hit where it shows, inside the pane.
   if (x >= clientWidth() || y >= clientHeight()) return nullptr;
+  // A component's window that reaches out of its object (a dropped list)
+  // lies over every object.
+  for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
+    const tTWEXobj& o = **it;
+    if (o.ext && o.visible && o.onShownPage() && o.ext->overflowAt(x - o.shownLeft(), y - o.shownTop()))
+      return it->get();
+  }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
     if ((o.kind != eTWEXobjField && o.kind != eTWEXobjPagePane && o.kind != eTWEXobjSubform) || !o.visible ||

@@ -344,6 +344,16 @@ void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
       if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+  // Windows of components that reach out of their objects, over them all.
+  for (const auto& o : mObjects) {
+    if (!o->ext || !o->visible || !o->onShownPage()) continue;
+    int32_t dx = 0, dy = 0;
+    o->scrollShift(dx, dy);
+    cairo_save(cr);
+    cairo_translate(cr, -dx, -dy);
+    o->ext->paintOverflow(cr);
+    cairo_restore(cr);
+  }
   cairo_restore(cr);
   for (const bool vertical : {true, false}) {
     if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) continue;

@@ -2221,6 +2221,65 @@ TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   close();
 }
 
+
+// The plums' fruit, a drop list of the stock's fruits, dropped in the
+// grid's last row: the list reaches below the grid over the form, drawn
+// there on top and picked there by the mouse; keys pick from it too.
+TEST_F(TwexGrid, ADroppedListReachesBelowTheGridAndIsPickedThere) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* obj = f->findObject(kGrid);
+  tTWEXextObj* grid = obj->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const auto set = [&](int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(grid->setProperty(id, v)) << id;
+  };
+  set(-739, 0);   // no fixed column: the fruit column is the first
+  set(-1005, 1);  // the column properties are the fruit column's
+  set(-999, 2);   // a drop list
+  fldval picker;
+  picker.setchar(str255("stock", kCsetNative), 0);
+  ASSERT_TRUE(grid->setProperty(-1000, picker));
+  const auto press = [&](int32_t x, int32_t y) {
+    inst->click(x, y);
+    inst->mouseUp(x, y);
+    return settle();
+  };
+  const auto stored = [&] {
+    fldval data;
+    grid->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    return list ? wire::text(list, 3, 1) : std::string("(no list)");
+  };
+  const int32_t gridBottom = 140 + 90 - 1, x = cellX(1), below = gridBottom + 6;
+  ASSERT_EQ(f->objectAt(x, below), nullptr) << "nothing below the grid";
+  // The plums' cell made current, then pressed again: its list drops
+  // below it, past the grid's bottom edge as far as the form goes.
+  ASSERT_TRUE(press(x, cellY(4)));
+  ASSERT_TRUE(press(x, cellY(4)));
+  EXPECT_EQ(f->objectAt(x, below), obj) << "the list below the grid";
+  EXPECT_EQ(f->objectAt(x + 200, below), nullptr) << "beside the list the form has nothing";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_droplist_below", {8, 40}));
+  cairo_surface_destroy(s);
+  // The second line (the pears), below the grid, picked with the mouse:
+  // the list closes.
+  ASSERT_TRUE(press(x, below));
+  EXPECT_EQ(stored(), "2") << "the drop list column stores the picked line's number";
+  EXPECT_EQ(f->objectAt(x, below), nullptr) << "the list closed";
+  // Dropped again (on the pears), the line above picked with the keys.
+  ASSERT_TRUE(press(x, cellY(4)));
+  EXPECT_EQ(f->objectAt(x, below), obj) << "dropped again";
+  inst->key(tTWEXinst::kKeyUp);
+  inst->key(tTWEXinst::kKeyReturn);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(stored(), "1");
+  EXPECT_EQ(f->objectAt(x, below), nullptr);
+  close();
+}
 TEST_F(TwexGrid, AComponentsFontsComeFromTheFormsFontTable) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
