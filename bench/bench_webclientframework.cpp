@@ -85,7 +85,7 @@ struct plainclient {
 
 bool frameworkEvent(webhost& c) {
   tTWEXinst* inst = c.inst();
-  return inst->sendEvent(inst->currentForm(), 0, kFormEvent) && c.settle(20000) && inst->resultCode() == 0;
+  return inst->queueEvent(inst->currentForm(), 0, kFormEvent) && c.settle(20000) && inst->resultCode() == 0;
 }
 
 void BM_OneClientEvents(benchmark::State& state) {
@@ -142,7 +142,7 @@ bool hundredOfOurs(int port, const std::string& cache) {
         continue;
       }
       ++sent[static_cast<size_t>(i)];
-      if (!inst->sendEvent(inst->currentForm(), 0, kFormEvent)) return false;
+      if (!inst->queueEvent(inst->currentForm(), 0, kFormEvent)) return false;
     }
     if (!moved) std::this_thread::sleep_for(std::chrono::microseconds(50));
   }

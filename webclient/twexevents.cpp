@@ -14,31 +14,57 @@
 namespace {
 // The name of a form's progress object.
 constexpr const char kProgressObjectName[] = "_progressbar_";
+// The event number under which a named event (a web component's) is
+// offered to the client's handlers, its name beside it.
+constexpr int32_t kEvNamed = 99;
 }  // namespace
 
-bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
-  return obj && sendEvent(obj->form, obj->number, eventCode);
+bool tTWEXinst::queueEvent(tTWEXobj* obj, int32_t eventCode) {
+  return obj && queueEvent(obj->form, obj->number, eventCode);
 }
 
-bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode, std::shared_ptr<lsttype> params) {
+bool tTWEXinst::queueEvent(tTWEXform* form, int32_t object, int32_t eventCode, const std::string& name,
+                           std::shared_ptr<lsttype> params) {
   criticalRegionClass region;
   if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
-  // A handler the client has runs here, and nothing goes to the server.
-  if (mExec && form->methodCount() > 0) {
+  mQueue.push_back({form->number(), object, eventCode, name, std::move(params), false});
+  return execQueuedEvent(false);
+}
+
+bool tTWEXinst::execQueuedEvent(bool force) {
+  // The first event waits while client methods run (unless forced), while
+  // a reply is awaited and while its form is not yet ready.
+  if (mQueue.empty() || (!force && mExec && mExec->hasMethods()) || waiting()) return false;
+  tTWEXform* form = findForm(mQueue.front().form);
+  if (form && !form->ready) return false;
+  const queued q = mQueue.front();
+  mQueue.erase(mQueue.begin());
+  return form && execEvent(form, q.object, q.code, q.name, q.params, q.clientTried);
+}
+
+bool tTWEXinst::execEvent(tTWEXform* form, int32_t object, int32_t eventCode, const std::string& name,
+                          std::shared_ptr<lsttype> params, bool clientTried) {
+  criticalRegionClass region;
+  if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
+  // A handler the client has runs here, and nothing goes to the server: a
+  // named event is offered as the event of names.
+  if (!clientTried && mExec && form->methodCount() > 0) {
     bool discarded = false;
-    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, eventCode, nullptr, params.get(),
-                          discarded)) {
+    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, name.empty() ? eventCode : kEvNamed,
+                          name.empty() ? nullptr : &name, params.get(), discarded)) {
       ++mClientEvents;
       return true;
     }
   }
-  if (waiting() || !form->ready) {
-    mQueue.push_back({form->number(), object, eventCode, std::string(), std::move(params)});
+  if (waiting()) {
+    // Back at the front, the client's handlers asked already.
+    mQueue.insert(mQueue.begin(), {form->number(), object, eventCode, name, std::move(params), true});
     return false;
   }
   int32_t r = 0;
   std::unique_ptr<lsttype> list = eventList(form, object, r);
-  wire::setlong(list.get(), r, 4, eventCode);
+  if (name.empty()) wire::setlong(list.get(), r, 4, eventCode);
+  else wire::settext(list.get(), r, 4, name);
   putEventParams(list.get(), r, params.get());
   return send(eTWEXmessEvent, list.get()) == 0;
 }
@@ -70,29 +96,12 @@ std::unique_ptr<lsttype> tTWEXinst::eventList(tTWEXform* form, int32_t object, i
   return list;
 }
 
-bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name,
-                               std::shared_ptr<lsttype> params) {
-  criticalRegionClass region;
-  if (!form || !isOpen(form) || (object != 0 && !form->findObject(object)) || name.empty()) return false;
-  if (waiting() || !form->ready) {
-    mQueue.push_back({form->number(), object, 0, name, std::move(params)});
-    return false;
-  }
-  int32_t r = 0;
-  std::unique_ptr<lsttype> list = eventList(form, object, r);
-  wire::settext(list.get(), r, 4, name);
-  putEventParams(list.get(), r, params.get());
-  return send(eTWEXmessEvent, list.get()) == 0;
-}
-
 void tTWEXinst::runQueuedEvents() {
+  // One at a time, until the first waits.
   while (!mQueue.empty() && !waiting()) {
-    const queued q = mQueue.front();
-    mQueue.erase(mQueue.begin());
-    tTWEXform* form = findForm(q.form);
-    if (!form) continue;
-    if (q.name.empty()) sendEvent(form, q.object, q.code, q.params);
-    else sendNamedEvent(form, q.object, q.name, q.params);
+    const size_t before = mQueue.size();
+    execQueuedEvent(false);
+    if (mQueue.size() >= before) break;
   }
 }
 

@@ -389,7 +389,7 @@ bool tTWEXexec::startEvent(tTWEXform* form, tTWEXobj* object, int32_t event, con
   discarded = mInfo.discarded != 0;
   mInfo.eventName = nullptr;
   mInfo.eventParams = nullptr;
-  if (ran) mInst->execQueuedEvent();
+  if (ran) mInst->clientMethodsRan();
   return ran;
 }
 
@@ -397,7 +397,7 @@ bool tTWEXexec::runMethods(bool& discarded) {
   mInfo.discarded = 0;
   call(kExecRunMethods);
   discarded = mInfo.discarded != 0;
-  mInst->execQueuedEvent();
+  mInst->clientMethodsRan();
   return true;
 }
 

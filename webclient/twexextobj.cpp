@@ -354,8 +354,8 @@ uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint
     v.makemine1();
     wire::set(params.get(), r, 2, v);
   }
-  if (click) return inst->sendEvent(form, obj->number, -eventId, params->linecnt() > 0 ? params : nullptr) ? 1 : 0;
-  return inst->sendNamedEvent(form, obj->number, name, params) ? 1 : 0;
+  if (click) return inst->queueEvent(form, obj->number, -eventId, std::string(), params->linecnt() > 0 ? params : nullptr) ? 1 : 0;
+  return inst->queueEvent(form, obj->number, 0, name, params) ? 1 : 0;
 }
 
 // The attributes of a component's object (a positive number): its colours

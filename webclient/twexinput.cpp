@@ -136,7 +136,7 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
-  return sendEvent(obj, kEvClick) || !mQueue.empty();
+  return queueEvent(obj, kEvClick) || !mQueue.empty();
 }
 
 bool tTWEXinst::formKey(int32_t which) {
@@ -149,7 +149,7 @@ bool tTWEXinst::formKey(int32_t which) {
     if (ok) setCurField(obj);
     return obj->ext->key(kVirtualReturn, kKeyVirtual);
   }
-  return sendEvent(obj, kEvClick) || !mQueue.empty();
+  return queueEvent(obj, kEvClick) || !mQueue.empty();
 }
 
 bool tTWEXinst::mouseUp(int32_t x, int32_t y) {

@@ -494,11 +494,7 @@ void tTWEXinst::addCoreDataRows(lsttype* list) {
   for (short c = 2; c <= 7; ++c) wire::setlong(list, r, c, 0);
 }
 
-void tTWEXinst::execQueuedEvent() {
-  if (mExec && mExec->hasMethods()) {
-    if (onChanged) onChanged(this, changedData);
-    return;
-  }
+void tTWEXinst::clientMethodsRan() {
   runQueuedEvents();
   if (onChanged) onChanged(this, changedData);
 }

@@ -110,16 +110,22 @@ class tTWEXinst {
   void showMessage(const std::string& title, const std::string& text);
 
   // --- events from the forms (twexevents.cpp) ---
-  // An event of an object (a click, a change of its data) goes to the
-  // server with the altered instance variables; false when it could not
-  // be sent (a reply is awaited: it is queued and goes after it).
-  bool sendEvent(tTWEXobj* obj, int32_t eventCode);
-  // The same for an object by number (0: the form itself), with the
-  // event's parameters (rows of name and value) when it has any.
-  bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode, std::shared_ptr<lsttype> params = nullptr);
-  // A web component's event by its name ("ev..."), with its parameters
-  // (rows of name and value), queued like the others while a reply is awaited.
-  bool sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name, std::shared_ptr<lsttype> params);
+  // An event of an object (a click, a change of its data), by number or,
+  // for a web component's event, by its name ("ev..."), with its
+  // parameters (rows of name and value) when it has any, joins the queue;
+  // then the first queued event runs, when it can (execQueuedEvent). True
+  // when one ran on the client or went to the server.
+  bool queueEvent(tTWEXobj* obj, int32_t eventCode);
+  bool queueEvent(tTWEXform* form, int32_t object, int32_t eventCode, const std::string& name = std::string(),
+                  std::shared_ptr<lsttype> params = nullptr);
+  // The first queued event run, unless (when not forced) client methods
+  // are running, or a reply is awaited, or its form is not ready yet.
+  bool execQueuedEvent(bool force);
+  // One event: offered to the client's handlers first (unless they were
+  // asked already), else sent to the server with the altered instance
+  // variables; while a reply is awaited it goes back to the queue's front.
+  bool execEvent(tTWEXform* form, int32_t object, int32_t eventCode, const std::string& name,
+                 std::shared_ptr<lsttype> params, bool clientTried);
   // A web component library failed to load: the text shown as the server's error.
   void componentError(const std::string& text);
   // Calls a method of the form (or of its object) on the server.
@@ -135,9 +141,10 @@ class tTWEXinst {
   void popOpenForm();
   // Asks for the classes of a form's subforms, one reply at a time.
   void openSubforms(const tTWEXform* form);
+  // The queued events run in turn until the first has to wait.
   void runQueuedEvents();
   // After client methods ran: events held meanwhile go, the host redraws.
-  void execQueuedEvent();
+  void clientMethodsRan();
   // The executor bridge of the instance (null when none could be made).
   tTWEXexec* executor() const { return mExec.get(); }
   // Sends a call of a method the client lacks, tagged with the call stack
@@ -442,6 +449,7 @@ class tTWEXinst {
     int32_t form = 0, object = 0, code = 0;
     std::string name;  // a named event (code 0)
     std::shared_ptr<lsttype> params;
+    bool clientTried = false;  // the client's handlers were asked already
   };
   // The web component object the left button went down on.
   tTWEXobj* mPressed = nullptr;

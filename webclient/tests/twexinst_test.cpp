@@ -649,7 +649,7 @@ TEST_F(TwexInst, AFormGetsBackItsFieldWhenItIsTopAgain) {
   inst->setCurField(upper->findObject(2));
   // The server brings a form to the front (code 34) in an event's reply.
   const auto toFront = [&](int32_t number) {
-    ASSERT_TRUE(inst->sendEvent(inst->currentForm(), 0, 5));
+    ASSERT_TRUE(inst->queueEvent(inst->currentForm(), 0, 5));
     auto l = reply();
     wire::setlong(l.get(), wire::addrow(l.get(), eTWEXparamCurrentForm), 2, number);
     ASSERT_EQ(answer(eTWEXmessREvent, l.get()), 0);
@@ -659,7 +659,7 @@ TEST_F(TwexInst, AFormGetsBackItsFieldWhenItIsTopAgain) {
   EXPECT_EQ(inst->curField(), lower->findObject(2)) << "the field it had, not the other form's";
   toFront(301);
   EXPECT_EQ(inst->curField(), upper->findObject(2));
-  ASSERT_TRUE(inst->sendEvent(upper, 0, 5));
+  ASSERT_TRUE(inst->queueEvent(upper, 0, 5));
   auto closing = reply();
   wire::setlong(closing.get(), wire::addrow(closing.get(), eTWEXparamCloseForm), 2, 301);
   ASSERT_EQ(answer(eTWEXmessREvent, closing.get()), 0);
@@ -851,7 +851,7 @@ TEST_F(TwexInst, IconPagesComeWithTheFormAndGoWithIt) {
   inst->iconPages().release(ref);
   EXPECT_EQ(inst->iconPages().pageCount(), 1u) << "the form still holds it";
   // The form closes: its page goes with it.
-  ASSERT_TRUE(inst->sendEvent(f, 0, 5));
+  ASSERT_TRUE(inst->queueEvent(f, 0, 5));
   auto closing = reply();
   wire::setlong(closing.get(), wire::addrow(closing.get(), eTWEXparamCloseForm), 2, 257);
   ASSERT_EQ(answer(eTWEXmessREvent, closing.get()), 0);

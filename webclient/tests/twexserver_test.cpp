@@ -2451,18 +2451,18 @@ TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
   ASSERT_EQ(rows(basket), 1) << "the heading row alone";
 
   // The pears' quantity pressed: the cell is current before the drag
-  // starts (at once, at the button going down), and the server hears of
-  // the cell change while the button is held.
+  // starts (at once, at the button going down); the grid's client method
+  // has the cell change, then the drag's start.
+  tTWEXform::ivar* trail = f->findIvar("customer");
+  ASSERT_NE(trail, nullptr);
   const int64_t sentBefore = inst->sentMessages();
   ASSERT_TRUE(inst->click(cellX(2), cellY(3)));
   fldval row;
   ASSERT_TRUE(stock->ext->getProperty(-718, row));
   EXPECT_EQ(row.getlong(), 3) << "the pressed row is current";
   ASSERT_EQ(twexdrag::source(), stock);
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(inst->sentMessages() - sentBefore, 1) << "the cell change";
-  tTWEXform::ivar* trail = f->findIvar("customer");
-  ASSERT_NE(trail, nullptr);
+  EXPECT_EQ(twexValueText(trail->value), " evCellchanging 13") << "the cell change before the drag";
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 0) << "all on the client so far";
   trail->value.setchar(kCsetNative, reinterpret_cast<const uchar*>(""), 0, 0);
   EXPECT_TRUE(inst->mouseDrag(cellX(2), 260));
   EXPECT_EQ(twexdrag::target(), basket);
@@ -2473,7 +2473,7 @@ TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(twexValueText(trail->value), " 51:2 51:2 50 18:2 83") << "the end once the drop's call was answered";
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
-  EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "and the drop's call";
+  EXPECT_EQ(inst->sentMessages() - sentBefore, 1) << "the drop's call";
   EXPECT_EQ(f->findObject(kAnswerField)->shown(), "took 2: pears 2/1") << "the server moved the line";
   EXPECT_EQ(rows(stock), 3) << "the stock grid lost the row";
   EXPECT_EQ(rows(basket), 2) << "the basket grid has it";
