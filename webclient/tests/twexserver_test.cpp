@@ -2046,6 +2046,31 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
   close();
 }
 
+// A grid that can be dragged, pressed and let go without moving: the
+// drag ends at once and the check box the press toggled stays toggled
+// (the grid hears the press once, then the button coming up).
+TEST_F(TwexGrid, AStillPressOnADraggableGridTogglesItsCheckBoxOnce) {
+  constexpr short kBoxGrid = 5;
+  boxGrid(kBoxGrid, "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  setAttribute(f->findObject(kBoxGrid), 508, 1);
+  // The pears' ripe cell: row 3, column 3 of the grid.
+  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  // The server answers the toggle's click while the button is held.
+  ASSERT_TRUE(inst->click(x, y));
+  EXPECT_NE(twexdrag::current(), nullptr) << "the drag started at the press";
+  ASSERT_TRUE(settle());
+  const int64_t before = inst->sentMessages();
+  inst->mouseUp(x, y);
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages(), before) << "no second click";
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes/yes 2:yes");
+  close();
+}
+
 // A grid disabled or made inactive is told so: it draws its check boxes
 // greyed (and the form gives it no clicks) until it is enabled and active
 // again.
