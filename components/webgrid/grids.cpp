@@ -1190,7 +1190,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     int32_t col = 0, row = 0;
     if (pressed && partOf(hwnd) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
       tqfGrid::mouse(hwnd, msg, key, pt);
-      sendClickEvent(true);
+      sendClickEvent(true, false);
       return 1;
     }
   }
@@ -1223,7 +1223,8 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     mPictureDown = same && msg == kMsgLButtonDown && row > mFixedRows && columnType(col) == kExtTypePicture;
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
-      sendClickEvent(msg != kMsgLButtonDouble);
+      // A click outside row selection counts as a change of the grid.
+      sendClickEvent(msg != kMsgLButtonDouble, !mRowSelect);
     }
   }
   return r;
@@ -1255,7 +1256,7 @@ intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
     case kVkEnter:
       // On a picture cell Return is its click; elsewhere it opens the editor.
       if (mCurRow > mFixedRows && columnType(mCurCol) == kExtTypePicture) {
-        sendClickEvent(true);
+        sendClickEvent(true, false);
         return 0;
       }
       startEdit(nullptr, 0);
@@ -1337,7 +1338,8 @@ void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool
   }
 }
 
-void tqfDataGrid::sendClickEvent(bool single) {
+void tqfDataGrid::sendClickEvent(bool single, bool markModified) {
+  if (markModified) mModifiedState = 2;
   EXTfldval params[2];
   // The cell's value as the list holds it (a boolean as a boolean), not
   // the text the cell shows.

@@ -806,11 +806,12 @@ class tqfDataGrid : public tqfStringGrid {
   // A boolean's check box inside r: the check box icon, else a box drawn
   // here.
   void drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool greyed);
-  // The current cell's click (or double click) event; a key moving the
-  // selected row is its click.
-  void sendClickEvent(bool single);
+  // The current cell's click (or double click) event, the grid counted
+  // as changed when markModified; a key moving the selected row is its
+  // click.
+  void sendClickEvent(bool single, bool markModified);
   void cellKeyMovedRow() override {
-    if (mRowSelect) sendClickEvent(true);
+    if (mRowSelect) sendClickEvent(true, false);
   }
   bool selectable(int32_t col) override {
     if (!mUserDefinedCols) return true;

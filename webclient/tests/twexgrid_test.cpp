@@ -544,6 +544,20 @@ TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
   EXPECT_TRUE(paintedAs("webgrid_nofixedcolumn"));
 }
 
+// A double click's event counts as a change of the grid (the framework
+// then fetches its list) unless the grid selects whole rows.
+TEST_F(TwexGridObject, ADoubleClickCountsAsAChangeUnlessRowsAreSelected) {
+  fldval data;
+  for (const bool rows : {false, true}) {
+    set(kRowSelect, rows ? 1 : 0);
+    ext->getData(data);
+    ASSERT_EQ(ext->getData(data), 1) << "unchanged to begin with";
+    click(3, 2, kDouble);
+    vkey(kVkEscape);
+    EXPECT_EQ(ext->getData(data), rows ? 1 : 2) << (rows ? "rows selected" : "cells");
+  }
+}
+
 TEST_F(TwexGridObject, TheOpenEditorKeepsOrPassesEachKeyByItsRule) {
   // The editor opened on bob's amount by typing; each key then either
   // stays in the editor, moves to another cell (storing the edit) or
