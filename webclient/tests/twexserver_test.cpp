@@ -1468,12 +1468,7 @@ class TwexGrid : public TwexServer {
     if (HasFatalFailure()) return;
     tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
     addvar(shop, form, 126, "stock", kList);
-    storetext(shop, form, 0, 0, "$construct",
-              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
-              "do stock.$cols.$add('qty',kInteger,0)\n"
-              "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
-              "set answer to 'waiting'",
-              {{"prow", kList}});
+    construct();
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, 20, 140, 240, 90,
                                 "stock");
     storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty,' ',stock.$linecount)");
@@ -1484,6 +1479,16 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::setFolder(std::string());
   }
   static constexpr short kGrid = 4;
+  // The form's $construct: the stock list of three fruits and their
+  // quantities, then the lines given.
+  void construct(const std::string& more = std::string()) {
+    storetext(shop, form, 0, 0, "$construct",
+              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+              "do stock.$cols.$add('qty',kInteger,0)\n"
+              "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n" +
+                  more + "set answer to 'waiting'",
+              {{"prow", kList}});
+  }
   // Opens the form and gives its grid, loaded, with a call block filled
   // for it as for a call the framework makes.
   void openGrid(tTWEXextObj*& grid, EXTCompInfo& info) {
@@ -2027,7 +2032,8 @@ TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
 }
 
 // Check boxes toggled in the grid reach the server's list with their
-// click events: the click that enters a cell, and the current box's own.
+// click events: the click that enters a cell, and the current box's own;
+// a still press on the grid made draggable toggles once.
 TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
   constexpr short kBoxGrid = 5;
   boxGrid(kBoxGrid, "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
@@ -2043,22 +2049,12 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), shown);
   }
-  close();
-}
-
-// A grid that can be dragged, pressed and let go without moving: the
-// drag ends at once and the check box the press toggled stays toggled
-// (the grid hears the press once, then the button coming up).
-TEST_F(TwexGrid, AStillPressOnADraggableGridTogglesItsCheckBoxOnce) {
-  constexpr short kBoxGrid = 5;
-  boxGrid(kBoxGrid, "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  tTWEXform* f = inst->currentForm();
+  inst->mouseUp(x, y);
+  // The grid made draggable, pressed and let go without moving while the
+  // server answers the click: the drag ends at once and the box the press
+  // toggled stays toggled (the grid hears the press once, then the button
+  // coming up).
   setAttribute(f->findObject(kBoxGrid), 508, 1);
-  // The pears' ripe cell: row 3, column 3 of the grid.
-  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
-  // The server answers the toggle's click while the button is held.
   ASSERT_TRUE(inst->click(x, y));
   EXPECT_NE(twexdrag::current(), nullptr) << "the drag started at the press";
   ASSERT_TRUE(settle());
@@ -2067,7 +2063,7 @@ TEST_F(TwexGrid, AStillPressOnADraggableGridTogglesItsCheckBoxOnce) {
   EXPECT_EQ(twexdrag::current(), nullptr);
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages(), before) << "no second click";
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes/yes 2:yes");
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes/no 2:no");
   close();
 }
 
@@ -2434,12 +2430,7 @@ TEST_F(TwexGrid, TheGridFramesItsCellsWhileItIsTheDropsTarget) {
 TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
   constexpr short kBasket = 5;
   addvar(shop, form, 126, "basket", kList);
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
-            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\ndo stock.$add('plums',8)\n"
-            "do basket.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo basket.$cols.$add('qty',kInteger,0)\n"
-            "set answer to 'waiting'",
-            {{"prow", kList}});
+  construct("do basket.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo basket.$cols.$add('qty',kInteger,0)\n");
   storetext(shop, form, 0, 3, "$take",
             "do basket.$add(stock.[p].fruit,stock.[p].qty)\ndo stock.$remove(p)\n"
             "set answer to concat('took ',p,': ',basket.1.fruit,' ',stock.$linecount,'/',basket.$linecount)",
