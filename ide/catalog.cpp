@@ -55,21 +55,10 @@ constexpr int32_t kAllTabs = -1, kTabBits = 0x1FE;
 constexpr int32_t kCatalogMenu = 21012, kResSaveSettings = 18939;
 // The tabs' captions (21031 on, each cut before its "~") and the title.
 constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
-// The grouped texts' ranges: constants (and the events inside them).
-constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767, kEventsFirst = 31900, kEventsLast = 32049;
 
 
 
 
-const FNMgroupedResources& constants() {
-  static const FNMgroupedResources collection(kConstantsFirst, kConstantsLast, kFNMconstants);
-  return collection;
-}
-
-const FNMgroupedResources& events() {
-  static const FNMgroupedResources collection(kEventsFirst, kEventsLast, kFNMevents);
-  return collection;
-}
 
 // The variables tab's groups: their kind, caption and variable kind.
 struct vargroup {
@@ -196,8 +185,8 @@ bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
 // The grouped texts of a tab (null: the tab lists classes).
 const FNMgroupedResources* groupedof(int32_t tab) {
   switch (tab) {
-    case tqfCatalog::kTabConstants: return &constants();
-    case tqfCatalog::kTabEvents: return &events();
+    case tqfCatalog::kTabConstants: return &FNMgroupedResources::constants();
+    case tqfCatalog::kTabEvents: return &FNMgroupedResources::events();
     case tqfCatalog::kTabFunctions: return &FNMgroupedResources::functions();
     default: return nullptr;
   }
