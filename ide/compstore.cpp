@@ -45,8 +45,8 @@ constexpr int32_t kNoDesignContext = 512;
 // other window.
 int32_t contextof(int32_t gnum) {
   switch (gnum) {
-    case 400: return 23;     // window class editor
-    case 401: return 16;     // remote form class editor
+    case kCSTwindowEditor: return 23;
+    case kCSTremoteFormEditor: return 16;
     case 500: return 448;    // report class editor
     case 1500: return kCSTcontextBrowser;
     case 10150: return 32;   // toolbar class editor
@@ -197,7 +197,6 @@ std::string text(int32_t resource) {
 
 // The class editors a double-clicked tile adds its field to, and the
 // point it is added at (a field is placed about the point, across it).
-constexpr int32_t kEditorWindow = 400, kEditorRemoteForm = 401;
 constexpr qpoint kAddedAt{20, 70};
 // What takes the store's drags (design mode's handler).
 compStoreDropHandler sDropHandler = nullptr;
@@ -385,9 +384,8 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   CFGgetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags, 0);
 }
 
-std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
+std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups) {
   std::vector<const compStoreEntry*> out;
-  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
   for (const compStoreEntry* e : compStoreComponentEntries())
@@ -396,6 +394,25 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
     for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
+  return out;
+}
+
+int32_t tqfComponentStore::groupsof(int32_t windownumber) {
+  const int32_t groups = contextof(windownumber);
+  return groups < 0 ? kCSTcontextNone : groups;
+}
+
+qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const qrect& client) {
+  const compStoreEntry* entry = compStoreEntryOfType(fieldtype);
+  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber));
+  const auto at = std::find(shown.begin(), shown.end(), entry);
+  if (entry == nullptr || at == shown.end()) return qrect{0, 0, 0, 0};
+  return tilerect(static_cast<int32_t>(at - shown.begin()), client);
+}
+
+std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  std::vector<const compStoreEntry*> out = offeredentries(groups);
   if (groups & kCSTgroupSubwindows) {
     // Made afresh only when the libraries' flagged classes changed, so
     // that an entry pressed stays where it was.
@@ -417,7 +434,7 @@ bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
   // The frontmost window or remote form class editor takes it, near its
   // top left corner; other windows are passed over.
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    if (!w->isvisible() || (w->gnum != kEditorWindow && w->gnum != kEditorRemoteForm)) continue;
+    if (!w->isvisible() || (w->gnum != kCSTwindowEditor && w->gnum != kCSTremoteFormEditor)) continue;
     if (w->wfld == nullptr || !w->wfld->haswindow()) return false;
     qpoint at = kAddedAt;
     WNDmapWindowPoint(w->wfld->hwnd(), kHWNDdesktop, &at);
@@ -441,6 +458,10 @@ bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) 
 qrect tqfComponentStore::entryrect(int32_t n) const {
   qrect client{0, 0, 0, 0};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  return tilerect(n, client);
+}
+
+qrect tqfComponentStore::tilerect(int32_t n, const qrect& client) {
   const int32_t across = std::max<int32_t>(1, (client.right - client.left - kMargin) / (kTileWidth + kTileGap));
   const int32_t left = client.left + kMargin + (n % across) * (kTileWidth + kTileGap);
   const int32_t top = client.top + kStripHeight + kMargin + (n / across) * (kTileHeight + kTileGap);
@@ -588,10 +609,10 @@ int32_t tqfComponentStore::context(tqwfld*& owner) {
   tqwnd* w = nullptr;
   while (tqwnd::nextWindow(w)) {
     if (!w->isvisible()) continue;
-    const int32_t groups = contextof(w->gnum);
+    const int32_t groups = groupsof(w->gnum);
     if (groups == 0) continue;
     owner = w->wfld;
-    return groups < 0 ? kCSTcontextNone : groups;
+    return groups;
   }
   // No window, or only the tool windows that serve design windows.
   return 0;

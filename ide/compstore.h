@@ -146,6 +146,8 @@ compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
 inline constexpr int32_t kCSTcontextBrowser = 8;
 inline constexpr int32_t kCSTcontextNone = 520;  // classes, and no design context (512)
 inline constexpr int32_t kCSTallGroups = 511;
+// The window numbers of the window and remote form class editors.
+inline constexpr int32_t kCSTwindowEditor = 400, kCSTremoteFormEditor = 401;
 
 // One category of the strip: its name and icon, the group it belongs to
 // and its entries (the pointer first in the field and object categories).
@@ -201,6 +203,20 @@ class tqfComponentStore : public tqwfld {
   static void ownerclosed(tqwfld* owner);
   // The entries the groups shown offer, in order.
   std::vector<const compStoreEntry*> shownentries() const;
+  // The entries groups offer before the open libraries' subwindows (which
+  // the window adds last): the program's own kinds, the components', the
+  // tools and the class kinds.
+  static std::vector<const compStoreEntry*> offeredentries(int32_t groups);
+  // The groups the store shows for a design window of that number (0: a
+  // window the store passes over, kCSTcontextNone any other).
+  static int32_t groupsof(int32_t windownumber);
+  // The rectangle of the n-th tile (from 0) in a client area: the layout
+  // the window draws and takes its clicks by.
+  static qrect tilerect(int32_t n, const qrect& client);
+  // The tile of a kind of the program's own (a field type) as a store
+  // serving a design window of that number shows it in that client area
+  // with no category chosen; an empty rectangle when it shows none.
+  static qrect tileof(int32_t windownumber, int32_t fieldtype, const qrect& client);
   // The entry under a point of the window (null: none) and the rectangle
   // of the n-th entry shown (from 0).
   const compStoreEntry* entryat(const qpoint& at) const;
