@@ -45,11 +45,11 @@ constexpr int32_t kNoDesignContext = 512;
 // other window.
 int32_t contextof(int32_t gnum) {
   switch (gnum) {
-    case kCSTwindowEditor: return 23;
-    case kCSTremoteFormEditor: return 16;
-    case 500: return 448;    // report class editor
+    case kEditWindow: return 23;
+    case kEditRemoteForm: return 16;
+    case kEditReport: return 448;
     case 1500: return kCSTcontextBrowser;
-    case 10150: return 32;   // toolbar class editor
+    case kEditToolbar: return 32;
     case 60: case 63: case 402: case 403: case tqfComponentStore::kKind: case 32007:
       return 0;
     default:
@@ -434,7 +434,7 @@ bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
   // The frontmost window or remote form class editor takes it, near its
   // top left corner; other windows are passed over.
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    if (!w->isvisible() || (w->gnum != kCSTwindowEditor && w->gnum != kCSTremoteFormEditor)) continue;
+    if (!w->isvisible() || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm)) continue;
     if (w->wfld == nullptr || !w->wfld->haswindow()) return false;
     qpoint at = kAddedAt;
     WNDmapWindowPoint(w->wfld->hwnd(), kHWNDdesktop, &at);

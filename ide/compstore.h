@@ -146,8 +146,6 @@ compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
 inline constexpr int32_t kCSTcontextBrowser = 8;
 inline constexpr int32_t kCSTcontextNone = 520;  // classes, and no design context (512)
 inline constexpr int32_t kCSTallGroups = 511;
-// The window numbers of the window and remote form class editors.
-inline constexpr int32_t kCSTwindowEditor = 400, kCSTremoteFormEditor = 401;
 
 // One category of the strip: its name and icon, the group it belongs to
 // and its entries (the pointer first in the field and object categories).

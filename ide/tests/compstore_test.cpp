@@ -134,14 +134,14 @@ TEST_F(ComponentStoreWindow, AKindsTileIsFoundWhereTheWindowShowsIt) {
   // The store's lookup of a kind's tile for a window class editor lands
   // on that kind's tile of the store serving one, at either width, and
   // with the tiles' places moved by the strip as much as anything.
-  const int32_t editorgroups = tqfComponentStore::groupsof(kCSTwindowEditor);
+  const int32_t editorgroups = tqfComponentStore::groupsof(kEditWindow);
   ASSERT_EQ(editorgroups, store->groups());
   for (const int16_t width : {287, 459}) {
     store->getwnd()->setwrect(qrect{40, 640, 40 + 459, static_cast<int16_t>(640 + width)}, 1);
     qrect client{};
     WNDgetClientRect(store->hwnd(), &client);
     for (const int32_t type : {0, kPushButton, 64, 72}) {
-      const qrect tile = tqfComponentStore::tileof(kCSTwindowEditor, type, client);
+      const qrect tile = tqfComponentStore::tileof(kEditWindow, type, client);
       ASSERT_LT(tile.top, tile.bottom) << type;
       const qpoint middle{static_cast<int16_t>((tile.top + tile.bottom) / 2),
                           static_cast<int16_t>((tile.left + tile.right) / 2)};
@@ -153,8 +153,8 @@ TEST_F(ComponentStoreWindow, AKindsTileIsFoundWhereTheWindowShowsIt) {
   // A kind the editor's store does not offer, and one there is none of.
   qrect client{};
   WNDgetClientRect(store->hwnd(), &client);
-  EXPECT_EQ(tqfComponentStore::tileof(kCSTremoteFormEditor, 64, client).bottom, 0) << "no background in remote forms";
-  EXPECT_EQ(tqfComponentStore::tileof(kCSTwindowEditor, 999, client).bottom, 0);
+  EXPECT_EQ(tqfComponentStore::tileof(kEditRemoteForm, 64, client).bottom, 0) << "no background in remote forms";
+  EXPECT_EQ(tqfComponentStore::tileof(kEditWindow, 999, client).bottom, 0);
 }
 
 TEST_F(ComponentStoreWindow, TheStripScrollsOnlyWhenItsCategoriesDoNotFit) {

@@ -32,6 +32,7 @@
 
 #include "core/text/csetclass.h"
 #include "ide/compstore.h"
+#include "ide/tqffmtref.h"
 #include "ide/tests/classcompare.h"
 #include "platform/tests/display/xprogram.h"
 #include "platform/tests/golden.h"
@@ -612,7 +613,7 @@ class OwnApplication : public programfx {
     ASSERT_TRUE(XGetWindowAttributes(display, find(kWindowEditor), &design));
     // The tile's middle, in the store's layout of its window as it is now.
     const qrect client{0, 0, static_cast<int16_t>(store.height - 1), static_cast<int16_t>(store.width - 1)};
-    const qrect tile = tqfComponentStore::tileof(kCSTwindowEditor, fieldtype, client);
+    const qrect tile = tqfComponentStore::tileof(kEditWindow, fieldtype, client);
     ASSERT_LT(tile.top, tile.bottom) << "the store shows no tile of field type " << fieldtype;
     ASSERT_LT(tile.bottom, store.height) << "the tile of field type " << fieldtype << " is below the store's window";
     const int tilex = (tile.left + tile.right) / 2, tiley = (tile.top + tile.bottom) / 2;
