@@ -4,6 +4,7 @@
 #include "ide/compstore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <strings.h>
@@ -16,15 +17,19 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "fields/fieldicons.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfextcomp.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/complibwindows.h"
+#include "ide/fnmgroups.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "menus/toolgroupinst.h"
 #include "platform/dlgdraw.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
@@ -140,11 +145,19 @@ constexpr entryrow kEntryRows[] = {
 constexpr int32_t kFirstBackgroundType = 64;
 // The names of the toolbar components, from that of the separator on.
 constexpr int32_t kResFirstToolName = 6073;
-// The entries' cells in the window: a grid of named tiles.
-constexpr int32_t kTileWidth = 130, kTileHeight = 24, kTileGap = 4, kMargin = 6;
-// A tile's icon: its size, and its inset from the tile's left and the
-// text's from the icon.
-constexpr int32_t kTileIcon = 16, kIconInset = 4, kTextGap = 4;
+// The entries' cells in the window: a grid of named tiles (taller with
+// large icons, the icon above the name), or in the text view lines across
+// the window.
+constexpr int32_t kTileWidth = 130, kTileHeight = 24, kLargeTileHeight = 56, kTileGap = 4, kMargin = 6;
+constexpr int32_t kTextLineHeight = 20, kLargeTextLineHeight = 36;
+// A tile's icon: its size (small and large), and its inset from the
+// tile's left and the text's from the icon.
+constexpr int32_t kTileIcon = 16, kLargeTileIcon = 32, kIconInset = 4, kTextGap = 4;
+// A picture id asks for 32 pixels with its size bits 29 and 31 (in place
+// of the 16-pixel bits the entries' icons carry).
+constexpr uint32_t kIconNumberBits = 0x0FFFFFFFu, kLargeIconBits = 0xA0000000u;
+// The text view's background: the window background system colour.
+constexpr int32_t kTextViewColour = 5;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
 constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
@@ -156,13 +169,19 @@ constexpr int32_t kStripHeight = 32, kScrollWidth = 16, kCategoryWidth = 30, kCa
 constexpr uint32_t kStripFill = 0xE0E0E0, kCategoryChosen = 0xC4D8F0, kButtonOff = 0xA8A8A8;
 // The store's settings: the bar flags, sorting and the classes of every
 // kind.
-constexpr int32_t kCfgBarFlags = 3, kCfgSort = 1100, kCfgAllKinds = 1101;
+constexpr int32_t kCfgIconView = 2, kCfgBarFlags = 3, kCfgTextView = 1000, kCfgSort = 1100, kCfgAllKinds = 1101;
 // The texts: the entries counted (plural, singular), the default classes
 // category's name and description, the pointer's name, the categories'
 // names and the menus' lines.
 constexpr int32_t kResEntries = 15540, kResEntry = 15541, kResDefaults = 15544, kResDefaultsDesc = 15545;
 constexpr int32_t kResPointer = 19000, kResStatusBar = 19014, kResSort = 19019, kResAllKinds = 19020,
-                  kResMakeDefault = 19021, kResSaveSettings = 18939;
+                  kResMakeDefault = 19021, kResSaveSettings = 18939, kResLargeIcons = 19010, kResSmallIcons = 19011,
+                  kResTextView = 17450, kResMenuBar = 17451, kResComponentLibraries = 17452,
+                  kResComponentInfo = 17453, kResShowStoreLibrary = 17454;
+// Entry tips: the word a component's background object names carry, and
+// the group of the built-in constants holding the background objects'
+// (the text object's constant).
+constexpr int32_t kResComponentWord = 16726, kResBackTextConstant = 31106;
 // The groups of the strip's categories in its order, each one's name and
 // whether its first tile is the pointer.
 struct categoryrow {
@@ -382,6 +401,9 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   mWnd->settitle(std::string(title.view()));
   if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
   CFGgetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags, 0);
+  CFGgetConfigLong(kStoreSettings, kCfgIconView, mIconView, kCSTsmallIcons);
+  if (mIconView != kCSTlargeIcons) mIconView = kCSTsmallIcons;
+  CFGgetConfigLong(kStoreSettings, kCfgTextView, mTextView, 0);
 }
 
 std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups) {
@@ -407,7 +429,10 @@ qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const q
   const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber));
   const auto at = std::find(shown.begin(), shown.end(), entry);
   if (entry == nullptr || at == shown.end()) return qrect{0, 0, 0, 0};
-  return tilerect(static_cast<int32_t>(at - shown.begin()), client);
+  int32_t iconview = kCSTsmallIcons, textview = 0;
+  CFGgetConfigLong(kStoreSettings, kCfgIconView, iconview, kCSTsmallIcons);
+  CFGgetConfigLong(kStoreSettings, kCfgTextView, textview, 0);
+  return tilerect(static_cast<int32_t>(at - shown.begin()), client, iconview, textview != 0);
 }
 
 std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
@@ -458,14 +483,22 @@ bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) 
 qrect tqfComponentStore::entryrect(int32_t n) const {
   qrect client{0, 0, 0, 0};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
-  return tilerect(n, client);
+  return tilerect(n, client, mIconView, textview());
 }
 
-qrect tqfComponentStore::tilerect(int32_t n, const qrect& client) {
+qrect tqfComponentStore::tilerect(int32_t n, const qrect& client, int32_t iconview, bool textview) {
+  const bool large = iconview == kCSTlargeIcons;
+  const int32_t first = client.top + kStripHeight + kMargin;
+  if (textview) {
+    const int32_t height = large ? kLargeTextLineHeight : kTextLineHeight;
+    const int32_t top = first + n * height;
+    return qrect{top, client.left + kMargin, top + height - 1, std::max<int32_t>(client.right - kMargin, client.left + kMargin)};
+  }
+  const int32_t height = large ? kLargeTileHeight : kTileHeight;
   const int32_t across = std::max<int32_t>(1, (client.right - client.left - kMargin) / (kTileWidth + kTileGap));
   const int32_t left = client.left + kMargin + (n % across) * (kTileWidth + kTileGap);
-  const int32_t top = client.top + kStripHeight + kMargin + (n / across) * (kTileHeight + kTileGap);
-  return qrect{top, left, top + kTileHeight - 1, left + kTileWidth - 1};
+  const int32_t top = first + (n / across) * (height + kTileGap);
+  return qrect{top, left, top + height - 1, left + kTileWidth - 1};
 }
 
 const compStoreEntry* tqfComponentStore::entryat(const qpoint& at) const {
@@ -487,21 +520,122 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, bar.left + kMargin, bar.top + 3, statustext());
   }
   const std::vector<const compStoreEntry*> shown = displayedentries();
+  if (textview()) {
+    // The text view's lines stand on the window's background colour.
+    const qrect area{static_cast<int16_t>(client.top + kStripHeight), client.left,
+                     static_cast<int16_t>(client.bottom - (statusbar() ? kStatusHeight : 0)), client.right};
+    theme::fill(ps->dc, area, GDIsysColorValue(kTextViewColour));
+  }
+  for (size_t i = 0; i < shown.size(); ++i) painttile(ps->dc, *shown[i], entryrect(static_cast<int32_t>(i)));
+  return true;
+}
+
+void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
+  const bool lit = &entry == mPressed || (&entry == mChosen && mChosen != nullptr);
+  if (!textview()) {
+    theme::fill(dc, r, lit ? kTilePressed : kTileFill);
+    theme::frame(dc, r, kTileEdge);
+  } else if (lit) {
+    theme::fill(dc, r, kTilePressed);
+  }
+  // The entry's icon (from its library for a subwindow), then its name:
+  // beside a small icon, below a large one in a tile.
+  const bool large = mIconView == kCSTlargeIcons;
+  const int32_t side = large ? kLargeTileIcon : kTileIcon;
+  const bool above = large && !textview();
+  const int32_t height = r.bottom - r.top + 1, width = r.right - r.left + 1;
+  const int32_t top = above ? r.top + kIconInset : r.top + (height - side) / 2;
+  const int32_t left = above ? r.left + (width - side) / 2 : r.left + kIconInset;
+  qrect icon{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + side - 1),
+             static_cast<int16_t>(left + side - 1)};
+  const int32_t id = large && entry.iconid != 0
+                         ? static_cast<int32_t>((static_cast<uint32_t>(entry.iconid) & kIconNumberBits) | kLargeIconBits)
+                         : entry.iconid;
+  const bool drawn =
+      id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr);
+  const int32_t texttop = r.top + (height - dlgdraw::lineheight()) / 2;
+  if (above && drawn) {
+    const int32_t textleft = std::max<int32_t>(r.left + 2, r.left + (width - dlgdraw::textwidth(entry.name)) / 2);
+    dlgdraw::text(dc, textleft, r.top + kIconInset + side + 2, entry.name);
+  } else {
+    dlgdraw::text(dc, drawn ? r.left + kIconInset + side + kTextGap : r.left + 6, large ? texttop : r.top + 4, entry.name);
+  }
+}
+
+namespace {
+
+// The name of the built-in constant standing for a background object
+// type: one of the group holding the text object's (empty: none).
+std::string backgroundconstant(int32_t fieldtype) {
+  for (const FNMgroup& g : FNMgroupedResources::constants().groups()) {
+    if (std::find(g.members.begin(), g.members.end(), kResBackTextConstant) == g.members.end()) continue;
+    for (const uint16_t member : g.members) {
+      if (member >= kFNMcomponentMember) continue;
+      // "group~name:number:value:description", the group on the first only.
+      std::string line = text(member);
+      if (const size_t tilde = line.find('~'); tilde != std::string::npos) line.erase(0, tilde + 1);
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      const size_t next = line.find(':', colon + 1);
+      if (line.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1) ==
+          std::to_string(fieldtype))
+        return line.substr(0, colon);
+    }
+  }
+  return {};
+}
+
+constexpr int32_t kLastBackgroundType = 79;
+
+}  // namespace
+
+std::string tqfComponentStore::tiptext(const compStoreEntry& entry) const {
+  if (entry.library != nullptr || entry.classkind != 0) return {};
+  std::string tip = entry.name;
+  if (entry.fieldtype == kBackComponentFieldType && !entry.complibrary.empty()) {
+    const std::string word = text(kResComponentWord);
+    for (size_t at; !word.empty() && (at = tip.find(word)) != std::string::npos;) tip.erase(at, word.size());
+    const size_t first = tip.find_first_not_of(' '), last = tip.find_last_not_of(' ');
+    tip = first == std::string::npos ? std::string() : tip.substr(first, last - first + 1);
+  } else if (entry.complibrary.empty() && entry.fieldtype >= kFirstBackgroundType &&
+             entry.fieldtype <= kLastBackgroundType && entry.fieldkind != kCSTtoolKind) {
+    if (const std::string constant = backgroundconstant(entry.fieldtype); !constant.empty()) tip = constant;
+  }
+  // Serving a class editor: the kind of class the entry goes into.
+  uchar design = 0, method = 0, instance = 0;
+  if (mOwner != nullptr && mOwner->haswindow() && isfmtwnd(mOwner->getwnd(), design, method, instance)) {
+    const fmtref cls = classofwindow(mOwner->getwnd());
+    if (cls.app != nullptr) {
+      fmtty type = 0;
+      cls.app->getty(cls.cls, type);
+      std::string kind = cbrtypes::name(type);
+      for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!kind.empty()) tip += " (" + kind + ")";
+    }
+  }
+  return tip;
+}
+
+uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                    unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd())
+    return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  const std::vector<const compStoreEntry*> shown = displayedentries();
   for (size_t i = 0; i < shown.size(); ++i) {
     const qrect r = entryrect(static_cast<int32_t>(i));
-    theme::fill(ps->dc, r, shown[i] == mPressed || (shown[i] == mChosen && mChosen != nullptr) ? kTilePressed : kTileFill);
-    theme::frame(ps->dc, r, kTileEdge);
-    // The entry's icon (from its library for a subwindow), then its name.
-    qrect icon{static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2), static_cast<int16_t>(r.left + kIconInset),
-               static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2 + kTileIcon - 1),
-               static_cast<int16_t>(r.left + kIconInset + kTileIcon - 1)};
-    const bool drawn = shown[i]->iconid != 0 && GDIdrawManagedPicture(ps->dc, shown[i]->iconid, icon, kJstCentre,
-                                                                       kJstCentre, false, true, shown[i]->library,
-                                                                       nullptr);
-    const int32_t textleft = drawn ? r.left + kIconInset + kTileIcon + kTextGap : r.left + 6;
-    dlgdraw::text(ps->dc, textleft, r.top + 4, shown[i]->name);
+    if (!dlgdraw::inside(r, at.h, at.v)) continue;
+    const std::string text = tiptext(*shown[i]);
+    if (text.empty()) break;
+    tip->text.set(text.c_str(), kCsetPlatform);
+    tip->rect = r;
+    tip->h = r.left;
+    tip->v = r.bottom + 1;
+    tip->filled = 1;
+    return 1;
   }
-  return true;
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
@@ -1000,18 +1134,65 @@ bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {
 // ---------------------------------------------------------------- View menu and defaults
 
 std::vector<fldmenuservice::menuline> tqfComponentStore::viewmenu() const {
-  return {
+  std::vector<fldmenuservice::menuline> lines{
+      {kCSTcmdLargeIcons, text(kResLargeIcons), true, mIconView == kCSTlargeIcons},
+      {kCSTcmdSmallIcons, text(kResSmallIcons), true, mIconView == kCSTsmallIcons},
+      {kCSTcmdTextView, text(kResTextView), true, textview()},
+      {kCSTcmdMenuBar, text(kResMenuBar), true, (mBarFlags & 2) != 0},
       {kCSTcmdStatusBar, text(kResStatusBar), true, statusbar()},
-      {kCSTcmdSort, text(kResSort), true, sortedbyname()},
-      {kCSTcmdAllKinds, text(kResAllKinds), true, smShowZemraClasses != 0},
-      {kCSTcmdSaveSettings, text(kResSaveSettings), true, false},
   };
+  // The component libraries of the design's library: only for the groups
+  // of a window, remote form or report class editor.
+  if (mGroups == groupsof(kEditWindow) || mGroups == groupsof(kEditRemoteForm) || mGroups == groupsof(kEditReport)) {
+    const bool editor = editedlibrary() != nullptr;
+    lines.push_back({kCSTcmdComponentLibraries, text(kResComponentLibraries), editor, false});
+    lines.push_back({kCSTcmdComponentInfo, text(kResComponentInfo), editor, false});
+  }
+  lines.push_back({kCSTcmdShowStoreLibrary, text(kResShowStoreLibrary), true,
+                   tqfClassBrowser::smIncludeCompStoreLib != 0});
+  lines.push_back({kCSTcmdSort, text(kResSort), true, sortedbyname()});
+  lines.push_back({kCSTcmdAllKinds, text(kResAllKinds), true, smShowZemraClasses != 0});
+  lines.push_back({kCSTcmdSaveSettings, text(kResSaveSettings), true, false});
+  return lines;
+}
+
+tqappfile* tqfComponentStore::editedlibrary() {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm && w->gnum != kEditReport)) continue;
+    tqappfile* library = classofwindow(w).app;
+    if (tqappfile::isvalid(library)) return library;
+  }
+  return nullptr;
 }
 
 bool tqfComponentStore::doLocMenu(int32_t item) {
   switch (item) {
+    case kCSTcmdLargeIcons:
+    case kCSTcmdSmallIcons:
+      mIconView = item == kCSTcmdLargeIcons ? kCSTlargeIcons : kCSTsmallIcons;
+      fitentries();
+      break;
+    case kCSTcmdTextView:
+      mTextView = mTextView ? 0 : 1;
+      fitentries();
+      break;
+    case kCSTcmdMenuBar:
+      // Kept and checked; the store shows no menu bar of its own.
+      mBarFlags ^= 2;
+      break;
     case kCSTcmdStatusBar:
       mBarFlags ^= 1;
+      break;
+    case kCSTcmdComponentLibraries:
+    case kCSTcmdComponentInfo: {
+      tqappfile* library = editedlibrary();
+      if (library == nullptr) return false;
+      if (item == kCSTcmdComponentLibraries) doChangeExtComps(library);
+      else doExtCompsInformation(library);
+      return true;
+    }
+    case kCSTcmdShowStoreLibrary:
+      tqfClassBrowser::includeCompStoreLib(tqfClassBrowser::smIncludeCompStoreLib ? 0 : 1);
       break;
     case kCSTcmdSort:
       CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 0 : 1);
@@ -1025,6 +1206,8 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
       getwnd()->getwrect(r);
       CFGsetConfigRect(kStoreSettings, r);
       CFGsetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags);
+      CFGsetConfigLong(kStoreSettings, kCfgIconView, mIconView);
+      CFGsetConfigLong(kStoreSettings, kCfgTextView, mTextView);
       CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 1 : 0);
       CFGsetConfigLong(kStoreSettings, kCfgAllKinds, smShowZemraClasses);
       CFGsave();

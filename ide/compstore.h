@@ -161,8 +161,13 @@ struct compStoreCategory {
 const compStoreEntry& compStorePointerEntry();
 // The View menu's commands and the class tiles' context menu's.
 inline constexpr int32_t kCSTviewMenu = 21050, kCSTentryMenu = 21051;
-inline constexpr int32_t kCSTcmdStatusBar = 1004, kCSTcmdSaveSettings = 1005, kCSTcmdSort = 1009,
-                         kCSTcmdAllKinds = 1010, kCSTcmdMakeDefault = 1102;
+inline constexpr int32_t kCSTcmdLargeIcons = 1000, kCSTcmdSmallIcons = 1001, kCSTcmdTextView = 1002,
+                         kCSTcmdMenuBar = 1003, kCSTcmdStatusBar = 1004, kCSTcmdSaveSettings = 1005,
+                         kCSTcmdComponentLibraries = 1006, kCSTcmdComponentInfo = 1007,
+                         kCSTcmdShowStoreLibrary = 1008, kCSTcmdSort = 1009, kCSTcmdAllKinds = 1010,
+                         kCSTcmdMakeDefault = 1102;
+// The icon views: small (16-pixel) and large (32-pixel) icons.
+inline constexpr int32_t kCSTsmallIcons = 1, kCSTlargeIcons = 2;
 
 class tqfComponentStore : public tqwfld {
  public:
@@ -208,13 +213,19 @@ class tqfComponentStore : public tqwfld {
   // The groups the store shows for a design window of that number (0: a
   // window the store passes over, kCSTcontextNone any other).
   static int32_t groupsof(int32_t windownumber);
-  // The rectangle of the n-th tile (from 0) in a client area: the layout
-  // the window draws and takes its clicks by.
-  static qrect tilerect(int32_t n, const qrect& client);
+  // The rectangle of the n-th tile (from 0) in a client area in a view:
+  // the layout the window draws and takes its clicks by. Tiles stand in
+  // rows of as many as fit, their icons small or large; in the text view
+  // each entry is a line across the window, its icon before its name.
+  static qrect tilerect(int32_t n, const qrect& client, int32_t iconview = kCSTsmallIcons, bool textview = false);
   // The tile of a kind of the program's own (a field type) as a store
   // serving a design window of that number shows it in that client area
-  // with no category chosen; an empty rectangle when it shows none.
+  // with no category chosen, in the views kept in the store's settings;
+  // an empty rectangle when it shows none.
   static qrect tileof(int32_t windownumber, int32_t fieldtype, const qrect& client);
+  // The icon view (kCSTsmallIcons or kCSTlargeIcons) and the text view.
+  int32_t iconview() const { return mIconView; }
+  bool textview() const { return mTextView != 0; }
   // The entry under a point of the window (null: none) and the rectangle
   // of the n-th entry shown (from 0).
   const compStoreEntry* entryat(const qpoint& at) const;
@@ -281,6 +292,15 @@ class tqfComponentStore : public tqwfld {
   static bool makedefault(const compObj& entry);
   // The class tile's context menu (make default) for a class kind entry.
   bool entrymenu(const compStoreEntry& entry, const qpoint& at);
+  // The tip of an entry's tile: its name (a background object's, its
+  // constant's name; a background component's, without the word
+  // "component"), and serving a class editor the kind of its class; empty
+  // for a subwindow entry, which has the standard tip.
+  std::string tiptext(const compStoreEntry& entry) const;
+  // The tip request (1035) over a tile gets its entry's tip.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
@@ -299,9 +319,14 @@ class tqfComponentStore : public tqwfld {
   int32_t mCategory = 0, mStripFirst = 1;
   const compStoreEntry* mChosen = nullptr;
   int32_t mBarFlags = 0;
+  int32_t mIconView = kCSTsmallIcons, mTextView = 0;
   // The default classes category's entries, made afresh when shown.
   mutable std::deque<compStoreEntry> mDefaults;
   void paintstrip(HDCstruct* dc, const qrect& client) const;
+  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  // The frontmost window, remote form or report class editor's library
+  // (null: none is open), for the component library commands.
+  static tqappfile* editedlibrary();
   bool stripclick(const qpoint& at);
 };
 

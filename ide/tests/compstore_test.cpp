@@ -37,6 +37,8 @@ TEST(ComponentStoreEntries, EachKindShowsItsFieldTypesIcon) {
 // The store window beside a window class editor: the category strip, the
 // tile clicked then made by a press on the design, the View menu and the
 // default class of each kind.
+#include "fields/fldtipmsg.h"
+#include "ide/complibwindows.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqcfmtref.h"
@@ -44,6 +46,9 @@ TEST(ComponentStoreEntries, EachKindShowsItsFieldTypesIcon) {
 #include "ide/wndmod.h"
 #include "core/util/config.h"
 #include "plugins/cstlibrary.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -87,6 +92,15 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
     qpoint p = at;
     store->mouse(store->hwnd(), down, &none, &p, 1);
     if (down == kWMlButtonDown) store->mouse(store->hwnd(), kWMlButtonUp, &none, &p, 1);
+  }
+  // The line of a menu with that command (null: none).
+  static const fldmenuservice::menuline* lineof(const std::vector<fldmenuservice::menuline>& lines, int32_t id) {
+    for (const fldmenuservice::menuline& l : lines)
+      if (l.id == id) return &l;
+    return nullptr;
+  }
+  static qpoint middle(const qrect& r) {
+    return qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
   }
   static qpoint inside(const qrect& r) { return qpoint{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 8)}; }
   int32_t cls = 0;
@@ -219,9 +233,10 @@ TEST_F(ComponentStoreWindow, TheViewMenuTogglesTheStatusBarAndSavesIt) {
   clickstore(inside(store->entryrect(0)), kWMrButtonDown);
   setfldmenuservice(was);
   EXPECT_EQ(menus.title, kCSTviewMenu);
-  ASSERT_EQ(menus.lines.size(), 4u);
-  EXPECT_FALSE(menus.lines[0].checked) << "no status bar at first";
-  EXPECT_TRUE(menus.lines[1].checked) << "sorted at first";
+  ASSERT_NE(lineof(menus.lines, kCSTcmdStatusBar), nullptr);
+  EXPECT_FALSE(lineof(menus.lines, kCSTcmdStatusBar)->checked) << "no status bar at first";
+  ASSERT_NE(lineof(menus.lines, kCSTcmdSort), nullptr);
+  EXPECT_TRUE(lineof(menus.lines, kCSTcmdSort)->checked) << "sorted at first";
   ASSERT_TRUE(store->statusbar());
   // Saved, the next store has it too.
   ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
@@ -233,6 +248,154 @@ TEST_F(ComponentStoreWindow, TheViewMenuTogglesTheStatusBarAndSavesIt) {
   EXPECT_FALSE(store->doLocMenu(999));
   ASSERT_TRUE(store->doLocMenu(kCSTcmdStatusBar));
   EXPECT_FALSE(store->statusbar());
+}
+
+TEST_F(ComponentStoreWindow, TheIconAndTextViewsLayOutTheTilesAndAreSaved) {
+  // Small icons in named tiles at first; large icons make the tiles
+  // taller, the text view a line across the window per entry. Each view
+  // takes its clicks where it draws.
+  EXPECT_EQ(store->iconview(), kCSTsmallIcons);
+  EXPECT_FALSE(store->textview());
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  ASSERT_GT(shown.size(), 4u);
+  qrect client{};
+  WNDgetClientRect(store->hwnd(), &client);
+  struct step {
+    int32_t command, iconview;
+    bool textview;
+    int32_t height;
+    bool across;
+  };
+  const step steps[] = {
+      {kCSTcmdLargeIcons, kCSTlargeIcons, false, 56, false},
+      {kCSTcmdTextView, kCSTlargeIcons, true, 36, true},
+      {kCSTcmdSmallIcons, kCSTsmallIcons, true, 20, true},
+      {kCSTcmdTextView, kCSTsmallIcons, false, 24, false},
+  };
+  for (const step& st : steps) {
+    ASSERT_TRUE(store->doLocMenu(st.command)) << st.command;
+    EXPECT_EQ(store->iconview(), st.iconview) << st.command;
+    EXPECT_EQ(store->textview(), st.textview) << st.command;
+    const qrect first = store->entryrect(0), second = store->entryrect(1);
+    EXPECT_EQ(first.bottom - first.top + 1, st.height) << st.command;
+    EXPECT_EQ(first.right == client.right - 6, st.across) << st.command;
+    if (st.across) {
+      EXPECT_EQ(second.top, first.bottom + 1) << "one line after the other";
+    }
+    for (const size_t n : {size_t{1}, shown.size() - 1})
+      EXPECT_EQ(store->entryat(middle(store->entryrect(static_cast<int32_t>(n)))), shown[n]) << st.command;
+    // The menu checks the view shown.
+    const std::vector<fldmenuservice::menuline> lines = store->viewmenu();
+    EXPECT_EQ(lineof(lines, kCSTcmdLargeIcons)->checked, st.iconview == kCSTlargeIcons);
+    EXPECT_EQ(lineof(lines, kCSTcmdSmallIcons)->checked, st.iconview == kCSTsmallIcons);
+    EXPECT_EQ(lineof(lines, kCSTcmdTextView)->checked, st.textview);
+  }
+  // The menu bar option is kept and checked (the store shows no bar).
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdMenuBar));
+  EXPECT_TRUE(lineof(store->viewmenu(), kCSTcmdMenuBar)->checked);
+  // Saved, the next store starts with large icons in the text view.
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdLargeIcons));
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdTextView));
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
+  delete store;
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->iconview(), kCSTlargeIcons);
+  EXPECT_TRUE(store->textview());
+  EXPECT_TRUE(lineof(store->viewmenu(), kCSTcmdMenuBar)->checked);
+  // The walk's lookup follows the views kept.
+  WNDgetClientRect(store->hwnd(), &client);
+  EXPECT_EQ(store->entryat(middle(tqfComponentStore::tileof(kEditWindow, kPushButton, client))),
+            compStoreEntryOfType(kPushButton));
+}
+
+TEST_F(ComponentStoreWindow, TheLargeIconAndTextViewsAreDrawn) {
+  // Each view as the user sees it: large icons above their names, and the
+  // text view's lines on the window's background.
+  struct view {
+    std::vector<int32_t> commands;
+    const char* golden;
+  };
+  const view views[] = {{{kCSTcmdLargeIcons}, "component_store_large"},
+                        {{kCSTcmdSmallIcons, kCSTcmdTextView}, "component_store_text"}};
+  for (const view& v : views) {
+    for (const int32_t c : v.commands) ASSERT_TRUE(store->doLocMenu(c));
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+    store->getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), v.golden, golden::tolerance{8, 40}));
+  }
+}
+
+TEST_F(ComponentStoreWindow, TheComponentLibraryCommandsServeTheDesignsLibrary) {
+  // A window class editor in front: both commands open their window for
+  // its library, and the store library's switch reaches the browsers.
+  const std::vector<fldmenuservice::menuline> lines = store->viewmenu();
+  ASSERT_NE(lineof(lines, kCSTcmdComponentLibraries), nullptr);
+  EXPECT_TRUE(lineof(lines, kCSTcmdComponentLibraries)->enabled);
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdComponentLibraries));
+  EXPECT_NE(tqfModExtComps::of(lib), nullptr);
+  delete tqfModExtComps::of(lib);
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdComponentInfo));
+  EXPECT_NE(tqfExtCompsInfo::find(), nullptr);
+  delete tqfExtCompsInfo::find();
+  const uchar shown = tqfClassBrowser::smIncludeCompStoreLib;
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdShowStoreLibrary));
+  EXPECT_NE(tqfClassBrowser::smIncludeCompStoreLib, shown);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdShowStoreLibrary)->checked, tqfClassBrowser::smIncludeCompStoreLib != 0);
+  tqfClassBrowser::includeCompStoreLib(shown);
+  // For a class browser's store neither command is offered.
+  store->setCatGroup(kCSTcontextBrowser);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdComponentLibraries), nullptr);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdComponentInfo), nullptr);
+  // With no design of a library open, the commands do nothing.
+  store->setCatGroup(23);
+  delete tqfWndMod::find(fmtref{lib, cls});
+  EXPECT_FALSE(lineof(store->viewmenu(), kCSTcmdComponentLibraries)->enabled);
+  EXPECT_FALSE(store->doLocMenu(kCSTcmdComponentLibraries));
+}
+
+TEST_F(ComponentStoreWindow, AnEntrysTipNamesItAndTheKindOfClassItGoesInto) {
+  struct tipcase {
+    int32_t fieldtype;
+    const char* tip;
+  };
+  // Fields by name, background objects by their constants' names.
+  const tipcase cases[] = {
+      {0, "Entry field (window class)"},
+      {kPushButton, "Push button (window class)"},
+      {64, "kBackText (window class)"},
+      {71, "kBackRect (window class)"},
+      {74, "kBackLabel (window class)"},
+  };
+  for (const tipcase& c : cases) EXPECT_EQ(store->tiptext(*compStoreEntryOfType(c.fieldtype)), c.tip);
+  // The tip request over a tile fills its tip under the tile; over no
+  // tile the store gives none of its own.
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  FLDtoolTip tip;
+  const qrect r = store->entryrect(1);
+  tip.h = middle(r).h;
+  tip.v = middle(r).v;
+  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), store->tiptext(*shown[1]));
+  EXPECT_EQ(tip.v, r.bottom + 1);
+  FLDtoolTip none;
+  none.h = 2;
+  none.v = 2;
+  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&none));
+  EXPECT_FALSE(none.filled);
+  // A background component loses the word "component"; serving no class
+  // editor, no kind follows.
+  compStoreEntry back;
+  back.fieldtype = 75;
+  back.name = "component gauge component";
+  back.complibrary = "samples";
+  EXPECT_EQ(store->tiptext(back), "gauge (window class)");
+  ASSERT_EQ(tqfComponentStore::open(classlist(), kCSTcontextBrowser), 0);
+  EXPECT_EQ(store->tiptext(back), "gauge");
+  EXPECT_EQ(store->tiptext(*compStoreClassEntries().front()), "") << "a class tile has the standard tip";
 }
 
 TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
