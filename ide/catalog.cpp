@@ -19,7 +19,9 @@
 #include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -327,13 +329,16 @@ void tqfCatalog::loadGroupList() {
     int32_t number = 0;
     for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number, {}});
   } else if (const fmtty type = classtypeof(mTab)) {
+    // Client-executed code has no task or class variables, nor files.
+    const bool client = mTab == kTabVariables && clientexec();
     if (mTab == kTabVariables)
       for (const vargroup& v : kVarGroups) {
+        if (client && (v.kind == kGroupTaskVars || v.kind == kGroupClassVars)) continue;
         group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
         mGroups.push_back(std::move(g));
       }
     tqappfile* lib = nullptr;
-    while (gNextApp(lib)) {
+    while (!client && gNextApp(lib)) {
       if (!tqfClassBrowser::lists(lib)) continue;
       int32_t number = 0;
       str255 name;
@@ -387,7 +392,7 @@ void tqfCatalog::setgroup(int32_t line) {
     const group& g = mGroups[static_cast<size_t>(line - 1)];
     if (const FNMgroupedResources* grouped = groupedof(mTab)) {
       std::vector<FNMitem> items;
-      grouped->loadItemList(items, g.number);
+      grouped->loadItemList(items, g.number, mTab == kTabFunctions && clientexec());
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(grouped->resourceof(i.value)));
@@ -399,7 +404,9 @@ void tqfCatalog::setgroup(int32_t line) {
       rdeftype* def = nullptr;
       uchar owned = 0;
       tqclientnames::gettokenffmt(loc, kHashVariables, def, owned, nullptr);
+      const bool client = clientexec();
       for (const int16_t n : tqfVlist::hashgroupnamed(static_cast<int16_t>(g.number), def)) {
+        if (client && !isHashCEvalid(n)) continue;
         str255 name;
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
@@ -675,6 +682,12 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
   group = method = -1;
   auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
   return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
+}
+
+bool tqfCatalog::clientexec() const {
+  short group = -1, method = -1;
+  if (!methodbehind(group, method)) return false;
+  return instfmt(static_cast<tqfMethodEditor*>(behind())->getfref()).isClientExec(group, method);
 }
 
 tqfEdit* tqfCatalog::target() {

@@ -75,6 +75,10 @@ class tqfCatalog : public tqwfld, public expformfields {
   bool getLocp(locptype& loc, uchar levels) const override;
   // The method a method editor behind the catalog is on (false: none).
   bool methodbehind(short& group, short& method) const;
+  // Whether that method runs in the web client: the catalog then leaves
+  // out task and class variables and file classes, and lists only the
+  // functions and hash variables the client has.
+  bool clientexec() const;
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/util/resources.h"
+#include "engine/calc/cecheck.h"
 #include "plugins/compmanager.h"
 #include "platform/errors.h"
 
@@ -186,13 +187,17 @@ void FNMgroupedResources::sortGroupList() {
                    [](const FNMgroup& a, const FNMgroup& b) { return a.name.compare(b.name) < 0; });
 }
 
-void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const {
+void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t groupNumber, bool clientOnly) const {
   list.clear();
   if (groupNumber < 1 || groupNumber > static_cast<int32_t>(mGroups.size())) gerror(kErrNoGroup);
   const FNMgroup& g = mGroups[static_cast<size_t>(groupNumber - 1)];
   for (const uint16_t code : g.members) {
     FNMitem item;
     const bool component = code >= kFNMcomponentMember;
+    // The web client has none of the components' functions.
+    if (clientOnly && mKind == kFNMfunctions &&
+        (component || !isFunctionCEvalid(static_cast<short>(code - valuebase(mKind)))))
+      continue;
     if (component) {
       if (!EXTCompItem::alive(g.component)) continue;
       item.text = str255(elementtext(g.component, code & kComponentLineMask, mKind).c_str(), kCsetPlatform);

@@ -54,8 +54,9 @@ class FNMgroupedResources {
   // The entries of the groupNumber-th group (from 1, in sorted order) as
   // the catalogue's item list shows them: sorted ignoring case, without
   // repeated names; a function reads as its name in lower case and "(".
-  // A number past the last group stops with 21041.
-  void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const;
+  // A number past the last group stops with 21041. Client only, a list
+  // of functions holds only the built-in functions the web client runs.
+  void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber, bool clientOnly = false) const;
   // The resource of an item's line value: its text and description.
   int32_t resourceof(int32_t value) const;
 

@@ -12,13 +12,19 @@
 #include "core/util/config.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
+#include "engine/calc/cecheck.h"
+#include "engine/method/instfmt.h"
 #include "ide/catalog.h"
+#include "ide/fnmgroups.h"
+#include "ide/methedit.h"
+#include "library/classeditors.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -328,3 +334,84 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The items of every group of the catalog's current tab, one list a group.
+std::vector<std::vector<std::string>> everygroup(tqfCatalog* c) {
+  std::vector<std::vector<std::string>> out;
+  for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
+    c->setgroup(g);
+    out.push_back(c->items());
+  }
+  return out;
+}
+
+// Whether every name of part is in whole.
+bool within(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  return std::all_of(part.begin(), part.end(),
+                     [&](const std::string& n) { return std::find(whole.begin(), whole.end(), n) != whole.end(); });
+}
+
+}  // namespace
+
+// With a client-executed method in the method editor behind it, the
+// catalog offers only what the web client has: no task or class
+// variables, no file classes, only the client's functions and hash
+// variables.
+TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtFile);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  const int32_t form = classnamed("new code");
+  ASSERT_NE(form, 0);
+  storetext(lib, form, 0, 1, "$run", "set zlocal to 1", {{"zlocal", kInteger}}, 0);
+  ASSERT_EQ(classeditors().editmethod(fmtref{lib, form}, 0, 1), 0);
+  auto* editor = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  ASSERT_FALSE(c->clientexec());
+  c->settab(tqfCatalog::kTabVariables);
+  const size_t allgroups = c->groups().size();
+  c->settab(tqfCatalog::kTabFunctions);
+  const std::vector<std::vector<std::string>> functions = everygroup(c);
+  c->settab(tqfCatalog::kTabHashVariables);
+  const std::vector<std::vector<std::string>> hashes = everygroup(c);
+  // The method made client-executed.
+  instfmt(fmtref{lib, form}).setClientExec(0, 1, true);
+  ASSERT_TRUE(c->clientexec());
+  c->settab(tqfCatalog::kTabVariables);
+  std::vector<std::string> groups;
+  for (const tqfCatalog::group& g : c->groups()) groups.push_back(g.text);
+  EXPECT_EQ(groups, (std::vector<std::string>{"instance", "local", "parameters", "event parameters"}));
+  EXPECT_LT(groups.size(), allgroups) << "no file class";
+  struct tabcase {
+    int32_t tab;
+    const std::vector<std::vector<std::string>>* all;
+  };
+  for (const tabcase& t : {tabcase{tqfCatalog::kTabFunctions, &functions}, tabcase{tqfCatalog::kTabHashVariables, &hashes}}) {
+    c->settab(t.tab);
+    const std::vector<std::vector<std::string>> client = everygroup(c);
+    ASSERT_EQ(client.size(), t.all->size()) << t.tab;
+    size_t kept = 0, left = 0;
+    for (size_t g = 0; g < client.size(); ++g) {
+      EXPECT_TRUE(within(client[g], (*t.all)[g])) << t.tab << " group " << g + 1;
+      kept += client[g].size();
+      left += (*t.all)[g].size() - client[g].size();
+    }
+    EXPECT_GT(kept, 0u) << t.tab;
+    EXPECT_GT(left, 0u) << t.tab;
+  }
+  // The grouped functions themselves: each one kept runs in the client.
+  const FNMgroupedResources& all = FNMgroupedResources::functions();
+  for (int32_t g = 1; g <= static_cast<int32_t>(all.groups().size()); ++g) {
+    std::vector<FNMitem> items;
+    all.loadItemList(items, g, true);
+    for (const FNMitem& i : items) EXPECT_TRUE(isFunctionCEvalid(static_cast<short>(i.value))) << i.text.view();
+  }
+  delete tqfCatalog::find();
+  delete editor;
+}
