@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cctype>
 #include <memory>
+#include <strings.h>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -25,6 +26,7 @@
 #include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
@@ -120,6 +122,10 @@ class tqfCatalogItems : public tqfExplist {
     }
     return done;
   }
+  // A tip request over a line gets the item's tip, over the line.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfExplist::WndProc;
   // The other selected lines are drawn selected too.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
     tqfExplist::paint(hwnd, ps);
@@ -148,6 +154,23 @@ int32_t tqfCatalogItems::lineat(const qpoint& at) const {
     if (at.v >= r.top && at.v <= r.bottom && at.h >= r.left && at.h <= r.right) return line;
   }
   return 0;
+}
+
+uint32_t tqfCatalogItems::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || catalog == nullptr || !tqfld::smToolTipsOn)
+    return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t line = lineat(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
+  const std::string text = catalog->itemtip(line);
+  if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = linerect(line);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
 }
 
 bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -209,6 +232,44 @@ std::string describe(int32_t resource) {
   std::string t = idedialog::text(resource);
   if (const size_t tilde = t.find('~'); tilde != std::string::npos) t = t.substr(tilde + 1);
   return t;
+}
+
+// What follows the first ":" of a text (empty: none).
+std::string afterfirstcolon(const std::string& t) {
+  const size_t colon = t.find(':');
+  return colon == std::string::npos ? std::string() : t.substr(colon + 1);
+}
+
+// The tip of an entry of the grouped texts: a built-in function's call
+// (in lower case up to its ")", the commas the parameter separator), a
+// constant's or event's description ("name:number:value:description");
+// a component's entry the text after its name.
+std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) {
+  const int32_t resource = grouped.resourceof(item.value);
+  if (resource == 0) return afterfirstcolon(std::string(item.text.view()));
+  std::string t = describe(resource);
+  if (grouped.kind() != kFNMfunctions) {
+    const size_t last = t.rfind(':');
+    return last == std::string::npos ? std::string() : t.substr(last + 1);
+  }
+  const size_t close = t.find(')');
+  for (size_t i = 0; i < t.size() && i <= close; ++i) {
+    t[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
+    if (t[i] == ',' && fsch != ',') t[i] = static_cast<char>(fsch);
+  }
+  return t;
+}
+
+// An event parameter's tip: the description of the numbered parameters'
+// text that names it ("name:description", numbers below 100).
+constexpr int32_t kResEventParms = 29100, kNumberedEventParms = 100;
+std::string eventparmtip(const std::string& name) {
+  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
+    const std::string t = idedialog::text(kResEventParms + n);
+    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
+      return t.substr(name.size() + 1);
+  }
+  return {};
 }
 
 }  // namespace
@@ -386,6 +447,7 @@ void tqfCatalog::setgroup(int32_t line) {
   mSelectedItems.clear();
   mItems.clear();
   mDescriptions.clear();
+  mTips.clear();
   mTypes.clear();
   mGroup = line;
   if (line >= 1 && line <= static_cast<int32_t>(mGroups.size())) {
@@ -396,6 +458,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(grouped->resourceof(i.value)));
+        mTips.push_back(groupedtip(*grouped, i));
         mTypes.push_back(fftNone);
       }
     } else if (mTab == kTabHashVariables) {
@@ -411,6 +474,7 @@ void tqfCatalog::setgroup(int32_t line) {
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        mTips.emplace_back();
         mTypes.push_back(fieldtypeof(def, n));
       }
       if (owned) delete def;
@@ -427,6 +491,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
         mItems.push_back(var.name);
         mDescriptions.push_back(g.text);
+        mTips.push_back(v->kind == kGroupEventParms ? eventparmtip(var.name) : std::string());
         mTypes.push_back(var.type);
       }
     } else if (fmtref::isvalid(g.cls)) {
@@ -448,6 +513,9 @@ void tqfCatalog::setgroup(int32_t line) {
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        str255 desc;
+        def->getdesc(n, desc);
+        mTips.push_back(idedialog::platform(desc));
         mTypes.push_back(fieldtypeof(def, n));
       }
     }
@@ -682,6 +750,10 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
   group = method = -1;
   auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
   return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
+}
+
+std::string tqfCatalog::itemtip(int32_t line) const {
+  return line >= 1 && line <= static_cast<int32_t>(mTips.size()) ? mTips[static_cast<size_t>(line - 1)] : std::string();
 }
 
 bool tqfCatalog::clientexec() const {

@@ -79,6 +79,10 @@ class tqfCatalog : public tqwfld, public expformfields {
   // out task and class variables and file classes, and lists only the
   // functions and hash variables the client has.
   bool clientexec() const;
+  // The tip of an item line (empty: none): a file class field's or schema
+  // column's description, a numbered event parameter's, a function's call
+  // with its parameters, a constant's or event's description.
+  std::string itemtip(int32_t line) const;
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or
@@ -178,6 +182,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   std::vector<group> mGroups;
   std::vector<std::string> mItems;
   std::vector<std::string> mDescriptions;
+  std::vector<std::string> mTips;
   std::vector<ffttype> mTypes;  // each item's data type (fftNone: not a field)
   int32_t mGroup = 0;
   std::vector<int32_t> mSelectedItems;  // the schemas tab's selection (empty: the current line)

@@ -11,6 +11,7 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
 #include "engine/calc/cecheck.h"
 #include "engine/method/instfmt.h"
@@ -18,6 +19,7 @@
 #include "ide/fnmgroups.h"
 #include "ide/methedit.h"
 #include "library/classeditors.h"
+#include "library/filefmt.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
@@ -414,4 +416,74 @@ TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
   }
   delete tqfCatalog::find();
   delete editor;
+}
+
+// An item's tip: a function's call with its parameters, a constant's and
+// an event's description, a file class field's description; the tip
+// request over an item line shows it there.
+TEST_F(Catalog, AnItemsTipDescribesIt) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtFile);
+  b->endname(false);
+  const int32_t file = classnamed("new_file");
+  ASSERT_NE(file, 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, file}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("amount", kCsetNative));
+    fmt.setdesc(str255("what it costs", kCsetNative));
+    finfotype info;
+    info.type = kNumber;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  // A window class's method behind: its event parameters.
+  const int32_t window = newclass("Win", kFmtWindow);
+  locatedwindow behind(classloc(host.get(), window));
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  struct tipcase {
+    int32_t tab;
+    const char* group;
+    const char* item;
+    const char* tip;
+  };
+  const tipcase cases[] = {
+      {tqfCatalog::kTabFunctions, "text", "pos(", "pos(part, text)"},
+      {tqfCatalog::kTabConstants, "booleans", "kUnknown", "neither true nor false, not known"},
+      {tqfCatalog::kTabEvents, "events", "kEvBefore", "a field is about to become current"},
+      {tqfCatalog::kTabVariables, "shop.new_file", "amount", "what it costs"},
+      {tqfCatalog::kTabVariables, "event parameters", "evkey", "the character of the key"},
+  };
+  for (const tipcase& k : cases) {
+    c->settab(k.tab);
+    const auto g = std::find_if(c->groups().begin(), c->groups().end(),
+                                [&](const tqfCatalog::group& each) { return each.text == k.group; });
+    ASSERT_NE(g, c->groups().end()) << k.group;
+    c->setgroup(static_cast<int32_t>(g - c->groups().begin()) + 1);
+    const auto at = std::find(c->items().begin(), c->items().end(), k.item);
+    ASSERT_NE(at, c->items().end()) << k.item << " in " << ::testing::PrintToString(c->items());
+    EXPECT_EQ(c->itemtip(static_cast<int32_t>(at - c->items().begin()) + 1), k.tip) << k.item;
+  }
+  EXPECT_EQ(c->itemtip(0), "");
+  EXPECT_EQ(c->itemtip(99), "");
+  // Over the first line of the events' group the list shows its tip.
+  c->settab(tqfCatalog::kTabEvents);
+  c->setgroup(1);
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  ASSERT_NE(items, nullptr);
+  const qrect first = items->linerect(1);
+  FLDtoolTip tip;
+  tip.h = first.left + 4;
+  tip.v = first.top + 2;
+  const uchar wason = tqfld::smToolTipsOn;
+  tqfld::smToolTipsOn = 1;
+  WNDsendMessage(items->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
+  tqfld::smToolTipsOn = wason;
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), c->itemtip(1));
+  EXPECT_EQ(tip.v, first.bottom + 1);
 }
