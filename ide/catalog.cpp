@@ -19,6 +19,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
@@ -32,6 +33,7 @@
 #include "ide/fnmgroups.h"
 #include "ide/methedit.h"
 #include "ide/notationdrag.h"
+#include "ide/optclick.h"
 #include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -102,6 +104,29 @@ ffttype fieldtypeof(rdeftype* def, short n) {
 
 // The item list: a line dragged out of it carries the item's name and
 // the kind of field its drop on a design makes.
+// A list's context menu request: the line under the click (from the
+// keys, the current line, the menu below it) asked of the catalog.
+int32_t listmenu(tqfExplist* list, FLDcontextMenuRequest& request, bool groups) {
+  auto* catalog = dynamic_cast<tqfCatalog*>(list->getWField());
+  if (catalog == nullptr) return kCtxAskParent;
+  const bool fromKeys = request.point.h == -1 && request.point.v == -1;
+  int32_t line = fromKeys ? list->current() : 0;
+  qpoint at = request.point;
+  for (int32_t n = list->firstshown(); !fromKeys && n <= static_cast<int32_t>(list->lines().size()); ++n) {
+    const qrect r = list->linerect(n);
+    if (r.bottom < r.top) break;
+    if (dlgdraw::inside(r, at.h, at.v)) line = n;
+  }
+  if (line < 1 || line > static_cast<int32_t>(list->lines().size())) return kCtxAskParent;
+  if (fromKeys) {
+    list->setcurrent(line);
+    const qrect r = list->linerect(line);
+    at = qpoint{static_cast<int16_t>(r.bottom + 1), r.left};
+  }
+  const bool shown = groups ? catalog->groupmenu(list, line, at) : catalog->itemmenu(list, line, at);
+  return shown ? kCtxFilled : kCtxAskParent;
+}
+
 class tqfCatalogItems : public tqfExplist {
  public:
   explicit tqfCatalogItems(FLDcreateStruct* create) : tqfExplist(create) { setdragmode(kDragModeData); }
@@ -122,6 +147,8 @@ class tqfCatalogItems : public tqfExplist {
     }
     return done;
   }
+  // A context click on a line: the item's variable's field menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override { return listmenu(this, request, false); }
   // A tip request over a line gets the item's tip, over the line.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
@@ -145,6 +172,13 @@ class tqfCatalogItems : public tqfExplist {
   int32_t lineat(const qpoint& at) const;
   // The line the drag goes out from: the current line.
   int32_t mDragged = 0;
+};
+
+// The group list: a context click on a line opens the group's menu.
+class tqfCatalogGroups : public tqfExplist {
+ public:
+  explicit tqfCatalogGroups(FLDcreateStruct* create) : tqfExplist(create) {}
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override { return listmenu(this, request, true); }
 };
 
 int32_t tqfCatalogItems::lineat(const qpoint& at) const {
@@ -361,7 +395,7 @@ void tqfCatalog::makefields() {
   width = std::clamp<int32_t>(width, 20, std::max<int32_t>(20, client.right - client.left - 20));
   FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + width});
   g.border = WNDborderStruct(1);
-  idedialog::place(new tqfExplist(&g), g);
+  idedialog::place(new tqfCatalogGroups(&g), g);
   FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + width + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
   idedialog::place(new tqfCatalogItems(&i), i);
@@ -754,6 +788,91 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
 
 std::string tqfCatalog::itemtip(int32_t line) const {
   return line >= 1 && line <= static_cast<int32_t>(mTips.size()) ? mTips[static_cast<size_t>(line - 1)] : std::string();
+}
+
+namespace {
+
+// The variables a variable group holds, and the text of its scope's
+// line in the group list's menu.
+struct scoperow {
+  int32_t kind;
+  int32_t varkind;
+  int32_t text;
+};
+constexpr scoperow kScopeRows[] = {
+    {tqfCatalog::kGroupTaskVars, kFnTaskVar, 20039},    {tqfCatalog::kGroupClassVars, kFnClassVar, 20041},
+    {tqfCatalog::kGroupInstVars, kFnInstVar, 20081},    {tqfCatalog::kGroupLocalVars, kFnLocalVar, 20040},
+    {tqfCatalog::kGroupParameters, kFnLocalVar, 17455}, {tqfCatalog::kGroupEventParms, kFnEventParm, 20088},
+};
+constexpr int32_t kResHashScope = 20043, kResConstantsScope = 20038;
+// The group list's menu and its one line.
+constexpr int32_t kScopeMenu = 60, kScopeLine = 1;
+
+const scoperow* scopeof(int32_t kind) {
+  for (const scoperow& r : kScopeRows)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tqfCatalog::groupref(int32_t line, fldfnxn& ref, bool& parameters) const {
+  parameters = false;
+  if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
+  const group& g = mGroups[static_cast<size_t>(line - 1)];
+  getLocp(ref.loc, 0);
+  ref.xn = 0;
+  if (const scoperow* row = mTab == kTabVariables ? scopeof(g.kind) : nullptr) {
+    ref.fn = row->varkind;
+    parameters = g.kind == kGroupParameters;
+    return true;
+  }
+  if (mTab == kTabHashVariables) {
+    ref.fn = kFnHash;
+    return true;
+  }
+  if (mTab == kTabConstants) {
+    ref.fn = kFnConstant;
+    return true;
+  }
+  return false;
+}
+
+bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
+  if (line < 1 || line > static_cast<int32_t>(mItems.size()) || mGroup < 1) return false;
+  bool parameters = false;
+  if (!groupref(mGroup, ref, parameters)) return false;
+  const int32_t scope = ref.fn;
+  const str255 name(mItems[static_cast<size_t>(line - 1)].c_str(), kCsetPlatform);
+  if (mTab == kTabHashVariables) return ref.setfromname(ref.loc, kFnHash, name);
+  return ref.setfromname(ref.loc, scope, name);
+}
+
+bool tqfCatalog::itemmenu(tqfld* list, int32_t line, const qpoint& at) {
+  fldfnxn ref;
+  if (!itemref(line, ref)) return false;
+  return optclick::dofldmenu(list, ref, at);
+}
+
+bool tqfCatalog::groupmenu(tqfld* list, int32_t line, const qpoint& at) {
+  if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
+  const group& g = mGroups[static_cast<size_t>(line - 1)];
+  if (fmtref::isvalid(g.cls)) {
+    fmtref cls = g.cls;
+    return optclick::dofmtmenu(list, cls, at);
+  }
+  fldfnxn ref;
+  bool parameters = false;
+  if (!groupref(line, ref, parameters)) return false;
+  const scoperow* row = mTab == kTabVariables ? scopeof(g.kind) : nullptr;
+  const int32_t text = row ? row->text : mTab == kTabHashVariables ? kResHashScope : kResConstantsScope;
+  // Enabled only where the scope has a place to look in.
+  const std::vector<fldmenuservice::menuline> lines{
+      {kScopeLine, idedialog::text(text) + "...", ref.loc.app != nullptr, false}};
+  bool opened = false;
+  if (fldmenusvc().popuplines(kScopeMenu, list->hwnd(), at, lines, opened) == kScopeLine)
+    doVlist(ref, 0, parameters ? 1 : 0);
+  return opened;
 }
 
 bool tqfCatalog::clientexec() const {

@@ -24,6 +24,7 @@
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
+#include "core/util/fldfnxn.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -486,4 +487,79 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
   ASSERT_TRUE(tip.filled);
   EXPECT_EQ(std::string(tip.text.view()), c->itemtip(1));
   EXPECT_EQ(tip.v, first.bottom + 1);
+}
+
+// The lists' context menus: an item's variable and a group's scope of
+// variables are known; a scope's one line opens its variable list; a
+// line with neither leaves the click to the window's menu.
+TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
+  const int32_t cls = newclass("Counter", kFmtCode);
+  addvar(host.get(), cls, 121, "total", kNumber);
+  locatedwindow behind(classloc(host.get(), cls));
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabVariables);
+  struct scopecase {
+    int32_t group, fn;
+    bool parameters;
+  };
+  for (const scopecase& k : {scopecase{1, kFnTaskVar, false}, scopecase{2, kFnClassVar, false},
+                             scopecase{3, kFnInstVar, false}, scopecase{5, kFnLocalVar, true},
+                             scopecase{6, kFnEventParm, false}}) {
+    fldfnxn ref;
+    bool parameters = false;
+    ASSERT_TRUE(c->groupref(k.group, ref, parameters)) << k.group;
+    EXPECT_EQ(ref.fn, k.fn) << k.group;
+    EXPECT_EQ(ref.xn, 0) << k.group;
+    EXPECT_EQ(parameters, k.parameters) << k.group;
+  }
+  c->setgroup(2);
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"total"}));
+  fldfnxn total;
+  ASSERT_TRUE(c->itemref(1, total));
+  EXPECT_EQ(total.fn, kFnClassVar);
+  EXPECT_GT(total.xn, 0) << "the variable itself";
+  EXPECT_FALSE(c->itemref(2, total));
+  // Its context click opens the debugger's field menu (nothing picked
+  // here, with no user).
+  auto* itemlist = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  FLDcontextMenuRequest onitem;
+  onitem.point = qpoint{static_cast<int16_t>(itemlist->linerect(1).top + 2), static_cast<int16_t>(itemlist->linerect(1).left + 4)};
+  EXPECT_EQ(itemlist->contextMenuRequest(onitem), kCtxFilled);
+  // The class variables' line opens their variable list.
+  idetest::menufake menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  menus.pick = 1;
+  auto* groups = dynamic_cast<tqfld*>(c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel));
+  ASSERT_TRUE(c->groupmenu(groups, 2, qpoint{5, 5}));
+  EXPECT_EQ(menus.title, 60);
+  ASSERT_EQ(menus.lines.size(), 1u);
+  EXPECT_EQ(menus.lines[0].text, "Class variables...");
+  EXPECT_TRUE(menus.lines[0].enabled);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  EXPECT_NE(list, nullptr) << "the variable list opened";
+  if (list != nullptr) delete list;
+  // The constants and hash variables: a scope each, their items known.
+  c->settab(tqfCatalog::kTabConstants);
+  fldfnxn constant;
+  bool parameters = false;
+  ASSERT_TRUE(c->groupref(1, constant, parameters));
+  EXPECT_EQ(constant.fn, kFnConstant);
+  c->settab(tqfCatalog::kTabHashVariables);
+  c->setgroup(2);
+  fldfnxn hash;
+  ASSERT_TRUE(c->itemref(1, hash)) << c->items()[0];
+  EXPECT_TRUE(fldfnxn::ishash(hash.fn)) << hash.fn;
+  // The functions have neither: the click goes on to the window's menu.
+  c->settab(tqfCatalog::kTabFunctions);
+  c->setgroup(1);
+  EXPECT_FALSE(c->groupref(1, constant, parameters));
+  EXPECT_FALSE(c->itemref(1, constant));
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  FLDcontextMenuRequest request;
+  request.field = items;
+  request.point = qpoint{static_cast<int16_t>(items->linerect(1).top + 2), static_cast<int16_t>(items->linerect(1).left + 4)};
+  EXPECT_EQ(items->contextMenuRequest(request), kCtxAskParent);
+  setfldmenuservice(was);
 }
