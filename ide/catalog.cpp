@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cctype>
 #include <memory>
+#include <strings.h>
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
@@ -18,16 +19,21 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/util/config.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
 #include "ide/methedit.h"
 #include "ide/notationdrag.h"
+#include "ide/optclick.h"
 #include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -55,21 +61,10 @@ constexpr int32_t kAllTabs = -1, kTabBits = 0x1FE;
 constexpr int32_t kCatalogMenu = 21012, kResSaveSettings = 18939;
 // The tabs' captions (21031 on, each cut before its "~") and the title.
 constexpr int32_t kResTabCaptions = 21031, kResTitle = 18936;
-// The grouped texts' ranges: constants (and the events inside them).
-constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767, kEventsFirst = 31900, kEventsLast = 32049;
 
 
 
 
-const FNMgroupedResources& constants() {
-  static const FNMgroupedResources collection(kConstantsFirst, kConstantsLast, kFNMconstants);
-  return collection;
-}
-
-const FNMgroupedResources& events() {
-  static const FNMgroupedResources collection(kEventsFirst, kEventsLast, kFNMevents);
-  return collection;
-}
 
 // The variables tab's groups: their kind, caption and variable kind.
 struct vargroup {
@@ -109,6 +104,29 @@ ffttype fieldtypeof(rdeftype* def, short n) {
 
 // The item list: a line dragged out of it carries the item's name and
 // the kind of field its drop on a design makes.
+// A list's context menu request: the line under the click (from the
+// keys, the current line, the menu below it) asked of the catalog.
+int32_t listmenu(tqfExplist* list, FLDcontextMenuRequest& request, bool groups) {
+  auto* catalog = dynamic_cast<tqfCatalog*>(list->getWField());
+  if (catalog == nullptr) return kCtxAskParent;
+  const bool fromKeys = request.point.h == -1 && request.point.v == -1;
+  int32_t line = fromKeys ? list->current() : 0;
+  qpoint at = request.point;
+  for (int32_t n = list->firstshown(); !fromKeys && n <= static_cast<int32_t>(list->lines().size()); ++n) {
+    const qrect r = list->linerect(n);
+    if (r.bottom < r.top) break;
+    if (dlgdraw::inside(r, at.h, at.v)) line = n;
+  }
+  if (line < 1 || line > static_cast<int32_t>(list->lines().size())) return kCtxAskParent;
+  if (fromKeys) {
+    list->setcurrent(line);
+    const qrect r = list->linerect(line);
+    at = qpoint{static_cast<int16_t>(r.bottom + 1), r.left};
+  }
+  const bool shown = groups ? catalog->groupmenu(list, line, at) : catalog->itemmenu(list, line, at);
+  return shown ? kCtxFilled : kCtxAskParent;
+}
+
 class tqfCatalogItems : public tqfExplist {
  public:
   explicit tqfCatalogItems(FLDcreateStruct* create) : tqfExplist(create) { setdragmode(kDragModeData); }
@@ -129,6 +147,12 @@ class tqfCatalogItems : public tqfExplist {
     }
     return done;
   }
+  // A context click on a line: the item's variable's field menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override { return listmenu(this, request, false); }
+  // A tip request over a line gets the item's tip, over the line.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfExplist::WndProc;
   // The other selected lines are drawn selected too.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
     tqfExplist::paint(hwnd, ps);
@@ -150,6 +174,13 @@ class tqfCatalogItems : public tqfExplist {
   int32_t mDragged = 0;
 };
 
+// The group list: a context click on a line opens the group's menu.
+class tqfCatalogGroups : public tqfExplist {
+ public:
+  explicit tqfCatalogGroups(FLDcreateStruct* create) : tqfExplist(create) {}
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override { return listmenu(this, request, true); }
+};
+
 int32_t tqfCatalogItems::lineat(const qpoint& at) const {
   for (int32_t line = firstshown(); line <= static_cast<int32_t>(lines().size()); ++line) {
     const qrect r = linerect(line);
@@ -157,6 +188,23 @@ int32_t tqfCatalogItems::lineat(const qpoint& at) const {
     if (at.v >= r.top && at.v <= r.bottom && at.h >= r.left && at.h <= r.right) return line;
   }
   return 0;
+}
+
+uint32_t tqfCatalogItems::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  auto* catalog = dynamic_cast<tqfCatalog*>(getWField());
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || catalog == nullptr || !tqfld::smToolTipsOn)
+    return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const int32_t line = lineat(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
+  const std::string text = catalog->itemtip(line);
+  if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
+  tip->text.set(text.c_str(), kCsetPlatform);
+  tip->rect = linerect(line);
+  tip->h = tip->rect.left;
+  tip->v = tip->rect.bottom + 1;
+  tip->filled = 1;
+  return 1;
 }
 
 bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -196,8 +244,8 @@ bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
 // The grouped texts of a tab (null: the tab lists classes).
 const FNMgroupedResources* groupedof(int32_t tab) {
   switch (tab) {
-    case tqfCatalog::kTabConstants: return &constants();
-    case tqfCatalog::kTabEvents: return &events();
+    case tqfCatalog::kTabConstants: return &FNMgroupedResources::constants();
+    case tqfCatalog::kTabEvents: return &FNMgroupedResources::events();
     case tqfCatalog::kTabFunctions: return &FNMgroupedResources::functions();
     default: return nullptr;
   }
@@ -218,6 +266,44 @@ std::string describe(int32_t resource) {
   std::string t = idedialog::text(resource);
   if (const size_t tilde = t.find('~'); tilde != std::string::npos) t = t.substr(tilde + 1);
   return t;
+}
+
+// What follows the first ":" of a text (empty: none).
+std::string afterfirstcolon(const std::string& t) {
+  const size_t colon = t.find(':');
+  return colon == std::string::npos ? std::string() : t.substr(colon + 1);
+}
+
+// The tip of an entry of the grouped texts: a built-in function's call
+// (in lower case up to its ")", the commas the parameter separator), a
+// constant's or event's description ("name:number:value:description");
+// a component's entry the text after its name.
+std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) {
+  const int32_t resource = grouped.resourceof(item.value);
+  if (resource == 0) return afterfirstcolon(std::string(item.text.view()));
+  std::string t = describe(resource);
+  if (grouped.kind() != kFNMfunctions) {
+    const size_t last = t.rfind(':');
+    return last == std::string::npos ? std::string() : t.substr(last + 1);
+  }
+  const size_t close = t.find(')');
+  for (size_t i = 0; i < t.size() && i <= close; ++i) {
+    t[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
+    if (t[i] == ',' && fsch != ',') t[i] = static_cast<char>(fsch);
+  }
+  return t;
+}
+
+// An event parameter's tip: the description of the numbered parameters'
+// text that names it ("name:description", numbers below 100).
+constexpr int32_t kResEventParms = 29100, kNumberedEventParms = 100;
+std::string eventparmtip(const std::string& name) {
+  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
+    const std::string t = idedialog::text(kResEventParms + n);
+    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
+      return t.substr(name.size() + 1);
+  }
+  return {};
 }
 
 }  // namespace
@@ -309,7 +395,7 @@ void tqfCatalog::makefields() {
   width = std::clamp<int32_t>(width, 20, std::max<int32_t>(20, client.right - client.left - 20));
   FLDcreateStruct g = idedialog::child(this, kGroups, tqfExplist::kKind, qrect{top, client.left, bottom, client.left + width});
   g.border = WNDborderStruct(1);
-  idedialog::place(new tqfExplist(&g), g);
+  idedialog::place(new tqfCatalogGroups(&g), g);
   FLDcreateStruct i = idedialog::child(this, kItems, tqfExplist::kKind, qrect{top, client.left + width + 1, bottom, client.right});
   i.border = WNDborderStruct(1);
   idedialog::place(new tqfCatalogItems(&i), i);
@@ -338,13 +424,16 @@ void tqfCatalog::loadGroupList() {
     int32_t number = 0;
     for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number, {}});
   } else if (const fmtty type = classtypeof(mTab)) {
+    // Client-executed code has no task or class variables, nor files.
+    const bool client = mTab == kTabVariables && clientexec();
     if (mTab == kTabVariables)
       for (const vargroup& v : kVarGroups) {
+        if (client && (v.kind == kGroupTaskVars || v.kind == kGroupClassVars)) continue;
         group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
         mGroups.push_back(std::move(g));
       }
     tqappfile* lib = nullptr;
-    while (gNextApp(lib)) {
+    while (!client && gNextApp(lib)) {
       if (!tqfClassBrowser::lists(lib)) continue;
       int32_t number = 0;
       str255 name;
@@ -392,16 +481,18 @@ void tqfCatalog::setgroup(int32_t line) {
   mSelectedItems.clear();
   mItems.clear();
   mDescriptions.clear();
+  mTips.clear();
   mTypes.clear();
   mGroup = line;
   if (line >= 1 && line <= static_cast<int32_t>(mGroups.size())) {
     const group& g = mGroups[static_cast<size_t>(line - 1)];
     if (const FNMgroupedResources* grouped = groupedof(mTab)) {
       std::vector<FNMitem> items;
-      grouped->loadItemList(items, g.number);
+      grouped->loadItemList(items, g.number, mTab == kTabFunctions && clientexec());
       for (const FNMitem& i : items) {
         mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(grouped->resourceof(i.value)));
+        mTips.push_back(groupedtip(*grouped, i));
         mTypes.push_back(fftNone);
       }
     } else if (mTab == kTabHashVariables) {
@@ -410,11 +501,14 @@ void tqfCatalog::setgroup(int32_t line) {
       rdeftype* def = nullptr;
       uchar owned = 0;
       tqclientnames::gettokenffmt(loc, kHashVariables, def, owned, nullptr);
+      const bool client = clientexec();
       for (const int16_t n : tqfVlist::hashgroupnamed(static_cast<int16_t>(g.number), def)) {
+        if (client && !isHashCEvalid(n)) continue;
         str255 name;
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        mTips.emplace_back();
         mTypes.push_back(fieldtypeof(def, n));
       }
       if (owned) delete def;
@@ -431,6 +525,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
         mItems.push_back(var.name);
         mDescriptions.push_back(g.text);
+        mTips.push_back(v->kind == kGroupEventParms ? eventparmtip(var.name) : std::string());
         mTypes.push_back(var.type);
       }
     } else if (fmtref::isvalid(g.cls)) {
@@ -452,6 +547,9 @@ void tqfCatalog::setgroup(int32_t line) {
         def->getname(n, name);
         mItems.push_back(idedialog::platform(name));
         mDescriptions.push_back(g.text);
+        str255 desc;
+        def->getdesc(n, desc);
+        mTips.push_back(idedialog::platform(desc));
         mTypes.push_back(fieldtypeof(def, n));
       }
     }
@@ -686,6 +784,101 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
   group = method = -1;
   auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
   return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
+}
+
+std::string tqfCatalog::itemtip(int32_t line) const {
+  return line >= 1 && line <= static_cast<int32_t>(mTips.size()) ? mTips[static_cast<size_t>(line - 1)] : std::string();
+}
+
+namespace {
+
+// The variables a variable group holds, and the text of its scope's
+// line in the group list's menu.
+struct scoperow {
+  int32_t kind;
+  int32_t varkind;
+  int32_t text;
+};
+constexpr scoperow kScopeRows[] = {
+    {tqfCatalog::kGroupTaskVars, kFnTaskVar, 20039},    {tqfCatalog::kGroupClassVars, kFnClassVar, 20041},
+    {tqfCatalog::kGroupInstVars, kFnInstVar, 20081},    {tqfCatalog::kGroupLocalVars, kFnLocalVar, 20040},
+    {tqfCatalog::kGroupParameters, kFnLocalVar, 17455}, {tqfCatalog::kGroupEventParms, kFnEventParm, 20088},
+};
+constexpr int32_t kResHashScope = 20043, kResConstantsScope = 20038;
+// The group list's menu and its one line.
+constexpr int32_t kScopeMenu = 60, kScopeLine = 1;
+
+const scoperow* scopeof(int32_t kind) {
+  for (const scoperow& r : kScopeRows)
+    if (r.kind == kind) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+bool tqfCatalog::groupref(int32_t line, fldfnxn& ref, bool& parameters) const {
+  parameters = false;
+  if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
+  const group& g = mGroups[static_cast<size_t>(line - 1)];
+  getLocp(ref.loc, 0);
+  ref.xn = 0;
+  if (const scoperow* row = mTab == kTabVariables ? scopeof(g.kind) : nullptr) {
+    ref.fn = row->varkind;
+    parameters = g.kind == kGroupParameters;
+    return true;
+  }
+  if (mTab == kTabHashVariables) {
+    ref.fn = kFnHash;
+    return true;
+  }
+  if (mTab == kTabConstants) {
+    ref.fn = kFnConstant;
+    return true;
+  }
+  return false;
+}
+
+bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
+  if (line < 1 || line > static_cast<int32_t>(mItems.size()) || mGroup < 1) return false;
+  bool parameters = false;
+  if (!groupref(mGroup, ref, parameters)) return false;
+  const int32_t scope = ref.fn;
+  const str255 name(mItems[static_cast<size_t>(line - 1)].c_str(), kCsetPlatform);
+  if (mTab == kTabHashVariables) return ref.setfromname(ref.loc, kFnHash, name);
+  return ref.setfromname(ref.loc, scope, name);
+}
+
+bool tqfCatalog::itemmenu(tqfld* list, int32_t line, const qpoint& at) {
+  fldfnxn ref;
+  if (!itemref(line, ref)) return false;
+  return optclick::dofldmenu(list, ref, at);
+}
+
+bool tqfCatalog::groupmenu(tqfld* list, int32_t line, const qpoint& at) {
+  if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
+  const group& g = mGroups[static_cast<size_t>(line - 1)];
+  if (fmtref::isvalid(g.cls)) {
+    fmtref cls = g.cls;
+    return optclick::dofmtmenu(list, cls, at);
+  }
+  fldfnxn ref;
+  bool parameters = false;
+  if (!groupref(line, ref, parameters)) return false;
+  const scoperow* row = mTab == kTabVariables ? scopeof(g.kind) : nullptr;
+  const int32_t text = row ? row->text : mTab == kTabHashVariables ? kResHashScope : kResConstantsScope;
+  // Enabled only where the scope has a place to look in.
+  const std::vector<fldmenuservice::menuline> lines{
+      {kScopeLine, idedialog::text(text) + "...", ref.loc.app != nullptr, false}};
+  bool opened = false;
+  if (fldmenusvc().popuplines(kScopeMenu, list->hwnd(), at, lines, opened) == kScopeLine)
+    doVlist(ref, 0, parameters ? 1 : 0);
+  return opened;
+}
+
+bool tqfCatalog::clientexec() const {
+  short group = -1, method = -1;
+  if (!methodbehind(group, method)) return false;
+  return instfmt(static_cast<tqfMethodEditor*>(behind())->getfref()).isClientExec(group, method);
 }
 
 tqfEdit* tqfCatalog::target() {

@@ -19,6 +19,7 @@
 #include "library/fmtref.h"
 
 class FLDdragDrop;
+class fldfnxn;
 class tqfEdit;
 
 class tqfCatalog : public tqwfld, public expformfields {
@@ -75,6 +76,26 @@ class tqfCatalog : public tqwfld, public expformfields {
   bool getLocp(locptype& loc, uchar levels) const override;
   // The method a method editor behind the catalog is on (false: none).
   bool methodbehind(short& group, short& method) const;
+  // Whether that method runs in the web client: the catalog then leaves
+  // out task and class variables and file classes, and lists only the
+  // functions and hash variables the client has.
+  bool clientexec() const;
+  // The tip of an item line (empty: none): a file class field's or schema
+  // column's description, a numbered event parameter's, a function's call
+  // with its parameters, a constant's or event's description.
+  std::string itemtip(int32_t line) const;
+  // The variable an item line names, by its name in the item's group
+  // (false: none), and the scope of variables a group line stands for:
+  // the variable groups, the hash variables' groups and the constants
+  // (false for the others); parameters, the parameters' group.
+  bool itemref(int32_t line, fldfnxn& ref) const;
+  bool groupref(int32_t line, fldfnxn& ref, bool& parameters) const;
+  // The context menus of the two lists, at a point of the list's window:
+  // an item's variable gets the debugger's field menu; a class group the
+  // class menu; a scope of variables one line that opens its variable
+  // list. False when the line has none (the window's menu then opens).
+  bool itemmenu(tqfld* list, int32_t line, const qpoint& at);
+  bool groupmenu(tqfld* list, int32_t line, const qpoint& at);
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or
@@ -174,6 +195,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   std::vector<group> mGroups;
   std::vector<std::string> mItems;
   std::vector<std::string> mDescriptions;
+  std::vector<std::string> mTips;
   std::vector<ffttype> mTypes;  // each item's data type (fftNone: not a field)
   int32_t mGroup = 0;
   std::vector<int32_t> mSelectedItems;  // the schemas tab's selection (empty: the current line)

@@ -4,8 +4,11 @@
 #include "ide/compstore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <strings.h>
+#include <utility>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -14,15 +17,19 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "fields/fieldicons.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfextcomp.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/complibwindows.h"
+#include "ide/fnmgroups.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "menus/toolgroupinst.h"
 #include "platform/dlgdraw.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
@@ -43,11 +50,11 @@ constexpr int32_t kNoDesignContext = 512;
 // other window.
 int32_t contextof(int32_t gnum) {
   switch (gnum) {
-    case 400: return 23;     // window class editor
-    case 401: return 16;     // remote form class editor
-    case 500: return 448;    // report class editor
+    case kEditWindow: return 23;
+    case kEditRemoteForm: return 16;
+    case kEditReport: return 448;
     case 1500: return kCSTcontextBrowser;
-    case 10150: return 32;   // toolbar class editor
+    case kEditToolbar: return 32;
     case 60: case 63: case 402: case 403: case tqfComponentStore::kKind: case 32007:
       return 0;
     default:
@@ -94,14 +101,6 @@ std::vector<compObj>* entriesof(int32_t command) {
   return &gCSTlibrary->custom(kWizardCustomBase - command).entries;
 }
 
-// Whether a store library class of that kind and those flags is a model
-// for the selector.
-bool storemodel(int32_t selector, int32_t kind, int32_t flags) {
-  if ((selector == 2 && (flags & kFlagWizard)) || (selector == 3 && (flags & kFlagTemplate))) return true;
-  const bool designkind = kind == kFmtWindow || kind == kFmtReport || kind == kFmtMenu || kind == kFmtToolbar ||
-                          kind == kFmtRemoteForm;
-  return isquorvel() && designkind && (flags & kFlagEdition);
-}
 
 // The field and background object kinds: field type, design kind and the
 // entry's name.
@@ -146,19 +145,77 @@ constexpr entryrow kEntryRows[] = {
 constexpr int32_t kFirstBackgroundType = 64;
 // The names of the toolbar components, from that of the separator on.
 constexpr int32_t kResFirstToolName = 6073;
-// The entries' cells in the window: a grid of named tiles.
-constexpr int32_t kTileWidth = 130, kTileHeight = 24, kTileGap = 4, kMargin = 6;
-// A tile's icon: its size, and its inset from the tile's left and the
-// text's from the icon.
-constexpr int32_t kTileIcon = 16, kIconInset = 4, kTextGap = 4;
+// The entries' cells in the window: a grid of named tiles (taller with
+// large icons, the icon above the name), or in the text view lines across
+// the window.
+constexpr int32_t kTileWidth = 130, kTileHeight = 24, kLargeTileHeight = 56, kTileGap = 4, kMargin = 6;
+constexpr int32_t kTextLineHeight = 20, kLargeTextLineHeight = 36;
+// A tile's icon: its size (small and large), and its inset from the
+// tile's left and the text's from the icon.
+constexpr int32_t kTileIcon = 16, kLargeTileIcon = 32, kIconInset = 4, kTextGap = 4;
+// A picture id asks for 32 pixels with its size bits 29 and 31 (in place
+// of the 16-pixel bits the entries' icons carry).
+constexpr uint32_t kIconNumberBits = 0x0FFFFFFFu, kLargeIconBits = 0xA0000000u;
+// The text view's background: the window background system colour.
+constexpr int32_t kTextViewColour = 5;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
 constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
 constexpr int32_t kResTitle = 18931;
+// The category strip along the top: its height, its scroll buttons' width
+// and one category icon's cell; the status line along the bottom.
+constexpr int32_t kStripHeight = 32, kScrollWidth = 16, kCategoryWidth = 30, kCategoryIcon = 16,
+                  kStatusHeight = 20;
+constexpr uint32_t kStripFill = 0xE0E0E0, kCategoryChosen = 0xC4D8F0, kButtonOff = 0xA8A8A8;
+// The store's settings: the bar flags, sorting and the classes of every
+// kind.
+constexpr int32_t kCfgIconView = 2, kCfgBarFlags = 3, kCfgTextView = 1000, kCfgSort = 1100, kCfgAllKinds = 1101;
+// The texts: the entries counted (plural, singular), the default classes
+// category's name and description, the pointer's name, the categories'
+// names and the menus' lines.
+constexpr int32_t kResEntries = 15540, kResEntry = 15541, kResDefaults = 15544, kResDefaultsDesc = 15545;
+constexpr int32_t kResPointer = 19000, kResStatusBar = 19014, kResSort = 19019, kResAllKinds = 19020,
+                  kResMakeDefault = 19021, kResSaveSettings = 18939, kResLargeIcons = 19010, kResSmallIcons = 19011,
+                  kResTextView = 17450, kResMenuBar = 17451, kResComponentLibraries = 17452,
+                  kResComponentInfo = 17453, kResShowStoreLibrary = 17454;
+// Entry tips: the word a component's background object names carry, and
+// the group of the built-in constants holding the background objects'
+// (the text object's constant).
+constexpr int32_t kResComponentWord = 16726, kResBackTextConstant = 31106;
+// The groups of the strip's categories in its order, each one's name and
+// whether its first tile is the pointer.
+struct categoryrow {
+  int32_t group;
+  int32_t name;
+  bool pointer;
+};
+constexpr categoryrow kCategoryRows[] = {
+    {kCSTgroupWindowFields, 19001, true}, {kCSTgroupBackground, 19002, true}, {kCSTgroupSubwindows, 19003, true},
+    {kCSTgroupClasses, 19004, false},     {kCSTgroupRemoteForm, 19005, true}, {kCSTgroupToolbar, 19006, false},
+    {kCSTgroupReport, 19007, true},
+};
+// The setting that keeps each class kind's default class.
+struct defaultrow {
+  int32_t kind;
+  int32_t item;
+};
+constexpr defaultrow kDefaultRows[] = {
+    {7, 1001}, {1, 1002}, {5, 1003},  {3, 1004},  {9, 1005},  {4, 1006},  {10, 1007},
+    {6, 1008}, {8, 1009}, {2, 1010}, {11, 1011}, {12, 1013}, {32, 1014}, {33, 1015},
+};
+int32_t defaultitem(int32_t kind) {
+  for (const defaultrow& r : kDefaultRows)
+    if (r.kind == kind) return r.item;
+  return 0;
+}
+std::string text(int32_t resource) {
+  str255 t;
+  rstr(resource, t, kCsetPlatform);
+  return std::string(t.view());
+}
 
 // The class editors a double-clicked tile adds its field to, and the
 // point it is added at (a field is placed about the point, across it).
-constexpr int32_t kEditorWindow = 400, kEditorRemoteForm = 401;
 constexpr qpoint kAddedAt{20, 70};
 // What takes the store's drags (design mode's handler).
 compStoreDropHandler sDropHandler = nullptr;
@@ -343,11 +400,14 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   rstr(kResTitle, title, kCsetPlatform);
   mWnd->settitle(std::string(title.view()));
   if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
+  CFGgetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags, 0);
+  CFGgetConfigLong(kStoreSettings, kCfgIconView, mIconView, kCSTsmallIcons);
+  if (mIconView != kCSTlargeIcons) mIconView = kCSTsmallIcons;
+  CFGgetConfigLong(kStoreSettings, kCfgTextView, mTextView, 0);
 }
 
-std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
+std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups) {
   std::vector<const compStoreEntry*> out;
-  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
   for (const compStoreEntry* e : compStoreComponentEntries())
@@ -356,6 +416,28 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
     for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
+  return out;
+}
+
+int32_t tqfComponentStore::groupsof(int32_t windownumber) {
+  const int32_t groups = contextof(windownumber);
+  return groups < 0 ? kCSTcontextNone : groups;
+}
+
+qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const qrect& client) {
+  const compStoreEntry* entry = compStoreEntryOfType(fieldtype);
+  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber));
+  const auto at = std::find(shown.begin(), shown.end(), entry);
+  if (entry == nullptr || at == shown.end()) return qrect{0, 0, 0, 0};
+  int32_t iconview = kCSTsmallIcons, textview = 0;
+  CFGgetConfigLong(kStoreSettings, kCfgIconView, iconview, kCSTsmallIcons);
+  CFGgetConfigLong(kStoreSettings, kCfgTextView, textview, 0);
+  return tilerect(static_cast<int32_t>(at - shown.begin()), client, iconview, textview != 0);
+}
+
+std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  std::vector<const compStoreEntry*> out = offeredentries(groups);
   if (groups & kCSTgroupSubwindows) {
     // Made afresh only when the libraries' flagged classes changed, so
     // that an entry pressed stays where it was.
@@ -377,7 +459,7 @@ bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
   // The frontmost window or remote form class editor takes it, near its
   // top left corner; other windows are passed over.
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    if (!w->isvisible() || (w->gnum != kEditorWindow && w->gnum != kEditorRemoteForm)) continue;
+    if (!w->isvisible() || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm)) continue;
     if (w->wfld == nullptr || !w->wfld->haswindow()) return false;
     qpoint at = kAddedAt;
     WNDmapWindowPoint(w->wfld->hwnd(), kHWNDdesktop, &at);
@@ -401,14 +483,26 @@ bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) 
 qrect tqfComponentStore::entryrect(int32_t n) const {
   qrect client{0, 0, 0, 0};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  return tilerect(n, client, mIconView, textview());
+}
+
+qrect tqfComponentStore::tilerect(int32_t n, const qrect& client, int32_t iconview, bool textview) {
+  const bool large = iconview == kCSTlargeIcons;
+  const int32_t first = client.top + kStripHeight + kMargin;
+  if (textview) {
+    const int32_t height = large ? kLargeTextLineHeight : kTextLineHeight;
+    const int32_t top = first + n * height;
+    return qrect{top, client.left + kMargin, top + height - 1, std::max<int32_t>(client.right - kMargin, client.left + kMargin)};
+  }
+  const int32_t height = large ? kLargeTileHeight : kTileHeight;
   const int32_t across = std::max<int32_t>(1, (client.right - client.left - kMargin) / (kTileWidth + kTileGap));
   const int32_t left = client.left + kMargin + (n % across) * (kTileWidth + kTileGap);
-  const int32_t top = client.top + kMargin + (n / across) * (kTileHeight + kTileGap);
-  return qrect{top, left, top + kTileHeight - 1, left + kTileWidth - 1};
+  const int32_t top = first + (n / across) * (height + kTileGap);
+  return qrect{top, left, top + height - 1, left + kTileWidth - 1};
 }
 
 const compStoreEntry* tqfComponentStore::entryat(const qpoint& at) const {
-  const std::vector<const compStoreEntry*> shown = shownentries();
+  const std::vector<const compStoreEntry*> shown = displayedentries();
   for (size_t i = 0; i < shown.size(); ++i)
     if (dlgdraw::inside(entryrect(static_cast<int32_t>(i)), at.h, at.v)) return shown[i];
   return nullptr;
@@ -419,22 +513,129 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   theme::fill(ps->dc, client, dlgdraw::kBackground);
-  const std::vector<const compStoreEntry*> shown = shownentries();
+  paintstrip(ps->dc, client);
+  if (statusbar()) {
+    const qrect bar{static_cast<int16_t>(client.bottom - kStatusHeight + 1), client.left, client.bottom, client.right};
+    theme::fill(ps->dc, bar, kStripFill);
+    dlgdraw::text(ps->dc, bar.left + kMargin, bar.top + 3, statustext());
+  }
+  const std::vector<const compStoreEntry*> shown = displayedentries();
+  if (textview()) {
+    // The text view's lines stand on the window's background colour.
+    const qrect area{static_cast<int16_t>(client.top + kStripHeight), client.left,
+                     static_cast<int16_t>(client.bottom - (statusbar() ? kStatusHeight : 0)), client.right};
+    theme::fill(ps->dc, area, GDIsysColorValue(kTextViewColour));
+  }
+  for (size_t i = 0; i < shown.size(); ++i) painttile(ps->dc, *shown[i], entryrect(static_cast<int32_t>(i)));
+  return true;
+}
+
+void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
+  const bool lit = &entry == mPressed || (&entry == mChosen && mChosen != nullptr);
+  if (!textview()) {
+    theme::fill(dc, r, lit ? kTilePressed : kTileFill);
+    theme::frame(dc, r, kTileEdge);
+  } else if (lit) {
+    theme::fill(dc, r, kTilePressed);
+  }
+  // The entry's icon (from its library for a subwindow), then its name:
+  // beside a small icon, below a large one in a tile.
+  const bool large = mIconView == kCSTlargeIcons;
+  const int32_t side = large ? kLargeTileIcon : kTileIcon;
+  const bool above = large && !textview();
+  const int32_t height = r.bottom - r.top + 1, width = r.right - r.left + 1;
+  const int32_t top = above ? r.top + kIconInset : r.top + (height - side) / 2;
+  const int32_t left = above ? r.left + (width - side) / 2 : r.left + kIconInset;
+  qrect icon{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + side - 1),
+             static_cast<int16_t>(left + side - 1)};
+  const int32_t id = large && entry.iconid != 0
+                         ? static_cast<int32_t>((static_cast<uint32_t>(entry.iconid) & kIconNumberBits) | kLargeIconBits)
+                         : entry.iconid;
+  const bool drawn =
+      id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr);
+  const int32_t texttop = r.top + (height - dlgdraw::lineheight()) / 2;
+  if (above && drawn) {
+    const int32_t textleft = std::max<int32_t>(r.left + 2, r.left + (width - dlgdraw::textwidth(entry.name)) / 2);
+    dlgdraw::text(dc, textleft, r.top + kIconInset + side + 2, entry.name);
+  } else {
+    dlgdraw::text(dc, drawn ? r.left + kIconInset + side + kTextGap : r.left + 6, large ? texttop : r.top + 4, entry.name);
+  }
+}
+
+namespace {
+
+// The name of the built-in constant standing for a background object
+// type: one of the group holding the text object's (empty: none).
+std::string backgroundconstant(int32_t fieldtype) {
+  for (const FNMgroup& g : FNMgroupedResources::constants().groups()) {
+    if (std::find(g.members.begin(), g.members.end(), kResBackTextConstant) == g.members.end()) continue;
+    for (const uint16_t member : g.members) {
+      if (member >= kFNMcomponentMember) continue;
+      // "group~name:number:value:description", the group on the first only.
+      std::string line = text(member);
+      if (const size_t tilde = line.find('~'); tilde != std::string::npos) line.erase(0, tilde + 1);
+      const size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      const size_t next = line.find(':', colon + 1);
+      if (line.substr(colon + 1, next == std::string::npos ? std::string::npos : next - colon - 1) ==
+          std::to_string(fieldtype))
+        return line.substr(0, colon);
+    }
+  }
+  return {};
+}
+
+constexpr int32_t kLastBackgroundType = 79;
+
+}  // namespace
+
+std::string tqfComponentStore::tiptext(const compStoreEntry& entry) const {
+  if (entry.library != nullptr || entry.classkind != 0) return {};
+  std::string tip = entry.name;
+  if (entry.fieldtype == kBackComponentFieldType && !entry.complibrary.empty()) {
+    const std::string word = text(kResComponentWord);
+    for (size_t at; !word.empty() && (at = tip.find(word)) != std::string::npos;) tip.erase(at, word.size());
+    const size_t first = tip.find_first_not_of(' '), last = tip.find_last_not_of(' ');
+    tip = first == std::string::npos ? std::string() : tip.substr(first, last - first + 1);
+  } else if (entry.complibrary.empty() && entry.fieldtype >= kFirstBackgroundType &&
+             entry.fieldtype <= kLastBackgroundType && entry.fieldkind != kCSTtoolKind) {
+    if (const std::string constant = backgroundconstant(entry.fieldtype); !constant.empty()) tip = constant;
+  }
+  // Serving a class editor: the kind of class the entry goes into.
+  uchar design = 0, method = 0, instance = 0;
+  if (mOwner != nullptr && mOwner->haswindow() && isfmtwnd(mOwner->getwnd(), design, method, instance)) {
+    const fmtref cls = classofwindow(mOwner->getwnd());
+    if (cls.app != nullptr) {
+      fmtty type = 0;
+      cls.app->getty(cls.cls, type);
+      std::string kind = cbrtypes::name(type);
+      for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (!kind.empty()) tip += " (" + kind + ")";
+    }
+  }
+  return tip;
+}
+
+uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                    unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd())
+    return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  const std::vector<const compStoreEntry*> shown = displayedentries();
   for (size_t i = 0; i < shown.size(); ++i) {
     const qrect r = entryrect(static_cast<int32_t>(i));
-    theme::fill(ps->dc, r, shown[i] == mPressed ? kTilePressed : kTileFill);
-    theme::frame(ps->dc, r, kTileEdge);
-    // The entry's icon (from its library for a subwindow), then its name.
-    qrect icon{static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2), static_cast<int16_t>(r.left + kIconInset),
-               static_cast<int16_t>(r.top + (kTileHeight - kTileIcon) / 2 + kTileIcon - 1),
-               static_cast<int16_t>(r.left + kIconInset + kTileIcon - 1)};
-    const bool drawn = shown[i]->iconid != 0 && GDIdrawManagedPicture(ps->dc, shown[i]->iconid, icon, kJstCentre,
-                                                                       kJstCentre, false, true, shown[i]->library,
-                                                                       nullptr);
-    const int32_t textleft = drawn ? r.left + kIconInset + kTileIcon + kTextGap : r.left + 6;
-    dlgdraw::text(ps->dc, textleft, r.top + 4, shown[i]->name);
+    if (!dlgdraw::inside(r, at.h, at.v)) continue;
+    const std::string text = tiptext(*shown[i]);
+    if (text.empty()) break;
+    tip->text.set(text.c_str(), kCsetPlatform);
+    tip->rect = r;
+    tip->h = r.left;
+    tip->v = r.bottom + 1;
+    tip->filled = 1;
+    return 1;
   }
-  return true;
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
@@ -446,6 +647,7 @@ compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
 bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
   if (msg == kWMlButtonDown) {
+    if (stripclick(*point)) return true;
     setpressed(entryat(*point));
     mPressAt = *point;
     mDragging = false;
@@ -453,10 +655,28 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
     return true;
   }
   if (msg == kWMlButtonDblClk) {
-    if (const compStoreEntry* e = entryat(*point)) {
+    if (const compStoreEntry* e = entryat(*point); e != nullptr && e != &compStorePointerEntry()) {
       if (e->classkind != 0) makeclass(*e);
       else adddesigned(*e);
+      choose(nullptr);
+      setpressed(nullptr);
     }
+    return true;
+  }
+  if (msg == kWMrButtonDown) {
+    const compStoreEntry* e = entryat(*point);
+    qpoint at = *point;
+    if (e != nullptr && e->classkind != 0 && entrymenu(*e, at)) return true;
+    std::vector<fldmenuservice::menuline> lines = viewmenu();
+    bool opened = false;
+    const int32_t picked = fldmenusvc().popuplines(kCSTviewMenu, hwnd, at, lines, opened);
+    if (picked != 0) doLocMenu(picked);
+    return true;
+  }
+  if (msg == kWMlButtonUp && !mDragging && mPressed != nullptr && entryat(*point) == mPressed) {
+    // A click: a field or object tile is the one a click on the design
+    // makes; the pointer and the class tiles choose nothing.
+    choose(mPressed);
     return true;
   }
   if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
@@ -523,10 +743,10 @@ int32_t tqfComponentStore::context(tqwfld*& owner) {
   tqwnd* w = nullptr;
   while (tqwnd::nextWindow(w)) {
     if (!w->isvisible()) continue;
-    const int32_t groups = contextof(w->gnum);
+    const int32_t groups = groupsof(w->gnum);
     if (groups == 0) continue;
     owner = w->wfld;
-    return groups < 0 ? kCSTcontextNone : groups;
+    return groups;
   }
   // No window, or only the tool windows that serve design windows.
   return 0;
@@ -538,16 +758,21 @@ void tqfComponentStore::setCatGroup(int32_t groups) {
   // A mask of no category group at all (512 alone) changes nothing shown.
   if ((groups & kCSTallGroups) == 0) return;
   mGroups = groups;
+  // Other groups, other categories: none chosen, and the pointer.
+  mCategory = 0;
+  mStripFirst = 1;
+  mChosen = nullptr;
   CFGsetConfigLong(kStoreSettings, kDisplayedGroups, groups);
   inval(nullptr);
 }
 
 void tqfComponentStore::fitentries() {
-  const std::vector<const compStoreEntry*> shown = shownentries();
+  const std::vector<const compStoreEntry*> shown = displayedentries();
   if (shown.empty() || !haswindow()) return;
   qrect client{0, 0, 0, 0};
   WNDgetClientRect(hwnd(), &client);
-  const int32_t short_by = entryrect(static_cast<int32_t>(shown.size()) - 1).bottom + kMargin - client.bottom;
+  const int32_t short_by = entryrect(static_cast<int32_t>(shown.size()) - 1).bottom + kMargin +
+                           (statusbar() ? kStatusHeight : 0) - client.bottom;
   if (short_by <= 0) return;
   qrect r{};
   mWnd->getcrect(r);
@@ -642,6 +867,13 @@ void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
     for (int32_t n = 0; n < gCSTlibrary->customcount(); ++n) add(kWizardCustomBase - n, gCSTlibrary->custom(n).name);
 }
 
+bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags) {
+  if ((selector == 2 && (flags & kFlagWizard)) || (selector == 3 && (flags & kFlagTemplate))) return true;
+  const bool designkind = kind == kFmtWindow || kind == kFmtReport || kind == kFmtMenu || kind == kFmtToolbar ||
+                          kind == kFmtRemoteForm;
+  return isquorvel() && designkind && (flags & kFlagEdition);
+}
+
 bool getCompDetails(int32_t command, int32_t line, compObj& details) {
   std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
@@ -664,7 +896,7 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
     int32_t number = 0;
     fmtty kind = 0;
     if (!holder->find(e.name, number, kind, 1, 1)) continue;
-    if (!(selector == 1 && e.library) && !(e.library == nullptr && storemodel(selector, kind, holder->getflag(number))))
+    if (!(selector == 1 && e.library) && !(e.library == nullptr && compStoreIsModel(selector, kind, holder->getflag(number))))
       continue;
     // (The catalogue keeps a store class's description without the
     // category before its tilde.)
@@ -685,4 +917,364 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
     putcell(list, line, 6, v);
   }
   if (list->linecnt() > 0) list->setcurline(1);
+}
+
+// ---------------------------------------------------------------- categories
+
+const compStoreEntry& compStorePointerEntry() {
+  static const compStoreEntry pointer = [] {
+    compStoreEntry e;
+    e.fieldtype = -1;
+    e.name = text(kResPointer);
+    return e;
+  }();
+  return pointer;
+}
+
+namespace {
+
+// Whether the store's tiles are sorted by name within their categories.
+bool sortedbyname() {
+  int32_t sorted = 1;
+  CFGgetConfigLong(kStoreSettings, kCfgSort, sorted, 1);
+  return sorted != 0;
+}
+
+// The row of the first group of the mask an entry is offered in.
+const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
+  for (const categoryrow& r : kCategoryRows)
+    if (e.groups & groups & r.group) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<compStoreCategory> tqfComponentStore::categories() const {
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  std::vector<compStoreCategory> out;
+  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> compStoreCategory& {
+    for (compStoreCategory& c : out)
+      if (c.group == row.group && c.name == name && !c.defaults) return c;
+    compStoreCategory& c = out.emplace_back();
+    c.name = name;
+    c.group = row.group;
+    if (row.pointer) c.entries.push_back(&compStorePointerEntry());
+    return c;
+  };
+  if (groups & kCSTgroupClasses) {
+    // Each class kind's default class, its tile making a class of the kind.
+    std::deque<compStoreEntry> now;
+    for (const compStoreEntry* e : compStoreClassEntries()) {
+      compObj details;
+      if (!getDefaultComp(e->classkind, details)) continue;
+      compStoreEntry d = *e;
+      d.name.assign(details.name.view());
+      if (details.iconid != 0) d.iconid = details.iconid;
+      now.push_back(std::move(d));
+    }
+    if (now != mDefaults) mDefaults = std::move(now);
+    if (!mDefaults.empty()) {
+      compStoreCategory& c = out.emplace_back();
+      c.name = text(kResDefaults);
+      c.group = kCSTgroupClasses;
+      c.defaults = true;
+      for (const compStoreEntry& e : mDefaults) c.entries.push_back(&e);
+    }
+  }
+  // The program's kinds in the order of the groups, each component
+  // library a category of its own.
+  std::vector<const compStoreEntry*> ordered = shownentries();
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const compStoreEntry* a, const compStoreEntry* b) {
+    const categoryrow *ra = rowof(*a, groups), *rb = rowof(*b, groups);
+    return (ra ? ra - kCategoryRows : 99) < (rb ? rb - kCategoryRows : 99);
+  });
+  for (const compStoreEntry* e : ordered) {
+    const categoryrow* row = rowof(*e, groups);
+    if (row == nullptr) continue;
+    compStoreCategory& c = categoryfor(*row, e->complibrary.empty() ? text(row->name) : e->complibrary);
+    if (c.iconid == 0) c.iconid = e->iconid;
+    c.entries.push_back(e);
+  }
+  if (sortedbyname())
+    for (compStoreCategory& c : out) {
+      // The pointer stays first; the tool types keep their order.
+      if (c.group == kCSTgroupToolbar || c.defaults) continue;
+      const auto from = c.entries.begin() + (!c.entries.empty() && c.entries[0] == &compStorePointerEntry() ? 1 : 0);
+      std::stable_sort(from, c.entries.end(), [](const compStoreEntry* a, const compStoreEntry* b) {
+        return strcasecmp(a->name.c_str(), b->name.c_str()) < 0;
+      });
+    }
+  return out;
+}
+
+bool tqfComponentStore::selectcategory(int32_t n) {
+  if (n < 1 || n > static_cast<int32_t>(categories().size()) || n == mCategory) return false;
+  mCategory = n;
+  mChosen = nullptr;
+  mPressed = nullptr;
+  inval(nullptr);
+  return true;
+}
+
+std::vector<const compStoreEntry*> tqfComponentStore::displayedentries() const {
+  if (mCategory == 0) return shownentries();
+  std::vector<compStoreCategory> all = categories();
+  if (mCategory > static_cast<int32_t>(all.size())) return shownentries();
+  return all[static_cast<size_t>(mCategory - 1)].entries;
+}
+
+qrect tqfComponentStore::scrollrect(bool back) const {
+  qrect client{0, 0, 0, 0};
+  if (haswindow()) WNDgetClientRect(hwnd(), &client);
+  const int32_t left = back ? client.left : client.right - kScrollWidth + 1;
+  return qrect{client.top, static_cast<int16_t>(left), static_cast<int16_t>(client.top + kStripHeight - 1),
+               static_cast<int16_t>(left + kScrollWidth - 1)};
+}
+
+qrect tqfComponentStore::categoryrect(int32_t n) const {
+  const qrect back = scrollrect(true);
+  const int32_t left = back.right + 1 + (n - mStripFirst) * kCategoryWidth;
+  return qrect{back.top, static_cast<int16_t>(left), back.bottom, static_cast<int16_t>(left + kCategoryWidth - 1)};
+}
+
+bool tqfComponentStore::stripscrolls() const {
+  const int32_t width = scrollrect(false).left - scrollrect(true).right - 1;
+  return mStripFirst > 1 || width / kCategoryWidth < static_cast<int32_t>(categories().size());
+}
+
+bool tqfComponentStore::scrollstrip(int32_t step) {
+  const int32_t to = mStripFirst + step;
+  if (!stripscrolls() || to < 1 || to > static_cast<int32_t>(categories().size())) return false;
+  mStripFirst = to;
+  inval(nullptr);
+  return true;
+}
+
+std::string tqfComponentStore::statustext() const {
+  if (mChosen != nullptr) return mChosen->name;
+  const std::vector<compStoreCategory> all = categories();
+  if (mCategory < 1 || mCategory > static_cast<int32_t>(all.size())) return "  ";
+  const compStoreCategory& c = all[static_cast<size_t>(mCategory - 1)];
+  size_t count = c.entries.size();
+  if (count > 0 && c.entries[0] == &compStorePointerEntry()) --count;
+  std::string t = text(count == 1 ? kResEntry : kResEntries);
+  if (const size_t at = t.find('$'); at != std::string::npos) t.replace(at, 1, std::to_string(count));
+  if (c.defaults) t += ": " + text(kResDefaultsDesc);
+  else t += ": " + c.name;
+  return t;
+}
+
+void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
+  const qrect strip{client.top, client.left, static_cast<int16_t>(client.top + kStripHeight - 1), client.right};
+  theme::fill(dc, strip, kStripFill);
+  const std::vector<compStoreCategory> all = categories();
+  const qrect back = scrollrect(true), forward = scrollrect(false);
+  for (int32_t n = mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
+    const qrect r = categoryrect(n);
+    if (r.right >= forward.left) break;
+    if (n == mCategory) theme::fill(dc, r, kCategoryChosen);
+    theme::frame(dc, r, kTileEdge);
+    const compStoreCategory& c = all[static_cast<size_t>(n - 1)];
+    qrect icon{static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2),
+               static_cast<int16_t>(r.left + (kCategoryWidth - kCategoryIcon) / 2),
+               static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2 + kCategoryIcon - 1),
+               static_cast<int16_t>(r.left + (kCategoryWidth - kCategoryIcon) / 2 + kCategoryIcon - 1)};
+    if (c.iconid == 0 || !GDIdrawManagedPicture(dc, c.iconid, icon, kJstCentre, kJstCentre, false, true, nullptr,
+                                                nullptr))
+      dlgdraw::text(dc, r.left + 4, r.top + 8, c.name.substr(0, 2));
+  }
+  const bool on = stripscrolls();
+  for (const auto& [r, arrow] : {std::pair{back, "<"}, std::pair{forward, ">"}}) {
+    theme::fill(dc, r, kTileFill);
+    theme::frame(dc, r, kTileEdge);
+    dlgdraw::text(dc, r.left + 4, r.top + 8, arrow, dlgdraw::kFontSize, on ? dlgdraw::kText : kButtonOff);
+  }
+}
+
+bool tqfComponentStore::stripclick(const qpoint& at) {
+  if (at.v >= scrollrect(true).top + kStripHeight) return false;
+  if (dlgdraw::inside(scrollrect(true), at.h, at.v)) scrollstrip(-1);
+  else if (dlgdraw::inside(scrollrect(false), at.h, at.v)) scrollstrip(1);
+  else
+    for (int32_t n = mStripFirst; n <= static_cast<int32_t>(categories().size()); ++n)
+      if (dlgdraw::inside(categoryrect(n), at.h, at.v)) selectcategory(n);
+  return true;
+}
+
+// ---------------------------------------------------------------- point and click
+
+void tqfComponentStore::choose(const compStoreEntry* entry) {
+  // Classes are made in the browser, tools where they are dragged to.
+  if (entry == &compStorePointerEntry() || (entry && (entry->classkind != 0 || entry->fieldkind == kCSTtoolKind)))
+    entry = nullptr;
+  mChosen = entry;
+  inval(nullptr);
+}
+
+uchar tqfComponentStore::isPointAndClick(tqwfld* fld) {
+  const tqfComponentStore* store = find();
+  if (store == nullptr || fld == nullptr || store->mOwner != fld) return 1;
+  return store->mChosen == nullptr ? 1 : 0;
+}
+
+void tqfComponentStore::setPointAndClick() {
+  if (tqfComponentStore* store = find()) store->choose(nullptr);
+}
+
+bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {
+  if (isPointAndClick(owner)) return false;
+  tqfComponentStore* store = find();
+  const compStoreEntry* entry = store->mChosen;
+  // Back to the pointer first: making the field may bring the store here again.
+  setPointAndClick();
+  if (sDropHandler != nullptr && owner->haswindow()) sDropHandler(owner->getwnd(), desktop, compStoreDragOf(*entry));
+  return true;
+}
+
+// ---------------------------------------------------------------- View menu and defaults
+
+std::vector<fldmenuservice::menuline> tqfComponentStore::viewmenu() const {
+  std::vector<fldmenuservice::menuline> lines{
+      {kCSTcmdLargeIcons, text(kResLargeIcons), true, mIconView == kCSTlargeIcons},
+      {kCSTcmdSmallIcons, text(kResSmallIcons), true, mIconView == kCSTsmallIcons},
+      {kCSTcmdTextView, text(kResTextView), true, textview()},
+      {kCSTcmdMenuBar, text(kResMenuBar), true, (mBarFlags & 2) != 0},
+      {kCSTcmdStatusBar, text(kResStatusBar), true, statusbar()},
+  };
+  // The component libraries of the design's library: only for the groups
+  // of a window, remote form or report class editor.
+  if (mGroups == groupsof(kEditWindow) || mGroups == groupsof(kEditRemoteForm) || mGroups == groupsof(kEditReport)) {
+    const bool editor = editedlibrary() != nullptr;
+    lines.push_back({kCSTcmdComponentLibraries, text(kResComponentLibraries), editor, false});
+    lines.push_back({kCSTcmdComponentInfo, text(kResComponentInfo), editor, false});
+  }
+  lines.push_back({kCSTcmdShowStoreLibrary, text(kResShowStoreLibrary), true,
+                   tqfClassBrowser::smIncludeCompStoreLib != 0});
+  lines.push_back({kCSTcmdSort, text(kResSort), true, sortedbyname()});
+  lines.push_back({kCSTcmdAllKinds, text(kResAllKinds), true, smShowZemraClasses != 0});
+  lines.push_back({kCSTcmdSaveSettings, text(kResSaveSettings), true, false});
+  return lines;
+}
+
+tqappfile* tqfComponentStore::editedlibrary() {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm && w->gnum != kEditReport)) continue;
+    tqappfile* library = classofwindow(w).app;
+    if (tqappfile::isvalid(library)) return library;
+  }
+  return nullptr;
+}
+
+bool tqfComponentStore::doLocMenu(int32_t item) {
+  switch (item) {
+    case kCSTcmdLargeIcons:
+    case kCSTcmdSmallIcons:
+      mIconView = item == kCSTcmdLargeIcons ? kCSTlargeIcons : kCSTsmallIcons;
+      fitentries();
+      break;
+    case kCSTcmdTextView:
+      mTextView = mTextView ? 0 : 1;
+      fitentries();
+      break;
+    case kCSTcmdMenuBar:
+      // Kept and checked; the store shows no menu bar of its own.
+      mBarFlags ^= 2;
+      break;
+    case kCSTcmdStatusBar:
+      mBarFlags ^= 1;
+      break;
+    case kCSTcmdComponentLibraries:
+    case kCSTcmdComponentInfo: {
+      tqappfile* library = editedlibrary();
+      if (library == nullptr) return false;
+      if (item == kCSTcmdComponentLibraries) doChangeExtComps(library);
+      else doExtCompsInformation(library);
+      return true;
+    }
+    case kCSTcmdShowStoreLibrary:
+      tqfClassBrowser::includeCompStoreLib(tqfClassBrowser::smIncludeCompStoreLib ? 0 : 1);
+      break;
+    case kCSTcmdSort:
+      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 0 : 1);
+      break;
+    case kCSTcmdAllKinds:
+      smShowZemraClasses = smShowZemraClasses ? 0 : 1;
+      CFGsetConfigLong(kStoreSettings, kCfgAllKinds, smShowZemraClasses);
+      break;
+    case kCSTcmdSaveSettings: {
+      qrect r;
+      getwnd()->getwrect(r);
+      CFGsetConfigRect(kStoreSettings, r);
+      CFGsetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags);
+      CFGsetConfigLong(kStoreSettings, kCfgIconView, mIconView);
+      CFGsetConfigLong(kStoreSettings, kCfgTextView, mTextView);
+      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 1 : 0);
+      CFGsetConfigLong(kStoreSettings, kCfgAllKinds, smShowZemraClasses);
+      CFGsave();
+      return true;
+    }
+    default:
+      return false;
+  }
+  // The tiles shown change: the category chosen may have gone.
+  if (mCategory > static_cast<int32_t>(categories().size())) mCategory = 0;
+  mChosen = nullptr;
+  inval(nullptr);
+  return true;
+}
+
+bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
+  const int32_t item = defaultitem(kind);
+  if (gCSTlibrary == nullptr || item == 0) return false;
+  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
+  if (list == nullptr || list->empty()) return false;
+  str255 name;
+  CFGgetConfigString(kStoreSettings, item, name, str255());
+  if (name.len() == 0) {
+    details = list->front();
+    return true;
+  }
+  for (const compObj& o : *list)
+    if (o.name.len() == name.len() && o.name.compare(name) == 0) {
+      details = o;
+      return true;
+    }
+  // A name that is no longer in the catalogue names nothing.
+  return false;
+}
+
+bool tqfComponentStore::makedefault(const compObj& entry) {
+  const int32_t item = defaultitem(entry.type);
+  // Only the store library's own classes.
+  if (item == 0 || entry.library != nullptr || entry.builtin) return false;
+  CFGsetConfigString(kStoreSettings, item, entry.name);
+  CFGsave();
+  if (tqfComponentStore* store = find()) store->inval(nullptr);
+  return true;
+}
+
+bool tqfComponentStore::entrymenu(const compStoreEntry& entry, const qpoint& at) {
+  if (gCSTlibrary == nullptr || entry.classkind == 0) return false;
+  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(entry.classkind), nullptr);
+  if (list == nullptr || list->empty()) return false;
+  // The kind's classes, the default checked: the one picked is the new
+  // default; the program's own kinds are the edition's to choose.
+  compObj current;
+  const bool has = getDefaultComp(entry.classkind, current);
+  std::vector<fldmenuservice::menuline> lines;
+  const bool editions = isquorvel() && (entry.classkind == kFmtWindow || entry.classkind == kFmtReport ||
+                                        entry.classkind == kFmtMenu || entry.classkind == kFmtToolbar ||
+                                        entry.classkind == kFmtRemoteForm);
+  for (size_t i = 0; i < list->size(); ++i) {
+    const compObj& o = (*list)[i];
+    const bool isdefault = has && o.name.len() == current.name.len() && o.name.compare(current.name) == 0;
+    lines.push_back({kCSTcmdMakeDefault + static_cast<int32_t>(i), text(kResMakeDefault) + ": " +
+                                                                        std::string(o.name.view()),
+                     o.library == nullptr && !o.builtin && !editions, isdefault});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kCSTentryMenu, hwnd(), at, lines, opened);
+  const int32_t n = picked - kCSTcmdMakeDefault;
+  if (picked != 0 && n >= 0 && n < static_cast<int32_t>(list->size())) makedefault((*list)[static_cast<size_t>(n)]);
+  return opened;
 }

@@ -15,20 +15,25 @@
 // the design context of the front window, opening and re-targeting the
 // store for an owner, the displayed groups (kept in the store's settings),
 // the lists of the wizard categories and of their model classes that the
-// IDE's notation is given. Not yet: the category strip, the View and
-// context menus, point-and-click placing and the default class of each
-// kind.
+// IDE's notation is given. A strip of category icons along the top
+// narrows the tiles to one category (none chosen: every tile shows); a
+// tile clicked is the one a click on the owner's design makes there
+// (point and click); the View menu (a context click) and each class
+// kind's default class, kept in the store's settings.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
 #include "library/fmtref.h"
 #include "windows/wrrecords.h"
 #include "platform/types.h"
 
 class appfmt;
+struct compObj;
 class fldval;
 class tqwnd;
 
@@ -142,6 +147,28 @@ inline constexpr int32_t kCSTcontextBrowser = 8;
 inline constexpr int32_t kCSTcontextNone = 520;  // classes, and no design context (512)
 inline constexpr int32_t kCSTallGroups = 511;
 
+// One category of the strip: its name and icon, the group it belongs to
+// and its entries (the pointer first in the field and object categories).
+// The default classes category holds each class kind's default class.
+struct compStoreCategory {
+  std::string name;
+  int32_t iconid = 0;
+  int32_t group = 0;
+  bool defaults = false;
+  std::vector<const compStoreEntry*> entries;
+};
+// The pointer entry: chosen, a click on a design selects again.
+const compStoreEntry& compStorePointerEntry();
+// The View menu's commands and the class tiles' context menu's.
+inline constexpr int32_t kCSTviewMenu = 21050, kCSTentryMenu = 21051;
+inline constexpr int32_t kCSTcmdLargeIcons = 1000, kCSTcmdSmallIcons = 1001, kCSTcmdTextView = 1002,
+                         kCSTcmdMenuBar = 1003, kCSTcmdStatusBar = 1004, kCSTcmdSaveSettings = 1005,
+                         kCSTcmdComponentLibraries = 1006, kCSTcmdComponentInfo = 1007,
+                         kCSTcmdShowStoreLibrary = 1008, kCSTcmdSort = 1009, kCSTcmdAllKinds = 1010,
+                         kCSTcmdMakeDefault = 1102;
+// The icon views: small (16-pixel) and large (32-pixel) icons.
+inline constexpr int32_t kCSTsmallIcons = 1, kCSTlargeIcons = 2;
+
 class tqfComponentStore : public tqwfld {
  public:
   static constexpr int32_t kKind = 1600;
@@ -179,6 +206,26 @@ class tqfComponentStore : public tqwfld {
   static void ownerclosed(tqwfld* owner);
   // The entries the groups shown offer, in order.
   std::vector<const compStoreEntry*> shownentries() const;
+  // The entries groups offer before the open libraries' subwindows (which
+  // the window adds last): the program's own kinds, the components', the
+  // tools and the class kinds.
+  static std::vector<const compStoreEntry*> offeredentries(int32_t groups);
+  // The groups the store shows for a design window of that number (0: a
+  // window the store passes over, kCSTcontextNone any other).
+  static int32_t groupsof(int32_t windownumber);
+  // The rectangle of the n-th tile (from 0) in a client area in a view:
+  // the layout the window draws and takes its clicks by. Tiles stand in
+  // rows of as many as fit, their icons small or large; in the text view
+  // each entry is a line across the window, its icon before its name.
+  static qrect tilerect(int32_t n, const qrect& client, int32_t iconview = kCSTsmallIcons, bool textview = false);
+  // The tile of a kind of the program's own (a field type) as a store
+  // serving a design window of that number shows it in that client area
+  // with no category chosen, in the views kept in the store's settings;
+  // an empty rectangle when it shows none.
+  static qrect tileof(int32_t windownumber, int32_t fieldtype, const qrect& client);
+  // The icon view (kCSTsmallIcons or kCSTlargeIcons) and the text view.
+  int32_t iconview() const { return mIconView; }
+  bool textview() const { return mTextView != 0; }
   // The entry under a point of the window (null: none) and the rectangle
   // of the n-th entry shown (from 0).
   const compStoreEntry* entryat(const qpoint& at) const;
@@ -195,6 +242,65 @@ class tqfComponentStore : public tqwfld {
   // window or remote form class editor gets the field near its top left
   // corner; true when it was made.
   bool adddesigned(const compStoreEntry& entry);
+  // --- the category strip ---
+  // The categories the groups shown make, in the strip's order.
+  std::vector<compStoreCategory> categories() const;
+  // The category whose tiles show (from 1; 0: none chosen, every entry
+  // shownentries gives shows). Choosing one goes back to the pointer.
+  int32_t category() const { return mCategory; }
+  bool selectcategory(int32_t n);
+  // The entries whose tiles show now, in order.
+  std::vector<const compStoreEntry*> displayedentries() const;
+  // The rectangle of the n-th category icon of the strip (from 1), of
+  // the strip's two scroll buttons (back: true), and the first category
+  // the strip shows; a step the strip cannot take is refused.
+  qrect categoryrect(int32_t n) const;
+  qrect scrollrect(bool back) const;
+  int32_t stripfirst() const { return mStripFirst; }
+  bool scrollstrip(int32_t step);
+  // Whether the strip can scroll (else both buttons are off).
+  bool stripscrolls() const;
+  // The status line: the current category's entries counted (the pointer
+  // not counted) and its description, or the clicked entry's name.
+  std::string statustext() const;
+  bool statusbar() const { return (mBarFlags & 1) != 0; }
+
+  // --- point and click ---
+  // The entry clicked last that a click on the owner's design makes
+  // (null: the pointer).
+  const compStoreEntry* chosen() const { return mChosen; }
+  void choose(const compStoreEntry* entry);
+  // 1 when a press on fld's design selects (the store is closed, serves
+  // another window, or the pointer is chosen); 0 when it makes the entry
+  // chosen.
+  static uchar isPointAndClick(tqwfld* fld);
+  // The store goes back to the pointer.
+  static void setPointAndClick();
+  // A press on owner's design at a point of the desktop: the entry
+  // chosen is made there (through the drop handler) and the store goes
+  // back to the pointer; false when the press selects as ever.
+  static bool placechosen(tqwfld* owner, const qpoint& desktop);
+
+  // --- the View menu and the default classes ---
+  std::vector<fldmenuservice::menuline> viewmenu() const;
+  bool doLocMenu(int32_t item);
+  // The default class of a class kind: the name kept in the store's
+  // settings, else the first class of the kind's category; false for a
+  // kind with none.
+  static bool getDefaultComp(int32_t kind, compObj& details);
+  // Makes a class of the store's catalogue the default of its kind.
+  static bool makedefault(const compObj& entry);
+  // The class tile's context menu (make default) for a class kind entry.
+  bool entrymenu(const compStoreEntry& entry, const qpoint& at);
+  // The tip of an entry's tile: its name (a background object's, its
+  // constant's name; a background component's, without the word
+  // "component"), and serving a class editor the kind of its class; empty
+  // for a subwindow entry, which has the standard tip.
+  std::string tiptext(const compStoreEntry& entry) const;
+  // The tip request (1035) over a tile gets its entry's tip.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
@@ -210,6 +316,18 @@ class tqfComponentStore : public tqwfld {
   mutable std::vector<compStoreEntry> mSubwindows;
   qpoint mPressAt{0, 0};
   bool mDragging = false;
+  int32_t mCategory = 0, mStripFirst = 1;
+  const compStoreEntry* mChosen = nullptr;
+  int32_t mBarFlags = 0;
+  int32_t mIconView = kCSTsmallIcons, mTextView = 0;
+  // The default classes category's entries, made afresh when shown.
+  mutable std::deque<compStoreEntry> mDefaults;
+  void paintstrip(HDCstruct* dc, const qrect& client) const;
+  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  // The frontmost window, remote form or report class editor's library
+  // (null: none is open), for the component library commands.
+  static tqappfile* editedlibrary();
+  bool stripclick(const qpoint& at);
 };
 
 // Opens, re-targets or refreshes the store for the design context of the
@@ -227,7 +345,10 @@ void followComponentStore();
 // command that names no category.
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector);
 
-struct compObj;
+// Whether a store library class of that kind and those flags is a model
+// for the selector (2 wizards, 3 templates): its flag for the selector, or
+// under the edition flag a design kind flagged as the edition's own.
+bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags);
 // The entry at line (from 1) of the category a command names (as for
 // sBuildWizardClassList); false when there is none.
 bool getCompDetails(int32_t command, int32_t line, compObj& details);

@@ -80,8 +80,7 @@ enum : int32_t {
   kResConstantsHeading = 16715,
   kResStandardIntro = 16888,
 };
-// The constants of the catalogue, and the events within their range.
-constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
+// The number of a predefined constant within its code.
 constexpr short kConstantMask = 0x3FFF;
 
 template <class T, size_t N>
@@ -571,7 +570,7 @@ bool constantspages(long depth, const std::string& notationFolder, const std::st
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups() {
-  static const FNMgroupedResources constants(kConstantsFirst, kConstantsLast, kFNMconstants);
+  const FNMgroupedResources& constants = FNMgroupedResources::constants();
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> out;
   std::vector<FNMitem> items;
   for (int32_t g = 1; g <= static_cast<int32_t>(constants.groups().size()); g++) {

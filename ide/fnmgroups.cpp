@@ -5,8 +5,12 @@
 #include "ide/fnmgroups.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "core/util/resources.h"
+#include "engine/calc/cecheck.h"
+#include "plugins/compmanager.h"
 #include "platform/errors.h"
 
 namespace {
@@ -22,6 +26,11 @@ constexpr int32_t kEventsLast = 32049;
 constexpr int32_t kFunctionsFirst = 30000;
 constexpr int32_t kFunctionsLast = 30499;
 constexpr int32_t kConstantsBase = 31000;
+constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
+// A standard event of a component (a negative id) is named by its text.
+constexpr int32_t kStandardEventText = 31900;
+// The element lines a member code of a component can name.
+constexpr uint16_t kComponentLineMask = 0x3FFF;
 
 // What a resource number less is an item's line value.
 int32_t valuebase(FNMtype kind) { return kind == kFNMfunctions ? kFunctionsFirst : kConstantsBase; }
@@ -60,7 +69,7 @@ FNMgroup* FNMgroupedResources::addGroup(const strxxx& name) {
   return &mGroups.back();
 }
 
-void FNMgroupedResources::addMember(FNMgroup& group, int16_t code, bool counting) {
+void FNMgroupedResources::addMember(FNMgroup& group, uint16_t code, bool counting) {
   if (counting) {
     group.capacity++;
     return;
@@ -90,7 +99,7 @@ void FNMgroupedResources::addRange(int32_t first, int32_t last, bool counting) {
     } else if (!mCurrent) {
       gerror(kErrNoGroup);
     }
-    addMember(*mCurrent, static_cast<int16_t>(n), counting);
+    addMember(*mCurrent, static_cast<uint16_t>(n), counting);
   }
 }
 
@@ -99,7 +108,78 @@ void FNMgroupedResources::addResources(bool counting) {
   addRange(mFirst, mLast, counting);
   // Old-style externals would add their functions here; none is loaded.
   if (mKind == kFNMconstants) addRange(kMoreConstantsFirst, kMoreConstantsLast, counting);
+  addExtCompRes(counting);
   mCurrent = nullptr;
+}
+
+namespace {
+
+// The text of an element line: its name, a standard event's text for an
+// event of a negative id.
+std::string elementtext(EXTCompItem* item, int32_t line, FNMtype kind) {
+  if (kind == kFNMevents) {
+    const int32_t id = item->getIdFromListLn(line);
+    if (id < 0) {
+      str255 t;
+      rstr(kStandardEventText - id, t, kCsetPlatform);
+      return std::string(t.view());
+    }
+  }
+  std::string text;
+  item->getElementName(line, text, 0, 0);
+  return text;
+}
+
+}  // namespace
+
+void FNMgroupedResources::addComponentLines(EXTCompItem* item, const std::string& defaultname, int32_t first,
+                                            int32_t last, bool counting) {
+  mCurrent = nullptr;
+  for (int32_t line = first; line > 0 && line <= last && line <= kComponentLineMask; ++line) {
+    const std::string text = elementtext(item, line, mKind);
+    const size_t tilde = text.find('~');
+    std::string group;
+    if (tilde != std::string::npos) {
+      // "part~entry": the part names a group of the library's (alone when
+      // it starts with "-").
+      std::string part = text.substr(0, tilde);
+      if (const size_t bang = part.find('!'); bang != std::string::npos) part.resize(bang);
+      group = !part.empty() && part[0] == '-' ? part.substr(1) : defaultname + "-" + part;
+    } else if (mCurrent == nullptr) {
+      group = defaultname;
+    }
+    if (!group.empty()) {
+      const str80 name(group.c_str(), kCsetPlatform);
+      FNMgroup* g = findGroup(name);
+      if (g == nullptr) g = addGroup(name);
+      g->component = item;
+      mCurrent = g;
+    }
+    addMember(*mCurrent, static_cast<uint16_t>(kFNMcomponentMember + line), counting);
+  }
+}
+
+void FNMgroupedResources::addExtCompRes(bool counting) {
+  if (gEXTCompManager == nullptr) return;
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) {
+    if (item->flags() & kCompHidden) continue;
+    int32_t first = 0, last = 0;
+    if (mKind == kFNMfunctions) item->getObjectLns(1, first, last);
+    if (mKind == kFNMconstants) item->getConstantLns(first, last);
+    if (mKind != kFNMevents) {
+      addComponentLines(item, item->libname(), first, last, counting);
+      continue;
+    }
+    // Each control's events make a group of the control's name; one that
+    // another library has already is told apart by this library's name.
+    for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next()) {
+      if (e->name().empty() || e->first(kElemEvents) <= 0) continue;
+      std::string name = e->name();
+      const FNMgroup* other = findGroup(str80(name.c_str(), kCsetPlatform));
+      if (other != nullptr && other->component != item) name += "-" + item->libname();
+      addComponentLines(item, name, e->first(kElemEvents), e->last(kElemEvents), counting);
+    }
+  }
 }
 
 void FNMgroupedResources::sortGroupList() {
@@ -107,21 +187,36 @@ void FNMgroupedResources::sortGroupList() {
                    [](const FNMgroup& a, const FNMgroup& b) { return a.name.compare(b.name) < 0; });
 }
 
-void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const {
+void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t groupNumber, bool clientOnly) const {
   list.clear();
   if (groupNumber < 1 || groupNumber > static_cast<int32_t>(mGroups.size())) gerror(kErrNoGroup);
   const FNMgroup& g = mGroups[static_cast<size_t>(groupNumber - 1)];
-  for (const int16_t code : g.members) {
+  for (const uint16_t code : g.members) {
     FNMitem item;
-    rstr(code, item.text);
+    const bool component = code >= kFNMcomponentMember;
+    // The web client has none of the components' functions.
+    if (clientOnly && mKind == kFNMfunctions &&
+        (component || !isFunctionCEvalid(static_cast<short>(code - valuebase(mKind)))))
+      continue;
+    if (component) {
+      if (!EXTCompItem::alive(g.component)) continue;
+      item.text = str255(elementtext(g.component, code & kComponentLineMask, mKind).c_str(), kCsetPlatform);
+    } else {
+      rstr(code, item.text);
+    }
     dropthrough(item.text, '~');
     cutbefore(item.text, ':');
     if (mKind == kFNMfunctions) {
-      cutbefore(item.text, '(');
-      item.text.convcase(0);
+      if (component) {
+        if (item.text.len() > 0 && item.text.chars()[0] == '=') item.text.deleet(1, 1);
+      } else {
+        cutbefore(item.text, '(');
+        item.text.convcase(0);
+      }
       item.text.concat('(', item.text.cset());
     }
-    item.value = code - valuebase(mKind);
+    // A component's entry keeps its code, a negative line value.
+    item.value = component ? static_cast<int16_t>(code) : code - valuebase(mKind);
     // The list is sorted ignoring case and keeps no second line of a name.
     auto at = std::lower_bound(list.begin(), list.end(), item, [](const FNMitem& a, const FNMitem& b) {
       return a.text.compare(b.text, 1) < 0;
@@ -131,9 +226,32 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
   }
 }
 
-const FNMgroupedResources& FNMgroupedResources::functions() {
-  static const FNMgroupedResources collection(kFunctionsFirst, kFunctionsLast, kFNMfunctions);
-  return collection;
+namespace {
+
+// The program's three collections, made when first asked for.
+std::unique_ptr<FNMgroupedResources> sCollections[3];
+
+const FNMgroupedResources& collection(FNMtype kind, int32_t first, int32_t last) {
+  std::unique_ptr<FNMgroupedResources>& held = sCollections[kind];
+  if (!held) held = std::make_unique<FNMgroupedResources>(first, last, kind);
+  return *held;
 }
 
-int32_t FNMgroupedResources::resourceof(int32_t value) const { return value + valuebase(mKind); }
+}  // namespace
+
+const FNMgroupedResources& FNMgroupedResources::functions() {
+  return collection(kFNMfunctions, kFunctionsFirst, kFunctionsLast);
+}
+const FNMgroupedResources& FNMgroupedResources::constants() {
+  return collection(kFNMconstants, kConstantsFirst, kConstantsLast);
+}
+const FNMgroupedResources& FNMgroupedResources::events() { return collection(kFNMevents, kEventsFirst, kEventsLast); }
+
+void FNMgroupedResources::freeMemory() {
+  for (std::unique_ptr<FNMgroupedResources>& held : sCollections) held.reset();
+}
+
+int32_t FNMgroupedResources::resourceof(int32_t value) const {
+  // A component's entry has no text of the program's.
+  return value < 0 ? 0 : value + valuebase(mKind);
+}

@@ -5,8 +5,9 @@
 // sys(204). A file of its own: the group building is the catalogue's, the
 // function list only one of its readers.
 //
-// No old-style external or external component library can be loaded in this
-// build, so the groups hold the program's own texts only.
+// After the program's own texts come the functions, constants and events
+// of the external component libraries installed (no old-style external
+// can be loaded in this build).
 
 #include <cstdint>
 #include <string>
@@ -14,14 +15,24 @@
 
 #include "core/text/strxxx.h"
 
+// A member code of a component's element: its line plus this.
+inline constexpr uint16_t kFNMcomponentMember = 0xC000;
+
 // The kind of a collection.
 enum FNMtype : int16_t { kFNMfunctions = 0, kFNMconstants = 1, kFNMevents = 2 };
 
+class EXTCompItem;
+
 struct FNMgroup {
   str80 name;
+  // The component library whose elements the group holds (null: the
+  // program's own texts).
+  EXTCompItem* component = nullptr;
   int16_t count = 0;     // members added so far
   int16_t capacity = 0;  // members found by the counting pass
-  std::vector<int16_t> members;  // resource numbers, in the order found
+  // Resource numbers, in the order found; from kFNMcomponentMember on a
+  // line of the component's element table.
+  std::vector<uint16_t> members;
 };
 
 // One line of a group's item list: its text and its line value.
@@ -43,18 +54,27 @@ class FNMgroupedResources {
   // The entries of the groupNumber-th group (from 1, in sorted order) as
   // the catalogue's item list shows them: sorted ignoring case, without
   // repeated names; a function reads as its name in lower case and "(".
-  // A number past the last group stops with 21041.
-  void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber) const;
+  // A number past the last group stops with 21041. Client only, a list
+  // of functions holds only the built-in functions the web client runs.
+  void loadItemList(std::vector<FNMitem>& list, int32_t groupNumber, bool clientOnly = false) const;
   // The resource of an item's line value: its text and description.
   int32_t resourceof(int32_t value) const;
 
-  // The three collections of the program, each made on first use.
+  // The three collections of the program, each made on first use, and
+  // forgetting them (the components changed): each is made again when it
+  // is next asked for.
   static const FNMgroupedResources& functions();
+  static const FNMgroupedResources& constants();
+  static const FNMgroupedResources& events();
+  static void freeMemory();
 
  private:
   FNMgroup* findGroup(const strxxx& name);
   FNMgroup* addGroup(const strxxx& name);
-  void addMember(FNMgroup& group, int16_t code, bool counting);
+  void addMember(FNMgroup& group, uint16_t code, bool counting);
+  void addExtCompRes(bool counting);
+  void addComponentLines(EXTCompItem* item, const std::string& defaultname, int32_t first, int32_t last,
+                         bool counting);
   void addResources(bool counting);
   void addRange(int32_t first, int32_t last, bool counting);
   void sortGroupList();

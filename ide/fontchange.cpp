@@ -11,6 +11,7 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/propedit.h"
 #include "library/appfile.h"
@@ -34,6 +35,8 @@ constexpr const char* kReportTables[tqfFontChange::kTables] = {"#MXRFONTS", "#MA
 // the two sets' buttons, OK and Cancel.
 constexpr int32_t kResTitle = 15311, kResHeadings = 24601, kResWindowSet = 18980, kResReportSet = 18981,
                   kResOK = 18946, kResCancel = 18947;
+// The window's context menu and its line that keeps the window's place.
+constexpr int32_t kContextMenu = 21110, kCmdSaveSettings = 1012, kResSaveSettings = 18939;
 constexpr int32_t kMargin = 8, kListWidth = 200, kButtonHeight = 24, kButtonWidth = 80, kRadioHeight = 20;
 constexpr uint32_t kGridLine = 0xC8C8C8, kHeaderFill = 0xE4E4E4, kGreyText = 0x8C8C8C, kCurrentFill = 0xD6E4F5;
 // The standard messages the windows hear of changed font tables.
@@ -99,22 +102,14 @@ tqfFontChange::tqfFontChange(tqappfile* library, bool report) : tqwfld(kKind), m
   CFGgetConfigRect(kFontSettings, r);
   const int32_t width = 3 * kMargin + kListWidth + tqfFontGrid::kLabelWidth + 4 * tqfFontGrid::kColumnWidth + 2;
   const int32_t height = 3 * kMargin + tqfFontGrid::kRows * tqfFontGrid::kRowHeight + kButtonHeight + 2 * kRadioHeight;
-  if (r.right <= r.left || r.bottom <= r.top) r = qrect{80, 60, 80 + height - 1, 60 + width - 1};
+  const bool stored = r.right > r.left && r.bottom > r.top;
+  if (!stored) r = qrect{80, 60, 80 + height - 1, 60 + width - 1};
   setWind(new tqwnd(this, r, kWindowStyle, 0));
+  if (!stored) getwnd()->centreWindow();
   std::string title = idedialog::text(kResTitle);
   if (const size_t dollar = title.find('$'); dollar != std::string::npos)
     title.replace(dollar, 1, idedialog::platform(library->getinternalname()));
   getwnd()->settitle(title);
-  qlist fonts;
-  if (listfonts(fonts, report, false, false, false) == 0)
-    for (int32_t line = 1; line <= fonts.linecnt(); ++line) {
-      fldval v;
-      fonts.getcval(line, 1, kCharacter, 0, v);
-      str255 name;
-      v.getchar(name, 0);
-      mFonts.push_back(idedialog::platform(name));
-    }
-  fonts = qnil;  // the handle alone does not own the list
   makefields();
   switchTable(report, true);
   getwnd()->tofront(1, 1);
@@ -180,11 +175,44 @@ void tqfFontChange::showchecks() {
       radio->check((n == kReportSet) == mReport ? 1 : 0);
 }
 
+void tqfFontChange::setSystemFontList() {
+  mFonts.clear();
+  qlist fonts;
+  // The printer's fonts for the report set, the screen's for the windows.
+  if (listfonts(fonts, mReport, false, false, false) == 0)
+    for (int32_t line = 1; line <= fonts.linecnt(); ++line) {
+      fldval v;
+      fonts.getcval(line, 1, kCharacter, 0, v);
+      str255 name;
+      v.getchar(name, 0);
+      mFonts.push_back(idedialog::platform(name));
+    }
+  fonts = qnil;  // the handle alone does not own the list
+  if (auto* list = dynamic_cast<tqfExplist*>(findChild(kFontList, 0, kAnyLevel))) list->setlines(mFonts);
+}
+
+bool tqfFontChange::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMrButtonDown || point == nullptr) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  // The window's menu: its place kept for the next time.
+  std::vector<fldmenuservice::menuline> lines{{kCmdSaveSettings, idedialog::text(kResSaveSettings), true, false}};
+  bool opened = false;
+  if (fldmenusvc().popuplines(kContextMenu, hwnd, *point, lines, opened) == kCmdSaveSettings) savesettings();
+  return opened || tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfFontChange::savesettings() {
+  qrect r;
+  getwnd()->getwrect(r);
+  CFGsetConfigRect(kFontSettings, r);
+  CFGsave();
+}
+
 void tqfFontChange::switchTable(bool report, bool force) {
   if (!force && report == mReport) return;
   if (mEditing) endedit(true);
   mReport = report;
   loadset(shown(), report);
+  setSystemFontList();
   // The current cell: the first editable column's first entry, else the
   // header.
   mRow = 1;

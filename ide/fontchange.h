@@ -74,6 +74,12 @@ class tqfFontChange : public tqwfld, public expformfields {
   // loaded again from the stored ones in either case; the window closes.
   void finish(bool save);
 
+  // The fonts of the set shown listed again (the printer's for reports).
+  void setSystemFontList();
+  // Keeps the window's place for the next dialog (its context menu's
+  // line).
+  void savesettings();
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t) override {}

@@ -32,6 +32,7 @@
 #include "library/applist.h"
 #include "library/tqiappfmt.h"
 #include "platform/clipboard.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -39,6 +40,7 @@
 #include "platform/wndtheme.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
+#include "windows/tqfwrfmt.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
 
@@ -59,7 +61,10 @@ constexpr int32_t kResSingleWindow = 18948, kResTips = 18949, kResSaveSettings =
 // The attribute whose members a group lists through another attribute.
 constexpr short kAnumIndirectGroup = 491;
 // The inspector's toolbar: root, make root, up one level.
-constexpr int32_t kResToolRoot = 18937, kResToolMakeRoot = 18938, kResToolUp = 18950;
+constexpr int32_t kResToolRoot = 18937, kResToolMakeRoot = 18938, kResToolUp = 18950, kResToolProperties = 19022,
+                  kResToolPick = 19023;
+// The property inspector's window.
+constexpr int32_t kPropInspectorWindow = 63;
 constexpr int32_t kResTreeTitle = 18932, kResTreeRoot = 18933, kResInspectorTitle = 18934,
                   kResNotationRoot = 18935;
 // The deepest the tree opens above a class it selects.
@@ -824,7 +829,52 @@ std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
   std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
   return {menuline{kCmdRoot, idedialog::text(kResToolRoot), true},
           menuline{kCmdMakeRoot, idedialog::text(kResToolMakeRoot), tree() != nullptr && tree()->current() > 1},
-          menuline{kCmdUpOneLevel, idedialog::text(kResToolUp), up != nullptr}};
+          menuline{kCmdUpOneLevel, idedialog::text(kResToolUp), up != nullptr},
+          menuline{kCmdPick, idedialog::text(kResToolPick), !mPicking},
+          menuline{kCmdProperties, idedialog::text(kResToolProperties), tree() != nullptr && tree()->current() > 0}};
+}
+
+tqitemref* tqfNotationInspector::getItemFromMouseOverPt(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  tqfld* field = tqfld::fromHwnd(under);
+  tqwnd* window = field != nullptr ? tqwfld::windowOf(field) : nullptr;
+  auto* format = window != nullptr ? dynamic_cast<tqfWrfmt*>(window->wfld) : nullptr;
+  if (format == nullptr || format->getwinst() == nullptr || field == format) return nullptr;
+  return tqfWrfmt::fieldnotation(format, format->getwinst(), static_cast<short>(field->fieldnumber()));
+}
+
+void tqfNotationInspector::endpick() {
+  if (!mPicking) return;
+  mPicking = false;
+  if (WNDgetCapture(kCaptureMouse) == hwnd()) WNDreleaseCapture(kCaptureMouse);
+  doSetCursor(kCursorArrow);
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+}
+
+bool tqfNotationInspector::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!mPicking || point == nullptr) return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+  qpoint screen = *point;
+  WNDmapWindowPoint(h, kHWNDscreen, &screen);
+  std::unique_ptr<tqitemref> item(getItemFromMouseOverPt(screen));
+  if (msg == kWMmouseMove) {
+    doSetCursor(item ? kCursorArrow : stdcursor::kCross);
+    return true;
+  }
+  if (msg == kWMlButtonUp) {
+    endpick();
+    // Over no field's item the tree stays as it was.
+    if (item) setroot(item.get());
+    return true;
+  }
+  return true;
+}
+
+bool tqfNotationInspector::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg == kWMkeyDown) endpick();
+  return tqwfld::key(h, msg, k, mayRunMethods);
 }
 
 std::vector<expformfields::menuline> tqfNotationInspector::viewmenu() {
@@ -888,6 +938,24 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
       }
       setroot(item);
       break;
+    }
+    case kCmdPick:
+      mPicking = true;
+      WNDsetCapture(hwnd(), kCaptureMouse);
+      doSetCursor(stdcursor::kCross);
+      break;
+    case kCmdProperties: {
+      tqfIdeTree* t = tree();
+      const int32_t line = t != nullptr ? t->current() : 0;
+      if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
+      if (gPropInspector == nullptr || gPropertyInspectorGetLastOwner() != this) {
+        tqitemref* item = t->nodes()[static_cast<size_t>(line - 1)].item->getitemref(0, 1);
+        if (item == nullptr) return false;
+        locptype loc;
+        doPropInspector(loc, this, nullptr, item, 1);
+      }
+      if (tqwnd* w = tqwnd::findWindowOfgnum(kPropInspectorWindow)) w->tofront(1, 1);
+      return true;
     }
     case kCmdUpOneLevel: {
       std::unique_ptr<tqitemref> up(moveRootUpOneLevel());

@@ -177,6 +177,16 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // The window's commands: the tree starts again at the notation root,
   // the current node becomes the root, the root moves up one level.
   enum : int32_t { kCmdRoot = 1000, kCmdMakeRoot = 1001, kCmdUpOneLevel = 1009 };
+  // Properties shows the current node in the property inspector (opened
+  // when closed or showing another's); pick mode holds the mouse until a
+  // release over a window's field makes its item the root (a key ends it).
+  enum : int32_t { kCmdProperties = 4, kCmdPick = 1008 };
+  bool picking() const { return mPicking; }
+  // The item of the field of an open window under a point of the screen
+  // (owned by the caller; null: none).
+  static tqitemref* getItemFromMouseOverPt(const qpoint& screen);
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The view menu's settings: one window at most, node tips, and saving
   // the settings (the window's place, the two options).
   enum : int32_t { kCmdSingleWindow = 1005, kCmdSaveSettings = 1006, kCmdTips = 1007 };
@@ -230,9 +240,11 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
 
  private:
   void showroot();
+  void endpick();
   fldval mRoot;
   int32_t mNumber = 0;
   bool mTips = false;
+  bool mPicking = false;
 };
 
 // Opens a notation inspector on item (null: the notation root), or in

@@ -27,6 +27,9 @@
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
 #include "library/appfile.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/fmtref.h"
 #include "menus/qmenu.h"
 #include "platform/textdraw.h"
 #include "platform/dlgdraw.h"
@@ -134,31 +137,69 @@ short convFmttyToAnum(fmtty type) {
   return 0;
 }
 
-// The shorthand for the instance of the class being worked in, written
-// out as the class's path: its class group, its name and what follows.
-// False (path unchanged) for another root or a location without a class.
+// The shorthands of the class being worked in: the attribute whose name
+// is typed, the class type it stands for there (0: any), and whether it
+// is rewritten only when more follows it.
+struct shorthand {
+  short anum;
+  fmtty type;
+  bool needsrest;
+};
+constexpr fmtty kTypeWindow = 2, kTypeTask = 6;
+constexpr shorthand kShorthands[] = {
+    {77, 0, false},            // $thisinst
+    {79, kTypeTask, true},     // $thistask
+    {66, kTypeWindow, false},  // $thiswind
+    {80, kTypeTask, true},     // $activetask
+    {83, kTypeTask, true},     // $builtintask
+    {76, kTypeWindow, true},   // $topwind
+};
+// The group of the library's task classes.
+constexpr short kAnumTaskClasses = 115;
+
+std::string anumname(short anum) {
+  str255 name;
+  tqitemref::getanumtext(anum, name);
+  name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+
+// A shorthand for the class being worked in, written out as a class's
+// path: the class group of its type, the class's name and what follows.
+// A task shorthand in a class of another type stands for the class's
+// design task. False (path unchanged) for another root, a shorthand the
+// class's type does not take, or a location without a class.
 bool replaceCinstStr(const std::string& root, const locptype& loc, std::string& path) {
-  constexpr short kAnumThisInst = 77;
-  str255 shorthand;
-  tqitemref::getanumtext(kAnumThisInst, shorthand);
-  shorthand.convcset(kCsetPlatform);
-  const std::string name(shorthand.view());
-  const char sep = static_cast<char>(sepch);
-  if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) return false;
-  if (root.size() > name.size() && root[name.size()] != sep) return false;
   if (loc.app == nullptr || !loc.hasclass()) return false;
+  const char sep = static_cast<char>(sepch);
   const int32_t cls = loc.cls - locptype::kClassBase;
   fmtty type = 0;
   loc.app->getty(cls, type);
-  const short group = convFmttyToAnum(type);
-  if (group == 0) return false;
-  str255 groupname, classname;
-  tqitemref::getanumtext(group, groupname);
-  groupname.convcset(kCsetPlatform);
-  loc.app->getname(cls, classname);
-  classname.convcset(kCsetPlatform);
-  path = std::string(groupname.view()) + sep + std::string(classname.view()) + root.substr(name.size());
-  return true;
+  for (const shorthand& sh : kShorthands) {
+    const std::string name = anumname(sh.anum);
+    if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) continue;
+    if (root.size() > name.size() && root[name.size()] != sep) continue;
+    if (sh.needsrest && root.size() <= name.size()) return false;
+    const std::string rest = root.substr(name.size());
+    str255 classname;
+    short group = 0;
+    if (sh.type == 0 || sh.type == type) {
+      group = convFmttyToAnum(type);
+      loc.app->getname(cls, classname);
+    } else if (sh.type == kTypeTask) {
+      fmtref task;
+      if (auto* lib = dynamic_cast<tqappfileStd*>(loc.app)) classdir(lib).gettvarsfref(cls, task);
+      if (task.app == nullptr) return false;
+      group = kAnumTaskClasses;
+      if (task.app == loc.app) task.app->getname(task.cls, classname);
+      else task.getfullname(classname);
+    }
+    if (group == 0 || classname.empty()) return false;
+    classname.convcset(kCsetPlatform);
+    path = anumname(group) + sep + std::string(classname.view()) + rest;
+    return true;
+  }
+  return false;
 }
 
 // The methods of the class an item's location names and of its
@@ -635,6 +676,19 @@ bool tqfNotationHelpList::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRun
     }
     if (vk == vkEscape) {
       choose(false);
+      return true;
+    }
+    // Typing in the list goes on with the word typed in the edit: the
+    // first name that begins with both becomes current.
+    if (const uchar c = k->getpchar(); c >= ' ' && !k->iscontrol()) {
+      const std::string before = mSearch;
+      mSearch += static_cast<char>(std::toupper(c));
+      if (const int32_t line = findline(mSearch); line > 0) {
+        setcline(line, 1, 1, 0);
+      } else {
+        mSearch = before;
+        bellp();
+      }
       return true;
     }
   }

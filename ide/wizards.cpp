@@ -7,6 +7,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "ide/classbrowser.h"
+#include "ide/classbrowserlib.h"
 #include "ide/compstore.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -25,8 +26,8 @@ constexpr int32_t kWidth = 460, kHeight = 380, kMargin = 8, kButtonWidth = 80, k
 // The texts: the title ("new $"), the lists' captions, the messages, OK
 // and Cancel.
 constexpr int32_t kResTitle = 15106, kResCaptions = 15138, kMsgNameUsed = 15108, kMsgNoName = 15109,
-                  kResOK = 18946, kResCancel = 18947;
-constexpr int32_t kFlagWizard = 0x200, kFlagTemplate = 0x100;
+                  kMsgHiddenKind = 15137, kResOK = 18946, kResCancel = 18947;
+constexpr int32_t kFlagWizard = 0x200;
 constexpr int32_t kKindBase = 24000;
 
 
@@ -69,7 +70,7 @@ tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
     }
     const int32_t flags = holder->getflag(number);
     if (flags & kFlagWizard) mLists[kWizards].push_back(model{entry, line});
-    else if (flags & kFlagTemplate) mLists[kTemplates].push_back(model{entry, line});
+    else if (compStoreIsModel(3, type, flags)) mLists[kTemplates].push_back(model{entry, line});
   }
   makefields();
   for (int32_t list : {kWizards, kTemplates, kUserClasses})
@@ -156,6 +157,13 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
     return false;
   }
   const model& m = mLists[mShown][static_cast<size_t>(mPicked - 1)];
+  // A class of a kind the browser hides would not be seen once made.
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+    if (b == mBrowser && b->currentLib() != nullptr &&
+        !(b->currentLib()->mask() & (1u << cbrtypes::bit(static_cast<fmtty>(m.entry.type))))) {
+      message(kMsgHiddenKind);
+      return false;
+    }
   const int16_t code = sNewClassViaWizard(mLibrary, m.entry, name);
   if (code == 0 && mLibrary->find(name, number, type, 1, 1)) {
     informNewClass(fmtref{mLibrary, number});

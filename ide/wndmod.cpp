@@ -1082,6 +1082,10 @@ void tqfWndMod::rubberBand(const qpoint& from, const qpoint& to, bool draw) {
 bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16_t modifiers) {
   switch (msg) {
     case kWMlButtonDown: {
+      // A tile clicked in the store: the press makes its field here.
+      qpoint desktop = at;
+      WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+      if (tqfComponentStore::placechosen(this, desktop)) return true;
       mPress = press{};
       mPress.start = mPress.last = at;
       mPress.ticks = TickCount();

@@ -11,14 +11,23 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "fields/fldhelps.h"
+#include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
+#include "engine/calc/cecheck.h"
+#include "engine/method/instfmt.h"
 #include "ide/catalog.h"
+#include "ide/fnmgroups.h"
+#include "ide/methedit.h"
+#include "library/classeditors.h"
+#include "library/filefmt.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
+#include "core/util/fldfnxn.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -328,3 +337,229 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The items of every group of the catalog's current tab, one list a group.
+std::vector<std::vector<std::string>> everygroup(tqfCatalog* c) {
+  std::vector<std::vector<std::string>> out;
+  for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
+    c->setgroup(g);
+    out.push_back(c->items());
+  }
+  return out;
+}
+
+// Whether every name of part is in whole.
+bool within(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  return std::all_of(part.begin(), part.end(),
+                     [&](const std::string& n) { return std::find(whole.begin(), whole.end(), n) != whole.end(); });
+}
+
+}  // namespace
+
+// With a client-executed method in the method editor behind it, the
+// catalog offers only what the web client has: no task or class
+// variables, no file classes, only the client's functions and hash
+// variables.
+TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtFile);
+  b->endname(false);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  const int32_t form = classnamed("new code");
+  ASSERT_NE(form, 0);
+  storetext(lib, form, 0, 1, "$run", "set zlocal to 1", {{"zlocal", kInteger}}, 0);
+  ASSERT_EQ(classeditors().editmethod(fmtref{lib, form}, 0, 1), 0);
+  auto* editor = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  ASSERT_FALSE(c->clientexec());
+  c->settab(tqfCatalog::kTabVariables);
+  const size_t allgroups = c->groups().size();
+  c->settab(tqfCatalog::kTabFunctions);
+  const std::vector<std::vector<std::string>> functions = everygroup(c);
+  c->settab(tqfCatalog::kTabHashVariables);
+  const std::vector<std::vector<std::string>> hashes = everygroup(c);
+  // The method made client-executed.
+  instfmt(fmtref{lib, form}).setClientExec(0, 1, true);
+  ASSERT_TRUE(c->clientexec());
+  c->settab(tqfCatalog::kTabVariables);
+  std::vector<std::string> groups;
+  for (const tqfCatalog::group& g : c->groups()) groups.push_back(g.text);
+  EXPECT_EQ(groups, (std::vector<std::string>{"instance", "local", "parameters", "event parameters"}));
+  EXPECT_LT(groups.size(), allgroups) << "no file class";
+  struct tabcase {
+    int32_t tab;
+    const std::vector<std::vector<std::string>>* all;
+  };
+  for (const tabcase& t : {tabcase{tqfCatalog::kTabFunctions, &functions}, tabcase{tqfCatalog::kTabHashVariables, &hashes}}) {
+    c->settab(t.tab);
+    const std::vector<std::vector<std::string>> client = everygroup(c);
+    ASSERT_EQ(client.size(), t.all->size()) << t.tab;
+    size_t kept = 0, left = 0;
+    for (size_t g = 0; g < client.size(); ++g) {
+      EXPECT_TRUE(within(client[g], (*t.all)[g])) << t.tab << " group " << g + 1;
+      kept += client[g].size();
+      left += (*t.all)[g].size() - client[g].size();
+    }
+    EXPECT_GT(kept, 0u) << t.tab;
+    EXPECT_GT(left, 0u) << t.tab;
+  }
+  // The grouped functions themselves: each one kept runs in the client.
+  const FNMgroupedResources& all = FNMgroupedResources::functions();
+  for (int32_t g = 1; g <= static_cast<int32_t>(all.groups().size()); ++g) {
+    std::vector<FNMitem> items;
+    all.loadItemList(items, g, true);
+    for (const FNMitem& i : items) EXPECT_TRUE(isFunctionCEvalid(static_cast<short>(i.value))) << i.text.view();
+  }
+  delete tqfCatalog::find();
+  delete editor;
+}
+
+// An item's tip: a function's call with its parameters, a constant's and
+// an event's description, a file class field's description; the tip
+// request over an item line shows it there.
+TEST_F(Catalog, AnItemsTipDescribesIt) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtFile);
+  b->endname(false);
+  const int32_t file = classnamed("new_file");
+  ASSERT_NE(file, 0);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{lib, file}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("amount", kCsetNative));
+    fmt.setdesc(str255("what it costs", kCsetNative));
+    finfotype info;
+    info.type = kNumber;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  // A window class's method behind: its event parameters.
+  const int32_t window = newclass("Win", kFmtWindow);
+  locatedwindow behind(classloc(host.get(), window));
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  struct tipcase {
+    int32_t tab;
+    const char* group;
+    const char* item;
+    const char* tip;
+  };
+  const tipcase cases[] = {
+      {tqfCatalog::kTabFunctions, "text", "pos(", "pos(part, text)"},
+      {tqfCatalog::kTabConstants, "booleans", "kUnknown", "neither true nor false, not known"},
+      {tqfCatalog::kTabEvents, "events", "kEvBefore", "a field is about to become current"},
+      {tqfCatalog::kTabVariables, "shop.new_file", "amount", "what it costs"},
+      {tqfCatalog::kTabVariables, "event parameters", "evkey", "the character of the key"},
+  };
+  for (const tipcase& k : cases) {
+    c->settab(k.tab);
+    const auto g = std::find_if(c->groups().begin(), c->groups().end(),
+                                [&](const tqfCatalog::group& each) { return each.text == k.group; });
+    ASSERT_NE(g, c->groups().end()) << k.group;
+    c->setgroup(static_cast<int32_t>(g - c->groups().begin()) + 1);
+    const auto at = std::find(c->items().begin(), c->items().end(), k.item);
+    ASSERT_NE(at, c->items().end()) << k.item << " in " << ::testing::PrintToString(c->items());
+    EXPECT_EQ(c->itemtip(static_cast<int32_t>(at - c->items().begin()) + 1), k.tip) << k.item;
+  }
+  EXPECT_EQ(c->itemtip(0), "");
+  EXPECT_EQ(c->itemtip(99), "");
+  // Over the first line of the events' group the list shows its tip.
+  c->settab(tqfCatalog::kTabEvents);
+  c->setgroup(1);
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  ASSERT_NE(items, nullptr);
+  const qrect first = items->linerect(1);
+  FLDtoolTip tip;
+  tip.h = first.left + 4;
+  tip.v = first.top + 2;
+  const uchar wason = tqfld::smToolTipsOn;
+  tqfld::smToolTipsOn = 1;
+  WNDsendMessage(items->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
+  tqfld::smToolTipsOn = wason;
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), c->itemtip(1));
+  EXPECT_EQ(tip.v, first.bottom + 1);
+}
+
+// The lists' context menus: an item's variable and a group's scope of
+// variables are known; a scope's one line opens its variable list; a
+// line with neither leaves the click to the window's menu.
+TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
+  const int32_t cls = newclass("Counter", kFmtCode);
+  addvar(host.get(), cls, 121, "total", kNumber);
+  locatedwindow behind(classloc(host.get(), cls));
+  behind.getwnd()->tofront(1, 1);
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabVariables);
+  struct scopecase {
+    int32_t group, fn;
+    bool parameters;
+  };
+  for (const scopecase& k : {scopecase{1, kFnTaskVar, false}, scopecase{2, kFnClassVar, false},
+                             scopecase{3, kFnInstVar, false}, scopecase{5, kFnLocalVar, true},
+                             scopecase{6, kFnEventParm, false}}) {
+    fldfnxn ref;
+    bool parameters = false;
+    ASSERT_TRUE(c->groupref(k.group, ref, parameters)) << k.group;
+    EXPECT_EQ(ref.fn, k.fn) << k.group;
+    EXPECT_EQ(ref.xn, 0) << k.group;
+    EXPECT_EQ(parameters, k.parameters) << k.group;
+  }
+  c->setgroup(2);
+  ASSERT_EQ(c->items(), (std::vector<std::string>{"total"}));
+  fldfnxn total;
+  ASSERT_TRUE(c->itemref(1, total));
+  EXPECT_EQ(total.fn, kFnClassVar);
+  EXPECT_GT(total.xn, 0) << "the variable itself";
+  EXPECT_FALSE(c->itemref(2, total));
+  // Its context click opens the debugger's field menu (nothing picked
+  // here, with no user).
+  auto* itemlist = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  FLDcontextMenuRequest onitem;
+  onitem.point = qpoint{static_cast<int16_t>(itemlist->linerect(1).top + 2), static_cast<int16_t>(itemlist->linerect(1).left + 4)};
+  EXPECT_EQ(itemlist->contextMenuRequest(onitem), kCtxFilled);
+  // The class variables' line opens their variable list.
+  idetest::menufake menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  menus.pick = 1;
+  auto* groups = dynamic_cast<tqfld*>(c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel));
+  ASSERT_TRUE(c->groupmenu(groups, 2, qpoint{5, 5}));
+  EXPECT_EQ(menus.title, 60);
+  ASSERT_EQ(menus.lines.size(), 1u);
+  EXPECT_EQ(menus.lines[0].text, "Class variables...");
+  EXPECT_TRUE(menus.lines[0].enabled);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  EXPECT_NE(list, nullptr) << "the variable list opened";
+  if (list != nullptr) delete list;
+  // The constants and hash variables: a scope each, their items known.
+  c->settab(tqfCatalog::kTabConstants);
+  fldfnxn constant;
+  bool parameters = false;
+  ASSERT_TRUE(c->groupref(1, constant, parameters));
+  EXPECT_EQ(constant.fn, kFnConstant);
+  c->settab(tqfCatalog::kTabHashVariables);
+  c->setgroup(2);
+  fldfnxn hash;
+  ASSERT_TRUE(c->itemref(1, hash)) << c->items()[0];
+  EXPECT_TRUE(fldfnxn::ishash(hash.fn)) << hash.fn;
+  // The functions have neither: the click goes on to the window's menu.
+  c->settab(tqfCatalog::kTabFunctions);
+  c->setgroup(1);
+  EXPECT_FALSE(c->groupref(1, constant, parameters));
+  EXPECT_FALSE(c->itemref(1, constant));
+  auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
+  FLDcontextMenuRequest request;
+  request.field = items;
+  request.point = qpoint{static_cast<int16_t>(items->linerect(1).top + 2), static_cast<int16_t>(items->linerect(1).left + 4)};
+  EXPECT_EQ(items->contextMenuRequest(request), kCtxAskParent);
+  setfldmenuservice(was);
+}

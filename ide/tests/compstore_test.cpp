@@ -33,3 +33,424 @@ TEST(ComponentStoreEntries, EachKindShowsItsFieldTypesIcon) {
 }
 
 }  // namespace
+
+// The store window beside a window class editor: the category strip, the
+// tile clicked then made by a press on the design, the View menu and the
+// default class of each kind.
+#include "fields/fldtipmsg.h"
+#include "ide/complibwindows.h"
+#include "ide/tests/browserfx.h"
+#include "ide/tests/menufakefx.h"
+#include "ide/tqcfmtref.h"
+#include "ide/tqffmtref.h"
+#include "ide/wndmod.h"
+#include "core/util/config.h"
+#include "plugins/cstlibrary.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+
+namespace {
+
+constexpr int32_t kPushButton = 3;
+
+class ComponentStoreWindow : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    tqfClassBrowser* b = classlist();
+    b->newclass(kFmtWindow);
+    b->endname(false);
+    cls = classnamed("new window");
+    ASSERT_NE(cls, 0);
+    ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{lib, cls}).run(), 0);
+    editor = tqfWndMod::find(fmtref{lib, cls});
+    ASSERT_NE(editor, nullptr);
+    editor->getwnd()->tofront(1, 1);
+    ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+    store = tqfComponentStore::find();
+    ASSERT_NE(store, nullptr);
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  }
+  void TearDown() override {
+    if (tqfWndMod* open = tqfWndMod::find(fmtref{lib, cls})) delete open;
+    ClassBrowser::TearDown();
+  }
+  int32_t classnamed(const char* name) {
+    int32_t number = 0;
+    fmtty kind = 0;
+    return lib->find(str255(name, kCsetNative), number, kind, 1, 1) ? number : 0;
+  }
+  int32_t fieldcount() {
+    int32_t n = 0;
+    while (editor->fieldof(static_cast<int16_t>(n + 1)) != nullptr) ++n;
+    return n;
+  }
+  // A press and release of the store's window at a point of its client area.
+  void clickstore(const qpoint& at, unsigned down = kWMlButtonDown) {
+    qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint p = at;
+    store->mouse(store->hwnd(), down, &none, &p, 1);
+    if (down == kWMlButtonDown) store->mouse(store->hwnd(), kWMlButtonUp, &none, &p, 1);
+  }
+  // The line of a menu with that command (null: none).
+  static const fldmenuservice::menuline* lineof(const std::vector<fldmenuservice::menuline>& lines, int32_t id) {
+    for (const fldmenuservice::menuline& l : lines)
+      if (l.id == id) return &l;
+    return nullptr;
+  }
+  static qpoint middle(const qrect& r) {
+    return qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  }
+  static qpoint inside(const qrect& r) { return qpoint{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 8)}; }
+  int32_t cls = 0;
+  tqfWndMod* editor = nullptr;
+  tqfComponentStore* store = nullptr;
+};
+
+TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
+  // None chosen: every tile shows, as the groups offer them.
+  EXPECT_EQ(store->category(), 0);
+  EXPECT_EQ(store->displayedentries(), store->shownentries());
+  const std::vector<compStoreCategory> cats = store->categories();
+  ASSERT_EQ(cats.size(), 2u) << "window fields and background objects";
+  EXPECT_EQ(cats[0].group, kCSTgroupWindowFields);
+  EXPECT_EQ(cats[1].group, kCSTgroupBackground);
+  size_t offered = 0;
+  for (const compStoreCategory& c : cats) {
+    ASSERT_FALSE(c.entries.empty());
+    EXPECT_EQ(c.entries[0], &compStorePointerEntry()) << c.name;
+    offered += c.entries.size() - 1;
+  }
+  EXPECT_EQ(offered, store->shownentries().size()) << "each entry in one category";
+  EXPECT_EQ(store->statustext(), "  ");
+  // The second category's icon clicked: the pointer and its eight objects,
+  // by name.
+  clickstore(inside(store->categoryrect(2)));
+  EXPECT_EQ(store->category(), 2);
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  ASSERT_EQ(shown.size(), 9u);
+  EXPECT_EQ(shown[0], &compStorePointerEntry());
+  for (size_t i = 2; i < shown.size(); ++i) EXPECT_LT(strcasecmp(shown[i - 1]->name.c_str(), shown[i]->name.c_str()), 0);
+  EXPECT_EQ(store->statustext(), "8 entries: Background objects");
+  EXPECT_EQ(store->entryat(inside(store->entryrect(1))), shown[1]) << "the tiles follow the category";
+  // Unsorted, the objects keep the program's order.
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdSort));
+  EXPECT_EQ(store->displayedentries()[1]->fieldtype, 64);
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdSort));
+  // Other groups, no category chosen.
+  store->setCatGroup(kCSTgroupReport);
+  EXPECT_EQ(store->category(), 0);
+  EXPECT_FALSE(store->selectcategory(5));
+}
+
+TEST_F(ComponentStoreWindow, AKindsTileIsFoundWhereTheWindowShowsIt) {
+  // The store's lookup of a kind's tile for a window class editor lands
+  // on that kind's tile of the store serving one, at either width, and
+  // with the tiles' places moved by the strip as much as anything.
+  const int32_t editorgroups = tqfComponentStore::groupsof(kEditWindow);
+  ASSERT_EQ(editorgroups, store->groups());
+  for (const int16_t width : {287, 459}) {
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, static_cast<int16_t>(640 + width)}, 1);
+    qrect client{};
+    WNDgetClientRect(store->hwnd(), &client);
+    for (const int32_t type : {0, kPushButton, 64, 72}) {
+      const qrect tile = tqfComponentStore::tileof(kEditWindow, type, client);
+      ASSERT_LT(tile.top, tile.bottom) << type;
+      const qpoint middle{static_cast<int16_t>((tile.top + tile.bottom) / 2),
+                          static_cast<int16_t>((tile.left + tile.right) / 2)};
+      const compStoreEntry* at = store->entryat(middle);
+      ASSERT_NE(at, nullptr) << type << " at width " << width;
+      EXPECT_EQ(at, compStoreEntryOfType(type)) << width;
+    }
+  }
+  // A kind the editor's store does not offer, and one there is none of.
+  qrect client{};
+  WNDgetClientRect(store->hwnd(), &client);
+  EXPECT_EQ(tqfComponentStore::tileof(kEditRemoteForm, 64, client).bottom, 0) << "no background in remote forms";
+  EXPECT_EQ(tqfComponentStore::tileof(kEditWindow, 999, client).bottom, 0);
+}
+
+TEST_F(ComponentStoreWindow, TheStripScrollsOnlyWhenItsCategoriesDoNotFit) {
+  EXPECT_FALSE(store->stripscrolls());
+  EXPECT_FALSE(store->scrollstrip(1));
+  // Too narrow for one category: the buttons step from the first to the
+  // last and stop there.
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 50}, 1);
+  ASSERT_TRUE(store->stripscrolls());
+  EXPECT_FALSE(store->scrollstrip(-1));
+  clickstore(inside(store->scrollrect(false)));
+  EXPECT_EQ(store->stripfirst(), 2);
+  for (int i = 0; i < 3; ++i) clickstore(inside(store->scrollrect(false)));
+  EXPECT_EQ(store->stripfirst(), 2) << "not past the last category";
+  EXPECT_TRUE(store->scrollstrip(-1));
+  EXPECT_EQ(store->stripfirst(), 1);
+}
+
+TEST_F(ComponentStoreWindow, AClickedTileIsMadeWhereTheDesignIsPressed) {
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  int32_t tile = -1;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i]->fieldtype == kPushButton) tile = static_cast<int32_t>(i);
+  ASSERT_GE(tile, 0);
+  EXPECT_EQ(tqfComponentStore::isPointAndClick(editor), 1);
+  clickstore(inside(store->entryrect(tile)));
+  ASSERT_EQ(store->chosen(), shown[static_cast<size_t>(tile)]);
+  EXPECT_EQ(tqfComponentStore::isPointAndClick(editor), 0);
+  EXPECT_EQ(tqfComponentStore::isPointAndClick(store), 1) << "only the owner's design makes it";
+  EXPECT_EQ(store->statustext(), shown[static_cast<size_t>(tile)]->name);
+  // A press on the design makes the button there; the store is back at
+  // the pointer and the next press selects.
+  const int32_t before = fieldcount();
+  WNDsendMessage(editor->hwnd(), kWMlButtonDown, 0, WNDpackPoint(120, 200));
+  WNDsendMessage(editor->hwnd(), kWMlButtonUp, 0, WNDpackPoint(120, 200));
+  ASSERT_EQ(fieldcount(), before + 1);
+  // Placed as a drop there is: across the point, just below its top.
+  qrect r{};
+  editor->fieldof(static_cast<int16_t>(before + 1))->getHwndRect(&r);
+  EXPECT_NEAR(r.top, 120, 15);
+  EXPECT_LT(r.left, 200);
+  EXPECT_GT(r.right, 200);
+  EXPECT_EQ(store->chosen(), nullptr);
+  WNDsendMessage(editor->hwnd(), kWMlButtonDown, 0, WNDpackPoint(200, 200));
+  WNDsendMessage(editor->hwnd(), kWMlButtonUp, 0, WNDpackPoint(200, 200));
+  EXPECT_EQ(fieldcount(), before + 1);
+  // The pointer tile, a class tile or a category change choose nothing.
+  clickstore(inside(store->entryrect(tile)));
+  ASSERT_NE(store->chosen(), nullptr);
+  clickstore(inside(store->categoryrect(1)));
+  EXPECT_EQ(store->chosen(), nullptr);
+  clickstore(inside(store->entryrect(0)));
+  EXPECT_EQ(store->chosen(), nullptr) << "the pointer";
+  store->choose(compStoreClassEntries().front());
+  EXPECT_EQ(store->chosen(), nullptr);
+}
+
+TEST_F(ComponentStoreWindow, TheViewMenuTogglesTheStatusBarAndSavesIt) {
+  idetest::menufake menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  menus.pick = kCSTcmdStatusBar;
+  clickstore(inside(store->entryrect(0)), kWMrButtonDown);
+  setfldmenuservice(was);
+  EXPECT_EQ(menus.title, kCSTviewMenu);
+  ASSERT_NE(lineof(menus.lines, kCSTcmdStatusBar), nullptr);
+  EXPECT_FALSE(lineof(menus.lines, kCSTcmdStatusBar)->checked) << "no status bar at first";
+  ASSERT_NE(lineof(menus.lines, kCSTcmdSort), nullptr);
+  EXPECT_TRUE(lineof(menus.lines, kCSTcmdSort)->checked) << "sorted at first";
+  ASSERT_TRUE(store->statusbar());
+  // Saved, the next store has it too.
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
+  delete store;
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->statusbar());
+  EXPECT_FALSE(store->doLocMenu(999));
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdStatusBar));
+  EXPECT_FALSE(store->statusbar());
+}
+
+TEST_F(ComponentStoreWindow, TheIconAndTextViewsLayOutTheTilesAndAreSaved) {
+  // Small icons in named tiles at first; large icons make the tiles
+  // taller, the text view a line across the window per entry. Each view
+  // takes its clicks where it draws.
+  EXPECT_EQ(store->iconview(), kCSTsmallIcons);
+  EXPECT_FALSE(store->textview());
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  ASSERT_GT(shown.size(), 4u);
+  qrect client{};
+  WNDgetClientRect(store->hwnd(), &client);
+  struct step {
+    int32_t command, iconview;
+    bool textview;
+    int32_t height;
+    bool across;
+  };
+  const step steps[] = {
+      {kCSTcmdLargeIcons, kCSTlargeIcons, false, 56, false},
+      {kCSTcmdTextView, kCSTlargeIcons, true, 36, true},
+      {kCSTcmdSmallIcons, kCSTsmallIcons, true, 20, true},
+      {kCSTcmdTextView, kCSTsmallIcons, false, 24, false},
+  };
+  for (const step& st : steps) {
+    ASSERT_TRUE(store->doLocMenu(st.command)) << st.command;
+    EXPECT_EQ(store->iconview(), st.iconview) << st.command;
+    EXPECT_EQ(store->textview(), st.textview) << st.command;
+    const qrect first = store->entryrect(0), second = store->entryrect(1);
+    EXPECT_EQ(first.bottom - first.top + 1, st.height) << st.command;
+    EXPECT_EQ(first.right == client.right - 6, st.across) << st.command;
+    if (st.across) {
+      EXPECT_EQ(second.top, first.bottom + 1) << "one line after the other";
+    }
+    for (const size_t n : {size_t{1}, shown.size() - 1})
+      EXPECT_EQ(store->entryat(middle(store->entryrect(static_cast<int32_t>(n)))), shown[n]) << st.command;
+    // The menu checks the view shown.
+    const std::vector<fldmenuservice::menuline> lines = store->viewmenu();
+    EXPECT_EQ(lineof(lines, kCSTcmdLargeIcons)->checked, st.iconview == kCSTlargeIcons);
+    EXPECT_EQ(lineof(lines, kCSTcmdSmallIcons)->checked, st.iconview == kCSTsmallIcons);
+    EXPECT_EQ(lineof(lines, kCSTcmdTextView)->checked, st.textview);
+  }
+  // The menu bar option is kept and checked (the store shows no bar).
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdMenuBar));
+  EXPECT_TRUE(lineof(store->viewmenu(), kCSTcmdMenuBar)->checked);
+  // Saved, the next store starts with large icons in the text view.
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdLargeIcons));
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdTextView));
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
+  delete store;
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->iconview(), kCSTlargeIcons);
+  EXPECT_TRUE(store->textview());
+  EXPECT_TRUE(lineof(store->viewmenu(), kCSTcmdMenuBar)->checked);
+  // The walk's lookup follows the views kept.
+  WNDgetClientRect(store->hwnd(), &client);
+  EXPECT_EQ(store->entryat(middle(tqfComponentStore::tileof(kEditWindow, kPushButton, client))),
+            compStoreEntryOfType(kPushButton));
+}
+
+TEST_F(ComponentStoreWindow, TheLargeIconAndTextViewsAreDrawn) {
+  // Each view as the user sees it: large icons above their names, and the
+  // text view's lines on the window's background.
+  struct view {
+    std::vector<int32_t> commands;
+    const char* golden;
+  };
+  const view views[] = {{{kCSTcmdLargeIcons}, "component_store_large"},
+                        {{kCSTcmdSmallIcons, kCSTcmdTextView}, "component_store_text"}};
+  for (const view& v : views) {
+    for (const int32_t c : v.commands) ASSERT_TRUE(store->doLocMenu(c));
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+    store->getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), v.golden, golden::tolerance{8, 40}));
+  }
+}
+
+TEST_F(ComponentStoreWindow, TheComponentLibraryCommandsServeTheDesignsLibrary) {
+  // A window class editor in front: both commands open their window for
+  // its library, and the store library's switch reaches the browsers.
+  const std::vector<fldmenuservice::menuline> lines = store->viewmenu();
+  ASSERT_NE(lineof(lines, kCSTcmdComponentLibraries), nullptr);
+  EXPECT_TRUE(lineof(lines, kCSTcmdComponentLibraries)->enabled);
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdComponentLibraries));
+  EXPECT_NE(tqfModExtComps::of(lib), nullptr);
+  delete tqfModExtComps::of(lib);
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdComponentInfo));
+  EXPECT_NE(tqfExtCompsInfo::find(), nullptr);
+  delete tqfExtCompsInfo::find();
+  const uchar shown = tqfClassBrowser::smIncludeCompStoreLib;
+  ASSERT_TRUE(store->doLocMenu(kCSTcmdShowStoreLibrary));
+  EXPECT_NE(tqfClassBrowser::smIncludeCompStoreLib, shown);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdShowStoreLibrary)->checked, tqfClassBrowser::smIncludeCompStoreLib != 0);
+  tqfClassBrowser::includeCompStoreLib(shown);
+  // For a class browser's store neither command is offered.
+  store->setCatGroup(kCSTcontextBrowser);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdComponentLibraries), nullptr);
+  EXPECT_EQ(lineof(store->viewmenu(), kCSTcmdComponentInfo), nullptr);
+  // With no design of a library open, the commands do nothing.
+  store->setCatGroup(23);
+  delete tqfWndMod::find(fmtref{lib, cls});
+  EXPECT_FALSE(lineof(store->viewmenu(), kCSTcmdComponentLibraries)->enabled);
+  EXPECT_FALSE(store->doLocMenu(kCSTcmdComponentLibraries));
+}
+
+TEST_F(ComponentStoreWindow, AnEntrysTipNamesItAndTheKindOfClassItGoesInto) {
+  struct tipcase {
+    int32_t fieldtype;
+    const char* tip;
+  };
+  // Fields by name, background objects by their constants' names.
+  const tipcase cases[] = {
+      {0, "Entry field (window class)"},
+      {kPushButton, "Push button (window class)"},
+      {64, "kBackText (window class)"},
+      {71, "kBackRect (window class)"},
+      {74, "kBackLabel (window class)"},
+  };
+  for (const tipcase& c : cases) EXPECT_EQ(store->tiptext(*compStoreEntryOfType(c.fieldtype)), c.tip);
+  // The tip request over a tile fills its tip under the tile; over no
+  // tile the store gives none of its own.
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  FLDtoolTip tip;
+  const qrect r = store->entryrect(1);
+  tip.h = middle(r).h;
+  tip.v = middle(r).v;
+  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
+  ASSERT_TRUE(tip.filled);
+  EXPECT_EQ(std::string(tip.text.view()), store->tiptext(*shown[1]));
+  EXPECT_EQ(tip.v, r.bottom + 1);
+  FLDtoolTip none;
+  none.h = 2;
+  none.v = 2;
+  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&none));
+  EXPECT_FALSE(none.filled);
+  // A background component loses the word "component"; serving no class
+  // editor, no kind follows.
+  compStoreEntry back;
+  back.fieldtype = 75;
+  back.name = "component gauge component";
+  back.complibrary = "samples";
+  EXPECT_EQ(store->tiptext(back), "gauge (window class)");
+  ASSERT_EQ(tqfComponentStore::open(classlist(), kCSTcontextBrowser), 0);
+  EXPECT_EQ(store->tiptext(back), "gauge");
+  EXPECT_EQ(store->tiptext(*compStoreClassEntries().front()), "") << "a class tile has the standard tip";
+}
+
+TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
+  gCSTlibrary = new CSTlibrary();
+  tqfClassBrowser* b = tqfClassBrowser::smBrowserList;
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  const int32_t second = classnamed("new window 1");
+  ASSERT_NE(second, 0);
+  // Both window classes offered in the store.
+  ASSERT_EQ(lib->setflag(cls, 0x10), 0);
+  ASSERT_EQ(lib->setflag(second, 0x10), 0);
+  gCSTlibrary->loadFromLibrary(0);
+  compObj details;
+  ASSERT_TRUE(tqfComponentStore::getDefaultComp(kFmtWindow, details));
+  const std::string first(details.name.view());
+  EXPECT_FALSE(tqfComponentStore::getDefaultComp(kFmtMenu, details)) << "no menu class offered";
+  EXPECT_FALSE(tqfComponentStore::getDefaultComp(0, details));
+  // The name kept in the settings names the default; one no longer
+  // offered names none.
+  const std::string other = first == "new window" ? "new window 1" : "new window";
+  constexpr CFGgroup kStore = static_cast<CFGgroup>(8);
+  CFGsetConfigString(kStore, 1010, str255(other.c_str(), kCsetNative));
+  ASSERT_TRUE(tqfComponentStore::getDefaultComp(kFmtWindow, details));
+  EXPECT_EQ(std::string(details.name.view()), other);
+  // The store beside the browser shows the defaults first.
+  store->setCatGroup(kCSTgroupClasses);
+  const std::vector<compStoreCategory> cats = store->categories();
+  ASSERT_GE(cats.size(), 2u);
+  ASSERT_TRUE(cats[0].defaults);
+  ASSERT_EQ(cats[0].entries.size(), 1u);
+  EXPECT_EQ(cats[0].entries[0]->name, other);
+  EXPECT_EQ(cats[0].entries[0]->classkind, kFmtWindow);
+  // A user library's class is not the store's to make the default; the
+  // context menu lists the kind's classes, the default checked.
+  EXPECT_FALSE(tqfComponentStore::makedefault(details));
+  idetest::menufake menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  EXPECT_TRUE(store->entrymenu(*compStoreClassEntries().front(), qpoint{5, 5}));
+  setfldmenuservice(was);
+  EXPECT_EQ(menus.title, kCSTentryMenu);
+  ASSERT_EQ(menus.lines.size(), 2u);
+  EXPECT_EQ(menus.ids(true).size(), 0u);
+  EXPECT_EQ(menus.lines[0].checked || menus.lines[1].checked, true);
+  // A store library class is: its name is kept.
+  compObj model;
+  model.name = str255("Model form", kCsetNative);
+  model.type = kFmtWindow;
+  ASSERT_TRUE(tqfComponentStore::makedefault(model));
+  str255 kept;
+  CFGgetConfigString(kStore, 1010, kept, str255());
+  EXPECT_EQ(std::string(kept.view()), "Model form");
+  CFGsetConfigString(kStore, 1010, str255());
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
+}
+
+}  // namespace

@@ -8,6 +8,11 @@
 
 #include "ide/fontchange.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/menufakefx.h"
+#include "core/data/qlist.h"
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "platform/fonts.h"
 #include "library/fonttab.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -73,6 +78,63 @@ TEST_F(FontChange, CancelLeavesTheTablesAsStored) {
   d->finish(false);
   EXPECT_EQ(stored(lib, "#MXWFONTS", 0), before);
   delete d;
+}
+
+// A rectangle as text, to compare and show.
+std::string text(const qrect& r) {
+  return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+         std::to_string(r.right);
+}
+
+// The fonts listfonts gives for a set (the printer's for reports).
+std::vector<std::string> installed(bool report) {
+  std::vector<std::string> out;
+  qlist fonts;
+  if (listfonts(fonts, report, false, false, false) == 0)
+    for (int32_t line = 1; line <= fonts.linecnt(); ++line) {
+      fldval v;
+      fonts.getcval(line, 1, kCharacter, 0, v);
+      str255 name;
+      v.getchar(name, 0);
+      out.emplace_back(name.view());
+    }
+  fonts = qnil;
+  return out;
+}
+
+TEST_F(FontChange, TheFontListFollowsTheSetAndTheWindowKeepsItsPlace) {
+  ASSERT_EQ(doChangeFonts(lib, true), 0);
+  tqfFontChange* d = tqfFontChange::find(lib);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fonts(), installed(true));
+  d->switchTable(false, false);
+  EXPECT_EQ(d->fonts(), installed(false));
+  // Its context menu's line keeps the window's place for the next dialog.
+  d->getwnd()->setwrect(qrect{120, 90, 120 + 420, 90 + 800}, 1);
+  qrect placed;
+  d->getwnd()->getwrect(placed);
+  idetest::menufake menus;
+  fldmenuservice* was = setfldmenuservice(&menus);
+  menus.pick = 1012;
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{5, 5};
+  EXPECT_TRUE(d->mouse(d->hwnd(), kWMrButtonDown, &none, &at, 1));
+  setfldmenuservice(was);
+  EXPECT_EQ(menus.title, 21110);
+  qrect kept;
+  CFGgetConfigRect(static_cast<CFGgroup>(40), kept);
+  EXPECT_EQ(text(kept), text(placed));
+  d->finish(false);
+  delete d;
+  ASSERT_EQ(doChangeFonts(lib, false), 0);
+  d = tqfFontChange::find(lib);
+  ASSERT_NE(d, nullptr);
+  qrect again;
+  d->getwnd()->getwrect(again);
+  EXPECT_EQ(text(again), text(placed));
+  d->finish(false);
+  delete d;
+  CFGsetConfigRect(static_cast<CFGgroup>(40), qrect{0, 0, 0, 0});
 }
 
 }  // namespace

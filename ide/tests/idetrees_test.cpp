@@ -17,6 +17,9 @@
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
 #include "library/fmtref.h"
+#include "ide/propinsp.h"
+#include "engine/notation/tqitemref.h"
+#include "core/util/keys.h"
 #include "platform/clipboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -214,6 +217,65 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(inspector->getwnd()->window()->backbuffer(), "notation_tree_window",
                               golden::tolerance{8, 60}));
+}
+
+// Properties shows the current node in the property inspector, opening
+// it; pick mode takes the field of an open window the mouse is let go
+// over as the root, and a key ends it with the tree unchanged.
+TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
+  newclass("Form", kFmtWindow);
+  run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+  run("Do $clib.$classes.Form.$open('w1')");
+  tqwnd* form = tqwnd::topWindow();
+  ASSERT_NE(form, nullptr);
+  tqfld* entry = form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  const auto enabled = [&](int32_t id) {
+    for (const auto& l : inspector->toolbarmenu())
+      if (l.item == id) return l.enabled;
+    return false;
+  };
+  t->setcurrent(0);
+  EXPECT_FALSE(enabled(tqfNotationInspector::kCmdProperties)) << "no current line";
+  EXPECT_FALSE(inspector->doLocMenu(tqfNotationInspector::kCmdProperties));
+  t->setcurrent(1);
+  ASSERT_TRUE(enabled(tqfNotationInspector::kCmdProperties));
+  ASSERT_EQ(gPropInspector, nullptr);
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdProperties));
+  EXPECT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), inspector);
+  // A key ends pick mode, the tree as it was.
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdPick));
+  EXPECT_TRUE(inspector->picking());
+  EXPECT_FALSE(enabled(tqfNotationInspector::kCmdPick));
+  qkey esc = makekey(static_cast<vchar>(vkEscape), 0, 0, 0);
+  inspector->key(inspector->hwnd(), kWMkeyDown, &esc, 1);
+  EXPECT_FALSE(inspector->picking());
+  EXPECT_EQ(t->nodes()[0].text, "$root");
+  // Let go over the entry field, the tree starts at it.
+  qrect r{};
+  entry->getHwndRect(&r);
+  qpoint over{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  WNDmapWindowPoint(WNDgetParent(entry->hwnd()), kHWNDscreen, &over);
+  std::unique_ptr<tqitemref> under(tqfNotationInspector::getItemFromMouseOverPt(over));
+  ASSERT_NE(under, nullptr);
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdPick));
+  qpoint local = over;
+  WNDmapWindowPoint(kHWNDscreen, inspector->hwnd(), &local);
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  EXPECT_TRUE(inspector->mouse(inspector->hwnd(), kWMlButtonUp, &none, &local, 1));
+  EXPECT_FALSE(inspector->picking());
+  ASSERT_NE(inspector->root(), nullptr);
+  locptype loc;
+  fldval name;
+  inspector->root()->fullname(loc, name, 0, 0, 1);
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_NE(std::string(text.view()).find("w1"), std::string::npos) << text.view();
+  run("Do $root.$windows.w1.$close()");
 }
 
 // The view menu's settings: one window at most and tips toggle, checked

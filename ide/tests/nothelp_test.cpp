@@ -64,6 +64,48 @@ TEST_F(NotationHelp, TheCurrentInstanceOffersItsClassesMethods) {
   EXPECT_FALSE(has(notationcandidates("$thisinst.$", library, word), "$alpha"));
 }
 
+// The other shorthands of the class being worked in: the window's own
+// for a window class, its design task's for the task shorthands; a task
+// shorthand typed alone, or one the class's type does not take, is left as
+// typed.
+TEST_F(NotationHelp, TheClassShorthandsStandForTheirClasses) {
+  const int32_t task = newclass("Tasker", kFmtTask);
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  const int32_t code = newclass("Coder", kFmtCode);
+  storetext(host.get(), task, 0, 1, "$taskonly", "set #1 to 1");
+  storetext(host.get(), cls, 0, 1, "$windonly", "set #1 to 1");
+  storetext(host.get(), code, 0, 1, "$codeonly", "set #1 to 1");
+  run("Do $clib.$classes.Holder.$designtask.$assign('Tasker')");
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  struct Case {
+    const char* text;
+    locptype loc;
+    const char* offered;  // null: no method of these classes
+  };
+  const Case cases[] = {
+      {"Do $thiswind.$", at, "$windonly"},
+      {"Do $topwind.$methods.", at, "$windonly"},
+      {"Do $thistask.$methods.", at, "$taskonly"},
+      {"Do $activetask.$methods.", at, "$taskonly"},
+      {"Do $builtintask.$methods.", at, "$taskonly"},
+      {"Do $thistask.$methods.", classloc(host.get(), task), "$taskonly"},
+      {"Do $thiswind.$", classloc(host.get(), code), nullptr},
+      // Alone, these are the running task and window.
+      {"Do $thistask.$", at, nullptr},
+      {"Do $topwind.$", at, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> names = notationcandidates(c.text, c.loc, word);
+    for (const char* m : {"$windonly", "$taskonly", "$codeonly"})
+      EXPECT_EQ(has(names, m), c.offered != nullptr && std::string(m) == c.offered)
+          << c.text << " " << m << ": " << ::testing::PrintToString(names);
+  }
+  // Typed alone the task shorthand is the task's own name.
+  std::vector<std::string> names = notationcandidates("Do $thistas", at, word);
+  EXPECT_TRUE(has(names, "$thistask")) << ::testing::PrintToString(names);
+}
+
 // A word that is no notation names what the location holds: its
 // variables and the like, never the root's attributes.
 TEST_F(NotationHelp, AWordOfItsOwnNamesTheLocationsVariables) {
@@ -277,6 +319,31 @@ TEST_F(NotationHelper, TabTakesTheFirstMatchAndEscapeTakesNothing) {
   EXPECT_EQ(edit->popup(), nullptr);
   EXPECT_EQ(edit->gettext(), "x+$root." + first);
   EXPECT_EQ(edit->caretpos(), static_cast<int32_t>(8 + first.size()));
+}
+
+// Keys typed in the list go on from the word typed in the edit: "$cla"
+// then "s" finds the first name beginning "$clas"; a key that finds no
+// name leaves the line and the prefix as they were.
+TEST_F(NotationHelper, TypingInTheListContinuesTheTypedWord) {
+  type("$root.$c");
+  pause();
+  ASSERT_NE(edit->popup(), nullptr);
+  tqfNotationHelpList* list = edit->popup()->list();
+  EXPECT_EQ(list->searchBuffer(), "$C");
+  const auto typein = [&](uchar c) {
+    qkey k = makekey(c, 0, 0, 0);
+    return list->key(list->hwnd(), kWMkeyDown, &k, 1);
+  };
+  EXPECT_TRUE(typein('l'));
+  EXPECT_TRUE(typein('a'));
+  EXPECT_EQ(list->searchBuffer(), "$CLA");
+  ASSERT_GT(list->curLine(), 0);
+  EXPECT_EQ(list->getLine(list->curLine()), list->getLine(list->findline("$cla")));
+  EXPECT_EQ(list->getLine(list->curLine()).rfind("$cla", 0), 0u);
+  const int32_t at = list->curLine();
+  EXPECT_TRUE(typein('#'));
+  EXPECT_EQ(list->searchBuffer(), "$CLA") << "no name goes on so";
+  EXPECT_EQ(list->curLine(), at);
 }
 
 TEST_F(NotationHelper, ReturnInTheListReplacesOnlyThePartialWord) {

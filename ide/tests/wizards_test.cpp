@@ -9,6 +9,8 @@
 #include "ide/tests/browserfx.h"
 #include "ide/wizards.h"
 #include "plugins/cstlibrary.h"
+#include "core/iface/appsvc.h"
+#include "ide/classbrowserlib.h"
 
 namespace {
 
@@ -55,6 +57,37 @@ TEST_F(Wizards, AUserClassOfferedInTheStoreIsAModelOfItsKind) {
   EXPECT_EQ(std::string(name.view()),
             std::string(w->models(tqfWizardTemplate::kUserClasses)[0].entry.name.view()));
   EXPECT_EQ(b->currentclass().cls, made) << "the browser shows the new class";
+}
+
+// The messages a dialog shows without a display, by number.
+class toldsvc : public appservice {
+ public:
+  void oktext(int32_t message, const strxxx&) override { told.push_back(message); }
+  std::vector<int32_t> told;
+};
+
+TEST_F(Wizards, AKindTheBrowserHidesIsNotMadeFromAModel) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  ASSERT_EQ(lib->setflag(classnamed("new window"), 0x10), 0);
+  store->loadFromLibrary(0);
+  ASSERT_EQ(openWizardTemplateDialog(b, 24000 + kFmtWindow), 0);
+  tqfWizardTemplate* w = tqfWizardTemplate::find();
+  ASSERT_NE(w, nullptr);
+  w->pick(1);
+  // The browser shows every kind but windows.
+  const uint32_t all = b->currentLib()->mask();
+  b->setVisibleClassMask(all & ~(1u << cbrtypes::bit(kFmtWindow)));
+  toldsvc svc;
+  appservice* was = setappservice(&svc);
+  EXPECT_FALSE(w->doCreateClass("Orders")) << "the dialog stays";
+  setappservice(was);
+  EXPECT_EQ(svc.told, std::vector<int32_t>{15137});
+  EXPECT_EQ(classnamed("Orders"), 0);
+  b->setVisibleClassMask(all);
+  EXPECT_TRUE(w->doCreateClass("Orders"));
+  EXPECT_NE(classnamed("Orders"), 0);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "core/text/csetclass.h"
+#include "ide/compstore.h"
+#include "ide/tqffmtref.h"
 #include "ide/tests/classcompare.h"
 #include "platform/tests/display/xprogram.h"
 #include "platform/tests/golden.h"
@@ -55,11 +57,10 @@ constexpr int kFirstIconX = 56, kSecondIconX = 162, kThirdIconX = 268, kIconY = 
 // Name, Length and Indexed boxes.
 constexpr int kFieldRowTop = 26, kFieldRowHeight = 18, kDetailX = 228, kNameY = 258, kLengthY = 330,
               kIndexedY = 378;
-// The component store's tiles: Entry field, Push button, Text.
-struct tile {
-  int x, y;
-};
-constexpr tile kEntryTile{71, 18}, kButtonTile{198, 46}, kLabelTile{198, 326};
+// The kinds the window class takes from the component store's tiles:
+// Entry field, Push button, Text (each tile found where the store lays it
+// out for a window class editor).
+constexpr int32_t kEntryTile = 0, kButtonTile = 3, kLabelTile = 64;
 // The IDE toolbar's Inspector button, in its window (the one without a
 // title).
 constexpr int kInspectorButtonX = 480;
@@ -606,15 +607,21 @@ class OwnApplication : public programfx {
   }
   // A tile of the store dragged onto the window class at a point of its
   // design (the store's and the design window's places on the screen).
-  void drop(const tile& t, int x, int y) {
+  void drop(int32_t fieldtype, int x, int y) {
     XWindowAttributes store, design;
     ASSERT_TRUE(XGetWindowAttributes(display, find(kStore), &store));
     ASSERT_TRUE(XGetWindowAttributes(display, find(kWindowEditor), &design));
+    // The tile's middle, in the store's layout of its window as it is now.
+    const qrect client{0, 0, static_cast<int16_t>(store.height - 1), static_cast<int16_t>(store.width - 1)};
+    const qrect tile = tqfComponentStore::tileof(kEditWindow, fieldtype, client);
+    ASSERT_LT(tile.top, tile.bottom) << "the store shows no tile of field type " << fieldtype;
+    ASSERT_LT(tile.bottom, store.height) << "the tile of field type " << fieldtype << " is below the store's window";
+    const int tilex = (tile.left + tile.right) / 2, tiley = (tile.top + tile.bottom) / 2;
     // The design shows the new field, and the inspector (once open) names
     // it: what a property set next is given to.
     cairo_surface_t* designed = look(kWindowEditor);
     cairo_surface_t* inspected = gone(kInspector) ? nullptr : look(kInspector);
-    handdrag(kStore, t.x, t.y, design.x + x - store.x, design.y + y - store.y);
+    handdrag(kStore, tilex, tiley, design.x + x - store.x, design.y + y - store.y);
     changed(kWindowEditor, designed, "a drop");
     if (inspected) changed(kInspector, inspected, "a drop");
   }

@@ -1,0 +1,74 @@
+// The catalogue's grouped entries with component libraries installed:
+// each control's events a group of the control's name, the libraries'
+// constants and functions groups of the library's name, their entries'
+// line values negative; the collections made again once forgotten.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ide/fnmgroups.h"
+#include "plugins/compmanager.h"
+#include "plugins/tests/componentfolder.h"
+
+namespace {
+
+// The names of a collection's groups that hold a component's elements.
+std::vector<std::string> componentgroups(const FNMgroupedResources& c) {
+  std::vector<std::string> out;
+  for (const FNMgroup& g : c.groups())
+    if (g.component != nullptr) out.emplace_back(g.name.view());
+  return out;
+}
+
+// The entries of a collection's group of that name, as the catalogue
+// lists them (none without the group).
+std::vector<FNMitem> entries(const FNMgroupedResources& c, const std::string& name) {
+  std::vector<FNMitem> out;
+  for (size_t i = 0; i < c.groups().size(); ++i)
+    if (std::string(c.groups()[i].name.view()) == name) c.loadItemList(out, static_cast<int32_t>(i + 1));
+  return out;
+}
+
+std::vector<std::string> texts(const std::vector<FNMitem>& items) {
+  std::vector<std::string> out;
+  for (const FNMitem& i : items) out.emplace_back(i.text.view());
+  return out;
+}
+
+TEST(FNMgroups, ComponentLibrariesAddTheirGroups) {
+  FNMgroupedResources::freeMemory();
+  const size_t ownevents = FNMgroupedResources::events().groups().size();
+  EXPECT_TRUE(componentgroups(FNMgroupedResources::events()).empty()) << "no library installed";
+  {
+    plugintest::componentfolder folder({{ZEMRA_SAMPLE_COMPONENTS, "sliders.comp"},
+                                        {ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"},
+                                        {ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+    for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+    // Made before the libraries came: the same until forgotten.
+    EXPECT_EQ(FNMgroupedResources::events().groups().size(), ownevents);
+    FNMgroupedResources::freeMemory();
+    // Each control's events, a group of the control's name among the
+    // program's own, sorted with them.
+    const FNMgroupedResources& events = FNMgroupedResources::events();
+    EXPECT_EQ(events.groups().size(), ownevents + 4);
+    EXPECT_EQ(componentgroups(events), (std::vector<std::string>{"Gauge", "SealedGauge", "Slider", "ToolPalette"}));
+    const std::vector<FNMitem> gauge = entries(events, "Gauge");
+    ASSERT_EQ(texts(gauge), std::vector<std::string>{"evFull"});
+    EXPECT_LT(gauge[0].value, 0) << "a component's entry keeps its code";
+    EXPECT_EQ(events.resourceof(gauge[0].value), 0) << "and has no text of the program's";
+    // The constants and functions: a group of the library's name.
+    EXPECT_EQ(componentgroups(FNMgroupedResources::constants()),
+              (std::vector<std::string>{"SampleGauge", "SampleObjects"}));
+    const std::vector<std::string> kinds = texts(entries(FNMgroupedResources::constants(), "SampleGauge"));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Bar", "Dial"}));
+    EXPECT_EQ(texts(entries(FNMgroupedResources::functions(), "SampleObjects")), std::vector<std::string>{"$twice("});
+  }
+  FNMgroupedResources::freeMemory();
+  EXPECT_TRUE(componentgroups(FNMgroupedResources::events()).empty()) << "the libraries gone";
+  EXPECT_EQ(FNMgroupedResources::events().groups().size(), ownevents);
+}
+
+}  // namespace
