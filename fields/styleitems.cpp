@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
+constexpr short kAttComponentLib = 861, kAttComponentCtrl = 862;
 // Attributes whose values come from lists of their own.
 constexpr int16_t kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
