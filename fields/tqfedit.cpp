@@ -50,6 +50,14 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// The password characters all entry fields share, made on first use and
+// filled with the character of the field that measures or draws (main
+// thread only, as every field is).
+std::unique_ptr<uchar[]> sPasswordChars;
+// From a double click until the next button press, in whichever entry
+// field: dragging extends the selection by whole words (main thread only).
+uchar sSelectWords = 0;
+
 // Whether a field's data item is in the thread's main file.
 bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
   return gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
@@ -167,10 +175,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   if (kind == kKindMasked) mFitWidth = 0;
 }
 
-std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
-uchar tqfEdit::sSelectWords = 0;
-
-tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
+tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
 
 bool tqfEdit::edHasFocus() const {
   if (hasfocus()) return true;
@@ -349,9 +354,9 @@ void tqfEdit::setpasswordchar(uchar c) {
 }
 
 const uchar* tqfEdit::passwordchars() const {
-  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(smPasswordChars.get(), mPasswordChar, kMostPasswordChars);
-  return smPasswordChars.get();
+  if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(sPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  return sPasswordChars.get();
 }
 
 void tqfEdit::checkPasswordChars(uchar keepText) {
