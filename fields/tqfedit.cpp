@@ -50,6 +50,14 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// The password characters all entry fields share, made on first use and
+// filled with the character of the field that measures or draws (main
+// thread only, as every field is).
+std::unique_ptr<uchar[]> sPasswordChars;
+// From a double click until the next button press, in whichever entry
+// field: dragging extends the selection by whole words (main thread only).
+uchar sSelectWords = 0;
+
 // Whether a field's data item is in the thread's main file.
 bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
   return gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
@@ -81,10 +89,9 @@ constexpr short kAttNullAsText = 471;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
 constexpr short kAttPasswordChar = 727;
-// The field's calculation as text, and whether it is calculated; the
-// calculation kinds of a calculated field and of a plain one; the
-// notation's question whether an attribute's text is a calculation.
-constexpr short kAttCalculation = 444;
+// The field's calculation is its text (kAttText); the calculation kinds
+// of a calculated field and of a plain one; the notation's question
+// whether an attribute's text is a calculation.
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
 // A text with calculations in square brackets.
@@ -93,8 +100,6 @@ constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
-// The double-click event of a field that cannot be edited (kEvClick its click).
-constexpr int32_t kEvFieldDoubleClick = 6;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
 // A value read as the type its item holds.
@@ -167,10 +172,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   if (kind == kKindMasked) mFitWidth = 0;
 }
 
-std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
-uchar tqfEdit::sSelectWords = 0;
-
-tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
+tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
 
 bool tqfEdit::edHasFocus() const {
   if (hasfocus()) return true;
@@ -349,9 +351,9 @@ void tqfEdit::setpasswordchar(uchar c) {
 }
 
 const uchar* tqfEdit::passwordchars() const {
-  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(smPasswordChars.get(), mPasswordChar, kMostPasswordChars);
-  return smPasswordChars.get();
+  if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(sPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  return sPasswordChars.get();
 }
 
 void tqfEdit::checkPasswordChars(uchar keepText) {
@@ -1033,8 +1035,8 @@ void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated)
 }
 
 bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
-  if (attribute != kAttCalculation && attribute != kAttCalculated) return false;
-  const bool calc = attribute == kAttCalculation;
+  if (attribute != kAttText && attribute != kAttCalculated) return false;
+  const bool calc = attribute == kAttText;
   switch (operation) {
     case kOpGet:
       if (!calc) {
@@ -1833,7 +1835,7 @@ bool FLDEDgetRightWord(const std::string& text, int32_t pos, int32_t& start, int
 
 void tqfEdit::notifydoubleclick(const qkey* k, uchar mayRunMethods) {
   // The double-click event runs its handlers at once.
-  if (mayRunMethods) doFieldEdwc(kEvFieldDoubleClick, this, k);
+  if (mayRunMethods) doFieldEdwc(kEvDoubleClick, this, k);
 }
 
 bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
