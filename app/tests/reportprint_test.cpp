@@ -26,6 +26,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/itemkinds.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
@@ -2702,6 +2703,48 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
   }
   run->endprint(0);
   PRIcloseDevice(kDevTextFile);
+}
+
+// A running report's component object item answers its component's
+// record (the report's own, its library, control and kind); a text object
+// and the object of a run that has ended answer none.
+TEST_F(ReportPrint, ARunsComponentObjectItemAnswersItsComponentRecord) {
+  apptest::gaugecomponents components{"reportrecord"};
+  components.install();
+  records({"'East','Bath',10"});
+  object gauged;
+  gauged.type = kRepComponentField;
+  gauged.line = 2;
+  gauged.left = 1000;
+  gauged.width = 500;
+  gauged.height = 20;
+  gauged.library = "SampleGauge";
+  gauged.control = "Gauge";
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
+  storedfromlist();
+  wrcomp::binding gauge;
+  ASSERT_TRUE(wrcomp::findcomponent("SampleGauge", "Gauge", gauge));
+  textfile(20, 60, kPaged);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  std::unique_ptr<tqitemref> object(tqiRepinstobj::make(inst, 1003, nullptr, 0));
+  std::unique_ptr<tqitemref> text(tqiRepinstobj::make(inst, 1002, nullptr, 0));
+  ASSERT_EQ(object->kind(), itemkinds::kRepinstobjItem);
+  EXTcompFldInfo* record = gGetFldInfo(object.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->component, gauge.item);
+  EXPECT_EQ(record->object, gauge.id);
+  EXPECT_EQ(record->element, gauge.element);
+  EXPECT_EQ(record->owner, object.get());
+  EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerItem);
+  EXPECT_TRUE(record->report);
+  EXPECT_EQ(gGetFldInfo(object.get()), record) << "one record, kept by the item";
+  EXPECT_EQ(gGetFldInfo(text.get()), nullptr) << "a text object has no component";
+  run->endprint(0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(gGetFldInfo(object.get()), nullptr) << "the run has ended";
 }
 
 // While an object's print method runs, the objects of its section stay as
