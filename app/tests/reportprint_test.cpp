@@ -56,6 +56,7 @@
 #include "platform/serialports.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
@@ -2741,6 +2742,13 @@ TEST_F(ReportPrint, ARunsComponentObjectItemAnswersItsComponentRecord) {
   EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerItem);
   EXPECT_TRUE(record->report);
   EXPECT_EQ(gGetFldInfo(object.get()), record) << "one record, kept by the item";
+  // The inspector shows the report component's standard table, then the
+  // component's own properties.
+  const std::vector<int16_t> table = gGetComponentPropTable(nullptr, 0, object.get());
+  const auto has = [&](short n) { return std::find(table.begin(), table.end(), n) != table.end(); };
+  EXPECT_TRUE(has(1029)) << "a report object's line";
+  EXPECT_FALSE(has(1090)) << "a window field's own";
+  EXPECT_TRUE(has(gauge.element->index()->findAttnum("$gaugemax")));
   EXPECT_EQ(gGetFldInfo(text.get()), nullptr) << "a text object has no component";
   run->endprint(0);
   PRIcloseDevice(kDevTextFile);
