@@ -2607,6 +2607,19 @@ TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
   for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
+// The class's component object of the sample gauge, on line 2.
+object gaugeobject() {
+  object gauged;
+  gauged.type = kRepComponentField;
+  gauged.line = 2;
+  gauged.left = 1000;
+  gauged.width = 500;
+  gauged.height = 20;
+  gauged.library = "SampleGauge";
+  gauged.control = "Gauge";
+  return gauged;
+}
+
 // A component object of a running report, added by its library and
 // control or read from its class, answers its component's properties by
 // name (and by number, as the property inspector asks) from the run's own
@@ -2619,14 +2632,7 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
   records({"'East','Bath',10"});
   // The class's component object names the gauge and keeps a maximum
   // (the gauge's property 2).
-  object gauged;
-  gauged.type = kRepComponentField;
-  gauged.line = 2;
-  gauged.left = 1000;
-  gauged.width = 500;
-  gauged.height = 20;
-  gauged.library = "SampleGauge";
-  gauged.control = "Gauge";
+  object gauged = gaugeobject();
   gauged.stored = {{2, 80}};
   objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
   storedfromlist();
@@ -2713,14 +2719,7 @@ TEST_F(ReportPrint, ARunsComponentObjectItemAnswersItsComponentRecord) {
   apptest::gaugecomponents components{"reportrecord"};
   components.install();
   records({"'East','Bath',10"});
-  object gauged;
-  gauged.type = kRepComponentField;
-  gauged.line = 2;
-  gauged.left = 1000;
-  gauged.width = 500;
-  gauged.height = 20;
-  gauged.library = "SampleGauge";
-  gauged.control = "Gauge";
+  object gauged = gaugeobject();
   objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
   storedfromlist();
   wrcomp::binding gauge;
