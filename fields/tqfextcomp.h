@@ -251,3 +251,11 @@ class tqfBaseExtcomp : public tqfld {
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;
 };
+
+// Whether a field has a property the inspector edits: one of its kind's
+// design table (the development environment gives the tables by kind at
+// start-up), else, for a field a component drives, one of its
+// component's attribute numbers.
+using designtableview = const short* (*)(int32_t fieldKind);
+void setdesigntableview(designtableview view);
+bool gAdvPropertyHasProperty(tqfld* field, short attnum);

@@ -486,7 +486,7 @@ TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
   addback(3, 0, 0, box(60, 250));
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->bobjcount(), 2u);
+  ASSERT_EQ(w->bobjCount(), 2u);
   // The first moves.
   w->bobj(0)->rect = qrect{15, 205, 34, 234};
   BOBJarray* inside = bobjarray::contained(w->fldfromnum(windowstest::kBox), false);
