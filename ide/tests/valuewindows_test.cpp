@@ -42,6 +42,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "plugins/tests/componentfolder.h"
@@ -138,9 +139,9 @@ TEST(BinaryEdit, OffsetsTyped) {
       EXPECT_EQ(off, c.offset) << c.typed;
     }
   }
-  EXPECT_EQ(binaryedit::getByte(""), 0);
-  EXPECT_EQ(binaryedit::getByte("7"), 7);
-  EXPECT_EQ(binaryedit::getByte("7F"), 0x7F);
+  EXPECT_EQ(tqfBinaryEdit::getByte(""), 0);
+  EXPECT_EQ(tqfBinaryEdit::getByte("7"), 7);
+  EXPECT_EQ(tqfBinaryEdit::getByte("7F"), 0x7F);
 }
 
 class ValueWindows : public methfx {
@@ -830,6 +831,105 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   fldval back;
   dmcGetfval(b, kBinary, 0, back);
   EXPECT_EQ(back.getbinlen(), 32);
+}
+
+// What the user types goes to the editor over the current byte cell:
+// hexadecimal digits (one digit stores 0x0d when the user moves on, two
+// move on by themselves), other characters are refused, tab and shift tab
+// step over the character column, a click on a character takes its byte,
+// and typing past the end of a full page extends the value.
+TEST_F(ValueWindows, TheUsersTypingGoesToTheByteCellsEditor) {
+  std::vector<uchar> d(20, 0x11);
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  tqfBinaryEdit* edit = grid->celledit();
+  ASSERT_NE(edit, nullptr) << "the grid made its byte editor";
+  EXPECT_EQ(grid->celleditor(), nullptr) << "and no second, plain one";
+  // Focused as a click gives it, then drawn: the editor is current.
+  tqfld::setFocusField(grid);
+  tqfld::setFocusField(edit);
+  wndevents::updateWindows();
+  ASSERT_EQ(tqfld::smCurField, edit);
+  const auto type = [&](qkey k) {
+    tqfld* f = tqfld::smCurField;
+    return f->key(f->hwnd(), kWMkeyDown, &k, 1);
+  };
+  const auto chars = [&](const char* text) {
+    for (const char* c = text; *c; ++c) type(makekey(static_cast<uchar>(*c), 0, 0, 0));
+  };
+  const auto at = [&] { return grid->currentoffset(); };
+  // Two digits: the byte, and on to the next.
+  chars("7f");
+  EXPECT_EQ(grid->model().bytes()[0], 0x7F);
+  EXPECT_EQ(at(), 1);
+  EXPECT_EQ(edit->gettext(), "11") << "the next cell's byte is in the editor";
+  // One digit, then a move by the arrow key: 0x07.
+  chars("7");
+  EXPECT_EQ(grid->model().bytes()[1], 0x11) << "not stored before the user moves on";
+  type(makekey(vkDown, 0, 0, 0));
+  EXPECT_EQ(grid->model().bytes()[1], 0x07);
+  EXPECT_EQ(at(), 17);
+  // Other characters are refused.
+  chars("g!");
+  EXPECT_EQ(edit->gettext(), "11");
+  EXPECT_FALSE(edit->modified());
+  // Tab from the row's last byte goes to the next row's first; shift tab
+  // back to the last byte of the row before.
+  grid->gotoOffset(15);
+  type(makekey(vkTab, 0, 0, 0));
+  EXPECT_EQ(grid->curcol(), 2);
+  EXPECT_EQ(at(), 16);
+  type(makekey(vkTab, 1, 0, 0));
+  EXPECT_EQ(grid->curcol(), 17);
+  EXPECT_EQ(at(), 15);
+  // Home and end: the page's first byte, the cell past the end.
+  type(makekey(vkEnd, 0, 0, 0));
+  EXPECT_EQ(at(), 20);
+  chars("a");
+  type(makekey(vkHome, 0, 0, 0));
+  EXPECT_EQ(at(), 0);
+  ASSERT_EQ(grid->model().length(), 21) << "a digit past the end extends the value";
+  EXPECT_EQ(grid->model().bytes()[20], 0x0A);
+  // A click on the third character of row 1 takes byte 2 (the pane made
+  // wide enough to show the characters).
+  qrect was;
+  grid->getHwndRect(&was);
+  WNDmoveWindow(grid->hwnd(), was.left, was.top, 1000, was.bottom - was.top + 1, 0);
+  const qrect chr = grid->cellRect(1, 18);
+  qpoint p{static_cast<int16_t>(chr.top + 3), 0};
+  const std::string row1 = grid->cell(1, 18);
+  GDItextSpecStruct spec = grid->textspec();
+  p.h = static_cast<int16_t>(chr.left + 1 + GDIcharWidth(static_cast<uchar>(row1[0]), &spec) +
+                             GDIcharWidth(static_cast<uchar>(row1[1]), &spec) + 1);
+  grid->mouse(grid->hwnd(), kWMlButtonDown, nullptr, &p, 1);
+  grid->mouse(grid->hwnd(), kWMlButtonUp, nullptr, &p, 1);
+  EXPECT_EQ(at(), 2);
+  EXPECT_EQ(grid->curcol(), 4);
+  // Nothing is pasted into a byte.
+  FLDeditFlags flags;
+  edit->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kPaste], 0);
+  EXPECT_EQ(flags.on[FLDeditFlags::kSelectAll], 1);
+  // A full page: the next page is empty, and typing there extends it.
+  std::vector<uchar> page(binaryedit::kPage, 0x22);
+  grid->setHandle(page.data(), binaryedit::kPage);
+  grid->setFocus();
+  EXPECT_EQ(w->command(binaryedit::kNextPage), 0);
+  EXPECT_EQ(at(), binaryedit::kPage);
+  chars("5");
+  type(makekey(vkRight, 0, 0, 0));
+  type(makekey(vkTab, 0, 0, 0));
+  ASSERT_EQ(grid->model().length(), binaryedit::kPage + 1);
+  EXPECT_EQ(grid->model().bytes().back(), 0x05);
+  // Leaving the editor stores the value into the variable.
+  EXPECT_TRUE(w->pane()->saveField(0));
+  fldval back;
+  fldfnxn b = var("cv_b");
+  dmcGetfval(b, kBinary, 0, back);
+  EXPECT_EQ(back.getbinlen(), binaryedit::kPage + 1);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // The binary editor asks before it changes the bytes: deleting one byte
