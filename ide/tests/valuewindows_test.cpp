@@ -1994,5 +1994,18 @@ TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
   EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
 }
 
+// A binary value as the user sees it: the offsets, the bytes and the
+// same bytes as characters, the editor over the current byte.
+TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
+  std::vector<uchar> d;
+  for (int b = 0; b < 40; ++b) d.push_back(static_cast<uchar>(b * 3 + 30));
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  grid->gotoOffset(18);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::tolerance{40, 800}));
+}
+
 }  // namespace
 }  // namespace methtest
