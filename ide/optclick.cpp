@@ -408,22 +408,17 @@ void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.enable(id, enabled ? 1 : 0);
 }
 
-// Notes which reference the record of a menu stands for; a record built
-// again (the one class menu every file class field shares) is the last
-// reference's.
-void noteref(optclick::menurefs* refs, const qmenu& menu, const fldfnxn& ref) {
-  if (refs == nullptr || !menu.isopen()) return;
-  for (auto& [index, r] : *refs)
-    if (index == menu.index()) {
-      r = ref;
-      return;
-    }
-  refs->emplace_back(menu.index(), ref);
-}
 }  // namespace
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth, const listcell* cell) {
-  noteref(refs, menu, ref);
+tqcFldmenu::tqcFldmenu(int32_t number, const fldfnxn& of, int32_t atline, int16_t atcolumn)
+    : tqcmd(kCmdFldmenu), command(number), ref(of, 0, 0), line(atline), column(atcolumn) {}
+
+tqcmd* tqcFldmenu::dup() const { return new tqcFldmenu(command, ref, line, column); }
+
+void tqcFldmenu::setparms(int32_t a, int32_t, int32_t) { command = a; }
+
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listcell* cell) {
+  menu.setcmd(0, new tqcFldmenu(0, ref, cell ? cell->line : 0, cell ? cell->column : 0));
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
@@ -444,8 +439,8 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     addline(menu, kValueLine, line, valid);
   } else if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
-    chainline(menu, target, refs, depth);
-  } else if (!chained || !itemline(menu, target, refs, depth)) {
+    chainline(menu, target, depth);
+  } else if (!chained || !itemline(menu, target, depth)) {
     // The value (a value item's own): a null one says so, a list shows
     // its line count too.
     fldfnxn r(chained ? target : ref);
@@ -501,8 +496,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   // Each field's class menu (and its data mode submenu) is a record of its
   // own: a chain may show the fields of several classes at once.
   if (qmenu sub; classmenu && sub.opennew(kClassMenu, str255("", kCsetNative))) {
-    getfmtmenu(sub, file, true);
-    noteref(refs, sub, ref);
+    getfmtmenu(sub, file, true, true);
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
@@ -535,7 +529,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
 }
 
-void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
+void optclick::chainline(qmenu& menu, fldfnxn& target, int16_t depth) {
   str255 line;
   if (target.isempty1()) {
     rstr(kResRefersToNothing, line);
@@ -549,13 +543,13 @@ void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t d
   addline(menu, kValueLine, line, true);
   if (depth >= kMostNested) return;
   if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
-    getfldmenu(sub, target, refs, static_cast<int16_t>(depth + 1));
+    getfldmenu(sub, target, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
     sub.close(0, 0);
   }
 }
 
-bool optclick::itemline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
+bool optclick::itemline(qmenu& menu, fldfnxn& target, int16_t depth) {
   str255 line;
   tqitemref* item = target.getitemref();
   if (item == nullptr || item->isemptyitem(target.loc)) {
@@ -573,7 +567,7 @@ bool optclick::itemline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t de
   addline(menu, kValueLine, line, true);
   if (depth >= kMostNested || !resolvedvariable(resolved, var)) return true;
   if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
-    getfldmenu(sub, var, refs, static_cast<int16_t>(depth + 1));
+    getfldmenu(sub, var, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
     sub.close(0, 0);
   }
@@ -586,12 +580,6 @@ tqitemref* optclick::notationtarget(fldfnxn& ref, fldfnxn& target) {
   if (item == nullptr || item->isemptyitem(target.loc) || item->kind() == tqitemref::kValueItem) return nullptr;
   fldfnxn resolved(target, 1, 1), var;
   return resolvedvariable(resolved, var) ? nullptr : item;
-}
-
-fldfnxn& optclick::pickedref(menurefs& refs, int16_t from, fldfnxn& ref) {
-  for (auto& [index, r] : refs)
-    if (index == from && from != 0) return r;
-  return ref;
 }
 
 bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
@@ -696,15 +684,27 @@ void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
     addline(modes, id, text(id), !(main && withoutdata));
     modes.check(id, id == current ? 1 : 0);
   }
+  // Picked from a field's menu, a mode comes back as the class menu's
+  // lines do, so that it is set for the field's class.
+  if (tqcmd* c = menu.getcmd(0)) modes.setcmd(0, c->dup());
   addline(menu, optclick::kDataModeMenu, text(current), true);
   menu.sethier(optclick::kDataModeMenu, modes);
   modes.close(0, 0);
 }
 }  // namespace
 
-void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
+void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open, bool command) {
   fmtty type = 0;
   if (cls.app) cls.app->getty(cls.cls, type);
+  int32_t fn = 0;
+  if (cls.app) cls.app->getfn(cls.cls, fn);
+  if (command) {
+    locptype lib;
+    lib.app = cls.app;
+    fldfnxn file;
+    file.set(lib, fn, 0);
+    menu.setcmd(0, new tqcFldmenu(0, file, 0, 0));
+  }
   str255 name, line;
   if (cls.app) cls.app->getname(cls.cls, name);
   // Titled with the class's name, as a field menu is with its name.
@@ -727,9 +727,7 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   addline(menu, kDeleteLine, text(kDeleteLine), type != kFmtFile);
   addline(menu, kMethodsLine, text(kMethodsLine), methods);
   addline(menu, kManagerLine, text(kManagerLine), methods);
-  int32_t fn = 0;
-  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
-  if (fn > 0) filelines(menu, cls, fn);
+  if (type == kFmtFile && fn > 0) filelines(menu, cls, fn);
 }
 
 
@@ -776,8 +774,8 @@ int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
   return cls.app->setdmd(nullptr, fn, mode);
 }
 
-void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
-  switch (line) {
+void optclick::selfldmenu(int32_t number, fldfnxn& ref, int32_t line, int16_t column) {
+  switch (number) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
     case kObjectMethodsLine:
@@ -807,8 +805,8 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
         doVlist(ivars, 0, 0);
         return;
       }
-      if (cell) {
-        say(doFval(ref, kNameLine, cell->line, cell->column, 0, 0));
+      if (line > 0) {
+        say(doFval(ref, kNameLine, line, column, 0, 0));
         return;
       }
       qdebugger::selfldmenu(113, nullptr, ref);
@@ -827,15 +825,15 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
       }
       return;
     default:
-      if (line >= kOpenClassLine && line <= kLastClassMenuLine && isfileclass(ref.fn)) {
+      if (number >= kOpenClassLine && number <= kLastClassMenuLine && isfileclass(ref.fn)) {
         // A line of the file class's menu, the scope line's submenu.
         fmtref file;
         if (tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
         if (!fmtref::isvalid(file)) return;
-        say(selfmtmenu(line, file));
+        say(selfmtmenu(number, file));
         return;
       }
-      if (line >= 3460 && line <= 3470) qdebugger::selfldmenu(line, nullptr, ref);
+      if (number >= 3460 && number <= 3470) qdebugger::selfldmenu(number, nullptr, ref);
       return;
   }
 }
@@ -902,17 +900,26 @@ bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
 bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell) {
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  menurefs refs;
-  getfldmenu(menu, ref, &refs, 0, cell);
-  const int16_t top = menu.index();
+  getfldmenu(menu, ref, 0, cell);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
   int16_t from = 0;
   const int32_t picked = menu.popup(field->hwnd(), below, &from);
-  menu.close(0, 0);
   // A line of a nested menu runs for the reference that menu shows.
-  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref), from == top ? cell : nullptr);
+  tqcmd* chosen = picked != 0 ? pickedcommand(from, picked) : nullptr;
+  menu.close(0, 0);
+  if (chosen != nullptr && chosen->kind == kCmdFldmenu) {
+    auto* c = static_cast<tqcFldmenu*>(chosen);
+    selfldmenu(c->command, c->ref, c->line, c->column);
+  }
+  delete chosen;
   return true;
+}
+
+tqcmd* optclick::pickedcommand(int16_t record, int32_t id) {
+  mhantype* r = qmenu::record(record);
+  const int16_t n = r ? r->findline(id) : 0;
+  return n ? mbarcmd(r, n, qkey{}, 0) : nullptr;
 }
 
 bool optclick::doOptionClick(tqfld* field, const qpoint& at) {

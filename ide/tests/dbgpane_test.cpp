@@ -1192,12 +1192,20 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
     std::vector<std::string> lines;
     qmenu menu;
     EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, r, nullptr, 0, cell);
+    optclick::getfldmenu(menu, r, 0, cell);
     for (int32_t id : {optclick::kNameLine, optclick::kValueLine, optclick::kScopeLine}) {
       str255 t;
       menu.gettext(id, t);
       lines.emplace_back(t.view());
     }
+    // The line picked comes back with the cell's line and column.
+    tqcmd* picked = optclick::pickedcommand(menu.index(), optclick::kNameLine);
+    EXPECT_TRUE(picked != nullptr && picked->kind == kCmdFldmenu);
+    if (picked != nullptr && picked->kind == kCmdFldmenu) {
+      EXPECT_EQ(static_cast<tqcFldmenu*>(picked)->line, cell ? cell->line : 0);
+      EXPECT_EQ(static_cast<tqcFldmenu*>(picked)->column, cell ? cell->column : 0);
+    }
+    delete picked;
     menu.close(0, 0);
     return lines;
   };
@@ -1249,7 +1257,7 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
   fldfnxn l;
   optclick::listcell cell;
   ASSERT_TRUE(optclick::resolvename("cv_l.name", at, l, &cell));
-  optclick::selfldmenu(optclick::kNameLine, l, &cell);
+  optclick::selfldmenu(optclick::kNameLine, l, cell.line, cell.column);
   tqfFvalDlg* w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->pane()->listpane(), nullptr);
@@ -1507,12 +1515,24 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     dmcGetname(r, 1, t);
     return std::string(t.view());
   };
+  // The reference a record's lines hand back (with the line picked).
+  auto handsback = [&](const qmenu& m, int32_t line) {
+    tqcmd* c = optclick::pickedcommand(m.index(), line);
+    EXPECT_TRUE(c != nullptr && c->kind == kCmdFldmenu);
+    std::string name;
+    if (c != nullptr && c->kind == kCmdFldmenu) {
+      auto* f = static_cast<tqcFldmenu*>(c);
+      EXPECT_EQ(f->command, line);
+      name = nameof(f->ref);
+    }
+    delete c;
+    return name;
+  };
   ASSERT_TRUE(vtPutchain(p, n));
   {
     qmenu menu, sub, none;
     ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::menurefs refs;
-    optclick::getfldmenu(menu, p, &refs);
+    optclick::getfldmenu(menu, p);
     ASSERT_TRUE(menu.gethier(optclick::kValueLine, sub));
     EXPECT_EQ(sub.number(), optclick::kFieldMenu + 1);
     EXPECT_EQ(std::string(qmenu::record(sub.index())->title.view()), nameof(n)) << "titled with its name";
@@ -1524,25 +1544,24 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     rstr(3029, itemref);
     EXPECT_EQ(text(menu, optclick::kTypeLine), std::string(itemref.view()));
     EXPECT_NE(text(sub, optclick::kTypeLine).find("Integer"), std::string::npos) << text(sub, optclick::kTypeLine);
-    EXPECT_EQ(nameof(optclick::pickedref(refs, sub.index(), p)), nameof(n));
-    EXPECT_EQ(nameof(optclick::pickedref(refs, menu.index(), p)), nameof(p));
-    EXPECT_EQ(nameof(optclick::pickedref(refs, 0, p)), nameof(p)) << "no pick: the clicked name's";
+    EXPECT_EQ(handsback(sub, optclick::kNameLine), nameof(n));
+    EXPECT_EQ(handsback(menu, optclick::kTypeLine), nameof(p));
+    EXPECT_EQ(optclick::pickedcommand(0, optclick::kNameLine), nullptr) << "no pick: no command";
     sub.close(0, 0);
     menu.close(0, 0);
   }
   ASSERT_TRUE(vtPutchain(p, p));
   qmenu menu;
   ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-  optclick::menurefs refs;
-  optclick::getfldmenu(menu, p, &refs);
+  optclick::getfldmenu(menu, p);
   int32_t nested = 0;
   for (qmenu at = menu, sub; at.gethier(optclick::kValueLine, sub); at = sub) {
     ++nested;
     ASSERT_LE(nested, optclick::kMostNested);
     EXPECT_NE(text(sub, optclick::kValueLine).find("cv_p"), std::string::npos);
+    EXPECT_EQ(handsback(sub, optclick::kNameLine), nameof(p)) << "each record hands back its own reference";
   }
   EXPECT_EQ(nested, optclick::kMostNested);
-  EXPECT_EQ(refs.size(), static_cast<size_t>(optclick::kMostNested + 1));
   menu.close(0, 0);
 }
 
@@ -1875,8 +1894,18 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   optclick::getfldmenu(fieldmenu, qty);
   EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
   EXPECT_NE(scopeclass(fieldmenu).find("fStock"), std::string::npos) << scopeclass(fieldmenu);
+  // The class submenu's lines come back for the file class's number.
+  qmenu classmenu, modes;
+  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
+  ASSERT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes));
+  tqcmd* picked = optclick::pickedcommand(modes.index(), 3431);
+  ASSERT_TRUE(picked != nullptr && picked->kind == kCmdFldmenu);
+  auto* mode = static_cast<tqcFldmenu*>(picked);
+  EXPECT_EQ(mode->command, 3431);
+  EXPECT_EQ(mode->ref.fn, fn);
   fieldmenu.close(0, 0);
-  optclick::selfldmenu(3431, qty);
+  optclick::selfldmenu(mode->command, mode->ref, mode->line, mode->column);
+  delete picked;
   qmenu again;
   ASSERT_TRUE(dbgopenmenu(again, optclick::kClassMenu));
   optclick::getfmtmenu(again, stock, true);
