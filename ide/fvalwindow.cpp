@@ -27,6 +27,7 @@
 #include "ide/dbgmenus.h"
 #include "ide/dbgprompt.h"
 #include "ide/methpanes.h"
+#include "ide/optclick.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
 #include "library/instance.h"
@@ -252,7 +253,7 @@ bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
   auto writeback = [this, unique, line, column, var, held](fldval&) mutable {
     if (!tqfld::isValid(this, unique) || getListFvalp(line, column, 1) == nullptr) return;
     putListFvalp(line, column, held->value);
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
+    stdMessAllOptClickWindows(nullptr, kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
   };
   mNested = true;
   gFvalModal(at, 0, 0, 0, 0, writeback);
@@ -486,10 +487,7 @@ bool tqfFval::saveField(uchar force) {
     // The grid changes the variable's own list in place.
     stored = mList->validateAndStoreCellData(1) != 0;
   }
-  // A modal window without its notify flag keeps its changes to itself.
-  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
-  if (stored && (host == nullptr || host->announces()))
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  if (stored) announce();
   return stored;
 }
 
@@ -501,7 +499,17 @@ void tqfFval::setnull(bool on) {
   else v.setempty(mInfo.type == fftNone ? kCharacter : mInfo.type, mInfo.subtype);
   dmcPutfval(r, v);
   showField();
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  announce();
+}
+
+void tqfFval::announce() {
+  // A modal window without its notify flag keeps its changes to itself.
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  if (host != nullptr && !host->announces()) return;
+  // The window showing the pane knows; a variable list's other rows may
+  // show the variable too.
+  const bool inlist = dynamic_cast<const tqfVlist*>(parent()) != nullptr;
+  stdMessAllOptClickWindows(inlist ? nullptr : this, kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
 }
 
 bool tqfFval::toggleBetweenNullAndEmpty() {
@@ -785,7 +793,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     default: break;
   }
   mPane->showField();
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  stdMessAllOptClickWindows(this, kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
 }
 

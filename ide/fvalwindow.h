@@ -127,6 +127,10 @@ class tqfFval : public tqfld {
   bool saveField(uchar force);
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // Tells the windows that show variables the value changed (not a modal
+  // window that keeps its changes; the host window knows already, but for
+  // a variable list's other rows).
+  void announce();
   // The null state shown: the text pane with the null text, read-only.
   void setToNull();
   // The text pane's text as a value of the variable's type (false when it

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -27,6 +28,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
@@ -409,6 +411,22 @@ void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
 }
 
 }  // namespace
+
+void stdMessAllOptClickWindows(tqfld* skip, int32_t code, intptr_t wParam, intptr_t lParam) {
+  static constexpr int32_t kShowVariables[] = {kEditMethods, tqfVlist::kKind, tqfFvalDlg::kKind};
+  const tqwnd* skipped = skip ? tqwfld::windowOf(skip) : nullptr;
+  std::vector<tqfld*> fields;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (w == skipped || w->wfld == nullptr ||
+        std::find(std::begin(kShowVariables), std::end(kShowVariables), w->wfld->kind()) == std::end(kShowVariables))
+      continue;
+    fields.push_back(w->wfld);
+    for (tqfld* at = nullptr; w->wfld->belowChild(at, 1, 1);) fields.push_back(at);
+  }
+  // A field told may close windows or remove fields.
+  for (tqfld* f : fields)
+    if (tqfld::isValid(f)) f->WndProc(tqfld::kStdMessage + code, wParam, lParam);
+}
 
 tqcFldmenu::tqcFldmenu(int32_t number, const fldfnxn& of, int32_t atline, int16_t atcolumn)
     : tqcmd(kCmdFldmenu), command(number), ref(of, 0, 0), line(atline), column(atcolumn) {}

@@ -41,6 +41,11 @@ class tqcFldmenu : public tqcmd {
   int16_t column;
 };
 
+// Tells the windows that show variables (method editors, variable lists,
+// value windows) a standard message: each window's top field and the
+// fields below it hear it, but for the window of skip (null: none).
+void stdMessAllOptClickWindows(tqfld* skip, int32_t code, intptr_t wParam, intptr_t lParam);
+
 // Moves pos (from 0) to the last (forward) or first character of the
 // word of text around it.
 void skipword(const std::string& text, size_t& pos, bool forward);

@@ -21,6 +21,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgmenus.h"
+#include "ide/optclick.h"
 #include "ide/fvalwindow.h"
 #include "ide/methcomp.h"
 #include "ide/methpanes.h"
@@ -845,15 +846,23 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
   if (info.type == kItemref) {
     if (!storeitemname(ref, text)) return 1;
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+    afterstore(ref);
     return 0;
   }
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
   if (info.type != kCharacter && !v.conv(info.type, info.subtype)) return 1;
   if (dmcPutfval(ref, v) != 0) return 1;
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  afterstore(ref);
   return 0;
+}
+
+void tqfVlist::afterstore(fldfnxn& ref) {
+  // The other windows that show variables hear of it; this one shows the
+  // rows again.
+  stdMessAllOptClickWindows(this, kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  buildStringGrid();
+  if (mFullValue && mPane && !ref.equal(mPane->getref(), 0)) mPane->showField();
 }
 
 bool tqfVlist::togglenull() {
@@ -875,8 +884,7 @@ bool tqfVlist::togglenull() {
   if (tonull) stored.setnull(kCharacter, 255);
   else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
   if (dmcPutfval(ref, stored) != 0) return false;
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
-  buildStringGrid();
+  afterstore(ref);
   return true;
 }
 

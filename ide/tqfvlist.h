@@ -217,6 +217,9 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   void settabs();
   void layout();
   bool togglenull();
+  // A row's variable was stored: the other windows that show variables
+  // hear of it, this one shows its rows (and the pane its value) again.
+  void afterstore(fldfnxn& ref);
   // Each scope's tab number on the strip (-1: removed) for the scope shown.
   void scopepositions(int16_t (&positions)[kTabPositions]) const;
 

@@ -1994,6 +1994,31 @@ TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
   EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
 }
 
+// A value stored in one window reaches the other windows that show
+// variables: a variable list's store shows in a value window, and the
+// value window's store in the list's row.
+TEST_F(ValueWindows, AStoredValueReachesTheWindowsThatShowVariables) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(3);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  ASSERT_EQ(doFval(n, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(w->pane()->textpane(), nullptr);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "3");
+  EXPECT_EQ(list->setvalue(2, "12"), 0);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "12") << "the value window heard of the list's store";
+  EXPECT_EQ(list->grid()->cell(3, 5), "12") << "and the list shows its own";
+  w->pane()->textpane()->settext("7");
+  EXPECT_TRUE(w->pane()->saveField(0));
+  EXPECT_EQ(list->grid()->cell(3, 5), "7") << "the list heard of the value window's store";
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "7");
+}
+
 // A binary value as the user sees it: the offsets, the bytes and the
 // same bytes as characters, the editor over the current byte.
 TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
