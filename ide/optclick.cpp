@@ -178,9 +178,9 @@ namespace {
 
 char separator() { return static_cast<char>(sepch ? sepch : '.'); }
 
-// The attributes of the current instance and class, whose names followed
-// by the separator begin the prefix form.
-constexpr short kAttrPrefixes[] = {attnums::kCinst, attnums::kCclass};
+// The attributes of the current instance, task and class, whose names
+// followed by the separator begin the prefix form.
+constexpr short kAttrPrefixes[] = {attnums::kCinst, attnums::kCurrentTask, attnums::kCclass};
 
 bool hasprefix(const std::string& word) {
   for (const short n : kAttrPrefixes) {
@@ -877,12 +877,35 @@ bool textunder(tqfld* field, const qpoint& at, clicked& c) {
 }
 // Offers take the word under the point, a dotted name whole; when take
 // refuses it and the text has separators, the part of it under the point.
+// A word refused is offered again reaching over the next character and
+// the word after it, as a plain name (plain set), while that makes it
+// longer and it is no longer than a name may be.
 template <class Take>
 bool eachword(const clicked& c, Take take) {
-  std::string word;
-  if (optclick::wordat(c.text, c.pos, word) && take(word)) return true;
-  std::string parts = c.text;
-  return optclick::stripchchar(parts) && optclick::wordat(parts, c.pos, word) && take(word);
+  for (const bool parts : {false, true}) {
+    std::string text = c.text;
+    if (parts && !optclick::stripchchar(text)) break;
+    std::string word;
+    if (!optclick::wordat(text, c.pos, word)) continue;
+    size_t start = static_cast<size_t>(c.pos - 1), end = start;
+    skipword(text, start, false);
+    skipword(text, end, true);
+    for (bool plain = false;; plain = true) {
+      if (take(word, plain)) return true;
+      const size_t was = end;
+      if (end + 1 >= text.size()) break;
+      ++end;
+      skipword(text, end, true);
+      if (end == was || end - start + 1 > optclick::kLongestName) break;
+      word = text.substr(start, end - start + 1);
+    }
+  }
+  return false;
+}
+// A name at a location: in one of its forms, or as a plain name only.
+bool namedhere(const std::string& word, bool plain, const locptype& loc, fldfnxn& ref, optclick::listcell& cell) {
+  cell = optclick::listcell{};
+  return plain ? simplename(loc, word, ref) : optclick::resolvename(word, loc, ref, &cell);
 }
 // The tip's hot square around the point, and how far below it shows.
 constexpr int16_t kTipHot = 5, kTipBelow = 16;
@@ -891,10 +914,10 @@ constexpr int16_t kTipHot = 5, kTipBelow = 16;
 bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
   clicked c;
   if (!textunder(field, at, c)) return false;
-  return eachword(c, [&](const std::string& word) {
+  return eachword(c, [&](const std::string& word, bool plain) {
     fldfnxn ref;
     listcell cell;
-    if (!resolvename(word, c.loc, ref, &cell)) return false;
+    if (!namedhere(word, plain, c.loc, ref, cell)) return false;
     tip.text = str255(tiptext(word, ref, cell.column > 0 ? &cell : nullptr).c_str(), kCsetNative);
     tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
                      static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
@@ -943,10 +966,10 @@ tqcmd* optclick::pickedcommand(int16_t record, int32_t id) {
 bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   clicked c;
   if (!textunder(field, at, c)) return false;
-  return eachword(c, [&](const std::string& word) {
+  return eachword(c, [&](const std::string& word, bool plain) {
     fldfnxn ref;
     listcell cell;
-    if (resolvename(word, c.loc, ref, &cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
+    if (namedhere(word, plain, c.loc, ref, cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
     // A class's name: its class menu.
     fmtref cls;
     return classnamed(word, c.loc, cls) && dofmtmenu(field, cls, at);

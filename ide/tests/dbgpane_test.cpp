@@ -41,6 +41,7 @@
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
 #include "engine/notation/tqifldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
 #include "ide/methstore.h"
@@ -1003,6 +1004,43 @@ TEST_F(DebuggerPane, ADottedNameThatIsNoNameTipsItsPartUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// A clicked word that names nothing reaches over what follows it: the
+// first word of a class's name with a blank in it gives that class's
+// menu; a word that never grows into a name gives nothing.
+TEST_F(DebuggerPane, AClickedWordReachesOverTheNextWordToAName) {
+  const int32_t big = add("Big Window", kFmtCode);
+  const int32_t cls = add("Clicker", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_s", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$go", "set cv_s to 'Big Window'\nset cv_s to 'x'");
+  tqfMethodEditor* e = stopatline2(cls, 0);
+  ASSERT_NE(e, nullptr);
+  fmtref named;
+  ASSERT_TRUE(optclick::classnamed("Big Window", qdebugger::stkcmd->loc, named));
+  EXPECT_EQ(named.cls, big);
+  EXPECT_FALSE(optclick::classnamed("Big", qdebugger::stkcmd->loc, named));
+  // The points of line 1 under "Big" and under "to".
+  const qrect r = e->commslist()->getLineRect(1);
+  const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+  qpoint onbig{}, onto{};
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 400; x += 2) {
+    std::string text, word;
+    int32_t pos = 0;
+    if (!optclick::capture(e->commslist()->hwnd(), qpoint{y, x}, text, pos) || !optclick::wordat(text, pos, word)) continue;
+    if (word == "Big" && onbig.h == 0) onbig = qpoint{y, x};
+    if (word == "to" && onto.h == 0) onto = qpoint{y, x};
+  }
+  ASSERT_NE(onbig.h, 0);
+  ASSERT_NE(onto.h, 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_ESCAPE);
+  EXPECT_TRUE(optclick::doOptionClick(e->commslist(), onbig)) << "the class menu of Big Window";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_ESCAPE);
+  EXPECT_FALSE(optclick::doOptionClick(e->commslist(), onto));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   const int32_t cls = counter();
   tqfMethodEditor* e = stopatline2(cls, 0);
@@ -1241,6 +1279,27 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
     if (cell.column) {
       EXPECT_EQ(optclick::tiptext(f.word, r, &cell), f.word + (" = " + f.menu[1].substr(7)));
     }
+  }
+  // The current task's variable.
+  {
+    const int32_t tsk = add("Tsk", kFmtTask);
+    addvar(host.get(), tsk, kFnTaskVar, "tv_x", kInteger);
+    auto* task = new appinst(ref(tsk), nullptr, nullptr, 0, nullptr);
+    superinst* const before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    str255 thistask;
+    tqitemref::getanumtext(attnums::kCurrentTask, thistask);
+    const std::string word = std::string(thistask.view()) + ".tv_x";
+    fldfnxn t;
+    EXPECT_TRUE(optclick::resolvename(word, at, t)) << word;
+    EXPECT_EQ(t.fn, kFnTaskVar);
+    EXPECT_EQ(t.getitemref(), nullptr);
+    fldval seven;
+    seven.setlong(7);
+    EXPECT_EQ(dmcPutfval(t, seven), 0);
+    EXPECT_EQ(optclick::tiptext(word, t), word + " = 7");
+    EXPECT_FALSE(optclick::resolvename(std::string(thistask.view()) + ".nosuch", at, t));
+    threadGMvars::current().curtask = before;
   }
   // The current instance's variable, where a method of the object runs.
   fldfnxn o;
