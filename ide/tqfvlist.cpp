@@ -109,11 +109,10 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
                                            client.right},
                                      0, 0);
       c.border = WNDborderStruct(0);
-      mStrip = new tqfTabStrip(&c);
+      mStrip = new tqfHashTabStrip(&c, this);
       const bool ok = mStrip->setup(&c);
       assert(ok);
       (void)ok;
-      mStrip->setowner(this);
     }
     FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
     mGrid = new tqfFldValuesGrid(&c, this);
@@ -263,10 +262,6 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     const intptr_t r = tqwfld::WndProc(message, wParam, lParam);
     wClose(0, 0);
     return r;
-  }
-  if (message == tqfTabStrip::kMsgTabChanged) {
-    choosetab(static_cast<int32_t>(lParam));
-    return 1;
   }
   if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
     buildStringGrid();
@@ -997,6 +992,25 @@ bool tqfVlist::command(int32_t line) {
 }
 
 // ---------------------------------------------------------------- the values grid
+
+tqfHashTabStrip::tqfHashTabStrip(FLDcreateStruct* create, tqfVlist* list)
+    : tqfTabStrip(create), mList(list), mListUnique(list ? list->uniqueid() : 0) {
+  // The strip hears its own tab changes first.
+  setowner(this);
+}
+
+intptr_t tqfHashTabStrip::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgTabChanged) return tqfld::WndProc(message, wParam, lParam);
+  const int32_t tab = static_cast<int32_t>(lParam);
+  if (!tqfld::isValid(mList, mListUnique) || tab == mShown) return 1;
+  const int32_t was = mShown;
+  mShown = tab;
+  if (!mList->choosetab(tab)) {
+    mShown = was;
+    if (was > 0) setCurrentTab(was);
+  }
+  return 1;
+}
 
 tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
     : tqfStringGrid(create, kGridColumns), mList(list) {

@@ -1352,6 +1352,11 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   EXPECT_TRUE(list->choosetab(1));
   EXPECT_EQ(list->getref().fn, kFnTaskVar);
   EXPECT_EQ(list->currenttab(), 1);
+  // A tab picked on the strip itself changes the scope as well.
+  ASSERT_NE(list->strip(), nullptr);
+  list->strip()->setCurrentTab(2);
+  EXPECT_EQ(list->getref().fn, kFnClassVar);
+  EXPECT_EQ(list->currenttab(), 2);
 
   const int32_t sub = add("Sub", kFmtObject);
   fldval super;
