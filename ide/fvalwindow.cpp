@@ -21,6 +21,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
@@ -320,7 +321,44 @@ bool fvalrefwatch::check(fldfnxn& ref) {
   return true;
 }
 
+namespace {
+// What a pane of the value pane does with its events before its own
+// handling: entered, it shows the stored value afresh; left, it stores
+// what the user changed.
+void paneevent(tqfFval* owner, int32_t code, tqcmd* pending) {
+  if (owner == nullptr || pending != nullptr) return;
+  if (code == kEvBefore) owner->showField();
+  else if (code == kEvAfter) owner->saveField(0);
+}
+}  // namespace
+
+tqfFldvalEdit::tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner) : tqfEditMul(create), mOwner(owner) {}
+
+void tqfFldvalEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  paneevent(mOwner, code, replacement);
+  tqfEditMul::sendc(code, key, replacement);
+}
+
+tqfFldvalPicture::tqfFldvalPicture(FLDcreateStruct* create, tqfFval* owner) : tqfPicture(create), mOwner(owner) {}
+
+void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  paneevent(mOwner, code, replacement);
+  tqfPicture::sendc(code, key, replacement);
+}
+
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
+
+void tqfFval::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
+  if (replacement == nullptr && tofront && host != nullptr && host->isModal()) {
+    bellp();
+    qkey held = key;
+    replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
+    return;
+  }
+  tqfld::sendp(from, code, wrapped, key, replacement);
+}
 
 bool tqfFval::checkref() { return mWatch.check(mRef); }
 
@@ -334,8 +372,8 @@ void tqfFval::createFields() {
   };
   {
     FLDcreateStruct c = panerecord(this, kTextPane, none, kWSvScroll);
-    c.kind = tqfEdit::kKind;
-    mText = new tqfEdit(&c);
+    c.kind = tqfEditMul::kKind;
+    mText = new tqfFldvalEdit(&c, this);
     made(mText, c);
   }
   {
@@ -350,7 +388,7 @@ void tqfFval::createFields() {
   }
   {
     FLDcreateStruct c = panerecord(this, kPicturePane, none, 0);
-    mPicture = new tqfPicture(&c);
+    mPicture = new tqfFldvalPicture(&c, this);
     made(mPicture, c);
   }
   layout();

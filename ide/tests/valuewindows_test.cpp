@@ -38,6 +38,7 @@
 #include "ide/tests/textdest.h"
 #include "menus/menumsg.h"
 #include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
@@ -2022,6 +2023,50 @@ TEST_F(ValueWindows, AStoredValueReachesTheWindowsThatShowVariables) {
   EXPECT_TRUE(w->pane()->saveField(0));
   EXPECT_EQ(list->grid()->cell(3, 5), "7") << "the list heard of the value window's store";
   EXPECT_EQ(w->pane()->textpane()->gettext(), "7");
+}
+
+// The text pane shows the stored value afresh when the user enters it and
+// stores what the user typed when the user leaves it; a modal window's
+// pane left for another window brought to the front refuses that.
+TEST_F(ValueWindows, TheTextPaneReadsOnEntryAndStoresOnLeaving) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("abc", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  tqfFldvalEdit* pane = w->pane()->textpane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->gettext(), "abc");
+  // Changed behind the window's back: entering the pane shows it.
+  v.setchar(str255("changed", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  EXPECT_EQ(pane->gettext(), "abc");
+  tqcmd* none = nullptr;
+  pane->sendEvent(kEvBefore, 0, makekey(), none);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(pane->gettext(), "changed");
+  // Typed, then left: stored.
+  pane->settext("typed");
+  pane->sendEvent(kEvAfter, 0, makekey(), none);
+  EXPECT_EQ(none, nullptr) << "a window that is not modal lets the pane go";
+  EXPECT_EQ(text("cv_s"), "typed");
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // A modal window keeps the pane when another window is to come forward.
+  auto* modal = new tqfFvalDlg(s, 0, 1, 0);
+  tqfFldvalEdit* held = modal->pane()->textpane();
+  ASSERT_NE(held, nullptr);
+  tqcmd* refused = nullptr;
+  held->sendEvent(kEvAfter, kEvWindowToFront, makekey(), refused);
+  EXPECT_NE(refused, nullptr) << "the null command takes the leaving's place";
+  delete refused;
+  tqcmd* left = nullptr;
+  held->sendEvent(kEvAfter, 0, makekey(), left);
+  EXPECT_EQ(left, nullptr) << "leaving for a field of its own window is no request";
+  modal->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // A binary value as the user sees it: the offsets, the bytes and the
