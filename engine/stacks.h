@@ -353,7 +353,8 @@ extern uchar gGENdeferredQuit;
 // Design mode and the debugger's stop: the main thread sets design mode
 // (start-up, qrtime's setbuildmd, the runtime's events) and clears it when
 // work goes to the main stack; other stacks read both in their turn.
-// Nothing sets the stop yet: the debugger only clears it.
+// The debugger sets the stop when it holds a method (a break or an error)
+// and clears it when the method is let go (resumed, stopped, closed).
 extern uchar gDesignMode;
 extern uchar gDebuggerStopped;
 

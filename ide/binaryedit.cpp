@@ -12,9 +12,13 @@
 #include "core/text/unicode.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "ide/dbgprompt.h"
 #include "ide/fvalwindow.h"
 #include "menus/qmenu.h"
+#include "platform/textdraw.h"
+#include "platform/hwnd.h"
 #include "platform/navigate.h"
 #include "platform/qfile.h"
 
@@ -230,24 +234,32 @@ void binaryedit::putbyte(int32_t offset, uchar value) {
   mChanged = true;
 }
 
-uchar binaryedit::getByte(const std::string& text) {
-  if (text.empty()) return 0;
-  const int hi = hexdigit(text[0]);
-  if (text.size() == 1) return static_cast<uchar>(std::max(hi, 0));
-  const int lo = hexdigit(text[1]);
-  return static_cast<uchar>((std::max(hi, 0) << 4) | std::max(lo, 0));
-}
-
 // ---------------------------------------------------------------- the grid
 
 tqfFldvalBinary::tqfFldvalBinary(FLDcreateStruct* create, tqfFval* owner)
-    : tqfStringGrid(create, binaryedit::kColumns), mOwner(owner) {}
+    : tqfStringGrid(create, binaryedit::kColumns), mOwner(owner) {
+  // The offsets stay in view; there is no heading row.
+  fixedCols = 1;
+  fixedRows = 0;
+}
+
+bool tqfFldvalBinary::setup(FLDcreateStruct* create) {
+  if (!tqfStringGrid::setup(create)) return false;
+  constexpr int32_t kOffsetWs = 9, kByteWs = 3, kCharsWs = 17;
+  const int32_t w = GDIcharWidth('W', &textspec());
+  setCellWidth(0, kOffsetWs * w, 0);
+  for (int32_t c = 1; c <= binaryedit::kRowBytes; ++c) setCellWidth(c, kByteWs * w, 0);
+  setCellWidth(binaryedit::kColumns - 1, kCharsWs * w, 1);
+  return true;
+}
 
 void tqfFldvalBinary::setHandle(const uchar* bytes, int32_t n) {
+  mSetting = true;
   mModel.set(bytes, n);
-  mTyping.clear();
+  if (tqfBinaryEdit* e = celledit()) e->setmodified(false);
   refill();
-  setCurrentCell(1, 2);
+  setCurrentCell(1, 2, 1, 1);
+  mSetting = false;
 }
 
 void tqfFldvalBinary::refill() {
@@ -268,17 +280,10 @@ void tqfFldvalBinary::gotoOffset(int32_t offset) {
 }
 
 bool tqfFldvalBinary::typedigit(char digit) {
-  if (digit < 0 || !std::isxdigit(static_cast<unsigned char>(digit)) || curcol() < 2 || curcol() > 17) return false;
-  mTyping += static_cast<char>(std::toupper(static_cast<unsigned char>(digit)));
-  const int32_t at = currentoffset();
-  mModel.putbyte(at, binaryedit::getByte(mTyping));
-  if (mTyping.size() >= 2) {
-    mTyping.clear();
-    gotoOffset(at + 1);
-  } else {
-    refill();
-  }
-  return true;
+  tqfBinaryEdit* e = celledit();
+  if (e == nullptr || !std::isxdigit(static_cast<unsigned char>(digit))) return false;
+  qkey k = makekey(static_cast<uchar>(digit), 0, 0, 0);
+  return e->key(e->hwnd(), kWMkeyDown, &k, 1);
 }
 
 int32_t tqfFldvalBinary::binaryCommand(int32_t command, const std::string& answer) {
@@ -301,8 +306,10 @@ int32_t tqfFldvalBinary::loadfile(const std::string& given) {
   std::vector<uchar> data(static_cast<size_t>(std::max(length, 0)));
   if (length > 0)
     if (const int16_t err = file.read(data.data(), 0, length)) return err;
+  mSetting = true;
   mModel.set(data.data(), length);
-  mTyping.clear();
+  if (tqfBinaryEdit* e = celledit()) e->setmodified(false);
+  mSetting = false;
   changedHanLen();
   gotoOffset(0);
   return 0;
@@ -420,12 +427,6 @@ void tqfFldvalBinary::concatOffsetToStatus(str255& text) const {
   text.concat(offset);
 }
 
-uchar tqfFldvalBinary::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
-  const uchar answer = tqfStringGrid::setCurrentCell(row, col, paint, force);
-  if (mOwner) mOwner->hoststatus();
-  return answer;
-}
-
 uint32_t tqfFldvalBinary::getCellForeColor(int32_t row, int32_t col) {
   if (col >= 2 && col <= 17 && mModel.inselection(mModel.cellToByteOffset(row, col))) return kSelectedColour;
   return tqfStringGrid::getCellForeColor(row, col);
@@ -477,4 +478,292 @@ void tqfFldvalBinary::setupBinaryMenu(qmenu& menu) {
     line(sub, c, kResReplaceLines + c - binaryedit::kReplaceNative, selected, false);
   menu.sethier(kReplaceMenu, sub);
   sub.close(0, 0);
+}
+
+// ---------------------------------------------------------------- the cell editor
+
+namespace {
+constexpr int32_t kFirstByteCol = 2, kLastByteCol = 17, kCharCol = 18;
+bool isbytecol(int32_t col) { return col >= kFirstByteCol && col <= kLastByteCol; }
+// The editor sits two pixels below its cell's top.
+constexpr int32_t kEditorDrop = 2;
+// The Edit menu's requests of a field (the edit state, a command) carry 2.
+constexpr intptr_t kOfEditMenu = 2;
+// The row and column of a move the grid announces, packed in one argument.
+int32_t packedrow(intptr_t v) { return static_cast<int32_t>(v >> 32); }
+int32_t packedcol(intptr_t v) { return static_cast<int32_t>(v & 0xFFFFFFFF); }
+}  // namespace
+
+uchar tqfBinaryEdit::getByte(const std::string& text) {
+  if (text.empty()) return 0;
+  const int hi = hexdigit(text[0]);
+  if (text.size() == 1) return static_cast<uchar>(std::max(hi, 0));
+  const int lo = hexdigit(text[1]);
+  return static_cast<uchar>((std::max(hi, 0) << 4) | std::max(lo, 0));
+}
+
+tqfBinaryEdit::tqfBinaryEdit(FLDcreateStruct* create, tqfFldvalBinary* grid)
+    : tqfStringGridEdit(create, grid), mBinary(grid), mBinaryUnique(grid ? grid->uniqueid() : 0) {}
+
+tqfFldvalBinary* tqfBinaryEdit::binary() const { return tqfld::isValid(mBinary, mBinaryUnique) ? mBinary : nullptr; }
+
+BINEDITcheckValue::BINEDITcheckValue(tqfBinaryEdit* edit) : mEdit(edit), mUnique(edit ? edit->uniqueid() : 0) {
+  note();
+}
+
+void BINEDITcheckValue::note() {
+  tqfFldvalBinary* g = tqfld::isValid(mEdit, mUnique) ? mEdit->binary() : nullptr;
+  mOffset = g ? g->currentoffset() : -1;
+  mByte = mEdit && g ? mEdit->getByte() : 0;
+  mLength = mEdit && g ? mEdit->gettext().size() : 0;
+}
+
+void BINEDITcheckValue::check() {
+  if (!tqfld::isValid(mEdit, mUnique)) return;
+  tqfFldvalBinary* g = mEdit->binary();
+  if (g && g->currentoffset() == mOffset && (mEdit->getByte() != mByte || mEdit->gettext().size() != mLength))
+    mEdit->setmodified(true);
+  note();
+}
+
+bool tqfBinaryEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown || k == nullptr || binary() == nullptr || !isActive() || isReadOnly())
+    return tqfStringGridEdit::key(hwnd, msg, k, mayRunMethods);
+  BINEDITcheckValue guard(this);
+  return bytekey(hwnd, msg, k, mayRunMethods, guard);
+}
+
+bool tqfBinaryEdit::bytekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods, BINEDITcheckValue& guard) {
+  tqfFldvalBinary* g = binary();
+  const vchar vk = k->getvchar();
+  switch (vk) {
+    case vkHelp: return true;
+    case vkPageUp: case vkPageDown: case vkHome: case vkEnd: return g->pagekey(vk);
+    case vkTab:
+      if (k->iscontrol()) break;
+      guard.check();
+      return g->tabkey(k->isshift());
+    default: break;
+  }
+  const uchar ch = k->getpchar();
+  if (ch == 0 || k->iscontrol()) return tqfStringGridEdit::key(hwnd, msg, k, mayRunMethods);
+  if (hexdigit(static_cast<char>(ch)) < 0) {
+    bellp();
+    return true;
+  }
+  qkey upper = *k;
+  upper.character = static_cast<uchar>(std::toupper(ch));
+  const bool used = tqfStringGridEdit::key(hwnd, msg, &upper, mayRunMethods);
+  // Two digits with the caret after them: on to the next byte.
+  if (gettext().size() >= 2 && caretpos() >= static_cast<int32_t>(gettext().size())) {
+    guard.check();
+    g->tabkey(false);
+  }
+  return used;
+}
+
+void tqfBinaryEdit::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
+  const bool leaving = code == kEvAfter && replacement == nullptr;
+  tqfStringGridEdit::sendc(code, k, replacement);
+  if (!leaving || replacement != nullptr) return;
+  if (tqfFldvalBinary* g = binary()) {
+    g->saveFieldData();
+    if (g->owner()) g->owner()->saveField(0);
+  }
+}
+
+intptr_t tqfBinaryEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState && wParam == kOfEditMenu && lParam != 0) {
+    const intptr_t answer = tqfStringGridEdit::WndProc(message, wParam, lParam);
+    reinterpret_cast<FLDeditFlags*>(lParam)->on[FLDeditFlags::kPaste] = 0;
+    return answer;
+  }
+  if (message == kMsgEditCommand && wParam == kOfEditMenu) {
+    BINEDITcheckValue guard(this);
+    return tqfStringGridEdit::WndProc(message, wParam, lParam);
+  }
+  return tqfStringGridEdit::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- the grid's cell editor
+
+tqfBinaryEdit* tqfFldvalBinary::celledit() const { return tqfld::isValid(mEdit, mEditUnique) ? mEdit : nullptr; }
+
+void tqfFldvalBinary::makeCellEditor() {
+  if (celledit() != nullptr || inDesign()) return;
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.rect = qrect{0, 0, 1, 1};
+  c.style = kWSchild;
+  auto* e = new tqfBinaryEdit(&c, this);
+  if (!e->setup(&c)) {
+    delete e;
+    return;
+  }
+  // The grid's font, no border, hidden until a cell takes it.
+  e->setTextSpec(textspec());
+  e->setBackgroundFill(0, backcolour(), backcolour());
+  if (e->haswindow()) e->setVisible(0);
+  mEdit = e;
+  mEditUnique = e->uniqueid();
+}
+
+void tqfFldvalBinary::loadCellEditor() {
+  tqfBinaryEdit* e = celledit();
+  if (e == nullptr) return;
+  fldval v;
+  const std::string text = isbytecol(curcol()) ? cell(currow(), curcol()) : std::string();
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  e->setData(v, 0);
+  e->loaded = 1;
+  e->setSelection(0, static_cast<int32_t>(text.size()));
+  e->setmodified(false);
+  GDItextSpecStruct spec = textspec();
+  spec.colour = getCellTextColor(currow(), curcol());
+  e->setTextSpec(spec);
+  e->setBackgroundFill(0, getCellForeColor(currow(), curcol()), getCellForeColor(currow(), curcol()));
+  if (mOwner) mOwner->hoststatus();
+}
+
+void tqfFldvalBinary::placeCellEditor(const qrect& inside) {
+  tqfBinaryEdit* e = celledit();
+  if (e == nullptr || !e->haswindow()) return;
+  const qrect at{inside.top + kEditorDrop, inside.left, inside.bottom, inside.right};
+  qrect was;
+  e->getHwndRect(&was);
+  if (was.left == at.left && was.top == at.top && was.right == at.right && was.bottom == at.bottom) return;
+  inval(&was);
+  WNDmoveWindow(e->hwnd(), at.left, at.top, at.right - at.left + 1, at.bottom - at.top + 1, 0);
+}
+
+void tqfFldvalBinary::saveFieldData() {
+  tqfBinaryEdit* e = celledit();
+  if (e == nullptr || !setupDone || !isbytecol(curcol()) || !e->modified()) return;
+  const int32_t at = currentoffset();
+  if (at >= mModel.length() && e->gettext().empty()) return;
+  mModel.putbyte(at, e->getByte());
+  e->setmodified(false);
+  changedHanLen();
+}
+
+int32_t tqfFldvalBinary::clickedbyte(int32_t row) const {
+  const qrect r = cellRect(row, kCharCol);
+  const std::string chars = mModel.celltext(row, kCharCol);
+  GDItextSpecStruct spec = const_cast<tqfFldvalBinary*>(this)->textspec();
+  int32_t width = r.left + 1;
+  for (size_t n = 0; n < chars.size(); ++n) {
+    width += GDIcharWidth(static_cast<uchar>(chars[n]), &spec);
+    if (width >= mClickPoint.h) return static_cast<int32_t>(n);
+  }
+  return chars.empty() ? 0 : static_cast<int32_t>(chars.size()) - 1;
+}
+
+bool tqfFldvalBinary::cellmove(int32_t row, int32_t col) {
+  if (!mSetting) saveFieldData();
+  if (col != kCharCol) return true;
+  int32_t to = 0, tocol = 0;
+  if (movingByKey && row == currow() && curcol() == kLastByteCol) to = row + 1, tocol = kFirstByteCol;
+  else if (movingByKey && row == currow() - 1 && curcol() == kFirstByteCol) to = row, tocol = kLastByteCol;
+  else if (mMouseDown) to = row, tocol = kFirstByteCol + clickedbyte(row);
+  else return false;
+  if (to > rowcount()) return false;
+  const uchar was = movingByKey;
+  movingByKey = 0;
+  setCurrentCell(to, tocol, 1, 0);
+  movingByKey = was;
+  return false;
+}
+
+bool tqfFldvalBinary::pagekey(vchar vk) {
+  const int32_t page = std::max(getVisibleRows(getScrollPos(1), 1, 1), 1);
+  const int32_t col = isbytecol(curcol()) ? curcol() : kFirstByteCol;
+  int32_t row = currow(), tocol = col;
+  switch (vk) {
+    case vkPageUp: row = std::max(currow() - page, 1); break;
+    case vkPageDown: row = std::min(currow() + page, rowcount()); break;
+    case vkHome: row = 1, tocol = kFirstByteCol; break;
+    default: {
+      // The page's last byte, or on the last page the cell past the end.
+      const int32_t last = mModel.cannextpage() ? mModel.pageoffset() + binaryedit::kPage - 1
+                                                : std::min(mModel.length(), mModel.pageoffset() + binaryedit::kPage - 1);
+      if (!mModel.byteOffsetToCell(std::max(last, mModel.pageoffset()), row, tocol)) return true;
+      if (row > rowcount()) setrows(row);
+      break;
+    }
+  }
+  setCurrentCell(row, tocol, 1, 0);
+  return true;
+}
+
+bool tqfFldvalBinary::tabkey(bool shift) {
+  if (!shift && currow() == rowcount() && curcol() == kLastByteCol) {
+    const int32_t at = currentoffset();
+    tqfBinaryEdit* e = celledit();
+    if (at >= mModel.length() && (e == nullptr || e->gettext().empty())) return bellp(), true;
+    if (at == mModel.pageoffset() + binaryedit::kPage - 1) {
+      saveFieldData();
+      return bellp(), true;
+    }
+    setrows(rowcount() + 1);
+  }
+  movebykey(vkTab, shift);
+  return true;
+}
+
+bool tqfFldvalBinary::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr) return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
+  mClickPoint = *point;
+  mMouseDown = true;
+  const bool used = tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
+  mMouseDown = false;
+  return used;
+}
+
+intptr_t tqfFldvalBinary::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgCellEditor) return tqfStringGrid::WndProc(message, wParam, lParam);
+  tqfBinaryEdit* e = celledit();
+  const bool shown = e != nullptr && e->haswindow();
+  switch (wParam) {
+    case kGridCellChanged:
+      tqfStringGrid::WndProc(message, wParam, lParam);
+      if (e && (hasfocus() || smCurField == this || smCurField == e)) tqfld::setCurField(e);
+      return 1;
+    case kEdValidate:
+      return cellmove(packedrow(lParam), packedcol(lParam)) ? 1 : 0;
+    case kEdMake:
+      makeCellEditor();
+      return 0;
+    case kEdPending:
+      mShowEditorPending = true;
+      [[fallthrough]];
+    case kEdHide:
+      if (shown) e->setVisible(0);
+      return 1;
+    case kEdSetData:
+      loadCellEditor();
+      return 1;
+    case kEdKillFocus:
+      return 1;
+    case kEdSetFocus:
+      if (e) tqfld::setCurField(e);
+      return 1;
+    case kEdMove:
+      if (lParam != 0) placeCellEditor(*reinterpret_cast<const qrect*>(lParam));
+      return 1;
+    case kEdShow:
+      if (shown && !e->isVisible(0)) {
+        e->setVisible(1);
+        e->inval(nullptr);
+      }
+      if (e && mShowEditorPending) {
+        mShowEditorPending = false;
+        if (hasfocus() || smCurField == this) tqfld::setCurField(e);
+      }
+      return 1;
+    case kEdInvalCurrent:
+      return 1;
+    default:
+      return tqfStringGrid::WndProc(message, wParam, lParam);
+  }
 }

@@ -7,11 +7,11 @@
 // the byte cells.
 //
 // binaryedit is the editor's model, the bytes and the commands on them;
-// tqfFldvalBinary is the grid that shows a model and takes the typing.
-// The grid asks before it changes the bytes (No the default) and prompts
-// for the offset or the characters a command needs (unless its owner
-// gives them), and the value pane that owns the grid writes the bytes
-// back.
+// tqfFldvalBinary is the grid that shows a model, and tqfBinaryEdit the
+// one-line editor over its current byte cell that takes the typing. The
+// grid asks before it changes the bytes (No the default) and prompts for
+// the offset or the characters a command needs (unless its owner gives
+// them), and the value pane that owns the grid writes the bytes back.
 
 #include <cstdint>
 #include <string>
@@ -91,9 +91,6 @@ class binaryedit {
   bool extendto(int32_t offset);
   // A byte typed into the cell of offset (extending the data to it).
   void putbyte(int32_t offset, uchar value);
-  // The byte of a cell editor's text: empty 0, one digit its value, else
-  // the first two digits.
-  static uchar getByte(const std::string& text);
   bool bom() const { return mBom; }
   void setbom(bool on) { mBom = on; }
 
@@ -109,14 +106,73 @@ class binaryedit {
 // left with "0", eight hexadecimal digits of a number below 2^31.
 bool sValidateOffset(const std::string& typed, int32_t& offset);
 
+class tqfFldvalBinary;
+class BINEDITcheckValue;
+
+// The editor over the current byte cell: it takes hexadecimal digits (two
+// move to the next byte by themselves) and beeps at other characters;
+// the keys that move go to its grid.
+class tqfBinaryEdit : public tqfStringGridEdit {
+ public:
+  tqfBinaryEdit(FLDcreateStruct* create, tqfFldvalBinary* grid);
+  // The byte of a text: empty 0, one digit its value, else the first two
+  // digits as the high and low half.
+  static uchar getByte(const std::string& text);
+  uchar getByte() const { return getByte(gettext()); }
+  // Whether the byte typed differs from the cell's (set by the guard
+  // around each key and edit command, cleared when the cell is stored).
+  bool modified() const { return mModified; }
+  void setmodified(bool on) { mModified = on; }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // Left for another field: the cell is stored, then the whole value.
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The Edit menu: as a cell editor's, but nothing is pasted into a byte;
+  // its commands run inside the guard.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfStringGridEdit::WndProc;
+  tqfFldvalBinary* binary() const;
+
+ private:
+  friend class BINEDITcheckValue;
+  bool bytekey(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods, BINEDITcheckValue& guard);
+  tqfFldvalBinary* mBinary;
+  int32_t mBinaryUnique;
+  bool mModified = false;
+};
+
+// The guard around each key and edit command of the cell editor: when the
+// editor is still on the cell it was on and its byte or its text's length
+// changed, the editor is marked modified.
+class BINEDITcheckValue {
+ public:
+  explicit BINEDITcheckValue(tqfBinaryEdit* edit);
+  ~BINEDITcheckValue() { check(); }
+  BINEDITcheckValue(const BINEDITcheckValue&) = delete;
+  BINEDITcheckValue& operator=(const BINEDITcheckValue&) = delete;
+  // Marks the editor now (before a key moves it on) and watches afresh.
+  void check();
+
+ private:
+  void note();
+  tqfBinaryEdit* mEdit;
+  int32_t mUnique;
+  int32_t mOffset = -1;
+  uchar mByte = 0;
+  size_t mLength = 0;
+};
+
 // The grid of the binary pane (field 103 of the value pane).
 class tqfFldvalBinary : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = 1063;
   tqfFldvalBinary(FLDcreateStruct* create, tqfFval* owner);
+  // The columns as wide as their text: the offset 9 "W"s of the grid's
+  // font, a byte 3, the characters 17.
+  bool setup(FLDcreateStruct* create) override;
   // Takes a copy of the value's bytes and shows page 0.
   void setHandle(const uchar* bytes, int32_t n);
   binaryedit& model() { return mModel; }
+  tqfFval* owner() const { return mOwner; }
   // Runs a command: the answers the owner got from the user (go to: the
   // offset typed; replace: the characters typed); 0 or a message number.
   // A message is shown for a command refused.
@@ -130,19 +186,31 @@ class tqfFldvalBinary : public tqfStringGrid {
   void changedHanLen();
   // The cells again from the model.
   void refill();
-  // A hexadecimal digit typed into the current byte cell: two digits move
-  // to the next byte by themselves.
+  // A hexadecimal digit typed into the current byte cell, handed to its
+  // editor as the user's key: two digits move to the next byte by
+  // themselves. False when the editor took no digit.
   bool typedigit(char digit);
+  tqfBinaryEdit* celledit() const;
+  // The cell editor's byte into the data (when it was modified in a byte
+  // cell): a cell past the end extends the data with zero bytes.
+  void saveFieldData();
+  // The cell editor's keys that the grid carries out: a page up or down,
+  // the page's first or last byte, and tab on the grid's last row.
+  bool pagekey(vchar vk);
+  bool tabkey(bool shift);
   int32_t currentoffset() const;
   void gotoOffset(int32_t offset);
   // The current cell's offset appended to a status text (message 10649,
   // the offset as 8 hexadecimal digits in place of its "$").
   static constexpr int32_t kResOffsetStatus = 10649;
   void concatOffsetToStatus(str255& text) const;
-  // A new current cell: the owner's status line shows its offset.
-  using tqfStringGrid::setCurrentCell;
-  uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
   uint32_t getCellForeColor(int32_t row, int32_t col) override;
+  // The requests of the string grid about its cell editor, answered with
+  // the byte editor (below).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfStringGrid::WndProc;
+  // A click remembers its point, for a click on the character column.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The editing lines added to the owner's menu (texts from
   // kResBinaryLines on), enabled and checked as the bytes and the cell
   // where the editor stands allow.
@@ -160,11 +228,26 @@ class tqfFldvalBinary : public tqfStringGrid {
  private:
   tqfFval* mOwner;
   int32_t runBinaryCommand(int32_t command, const std::string& answer);
+  // The cell editor made (request 1000), loaded with the current cell
+  // (1002), placed over it (1005) and shown (1006).
+  void makeCellEditor();
+  void loadCellEditor();
+  void placeCellEditor(const qrect& inside);
+  // A move of the current cell about to happen (request 2): moves into the
+  // character column go to a byte; false refuses the move.
+  bool cellmove(int32_t row, int32_t col);
+  // The byte of the character clicked in a row's character column.
+  int32_t clickedbyte(int32_t row) const;
   // The offset or characters a command works with: the answer given, else
   // typed by the user (false: cancelled). An offset is asked for again,
   // after message 10653, until it is a valid one.
   bool typedoffset(const std::string& given, int32_t& offset);
   bool typedcharacters(const std::string& given, std::string& text);
   binaryedit mModel;
-  std::string mTyping;  // the digits typed into the current cell
+  tqfBinaryEdit* mEdit = nullptr;
+  int32_t mEditUnique = 0;
+  bool mSetting = false;         // a new value is taken: no cell is stored
+  bool mMouseDown = false;       // a click is being handled
+  bool mShowEditorPending = false;  // the editor goes current when next shown
+  qpoint mClickPoint{};
 };

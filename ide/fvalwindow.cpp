@@ -21,12 +21,14 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
+#include "fields/fldevent.h"
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgprompt.h"
 #include "ide/methpanes.h"
+#include "ide/optclick.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
 #include "library/instance.h"
@@ -252,7 +254,7 @@ bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
   auto writeback = [this, unique, line, column, var, held](fldval&) mutable {
     if (!tqfld::isValid(this, unique) || getListFvalp(line, column, 1) == nullptr) return;
     putListFvalp(line, column, held->value);
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
+    stdMessAllOptClickWindows(nullptr, kDbgMsgValue, reinterpret_cast<intptr_t>(&var), 0);
   };
   mNested = true;
   gFvalModal(at, 0, 0, 0, 0, writeback);
@@ -319,7 +321,44 @@ bool fvalrefwatch::check(fldfnxn& ref) {
   return true;
 }
 
+namespace {
+// What a pane of the value pane does with its events before its own
+// handling: entered, it shows the stored value afresh; left, it stores
+// what the user changed.
+void paneevent(tqfFval* owner, int32_t code, tqcmd* pending) {
+  if (owner == nullptr || pending != nullptr) return;
+  if (code == kEvBefore) owner->showField();
+  else if (code == kEvAfter) owner->saveField(0);
+}
+}  // namespace
+
+tqfFldvalEdit::tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner) : tqfEditMul(create), mOwner(owner) {}
+
+void tqfFldvalEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  paneevent(mOwner, code, replacement);
+  tqfEditMul::sendc(code, key, replacement);
+}
+
+tqfFldvalPicture::tqfFldvalPicture(FLDcreateStruct* create, tqfFval* owner) : tqfPicture(create), mOwner(owner) {}
+
+void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  paneevent(mOwner, code, replacement);
+  tqfPicture::sendc(code, key, replacement);
+}
+
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
+
+void tqfFval::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
+  if (replacement == nullptr && tofront && host != nullptr && host->isModal()) {
+    bellp();
+    qkey held = key;
+    replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
+    return;
+  }
+  tqfld::sendp(from, code, wrapped, key, replacement);
+}
 
 bool tqfFval::checkref() { return mWatch.check(mRef); }
 
@@ -333,8 +372,8 @@ void tqfFval::createFields() {
   };
   {
     FLDcreateStruct c = panerecord(this, kTextPane, none, kWSvScroll);
-    c.kind = tqfEdit::kKind;
-    mText = new tqfEdit(&c);
+    c.kind = tqfEditMul::kKind;
+    mText = new tqfFldvalEdit(&c, this);
     made(mText, c);
   }
   {
@@ -349,7 +388,7 @@ void tqfFval::createFields() {
   }
   {
     FLDcreateStruct c = panerecord(this, kPicturePane, none, 0);
-    mPicture = new tqfPicture(&c);
+    mPicture = new tqfFldvalPicture(&c, this);
     made(mPicture, c);
   }
   layout();
@@ -486,10 +525,7 @@ bool tqfFval::saveField(uchar force) {
     // The grid changes the variable's own list in place.
     stored = mList->validateAndStoreCellData(1) != 0;
   }
-  // A modal window without its notify flag keeps its changes to itself.
-  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
-  if (stored && (host == nullptr || host->announces()))
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  if (stored) announce();
   return stored;
 }
 
@@ -501,7 +537,17 @@ void tqfFval::setnull(bool on) {
   else v.setempty(mInfo.type == fftNone ? kCharacter : mInfo.type, mInfo.subtype);
   dmcPutfval(r, v);
   showField();
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
+  announce();
+}
+
+void tqfFval::announce() {
+  // A modal window without its notify flag keeps its changes to itself.
+  const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
+  if (host != nullptr && !host->announces()) return;
+  // The window showing the pane knows; a variable list's other rows may
+  // show the variable too.
+  const bool inlist = dynamic_cast<const tqfVlist*>(parent()) != nullptr;
+  stdMessAllOptClickWindows(inlist ? nullptr : this, kDbgMsgValue, reinterpret_cast<intptr_t>(&mRef), 0);
 }
 
 bool tqfFval::toggleBetweenNullAndEmpty() {
@@ -785,7 +831,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     default: break;
   }
   mPane->showField();
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  stdMessAllOptClickWindows(this, kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
 }
 

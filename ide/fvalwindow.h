@@ -17,12 +17,13 @@
 
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfeditmul.h"
+#include "fields/tqfpicture.h"
 #include "fields/tqwfld.h"
 #include "ide/binaryedit.h"
 
 class lsttype;
 class qmenu;
-class tqfPicture;
 class tqfStatusbar;
 class tqwnd;
 
@@ -104,6 +105,27 @@ class tqfFldDataGrid : public tqfDataGrid {
   bool mNested = false;  // a window opened from a cell is open
 };
 
+// The value pane's text pane (for every type without a pane of its own)
+// and its picture pane: each shows the stored value afresh when the user
+// enters it and stores what the user changed when the user leaves it.
+class tqfFldvalEdit : public tqfEditMul {
+ public:
+  tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner);
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  tqfFval* mOwner;
+};
+
+class tqfFldvalPicture : public tqfPicture {
+ public:
+  tqfFldvalPicture(FLDcreateStruct* create, tqfFval* owner);
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  tqfFval* mOwner;
+};
+
 class tqfFval : public tqfld {
  public:
   static constexpr int32_t kKind = 1940;
@@ -125,8 +147,15 @@ class tqfFval : public tqfld {
   void showField();
   // Stores the current pane's edit into the variable: true when it stored.
   bool saveField(uchar force);
+  // While the host window is modal, a pane left for a window brought to
+  // the front (or that request itself) beeps and the request is refused.
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
   // Makes the value null (on) or empty of its type.
   void setnull(bool on);
+  // Tells the windows that show variables the value changed (not a modal
+  // window that keeps its changes; the host window knows already, but for
+  // a variable list's other rows).
+  void announce();
   // The null state shown: the text pane with the null text, read-only.
   void setToNull();
   // The text pane's text as a value of the variable's type (false when it
@@ -140,7 +169,7 @@ class tqfFval : public tqfld {
   int32_t currentpane() const { return mCurrent; }
   const finfotype& info() const { return mInfo; }
   bool readonly() const;
-  tqfEdit* textpane() const { return mText; }
+  tqfFldvalEdit* textpane() const { return mText; }
   tqfFldDataGrid* listpane() const { return mList; }
   // Whether the list pane's column headings carry their class (file) name.
   bool qualifiednames() const { return mQualified; }
@@ -160,7 +189,7 @@ class tqfFval : public tqfld {
   // gets the current cell's offset (binary: the text it adds to).
   void hoststatus();
   void binarystatus(str255& type) const;
-  tqfPicture* picturepane() const { return mPicture; }
+  tqfFldvalPicture* picturepane() const { return mPicture; }
 
  private:
   void workouttype();
@@ -168,10 +197,10 @@ class tqfFval : public tqfld {
   fvalrefwatch mWatch;
   finfotype mInfo;
   int32_t mCurrent = 0;
-  tqfEdit* mText = nullptr;
+  tqfFldvalEdit* mText = nullptr;
   tqfFldDataGrid* mList = nullptr;
   tqfFldvalBinary* mBinary = nullptr;
-  tqfPicture* mPicture = nullptr;
+  tqfFldvalPicture* mPicture = nullptr;
   std::string mPictureShown;  // the picture's bytes as shown, to tell a change
   bool mNull = false;
   bool mToggling = false;  // a Null tool click is being handled

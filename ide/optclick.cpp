@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -27,6 +28,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
@@ -176,9 +178,9 @@ namespace {
 
 char separator() { return static_cast<char>(sepch ? sepch : '.'); }
 
-// The attributes of the current instance and class, whose names followed
-// by the separator begin the prefix form.
-constexpr short kAttrPrefixes[] = {attnums::kCinst, attnums::kCclass};
+// The attributes of the current instance, task and class, whose names
+// followed by the separator begin the prefix form.
+constexpr short kAttrPrefixes[] = {attnums::kCinst, attnums::kCurrentTask, attnums::kCclass};
 
 bool hasprefix(const std::string& word) {
   for (const short n : kAttrPrefixes) {
@@ -408,22 +410,33 @@ void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.enable(id, enabled ? 1 : 0);
 }
 
-// Notes which reference the record of a menu stands for; a record built
-// again (the one class menu every file class field shares) is the last
-// reference's.
-void noteref(optclick::menurefs* refs, const qmenu& menu, const fldfnxn& ref) {
-  if (refs == nullptr || !menu.isopen()) return;
-  for (auto& [index, r] : *refs)
-    if (index == menu.index()) {
-      r = ref;
-      return;
-    }
-  refs->emplace_back(menu.index(), ref);
-}
 }  // namespace
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth, const listcell* cell) {
-  noteref(refs, menu, ref);
+void stdMessAllOptClickWindows(tqfld* skip, int32_t code, intptr_t wParam, intptr_t lParam) {
+  static constexpr int32_t kShowVariables[] = {kEditMethods, tqfVlist::kKind, tqfFvalDlg::kKind};
+  const tqwnd* skipped = skip ? tqwfld::windowOf(skip) : nullptr;
+  std::vector<tqfld*> fields;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (w == skipped || w->wfld == nullptr ||
+        std::find(std::begin(kShowVariables), std::end(kShowVariables), w->wfld->kind()) == std::end(kShowVariables))
+      continue;
+    fields.push_back(w->wfld);
+    for (tqfld* at = nullptr; w->wfld->belowChild(at, 1, 1);) fields.push_back(at);
+  }
+  // A field told may close windows or remove fields.
+  for (tqfld* f : fields)
+    if (tqfld::isValid(f)) f->WndProc(tqfld::kStdMessage + code, wParam, lParam);
+}
+
+tqcFldmenu::tqcFldmenu(int32_t number, const fldfnxn& of, int32_t atline, int16_t atcolumn)
+    : tqcmd(kCmdFldmenu), command(number), ref(of, 0, 0), line(atline), column(atcolumn) {}
+
+tqcmd* tqcFldmenu::dup() const { return new tqcFldmenu(command, ref, line, column); }
+
+void tqcFldmenu::setparms(int32_t a, int32_t, int32_t) { command = a; }
+
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listcell* cell) {
+  menu.setcmd(0, new tqcFldmenu(0, ref, cell ? cell->line : 0, cell ? cell->column : 0));
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
@@ -444,8 +457,8 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     addline(menu, kValueLine, line, valid);
   } else if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
-    chainline(menu, target, refs, depth);
-  } else if (!chained || !itemline(menu, target, refs, depth)) {
+    chainline(menu, target, depth);
+  } else if (!chained || !itemline(menu, target, depth)) {
     // The value (a value item's own): a null one says so, a list shows
     // its line count too.
     fldfnxn r(chained ? target : ref);
@@ -501,8 +514,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   // Each field's class menu (and its data mode submenu) is a record of its
   // own: a chain may show the fields of several classes at once.
   if (qmenu sub; classmenu && sub.opennew(kClassMenu, str255("", kCsetNative))) {
-    getfmtmenu(sub, file, true);
-    noteref(refs, sub, ref);
+    getfmtmenu(sub, file, true, true);
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
@@ -535,7 +547,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
 }
 
-void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
+void optclick::chainline(qmenu& menu, fldfnxn& target, int16_t depth) {
   str255 line;
   if (target.isempty1()) {
     rstr(kResRefersToNothing, line);
@@ -549,13 +561,13 @@ void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t d
   addline(menu, kValueLine, line, true);
   if (depth >= kMostNested) return;
   if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
-    getfldmenu(sub, target, refs, static_cast<int16_t>(depth + 1));
+    getfldmenu(sub, target, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
     sub.close(0, 0);
   }
 }
 
-bool optclick::itemline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
+bool optclick::itemline(qmenu& menu, fldfnxn& target, int16_t depth) {
   str255 line;
   tqitemref* item = target.getitemref();
   if (item == nullptr || item->isemptyitem(target.loc)) {
@@ -573,7 +585,7 @@ bool optclick::itemline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t de
   addline(menu, kValueLine, line, true);
   if (depth >= kMostNested || !resolvedvariable(resolved, var)) return true;
   if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
-    getfldmenu(sub, var, refs, static_cast<int16_t>(depth + 1));
+    getfldmenu(sub, var, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
     sub.close(0, 0);
   }
@@ -586,12 +598,6 @@ tqitemref* optclick::notationtarget(fldfnxn& ref, fldfnxn& target) {
   if (item == nullptr || item->isemptyitem(target.loc) || item->kind() == tqitemref::kValueItem) return nullptr;
   fldfnxn resolved(target, 1, 1), var;
   return resolvedvariable(resolved, var) ? nullptr : item;
-}
-
-fldfnxn& optclick::pickedref(menurefs& refs, int16_t from, fldfnxn& ref) {
-  for (auto& [index, r] : refs)
-    if (index == from && from != 0) return r;
-  return ref;
 }
 
 bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
@@ -696,15 +702,27 @@ void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
     addline(modes, id, text(id), !(main && withoutdata));
     modes.check(id, id == current ? 1 : 0);
   }
+  // Picked from a field's menu, a mode comes back as the class menu's
+  // lines do, so that it is set for the field's class.
+  if (tqcmd* c = menu.getcmd(0)) modes.setcmd(0, c->dup());
   addline(menu, optclick::kDataModeMenu, text(current), true);
   menu.sethier(optclick::kDataModeMenu, modes);
   modes.close(0, 0);
 }
 }  // namespace
 
-void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
+void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open, bool command) {
   fmtty type = 0;
   if (cls.app) cls.app->getty(cls.cls, type);
+  int32_t fn = 0;
+  if (cls.app) cls.app->getfn(cls.cls, fn);
+  if (command) {
+    locptype lib;
+    lib.app = cls.app;
+    fldfnxn file;
+    file.set(lib, fn, 0);
+    menu.setcmd(0, new tqcFldmenu(0, file, 0, 0));
+  }
   str255 name, line;
   if (cls.app) cls.app->getname(cls.cls, name);
   // Titled with the class's name, as a field menu is with its name.
@@ -727,9 +745,7 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   addline(menu, kDeleteLine, text(kDeleteLine), type != kFmtFile);
   addline(menu, kMethodsLine, text(kMethodsLine), methods);
   addline(menu, kManagerLine, text(kManagerLine), methods);
-  int32_t fn = 0;
-  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
-  if (fn > 0) filelines(menu, cls, fn);
+  if (type == kFmtFile && fn > 0) filelines(menu, cls, fn);
 }
 
 
@@ -776,8 +792,8 @@ int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
   return cls.app->setdmd(nullptr, fn, mode);
 }
 
-void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
-  switch (line) {
+void optclick::selfldmenu(int32_t number, fldfnxn& ref, int32_t line, int16_t column) {
+  switch (number) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
     case kObjectMethodsLine:
@@ -807,8 +823,8 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
         doVlist(ivars, 0, 0);
         return;
       }
-      if (cell) {
-        say(doFval(ref, kNameLine, cell->line, cell->column, 0, 0));
+      if (line > 0) {
+        say(doFval(ref, kNameLine, line, column, 0, 0));
         return;
       }
       qdebugger::selfldmenu(113, nullptr, ref);
@@ -827,15 +843,15 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell) {
       }
       return;
     default:
-      if (line >= kOpenClassLine && line <= kLastClassMenuLine && isfileclass(ref.fn)) {
+      if (number >= kOpenClassLine && number <= kLastClassMenuLine && isfileclass(ref.fn)) {
         // A line of the file class's menu, the scope line's submenu.
         fmtref file;
         if (tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
         if (!fmtref::isvalid(file)) return;
-        say(selfmtmenu(line, file));
+        say(selfmtmenu(number, file));
         return;
       }
-      if (line >= 3460 && line <= 3470) qdebugger::selfldmenu(line, nullptr, ref);
+      if (number >= 3460 && number <= 3470) qdebugger::selfldmenu(number, nullptr, ref);
       return;
   }
 }
@@ -861,12 +877,35 @@ bool textunder(tqfld* field, const qpoint& at, clicked& c) {
 }
 // Offers take the word under the point, a dotted name whole; when take
 // refuses it and the text has separators, the part of it under the point.
+// A word refused is offered again reaching over the next character and
+// the word after it, as a plain name (plain set), while that makes it
+// longer and it is no longer than a name may be.
 template <class Take>
 bool eachword(const clicked& c, Take take) {
-  std::string word;
-  if (optclick::wordat(c.text, c.pos, word) && take(word)) return true;
-  std::string parts = c.text;
-  return optclick::stripchchar(parts) && optclick::wordat(parts, c.pos, word) && take(word);
+  for (const bool parts : {false, true}) {
+    std::string text = c.text;
+    if (parts && !optclick::stripchchar(text)) break;
+    std::string word;
+    if (!optclick::wordat(text, c.pos, word)) continue;
+    size_t start = static_cast<size_t>(c.pos - 1), end = start;
+    skipword(text, start, false);
+    skipword(text, end, true);
+    for (bool plain = false;; plain = true) {
+      if (take(word, plain)) return true;
+      const size_t was = end;
+      if (end + 1 >= text.size()) break;
+      ++end;
+      skipword(text, end, true);
+      if (end == was || end - start + 1 > optclick::kLongestName) break;
+      word = text.substr(start, end - start + 1);
+    }
+  }
+  return false;
+}
+// A name at a location: in one of its forms, or as a plain name only.
+bool namedhere(const std::string& word, bool plain, const locptype& loc, fldfnxn& ref, optclick::listcell& cell) {
+  cell = optclick::listcell{};
+  return plain ? simplename(loc, word, ref) : optclick::resolvename(word, loc, ref, &cell);
 }
 // The tip's hot square around the point, and how far below it shows.
 constexpr int16_t kTipHot = 5, kTipBelow = 16;
@@ -875,10 +914,10 @@ constexpr int16_t kTipHot = 5, kTipBelow = 16;
 bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
   clicked c;
   if (!textunder(field, at, c)) return false;
-  return eachword(c, [&](const std::string& word) {
+  return eachword(c, [&](const std::string& word, bool plain) {
     fldfnxn ref;
     listcell cell;
-    if (!resolvename(word, c.loc, ref, &cell)) return false;
+    if (!namedhere(word, plain, c.loc, ref, cell)) return false;
     tip.text = str255(tiptext(word, ref, cell.column > 0 ? &cell : nullptr).c_str(), kCsetNative);
     tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
                      static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
@@ -902,26 +941,35 @@ bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
 bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell) {
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  menurefs refs;
-  getfldmenu(menu, ref, &refs, 0, cell);
-  const int16_t top = menu.index();
+  getfldmenu(menu, ref, 0, cell);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
   int16_t from = 0;
   const int32_t picked = menu.popup(field->hwnd(), below, &from);
-  menu.close(0, 0);
   // A line of a nested menu runs for the reference that menu shows.
-  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref), from == top ? cell : nullptr);
+  tqcmd* chosen = picked != 0 ? pickedcommand(from, picked) : nullptr;
+  menu.close(0, 0);
+  if (chosen != nullptr && chosen->kind == kCmdFldmenu) {
+    auto* c = static_cast<tqcFldmenu*>(chosen);
+    selfldmenu(c->command, c->ref, c->line, c->column);
+  }
+  delete chosen;
   return true;
+}
+
+tqcmd* optclick::pickedcommand(int16_t record, int32_t id) {
+  mhantype* r = qmenu::record(record);
+  const int16_t n = r ? r->findline(id) : 0;
+  return n ? mbarcmd(r, n, qkey{}, 0) : nullptr;
 }
 
 bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   clicked c;
   if (!textunder(field, at, c)) return false;
-  return eachword(c, [&](const std::string& word) {
+  return eachword(c, [&](const std::string& word, bool plain) {
     fldfnxn ref;
     listcell cell;
-    if (resolvename(word, c.loc, ref, &cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
+    if (namedhere(word, plain, c.loc, ref, cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
     // A class's name: its class menu.
     fmtref cls;
     return classnamed(word, c.loc, cls) && dofmtmenu(field, cls, at);

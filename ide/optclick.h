@@ -14,6 +14,7 @@
 
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/tqcmd.h"
 #include "library/fmtref.h"
 #include "platform/screen.h"
 
@@ -23,6 +24,27 @@ class qmenu;
 struct HWNDstruct;
 class tqfld;
 class tqitemref;
+
+// The command a field menu hands back for the line picked: the line's
+// number, the reference the menu (or its submenu) shows and the list line
+// and column of a cell's menu. Running it does nothing.
+class tqcFldmenu : public tqcmd {
+ public:
+  tqcFldmenu(int32_t command, const fldfnxn& ref, int32_t line, int16_t column);
+  void exec() override { delete this; }
+  tqcmd* dup() const override;
+  // The line picked becomes the command number.
+  void setparms(int32_t a, int32_t b, int32_t c) override;
+  int32_t command;
+  fldfnxn ref;  // owns its item
+  int32_t line;
+  int16_t column;
+};
+
+// Tells the windows that show variables (method editors, variable lists,
+// value windows) a standard message: each window's top field and the
+// fields below it hear it, but for the window of skip (null: none).
+void stdMessAllOptClickWindows(tqfld* skip, int32_t code, intptr_t wParam, intptr_t lParam);
 
 // Moves pos (from 0) to the last (forward) or first character of the
 // word of text around it.
@@ -89,6 +111,9 @@ class optclick {
   // up over a field at a point (the field's client coordinates), the line
   // picked run; false when the menu cannot open.
   static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell = nullptr);
+  // The command a field menu's record hands back for its line id (null
+  // when the line is not there).
+  static tqcmd* pickedcommand(int16_t record, int32_t id);
   static bool dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at);
   // The value tip of the name under a point of a field (its client
   // coordinates) while the debugger is open: "name = value", hot in the
@@ -100,32 +125,25 @@ class optclick {
   // How deep the field menus of references that refer to others nest
   // (a chain that comes back to itself ends there).
   static constexpr int16_t kMostNested = 20;
-  // The reference whose menu each record of a field menu and its submenus
-  // is, by record index.
-  using menurefs = std::vector<std::pair<int16_t, fldfnxn>>;
   // Fills a name's field menu (opened): the name, the value, the scope,
   // the data type, then the debugger's lines. depth: how many field menus
-  // it is nested in; refs, when given, gets the reference of each record.
-  // With a cell, the name line names its line and column and the value
-  // line shows the cell's value.
-  static void getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs = nullptr, int16_t depth = 0,
-                         const listcell* cell = nullptr);
+  // it is nested in. With a cell, the name line names its line and column
+  // and the value line shows the cell's value. The menu hands back a
+  // tqcFldmenu of the reference (and the cell's line and column).
+  static void getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth = 0, const listcell* cell = nullptr);
   // The value line of a reference that refers to target: the target's
   // name, or that it refers to nothing (disabled); the target's own field
   // menu is its submenu while fewer than kMostNested are nested.
-  static void chainline(qmenu& menu, fldfnxn& target, menurefs* refs = nullptr, int16_t depth = 0);
+  static void chainline(qmenu& menu, fldfnxn& target, int16_t depth = 0);
   // The value line of a reference that refers to a notation item: that
   // no item or an empty item is there (disabled), or the name of what the
   // item resolves to, with the field menu of a variable it resolves to as
   // the submenu. False for a value item, whose value the line shows.
-  static bool itemline(qmenu& menu, fldfnxn& target, menurefs* refs = nullptr, int16_t depth = 0);
+  static bool itemline(qmenu& menu, fldfnxn& target, int16_t depth = 0);
   // The notation item a reference refers to that is neither a value item
   // nor resolves to a variable: what its name line opens in the notation
   // inspector (null for none).
   static tqitemref* notationtarget(fldfnxn& ref, fldfnxn& target);
-  // The reference a line picked in record from belongs to (ref itself
-  // when refs has none for it).
-  static fldfnxn& pickedref(menurefs& refs, int16_t from, fldfnxn& ref);
   // The object class an object variable's definition names (false when
   // it names none, or a class that is not an object class).
   static bool objectclassof(fldfnxn& ref, fmtref& cls);
@@ -137,12 +155,13 @@ class optclick {
   // The external component object an object or object reference holds
   // (null for none): its methods line shows the component's methods.
   static objectinst* componentobject(fldfnxn& ref);
-  // Runs a line of a name's field menu (a cell's value window opens on
-  // the cell).
-  static void selfldmenu(int32_t line, fldfnxn& ref, const listcell* cell = nullptr);
+  // Runs a line of a name's field menu (with a list line and column, the
+  // value window opens on that cell).
+  static void selfldmenu(int32_t number, fldfnxn& ref, int32_t line = 0, int16_t column = 0);
   // Fills a class's menu (opened); open: the line that opens the class by
-  // its type may be enabled.
-  static void getfmtmenu(qmenu& menu, const fmtref& cls, bool open);
+  // its type may be enabled; command: the menu hands back a tqcFldmenu of
+  // the class's library and file number.
+  static void getfmtmenu(qmenu& menu, const fmtref& cls, bool open, bool command = false);
   // Whether the class is open: an instance of it exists; a search class
   // is open while it is the current search.
   static bool isopen(const fmtref& cls);

@@ -21,6 +21,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgmenus.h"
+#include "ide/optclick.h"
 #include "ide/fvalwindow.h"
 #include "ide/methcomp.h"
 #include "ide/methpanes.h"
@@ -108,11 +109,10 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
                                            client.right},
                                      0, 0);
       c.border = WNDborderStruct(0);
-      mStrip = new tqfTabStrip(&c);
+      mStrip = new tqfHashTabStrip(&c, this);
       const bool ok = mStrip->setup(&c);
       assert(ok);
       (void)ok;
-      mStrip->setowner(this);
     }
     FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
     mGrid = new tqfFldValuesGrid(&c, this);
@@ -262,10 +262,6 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     const intptr_t r = tqwfld::WndProc(message, wParam, lParam);
     wClose(0, 0);
     return r;
-  }
-  if (message == tqfTabStrip::kMsgTabChanged) {
-    choosetab(static_cast<int32_t>(lParam));
-    return 1;
   }
   if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
     buildStringGrid();
@@ -845,15 +841,23 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
   if (info.type == kItemref) {
     if (!storeitemname(ref, text)) return 1;
-    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+    afterstore(ref);
     return 0;
   }
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
   if (info.type != kCharacter && !v.conv(info.type, info.subtype)) return 1;
   if (dmcPutfval(ref, v) != 0) return 1;
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  afterstore(ref);
   return 0;
+}
+
+void tqfVlist::afterstore(fldfnxn& ref) {
+  // The other windows that show variables hear of it; this one shows the
+  // rows again.
+  stdMessAllOptClickWindows(this, kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+  buildStringGrid();
+  if (mFullValue && mPane && !ref.equal(mPane->getref(), 0)) mPane->showField();
 }
 
 bool tqfVlist::togglenull() {
@@ -875,8 +879,7 @@ bool tqfVlist::togglenull() {
   if (tonull) stored.setnull(kCharacter, 255);
   else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
   if (dmcPutfval(ref, stored) != 0) return false;
-  tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
-  buildStringGrid();
+  afterstore(ref);
   return true;
 }
 
@@ -989,6 +992,25 @@ bool tqfVlist::command(int32_t line) {
 }
 
 // ---------------------------------------------------------------- the values grid
+
+tqfHashTabStrip::tqfHashTabStrip(FLDcreateStruct* create, tqfVlist* list)
+    : tqfTabStrip(create), mList(list), mListUnique(list ? list->uniqueid() : 0) {
+  // The strip hears its own tab changes first.
+  setowner(this);
+}
+
+intptr_t tqfHashTabStrip::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgTabChanged) return tqfld::WndProc(message, wParam, lParam);
+  const int32_t tab = static_cast<int32_t>(lParam);
+  if (!tqfld::isValid(mList, mListUnique) || tab == mShown) return 1;
+  const int32_t was = mShown;
+  mShown = tab;
+  if (!mList->choosetab(tab)) {
+    mShown = was;
+    if (was > 0) setCurrentTab(was);
+  }
+  return 1;
+}
 
 tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
     : tqfStringGrid(create, kGridColumns), mList(list) {

@@ -38,6 +38,22 @@ class tqfFldvalBinary;
 class qmenu;
 class tqfStatusbar;
 
+// The variable list's tabs: its scopes (task, class, instance, local
+// variables, parameters, properties) or the hash variables' groups. A tab
+// picked shows that scope or group; a tab that names none is refused and
+// the tab shown before stays.
+class tqfHashTabStrip : public tqfTabStrip {
+ public:
+  tqfHashTabStrip(FLDcreateStruct* create, tqfVlist* list);
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfTabStrip::WndProc;
+
+ private:
+  tqfVlist* mList;
+  int32_t mListUnique;
+  int32_t mShown = 0;  // the tab whose scope or group shows
+};
+
 // The variable list's values grid: its rows' cells, the value column
 // edited in place. A value that cannot change in the grid (null, too
 // long, or of a type other than character, boolean, date, number,
@@ -114,6 +130,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // tab's number on it.
   std::vector<std::string> tabs() const;
   int32_t currenttab() const;
+  tqfHashTabStrip* strip() const { return mStrip; }
   // Tab n of the strip chosen: the scope or group it names is shown; false
   // when it names none.
   bool choosetab(int32_t n);
@@ -217,6 +234,9 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   void settabs();
   void layout();
   bool togglenull();
+  // A row's variable was stored: the other windows that show variables
+  // hear of it, this one shows its rows (and the pane its value) again.
+  void afterstore(fldfnxn& ref);
   // Each scope's tab number on the strip (-1: removed) for the scope shown.
   void scopepositions(int16_t (&positions)[kTabPositions]) const;
 
@@ -231,7 +251,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   fldfnxn mRef;
   fvalrefwatch mWatch;  // the instance and run the scope was taken in
   uchar mProperties = 0;
-  tqfTabStrip* mStrip = nullptr;
+  tqfHashTabStrip* mStrip = nullptr;
   tqfFvalTools* mTools = nullptr;
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;

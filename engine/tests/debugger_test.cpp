@@ -688,6 +688,46 @@ TEST_F(Debugger, TheStateReadersFollowAStop) {
   cmd(kDbgStop);
 }
 
+// While the debugger holds a method the main stack runs nothing, not even
+// a method put above the held one, and the next event does not change
+// that; a resume, a stop or the debugger closing lets it run again. An
+// error stop holds it the same way.
+TEST_F(Debugger, TheMainStackRunsNothingWhileAMethodIsHeld) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  EXPECT_EQ(storetext(2, "set a to 50"), "");
+  EXPECT_EQ(storetext(3, "raise error 1234,'held'"), "");
+  EXPECT_EQ(gDebuggerStopped, 0);
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(gDebuggerStopped, 1);
+  qdebugger::evloop(0, 0);
+  EXPECT_FALSE(qdebugger::getdbdonestop()) << "the event's own stop is over";
+  EXPECT_EQ(gDebuggerStopped, 1) << "the hold is not";
+  mainStack->push(new tqcSeqn(ref, 0, 2));
+  EXPECT_EQ(mainStack->canexec(), 0);
+  go();
+  EXPECT_EQ(num("a"), 1) << "the method above the held one waits";
+  cmd(kDbgGo);
+  EXPECT_EQ(gDebuggerStopped, 0);
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2) << "the waiting method ran, then the held one's rest";
+  EXPECT_TRUE(mainStack->empty());
+  // An error stop holds; a stop lets go.
+  ASSERT_TRUE(start(3));
+  EXPECT_EQ(gDebuggerStopped, 1);
+  cmd(kDbgStop);
+  EXPECT_EQ(gDebuggerStopped, 0);
+  // The debugger closing lets the held method go on.
+  ASSERT_TRUE(start(1));
+  EXPECT_EQ(gDebuggerStopped, 1);
+  qdebugger::close();
+  EXPECT_EQ(gDebuggerStopped, 0);
+  gDesignMode = 0;  // as the shell leaves the stop's design mode
+  EXPECT_FALSE(go());
+  EXPECT_EQ(num("a"), 2);
+  EXPECT_TRUE(mainStack->empty());
+}
+
 // A text line: tabs become blanks, a diagnostic line is marked; with the
 // file flag it is appended to the internal error log file when that file
 // exists. Clearing empties the log.

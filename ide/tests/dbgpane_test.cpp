@@ -41,6 +41,7 @@
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
 #include "engine/notation/tqifldval.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
 #include "ide/methstore.h"
@@ -1003,6 +1004,43 @@ TEST_F(DebuggerPane, ADottedNameThatIsNoNameTipsItsPartUnderThePointer) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// A clicked word that names nothing reaches over what follows it: the
+// first word of a class's name with a blank in it gives that class's
+// menu; a word that never grows into a name gives nothing.
+TEST_F(DebuggerPane, AClickedWordReachesOverTheNextWordToAName) {
+  const int32_t big = add("Big Window", kFmtCode);
+  const int32_t cls = add("Clicker", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_s", kCharacter);
+  storetext(host.get(), cls, 0, 0, "$go", "set cv_s to 'Big Window'\nset cv_s to 'x'");
+  tqfMethodEditor* e = stopatline2(cls, 0);
+  ASSERT_NE(e, nullptr);
+  fmtref named;
+  ASSERT_TRUE(optclick::classnamed("Big Window", qdebugger::stkcmd->loc, named));
+  EXPECT_EQ(named.cls, big);
+  EXPECT_FALSE(optclick::classnamed("Big", qdebugger::stkcmd->loc, named));
+  // The points of line 1 under "Big" and under "to".
+  const qrect r = e->commslist()->getLineRect(1);
+  const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+  qpoint onbig{}, onto{};
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 400; x += 2) {
+    std::string text, word;
+    int32_t pos = 0;
+    if (!optclick::capture(e->commslist()->hwnd(), qpoint{y, x}, text, pos) || !optclick::wordat(text, pos, word)) continue;
+    if (word == "Big" && onbig.h == 0) onbig = qpoint{y, x};
+    if (word == "to" && onto.h == 0) onto = qpoint{y, x};
+  }
+  ASSERT_NE(onbig.h, 0);
+  ASSERT_NE(onto.h, 0);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_ESCAPE);
+  EXPECT_TRUE(optclick::doOptionClick(e->commslist(), onbig)) << "the class menu of Big Window";
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_ESCAPE);
+  EXPECT_FALSE(optclick::doOptionClick(e->commslist(), onto));
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   const int32_t cls = counter();
   tqfMethodEditor* e = stopatline2(cls, 0);
@@ -1192,12 +1230,20 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
     std::vector<std::string> lines;
     qmenu menu;
     EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, r, nullptr, 0, cell);
+    optclick::getfldmenu(menu, r, 0, cell);
     for (int32_t id : {optclick::kNameLine, optclick::kValueLine, optclick::kScopeLine}) {
       str255 t;
       menu.gettext(id, t);
       lines.emplace_back(t.view());
     }
+    // The line picked comes back with the cell's line and column.
+    tqcmd* picked = optclick::pickedcommand(menu.index(), optclick::kNameLine);
+    EXPECT_TRUE(picked != nullptr && picked->kind == kCmdFldmenu);
+    if (picked != nullptr && picked->kind == kCmdFldmenu) {
+      EXPECT_EQ(static_cast<tqcFldmenu*>(picked)->line, cell ? cell->line : 0);
+      EXPECT_EQ(static_cast<tqcFldmenu*>(picked)->column, cell ? cell->column : 0);
+    }
+    delete picked;
     menu.close(0, 0);
     return lines;
   };
@@ -1234,6 +1280,27 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
       EXPECT_EQ(optclick::tiptext(f.word, r, &cell), f.word + (" = " + f.menu[1].substr(7)));
     }
   }
+  // The current task's variable.
+  {
+    const int32_t tsk = add("Tsk", kFmtTask);
+    addvar(host.get(), tsk, kFnTaskVar, "tv_x", kInteger);
+    auto* task = new appinst(ref(tsk), nullptr, nullptr, 0, nullptr);
+    superinst* const before = threadGMvars::current().curtask;
+    threadGMvars::current().curtask = task;
+    str255 thistask;
+    tqitemref::getanumtext(attnums::kCurrentTask, thistask);
+    const std::string word = std::string(thistask.view()) + ".tv_x";
+    fldfnxn t;
+    EXPECT_TRUE(optclick::resolvename(word, at, t)) << word;
+    EXPECT_EQ(t.fn, kFnTaskVar);
+    EXPECT_EQ(t.getitemref(), nullptr);
+    fldval seven;
+    seven.setlong(7);
+    EXPECT_EQ(dmcPutfval(t, seven), 0);
+    EXPECT_EQ(optclick::tiptext(word, t), word + " = 7");
+    EXPECT_FALSE(optclick::resolvename(std::string(thistask.view()) + ".nosuch", at, t));
+    threadGMvars::current().curtask = before;
+  }
   // The current instance's variable, where a method of the object runs.
   fldfnxn o;
   ASSERT_TRUE(optclick::resolvename("cv_o", at, o));
@@ -1249,7 +1316,7 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
   fldfnxn l;
   optclick::listcell cell;
   ASSERT_TRUE(optclick::resolvename("cv_l.name", at, l, &cell));
-  optclick::selfldmenu(optclick::kNameLine, l, &cell);
+  optclick::selfldmenu(optclick::kNameLine, l, cell.line, cell.column);
   tqfFvalDlg* w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->pane()->listpane(), nullptr);
@@ -1507,12 +1574,24 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     dmcGetname(r, 1, t);
     return std::string(t.view());
   };
+  // The reference a record's lines hand back (with the line picked).
+  auto handsback = [&](const qmenu& m, int32_t line) {
+    tqcmd* c = optclick::pickedcommand(m.index(), line);
+    EXPECT_TRUE(c != nullptr && c->kind == kCmdFldmenu);
+    std::string name;
+    if (c != nullptr && c->kind == kCmdFldmenu) {
+      auto* f = static_cast<tqcFldmenu*>(c);
+      EXPECT_EQ(f->command, line);
+      name = nameof(f->ref);
+    }
+    delete c;
+    return name;
+  };
   ASSERT_TRUE(vtPutchain(p, n));
   {
     qmenu menu, sub, none;
     ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::menurefs refs;
-    optclick::getfldmenu(menu, p, &refs);
+    optclick::getfldmenu(menu, p);
     ASSERT_TRUE(menu.gethier(optclick::kValueLine, sub));
     EXPECT_EQ(sub.number(), optclick::kFieldMenu + 1);
     EXPECT_EQ(std::string(qmenu::record(sub.index())->title.view()), nameof(n)) << "titled with its name";
@@ -1524,25 +1603,24 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     rstr(3029, itemref);
     EXPECT_EQ(text(menu, optclick::kTypeLine), std::string(itemref.view()));
     EXPECT_NE(text(sub, optclick::kTypeLine).find("Integer"), std::string::npos) << text(sub, optclick::kTypeLine);
-    EXPECT_EQ(nameof(optclick::pickedref(refs, sub.index(), p)), nameof(n));
-    EXPECT_EQ(nameof(optclick::pickedref(refs, menu.index(), p)), nameof(p));
-    EXPECT_EQ(nameof(optclick::pickedref(refs, 0, p)), nameof(p)) << "no pick: the clicked name's";
+    EXPECT_EQ(handsback(sub, optclick::kNameLine), nameof(n));
+    EXPECT_EQ(handsback(menu, optclick::kTypeLine), nameof(p));
+    EXPECT_EQ(optclick::pickedcommand(0, optclick::kNameLine), nullptr) << "no pick: no command";
     sub.close(0, 0);
     menu.close(0, 0);
   }
   ASSERT_TRUE(vtPutchain(p, p));
   qmenu menu;
   ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-  optclick::menurefs refs;
-  optclick::getfldmenu(menu, p, &refs);
+  optclick::getfldmenu(menu, p);
   int32_t nested = 0;
   for (qmenu at = menu, sub; at.gethier(optclick::kValueLine, sub); at = sub) {
     ++nested;
     ASSERT_LE(nested, optclick::kMostNested);
     EXPECT_NE(text(sub, optclick::kValueLine).find("cv_p"), std::string::npos);
+    EXPECT_EQ(handsback(sub, optclick::kNameLine), nameof(p)) << "each record hands back its own reference";
   }
   EXPECT_EQ(nested, optclick::kMostNested);
-  EXPECT_EQ(refs.size(), static_cast<size_t>(optclick::kMostNested + 1));
   menu.close(0, 0);
 }
 
@@ -1875,8 +1953,18 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   optclick::getfldmenu(fieldmenu, qty);
   EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
   EXPECT_NE(scopeclass(fieldmenu).find("fStock"), std::string::npos) << scopeclass(fieldmenu);
+  // The class submenu's lines come back for the file class's number.
+  qmenu classmenu, modes;
+  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
+  ASSERT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes));
+  tqcmd* picked = optclick::pickedcommand(modes.index(), 3431);
+  ASSERT_TRUE(picked != nullptr && picked->kind == kCmdFldmenu);
+  auto* mode = static_cast<tqcFldmenu*>(picked);
+  EXPECT_EQ(mode->command, 3431);
+  EXPECT_EQ(mode->ref.fn, fn);
   fieldmenu.close(0, 0);
-  optclick::selfldmenu(3431, qty);
+  optclick::selfldmenu(mode->command, mode->ref, mode->line, mode->column);
+  delete picked;
   qmenu again;
   ASSERT_TRUE(dbgopenmenu(again, optclick::kClassMenu));
   optclick::getfmtmenu(again, stock, true);

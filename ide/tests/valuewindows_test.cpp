@@ -38,10 +38,12 @@
 #include "ide/tests/textdest.h"
 #include "menus/menumsg.h"
 #include "fields/editcmds.h"
+#include "fields/fldevent.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "plugins/tests/componentfolder.h"
@@ -138,9 +140,9 @@ TEST(BinaryEdit, OffsetsTyped) {
       EXPECT_EQ(off, c.offset) << c.typed;
     }
   }
-  EXPECT_EQ(binaryedit::getByte(""), 0);
-  EXPECT_EQ(binaryedit::getByte("7"), 7);
-  EXPECT_EQ(binaryedit::getByte("7F"), 0x7F);
+  EXPECT_EQ(tqfBinaryEdit::getByte(""), 0);
+  EXPECT_EQ(tqfBinaryEdit::getByte("7"), 7);
+  EXPECT_EQ(tqfBinaryEdit::getByte("7F"), 0x7F);
 }
 
 class ValueWindows : public methfx {
@@ -832,6 +834,105 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   EXPECT_EQ(back.getbinlen(), 32);
 }
 
+// What the user types goes to the editor over the current byte cell:
+// hexadecimal digits (one digit stores 0x0d when the user moves on, two
+// move on by themselves), other characters are refused, tab and shift tab
+// step over the character column, a click on a character takes its byte,
+// and typing past the end of a full page extends the value.
+TEST_F(ValueWindows, TheUsersTypingGoesToTheByteCellsEditor) {
+  std::vector<uchar> d(20, 0x11);
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  tqfBinaryEdit* edit = grid->celledit();
+  ASSERT_NE(edit, nullptr) << "the grid made its byte editor";
+  EXPECT_EQ(grid->celleditor(), nullptr) << "and no second, plain one";
+  // Focused as a click gives it, then drawn: the editor is current.
+  tqfld::setFocusField(grid);
+  tqfld::setFocusField(edit);
+  wndevents::updateWindows();
+  ASSERT_EQ(tqfld::smCurField, edit);
+  const auto type = [&](qkey k) {
+    tqfld* f = tqfld::smCurField;
+    return f->key(f->hwnd(), kWMkeyDown, &k, 1);
+  };
+  const auto chars = [&](const char* text) {
+    for (const char* c = text; *c; ++c) type(makekey(static_cast<uchar>(*c), 0, 0, 0));
+  };
+  const auto at = [&] { return grid->currentoffset(); };
+  // Two digits: the byte, and on to the next.
+  chars("7f");
+  EXPECT_EQ(grid->model().bytes()[0], 0x7F);
+  EXPECT_EQ(at(), 1);
+  EXPECT_EQ(edit->gettext(), "11") << "the next cell's byte is in the editor";
+  // One digit, then a move by the arrow key: 0x07.
+  chars("7");
+  EXPECT_EQ(grid->model().bytes()[1], 0x11) << "not stored before the user moves on";
+  type(makekey(vkDown, 0, 0, 0));
+  EXPECT_EQ(grid->model().bytes()[1], 0x07);
+  EXPECT_EQ(at(), 17);
+  // Other characters are refused.
+  chars("g!");
+  EXPECT_EQ(edit->gettext(), "11");
+  EXPECT_FALSE(edit->modified());
+  // Tab from the row's last byte goes to the next row's first; shift tab
+  // back to the last byte of the row before.
+  grid->gotoOffset(15);
+  type(makekey(vkTab, 0, 0, 0));
+  EXPECT_EQ(grid->curcol(), 2);
+  EXPECT_EQ(at(), 16);
+  type(makekey(vkTab, 1, 0, 0));
+  EXPECT_EQ(grid->curcol(), 17);
+  EXPECT_EQ(at(), 15);
+  // Home and end: the page's first byte, the cell past the end.
+  type(makekey(vkEnd, 0, 0, 0));
+  EXPECT_EQ(at(), 20);
+  chars("a");
+  type(makekey(vkHome, 0, 0, 0));
+  EXPECT_EQ(at(), 0);
+  ASSERT_EQ(grid->model().length(), 21) << "a digit past the end extends the value";
+  EXPECT_EQ(grid->model().bytes()[20], 0x0A);
+  // A click on the third character of row 1 takes byte 2 (the pane made
+  // wide enough to show the characters).
+  qrect was;
+  grid->getHwndRect(&was);
+  WNDmoveWindow(grid->hwnd(), was.left, was.top, 1000, was.bottom - was.top + 1, 0);
+  const qrect chr = grid->cellRect(1, 18);
+  qpoint p{static_cast<int16_t>(chr.top + 3), 0};
+  const std::string row1 = grid->cell(1, 18);
+  GDItextSpecStruct spec = grid->textspec();
+  p.h = static_cast<int16_t>(chr.left + 1 + GDIcharWidth(static_cast<uchar>(row1[0]), &spec) +
+                             GDIcharWidth(static_cast<uchar>(row1[1]), &spec) + 1);
+  grid->mouse(grid->hwnd(), kWMlButtonDown, nullptr, &p, 1);
+  grid->mouse(grid->hwnd(), kWMlButtonUp, nullptr, &p, 1);
+  EXPECT_EQ(at(), 2);
+  EXPECT_EQ(grid->curcol(), 4);
+  // Nothing is pasted into a byte.
+  FLDeditFlags flags;
+  edit->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags));
+  EXPECT_EQ(flags.on[FLDeditFlags::kPaste], 0);
+  EXPECT_EQ(flags.on[FLDeditFlags::kSelectAll], 1);
+  // A full page: the next page is empty, and typing there extends it.
+  std::vector<uchar> page(binaryedit::kPage, 0x22);
+  grid->setHandle(page.data(), binaryedit::kPage);
+  grid->setFocus();
+  EXPECT_EQ(w->command(binaryedit::kNextPage), 0);
+  EXPECT_EQ(at(), binaryedit::kPage);
+  chars("5");
+  type(makekey(vkRight, 0, 0, 0));
+  type(makekey(vkTab, 0, 0, 0));
+  ASSERT_EQ(grid->model().length(), binaryedit::kPage + 1);
+  EXPECT_EQ(grid->model().bytes().back(), 0x05);
+  // Leaving the editor stores the value into the variable.
+  EXPECT_TRUE(w->pane()->saveField(0));
+  fldval back;
+  fldfnxn b = var("cv_b");
+  dmcGetfval(b, kBinary, 0, back);
+  EXPECT_EQ(back.getbinlen(), binaryedit::kPage + 1);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // The binary editor asks before it changes the bytes: deleting one byte
 // or a range, moving the selection, going beyond the end, replacing
 // (unless the user ticked the box that stops that question); a No leaves
@@ -1252,6 +1353,11 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   EXPECT_TRUE(list->choosetab(1));
   EXPECT_EQ(list->getref().fn, kFnTaskVar);
   EXPECT_EQ(list->currenttab(), 1);
+  // A tab picked on the strip itself changes the scope as well.
+  ASSERT_NE(list->strip(), nullptr);
+  list->strip()->setCurrentTab(2);
+  EXPECT_EQ(list->getref().fn, kFnClassVar);
+  EXPECT_EQ(list->currenttab(), 2);
 
   const int32_t sub = add("Sub", kFmtObject);
   fldval super;
@@ -1892,6 +1998,88 @@ TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
   EXPECT_EQ(w->pane()->listpane()->lineheading(2), "2 C");
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
+}
+
+// A value stored in one window reaches the other windows that show
+// variables: a variable list's store shows in a value window, and the
+// value window's store in the list's row.
+TEST_F(ValueWindows, AStoredValueReachesTheWindowsThatShowVariables) {
+  fldfnxn n = var("cv_n");
+  fldval v;
+  v.setlong(3);
+  ASSERT_EQ(dmcPutfval(n, v), 0);
+  ASSERT_EQ(doFval(n, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(w->pane()->textpane(), nullptr);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "3");
+  EXPECT_EQ(list->setvalue(2, "12"), 0);
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "12") << "the value window heard of the list's store";
+  EXPECT_EQ(list->grid()->cell(3, 5), "12") << "and the list shows its own";
+  w->pane()->textpane()->settext("7");
+  EXPECT_TRUE(w->pane()->saveField(0));
+  EXPECT_EQ(list->grid()->cell(3, 5), "7") << "the list heard of the value window's store";
+  EXPECT_EQ(w->pane()->textpane()->gettext(), "7");
+}
+
+// The text pane shows the stored value afresh when the user enters it and
+// stores what the user typed when the user leaves it; a modal window's
+// pane left for another window brought to the front refuses that.
+TEST_F(ValueWindows, TheTextPaneReadsOnEntryAndStoresOnLeaving) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("abc", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  tqfFldvalEdit* pane = w->pane()->textpane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->gettext(), "abc");
+  // Changed behind the window's back: entering the pane shows it.
+  v.setchar(str255("changed", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  EXPECT_EQ(pane->gettext(), "abc");
+  tqcmd* none = nullptr;
+  pane->sendEvent(kEvBefore, 0, makekey(), none);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(pane->gettext(), "changed");
+  // Typed, then left: stored.
+  pane->settext("typed");
+  pane->sendEvent(kEvAfter, 0, makekey(), none);
+  EXPECT_EQ(none, nullptr) << "a window that is not modal lets the pane go";
+  EXPECT_EQ(text("cv_s"), "typed");
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // A modal window keeps the pane when another window is to come forward.
+  auto* modal = new tqfFvalDlg(s, 0, 1, 0);
+  tqfFldvalEdit* held = modal->pane()->textpane();
+  ASSERT_NE(held, nullptr);
+  tqcmd* refused = nullptr;
+  held->sendEvent(kEvAfter, kEvWindowToFront, makekey(), refused);
+  EXPECT_NE(refused, nullptr) << "the null command takes the leaving's place";
+  delete refused;
+  tqcmd* left = nullptr;
+  held->sendEvent(kEvAfter, 0, makekey(), left);
+  EXPECT_EQ(left, nullptr) << "leaving for a field of its own window is no request";
+  modal->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// A binary value as the user sees it: the offsets, the bytes and the
+// same bytes as characters, the editor over the current byte.
+TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
+  std::vector<uchar> d;
+  for (int b = 0; b < 40; ++b) d.push_back(static_cast<uchar>(b * 3 + 30));
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  grid->gotoOffset(18);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::tolerance{40, 800}));
 }
 
 }  // namespace
