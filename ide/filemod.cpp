@@ -19,9 +19,11 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "ide/filemodwindows.h"
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -63,6 +65,8 @@ const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",    
                                                        "Access"};
 // The heading of the field list's access mask column, after the others.
 constexpr int32_t kResAccessHeading = 3217;
+// The context menu: its title and lines.
+constexpr int32_t kContextMenu = 17510;
 
 // Spaces in a name become "_".
 void underscores(str255& name) {
@@ -111,6 +115,8 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
 }
 
 tqfMNewfilemod::~tqfMNewfilemod() {
+  // The small window goes first, its changes kept in the class.
+  closeSatellite();
   // Closing writes the class; the data waits for a reorganisation.
   if (mFmt && mRegError == 0) save(false);
 }
@@ -598,6 +604,60 @@ int16_t tqfMNewfilemod::save(bool reorganise) {
   return 0;
 }
 
+// ---------------------------------------------------------------- local commands
+
+void tqfMNewfilemod::closeSatellite() {
+  tqfFilemodWindow* open = mSatellite;
+  if (open == nullptr) return;
+  mSatellite = nullptr;
+  open->finish();
+  delete open;
+}
+
+template <class W>
+tqfFilemodWindow* tqfMNewfilemod::openSatellite() {
+  if (mReadOnly) return nullptr;
+  save(false);
+  closeSatellite();
+  return new W(this);
+}
+
+tqfFilemodWindow* tqfMNewfilemod::openConnections() { return openSatellite<tqfCfilemod>(); }
+tqfFilemodWindow* tqfMNewfilemod::openDataMode() { return openSatellite<tqfSfilemod>(); }
+tqfFilemodWindow* tqfMNewfilemod::openEstimate() { return openSatellite<tqfEfilemod>(); }
+
+bool tqfMNewfilemod::nextField() {
+  if (mCurrent < 1 || mCurrent >= kFieldLines) {
+    bellp();
+    return false;
+  }
+  enter();
+  setcurrent(static_cast<short>(mCurrent + 1));
+  setindexmode(false);
+  setfocus(kName);
+  return true;
+}
+
+bool tqfMNewfilemod::localCommand(int32_t command) {
+  if (command > 0 && command < 2001) command += kCmdBase;
+  if (mReadOnly && command != kCmdNextField) return false;
+  switch (command) {
+    case kCmdConnections: return openConnections() != nullptr;
+    case kCmdDataMode: return openDataMode() != nullptr;
+    case kCmdEstimate: return openEstimate() != nullptr;
+    case kCmdNextField: return nextField();
+    case kCmdNewIndex: newIndex(); return true;
+    default: return false;
+  }
+}
+
+bool tqfMNewfilemod::buildContextMenu(qmenu& menu) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return false;
+  for (const int32_t command : {kCmdConnections, kCmdDataMode, kCmdEstimate, kCmdNewIndex})
+    menu.enable(command, mReadOnly ? 0 : 1);
+  return true;
+}
+
 // ---------------------------------------------------------------- the window
 
 std::string tqfMNewfilemod::detailtext(detail d) {
@@ -776,6 +836,15 @@ int16_t tqfMNewfilemod::enter() {
 }
 
 bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (msg == kWMrButtonDown && point != nullptr && haswindow()) {
+    // The context menu at the mouse; its command runs here.
+    enter();
+    qmenu menu;
+    const int32_t picked = buildContextMenu(menu) ? menu.popup(hwnd(), *point) : 0;
+    menu.close(0, 0);
+    if (picked != 0) localCommand(picked);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr) return true;
   const int32_t row = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, point->h, point->v);
   if (row >= 0) {

@@ -22,6 +22,8 @@
 #include "ide/tqffmtref.h"
 
 class filefmt;
+class qmenu;
+class tqfFilemodWindow;
 
 class tqfMNewfilemod final : public tqfFmtref {
  public:
@@ -35,6 +37,11 @@ class tqfMNewfilemod final : public tqfFmtref {
                         kIndexLength, kUnique, kAccess, kDetails };
   // Whether a detail belongs to the index (shown in index mode).
   static bool isindexdetail(detail d) { return d >= kIndexName && d != kAccess; }
+
+  // The editor's local commands (its context menu's; a number below 2001
+  // is taken as 2300 and it).
+  enum : int32_t { kCmdBase = 2300, kCmdConnections = 2304, kCmdDataMode = 2305, kCmdEstimate = 2306,
+                   kCmdNextField = 2311, kCmdNewIndex = 2312 };
 
   explicit tqfMNewfilemod(const fmtref& cls);
   ~tqfMNewfilemod() override;
@@ -99,6 +106,23 @@ class tqfMNewfilemod final : public tqfFmtref {
   // marks it as needing it. 0 or the error of writing.
   int16_t save(bool reorganise);
 
+  // --- the local commands and the small windows ---
+  // Runs a local command: false when it did nothing (a read-only class
+  // takes none but the next field).
+  bool localCommand(int32_t command);
+  // The context menu's lines, each enabled as the class allows.
+  bool buildContextMenu(qmenu& menu);
+  // The connections, data mode or estimated count window comes up, the
+  // class saved first (without reorganising) and another of the three
+  // closed.
+  tqfFilemodWindow* openConnections();
+  tqfFilemodWindow* openDataMode();
+  tqfFilemodWindow* openEstimate();
+  tqfFilemodWindow* satellite() const { return mSatellite; }
+  void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
+  // The next field line becomes current (a beep at the last or with none).
+  bool nextField();
+
   // --- the window ---
   detail focus() const { return mFocus; }
   void setfocus(detail d);
@@ -128,8 +152,13 @@ class tqfMNewfilemod final : public tqfFmtref {
   void removeFromCompounds(short field);
   void uppercase(str255& name);
   void redraw();
+  // Closes the open small window (applying it as its flag says).
+  void closeSatellite();
+  template <class W>
+  tqfFilemodWindow* openSatellite();
 
   std::unique_ptr<filefmt> mFmt;
+  tqfFilemodWindow* mSatellite = nullptr;
   short mCurrent = 1;
   bool mIndexMode = false;
   detail mFocus = kName;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,23 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/checkboxlist.h"
+#include "ide/expfields.h"
 #include "ide/filemod.h"
+#include "ide/filemodwindows.h"
 #include "ide/proppopups.h"
 #include "ide/tests/editorfx.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/filefmt.h"
+#include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "fields/fldevent.h"
+#include "fields/tqfpush.h"
+#include "core/iface/datamodes.h"
 
 namespace {
 
@@ -329,6 +336,207 @@ TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
   }
 }
 
+// ---------------------------------------------------------------- the small windows
+
+// What a user does in the editor's small windows: a double click on a
+// line of a list, a click on a button, typing into an entry and leaving it.
+class FileClassWindows : public FileClassEditor {
+ protected:
+  void TearDown() override {
+    for (int32_t kind : {tqfCfilemod::kKind, tqfSfilemod::kKind, tqfEfilemod::kKind})
+      while (tqwnd* w = tqwnd::findWindowOfgnum(kind)) delete w->wfld;
+    FileClassEditor::TearDown();
+  }
+  void settle() {
+    for (int i = 0; i < 20; i++) {
+      eventpass();
+      wndevents::dispatchEvents(0);
+      wndevents::updateWindows();
+    }
+  }
+  static void doubleclick(tqfExplist* list, int32_t line) {
+    const qrect r = list->linerect(line);
+    qpoint at{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
+    list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+    list->mouse(list->hwnd(), kWMlButtonDblClk, nullptr, &at, 1);
+  }
+  static void click(tqfld* button) {
+    ASSERT_NE(dynamic_cast<tqfPush*>(button), nullptr);
+    dynamic_cast<tqfPush*>(button)->buttNotify(qkey{}, 1);
+  }
+  static void ok(tqfFilemodWindow* w) { click(w->findChild(tqfFilemodWindow::kOK, 0, tqfld::kAnyLevel)); }
+  static void cancel(tqfFilemodWindow* w) { click(w->findChild(tqfFilemodWindow::kCancel, 0, tqfld::kAnyLevel)); }
+  // The class as the library holds it once the editor has saved.
+  std::unique_ptr<filefmt> stored() {
+    EXPECT_EQ(editor->save(false), 0);
+    short err = 0;
+    auto f = std::make_unique<filefmt>(ref(), &err);
+    EXPECT_EQ(err, 0);
+    return f;
+  }
+};
+
+// The connections list holds the library's other file classes; a double
+// click turns one on ("*") or off, OK keeps the turns in the class and
+// Cancel drops them; a thirteenth connection is refused until one goes.
+TEST_F(FileClassWindows, TheConnectionsWindowLinksTheClassToOthers) {
+  std::vector<int32_t> others;
+  for (int k = 1; k <= 13; ++k) others.push_back(newclass(((k < 10 ? "parent0" : "parent") + std::to_string(k)).c_str(), kFmtFile));
+  newclass("notafile", kFmtWindow);
+  ASSERT_TRUE(editor->localCommand(tqfMNewfilemod::kCmdConnections));
+  auto* w = dynamic_cast<tqfCfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gnum, tqfCfilemod::kKind);
+  tqfExplist* list = w->list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->lines().size(), 13u) << "every other file class, not the class itself";
+  EXPECT_EQ(list->lines()[0], " parent01");
+  doubleclick(list, 1);
+  doubleclick(list, 3);
+  EXPECT_EQ(list->lines()[0], "*parent01");
+  EXPECT_EQ(list->lines()[2], "*parent03");
+  doubleclick(list, 3);
+  EXPECT_EQ(list->lines()[2], " parent03") << "a second double click turns it off";
+  doubleclick(list, 2);
+  settle();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_connections", golden::tolerance{8, 40}));
+  ok(w);
+  settle();
+  EXPECT_EQ(editor->satellite(), nullptr);
+  EXPECT_TRUE(editor->fmt().isconnected(others[0]));
+  EXPECT_TRUE(editor->fmt().isconnected(others[1]));
+  EXPECT_FALSE(editor->fmt().isconnected(others[2]));
+  EXPECT_TRUE(stored()->isconnected(others[1])) << "kept in the library";
+
+  // Cancel drops what was turned.
+  ASSERT_TRUE(editor->localCommand(4));
+  w = dynamic_cast<tqfCfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->list()->lines()[0], "*parent01") << "the window opens on the class's connections";
+  doubleclick(w->list(), 1);
+  doubleclick(w->list(), 5);
+  cancel(w);
+  settle();
+  EXPECT_TRUE(editor->fmt().isconnected(others[0]));
+  EXPECT_FALSE(editor->fmt().isconnected(others[4]));
+
+  // Twelve on: the thirteenth is refused, and taken once one is off.
+  w = dynamic_cast<tqfCfilemod*>(editor->openConnections());
+  ASSERT_NE(w, nullptr);
+  for (int32_t line = 3; line <= 12; ++line) EXPECT_EQ(w->toggle(line), 0) << line;
+  svc.shown.clear();
+  doubleclick(w->list(), 13);
+  EXPECT_FALSE(w->connected(13));
+  ASSERT_FALSE(svc.shown.empty());
+  EXPECT_EQ(svc.shown.back(), 3006);
+  doubleclick(w->list(), 1);
+  doubleclick(w->list(), 13);
+  EXPECT_TRUE(w->connected(13));
+  ok(w);
+  settle();
+  EXPECT_FALSE(editor->fmt().isconnected(others[0]));
+  EXPECT_TRUE(editor->fmt().isconnected(others[12]));
+  short cursor = 0;
+  int32_t n = 0, count = 0;
+  std::unique_ptr<filefmt> back = stored();
+  while (back->nextconnection(cursor, n)) ++count;
+  EXPECT_EQ(count, 12);
+}
+
+// The estimated count is stored as soon as the entry is left, the usage
+// line following it; a count that is no number of at most nine digits is
+// refused and the focus stays; Cancel puts back the count it opened with.
+TEST_F(FileClassWindows, TheEstimateWindowStoresTheCountAndShowsItsDiskUse) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->setFieldLength(s("40")), 0);
+  int32_t started = 0;
+  editor->fmt().getestcnt(started);
+  EXPECT_EQ(started, kFileInitialEstimate);
+  ASSERT_TRUE(editor->localCommand(tqfMNewfilemod::kCmdEstimate));
+  auto* w = dynamic_cast<tqfEfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->count()->gettext(), "1000");
+  settle();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_estimate", golden::tolerance{8, 40}));
+  const std::string before = w->usage();
+  const auto leave = [&](const std::string& text) {
+    w->count()->settext(text);
+    tqcmd* replacement = nullptr;
+    w->count()->sendc(kEvAfter, qkey{}, replacement);
+    const bool kept = replacement != nullptr;
+    delete replacement;
+    return kept;
+  };
+  EXPECT_FALSE(leave("500000"));
+  int32_t now = 0;
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+  EXPECT_NE(w->usage(), before) << "the usage follows the count";
+  int32_t least = 0, most = 0, a = 0, b = 0;
+  editor->fmt().estusage(500000, least, most, a, b);
+  EXPECT_NE(w->usage().find(std::to_string(most / 1024)), std::string::npos) << w->usage();
+  for (const char* bad : {"12x", "1234567890", ""}) {
+    svc.shown.clear();
+    EXPECT_TRUE(leave(bad)) << bad << ": the focus stays";
+    ASSERT_FALSE(svc.shown.empty());
+    EXPECT_EQ(svc.shown.back(), 17508);
+  }
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000) << "a refused count changes nothing";
+  w->count()->show("500000");
+  ok(w);
+  settle();
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+  int32_t kept = 0;
+  stored()->getestcnt(kept);
+  EXPECT_EQ(kept, 500000);
+
+  // Cancelled, the window leaves the count as it found it.
+  w = dynamic_cast<tqfEfilemod*>(editor->openEstimate());
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(leave("7"));
+  cancel(w);
+  settle();
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+}
+
+// Opening one small window closes the other (applying it); the one open
+// closes with its editor, its change kept in the class the editor saves.
+// A read-only class opens none; the context menu offers them.
+TEST_F(FileClassWindows, OneSmallWindowIsOpenAtATimeAndGoesWithTheEditor) {
+  ASSERT_NE(editor->openEstimate(), nullptr);
+  auto* mode = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfEfilemod::kKind), nullptr);
+  EXPECT_EQ(mode->mode(), kDmdReadWrite);
+  click(mode->button(3));
+  EXPECT_EQ(mode->mode(), kDmdMemory);
+  EXPECT_FALSE(mode->button(1)->isChecked());
+  delete editor;
+  editor = nullptr;
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfSfilemod::kKind), nullptr);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    dmdtype stored = -1;
+    back.getfilemode(stored);
+    EXPECT_EQ(stored, kDmdMemory);
+  }
+  ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
+  editor = tqfMNewfilemod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  qmenu menu;
+  ASSERT_TRUE(editor->buildContextMenu(menu));
+  EXPECT_EQ(menu.countlines(0), 5);
+  menu.close(0, 0);
+  editor->setreadonly(true);
+  EXPECT_FALSE(editor->localCommand(tqfMNewfilemod::kCmdDataMode));
+  EXPECT_EQ(editor->satellite(), nullptr);
+}
+
 // A file class whose data file holds records: a field added and saved
 // with the reorganisation leaves the command on the stack; run, after the
 // question, it brings the slot to the new definition keeping every record.
@@ -409,6 +617,52 @@ TEST_F(FileClassData, AChangeOffersTheReorganisationAndKeepsEveryRecord) {
   // The records keep their names.
   const roottest::vars v = run("use main file {contact}\nfind first name\nset s to name");
   EXPECT_EQ(v.s, "ada");
+}
+
+// The data mode window shows the class's mode checked; OK stores the
+// chosen one in the class and gives it to the open data file, Cancel
+// changes neither.
+TEST_F(FileClassData, TheDataModeWindowSetsTheClassAndItsOpenFile) {
+  str255 n("contact", kCsetNative);
+  fldfnxn file;
+  ASSERT_TRUE(sqctype::getfn(classloc(host.get(), cls), n, file, 0));
+  const auto openmode = [&] {
+    dmdtype m = -1;
+    dmcGetdmd(file, m, 0);
+    return m;
+  };
+  const auto click = [](tqfld* b) { dynamic_cast<tqfPush*>(b)->buttNotify(qkey{}, 1); };
+  const auto settle = [] {
+    for (int i = 0; i < 20; i++) {
+      eventpass();
+      wndevents::dispatchEvents(0);
+    }
+  };
+  auto* w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->button(1)->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_data_mode", golden::tolerance{8, 40}));
+  click(w->button(2));
+  click(w->findChild(tqfFilemodWindow::kCancel, 0, tqfld::kAnyLevel));
+  settle();
+  dmdtype m = -1;
+  editor->fmt().getfilemode(m);
+  EXPECT_EQ(m, kDmdReadWrite);
+  EXPECT_EQ(openmode(), kDmdReadWrite);
+  w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  click(w->button(2));
+  click(w->findChild(tqfFilemodWindow::kOK, 0, tqfld::kAnyLevel));
+  settle();
+  editor->fmt().getfilemode(m);
+  EXPECT_EQ(m, kDmdReadOnly);
+  EXPECT_EQ(openmode(), kDmdReadOnly) << "the open file takes the mode";
+  // The default mode shows as the fourth button.
+  editor->fmt().setfilemode(kDmdDefault);
+  w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->button(4)->isChecked());
 }
 
 }  // namespace
