@@ -7,6 +7,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/richtext.h"
+#include "platform/gdi.h"
+#include "platform/textdraw.h"
 
 namespace datatypes {
 
@@ -119,6 +122,22 @@ int32_t iconofclass(ffttype type, const strxxx* name) {
   if (name == nullptr) return 0;
   if (name->len() > 0 && static_cast<uchar>(name->view().front()) == static_cast<uchar>(sepch)) return kIconSeparated;
   return type == kList || type == kRow ? 0 : kIconClass;
+}
+
+qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib) {
+  constexpr int32_t kIconSide = 16, kIconGap = 2;
+  constexpr uchar kEscPicture = 8;
+  std::string picture;
+  appendrichescape(picture, kEscPicture, static_cast<uint32_t>(icon));
+  GDItextSpecStruct shown = spec;
+  const int32_t top = area.top + (area.bottom - area.top + 1 - kIconSide) / 2;
+  GDIdrawTextStruct request(dc, area.left + 1, top, reinterpret_cast<const uchar*>(picture.data()),
+                            static_cast<int16_t>(picture.size()), &shown, lib);
+  request.flags = kTextFormEscapes;
+  GDIdrawTextJst(&request);
+  qrect rest = area;
+  rest.left += 1 + kIconSide + kIconGap;
+  return rest;
 }
 
 }  // namespace datatypes

@@ -6,8 +6,12 @@
 #include <cstdint>
 
 #include "core/data/finfotype.h"
+#include "platform/screen.h"
 
+class HDCstruct;
 class strxxx;
+class tqappfile;
+struct GDItextSpecStruct;
 
 namespace datatypes {
 
@@ -34,5 +38,9 @@ void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);
 // The icon shown beside an object class name of a type (0: none).
 int32_t iconofclass(ffttype type, const strxxx* name);
+// Draws an icon at the left of a text area as the text engine draws a
+// picture escape (the program's icons or the library's), centred in its
+// height; the area left for the text after it.
+qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib);
 
 }  // namespace datatypes

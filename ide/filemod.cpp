@@ -19,7 +19,9 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "ide/filemoddroplist.h"
 #include "ide/filemodwindows.h"
+#include "ide/idedialog.h"
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
@@ -111,6 +113,10 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
   setupownwindow(kPlace, title);
+  if (haswindow()) {
+    FLDcreateStruct c = idedialog::child(this, tqfFileModDroplist::kField, tqfDroplist::kKind, detailbox(kSubtype), 1);
+    mPicker = static_cast<tqfFileModDroplist*>(idedialog::place(new tqfFileModDroplist(&c, this), c));
+  }
   setcurrent(1);
 }
 
@@ -297,6 +303,35 @@ void tqfMNewfilemod::setDescription(const strxxx& typed) {
   mFmt->setnum(mCurrent);
   mFmt->setdesc(typed);
   redraw();
+}
+
+void tqfMNewfilemod::setFieldClass(const strxxx& name) {
+  if (mCurrent > mFmt->getfcnt()) return;
+  finfotype fi;
+  info(fi);
+  if (fi.type != kObject) return;
+  mFmt->setnum(mCurrent);
+  str255 was;
+  mFmt->getclass(was);
+  if (was.compare(name) == 0) return;
+  mFmt->setclass(name);
+  redraw();
+}
+
+std::string tqfMNewfilemod::fieldclass() {
+  if (mCurrent > mFmt->getfcnt()) return {};
+  mFmt->setnum(mCurrent);
+  str255 name;
+  mFmt->getclass(name);
+  return platformtext(name);
+}
+
+std::string tqfMNewfilemod::shownclassname(const std::string& name) {
+  const char sep = static_cast<char>(sepch);
+  if (name.empty() || name.front() != sep) return name;
+  const size_t next = name.find(sep, 1);
+  if (next != std::string::npos) return name.substr(next + 1);
+  return "?" + name.substr(1);
 }
 
 void tqfMNewfilemod::setNulls(bool initiallyNull, bool nullsAllowed) {
@@ -549,6 +584,14 @@ std::string tqfMNewfilemod::fieldline(short n) {
   datatypes::subtypetext(line, datatypes::subtypeline(fi), sub);
   std::string detail = platformtext(sub);
   if (fi.needsfln()) detail = std::to_string(fi.length);
+  if (fi.type == kObject) {
+    const short at = mFmt->getnum();
+    mFmt->setnum(n);
+    str255 cls;
+    mFmt->getclass(cls);
+    mFmt->setnum(at);
+    detail = shownclassname(platformtext(cls));
+  }
   return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc) +
          "\t" + platformtext(access);
 }
@@ -674,7 +717,10 @@ std::string tqfMNewfilemod::detailtext(detail d) {
       }
       return platformtext(s);
     case kType: datatypes::typetext(datatypes::typeline(fi), s); return platformtext(s);
-    case kSubtype: datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s); return platformtext(s);
+    case kSubtype:
+      if (fi.type == kObject) return field ? fieldclass() : std::string();
+      datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s);
+      return platformtext(s);
     case kLength: return fi.needsfln() ? std::to_string(fi.length) : std::string();
     case kDescription:
       if (field) {
@@ -742,7 +788,16 @@ qrect tqfMNewfilemod::detailbox(detail d) {
 }
 
 void tqfMNewfilemod::redraw() {
+  showpicker();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfMNewfilemod::showpicker() {
+  if (mPicker == nullptr) return;
+  finfotype fi;
+  info(fi);
+  const bool field = mCurrent <= mFmt->getfcnt();
+  mPicker->showfor(field ? datatypes::typeline(fi) : 0, datatypes::subtypeline(fi), field ? fieldclass() : std::string());
 }
 
 namespace {
@@ -785,6 +840,8 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
     const bool index = isindexdetail(static_cast<detail>(d));
     if (index != mIndexMode && d != kIndexed) continue;
+    // The picker draws the subtype itself where it shows.
+    if (d == kSubtype && mPicker != nullptr && mPicker->isVisible(0)) continue;
     // The value in its box, the focused detail's box marked.
     dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
     dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));

@@ -23,6 +23,7 @@
 
 class filefmt;
 class qmenu;
+class tqfFileModDroplist;
 class tqfFilemodWindow;
 
 class tqfMNewfilemod final : public tqfFmtref {
@@ -62,6 +63,11 @@ class tqfMNewfilemod final : public tqfFmtref {
   int16_t setFieldType(short typeLine, short subtypeLine);
   int16_t setFieldLength(const strxxx& text);
   void setDescription(const strxxx& text);
+  // The class of an object field (a name of another library whole), and
+  // the name as the list shows it (past the library's part).
+  void setFieldClass(const strxxx& name);
+  std::string fieldclass();
+  static std::string shownclassname(const std::string& name);
   void setNulls(bool initiallyNull, bool nullsAllowed);
   int16_t setIndexed(bool on, bool removeFromCompounds = true);
   // --- edits of the current index ---
@@ -119,6 +125,9 @@ class tqfMNewfilemod final : public tqfFmtref {
   tqfFilemodWindow* openDataMode();
   tqfFilemodWindow* openEstimate();
   tqfFilemodWindow* satellite() const { return mSatellite; }
+  // The subtype picker over the subtype detail (shown for number, date
+  // and object fields).
+  tqfFileModDroplist* picker() const { return mPicker; }
   void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
   // The next field line becomes current (a beep at the last or with none).
   bool nextField();
@@ -152,6 +161,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   void removeFromCompounds(short field);
   void uppercase(str255& name);
   void redraw();
+  // The picker follows the current field's type.
+  void showpicker();
   // Closes the open small window (applying it as its flag says).
   void closeSatellite();
   template <class W>
@@ -159,6 +170,7 @@ class tqfMNewfilemod final : public tqfFmtref {
 
   std::unique_ptr<filefmt> mFmt;
   tqfFilemodWindow* mSatellite = nullptr;
+  tqfFileModDroplist* mPicker = nullptr;
   short mCurrent = 1;
   bool mIndexMode = false;
   detail mFocus = kName;

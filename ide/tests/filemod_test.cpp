@@ -21,6 +21,7 @@
 #include "data/tqslot.h"
 #include "engine/method/sqctype.h"
 #include "core/iface/appsvc.h"
+#include "core/text/machine.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
@@ -29,6 +30,8 @@
 #include "ide/checkboxlist.h"
 #include "ide/expfields.h"
 #include "ide/filemod.h"
+#include "ide/filemoddroplist.h"
+#include "ide/selobjwnd.h"
 #include "ide/filemodwindows.h"
 #include "ide/proppopups.h"
 #include "ide/tests/editorfx.h"
@@ -334,6 +337,71 @@ TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
     EXPECT_GT(darkin(row.left + 2, row.left + 30, row), 10);
     EXPECT_GT(darkin((row.left + row.right) / 2, row.right, row), 10);
   }
+}
+
+// The subtype picker shows over the subtype detail for number, date and
+// object fields only: for numbers and dates it lists their subtypes and a
+// pick is stored at once; for an object it shows the class's icon and
+// name, and a press opens the object selection dialog, whose choice
+// becomes the field's class (a notation name shown past its library's
+// part in the list, stored whole).
+TEST_F(FileClassEditor, TheSubtypePickerFollowsTheTypeAndPicksAnObjectsClass) {
+  tqfFileModDroplist* picker = editor->picker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(field(1, "name"), 0);
+  EXPECT_FALSE(picker->isVisible(0)) << "a character field has a length";
+  ASSERT_EQ(field(2, "price"), 0);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 2), 0);
+  ASSERT_TRUE(picker->isVisible(0));
+  EXPECT_EQ(picker->linecount(), datatypes::kNumberLines);
+  EXPECT_EQ(picker->curline(), 2);
+  EXPECT_EQ(picker->icon(), 0);
+  // A pick in its list: the field takes the subtype.
+  picker->drop(1);
+  ASSERT_TRUE(picker->isdropped());
+  picker->WndProc(picker->hwnd(), tqfDroplist::kMsgClosed, 8, 0, 0);
+  EXPECT_FALSE(picker->isdropped());
+  EXPECT_EQ(datatypes::subtypeline(infoof(2)), 8);
+  str255 eight;
+  datatypes::subtypetext(datatypes::kLineNumber, 8, eight);
+  EXPECT_NE(editor->fieldline(2).find(std::string(eight.view())), std::string::npos) << editor->fieldline(2);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineDate, 1), 0);
+  EXPECT_EQ(picker->linecount(), datatypes::kDateLines);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineBoolean, 0), 0);
+  EXPECT_FALSE(picker->isVisible(0));
+
+  // An object field.
+  ASSERT_EQ(field(3, "basket"), 0);
+  ASSERT_EQ(editor->setFieldType(datatypes::kLineObject, 0), 0);
+  ASSERT_TRUE(picker->isVisible(0));
+  EXPECT_NE(picker->icon(), 0);
+  qpoint press{3, 10};
+  picker->mouse(picker->hwnd(), kWMlButtonDown, nullptr, &press, 1);
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the dialog opened";
+  EXPECT_FALSE(picker->isdropped()) << "no list of lines for an object";
+  const str255 chosen = s("oBasket");
+  EXPECT_EQ(picker->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&chosen)), 1);
+  EXPECT_EQ(editor->fieldclass(), "oBasket");
+  EXPECT_EQ(picker->getLine(1), "oBasket");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_object_subtype", golden::tolerance{8, 80}));
+  std::string other = std::string(1, static_cast<char>(sepch)) + "shop" + static_cast<char>(sepch) + "oTill";
+  const str255 full(other.c_str(), kCsetPlatform);
+  picker->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&full));
+  EXPECT_EQ(editor->fieldclass(), other) << "stored whole";
+  EXPECT_EQ(editor->fieldline(3).substr(0, 20), "basket\tObject\toTill\t");
+  EXPECT_EQ(tqfMNewfilemod::shownclassname(std::string(1, static_cast<char>(sepch)) + "x"), "?x");
+  ASSERT_EQ(editor->save(false), 0);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    back.setnum(3);
+    str255 name;
+    back.getclass(name);
+    EXPECT_EQ(std::string(name.view()), other);
+  }
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
 // ---------------------------------------------------------------- the small windows
