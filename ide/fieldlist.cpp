@@ -82,17 +82,17 @@ void tqfFieldList::finishConstruct(tqfFlTree* tree, FLDcreateStruct& create, tqw
   if (getwnd() != nullptr) getwnd()->tofront(1, 1);
 }
 
-void tqfFieldList::load(tqwfld* editor, bool restore) {
-  if (!restore && mLoaded && editor == mEditor) return;
+void tqfFieldList::load(tqwfld* editor, bool restoreExpansion) {
+  if (!restoreExpansion && mLoaded && editor == mEditor) return;
   if (mTree != nullptr && (mEditor != nullptr || mLoaded)) {
-    if (restore) mTree->saveExpanded();
+    if (restoreExpansion) mTree->saveExpanded();
     mTree->clearContents(editor == nullptr, editor != nullptr);
   }
   mEditor = editor;
   mLoaded = false;
   setWindowTitle();
   if (mTree != nullptr && shows(editor)) {
-    mTree->loadFields(editor, restore);
+    mTree->loadFields(editor, restoreExpansion);
     mLoaded = true;
   }
 }

@@ -37,8 +37,8 @@ class tqfFieldList : public tqwfld {
   tqwfld* editor() const { return mEditor; }
   CFGgroup group() const { return mGroup; }
   // Shows editor's class (null: none). Nothing changes for the editor
-  // shown unless restore, which keeps the open nodes open.
-  void load(tqwfld* editor, bool restore);
+  // shown unless restoreExpansion, which keeps the open nodes open.
+  void load(tqwfld* editor, bool restoreExpansion);
   // The title: without a class, or naming the class shown.
   void title(str255& out) const;
   void setWindowTitle();
