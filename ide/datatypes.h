@@ -4,6 +4,7 @@
 // the texts that name a type, and the icon beside an object class name.
 
 #include <cstdint>
+#include <string>
 
 #include "core/data/finfotype.h"
 #include "platform/screen.h"
@@ -11,6 +12,7 @@
 class HDCstruct;
 class strxxx;
 class tqappfile;
+class tqfDroplist;
 struct GDItextSpecStruct;
 
 namespace datatypes {
@@ -32,7 +34,14 @@ short typeline(const finfotype& info);
 short subtypeline(const finfotype& info);
 // The type information the two lines give, with length for the types
 // that carry one.
-finfotype finfofromlines(short typeLine, short subtypeLine, int32_t length);
+finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length);
+// The subtype lines of a type line: the number lines, the fixed date
+// lines, or none.
+short subtypecount(short typeLine);
+// The subtype picker's lines for a type line: its subtype lines, or for an
+// object the current class name alone (none for the other types). The
+// list's current line is left to the caller.
+void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName);
 // The text that names the type of a picker line, and of a subtype line.
 void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);

@@ -40,7 +40,7 @@ constexpr int32_t kTitle = 3000, kYes = 3269, kNo = 3268;
 constexpr int32_t kDocumentStyle = 0x100;
 // The attribute whose picker the access bits' pop-up is (a field's access
 // mask).
-constexpr short kAnumAccessMask = 246;
+constexpr short gATTNUM_anumPublicdataFCE = 246;
 constexpr qrect kPlace{60, 80, 579, 719};
 // The first character a name may start with.
 constexpr uchar kFirstNameChar = 65;
@@ -182,7 +182,20 @@ bool tqfMNewfilemod::newNameOk(filefmt& fmt, str255& name) {
   const short other = fmt.getnum();
   fmt.setnum(at);
   if (found && other != at) return false;
-  return true;
+  return !nameInOtherClass(fmt, name);
+}
+
+bool tqfMNewfilemod::nameInOtherClass(filefmt& fmt, const str255& name) {
+  const fmtref& own = fmt.getfref();
+  if (own.app == nullptr || !own.app->uniquefldname()) return false;
+  str255 cls;
+  for (int32_t n = 0; own.app->next(n, kFmtFile, &cls, 1, 1) && n != 0;) {
+    if (n == own.cls) continue;
+    short err = 0;
+    filefmt other(fmtref{own.app, n}, &err);
+    if (err == 0 && other.findname(name)) return true;
+  }
+  return false;
 }
 
 bool tqfMNewfilemod::compoundUses(short field) {
@@ -214,7 +227,7 @@ void tqfMNewfilemod::removeFromCompounds(short field) {
   }
 }
 
-int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
+int16_t tqfMNewfilemod::checkfieldnameedwc(const strxxx& typed, bool removeOthers) {
   str255 name(typed);
   uppercase(name);
   underscores(name);
@@ -249,6 +262,7 @@ int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
     return kErrNameTaken;
   }
   mFmt->setnum(mCurrent);
+  if (nameInOtherClass(*mFmt, name)) return kErrNameTaken;
   if (!exists) {
     // A new field: character, 10 long.
     finfotype start;
@@ -261,11 +275,11 @@ int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
   return 0;
 }
 
-int16_t tqfMNewfilemod::setFieldType(short typeLine, short subtypeLine) {
+int16_t tqfMNewfilemod::savedatatypes(short typeLine, short subtypeLine) {
   if (mCurrent > mFmt->getfcnt()) return 0;
   finfotype was;
   info(was);
-  finfotype now = datatypes::finfofromlines(typeLine, subtypeLine, was.length);
+  finfotype now = datatypes::setfinfofromtype(typeLine, subtypeLine, was.length);
   if (now.needsfln() && now.length == 0) now.length = 10;
   now.indexed = now.mustindex() ? 1 : (now.canindex() ? was.indexed : 0);
   now.indexlength = now.needsiln() ? std::min<int32_t>(was.indexlength, now.length) : 0;
@@ -281,7 +295,7 @@ int16_t tqfMNewfilemod::setFieldType(short typeLine, short subtypeLine) {
   return 0;
 }
 
-int16_t tqfMNewfilemod::setFieldLength(const strxxx& typed) {
+int16_t tqfMNewfilemod::checkfldlenedwc(const strxxx& typed) {
   if (mCurrent > mFmt->getfcnt()) return 0;
   finfotype was;
   info(was);
@@ -518,7 +532,7 @@ bool tqfMNewfilemod::openAccessMask() {
   const qrect box = detailbox(kAccess);
   qpoint at{static_cast<int16_t>(box.bottom + 1), static_cast<int16_t>(box.left)};
   WNDmapWindowPoint(hwnd(), kHWNDdesktop, &at);
-  auto* popup = new popupProperties(kAnumAccessMask, at, box.right - box.left + 2, popupProperties::kRangeAccessMask,
+  auto* popup = new popupProperties(gATTNUM_anumPublicdataFCE, at, box.right - box.left + 2, popupProperties::kRangeAccessMask,
                                     popupProperties::kRangeAccessMask, smCurAccessMask);
   // The choice goes to this editor only while it is still open.
   const int32_t unique = uniqueid();
@@ -537,7 +551,7 @@ short tqfMNewfilemod::newIndex() {
   return mFmt->getinum();
 }
 
-void tqfMNewfilemod::deleteIndex(bool removeFromOthers) {
+void tqfMNewfilemod::checkforindexdelete(bool removeFromOthers) {
   if (mFmt->getinum() < 1) return;
   short f = 0, len = 0, start = 0;
   uchar upper = 0;
@@ -627,7 +641,11 @@ int16_t tqfMNewfilemod::dosave(uchar store) {
   return save(false);
 }
 
+int16_t tqfMNewfilemod::savecurfld() { return mTyping.active ? savefldtoformat() : 0; }
+
 int16_t tqfMNewfilemod::save(bool reorganise) {
+  // What is being typed goes into the class with it.
+  savecurfld();
   int32_t fileno = 0;
   if (tqappfile::isvalid(mRef.app)) mRef.app->getfn(mRef.cls, fileno);
   if (fileno != 0) dmcFfmtchanged(mLoc, fileno);
@@ -674,7 +692,7 @@ bool tqfMNewfilemod::nextField() {
     bellp();
     return false;
   }
-  enter();
+  savefldtoformat();
   setcurrent(static_cast<short>(mCurrent + 1));
   setindexmode(false);
   setfocus(kName);
@@ -788,11 +806,17 @@ qrect tqfMNewfilemod::detailbox(detail d) {
 }
 
 void tqfMNewfilemod::redraw() {
-  showpicker();
+  showhidedatatypes2();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
-void tqfMNewfilemod::showpicker() {
+bool tqfMNewfilemod::lengthshown() {
+  finfotype fi;
+  info(fi);
+  return mCurrent > mFmt->getfcnt() || fi.needsfln();
+}
+
+void tqfMNewfilemod::showhidedatatypes2() {
   if (mPicker == nullptr) return;
   finfotype fi;
   info(fi);
@@ -837,6 +861,8 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {
     const qrect box = detailbox(static_cast<detail>(d));
+    // A type without a length shows none.
+    if (d == kLength && !lengthshown()) continue;
     dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
     const bool index = isindexdetail(static_cast<detail>(d));
     if (index != mIndexMode && d != kIndexed) continue;
@@ -869,13 +895,13 @@ void tqfMNewfilemod::type(const strxxx& t) {
   redraw();
 }
 
-int16_t tqfMNewfilemod::enter() {
+int16_t tqfMNewfilemod::savefldtoformat() {
   if (!mTyping.active) return 0;
   const str255 typed(mTyping.text);
   int16_t err = 0;
   switch (mFocus) {
-    case kName: err = setFieldName(typed); break;
-    case kLength: err = setFieldLength(typed); break;
+    case kName: err = checkfieldnameedwc(typed); break;
+    case kLength: err = checkfldlenedwc(typed); break;
     case kDescription: setDescription(typed); break;
     case kIndexName: err = setIndexName(typed); break;
     case kCompound: err = setCompound(typed); break;
@@ -895,7 +921,7 @@ int16_t tqfMNewfilemod::enter() {
 bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
   if (msg == kWMrButtonDown && point != nullptr && haswindow()) {
     // The context menu at the mouse; its command runs here.
-    enter();
+    savefldtoformat();
     qmenu menu;
     const int32_t picked = buildContextMenu(menu) ? menu.popup(hwnd(), *point) : 0;
     menu.close(0, 0);
@@ -905,14 +931,14 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
   if (msg != kWMlButtonDown || point == nullptr) return true;
   const int32_t row = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, point->h, point->v);
   if (row >= 0) {
-    enter();
+    savefldtoformat();
     setcurrent(static_cast<short>(row + 1));
     setindexmode(false);
     return true;
   }
   for (short d = 0; d < kDetails; ++d) {
     if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
-    enter();
+    savefldtoformat();
     // A click on a choice turns it.
     if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
     if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
@@ -932,17 +958,17 @@ bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
         openAccessMask();
         return true;
       }
-      enter();
+      savefldtoformat();
       return true;
     case vkTab: {
-      enter();
+      savefldtoformat();
       const short step = k->isshift() ? -1 : 1;
       short d = static_cast<short>((mFocus + step + kDetails) % kDetails);
       setfocus(static_cast<detail>(d));
       return true;
     }
     case vkUp: case vkDown:
-      enter();
+      savefldtoformat();
       setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
       return true;
     case vkLeft: case vkRight: {
@@ -951,15 +977,15 @@ bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       if (mFocus == kType) {
         const short line = static_cast<short>((datatypes::typeline(fi) - 1 + step + datatypes::kTypeLines - 1) %
                                                    (datatypes::kTypeLines - 1) + 1);
-        setFieldType(line, 1);
+        savedatatypes(line, 1);
         return true;
       }
       if (mFocus == kSubtype) {
         const short type = datatypes::typeline(fi);
-        const short most = type == datatypes::kLineNumber ? datatypes::kNumberLines : datatypes::kDateLines;
-        if (type != datatypes::kLineNumber && type != datatypes::kLineDate) return true;
+        const short most = datatypes::subtypecount(type);
+        if (most == 0) return true;
         const short sub = static_cast<short>((datatypes::subtypeline(fi) - 1 + step + most) % most + 1);
-        setFieldType(type, sub);
+        savedatatypes(type, sub);
         return true;
       }
       return true;

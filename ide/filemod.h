@@ -57,11 +57,15 @@ class tqfMNewfilemod final : public tqfFmtref {
   void setindexmode(bool on);
 
   // --- edits of the current field: 0, or the message that refuses it ---
-  // An empty name deletes the field (taking it out of compound indexes
-  // when removeFromCompounds, else refused with 3283).
-  int16_t setFieldName(const strxxx& name, bool removeFromCompounds = true);
-  int16_t setFieldType(short typeLine, short subtypeLine);
-  int16_t setFieldLength(const strxxx& text);
+  // The name: refused (1547) when another field of the class has it, or
+  // a field of another file class of the library while its field names
+  // must be unique. An empty name deletes the field (taking it out of
+  // compound indexes when removeFromCompounds, else refused with 3283).
+  int16_t checkfieldnameedwc(const strxxx& name, bool removeFromCompounds = true);
+  // The type and subtype from the pickers' lines.
+  int16_t savedatatypes(short typeLine, short subtypeLine);
+  // The length, for the types that keep one.
+  int16_t checkfldlenedwc(const strxxx& text);
   void setDescription(const strxxx& text);
   // The class of an object field (a name of another library whole), and
   // the name as the list shows it (past the library's part).
@@ -93,11 +97,16 @@ class tqfMNewfilemod final : public tqfFmtref {
   bool openAccessMask();
   // A new empty index becomes current (index mode); its number.
   short newIndex();
-  void deleteIndex(bool removeFromOthers);
+  // Deletes the current index (taking its field out of the other indexes
+  // when removeFromOthers).
+  void checkforindexdelete(bool removeFromOthers);
   // Whether the current field may take name (upper-cased for a library of
   // standard names, spaces made "_"): the field's own name, or one no
   // other field has (in the library too when names must be unique there).
   static bool newNameOk(filefmt& fmt, str255& name);
+  // Whether a field of another file class of fmt's library has name while
+  // the library's field names must be unique.
+  static bool nameInOtherClass(filefmt& fmt, const str255& name);
 
   // --- what the lists show ---
   short fieldcount();
@@ -128,6 +137,9 @@ class tqfMNewfilemod final : public tqfFmtref {
   // The subtype picker over the subtype detail (shown for number, date
   // and object fields).
   tqfFileModDroplist* picker() const { return mPicker; }
+  // Whether the current field's length detail shows (not for a type
+  // without a length).
+  bool lengthshown();
   void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
   // The next field line becomes current (a beep at the last or with none).
   bool nextField();
@@ -140,7 +152,10 @@ class tqfMNewfilemod final : public tqfFmtref {
   // showed), Returns (the detail is stored: 0 or the message shown), or
   // Tabs to the next detail.
   void type(const strxxx& text);
-  int16_t enter();
+  int16_t savefldtoformat();
+  // What is typed into the current field's detail and not yet stored is
+  // stored (before a save): 0 or the message shown.
+  int16_t savecurfld();
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -161,8 +176,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   void removeFromCompounds(short field);
   void uppercase(str255& name);
   void redraw();
-  // The picker follows the current field's type.
-  void showpicker();
+  // The subtype picker and the length follow the current field's type.
+  void showhidedatatypes2();
   // Closes the open small window (applying it as its flag says).
   void closeSatellite();
   template <class W>

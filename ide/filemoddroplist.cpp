@@ -19,29 +19,14 @@ tqfFileModDroplist::tqfFileModDroplist(FLDcreateStruct* create, tqfMNewfilemod* 
 void tqfFileModDroplist::showfor(short typeLine, short subtypeLine, const std::string& className) {
   mTypeLine = typeLine;
   mIcon = 0;
-  std::string lines;
-  if (typeLine == datatypes::kLineObject) {
+  const bool object = typeLine == datatypes::kLineObject;
+  const bool shown = object || datatypes::subtypecount(typeLine) > 0;
+  if (object) {
     const str255 name(className.c_str(), kCsetPlatform);
     mIcon = datatypes::iconofclass(kObject, &name);
-    lines = className;
-    subtypeLine = 1;
-  } else {
-    const short count = typeLine == datatypes::kLineNumber ? datatypes::kNumberLines
-                        : typeLine == datatypes::kLineDate ? datatypes::kDateLines
-                                                            : 0;
-    for (short k = 1; k <= count; ++k) {
-      str255 text;
-      datatypes::subtypetext(typeLine, k, text);
-      lines += (k > 1 ? "\r" : "") + platformtext(text);
-    }
   }
-  const bool shown = typeLine == datatypes::kLineNumber || typeLine == datatypes::kLineDate ||
-                     typeLine == datatypes::kLineObject;
-  if (lines != mShownLines) {
-    setLines(lines);
-    mShownLines = lines;
-  }
-  if (shown) setListCurLine(subtypeLine);
+  datatypes::buildDataSubTypesList(this, shown ? typeLine : 0, className);
+  if (shown) setListCurLine(object ? 1 : subtypeLine);
   setVisible(shown ? 1 : 0);
   if (haswindow()) inval(nullptr);
 }
@@ -66,7 +51,7 @@ uint32_t tqfFileModDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long 
                                      unsigned long extra) {
   const bool pick = msg == static_cast<unsigned>(kMsgClosed) && isdropped() && wParam != 0;
   const uint32_t answer = tqfDroplist::WndProc(h, msg, wParam, lParam, extra);
-  if (pick && mIcon == 0) mEditor->setFieldType(mTypeLine, static_cast<short>(curline()));
+  if (pick && mIcon == 0) mEditor->savedatatypes(mTypeLine, static_cast<short>(curline()));
   return answer;
 }
 
@@ -74,8 +59,7 @@ intptr_t tqfFileModDroplist::WndProc(int32_t message, intptr_t wParam, intptr_t 
   if (message != tqfSelectObj::kMsgClassChosen || wParam != 1 || lParam == 0)
     return tqfDroplist::WndProc(message, wParam, lParam);
   const auto& name = *reinterpret_cast<const str255*>(lParam);
-  mShownLines = platformtext(name);
-  setLines(mShownLines);
+  setLines(platformtext(name));
   setListCurLine(1);
   mIcon = datatypes::iconofclass(kObject, &name);
   mEditor->setFieldClass(name);

@@ -41,5 +41,4 @@ class tqfFileModDroplist final : public tqfDroplist {
   tqfMNewfilemod* mEditor;
   int32_t mIcon = 0;
   short mTypeLine = 0;
-  std::string mShownLines;
 };

@@ -63,7 +63,7 @@ class FileClassEditor : public editortest::editorfx<tqfMNewfilemod> {
   // Field n named name (current afterwards).
   int16_t field(short n, const char* name) {
     editor->setcurrent(n);
-    return editor->setFieldName(str255(name, kCsetNative));
+    return editor->checkfieldnameedwc(str255(name, kCsetNative));
   }
   finfotype infoof(short n) {
     filefmt& f = editor->fmt();
@@ -87,32 +87,32 @@ TEST_F(FileClassEditor, FieldsAreAddedRenamedRetypedAndDeleted) {
     int16_t refused;
   } names[] = {{"1st", 1546}, {"na-me", 1546}, {"name", 1547}, {"work phone", 0}};
   editor->setcurrent(2);
-  for (const auto& n : names) EXPECT_EQ(editor->setFieldName(s(n.name)), n.refused) << n.name;
+  for (const auto& n : names) EXPECT_EQ(editor->checkfieldnameedwc(s(n.name)), n.refused) << n.name;
   EXPECT_EQ(editor->fieldline(2).substr(0, 11), "work_phone\t");
   // Retyped: an integer, then a number of 2 decimal places.
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 2), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 2), 0);
   EXPECT_EQ(infoof(2).type, kInteger);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 8), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 8), 0);
   EXPECT_EQ(infoof(2).type, kNumber);
   EXPECT_EQ(infoof(2).subtype, 2);
   // A length is checked; the index length follows it down, not up.
   editor->setcurrent(1);
-  EXPECT_EQ(editor->setFieldLength(s("x")), 3001);
-  EXPECT_EQ(editor->setFieldLength(s("100000001")), 3001);
-  ASSERT_EQ(editor->setFieldLength(s("100")), 0);
+  EXPECT_EQ(editor->checkfldlenedwc(s("x")), 3001);
+  EXPECT_EQ(editor->checkfldlenedwc(s("100000001")), 3001);
+  ASSERT_EQ(editor->checkfldlenedwc(s("100")), 0);
   ASSERT_EQ(editor->setIndexed(true), 0);
   EXPECT_EQ(infoof(1).indexlength, 75);
-  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
   EXPECT_EQ(infoof(1).indexlength, 30);
   // A sequence field is always indexed.
   editor->setcurrent(3);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineSequence, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineSequence, 0), 0);
   EXPECT_TRUE(infoof(3).indexed);
   EXPECT_EQ(editor->setIndexed(false), 0);
   EXPECT_TRUE(infoof(3).indexed);
   // An emptied name deletes the field: its line stays, empty.
   editor->setcurrent(2);
-  ASSERT_EQ(editor->setFieldName(str255()), 0);
+  ASSERT_EQ(editor->checkfieldnameedwc(str255()), 0);
   EXPECT_TRUE(editor->fieldline(2).empty());
   EXPECT_EQ(infoof(2).type, kCharacter);
 }
@@ -140,8 +140,8 @@ TEST_F(FileClassEditor, IndexesOfOneFieldOrSeveral) {
   EXPECT_NE(editor->indexline(2).find("f1,f2,f3"), std::string::npos);
   // Taking f2 out of its compound index is asked first.
   editor->setcurrent(2);
-  EXPECT_EQ(editor->setFieldName(str255(), false), 3283);
-  EXPECT_EQ(editor->setFieldName(str255(), true), 0);
+  EXPECT_EQ(editor->checkfieldnameedwc(str255(), false), 3283);
+  EXPECT_EQ(editor->checkfieldnameedwc(str255(), true), 0);
   editor->fmt().setinum(2);
   EXPECT_EQ(editor->fmt().getilev(), 8);
 }
@@ -205,7 +205,7 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
   EXPECT_TRUE(press(editor, vkTab, true));
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kName);
   typed(editor, "9x");
-  EXPECT_EQ(editor->enter(), 1546);
+  EXPECT_EQ(editor->savefldtoformat(), 1546);
   ASSERT_FALSE(svc.shown.empty());
   EXPECT_EQ(svc.shown.back(), 1546);
   EXPECT_EQ(std::string(editor->edittext().view()), "9x");
@@ -220,7 +220,7 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
 TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   ASSERT_EQ(field(1, "name"), 0);
   ASSERT_EQ(field(2, "photo"), 0);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLinePicture, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLinePicture, 0), 0);
   EXPECT_FALSE(editor->hasAccessMask());
   editor->setcurrent(1);
   ASSERT_TRUE(editor->hasAccessMask());
@@ -285,11 +285,67 @@ TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   EXPECT_EQ(popupProp::open(), nullptr);
 }
 
+// While the library's field names must be unique, a name a field of
+// another file class has is refused, in the editor and for find and
+// replace; once they need not be, it is taken.
+TEST_F(FileClassEditor, ANameAnotherFileClassHasIsRefusedWhileNamesAreUnique) {
+  const int32_t order = newclass("order", kFmtFile);
+  {
+    short err = 0;
+    filefmt other(fmtref{host.get(), order}, &err);
+    ASSERT_EQ(err, 0);
+    other.setnum(1);
+    other.setname(s("CITY"));
+    ASSERT_EQ(other.save(1), 0);
+  }
+  ASSERT_TRUE(host->uniquefldname());
+  EXPECT_EQ(field(1, "city"), 1547);
+  EXPECT_EQ(editor->fieldline(1), "") << "nothing stored";
+  str255 asked = s("city");
+  EXPECT_FALSE(tqfMNewfilemod::newNameOk(editor->fmt(), asked));
+  EXPECT_EQ(field(1, "town"), 0);
+  host->setuniquefldname(0);
+  str255 again = s("city");
+  EXPECT_TRUE(tqfMNewfilemod::newNameOk(editor->fmt(), again));
+  EXPECT_EQ(field(2, "city"), 0);
+}
+
+// A detail typed into and never entered goes into the class when it is
+// saved, and when the editor closes.
+TEST_F(FileClassEditor, WhatIsTypedIsKeptWhenTheClassIsSavedOrClosed) {
+  ASSERT_EQ(field(1, "name"), 0);
+  editor->setfocus(tqfMNewfilemod::kDescription);
+  typed(editor, "who it is");
+  ASSERT_EQ(editor->save(false), 0);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    back.setnum(1);
+    str255 desc;
+    back.getdesc(desc);
+    EXPECT_EQ(std::string(desc.view()), "who it is");
+  }
+  editor->setcurrent(2);
+  editor->setfocus(tqfMNewfilemod::kName);
+  typed(editor, "phone");
+  delete editor;
+  editor = nullptr;
+  short err = 0;
+  filefmt back(ref(), &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(back.getfcnt(), 2);
+  back.setnum(2);
+  str255 name;
+  back.getname(name);
+  EXPECT_EQ(std::string(name.view()), "phone");
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
   ASSERT_EQ(field(1, "name"), 0);
-  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
   ASSERT_EQ(editor->setIndexed(true), 0);
   ASSERT_EQ(field(2, "phone"), 0);
   ASSERT_EQ(field(3, "city"), 0);
@@ -351,7 +407,7 @@ TEST_F(FileClassEditor, TheSubtypePickerFollowsTheTypeAndPicksAnObjectsClass) {
   ASSERT_EQ(field(1, "name"), 0);
   EXPECT_FALSE(picker->isVisible(0)) << "a character field has a length";
   ASSERT_EQ(field(2, "price"), 0);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 2), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 2), 0);
   ASSERT_TRUE(picker->isVisible(0));
   EXPECT_EQ(picker->linecount(), datatypes::kNumberLines);
   EXPECT_EQ(picker->curline(), 2);
@@ -365,14 +421,15 @@ TEST_F(FileClassEditor, TheSubtypePickerFollowsTheTypeAndPicksAnObjectsClass) {
   str255 eight;
   datatypes::subtypetext(datatypes::kLineNumber, 8, eight);
   EXPECT_NE(editor->fieldline(2).find(std::string(eight.view())), std::string::npos) << editor->fieldline(2);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineDate, 1), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineDate, 1), 0);
   EXPECT_EQ(picker->linecount(), datatypes::kDateLines);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineBoolean, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineBoolean, 0), 0);
   EXPECT_FALSE(picker->isVisible(0));
+  EXPECT_FALSE(editor->lengthshown()) << "nor has it a length";
 
   // An object field.
   ASSERT_EQ(field(3, "basket"), 0);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineObject, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineObject, 0), 0);
   ASSERT_TRUE(picker->isVisible(0));
   EXPECT_NE(picker->icon(), 0);
   qpoint press{3, 10};
@@ -516,7 +573,7 @@ TEST_F(FileClassWindows, TheConnectionsWindowLinksTheClassToOthers) {
 // refused and the focus stays; Cancel puts back the count it opened with.
 TEST_F(FileClassWindows, TheEstimateWindowStoresTheCountAndShowsItsDiskUse) {
   ASSERT_EQ(field(1, "name"), 0);
-  ASSERT_EQ(editor->setFieldLength(s("40")), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("40")), 0);
   int32_t started = 0;
   editor->fmt().getestcnt(started);
   EXPECT_EQ(started, kFileInitialEstimate);
@@ -619,7 +676,7 @@ class FileClassData : public FileClassEditor {
     host->setnextapp(gFirstApp());
     gSetFirstApp(host.get());
     ASSERT_EQ(field(1, "name"), 0);
-    ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+    ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
     ASSERT_EQ(editor->save(false), 0);
     host->addlfarr(cls);
     str255 n("contact", kCsetNative);
