@@ -25,6 +25,10 @@
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "ide/designmenu.h"
+#include "ide/fmtprint.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -69,6 +73,10 @@ const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",    
 constexpr int32_t kResAccessHeading = 3217;
 // The context menu: its title and lines.
 constexpr int32_t kContextMenu = 17510;
+// The File menu's lines and commands.
+constexpr intptr_t kFileMenuKind = 1;
+constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert };
 
 // Spaces in a name become "_".
 void underscores(str255& name) {
@@ -717,6 +725,47 @@ bool tqfMNewfilemod::buildContextMenu(qmenu& menu) {
   for (const int32_t command : {kCmdConnections, kCmdDataMode, kCmdEstimate, kCmdNewIndex})
     menu.enable(command, mReadOnly ? 0 : 1);
   return true;
+}
+
+// ---------------------------------------------------------------- the File menu
+
+intptr_t tqfMNewfilemod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
+    state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+    state.flags &= static_cast<uchar>(~FLDfileState::kProperties);
+    return 1;
+  }
+  if (message == tqfld::kMsgEditCommand && wParam == kFileMenuKind) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
+  return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+bool tqfMNewfilemod::filecommand(int32_t command) {
+  if (!tqappfile::isvalid(mRef.app)) return false;
+  switch (command) {
+    case kFileSave: return save(false) == 0;
+    case kFilePrint: return save(false) == 0 && fmtprint::print(mRef, this, 0);
+    case kFileRevert:
+      if (!designmenu::askRevert()) return false;
+      revert();
+      return true;
+    default: return false;
+  }
+}
+
+void tqfMNewfilemod::revert() {
+  closeSatellite();
+  mTyping.active = false;
+  // The class row the editor changed goes, and is read again as stored.
+  mFmt.reset();
+  if (tqappfile::isvalid(mRef.app)) mRef.app->release(mRef.cls);
+  short err = 0;
+  mFmt = std::make_unique<filefmt>(mRef, &err);
+  mIndexMode = false;
+  mFocus = kName;
+  mFirstShown = 1;
+  setcurrent(1);
 }
 
 // ---------------------------------------------------------------- the window

@@ -144,6 +144,17 @@ class tqfMNewfilemod final : public tqfFmtref {
   // The next field line becomes current (a beep at the last or with none).
   bool nextField();
 
+  // --- the File menu ---
+  // Its state (window message 1038 with 1): save, print and revert named
+  // by the class, always enabled (the editor holds changes of its own).
+  // Its commands (1039 with 1): 1 save, 2 print (the class saved first),
+  // 3 revert (after question 4002: the changes since the last save are
+  // dropped and the class shown as the library holds it).
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  bool filecommand(int32_t command);
+  void revert();
+
   // --- the window ---
   detail focus() const { return mFocus; }
   void setfocus(detail d);

@@ -38,6 +38,8 @@
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -339,6 +341,29 @@ TEST_F(FileClassEditor, WhatIsTypedIsKeptWhenTheClassIsSavedOrClosed) {
   str255 name;
   back.getname(name);
   EXPECT_EQ(std::string(name.view()), "phone");
+}
+
+// The File menu names the class on its lines; save writes the class and
+// revert, after its question, drops what was changed since.
+TEST_F(FileClassEditor, TheFileMenuSavesAndRevertsTheClass) {
+  FLDfileState state;
+  ASSERT_EQ(editor->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+  EXPECT_EQ(state.flags & (FLDfileState::kSave | FLDfileState::kPrint | FLDfileState::kRevert),
+            FLDfileState::kSave | FLDfileState::kPrint | FLDfileState::kRevert);
+  EXPECT_NE(std::string(state.save.view()).find("contact"), std::string::npos) << state.save.view();
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, 1, 1), 1) << "saved";
+  ASSERT_EQ(field(2, "phone"), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->checkfldlenedwc(s("55")), 0);
+  svc.asked.clear();
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, 1, 3), 1) << "reverted";
+  ASSERT_FALSE(svc.asked.empty());
+  EXPECT_EQ(svc.asked.back(), 4002);
+  EXPECT_EQ(editor->fieldcount(), 1);
+  EXPECT_EQ(editor->fieldline(2), "");
+  EXPECT_EQ(infoof(1).length, 10) << "the length as saved";
+  EXPECT_EQ(editor->current(), 1);
 }
 
 // The editor drawn: its field list with the current field, the details
