@@ -437,6 +437,8 @@ TEST_F(FileClassEditor, TheSubtypePickerFollowsTheTypeAndPicksAnObjectsClass) {
   EXPECT_EQ(picker->linecount(), datatypes::kNumberLines);
   EXPECT_EQ(picker->curline(), 2);
   EXPECT_EQ(picker->icon(), 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_number_subtype", golden::tolerance{8, 80}));
   // A pick in its list: the field takes the subtype.
   picker->drop(1);
   ASSERT_TRUE(picker->isdropped());
