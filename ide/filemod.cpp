@@ -870,6 +870,7 @@ void tqfMNewfilemod::showhidedatatypes2() {
   finfotype fi;
   info(fi);
   const bool field = mCurrent <= mFmt->getfcnt();
+  mPicker->setReadOnly(mReadOnly);
   mPicker->showfor(field ? datatypes::typeline(fi) : 0, datatypes::subtypeline(fi), field ? fieldclass() : std::string());
 }
 
@@ -940,11 +941,14 @@ void tqfMNewfilemod::setfocus(detail d) {
 }
 
 void tqfMNewfilemod::type(const strxxx& t) {
+  if (mReadOnly) return;
   mTyping.type(t);
   redraw();
 }
 
 int16_t tqfMNewfilemod::savefldtoformat() {
+  // A read-only class takes nothing typed.
+  if (mReadOnly) mTyping.active = false;
   if (!mTyping.active) return 0;
   const str255 typed(mTyping.text);
   int16_t err = 0;
@@ -988,11 +992,11 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
   for (short d = 0; d < kDetails; ++d) {
     if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
     savefldtoformat();
-    // A click on a choice turns it.
-    if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
-    if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
+    // A click on a choice turns it (not on a read-only class).
+    if (d == kIndexed && !mReadOnly) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
+    if (d == kUnique && !mReadOnly) setUnique(detailtext(kUnique) != resourcetext(kYes));
     setfocus(static_cast<detail>(d));
-    if (d == kAccess) openAccessMask();
+    if (d == kAccess && !mReadOnly) openAccessMask();
     return true;
   }
   return true;
@@ -1001,7 +1005,14 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
 bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
   finfotype fi;
-  switch (k->getvchar()) {
+  const vchar vk = k->getvchar();
+  // A read-only class is looked through: the keys that change nothing.
+  const bool moves = vk == vkTab || vk == vkUp || vk == vkDown || vk == vkReturn || vk == vkEnter;
+  if (mReadOnly && !moves) {
+    const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
+    return vk == vkLeft || vk == vkRight || vk == vkBackspace || (c >= ' ' && !k->iscontrol());
+  }
+  switch (vk) {
     case vkReturn: case vkEnter:
       if (mFocus == kAccess) {
         openAccessMask();

@@ -366,6 +366,30 @@ TEST_F(FileClassEditor, TheFileMenuSavesAndRevertsTheClass) {
   EXPECT_EQ(editor->current(), 1);
 }
 
+// A read-only class is looked through: lines and details take the focus,
+// but typing, the arrows that turn a type and the clicks that turn a
+// choice change nothing.
+TEST_F(FileClassEditor, AReadOnlyClassTakesNoEdits) {
+  ASSERT_EQ(field(1, "name"), 0);
+  const std::string before = editor->fieldline(1);
+  editor->setreadonly(true);
+  editor->setfocus(tqfMNewfilemod::kName);
+  typed(editor, "x");
+  EXPECT_TRUE(press(editor, vkBackspace));
+  EXPECT_TRUE(press(editor, vkReturn));
+  EXPECT_TRUE(press(editor, vkTab));
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kType);
+  EXPECT_TRUE(press(editor, vkRight));
+  const qrect box = tqfMNewfilemod::detailbox(tqfMNewfilemod::kIndexed);
+  qpoint at{static_cast<int16_t>(box.top + 3), static_cast<int16_t>(box.left + 10)};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kIndexed);
+  EXPECT_EQ(editor->fieldline(1), before);
+  EXPECT_FALSE(infoof(1).indexed);
+  EXPECT_TRUE(press(editor, vkDown));
+  EXPECT_EQ(editor->current(), 2) << "the lines are walked";
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
