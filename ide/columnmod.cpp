@@ -27,6 +27,7 @@
 #include "fields/tqfcombo.h"
 #include "fields/fldevent.h"
 #include "fields/richtext.h"
+#include "ide/datatypes.h"
 #include "ide/designmenu.h"
 #include "ide/farfound.h"
 #include "ide/selobjwnd.h"
@@ -422,20 +423,8 @@ int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
 void tqfColumnGridDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
   if (pickerIcon == 0 || ps == nullptr || ps->dc == nullptr || textArea == nullptr)
     return tqfStringGridDroplist::paintContents(hwnd, ps, textArea);
-  // The icon as the text engine draws a picture escape, in the
-  // program's icons or the library's.
-  constexpr int32_t kIconSide = 16, kIconGap = 2;
-  constexpr uchar kEscPicture = 8;
-  std::string picture;
-  appendrichescape(picture, kEscPicture, static_cast<uint32_t>(pickerIcon));
-  GDItextSpecStruct spec = textspec();
-  const int32_t top = textArea->top + (textArea->bottom - textArea->top + 1 - kIconSide) / 2;
-  GDIdrawTextStruct request(ps->dc, textArea->left + 1, top, reinterpret_cast<const uchar*>(picture.data()),
-                            static_cast<int16_t>(picture.size()), &spec, mColumns->editor()->getfref().app);
-  request.flags = kTextFormEscapes;
-  GDIdrawTextJst(&request);
-  qrect rest = *textArea;
-  rest.left += 1 + kIconSide + kIconGap;
+  // The icon, in the program's icons or the library's, then the name.
+  qrect rest = datatypes::painticon(ps->dc, *textArea, pickerIcon, textspec(), mColumns->editor()->getfref().app);
   if (rest.left <= rest.right) tqfStringGridDroplist::paintContents(hwnd, ps, &rest);
 }
 

@@ -7,6 +7,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/richtext.h"
+#include "fields/tqfdroplist.h"
+#include "platform/gdi.h"
+#include "platform/textdraw.h"
 
 namespace datatypes {
 
@@ -68,7 +72,7 @@ short subtypeline(const finfotype& info) {
   return 0;
 }
 
-finfotype finfofromlines(short typeLine, short subtypeLine, int32_t length) {
+finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   finfotype info;
   if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineCharacter;
   info.type = kLineTypes[typeLine - 1];
@@ -119,6 +123,41 @@ int32_t iconofclass(ffttype type, const strxxx* name) {
   if (name == nullptr) return 0;
   if (name->len() > 0 && static_cast<uchar>(name->view().front()) == static_cast<uchar>(sepch)) return kIconSeparated;
   return type == kList || type == kRow ? 0 : kIconClass;
+}
+
+short subtypecount(short typeLine) {
+  if (typeLine == kLineNumber) return kNumberLines;
+  if (typeLine == kLineDate) return kDateLines;
+  return 0;
+}
+
+void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName) {
+  if (list == nullptr) return;
+  std::string lines = typeLine == kLineObject ? currentName : std::string();
+  for (short k = 1, count = subtypecount(typeLine); k <= count; ++k) {
+    str255 text;
+    subtypetext(typeLine, k, text);
+    text.convcset(kCsetPlatform);
+    if (k > 1) lines += '\r';
+    lines.append(reinterpret_cast<const char*>(text.chars()), static_cast<size_t>(text.len()));
+  }
+  list->setLines(lines);
+}
+
+qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib) {
+  constexpr int32_t kIconSide = 16, kIconGap = 2;
+  constexpr uchar kEscPicture = 8;
+  std::string picture;
+  appendrichescape(picture, kEscPicture, static_cast<uint32_t>(icon));
+  GDItextSpecStruct shown = spec;
+  const int32_t top = area.top + (area.bottom - area.top + 1 - kIconSide) / 2;
+  GDIdrawTextStruct request(dc, area.left + 1, top, reinterpret_cast<const uchar*>(picture.data()),
+                            static_cast<int16_t>(picture.size()), &shown, lib);
+  request.flags = kTextFormEscapes;
+  GDIdrawTextJst(&request);
+  qrect rest = area;
+  rest.left += 1 + kIconSide + kIconGap;
+  return rest;
 }
 
 }  // namespace datatypes

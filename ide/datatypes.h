@@ -4,10 +4,16 @@
 // the texts that name a type, and the icon beside an object class name.
 
 #include <cstdint>
+#include <string>
 
 #include "core/data/finfotype.h"
+#include "platform/screen.h"
 
+class HDCstruct;
 class strxxx;
+class tqappfile;
+class tqfDroplist;
+struct GDItextSpecStruct;
 
 namespace datatypes {
 
@@ -28,11 +34,22 @@ short typeline(const finfotype& info);
 short subtypeline(const finfotype& info);
 // The type information the two lines give, with length for the types
 // that carry one.
-finfotype finfofromlines(short typeLine, short subtypeLine, int32_t length);
+finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length);
+// The subtype lines of a type line: the number lines, the fixed date
+// lines, or none.
+short subtypecount(short typeLine);
+// The subtype picker's lines for a type line: its subtype lines, or for an
+// object the current class name alone (none for the other types). The
+// list's current line is left to the caller.
+void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName);
 // The text that names the type of a picker line, and of a subtype line.
 void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);
 // The icon shown beside an object class name of a type (0: none).
 int32_t iconofclass(ffttype type, const strxxx* name);
+// Draws an icon at the left of a text area as the text engine draws a
+// picture escape (the program's icons or the library's), centred in its
+// height; the area left for the text after it.
+qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib);
 
 }  // namespace datatypes

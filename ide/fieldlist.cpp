@@ -3,6 +3,8 @@
 // editor it shows.
 #include "ide/fieldlist.h"
 
+#include <algorithm>
+
 #include "core/util/resources.h"
 #include "fields/editcmds.h"
 #include "platform/hwnd.h"
@@ -82,17 +84,17 @@ void tqfFieldList::finishConstruct(tqfFlTree* tree, FLDcreateStruct& create, tqw
   if (getwnd() != nullptr) getwnd()->tofront(1, 1);
 }
 
-void tqfFieldList::load(tqwfld* editor, bool restore) {
-  if (!restore && mLoaded && editor == mEditor) return;
+void tqfFieldList::load(tqwfld* editor, bool restoreExpansion) {
+  if (!restoreExpansion && mLoaded && editor == mEditor) return;
   if (mTree != nullptr && (mEditor != nullptr || mLoaded)) {
-    if (restore) mTree->saveExpanded();
+    if (restoreExpansion) mTree->saveExpanded();
     mTree->clearContents(editor == nullptr, editor != nullptr);
   }
   mEditor = editor;
   mLoaded = false;
   setWindowTitle();
   if (mTree != nullptr && shows(editor)) {
-    mTree->loadFields(editor, restore);
+    mTree->loadFields(editor, restoreExpansion);
     mLoaded = true;
   }
 }
@@ -188,10 +190,21 @@ uint32_t tqfFieldList::print() const {
   printer.setColumns(&headings, &layout, 1);
   uint32_t err = 0;
   const std::vector<nodeItem*> nodes = mTree != nullptr ? mTree->allNodes() : std::vector<nodeItem*>{};
+  // Data lines ahead of the first field's line print under the root's own
+  // line, one level further in.
+  int16_t offset = 0;
+  if (!nodes.empty() && mTree->fieldof(nodes.front()) == nullptr && mTree->root() != nullptr) {
+    err = printNode(printer, *mTree->root(), 0);
+    printer.newLine();
+    offset = 1;
+  }
   for (size_t n = 0; n < nodes.size() && err == 0; ++n) {
     // A line that stands for a field follows an empty one.
-    if (mTree->fieldof(nodes[n]) != nullptr) printer.newLine();
-    err = printNode(printer, *nodes[n]);
+    if (mTree->fieldof(nodes[n]) != nullptr) {
+      printer.newLine();
+      offset = 0;
+    }
+    err = printNode(printer, *nodes[n], offset);
     printer.newLine();
   }
   const int32_t ended = job->end(1);
@@ -199,12 +212,13 @@ uint32_t tqfFieldList::print() const {
   return err != 0 ? err : static_cast<uint32_t>(ended);
 }
 
-uint32_t tqfFieldList::printNode(printClass& printer, const nodeItem& node) {
+uint32_t tqfFieldList::printNode(printClass& printer, const nodeItem& node, int16_t offset) {
   // The name after the icon its line starts with (the printer draws it),
-  // indented by its level.
+  // indented by its level (and the offset).
   const std::string text = tqfFlTree::leadingIcon(node.text) + tqfFlTree::plain(node.text);
   str255 line(text.c_str(), kCsetNative);
-  uint32_t err = printer.printOneColumn(&line, 0, 0, kPrintIndent * (node.level - 1));
+  const int32_t steps = std::max(0, node.level - 1 + offset);
+  uint32_t err = printer.printOneColumn(&line, 0, 0, kPrintIndent * steps);
   if (!node.hasColumnData) return err;
   // A data line's row (a tab before each of its columns) fills the print
   // columns after the name.

@@ -37,8 +37,8 @@ class tqfFieldList : public tqwfld {
   tqwfld* editor() const { return mEditor; }
   CFGgroup group() const { return mGroup; }
   // Shows editor's class (null: none). Nothing changes for the editor
-  // shown unless restore, which keeps the open nodes open.
-  void load(tqwfld* editor, bool restore);
+  // shown unless restoreExpansion, which keeps the open nodes open.
+  void load(tqwfld* editor, bool restoreExpansion);
   // The title: without a class, or naming the class shown.
   void title(str255& out) const;
   void setWindowTitle();
@@ -46,9 +46,9 @@ class tqfFieldList : public tqwfld {
   virtual bool doLocMenu(int32_t command);
   // Prints the tree under the window's title; 0 or the print error (shown).
   uint32_t print() const;
-  // One line of the printed tree: its icon and name, and a data line's
-  // columns; 0 or the print error.
-  static uint32_t printNode(printClass& printer, const nodeItem& node);
+  // One line of the printed tree: its icon and name (offset levels further
+  // in), and a data line's columns; 0 or the print error.
+  static uint32_t printNode(printClass& printer, const nodeItem& node, int16_t offset);
   // The class shown and its name; the class type.
   virtual void className(str255& out) const = 0;
   virtual short classType() const = 0;

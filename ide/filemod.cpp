@@ -19,9 +19,17 @@
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "ide/filemoddroplist.h"
+#include "ide/filemodwindows.h"
+#include "ide/idedialog.h"
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "ide/designmenu.h"
+#include "ide/fmtprint.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -36,7 +44,7 @@ constexpr int32_t kTitle = 3000, kYes = 3269, kNo = 3268;
 constexpr int32_t kDocumentStyle = 0x100;
 // The attribute whose picker the access bits' pop-up is (a field's access
 // mask).
-constexpr short kAnumAccessMask = 246;
+constexpr short gATTNUM_anumPublicdataFCE = 246;
 constexpr qrect kPlace{60, 80, 579, 719};
 // The first character a name may start with.
 constexpr uchar kFirstNameChar = 65;
@@ -63,6 +71,12 @@ const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",    
                                                        "Access"};
 // The heading of the field list's access mask column, after the others.
 constexpr int32_t kResAccessHeading = 3217;
+// The context menu: its title and lines.
+constexpr int32_t kContextMenu = 17510;
+// The File menu's lines and commands.
+constexpr intptr_t kFileMenuKind = 1;
+constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert };
 
 // Spaces in a name become "_".
 void underscores(str255& name) {
@@ -107,10 +121,16 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
   setupownwindow(kPlace, title);
+  if (haswindow()) {
+    FLDcreateStruct c = idedialog::child(this, tqfFileModDroplist::kField, tqfDroplist::kKind, detailbox(kSubtype), 1);
+    mPicker = static_cast<tqfFileModDroplist*>(idedialog::place(new tqfFileModDroplist(&c, this), c));
+  }
   setcurrent(1);
 }
 
 tqfMNewfilemod::~tqfMNewfilemod() {
+  // The small window goes first, its changes kept in the class.
+  closeSatellite();
   // Closing writes the class; the data waits for a reorganisation.
   if (mFmt && mRegError == 0) save(false);
 }
@@ -170,7 +190,20 @@ bool tqfMNewfilemod::newNameOk(filefmt& fmt, str255& name) {
   const short other = fmt.getnum();
   fmt.setnum(at);
   if (found && other != at) return false;
-  return true;
+  return !nameInOtherClass(fmt, name);
+}
+
+bool tqfMNewfilemod::nameInOtherClass(filefmt& fmt, const str255& name) {
+  const fmtref& own = fmt.getfref();
+  if (own.app == nullptr || !own.app->uniquefldname()) return false;
+  str255 cls;
+  for (int32_t n = 0; own.app->next(n, kFmtFile, &cls, 1, 1) && n != 0;) {
+    if (n == own.cls) continue;
+    short err = 0;
+    filefmt other(fmtref{own.app, n}, &err);
+    if (err == 0 && other.findname(name)) return true;
+  }
+  return false;
 }
 
 bool tqfMNewfilemod::compoundUses(short field) {
@@ -202,7 +235,7 @@ void tqfMNewfilemod::removeFromCompounds(short field) {
   }
 }
 
-int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
+int16_t tqfMNewfilemod::checkfieldnameedwc(const strxxx& typed, bool removeOthers) {
   str255 name(typed);
   uppercase(name);
   underscores(name);
@@ -237,6 +270,7 @@ int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
     return kErrNameTaken;
   }
   mFmt->setnum(mCurrent);
+  if (nameInOtherClass(*mFmt, name)) return kErrNameTaken;
   if (!exists) {
     // A new field: character, 10 long.
     finfotype start;
@@ -249,11 +283,11 @@ int16_t tqfMNewfilemod::setFieldName(const strxxx& typed, bool removeOthers) {
   return 0;
 }
 
-int16_t tqfMNewfilemod::setFieldType(short typeLine, short subtypeLine) {
+int16_t tqfMNewfilemod::savedatatypes(short typeLine, short subtypeLine) {
   if (mCurrent > mFmt->getfcnt()) return 0;
   finfotype was;
   info(was);
-  finfotype now = datatypes::finfofromlines(typeLine, subtypeLine, was.length);
+  finfotype now = datatypes::setfinfofromtype(typeLine, subtypeLine, was.length);
   if (now.needsfln() && now.length == 0) now.length = 10;
   now.indexed = now.mustindex() ? 1 : (now.canindex() ? was.indexed : 0);
   now.indexlength = now.needsiln() ? std::min<int32_t>(was.indexlength, now.length) : 0;
@@ -269,7 +303,7 @@ int16_t tqfMNewfilemod::setFieldType(short typeLine, short subtypeLine) {
   return 0;
 }
 
-int16_t tqfMNewfilemod::setFieldLength(const strxxx& typed) {
+int16_t tqfMNewfilemod::checkfldlenedwc(const strxxx& typed) {
   if (mCurrent > mFmt->getfcnt()) return 0;
   finfotype was;
   info(was);
@@ -291,6 +325,35 @@ void tqfMNewfilemod::setDescription(const strxxx& typed) {
   mFmt->setnum(mCurrent);
   mFmt->setdesc(typed);
   redraw();
+}
+
+void tqfMNewfilemod::setFieldClass(const strxxx& name) {
+  if (mCurrent > mFmt->getfcnt()) return;
+  finfotype fi;
+  info(fi);
+  if (fi.type != kObject) return;
+  mFmt->setnum(mCurrent);
+  str255 was;
+  mFmt->getclass(was);
+  if (was.compare(name) == 0) return;
+  mFmt->setclass(name);
+  redraw();
+}
+
+std::string tqfMNewfilemod::fieldclass() {
+  if (mCurrent > mFmt->getfcnt()) return {};
+  mFmt->setnum(mCurrent);
+  str255 name;
+  mFmt->getclass(name);
+  return platformtext(name);
+}
+
+std::string tqfMNewfilemod::shownclassname(const std::string& name) {
+  const char sep = static_cast<char>(sepch);
+  if (name.empty() || name.front() != sep) return name;
+  const size_t next = name.find(sep, 1);
+  if (next != std::string::npos) return name.substr(next + 1);
+  return "?" + name.substr(1);
 }
 
 void tqfMNewfilemod::setNulls(bool initiallyNull, bool nullsAllowed) {
@@ -477,7 +540,7 @@ bool tqfMNewfilemod::openAccessMask() {
   const qrect box = detailbox(kAccess);
   qpoint at{static_cast<int16_t>(box.bottom + 1), static_cast<int16_t>(box.left)};
   WNDmapWindowPoint(hwnd(), kHWNDdesktop, &at);
-  auto* popup = new popupProperties(kAnumAccessMask, at, box.right - box.left + 2, popupProperties::kRangeAccessMask,
+  auto* popup = new popupProperties(gATTNUM_anumPublicdataFCE, at, box.right - box.left + 2, popupProperties::kRangeAccessMask,
                                     popupProperties::kRangeAccessMask, smCurAccessMask);
   // The choice goes to this editor only while it is still open.
   const int32_t unique = uniqueid();
@@ -496,7 +559,7 @@ short tqfMNewfilemod::newIndex() {
   return mFmt->getinum();
 }
 
-void tqfMNewfilemod::deleteIndex(bool removeFromOthers) {
+void tqfMNewfilemod::checkforindexdelete(bool removeFromOthers) {
   if (mFmt->getinum() < 1) return;
   short f = 0, len = 0, start = 0;
   uchar upper = 0;
@@ -543,6 +606,14 @@ std::string tqfMNewfilemod::fieldline(short n) {
   datatypes::subtypetext(line, datatypes::subtypeline(fi), sub);
   std::string detail = platformtext(sub);
   if (fi.needsfln()) detail = std::to_string(fi.length);
+  if (fi.type == kObject) {
+    const short at = mFmt->getnum();
+    mFmt->setnum(n);
+    str255 cls;
+    mFmt->getclass(cls);
+    mFmt->setnum(at);
+    detail = shownclassname(platformtext(cls));
+  }
   return platformtext(name) + "\t" + platformtext(type) + "\t" + detail + "\t" + resourcetext(nulls ? kYes : kNo) + "\t" + platformtext(desc) +
          "\t" + platformtext(access);
 }
@@ -578,7 +649,11 @@ int16_t tqfMNewfilemod::dosave(uchar store) {
   return save(false);
 }
 
+int16_t tqfMNewfilemod::savecurfld() { return mTyping.active ? savefldtoformat() : 0; }
+
 int16_t tqfMNewfilemod::save(bool reorganise) {
+  // What is being typed goes into the class with it.
+  savecurfld();
   int32_t fileno = 0;
   if (tqappfile::isvalid(mRef.app)) mRef.app->getfn(mRef.cls, fileno);
   if (fileno != 0) dmcFfmtchanged(mLoc, fileno);
@@ -598,6 +673,101 @@ int16_t tqfMNewfilemod::save(bool reorganise) {
   return 0;
 }
 
+// ---------------------------------------------------------------- local commands
+
+void tqfMNewfilemod::closeSatellite() {
+  tqfFilemodWindow* open = mSatellite;
+  if (open == nullptr) return;
+  mSatellite = nullptr;
+  open->finish();
+  delete open;
+}
+
+template <class W>
+tqfFilemodWindow* tqfMNewfilemod::openSatellite() {
+  if (mReadOnly) return nullptr;
+  save(false);
+  closeSatellite();
+  return new W(this);
+}
+
+tqfFilemodWindow* tqfMNewfilemod::openConnections() { return openSatellite<tqfCfilemod>(); }
+tqfFilemodWindow* tqfMNewfilemod::openDataMode() { return openSatellite<tqfSfilemod>(); }
+tqfFilemodWindow* tqfMNewfilemod::openEstimate() { return openSatellite<tqfEfilemod>(); }
+
+bool tqfMNewfilemod::nextField() {
+  if (mCurrent < 1 || mCurrent >= kFieldLines) {
+    bellp();
+    return false;
+  }
+  savefldtoformat();
+  setcurrent(static_cast<short>(mCurrent + 1));
+  setindexmode(false);
+  setfocus(kName);
+  return true;
+}
+
+bool tqfMNewfilemod::localCommand(int32_t command) {
+  if (command > 0 && command < 2001) command += kCmdBase;
+  if (mReadOnly && command != kCmdNextField) return false;
+  switch (command) {
+    case kCmdConnections: return openConnections() != nullptr;
+    case kCmdDataMode: return openDataMode() != nullptr;
+    case kCmdEstimate: return openEstimate() != nullptr;
+    case kCmdNextField: return nextField();
+    case kCmdNewIndex: newIndex(); return true;
+    default: return false;
+  }
+}
+
+bool tqfMNewfilemod::buildContextMenu(qmenu& menu) {
+  if (!menu.open(kContextMenu, kContextMenu) || menu.countlines(0) == 0) return false;
+  for (const int32_t command : {kCmdConnections, kCmdDataMode, kCmdEstimate, kCmdNewIndex})
+    menu.enable(command, mReadOnly ? 0 : 1);
+  return true;
+}
+
+// ---------------------------------------------------------------- the File menu
+
+intptr_t tqfMNewfilemod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
+    auto& state = *reinterpret_cast<FLDfileState*>(lParam);
+    designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
+    state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+    state.flags &= static_cast<uchar>(~FLDfileState::kProperties);
+    return 1;
+  }
+  if (message == tqfld::kMsgEditCommand && wParam == kFileMenuKind) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
+  return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+bool tqfMNewfilemod::filecommand(int32_t command) {
+  if (!tqappfile::isvalid(mRef.app)) return false;
+  switch (command) {
+    case kFileSave: return save(false) == 0;
+    case kFilePrint: return save(false) == 0 && fmtprint::print(mRef, this, 0);
+    case kFileRevert:
+      if (!designmenu::askRevert()) return false;
+      revert();
+      return true;
+    default: return false;
+  }
+}
+
+void tqfMNewfilemod::revert() {
+  closeSatellite();
+  mTyping.active = false;
+  // The class row the editor changed goes, and is read again as stored.
+  mFmt.reset();
+  if (tqappfile::isvalid(mRef.app)) mRef.app->release(mRef.cls);
+  short err = 0;
+  mFmt = std::make_unique<filefmt>(mRef, &err);
+  mIndexMode = false;
+  mFocus = kName;
+  mFirstShown = 1;
+  setcurrent(1);
+}
+
 // ---------------------------------------------------------------- the window
 
 std::string tqfMNewfilemod::detailtext(detail d) {
@@ -614,7 +784,10 @@ std::string tqfMNewfilemod::detailtext(detail d) {
       }
       return platformtext(s);
     case kType: datatypes::typetext(datatypes::typeline(fi), s); return platformtext(s);
-    case kSubtype: datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s); return platformtext(s);
+    case kSubtype:
+      if (fi.type == kObject) return field ? fieldclass() : std::string();
+      datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s);
+      return platformtext(s);
     case kLength: return fi.needsfln() ? std::to_string(fi.length) : std::string();
     case kDescription:
       if (field) {
@@ -682,7 +855,23 @@ qrect tqfMNewfilemod::detailbox(detail d) {
 }
 
 void tqfMNewfilemod::redraw() {
+  showhidedatatypes2();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+}
+
+bool tqfMNewfilemod::lengthshown() {
+  finfotype fi;
+  info(fi);
+  return mCurrent > mFmt->getfcnt() || fi.needsfln();
+}
+
+void tqfMNewfilemod::showhidedatatypes2() {
+  if (mPicker == nullptr) return;
+  finfotype fi;
+  info(fi);
+  const bool field = mCurrent <= mFmt->getfcnt();
+  mPicker->setReadOnly(mReadOnly);
+  mPicker->showfor(field ? datatypes::typeline(fi) : 0, datatypes::subtypeline(fi), field ? fieldclass() : std::string());
 }
 
 namespace {
@@ -722,9 +911,13 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {
     const qrect box = detailbox(static_cast<detail>(d));
+    // A type without a length shows none.
+    if (d == kLength && !lengthshown()) continue;
     dlgdraw::text(ps->dc, box.left - kLabelWidth, box.top + 2, kLabels[d]);
     const bool index = isindexdetail(static_cast<detail>(d));
     if (index != mIndexMode && d != kIndexed) continue;
+    // The picker draws the subtype itself where it shows.
+    if (d == kSubtype && mPicker != nullptr && mPicker->isVisible(0)) continue;
     // The value in its box, the focused detail's box marked.
     dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
     dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));
@@ -748,17 +941,20 @@ void tqfMNewfilemod::setfocus(detail d) {
 }
 
 void tqfMNewfilemod::type(const strxxx& t) {
+  if (mReadOnly) return;
   mTyping.type(t);
   redraw();
 }
 
-int16_t tqfMNewfilemod::enter() {
+int16_t tqfMNewfilemod::savefldtoformat() {
+  // A read-only class takes nothing typed.
+  if (mReadOnly) mTyping.active = false;
   if (!mTyping.active) return 0;
   const str255 typed(mTyping.text);
   int16_t err = 0;
   switch (mFocus) {
-    case kName: err = setFieldName(typed); break;
-    case kLength: err = setFieldLength(typed); break;
+    case kName: err = checkfieldnameedwc(typed); break;
+    case kLength: err = checkfldlenedwc(typed); break;
     case kDescription: setDescription(typed); break;
     case kIndexName: err = setIndexName(typed); break;
     case kCompound: err = setCompound(typed); break;
@@ -776,22 +972,31 @@ int16_t tqfMNewfilemod::enter() {
 }
 
 bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (msg == kWMrButtonDown && point != nullptr && haswindow()) {
+    // The context menu at the mouse; its command runs here.
+    savefldtoformat();
+    qmenu menu;
+    const int32_t picked = buildContextMenu(menu) ? menu.popup(hwnd(), *point) : 0;
+    menu.close(0, 0);
+    if (picked != 0) localCommand(picked);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr) return true;
   const int32_t row = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, point->h, point->v);
   if (row >= 0) {
-    enter();
+    savefldtoformat();
     setcurrent(static_cast<short>(row + 1));
     setindexmode(false);
     return true;
   }
   for (short d = 0; d < kDetails; ++d) {
     if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
-    enter();
-    // A click on a choice turns it.
-    if (d == kIndexed) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
-    if (d == kUnique) setUnique(detailtext(kUnique) != resourcetext(kYes));
+    savefldtoformat();
+    // A click on a choice turns it (not on a read-only class).
+    if (d == kIndexed && !mReadOnly) setIndexed(!(detailtext(kIndexed) == resourcetext(kYes)));
+    if (d == kUnique && !mReadOnly) setUnique(detailtext(kUnique) != resourcetext(kYes));
     setfocus(static_cast<detail>(d));
-    if (d == kAccess) openAccessMask();
+    if (d == kAccess && !mReadOnly) openAccessMask();
     return true;
   }
   return true;
@@ -800,23 +1005,30 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
 bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr) return false;
   finfotype fi;
-  switch (k->getvchar()) {
+  const vchar vk = k->getvchar();
+  // A read-only class is looked through: the keys that change nothing.
+  const bool moves = vk == vkTab || vk == vkUp || vk == vkDown || vk == vkReturn || vk == vkEnter;
+  if (mReadOnly && !moves) {
+    const uchar c = k->getpchar() ? k->getpchar() : static_cast<uchar>(k->character);
+    return vk == vkLeft || vk == vkRight || vk == vkBackspace || (c >= ' ' && !k->iscontrol());
+  }
+  switch (vk) {
     case vkReturn: case vkEnter:
       if (mFocus == kAccess) {
         openAccessMask();
         return true;
       }
-      enter();
+      savefldtoformat();
       return true;
     case vkTab: {
-      enter();
+      savefldtoformat();
       const short step = k->isshift() ? -1 : 1;
       short d = static_cast<short>((mFocus + step + kDetails) % kDetails);
       setfocus(static_cast<detail>(d));
       return true;
     }
     case vkUp: case vkDown:
-      enter();
+      savefldtoformat();
       setcurrent(static_cast<short>(mCurrent + (k->getvchar() == vkUp ? -1 : 1)));
       return true;
     case vkLeft: case vkRight: {
@@ -825,15 +1037,15 @@ bool tqfMNewfilemod::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
       if (mFocus == kType) {
         const short line = static_cast<short>((datatypes::typeline(fi) - 1 + step + datatypes::kTypeLines - 1) %
                                                    (datatypes::kTypeLines - 1) + 1);
-        setFieldType(line, 1);
+        savedatatypes(line, 1);
         return true;
       }
       if (mFocus == kSubtype) {
         const short type = datatypes::typeline(fi);
-        const short most = type == datatypes::kLineNumber ? datatypes::kNumberLines : datatypes::kDateLines;
-        if (type != datatypes::kLineNumber && type != datatypes::kLineDate) return true;
+        const short most = datatypes::subtypecount(type);
+        if (most == 0) return true;
         const short sub = static_cast<short>((datatypes::subtypeline(fi) - 1 + step + most) % most + 1);
-        setFieldType(type, sub);
+        savedatatypes(type, sub);
         return true;
       }
       return true;

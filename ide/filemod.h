@@ -22,6 +22,9 @@
 #include "ide/tqffmtref.h"
 
 class filefmt;
+class qmenu;
+class tqfFileModDroplist;
+class tqfFilemodWindow;
 
 class tqfMNewfilemod final : public tqfFmtref {
  public:
@@ -36,6 +39,11 @@ class tqfMNewfilemod final : public tqfFmtref {
   // Whether a detail belongs to the index (shown in index mode).
   static bool isindexdetail(detail d) { return d >= kIndexName && d != kAccess; }
 
+  // The editor's local commands (its context menu's; a number below 2001
+  // is taken as 2300 and it).
+  enum : int32_t { kCmdBase = 2300, kCmdConnections = 2304, kCmdDataMode = 2305, kCmdEstimate = 2306,
+                   kCmdNextField = 2311, kCmdNewIndex = 2312 };
+
   explicit tqfMNewfilemod(const fmtref& cls);
   ~tqfMNewfilemod() override;
 
@@ -49,12 +57,21 @@ class tqfMNewfilemod final : public tqfFmtref {
   void setindexmode(bool on);
 
   // --- edits of the current field: 0, or the message that refuses it ---
-  // An empty name deletes the field (taking it out of compound indexes
-  // when removeFromCompounds, else refused with 3283).
-  int16_t setFieldName(const strxxx& name, bool removeFromCompounds = true);
-  int16_t setFieldType(short typeLine, short subtypeLine);
-  int16_t setFieldLength(const strxxx& text);
+  // The name: refused (1547) when another field of the class has it, or
+  // a field of another file class of the library while its field names
+  // must be unique. An empty name deletes the field (taking it out of
+  // compound indexes when removeFromCompounds, else refused with 3283).
+  int16_t checkfieldnameedwc(const strxxx& name, bool removeFromCompounds = true);
+  // The type and subtype from the pickers' lines.
+  int16_t savedatatypes(short typeLine, short subtypeLine);
+  // The length, for the types that keep one.
+  int16_t checkfldlenedwc(const strxxx& text);
   void setDescription(const strxxx& text);
+  // The class of an object field (a name of another library whole), and
+  // the name as the list shows it (past the library's part).
+  void setFieldClass(const strxxx& name);
+  std::string fieldclass();
+  static std::string shownclassname(const std::string& name);
   void setNulls(bool initiallyNull, bool nullsAllowed);
   int16_t setIndexed(bool on, bool removeFromCompounds = true);
   // --- edits of the current index ---
@@ -80,11 +97,16 @@ class tqfMNewfilemod final : public tqfFmtref {
   bool openAccessMask();
   // A new empty index becomes current (index mode); its number.
   short newIndex();
-  void deleteIndex(bool removeFromOthers);
+  // Deletes the current index (taking its field out of the other indexes
+  // when removeFromOthers).
+  void checkforindexdelete(bool removeFromOthers);
   // Whether the current field may take name (upper-cased for a library of
   // standard names, spaces made "_"): the field's own name, or one no
   // other field has (in the library too when names must be unique there).
   static bool newNameOk(filefmt& fmt, str255& name);
+  // Whether a field of another file class of fmt's library has name while
+  // the library's field names must be unique.
+  static bool nameInOtherClass(filefmt& fmt, const str255& name);
 
   // --- what the lists show ---
   short fieldcount();
@@ -99,6 +121,40 @@ class tqfMNewfilemod final : public tqfFmtref {
   // marks it as needing it. 0 or the error of writing.
   int16_t save(bool reorganise);
 
+  // --- the local commands and the small windows ---
+  // Runs a local command: false when it did nothing (a read-only class
+  // takes none but the next field).
+  bool localCommand(int32_t command);
+  // The context menu's lines, each enabled as the class allows.
+  bool buildContextMenu(qmenu& menu);
+  // The connections, data mode or estimated count window comes up, the
+  // class saved first (without reorganising) and another of the three
+  // closed.
+  tqfFilemodWindow* openConnections();
+  tqfFilemodWindow* openDataMode();
+  tqfFilemodWindow* openEstimate();
+  tqfFilemodWindow* satellite() const { return mSatellite; }
+  // The subtype picker over the subtype detail (shown for number, date
+  // and object fields).
+  tqfFileModDroplist* picker() const { return mPicker; }
+  // Whether the current field's length detail shows (not for a type
+  // without a length).
+  bool lengthshown();
+  void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
+  // The next field line becomes current (a beep at the last or with none).
+  bool nextField();
+
+  // --- the File menu ---
+  // Its state (window message 1038 with 1): save, print and revert named
+  // by the class, always enabled (the editor holds changes of its own).
+  // Its commands (1039 with 1): 1 save, 2 print (the class saved first),
+  // 3 revert (after question 4002: the changes since the last save are
+  // dropped and the class shown as the library holds it).
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  bool filecommand(int32_t command);
+  void revert();
+
   // --- the window ---
   detail focus() const { return mFocus; }
   void setfocus(detail d);
@@ -107,7 +163,10 @@ class tqfMNewfilemod final : public tqfFmtref {
   // showed), Returns (the detail is stored: 0 or the message shown), or
   // Tabs to the next detail.
   void type(const strxxx& text);
-  int16_t enter();
+  int16_t savefldtoformat();
+  // What is typed into the current field's detail and not yet stored is
+  // stored (before a save): 0 or the message shown.
+  int16_t savecurfld();
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -128,8 +187,16 @@ class tqfMNewfilemod final : public tqfFmtref {
   void removeFromCompounds(short field);
   void uppercase(str255& name);
   void redraw();
+  // The subtype picker and the length follow the current field's type.
+  void showhidedatatypes2();
+  // Closes the open small window (applying it as its flag says).
+  void closeSatellite();
+  template <class W>
+  tqfFilemodWindow* openSatellite();
 
   std::unique_ptr<filefmt> mFmt;
+  tqfFilemodWindow* mSatellite = nullptr;
+  tqfFileModDroplist* mPicker = nullptr;
   short mCurrent = 1;
   bool mIndexMode = false;
   detail mFocus = kName;

@@ -337,7 +337,7 @@ void tqfFlTree::clearContents(bool redraw, bool quiet) {
   if (redraw && haswindow()) inval(nullptr);
 }
 
-void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
+void tqfFlTree::loadFields(tqwfld* shown, bool restoreExpansion) {
   if (shown == nullptr || mOwner == nullptr) return;
   // The data view is a designer class's only.
   if (const fmtref cls = tqfFieldList::classOf(shown); cls.app == nullptr || !cls.isQUorvelClass())
@@ -357,11 +357,11 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restore) {
   // Opened with scrolling held off, so that a large class is drawn once.
   options |= kOptNoScrolling;
   setNodeOpen(mRoot, true);
-  if (restore) restoreExpanded();
+  if (restoreExpansion) restoreExpanded();
   options = static_cast<uchar>(options & ~kOptNoScrolling);
   calcHorzScroll();
   doSetScrollRangeAndAmount(0);
-  if (!restore) setcline(1, 0, 0, 0);
+  if (!restoreExpansion) setcline(1, 0, 0, 0);
   if (haswindow()) inval(nullptr);
 }
 

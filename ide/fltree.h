@@ -60,8 +60,8 @@ class tqfFlTree : public tqfTreeList {
   void modifyContextLine();
 
   // Builds the tree of the editor's class (null: empties it); with
-  // restore the nodes open before stay open.
-  void loadFields(tqwfld* editor, bool restore);
+  // restoreExpansion the nodes open before stay open.
+  void loadFields(tqwfld* editor, bool restoreExpansion);
   void clearContents(bool redraw, bool quiet);
   // The data view's column headings with the kept widths; none outside it.
   void setDataColumns();

@@ -190,16 +190,14 @@ void tqfSchemaMod::turnChoice(short row, short col) {
       // The next type of the picker (the field reference line is not one
       // a column takes).
       const short next = static_cast<short>(line % (datatypes::kTypeLines - 1) + 1);
-      const finfotype now = datatypes::finfofromlines(next, 1, 0);
+      const finfotype now = datatypes::setfinfofromtype(next, 1, 0);
       mFmt->setDataType(now.type, now.subtype);
       break;
     }
     case kColDetail: {
-      const short most = line == datatypes::kLineNumber ? datatypes::kNumberLines
-                         : line == datatypes::kLineDate ? datatypes::kDateLines
-                                                        : 0;
+      const short most = datatypes::subtypecount(line);
       if (most == 0) break;
-      const finfotype now = datatypes::finfofromlines(line, static_cast<short>(datatypes::subtypeline(info) % most + 1), 0);
+      const finfotype now = datatypes::setfinfofromtype(line, static_cast<short>(datatypes::subtypeline(info) % most + 1), 0);
       mFmt->setDataType(now.type, now.subtype);
       break;
     }
@@ -250,9 +248,7 @@ std::vector<std::string> tqfSchemaMod::choices(short row, short col, int32_t& cu
       current = line;
       break;
     case kColDetail: {
-      const short most = line == datatypes::kLineNumber ? datatypes::kNumberLines
-                         : line == datatypes::kLineDate ? datatypes::kDateLines
-                                                        : 0;
+      const short most = datatypes::subtypecount(line);
       for (short n = 1; n <= most; ++n) datatypes::subtypetext(line, n, text), lines.push_back(platformtext(text));
       current = most != 0 ? datatypes::subtypeline(info) : 0;
       break;
@@ -273,8 +269,8 @@ int16_t tqfSchemaMod::storeChoice(short row, short col, int32_t line) {
   if (mReadOnly || line < 1 || line > static_cast<int32_t>(lines.size())) return 0;
   if (col == kColType || col == kColDetail) {
     const finfotype info = columntype(row);
-    const finfotype now = col == kColType ? datatypes::finfofromlines(static_cast<short>(line), 1, 0)
-                                          : datatypes::finfofromlines(datatypes::typeline(info), static_cast<short>(line), 0);
+    const finfotype now = col == kColType ? datatypes::setfinfofromtype(static_cast<short>(line), 1, 0)
+                                          : datatypes::setfinfofromtype(datatypes::typeline(info), static_cast<short>(line), 0);
     mFmt->setDataType(now.type, now.subtype);
   } else if (col == kColPrimary) {
     mFmt->setPrimaryKey(line == 2 ? 1 : 0);

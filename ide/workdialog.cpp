@@ -45,8 +45,7 @@ tqfWorkDialog::tqfWorkDialog(strxxx* caller, uchar* accepted, tqappfile* library
   c.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
   setup(&c);
   setBackgroundFill(0, 0, dlgdraw::kBackground);
-  loadThemes();
-  loadDefaults();
+  loadDefaults(true);
 }
 
 // The dialog made its window: it goes with the dialog.
@@ -86,7 +85,8 @@ void tqfWorkDialog::loadThemes() {
   mCurrentStyle = 1;
 }
 
-void tqfWorkDialog::loadDefaults() {
+void tqfWorkDialog::loadDefaults(bool reloadStyles) {
+  if (reloadStyles) loadThemes();
   if (mCustom && mCurrentStyle == 1) {
     setupfields(*mCaller);
     return;
@@ -172,7 +172,7 @@ void tqfWorkDialog::setNumber(int which, const strxxx& t) {
 void tqfWorkDialog::chooseStyle(int32_t line) {
   if (line < 1 || line > static_cast<int32_t>(mStyles.size())) return;
   mCurrentStyle = line;
-  loadDefaults();
+  loadDefaults(false);
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 

@@ -69,7 +69,9 @@ class tqfWorkDialog final : public tqwfld {
 
  private:
   void loadThemes();
-  void loadDefaults();
+  // The fields from the current style (reloadStyles: the style list is
+  // read again first, its first line current).
+  void loadDefaults(bool reloadStyles);
 
   strxxx* mCaller;
   uchar* mAccepted;

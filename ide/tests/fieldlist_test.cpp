@@ -219,6 +219,44 @@ TEST_F(FieldListWindow, ThePrintedTreeShowsEachLineAndADataLinesRow) {
   EXPECT_NE(printed.find("form_kgroupbox_1003"), std::string::npos);
 }
 
+// Data lines ahead of the first field's line print under the root's own
+// line, a level further in than they would alone.
+TEST_F(FieldListWindow, DataLinesAheadOfTheFieldsPrintUnderTheRootsLine) {
+  tqfWindowFieldList* list = openlist();
+  ASSERT_NE(list, nullptr);
+  tqfFlTree* tree = list->tree();
+  ASSERT_NE(tree->root(), nullptr);
+  const std::string root = tqfFlTree::plain(tree->root()->text);
+  ASSERT_FALSE(root.empty());
+  const auto printedlines = [&] {
+    methtest::textdest dest(testing::TempDir() + "fieldlist-print-data.txt");
+    EXPECT_EQ(list->print(), 0u);
+    std::istringstream in(dest.take());
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+      if (line.find_first_not_of(' ') != std::string::npos) out.push_back(line);
+    return out;
+  };
+  // Past the page's title and the headings.
+  const auto find = [](const std::vector<std::string>& lines, const std::string& what) {
+    for (size_t k = 2; k < lines.size(); ++k)
+      if (lines[k].find(what) != std::string::npos) return static_cast<int>(k);
+    return -1;
+  };
+  EXPECT_EQ(find(printedlines(), root), -1) << "the root's line prints only ahead of data lines";
+  nodeItem* data = tree->addNewItem("counter", 0, 0, false, tree->root(), 1, nullptr, nullptr, true);
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(tree->fieldof(tree->allNodes().front()), nullptr);
+  const std::vector<std::string> lines = printedlines();
+  const int rootline = find(lines, root), dataline = find(lines, "counter");
+  ASSERT_GE(rootline, 0);
+  ASSERT_GT(dataline, rootline);
+  const int entry = find(lines, "form_kentry_1001");
+  ASSERT_GT(entry, dataline);
+  EXPECT_GT(lines[static_cast<size_t>(dataline)].find("counter"), lines[static_cast<size_t>(entry)].find("form_kentry_1001"))
+      << "the data line one level further in than a field line of its level";
+}
+
 TEST_F(FieldListWindow, TheMarksFollowTheDesignsSelection) {
   tqfWindowFieldList* list = openlist();
   ASSERT_NE(list, nullptr);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,23 +21,34 @@
 #include "data/tqslot.h"
 #include "engine/method/sqctype.h"
 #include "core/iface/appsvc.h"
+#include "core/text/machine.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/checkboxlist.h"
+#include "ide/expfields.h"
 #include "ide/filemod.h"
+#include "ide/filemoddroplist.h"
+#include "ide/selobjwnd.h"
+#include "ide/filemodwindows.h"
 #include "ide/proppopups.h"
 #include "ide/tests/editorfx.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "fields/fldevent.h"
+#include "fields/tqfpush.h"
+#include "core/iface/datamodes.h"
 
 namespace {
 
@@ -53,7 +65,7 @@ class FileClassEditor : public editortest::editorfx<tqfMNewfilemod> {
   // Field n named name (current afterwards).
   int16_t field(short n, const char* name) {
     editor->setcurrent(n);
-    return editor->setFieldName(str255(name, kCsetNative));
+    return editor->checkfieldnameedwc(str255(name, kCsetNative));
   }
   finfotype infoof(short n) {
     filefmt& f = editor->fmt();
@@ -77,32 +89,32 @@ TEST_F(FileClassEditor, FieldsAreAddedRenamedRetypedAndDeleted) {
     int16_t refused;
   } names[] = {{"1st", 1546}, {"na-me", 1546}, {"name", 1547}, {"work phone", 0}};
   editor->setcurrent(2);
-  for (const auto& n : names) EXPECT_EQ(editor->setFieldName(s(n.name)), n.refused) << n.name;
+  for (const auto& n : names) EXPECT_EQ(editor->checkfieldnameedwc(s(n.name)), n.refused) << n.name;
   EXPECT_EQ(editor->fieldline(2).substr(0, 11), "work_phone\t");
   // Retyped: an integer, then a number of 2 decimal places.
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 2), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 2), 0);
   EXPECT_EQ(infoof(2).type, kInteger);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineNumber, 8), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 8), 0);
   EXPECT_EQ(infoof(2).type, kNumber);
   EXPECT_EQ(infoof(2).subtype, 2);
   // A length is checked; the index length follows it down, not up.
   editor->setcurrent(1);
-  EXPECT_EQ(editor->setFieldLength(s("x")), 3001);
-  EXPECT_EQ(editor->setFieldLength(s("100000001")), 3001);
-  ASSERT_EQ(editor->setFieldLength(s("100")), 0);
+  EXPECT_EQ(editor->checkfldlenedwc(s("x")), 3001);
+  EXPECT_EQ(editor->checkfldlenedwc(s("100000001")), 3001);
+  ASSERT_EQ(editor->checkfldlenedwc(s("100")), 0);
   ASSERT_EQ(editor->setIndexed(true), 0);
   EXPECT_EQ(infoof(1).indexlength, 75);
-  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
   EXPECT_EQ(infoof(1).indexlength, 30);
   // A sequence field is always indexed.
   editor->setcurrent(3);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLineSequence, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineSequence, 0), 0);
   EXPECT_TRUE(infoof(3).indexed);
   EXPECT_EQ(editor->setIndexed(false), 0);
   EXPECT_TRUE(infoof(3).indexed);
   // An emptied name deletes the field: its line stays, empty.
   editor->setcurrent(2);
-  ASSERT_EQ(editor->setFieldName(str255()), 0);
+  ASSERT_EQ(editor->checkfieldnameedwc(str255()), 0);
   EXPECT_TRUE(editor->fieldline(2).empty());
   EXPECT_EQ(infoof(2).type, kCharacter);
 }
@@ -130,8 +142,8 @@ TEST_F(FileClassEditor, IndexesOfOneFieldOrSeveral) {
   EXPECT_NE(editor->indexline(2).find("f1,f2,f3"), std::string::npos);
   // Taking f2 out of its compound index is asked first.
   editor->setcurrent(2);
-  EXPECT_EQ(editor->setFieldName(str255(), false), 3283);
-  EXPECT_EQ(editor->setFieldName(str255(), true), 0);
+  EXPECT_EQ(editor->checkfieldnameedwc(str255(), false), 3283);
+  EXPECT_EQ(editor->checkfieldnameedwc(str255(), true), 0);
   editor->fmt().setinum(2);
   EXPECT_EQ(editor->fmt().getilev(), 8);
 }
@@ -195,7 +207,7 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
   EXPECT_TRUE(press(editor, vkTab, true));
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kName);
   typed(editor, "9x");
-  EXPECT_EQ(editor->enter(), 1546);
+  EXPECT_EQ(editor->savefldtoformat(), 1546);
   ASSERT_FALSE(svc.shown.empty());
   EXPECT_EQ(svc.shown.back(), 1546);
   EXPECT_EQ(std::string(editor->edittext().view()), "9x");
@@ -210,7 +222,7 @@ TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
 TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   ASSERT_EQ(field(1, "name"), 0);
   ASSERT_EQ(field(2, "photo"), 0);
-  ASSERT_EQ(editor->setFieldType(datatypes::kLinePicture, 0), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLinePicture, 0), 0);
   EXPECT_FALSE(editor->hasAccessMask());
   editor->setcurrent(1);
   ASSERT_TRUE(editor->hasAccessMask());
@@ -275,11 +287,114 @@ TEST_F(FileClassEditor, AFieldsAccessMaskIsCheckedInAPopUpUnderItsButton) {
   EXPECT_EQ(popupProp::open(), nullptr);
 }
 
+// While the library's field names must be unique, a name a field of
+// another file class has is refused, in the editor and for find and
+// replace; once they need not be, it is taken.
+TEST_F(FileClassEditor, ANameAnotherFileClassHasIsRefusedWhileNamesAreUnique) {
+  const int32_t order = newclass("order", kFmtFile);
+  {
+    short err = 0;
+    filefmt other(fmtref{host.get(), order}, &err);
+    ASSERT_EQ(err, 0);
+    other.setnum(1);
+    other.setname(s("CITY"));
+    ASSERT_EQ(other.save(1), 0);
+  }
+  ASSERT_TRUE(host->uniquefldname());
+  EXPECT_EQ(field(1, "city"), 1547);
+  EXPECT_EQ(editor->fieldline(1), "") << "nothing stored";
+  str255 asked = s("city");
+  EXPECT_FALSE(tqfMNewfilemod::newNameOk(editor->fmt(), asked));
+  EXPECT_EQ(field(1, "town"), 0);
+  host->setuniquefldname(0);
+  str255 again = s("city");
+  EXPECT_TRUE(tqfMNewfilemod::newNameOk(editor->fmt(), again));
+  EXPECT_EQ(field(2, "city"), 0);
+}
+
+// A detail typed into and never entered goes into the class when it is
+// saved, and when the editor closes.
+TEST_F(FileClassEditor, WhatIsTypedIsKeptWhenTheClassIsSavedOrClosed) {
+  ASSERT_EQ(field(1, "name"), 0);
+  editor->setfocus(tqfMNewfilemod::kDescription);
+  typed(editor, "who it is");
+  ASSERT_EQ(editor->save(false), 0);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    back.setnum(1);
+    str255 desc;
+    back.getdesc(desc);
+    EXPECT_EQ(std::string(desc.view()), "who it is");
+  }
+  editor->setcurrent(2);
+  editor->setfocus(tqfMNewfilemod::kName);
+  typed(editor, "phone");
+  delete editor;
+  editor = nullptr;
+  short err = 0;
+  filefmt back(ref(), &err);
+  ASSERT_EQ(err, 0);
+  ASSERT_EQ(back.getfcnt(), 2);
+  back.setnum(2);
+  str255 name;
+  back.getname(name);
+  EXPECT_EQ(std::string(name.view()), "phone");
+}
+
+// The File menu names the class on its lines; save writes the class and
+// revert, after its question, drops what was changed since.
+TEST_F(FileClassEditor, TheFileMenuSavesAndRevertsTheClass) {
+  FLDfileState state;
+  ASSERT_EQ(editor->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+  EXPECT_EQ(state.flags & (FLDfileState::kSave | FLDfileState::kPrint | FLDfileState::kRevert),
+            FLDfileState::kSave | FLDfileState::kPrint | FLDfileState::kRevert);
+  EXPECT_NE(std::string(state.save.view()).find("contact"), std::string::npos) << state.save.view();
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, 1, 1), 1) << "saved";
+  ASSERT_EQ(field(2, "phone"), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->checkfldlenedwc(s("55")), 0);
+  svc.asked.clear();
+  ASSERT_EQ(editor->WndProc(tqfld::kMsgEditCommand, 1, 3), 1) << "reverted";
+  ASSERT_FALSE(svc.asked.empty());
+  EXPECT_EQ(svc.asked.back(), 4002);
+  EXPECT_EQ(editor->fieldcount(), 1);
+  EXPECT_EQ(editor->fieldline(2), "");
+  EXPECT_EQ(infoof(1).length, 10) << "the length as saved";
+  EXPECT_EQ(editor->current(), 1);
+}
+
+// A read-only class is looked through: lines and details take the focus,
+// but typing, the arrows that turn a type and the clicks that turn a
+// choice change nothing.
+TEST_F(FileClassEditor, AReadOnlyClassTakesNoEdits) {
+  ASSERT_EQ(field(1, "name"), 0);
+  const std::string before = editor->fieldline(1);
+  editor->setreadonly(true);
+  editor->setfocus(tqfMNewfilemod::kName);
+  typed(editor, "x");
+  EXPECT_TRUE(press(editor, vkBackspace));
+  EXPECT_TRUE(press(editor, vkReturn));
+  EXPECT_TRUE(press(editor, vkTab));
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kType);
+  EXPECT_TRUE(press(editor, vkRight));
+  const qrect box = tqfMNewfilemod::detailbox(tqfMNewfilemod::kIndexed);
+  qpoint at{static_cast<int16_t>(box.top + 3), static_cast<int16_t>(box.left + 10)};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kIndexed);
+  EXPECT_EQ(editor->fieldline(1), before);
+  EXPECT_FALSE(infoof(1).indexed);
+  EXPECT_TRUE(press(editor, vkDown));
+  EXPECT_EQ(editor->current(), 2) << "the lines are walked";
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
   ASSERT_EQ(field(1, "name"), 0);
-  ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
   ASSERT_EQ(editor->setIndexed(true), 0);
   ASSERT_EQ(field(2, "phone"), 0);
   ASSERT_EQ(field(3, "city"), 0);
@@ -329,6 +444,275 @@ TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
   }
 }
 
+// The subtype picker shows over the subtype detail for number, date and
+// object fields only: for numbers and dates it lists their subtypes and a
+// pick is stored at once; for an object it shows the class's icon and
+// name, and a press opens the object selection dialog, whose choice
+// becomes the field's class (a notation name shown past its library's
+// part in the list, stored whole).
+TEST_F(FileClassEditor, TheSubtypePickerFollowsTheTypeAndPicksAnObjectsClass) {
+  tqfFileModDroplist* picker = editor->picker();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(field(1, "name"), 0);
+  EXPECT_FALSE(picker->isVisible(0)) << "a character field has a length";
+  ASSERT_EQ(field(2, "price"), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineNumber, 2), 0);
+  ASSERT_TRUE(picker->isVisible(0));
+  EXPECT_EQ(picker->linecount(), datatypes::kNumberLines);
+  EXPECT_EQ(picker->curline(), 2);
+  EXPECT_EQ(picker->icon(), 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_number_subtype", golden::tolerance{8, 80}));
+  // A pick in its list: the field takes the subtype.
+  picker->drop(1);
+  ASSERT_TRUE(picker->isdropped());
+  picker->WndProc(picker->hwnd(), tqfDroplist::kMsgClosed, 8, 0, 0);
+  EXPECT_FALSE(picker->isdropped());
+  EXPECT_EQ(datatypes::subtypeline(infoof(2)), 8);
+  str255 eight;
+  datatypes::subtypetext(datatypes::kLineNumber, 8, eight);
+  EXPECT_NE(editor->fieldline(2).find(std::string(eight.view())), std::string::npos) << editor->fieldline(2);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineDate, 1), 0);
+  EXPECT_EQ(picker->linecount(), datatypes::kDateLines);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineBoolean, 0), 0);
+  EXPECT_FALSE(picker->isVisible(0));
+  EXPECT_FALSE(editor->lengthshown()) << "nor has it a length";
+
+  // An object field.
+  ASSERT_EQ(field(3, "basket"), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineObject, 0), 0);
+  ASSERT_TRUE(picker->isVisible(0));
+  EXPECT_NE(picker->icon(), 0);
+  qpoint press{3, 10};
+  picker->mouse(picker->hwnd(), kWMlButtonDown, nullptr, &press, 1);
+  ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the dialog opened";
+  EXPECT_FALSE(picker->isdropped()) << "no list of lines for an object";
+  const str255 chosen = s("oBasket");
+  EXPECT_EQ(picker->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&chosen)), 1);
+  EXPECT_EQ(editor->fieldclass(), "oBasket");
+  EXPECT_EQ(picker->getLine(1), "oBasket");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_object_subtype", golden::tolerance{8, 80}));
+  std::string other = std::string(1, static_cast<char>(sepch)) + "shop" + static_cast<char>(sepch) + "oTill";
+  const str255 full(other.c_str(), kCsetPlatform);
+  picker->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&full));
+  EXPECT_EQ(editor->fieldclass(), other) << "stored whole";
+  EXPECT_EQ(editor->fieldline(3).substr(0, 20), "basket\tObject\toTill\t");
+  EXPECT_EQ(tqfMNewfilemod::shownclassname(std::string(1, static_cast<char>(sepch)) + "x"), "?x");
+  ASSERT_EQ(editor->save(false), 0);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    back.setnum(3);
+    str255 name;
+    back.getclass(name);
+    EXPECT_EQ(std::string(name.view()), other);
+  }
+  if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+// ---------------------------------------------------------------- the small windows
+
+// What a user does in the editor's small windows: a double click on a
+// line of a list, a click on a button, typing into an entry and leaving it.
+class FileClassWindows : public FileClassEditor {
+ protected:
+  void TearDown() override {
+    for (int32_t kind : {tqfCfilemod::kKind, tqfSfilemod::kKind, tqfEfilemod::kKind})
+      while (tqwnd* w = tqwnd::findWindowOfgnum(kind)) delete w->wfld;
+    FileClassEditor::TearDown();
+  }
+  void settle() {
+    for (int i = 0; i < 20; i++) {
+      eventpass();
+      wndevents::dispatchEvents(0);
+      wndevents::updateWindows();
+    }
+  }
+  static void doubleclick(tqfExplist* list, int32_t line) {
+    const qrect r = list->linerect(line);
+    qpoint at{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
+    list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+    list->mouse(list->hwnd(), kWMlButtonDblClk, nullptr, &at, 1);
+  }
+  static void click(tqfld* button) {
+    ASSERT_NE(dynamic_cast<tqfPush*>(button), nullptr);
+    dynamic_cast<tqfPush*>(button)->buttNotify(qkey{}, 1);
+  }
+  static void ok(tqfFilemodWindow* w) { click(w->findChild(tqfFilemodWindow::kOK, 0, tqfld::kAnyLevel)); }
+  static void cancel(tqfFilemodWindow* w) { click(w->findChild(tqfFilemodWindow::kCancel, 0, tqfld::kAnyLevel)); }
+  // The class as the library holds it once the editor has saved.
+  std::unique_ptr<filefmt> stored() {
+    EXPECT_EQ(editor->save(false), 0);
+    short err = 0;
+    auto f = std::make_unique<filefmt>(ref(), &err);
+    EXPECT_EQ(err, 0);
+    return f;
+  }
+};
+
+// The connections list holds the library's other file classes; a double
+// click turns one on ("*") or off, OK keeps the turns in the class and
+// Cancel drops them; a thirteenth connection is refused until one goes.
+TEST_F(FileClassWindows, TheConnectionsWindowLinksTheClassToOthers) {
+  std::vector<int32_t> others;
+  for (int k = 1; k <= 13; ++k) others.push_back(newclass(((k < 10 ? "parent0" : "parent") + std::to_string(k)).c_str(), kFmtFile));
+  newclass("notafile", kFmtWindow);
+  ASSERT_TRUE(editor->localCommand(tqfMNewfilemod::kCmdConnections));
+  auto* w = dynamic_cast<tqfCfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->gnum, tqfCfilemod::kKind);
+  tqfExplist* list = w->list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->lines().size(), 13u) << "every other file class, not the class itself";
+  EXPECT_EQ(list->lines()[0], " parent01");
+  doubleclick(list, 1);
+  doubleclick(list, 3);
+  EXPECT_EQ(list->lines()[0], "*parent01");
+  EXPECT_EQ(list->lines()[2], "*parent03");
+  doubleclick(list, 3);
+  EXPECT_EQ(list->lines()[2], " parent03") << "a second double click turns it off";
+  doubleclick(list, 2);
+  settle();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_connections", golden::tolerance{8, 40}));
+  ok(w);
+  settle();
+  EXPECT_EQ(editor->satellite(), nullptr);
+  EXPECT_TRUE(editor->fmt().isconnected(others[0]));
+  EXPECT_TRUE(editor->fmt().isconnected(others[1]));
+  EXPECT_FALSE(editor->fmt().isconnected(others[2]));
+  EXPECT_TRUE(stored()->isconnected(others[1])) << "kept in the library";
+
+  // Cancel drops what was turned.
+  ASSERT_TRUE(editor->localCommand(4));
+  w = dynamic_cast<tqfCfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->list()->lines()[0], "*parent01") << "the window opens on the class's connections";
+  doubleclick(w->list(), 1);
+  doubleclick(w->list(), 5);
+  cancel(w);
+  settle();
+  EXPECT_TRUE(editor->fmt().isconnected(others[0]));
+  EXPECT_FALSE(editor->fmt().isconnected(others[4]));
+
+  // Twelve on: the thirteenth is refused, and taken once one is off.
+  w = dynamic_cast<tqfCfilemod*>(editor->openConnections());
+  ASSERT_NE(w, nullptr);
+  for (int32_t line = 3; line <= 12; ++line) EXPECT_EQ(w->toggle(line), 0) << line;
+  svc.shown.clear();
+  doubleclick(w->list(), 13);
+  EXPECT_FALSE(w->connected(13));
+  ASSERT_FALSE(svc.shown.empty());
+  EXPECT_EQ(svc.shown.back(), 3006);
+  doubleclick(w->list(), 1);
+  doubleclick(w->list(), 13);
+  EXPECT_TRUE(w->connected(13));
+  ok(w);
+  settle();
+  EXPECT_FALSE(editor->fmt().isconnected(others[0]));
+  EXPECT_TRUE(editor->fmt().isconnected(others[12]));
+  short cursor = 0;
+  int32_t n = 0, count = 0;
+  std::unique_ptr<filefmt> back = stored();
+  while (back->nextconnection(cursor, n)) ++count;
+  EXPECT_EQ(count, 12);
+}
+
+// The estimated count is stored as soon as the entry is left, the usage
+// line following it; a count that is no number of at most nine digits is
+// refused and the focus stays; Cancel puts back the count it opened with.
+TEST_F(FileClassWindows, TheEstimateWindowStoresTheCountAndShowsItsDiskUse) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->checkfldlenedwc(s("40")), 0);
+  int32_t started = 0;
+  editor->fmt().getestcnt(started);
+  EXPECT_EQ(started, kFileInitialEstimate);
+  ASSERT_TRUE(editor->localCommand(tqfMNewfilemod::kCmdEstimate));
+  auto* w = dynamic_cast<tqfEfilemod*>(editor->satellite());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->count()->gettext(), "1000");
+  settle();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_estimate", golden::tolerance{8, 40}));
+  const std::string before = w->usage();
+  const auto leave = [&](const std::string& text) {
+    w->count()->settext(text);
+    tqcmd* replacement = nullptr;
+    w->count()->sendc(kEvAfter, qkey{}, replacement);
+    const bool kept = replacement != nullptr;
+    delete replacement;
+    return kept;
+  };
+  EXPECT_FALSE(leave("500000"));
+  int32_t now = 0;
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+  EXPECT_NE(w->usage(), before) << "the usage follows the count";
+  int32_t least = 0, most = 0, a = 0, b = 0;
+  editor->fmt().estusage(500000, least, most, a, b);
+  EXPECT_NE(w->usage().find(std::to_string(most / 1024)), std::string::npos) << w->usage();
+  for (const char* bad : {"12x", "1234567890", ""}) {
+    svc.shown.clear();
+    EXPECT_TRUE(leave(bad)) << bad << ": the focus stays";
+    ASSERT_FALSE(svc.shown.empty());
+    EXPECT_EQ(svc.shown.back(), 17508);
+  }
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000) << "a refused count changes nothing";
+  w->count()->show("500000");
+  ok(w);
+  settle();
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+  int32_t kept = 0;
+  stored()->getestcnt(kept);
+  EXPECT_EQ(kept, 500000);
+
+  // Cancelled, the window leaves the count as it found it.
+  w = dynamic_cast<tqfEfilemod*>(editor->openEstimate());
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(leave("7"));
+  cancel(w);
+  settle();
+  editor->fmt().getestcnt(now);
+  EXPECT_EQ(now, 500000);
+}
+
+// Opening one small window closes the other (applying it); the one open
+// closes with its editor, its change kept in the class the editor saves.
+// A read-only class opens none; the context menu offers them.
+TEST_F(FileClassWindows, OneSmallWindowIsOpenAtATimeAndGoesWithTheEditor) {
+  ASSERT_NE(editor->openEstimate(), nullptr);
+  auto* mode = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfEfilemod::kKind), nullptr);
+  EXPECT_EQ(mode->mode(), kDmdReadWrite);
+  click(mode->button(3));
+  EXPECT_EQ(mode->mode(), kDmdMemory);
+  EXPECT_FALSE(mode->button(1)->isChecked());
+  delete editor;
+  editor = nullptr;
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfSfilemod::kKind), nullptr);
+  {
+    short err = 0;
+    filefmt back(ref(), &err);
+    ASSERT_EQ(err, 0);
+    dmdtype stored = -1;
+    back.getfilemode(stored);
+    EXPECT_EQ(stored, kDmdMemory);
+  }
+  ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
+  editor = tqfMNewfilemod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  qmenu menu;
+  ASSERT_TRUE(editor->buildContextMenu(menu));
+  EXPECT_EQ(menu.countlines(0), 5);
+  menu.close(0, 0);
+  editor->setreadonly(true);
+  EXPECT_FALSE(editor->localCommand(tqfMNewfilemod::kCmdDataMode));
+  EXPECT_EQ(editor->satellite(), nullptr);
+}
+
 // A file class whose data file holds records: a field added and saved
 // with the reorganisation leaves the command on the stack; run, after the
 // question, it brings the slot to the new definition keeping every record.
@@ -343,7 +727,7 @@ class FileClassData : public FileClassEditor {
     host->setnextapp(gFirstApp());
     gSetFirstApp(host.get());
     ASSERT_EQ(field(1, "name"), 0);
-    ASSERT_EQ(editor->setFieldLength(s("30")), 0);
+    ASSERT_EQ(editor->checkfldlenedwc(s("30")), 0);
     ASSERT_EQ(editor->save(false), 0);
     host->addlfarr(cls);
     str255 n("contact", kCsetNative);
@@ -409,6 +793,52 @@ TEST_F(FileClassData, AChangeOffersTheReorganisationAndKeepsEveryRecord) {
   // The records keep their names.
   const roottest::vars v = run("use main file {contact}\nfind first name\nset s to name");
   EXPECT_EQ(v.s, "ada");
+}
+
+// The data mode window shows the class's mode checked; OK stores the
+// chosen one in the class and gives it to the open data file, Cancel
+// changes neither.
+TEST_F(FileClassData, TheDataModeWindowSetsTheClassAndItsOpenFile) {
+  str255 n("contact", kCsetNative);
+  fldfnxn file;
+  ASSERT_TRUE(sqctype::getfn(classloc(host.get(), cls), n, file, 0));
+  const auto openmode = [&] {
+    dmdtype m = -1;
+    dmcGetdmd(file, m, 0);
+    return m;
+  };
+  const auto click = [](tqfld* b) { dynamic_cast<tqfPush*>(b)->buttNotify(qkey{}, 1); };
+  const auto settle = [] {
+    for (int i = 0; i < 20; i++) {
+      eventpass();
+      wndevents::dispatchEvents(0);
+    }
+  };
+  auto* w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->button(1)->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "file_class_data_mode", golden::tolerance{8, 40}));
+  click(w->button(2));
+  click(w->findChild(tqfFilemodWindow::kCancel, 0, tqfld::kAnyLevel));
+  settle();
+  dmdtype m = -1;
+  editor->fmt().getfilemode(m);
+  EXPECT_EQ(m, kDmdReadWrite);
+  EXPECT_EQ(openmode(), kDmdReadWrite);
+  w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  click(w->button(2));
+  click(w->findChild(tqfFilemodWindow::kOK, 0, tqfld::kAnyLevel));
+  settle();
+  editor->fmt().getfilemode(m);
+  EXPECT_EQ(m, kDmdReadOnly);
+  EXPECT_EQ(openmode(), kDmdReadOnly) << "the open file takes the mode";
+  // The default mode shows as the fourth button.
+  editor->fmt().setfilemode(kDmdDefault);
+  w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->button(4)->isChecked());
 }
 
 }  // namespace

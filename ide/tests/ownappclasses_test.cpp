@@ -59,8 +59,8 @@ TEST_F(MadeInTheEditors, TheFileClassIsTheLibraryInterfacesBytes) {
   short n = 0;
   for (const contactfield& f : kContact) {
     editor->setcurrent(++n);
-    ASSERT_EQ(editor->setFieldName(s(f.name)), 0) << f.name;
-    ASSERT_EQ(editor->setFieldLength(s(f.length)), 0) << f.name;
+    ASSERT_EQ(editor->checkfieldnameedwc(s(f.name)), 0) << f.name;
+    ASSERT_EQ(editor->checkfldlenedwc(s(f.length)), 0) << f.name;
     if (f.indexed) {
       ASSERT_EQ(editor->setIndexed(true), 0) << f.name;
     }
