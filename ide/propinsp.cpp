@@ -1601,14 +1601,14 @@ bool tqfPropertyInspector::haslist(const propline& p) const {
   // A list the object gives of its values (the classes a property names);
   // the superclass has its dialog.
   std::vector<std::pair<std::string, int32_t>> listed;
-  return p.anum != kAnumSuperclass && objectlist(p.anum, listed) == ::kList && !listed.empty();
+  return !picksclass(p.anum) && objectlist(p.anum, listed) == ::kList && !listed.empty();
 }
 
 bool tqfPropertyInspector::haspicker(const propline& p) const {
   if (p.type == kBoolean || haslist(p)) return true;
   if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle || p.kind == kPropKindSet)
     return true;
-  if (p.anum == kAnumSuperclass || tqfSelectIconDlg::filterfor(p.anum) >= 0 || tqfMultilineBox::edits(p.anum) ||
+  if (picksclass(p.anum) || tqfSelectIconDlg::filterfor(p.anum) >= 0 || tqfMultilineBox::edits(p.anum) ||
       p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3 || p.anum == kAnumIconPages ||
       p.anum == kAnumFormat || p.anum == kAnumInputMask || p.anum == kAnumBackPicture || p.anum == kAnumPageSetup ||
       outputdevice(p.anum) != 0 || p.anum == tqfSelectWebBrowser::kAttribute || p.anum == kAttEvents)
@@ -1633,12 +1633,21 @@ void tqfPropertyInspector::pickcurrent() {
   tqfPropertyList* list = nullptr;
   propline p;
   if (!editablerow(list, p)) return;
-  if (p.anum == kAnumSuperclass && mObjects.size() == 1 && mObjects[0].library != nullptr) {
-    // The superclass is picked from the library's classes.
-    tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
+  if (picksclass(p.anum) && mObjects.size() == 1 && mObjects[0].library != nullptr) {
+    // The class is picked from the library's classes; an object class
+    // shown by its name is left out of them.
+    tqappfile* library = mObjects[0].library;
+    fldval shown;
+    gGetPropsValue(&shown, this, attnums::kName, nullptr);
+    str255 name;
+    shown.getchar(name, 0);
+    int32_t number = 0;
+    fmtty type = 0;
+    const bool objectclass = !name.empty() && library->find(name, number, type, 1, 1) && type == kFmtObject;
+    const fmtref leftout{library, number};
     list->mPickingFor = p.anum;
-    const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
-    tqfSelectObj::doSelectObjectDlg(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
+    tqfSelectObj::doSelectObjectDlg(library, list, p.value, 0, 0, objectclass ? &leftout : nullptr, 0,
+                                    picksstatements(p.anum) ? 1 : 0);
     return;
   }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
