@@ -30,6 +30,7 @@
 #include "ide/classbrowseropts.h"
 #include "ide/compstore.h"
 #include "ide/compstoretype.h"
+#include "ide/complibwindows.h"
 #include "ide/fmtprint.h"
 #include "ide/fontchange.h"
 #include "ide/idetrees.h"
@@ -185,7 +186,22 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdArrangeByModified, 18993},
     {tqfClassBrowser::kCmdArrangeBySize, 18994},
     {tqfClassBrowser::kCmdArrangeByDescription, 18995},
+    {tqfClassBrowser::kCmdMenuBarShown, 17403},
+    {tqfClassBrowser::kCmdSaveLibrary, 17404},
+    {tqfClassBrowser::kCmdClassInheritance, 18965},
+    {tqfClassBrowser::kCmdPrint, 17405},
+    {tqfClassBrowser::kCmdExternalComponents, 17406},
+    {tqfClassBrowser::kMenuNewClass, 18954},
 };
+
+// The menus of the window's bar and their titles.
+constexpr commandrow kBarMenus[] = {
+    {tqfClassBrowser::kMenuLibrary, 17400},
+    {tqfClassBrowser::kMenuClass, 17401},
+    {tqfClassBrowser::kMenuView, 17402},
+};
+// The class menu's title on the bar.
+constexpr int16_t kClassMenuTitle = 2;
 
 
 std::string commandtext(int32_t command) {
@@ -193,6 +209,16 @@ std::string commandtext(int32_t command) {
     if (c.command == command) return idedialog::text(c.text);
   return {};
 }
+
+
+// A line of the browser's menus running one of its commands, and a
+// separator.
+void addmenuline(qmenu& menu, int32_t command, bool enabled, bool checked = false) {
+  menu.addline(command, str255(commandtext(command).c_str(), kCsetPlatform), qkey{}, enabled ? 1 : 0,
+               checked ? 1 : 0, 0, 0);
+}
+
+void addseparator(qmenu& menu) { menu.addline(0, str255(), qkey{}, 0, 0, 0, 0); }
 
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -689,6 +715,16 @@ void tqfClassBrowser::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   const qrect client = idedialog::client(hwnd());
+  FLDcreateStruct m = idedialog::child(this, kMenuBarField, tqfWndMenubar::kKind,
+                                       qrect{client.top, client.left, client.top + kMenuBarHeight - 1, client.right});
+  auto* bar = new tqfWndMenubar(&m);
+  idedialog::place(bar, m);
+  for (const commandrow& row : kBarMenus) {
+    const int32_t number = bar->getMenuIdForBar(row.command);
+    bar->addprogram(number);
+    qmenu menu;
+    if (menu.open(number)) menu.open(number, str255(idedialog::text(row.text).c_str(), kCsetPlatform));
+  }
   FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
@@ -707,12 +743,19 @@ void tqfClassBrowser::makefields() {
 void tqfClassBrowser::placefields() {
   if (!haswindow()) return;
   const qrect client = idedialog::client(hwnd());
-  const bool toolbar = (mFlags & kFlagToolbar) != 0, statusbar = (mFlags & kFlagStatusBar) != 0;
-  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->setVisible(toolbar ? 1 : 0);
+  const bool toolbar = (mFlags & kFlagToolbar) != 0, statusbar = (mFlags & kFlagStatusBar) != 0,
+             menus = (mFlags & kFlagMenuBar) != 0;
+  const int32_t bartop = client.top + (menus ? kMenuBarHeight : 0);
+  if (tqfld* bar = menubar()) bar->setVisible(menus ? 1 : 0);
+  if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) {
+    bar->setVisible(toolbar ? 1 : 0);
+    if (bar->haswindow())
+      WNDmoveWindow(bar->frameHwnd(), client.left, bartop, client.right - client.left + 1, tqfExptoolbar::kHeight, 1);
+  }
   if (tqfld* bar = status()) bar->setVisible(statusbar ? 1 : 0);
   tqfCBRheadingList* l = list();
   if (l == nullptr || !l->haswindow()) return;
-  const int32_t top = client.top + (toolbar ? tqfExptoolbar::kHeight : 0);
+  const int32_t top = bartop + (toolbar ? tqfExptoolbar::kHeight : 0);
   const int32_t bottom = statusbar ? client.bottom - kStatusHeight : client.bottom;
   WNDmoveWindow(l->frameHwnd(), client.left, top, client.right - client.left + 1, std::max(bottom - top + 1, 1), 1);
   inval(nullptr);
@@ -721,6 +764,10 @@ void tqfClassBrowser::placefields() {
 void tqfClassBrowser::togglebar(int32_t flag) {
   mFlags ^= flag;
   placefields();
+}
+
+tqfWndMenubar* tqfClassBrowser::menubar() const {
+  return dynamic_cast<tqfWndMenubar*>(const_cast<tqfClassBrowser*>(this)->findChild(kMenuBarField, 0, kAnyLevel));
 }
 
 tqfCBRheadingList* tqfClassBrowser::list() const {
@@ -862,6 +909,7 @@ void tqfClassBrowser::initialiseLevel() {
     l->setcurrent(current);
   }
   showstatus();
+  setMenuAndToolbarStates();
   inval(nullptr);
 }
 
@@ -1132,6 +1180,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdPasteClasses: pasteclasses(); break;
     case kCmdCutClasses: cutclasses(); break;
     case kCmdCatalog: doCatalog(); break;
+    case kCmdClassInheritance:
     case kCmdInheritanceTree: {
       const fmtref cls = currentclass();
       doInheritanceTree(cls.app != nullptr && cls.cls != kCBRusersClass ? &cls : nullptr);
@@ -1168,6 +1217,14 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSingleWindow: smSingleWindowMode = smSingleWindowMode ? 0 : 1; break;
     case kCmdToolbarShown: togglebar(kFlagToolbar); break;
     case kCmdStatusShown: togglebar(kFlagStatusBar); break;
+    case kCmdMenuBarShown: togglebar(kFlagMenuBar); break;
+    case kCmdSaveLibrary:
+      if (CBRlibrary* lib = currentLib()) showerror(lib->library()->saveall());
+      break;
+    case kCmdPrint: doPrint(); break;
+    case kCmdExternalComponents:
+      if (CBRlibrary* lib = currentLib()) doChangeExtComps(lib->library());
+      break;
     case kCmdArrangeByName: case kCmdArrangeByType: case kCmdArrangeByCreated:
     case kCmdArrangeByModified: case kCmdArrangeBySize: case kCmdArrangeByDescription:
       doArrange(kArrangeColumns[command - kCmdArrangeByName], false, false);
@@ -1187,24 +1244,131 @@ void tqfClassBrowser::runcommand(int32_t command) {
       if (const fmtty type = typeofcommand(command)) newclass(type);
       break;
   }
+  setMenuAndToolbarStates();
+}
+
+void tqfClassBrowser::setMenuAndToolbarStates() {
+  if (tqfWndMenubar* bar = menubar(); bar != nullptr && bar->count() >= kClassMenuTitle) {
+    const bool classes = mLevel == 1;
+    if (bar->isMenuEnabled(kClassMenuTitle) != classes) {
+      bar->enable(kClassMenuTitle, classes ? 1 : 0);
+      bar->inval(nullptr);
+    }
+  }
   if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
+}
+
+qmenu tqfClassBrowser::hiermenu(int32_t number) const {
+  const tqfWndMenubar* bar = menubar();
+  const int32_t tagged = bar != nullptr ? bar->getMenuIdForBar(number) : number;
+  qmenu sub;
+  sub.open(tagged, str255());
+  sub.clear();
+  sub.setcmd(0, new tqcLocmenu(const_cast<tqfClassBrowser*>(this), 0, 0, 0));
+  return sub;
+}
+
+void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
+  menu.clear();
+  const CBRlibrary* lib = currentLib();
+  const bool libs = !mLibs.empty();
+  const bool store = lib != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library();
+  addmenuline(menu, kCmdNewLibrary, true);
+  addmenuline(menu, kCmdOpenLibrary, true);
+  addmenuline(menu, kCmdCloseLibrary, libs && !store);
+  addmenuline(menu, kCmdSaveLibrary, lib != nullptr && lib->library()->isalt());
+  addseparator(menu);
+  addmenuline(menu, kCmdExternalComponents, libs && !store);
+  for (int32_t command : {kCmdWindowFonts, kCmdReportFonts}) addmenuline(menu, command, lib != nullptr);
+  addseparator(menu);
+  addmenuline(menu, kCmdAlwaysPrivate, lib != nullptr && !store);
+  for (int32_t command : {kCmdCheckLibrary, kCmdRetokenizeNamed, kCmdRetokenize}) addmenuline(menu, command, lib != nullptr);
+}
+
+bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
+  const fmtref cls = currentclass();
+  if (mLevel != 1 || cls.app == nullptr) return false;
+  const bool users = cls.cls == kCBRusersClass;
+  fmtty type = kFmtSystemTable;
+  if (!users) cls.app->getty(cls.cls, type);
+  // The users line opens no editor: it counts as locked.
+  const bool locked = users || (cls.app->getflag(cls.cls) & kProtectedFlag) != 0;
+  const bool readonly = !users && cls.isReadOnlyClass();
+  const bool system = type == kFmtSystemTable;
+  const bool plain = type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery && !system;
+  const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  switch (command) {
+    case kCmdModifyClass: return !locked;
+    case kCmdMethodEditor: return !locked && plain;
+    case kCmdMethodManager: return plain && type != kFmtCode;
+    case kCmdRenameClass: return !readonly && !system;
+    case kCmdDuplicateClass: return !locked && !system;
+    case kCmdSubclass:
+    case kCmdClassInheritance: return !locked && fmtref::hasinstances(type);
+    case kCmdDeleteClass: return !locked && !readonly;
+    case kCmdLockClass: return !locked && !readonly && !store;
+    case kCmdCompStoreType: return store && !locked && !system;
+    default: return true;
+  }
+}
+
+void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
+  menu.clear();
+  qmenu types = hiermenu(kMenuNewClass);
+  addnewclasslines(types);
+  addmenuline(menu, kMenuNewClass, mLevel == 1 && currentLib() != nullptr);
+  menu.sethier(kMenuNewClass, types);
+  types.close(0, 0);
+  addmenuline(menu, kCmdWizardMenu, mLevel == 1 && currentLib() != nullptr);
+  addseparator(menu);
+  for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
+                          kCmdSubclass, kCmdClassInheritance})
+    addmenuline(menu, command, classMenuEnabled(command));
+  addseparator(menu);
+  addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
+  addmenuline(menu, kCmdMethodManager, classMenuEnabled(kCmdMethodManager));
+  // The component store type belongs to the store's own library.
+  if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+    addmenuline(menu, kCmdCompStoreType, classMenuEnabled(kCmdCompStoreType));
+}
+
+void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
+  menu.clear();
+  const bool libs = !mLibs.empty();
+  for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
+    addmenuline(menu, view, true, view - kCmdLargeIcons + 1 == mView);
+  addseparator(menu);
+  addmenuline(menu, kCmdUpLevel, mLevel == 1);
+  addmenuline(menu, kCmdDownOneLevel, mLevel == 0 && libs);
+  addseparator(menu);
+  addmenuline(menu, kCmdProperties, mLevel == 1 || libs);
+  addmenuline(menu, kCmdOptions, libs);
+  addseparator(menu);
+  addviewlines(menu);
+  addmenuline(menu, kCmdSaveSetup, true);
 }
 
 void tqfClassBrowser::newclassmenu(const qpoint& at) {
   if (!haswindow() || currentLib() == nullptr) return;
   qmenu menu;
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
+  addnewclasslines(menu);
+  const int32_t picked = menu.popup(hwnd(), at);
+  menu.close(0, 0);
+  if (typeofcommand(picked) != 0) runcommand(picked);
+}
+
+void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
+  const CBRlibrary* lib = currentLib();
+  if (lib == nullptr) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
     const int32_t bit = cbrtypes::bit(type);
-    const bool shown = bit != 0 && (currentLib()->mask() & (1u << bit)) != 0;
+    const bool shown = bit != 0 && (lib->mask() & (1u << bit)) != 0;
     menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
                  0, 0);
   }
-  const int32_t picked = menu.popup(hwnd(), at);
-  menu.close(0, 0);
-  if (typeofcommand(picked) != 0) runcommand(picked);
 }
 
 void tqfClassBrowser::wizardmenu(const qpoint& at) {
@@ -1232,28 +1396,20 @@ void tqfClassBrowser::wizardmenu(const qpoint& at) {
 }
 
 void tqfClassBrowser::addviewlines(qmenu& menu) const {
-  const auto line = [](qmenu& m, int32_t command, bool enabled, bool checked) {
-    m.addline(command, str255(commandtext(command).c_str(), kCsetPlatform), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
-  };
-  line(menu, kCmdSingleWindow, true, smSingleWindowMode != 0);
-  qmenu bars;
-  if (bars.open(kMenuBars, kMenuBars)) {
-    bars.clear();
-    line(bars, kCmdToolbarShown, true, (mFlags & kFlagToolbar) != 0);
-    line(bars, kCmdStatusShown, true, (mFlags & kFlagStatusBar) != 0);
-    line(menu, kMenuBars, true, false);
-    menu.sethier(kMenuBars, bars);
-    bars.close(0, 0);
-  }
-  qmenu arrange;
-  if (arrange.open(kMenuArrange, kMenuArrange)) {
-    arrange.clear();
-    for (int32_t command = kCmdArrangeByName; command <= kCmdArrangeByDescription; ++command)
-      line(arrange, command, true, false);
-    line(menu, kMenuArrange, mLevel == 1, false);
-    menu.sethier(kMenuArrange, arrange);
-    arrange.close(0, 0);
-  }
+  addmenuline(menu, kCmdSingleWindow, true, smSingleWindowMode != 0);
+  qmenu bars = hiermenu(kMenuBars);
+  addmenuline(bars, kCmdMenuBarShown, true, (mFlags & kFlagMenuBar) != 0);
+  addmenuline(bars, kCmdToolbarShown, true, (mFlags & kFlagToolbar) != 0);
+  addmenuline(bars, kCmdStatusShown, true, (mFlags & kFlagStatusBar) != 0);
+  addmenuline(menu, kMenuBars, true);
+  menu.sethier(kMenuBars, bars);
+  bars.close(0, 0);
+  qmenu arrange = hiermenu(kMenuArrange);
+  for (int32_t command = kCmdArrangeByName; command <= kCmdArrangeByDescription; ++command)
+    addmenuline(arrange, command, true);
+  addmenuline(menu, kMenuArrange, mLevel == 1);
+  menu.sethier(kMenuArrange, arrange);
+  arrange.close(0, 0);
 }
 
 bool tqfClassBrowser::classcommandenabled(int32_t command) const {
@@ -1530,6 +1686,16 @@ intptr_t tqfClassBrowser::helpRequest(HWNDstruct* hwnd, unsigned long question, 
 
 uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                   unsigned long extra) {
+  if (msg == tqfWndMenubar::kMsgMenuOpening && lParam != 0) {
+    // A menu of the window's bar about to open gets its lines.
+    qmenu& menu = *reinterpret_cast<qmenu*>(lParam);
+    switch (static_cast<int32_t>(wParam & 0xFFFF)) {
+      case kMenuLibrary: setLibraryMenuStatus(menu); return 1;
+      case kMenuClass: setClassMenuStatus(menu); return 1;
+      case kMenuView: setViewMenuStatus(menu); return 1;
+      default: break;
+    }
+  }
   if (msg == kMsgFieldItem && extra != 0) {
     auto* field = reinterpret_cast<tqfld*>(lParam);
     locptype loc;
@@ -1618,10 +1784,7 @@ void tqfClassBrowser::includeCompStoreLib(uchar include) {
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
   store->setprivate(include ? nullptr : appinst::builtintask);
-  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) {
-    b->rebuildLibraryList();
-    b->initialiseLevel();
-  }
+  privateAttributeChanged(store);
   gCSTlibrary->loadFromLibrary(0);
 }
 

@@ -24,6 +24,7 @@
 class tqappfile;
 class tqwnd;
 class qmenu;
+class tqfWndMenubar;
 struct hlpContextInfo;
 class tqcSeqn;
 class tqfClassBrowser;
@@ -105,12 +106,16 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // flags (1 toolbar, 2 status bar, 4 menu bar).
   static constexpr int32_t kDefaultView = 1;
   static constexpr int32_t kDefaultFlags = 7;
-  static constexpr int32_t kFlagToolbar = 1, kFlagStatusBar = 2;
-  // The menus of the view menu's hierarchical lines: the bars, the
-  // arrangement of the classes.
-  static constexpr int32_t kMenuBars = 21004, kMenuArrange = 21005;
+  static constexpr int32_t kFlagToolbar = 1, kFlagStatusBar = 2, kFlagMenuBar = 4;
+  // The menus of the window's own menu bar: the library, class and view
+  // menus, left to right.
+  static constexpr int32_t kMenuLibrary = 21000, kMenuClass = 21001, kMenuView = 21002;
+  // The hierarchical menus: the class menu's new classes, the view menu's
+  // bars and arrangement of the classes.
+  static constexpr int32_t kMenuNewClass = 21003, kMenuBars = 21004, kMenuArrange = 21005;
+  static constexpr int32_t kMenuBarHeight = 20;
   // The child fields.
-  enum : int32_t { kToolbar = 2, kStatus = 4, kList = 6, kNameEntry = 7 };
+  enum : int32_t { kMenuBarField = 1, kToolbar = 2, kStatus = 4, kList = 6, kNameEntry = 7 };
 
   // The commands of the toolbar, the context menus and the keys.
   enum : int32_t {
@@ -128,6 +133,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdRetokenizeAll = 1182,
     kCmdToolbarShown = 1210,
     kCmdStatusShown = 1211,
+    kCmdMenuBarShown = 1212,
+    kCmdSaveLibrary = 1113,
+    kCmdClassInheritance = 1136,
+    kCmdPrint = 1159,
+    kCmdExternalComponents = 1253,
     kCmdArrangeByName = 1230,
     kCmdArrangeByType = 1231,
     kCmdArrangeByCreated = 1232,
@@ -224,9 +234,24 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // from a heading a negative column means descending. The current class
   // stays current with its selection.
   void doArrange(int16_t column, bool fromHeading, bool descending);
-  // Shows or hides the toolbar (flag 1) or the status bar (flag 2), the
-  // list taking the room.
+  // Shows or hides the toolbar (flag 1), the status bar (flag 2) or the
+  // menu bar (flag 4), the list taking the room.
   void togglebar(int32_t flag);
+  // The window's menu bar (child 1).
+  tqfWndMenubar* menubar() const;
+  // The menus of the bar as they are about to open: their lines, enabled,
+  // checked and named as the level, the current library and class allow.
+  void setLibraryMenuStatus(qmenu& menu);
+  void setClassMenuStatus(qmenu& menu);
+  void setViewMenuStatus(qmenu& menu);
+  // Whether a line of the class menu is enabled for the current class: the
+  // class menu's own rules (rename ignores the lock, the inheritance tree
+  // needs it off), which differ from the context menu's.
+  bool classMenuEnabled(int32_t command) const;
+  // After every command and change of level: the class menu's title is
+  // enabled at level 1 only (the bar drawn again when that changed), and
+  // the toolbar is drawn again.
+  void setMenuAndToolbarStates();
   // At level 0, the current library's classes in another browser: the one
   // that shows them already, else a new one at this window's place with
   // this browser's view and bars.
@@ -322,6 +347,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // the tool's task). Nothing for a library no longer open when
   // checkvalid is set.
   static void sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask);
+  // A library became private to a task (or public again): every field
+  // hears of it as of a library closing (or opening), so the browsers drop
+  // (or list) it, and so does the IDE browser tool.
+  static void privateAttributeChanged(tqappfile* library);
 
   // The first open browser (newest first, linked through next()), linked
   // and unlinked as browsers open and close on the main thread; also read
@@ -408,6 +437,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The view menu's lines of single-window mode, the bars and the
   // arrangement.
   void addviewlines(qmenu& menu) const;
+  // The new-class lines of the class types, each enabled when the current
+  // library's filter shows its type.
+  void addnewclasslines(qmenu& menu) const;
+  // A hierarchical menu of the bar, its lines sent to this window.
+  qmenu hiermenu(int32_t number) const;
   void showstatus();
   std::string titletext() const;
 
@@ -462,6 +496,13 @@ void informV4Browser(const char* method, const fmtref& cls);
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);
+// A class was locked, checked out (or in), or given another superclass:
+// the browsers show it, the tool hears of it ("$v4_classlocked",
+// "$v4_checkedout", "$v4_infochange"); the inspector reads the superclass
+// line again.
+void informLockedClass(const fmtref& cls);
+void informCheckedOutClass(const fmtref& cls, bool checkedOut);
+void informChangedClassSuperclass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
 // A library took a new internal name: every browser lists the libraries

@@ -55,6 +55,14 @@ constexpr const char* kToolRenameClass = "$v4_renameclass";
 constexpr const char* kToolInfoChange = "$v4_infochange";
 constexpr const char* kToolOpenLibrary = "$v4_openlibrary";
 constexpr const char* kToolCloseLibrary = "$v4_closelibrary";
+constexpr const char* kToolClassLocked = "$v4_classlocked";
+constexpr const char* kToolCheckedOut = "$v4_checkedout";
+// A class's flag of a class checked out from version control.
+constexpr int32_t kCheckedOutFlag = 0x20;
+// The class directory's information item of the superclass.
+constexpr short kInfoSuperclass = 9;
+// The inspector's line of the superclass.
+constexpr short kAttSuperclassLine = 161;
 constexpr int32_t kProtectedFlag = 1;
 constexpr int16_t kErrInErrstring = 101;
 // Checking and converting the whole library: the questions, and the
@@ -268,7 +276,7 @@ int16_t tqfClassBrowser::lockclass(bool askfirst) {
     showclasserror(err);
     return err;
   }
-  informChangedClass(cls);
+  informLockedClass(cls);
   return 0;
 }
 
@@ -519,6 +527,38 @@ void informNewClass(const fmtref& cls) {
   showclassline(cls, true);
   if (gCSTlibrary) gCSTlibrary->resetLibraryClass(cls, 0);
   informV4Browser(kToolNewClass, cls);
+  // A class made in a library under version control is its maker's,
+  // checked out.
+  if (cls.isReadOnlyClass()) {
+    cls.app->setflag(cls.cls, cls.app->getflag(cls.cls) | kCheckedOutFlag);
+    informCheckedOutClass(cls, true);
+  }
+}
+
+void informLockedClass(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return;
+  showclassline(cls, false);
+  informV4Browser(kToolClassLocked, cls);
+}
+
+void informCheckedOutClass(const fmtref& cls, bool) {
+  if (!fmtref::isvalid(cls)) return;
+  showclassline(cls, false);
+  informV4Browser(kToolCheckedOut, cls);
+}
+
+void informChangedClassSuperclass(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return;
+  showclassline(cls, false);
+  gPropertyInspectorUpdateAnum(kAttSuperclassLine);
+  informV4Browser(kToolInfoChange, cls);
+}
+
+void tqfClassBrowser::privateAttributeChanged(tqappfile* library) {
+  if (!tqappfile::isvalid(library)) return;
+  const int16_t code = library->getprivate() != nullptr ? tqfld::kStdLibraryClosed : tqfld::kStdLibraryOpened;
+  tqfld::stdMessAll(code, reinterpret_cast<intptr_t>(library), 1);
+  sLibOpenClose(code, library, false, classbrowser().inbrowsertask());
 }
 
 int16_t deleteAndInform(const fmtref& cls) {
@@ -588,7 +628,11 @@ class browseranswers final : public classbrowserservice {
  public:
   // Nothing is read of the class unless a browser or the tree shows
   // classes.
-  void informchanged(const fmtref& cls, short) override {
+  void informchanged(const fmtref& cls, short item) override {
+    if (item == kInfoSuperclass) {
+      informChangedClassSuperclass(cls);
+      return;
+    }
     if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
     // The tool hears of it once the library has opened, but not of its
     // own library's classes.

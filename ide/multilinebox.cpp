@@ -20,9 +20,6 @@ constexpr int32_t kWidth = 320, kHeight = 220;
 constexpr qrect kTextPlace{8, 8, 176, 311};
 constexpr qrect kOKPlace{186, 232, 208, 311};
 constexpr int32_t kResOK = 21244;
-// The properties whose value is lines of text: default lines, tab
-// captions, tab tool tips.
-constexpr short kLineProperties[] = {743, 928, 929};
 
 }  // namespace
 
@@ -31,12 +28,6 @@ tqfMultilineEdit::tqfMultilineEdit(FLDcreateStruct* create, tqfMultilineBox* box
 void tqfMultilineEdit::killFocus() {
   tqfEditMul::killFocus();
   if (mBox != nullptr) mBox->save();
-}
-
-bool tqfMultilineBox::edits(short attribute) {
-  for (const short a : kLineProperties)
-    if (a == attribute) return true;
-  return false;
 }
 
 tqfMultilineBox::tqfMultilineBox(short attribute, const std::string& value, const qpoint& at)

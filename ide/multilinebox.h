@@ -28,8 +28,6 @@ class tqfMultilineBox : public tqwfld {
  public:
   static constexpr int32_t kKind = 665;
   enum : int32_t { kText = 1, kOK = 2 };
-  // The properties edited so.
-  static bool edits(short attribute);
   // Opens at a point of the screen for the attribute, showing its value
   // (lines ended by carriage returns), the caret at the end.
   tqfMultilineBox(short attribute, const std::string& value, const qpoint& at);

@@ -215,8 +215,6 @@ constexpr int32_t kAskPasteProperties = 16520;
 constexpr int32_t kMsgNotAssigned = 5098;
 // The icon pages a class or tree list uses.
 constexpr short kAnumIconPages = 948;
-// A menu line's shortcut keys, its own and those of two other platforms.
-constexpr short kAnumShortcut = 900, kAnumShortcut2 = 901, kAnumShortcut3 = 984;
 // The screen less its reserved strips, from whose top the IDE browser's
 // pop-ups are placed.
 constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
@@ -330,6 +328,15 @@ bool askobject(const tqfPropertyInspector::object& o, short attnum, short operat
   return answered && !answer.isnull() && answer.getlong() == 1;
 }
 
+// The text a value is shown by: blank where the objects differ, a constant
+// of a line's list as its number (which the list names).
+std::string shownvaluetext(fldval& v, bool constants) {
+  if (v.gettype() == kMixedValue) return {};
+  return v.gettype() == fftConstant && constants ? std::to_string(v.getlong()) : valuetext(v);
+}
+
+}  // namespace
+
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
   // A row or a picture's bytes are no text to show (their lines have a
@@ -351,15 +358,6 @@ std::string valuetext(fldval& v) {
   v.getchar(t, 0);
   return idedialog::platform(t);
 }
-
-// The text a value is shown by: blank where the objects differ, a constant
-// of a line's list as its number (which the list names).
-std::string shownvaluetext(fldval& v, bool constants) {
-  if (v.gettype() == kMixedValue) return {};
-  return v.gettype() == fftConstant && constants ? std::to_string(v.getlong()) : valuetext(v);
-}
-
-}  // namespace
 
 // --- the property list ---
 
@@ -1601,16 +1599,26 @@ bool tqfPropertyInspector::haslist(const propline& p) const {
   // A list the object gives of its values (the classes a property names);
   // the superclass has its dialog.
   std::vector<std::pair<std::string, int32_t>> listed;
-  return p.anum != kAnumSuperclass && objectlist(p.anum, listed) == ::kList && !listed.empty();
+  return !picksclass(p.anum) && objectlist(p.anum, listed) == ::kList && !listed.empty();
+}
+
+attpicker tqfPropertyInspector::linepicker(const propline& p) {
+  if (p.anum >= 0) return gGetPropPicker(p.anum);
+  // A component's property picks by the kind its type gives.
+  switch (p.kind) {
+    case kPropKindColour: return gATTNUM_anumColor;
+    case kPropKindPattern: return gATTNUM_anumPattern;
+    case kPropKindLineStyle: return gATTNUM_anumLineStyle;
+    default: return nullptr;
+  }
 }
 
 bool tqfPropertyInspector::haspicker(const propline& p) const {
   if (p.type == kBoolean || haslist(p)) return true;
   if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle || p.kind == kPropKindSet)
     return true;
-  if (p.anum == kAnumSuperclass || tqfSelectIconDlg::filterfor(p.anum) >= 0 || tqfMultilineBox::edits(p.anum) ||
-      p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3 || p.anum == kAnumIconPages ||
-      p.anum == kAnumFormat || p.anum == kAnumInputMask || p.anum == kAnumBackPicture || p.anum == kAnumPageSetup ||
+  if (linepicker(p) != nullptr || picksclass(p.anum) || tqfSelectIconDlg::filterfor(p.anum) >= 0 ||
+      p.anum == kAnumIconPages || p.anum == kAnumBackPicture || p.anum == kAnumPageSetup ||
       outputdevice(p.anum) != 0 || p.anum == tqfSelectWebBrowser::kAttribute || p.anum == kAttEvents)
     return true;
   if (p.anum == kAttOrder && mObjects.size() > 1) return true;
@@ -1633,12 +1641,21 @@ void tqfPropertyInspector::pickcurrent() {
   tqfPropertyList* list = nullptr;
   propline p;
   if (!editablerow(list, p)) return;
-  if (p.anum == kAnumSuperclass && mObjects.size() == 1 && mObjects[0].library != nullptr) {
-    // The superclass is picked from the library's classes.
-    tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
+  if (picksclass(p.anum) && mObjects.size() == 1 && mObjects[0].library != nullptr) {
+    // The class is picked from the library's classes; an object class
+    // shown by its name is left out of them.
+    tqappfile* library = mObjects[0].library;
+    fldval shown;
+    gGetPropsValue(&shown, this, attnums::kName, nullptr);
+    str255 name;
+    shown.getchar(name, 0);
+    int32_t number = 0;
+    fmtty type = 0;
+    const bool objectclass = !name.empty() && library->find(name, number, type, 1, 1) && type == kFmtObject;
+    const fmtref leftout{library, number};
     list->mPickingFor = p.anum;
-    const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
-    tqfSelectObj::doSelectObjectDlg(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
+    tqfSelectObj::doSelectObjectDlg(library, list, p.value, 0, 0, objectclass ? &leftout : nullptr, 0,
+                                    picksstatements(p.anum) ? 1 : 0);
     return;
   }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
@@ -1658,20 +1675,15 @@ void tqfPropertyInspector::pickcurrent() {
     new tqfSelectIconDlg(p.anum, mObjects[0].library, qpoint{cell.bottom + 1, cell.left});
     return;
   }
-  if (tqfMultilineBox::edits(p.anum) && !mObjects.empty() && list->haswindow()) {
-    // Lines of text are edited in a window of their own below the line,
-    // every line of the value in it (the inspector's line shows them run
-    // together).
+  if (const attpicker picker = linepicker(p); picker != nullptr && !mObjects.empty() && list->haswindow()) {
+    // The attribute's value editor opens below the line, at the value
+    // column, on the value.
     fldval value;
-    const std::string text = getvalue(0, p.anum, value) ? valuetext(value) : p.value;
+    if (!getvalue(0, p.anum, value)) value.setchar(str255(p.value.c_str(), kCsetPlatform), 0);
     const qrect cell = list->valuecellonscreen(list->current());
-    new tqfMultilineBox(p.anum, text, qpoint{cell.bottom + 1, cell.left});
-    return;
-  }
-  if ((p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3) && list->haswindow()) {
-    // The shortcut is the key pressed in a small window below the line.
-    const qrect cell = list->valuecellonscreen(list->current());
-    new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
+    ATTparams params(mObjects[0].library, list, p.anum, 0, &value, static_cast<short>(cell.left),
+                     static_cast<short>(cell.bottom + 1));
+    callAnumProc(&params, picker, 0);
     return;
   }
   if (p.anum == kAttOrder && mObjects.size() > 1 && list->haswindow()) {
@@ -1689,15 +1701,6 @@ void tqfPropertyInspector::pickcurrent() {
     // The icon pages are ticked in a tree of their own below the line.
     const qrect cell = list->valuecellonscreen(list->current());
     new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
-    return;
-  }
-  if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && list->haswindow()) {
-    // A format is typed, or picked from the library's tables of formats
-    // of the field's format mode, in the format window below the line.
-    fldval mode;
-    const int32_t kind = p.anum == kAnumFormat && getvalue(0, kAnumFormatMode, mode) ? mode.getlong() : 0;
-    const qrect cell = list->valuecellonscreen(list->current());
-    new tqfFormatting(p.anum, kind, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }
   tqitemref* const shown = mObjects.empty() ? nullptr : mObjects[0].item->getitemref(0, 1);
@@ -1738,20 +1741,6 @@ void tqfPropertyInspector::pickcurrent() {
     } else {
       new popupProperties(p.anum, at, width, first, last, value.getlong());
     }
-    return;
-  }
-  if ((p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) && list->haswindow()) {
-    // Colours, patterns and line styles are picked in a pop-up under the
-    // line, open on the value.
-    const qrect cell = list->valuecellonscreen(list->current());
-    const qpoint at{cell.bottom + 1, cell.left};
-    const auto value = static_cast<int32_t>(std::strtoll(p.value.c_str(), nullptr, 10));
-    if (p.kind == kPropKindColour)
-      new popupPropColor(p.anum, mObjects.empty() ? nullptr : mObjects[0].library, value, at);
-    else if (p.kind == kPropKindPattern)
-      new popupPropPattern(p.anum, value, at);
-    else
-      new popupPropLinestyle(p.anum, value, at);
     return;
   }
   if (p.anum == kAnumBackPicture) {

@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
+#include "ide/proptable.h"
 
 class EXTCompItem;
 struct FLDcontextMenuRequest;
@@ -262,6 +263,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // Opens the picker of the current line's property (its button, when the
   // property has no list of values).
   void pickcurrent();
+  // The value editor a line's attribute opens (null: none): the property
+  // table's picker, or for a component's property the one of its kind.
+  static attpicker linepicker(const propline& p);
   // Whether the current line shows a button for a property: it has a list
   // of values or a picker.
   bool haspicker(const propline& p) const;
@@ -404,6 +408,9 @@ extern tqfPropertyInspector* gPropInspector;
 // mixed value where they differ; unset with no object); info, when given,
 // gets whether it can be assigned and is inherited, and the display type.
 void gGetPropsValue(fldval* value, const tqfPropertyInspector* inspector, short attnum, cPropsValueInfo* info);
+// A value as a line shows it (every line of a text; a list of codes by its
+// numbers; nothing for a row, binary or picture).
+std::string valuetext(fldval& v);
 // The value of a line of the tab shown, and whether it can be assigned.
 bool sGetPropsDataValue(const tqfPropertyInspector* inspector, int32_t line, fldval& value, uchar* canAssign);
 // Assigns a value to the property of every object shown, written to the

@@ -34,8 +34,10 @@ constexpr uint32_t kStandardColours[] = {
 constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 15188;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
-// The lines that pick a class, though their values are constants too.
-constexpr short kClassPickers[] = {5, 600, 631};
+// The lines that pick a class: the subtypes, though their values are
+// constants too, and the superclass with its name.
+constexpr short kClassPickers[] = {5, 600, 631, 161, 883};
+constexpr short kSuperclassLines[] = {161, 883};
 // A swatch's frame, and the black and white patterns and lines are
 // drawn in.
 constexpr uint32_t kSwatchFrame = 0x606060, kBlackLine = 0x000000, kWhiteSwatch = 0xFFFFFF;
@@ -112,13 +114,22 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
       // (the superclass lines pick classes instead, a boolean is turned).
       int16_t first = 0, last = 0;
       if ((line.kind == Properties::kOpCharacter || line.kind == Properties::kOpConstants) && line.anum > 0 &&
-          std::find(std::begin(kClassPickers), std::end(kClassPickers), line.anum) == std::end(kClassPickers) &&
+          !picksclass(line.anum) &&
           line.type != kBoolean && gEnumRange(line.anum, first, last) && first > 0)
         out = constantchoices(first, last);
       break;
     }
   }
   return out;
+}
+
+bool picksclass(short attribute) {
+  return std::find(std::begin(kClassPickers), std::end(kClassPickers), attribute) != std::end(kClassPickers);
+}
+
+bool picksstatements(short attribute) {
+  return picksclass(attribute) &&
+         std::find(std::begin(kSuperclassLines), std::end(kSuperclassLines), attribute) == std::end(kSuperclassLines);
 }
 
 std::vector<std::pair<std::string, int32_t>> constantchoices(int16_t first, int16_t last) {

@@ -33,6 +33,14 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
 // The choices of a line: (text, value) pairs; empty for a line typed in.
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+// The lines whose value names a class, picked from the object selection
+// dialog: the object class of a subtype (5, 600, 631, whose values are
+// constants too) and a class's superclass (161, and 883 its name).
+bool picksclass(short attribute);
+// Whether the dialog of such a line also offers the statement objects of
+// the external components' session objects: for every line but a class's
+// superclass.
+bool picksstatements(short attribute);
 // The text a line's value shows: the name of its choice when it has one
 // of that number, else the value as it is.
 // The constants first to last as choices: each named constant's name and

@@ -10,6 +10,10 @@
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/multicolour.h"
+#include "ide/multilinebox.h"
+#include "ide/propformat.h"
+#include "ide/proppickers.h"
+#include "ide/shortcutedit.h"
 #include "ide/propinsp.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
@@ -189,16 +193,77 @@ constexpr short kAttPickerValue = 500;
 constexpr int32_t kModeColour = 12, kModeLineStyle = 13, kModePattern = 14;
 
 bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fldpickerchosen chosen) {
-  popupProp* popup = nullptr;
-  if (mode == kModeColour) popup = new popupPropColor(kAttPickerValue, nullptr, value, at);
-  else if (mode == kModeLineStyle) popup = new popupPropLinestyle(kAttPickerValue, value, at);
-  else if (mode == kModePattern) popup = new popupPropPattern(kAttPickerValue, value, at);
-  if (popup == nullptr) return false;
-  popup->setreceiver(std::move(chosen));
-  if (bymouse) pickcolours::ignorenextrelease();
+  attpicker picker = nullptr;
+  if (mode == kModeColour) picker = gATTNUM_anumColor;
+  else if (mode == kModeLineStyle) picker = gATTNUM_anumLineStyle;
+  else if (mode == kModePattern) picker = gATTNUM_anumPattern;
+  if (picker == nullptr) return false;
+  fldval current;
+  current.setlong(value);
+  ATTparams params(nullptr, nullptr, kAttPickerValue, 0, &current, static_cast<short>(at.h), static_cast<short>(at.v));
+  params.receiver = std::move(chosen);
+  callAnumProc(&params, picker, bymouse ? 1 : 0);
   return true;
+}
+
+// The corner of the block's editor, and the number its value holds.
+qpoint cornerof(const ATTparams* params) { return qpoint{params->top, params->left}; }
+int32_t numberof(const ATTparams& last) { return last.value != nullptr ? last.value->getlong() : 0; }
+// A pop-up made: a receiver of the last block gets its pick.
+void withreceiver(popupProp* popup) {
+  if (popup != nullptr && gLastAttParams->receiver) popup->setreceiver(gLastAttParams->receiver);
 }
 
 const bool gPickersInstalled = (setfldpickerview(openpicker), true);
 
 }  // namespace
+
+ATTparams* gLastAttParams = nullptr;
+
+void callAnumProc(ATTparams* params, attpicker picker, uchar openedByMouse) {
+  if (openedByMouse) pickcolours::ignorenextrelease();
+  if (picker == nullptr || params == nullptr) return;
+  if (gLastAttParams == nullptr) gLastAttParams = new ATTparams(*params);
+  else *gLastAttParams = *params;
+  picker(params);
+}
+
+void gATTNUM_anumColor(ATTparams* params) {
+  withreceiver(new popupPropColor(gLastAttParams->anum, gLastAttParams->library, numberof(*gLastAttParams),
+                                  cornerof(params)));
+}
+
+void gATTNUM_anumPattern(ATTparams* params) {
+  withreceiver(new popupPropPattern(gLastAttParams->anum, numberof(*gLastAttParams), cornerof(params)));
+}
+
+void gATTNUM_anumLineStyle(ATTparams* params) {
+  withreceiver(new popupPropLinestyle(gLastAttParams->anum, numberof(*gLastAttParams), cornerof(params)));
+}
+
+void gATTNUM_anumMultilineBox(ATTparams* params) {
+  // Every line of the value, which the inspector's line shows run
+  // together.
+  fldval none;
+  new tqfMultilineBox(gLastAttParams->anum, valuetext(gLastAttParams->value ? *gLastAttParams->value : none),
+                      cornerof(params));
+}
+
+void gATTNUM_anumFormatting(ATTparams* params) {
+  // A format is typed, or picked from the library's tables of formats of
+  // the field's format mode.
+  fldval mode, none;
+  int32_t kind = 0;
+  if (gLastAttParams->anum == kAnumFormat && gPropInspector != nullptr) {
+    gGetPropsValue(&mode, gPropInspector, kAnumFormatMode, nullptr);
+    kind = mode.getlong();
+  }
+  new tqfFormatting(gLastAttParams->anum, kind, gLastAttParams->library,
+                    valuetext(gLastAttParams->value ? *gLastAttParams->value : none), cornerof(params));
+}
+
+void gATTNUM_anumShortcut(ATTparams* params) {
+  fldval none;
+  new tqfShortcut(gLastAttParams->anum, valuetext(gLastAttParams->value ? *gLastAttParams->value : none),
+                  cornerof(params));
+}

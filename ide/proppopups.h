@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fields/tqwfld.h"
+#include "ide/proptable.h"
 #include "platform/screen.h"
 
 class EXTCompItem;
@@ -21,6 +22,43 @@ class tqfMultiColorPalette;
 class tqfSetCheckBoxList;
 class tqfPatternTableExtra;
 class tqfLinestyleTableExtra;
+
+class tqfPropertyList;
+
+// The parameter block of one opening of a value editor: the attribute
+// (500 for a picker button) and the sub-item its line stands for, its
+// value now (the opener's, read while the editor opens), the editor's
+// top-left corner on the screen, what receives the value chosen (empty:
+// the inspector assigns it), the inspector's list (null for a button) and
+// the library whose tables the editor uses.
+struct ATTparams {
+  ATTparams(tqappfile* library, tqfPropertyList* propList, short anum, short anumIndex, fldval* value, short left,
+            short top)
+      : anum(anum), anumIndex(anumIndex), value(value), left(left), top(top), propList(propList), library(library) {}
+  short anum;
+  short anumIndex;
+  fldval* value;
+  short left, top;
+  std::function<void(const int32_t*)> receiver;
+  tqfPropertyList* propList;
+  tqappfile* library;
+};
+
+// The one copy of the last block, which every open editor reads (null
+// before the first opening); each opening replaces it.
+extern ATTparams* gLastAttParams;
+// Opens the value editor of one attribute: the block kept as the last one,
+// then the picker called with it (openedByMouse: the release of the press
+// that opened it picks nothing). Nothing without a picker.
+void callAnumProc(ATTparams* params, attpicker picker, uchar openedByMouse);
+// The pickers: each makes its editor at the block's corner, everything
+// else from the last block.
+void gATTNUM_anumColor(ATTparams* params);
+void gATTNUM_anumPattern(ATTparams* params);
+void gATTNUM_anumLineStyle(ATTparams* params);
+void gATTNUM_anumMultilineBox(ATTparams* params);
+void gATTNUM_anumFormatting(ATTparams* params);
+void gATTNUM_anumShortcut(ATTparams* params);
 
 class popupProp : public tqwfld {
  public:

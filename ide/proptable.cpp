@@ -10,6 +10,7 @@
 
 #include "engine/notation/attnums.h"
 #include "fields/fldpropsvc.h"
+#include "ide/proppopups.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct rows {
   int16_t kind;
   uchar flags;
   uint16_t display;
+  attpicker picker = nullptr;
 };
 
 // Each attribute once.
@@ -45,9 +47,15 @@ const rows kRows[] = {
     // The colour, pattern and line style pickers.
     {{282, 287, 288, 289, 331, 332, 333, 334, 335, 336, 416, 464, 714, 720, 721, 818, 832, 833, 834, 835, 870, 871,
       872, 873, 874, 902, 904, 1002, 1003, 1039, 1040},
-     kKindColour, 0, 0},
-    {{417}, kKindPattern, 0, 0},
-    {{281, 469, 487, 488, 489}, kKindLineStyle, 0, 0},
+     kKindColour, 0, 0, gATTNUM_anumColor},
+    {{417}, kKindPattern, 0, 0, gATTNUM_anumPattern},
+    {{281, 469, 487, 488, 489}, kKindLineStyle, 0, 0, gATTNUM_anumLineStyle},
+    // The editors of lines of text (default lines, tab captions, tab tool
+    // tips), formats and masks, and a menu line's shortcut keys (its own
+    // and those of two other platforms).
+    {{743, 928, 929}, kKindCharacter, 0, 0, gATTNUM_anumMultilineBox},
+    {{724, 725}, kKindCharacter, 0, 0, gATTNUM_anumFormatting},
+    {{900, 901, 984}, kKindCharacter, 0, 0, gATTNUM_anumShortcut},
     {{440}, kKindFieldOrder, 0, 0},
     // The window title: a calculation.
     {{400}, kKindCalculation, 0, 0},
@@ -84,6 +92,15 @@ table made() {
     }
   for (int16_t a : kAppearanceAnums) t[a].tab = kTabAppearance;
   return t;
+}
+
+using pickers = std::array<attpicker, attnums::kLargestAnum + 1>;
+
+pickers pickersmade() {
+  pickers p{};
+  for (const rows& r : kRows)
+    for (int16_t a : r.attributes) p[a] = r.picker;
+  return p;
 }
 
 class propertyrows final : public fieldpropertyservice {
@@ -137,4 +154,9 @@ bool gEnumRange(int16_t attribute, int16_t& first, int16_t& last) {
 const Properties& gGetPropsRow(int16_t attribute) {
   static const table rowsof = made();
   return rowsof[attribute >= 0 && attribute <= attnums::kLargestAnum ? attribute : 0];
+}
+
+attpicker gGetPropPicker(int16_t attribute) {
+  static const pickers pickersof = pickersmade();
+  return attribute >= 0 && attribute <= attnums::kLargestAnum ? pickersof[attribute] : nullptr;
 }

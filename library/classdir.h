@@ -68,7 +68,8 @@ class classbrowserservice {
   virtual ~classbrowserservice() = default;
   // True while the current task is the class browser (tool task 9).
   virtual bool inbrowsertask();
-  // A class's information item changed (items 6, 7, 12, 14).
+  // A class's information item changed (items 6, 7, 12, 14; 9, the
+  // superclass, once it was given by notation).
   virtual void informchanged(const fmtref& cls, short item);
 };
 

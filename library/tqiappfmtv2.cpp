@@ -696,7 +696,10 @@ bool tqiAppfmt::superclass(short b, valpasstype& vp, fldval& result) {
         if (hooks.loadinherited(mRef) != 0) return putback();
         if (super.app == mRef.app) lib->setsuperclass(mRef.cls, super.cls);
       }
-      answer(result, lib->save(mRef.cls, nullptr) == 0);
+      const bool saved = lib->save(mRef.cls, nullptr) == 0;
+      // The development environment's browsers show the new superclass.
+      if (saved) classbrowser().informchanged(mRef, kColSuper);
+      answer(result, saved);
       return true;
     }
     default:

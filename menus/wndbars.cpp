@@ -426,6 +426,15 @@ bool tqfWndMenubar::popmenu(int16_t n) {
     // The instance's lines are built into its record before it shows.
     qmenu shown = record(mTitles[static_cast<size_t>(i)]);
     shown.rebuild();
+    // A development environment's menu is the window's own: the window
+    // sets its lines before it shows.
+    if (const int32_t number = mTitles[static_cast<size_t>(i)].program;
+        (number & 0xFFFF) >= kFirstIdeMenu && (number & 0xFFFF) <= kLastIdeMenu && parent() != nullptr &&
+        parent()->haswindow()) {
+      WNDsendMessage(parent()->hwnd(), kMsgMenuOpening, static_cast<unsigned long>(number),
+                     reinterpret_cast<unsigned long>(&shown));
+      if (!isValid(this, self)) return false;
+    }
     qpoint under{client.bottom + 1, mTitles[static_cast<size_t>(i)].left};
     WNDmapWindowPoint(hwnd(), kHWNDscreen, &under);
     setopentitle(static_cast<int16_t>(i + 1));

@@ -35,6 +35,10 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   // lines send: a program menu goes on the bar or comes off it.
   static constexpr int32_t kProgramMenusMenu = 256;
   static constexpr unsigned kMsgToggleProgramMenu = 1031;
+  // The message a development environment's menu of the bar sends its
+  // window as it is about to open (the menu's number in wParam, the menu
+  // in lParam): the window sets its lines.
+  static constexpr unsigned kMsgMenuOpening = 1030;
 
   explicit tqfWndMenubar(FLDcreateStruct* create);
   // Menus still held close without their destruct methods.

@@ -8,6 +8,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,21 @@ class ClassBrowser : public roottest::rootfx {
     int32_t cls = 0;
     EXPECT_EQ(classdir(dynamic_cast<tqappfileStd*>(library)).insert(str255(name, kCsetNative), type, cls), 0) << name;
     return cls;
+  }
+  // The IDE browser tool: a task class of the host installing itself as
+  // the tool, its class variable log taking "method name;" of each of the
+  // class methods named (their parameter c the class item). Its class.
+  int32_t browsertool(std::initializer_list<const char*> classmethods) {
+    host->setidelibrary(1);
+    int32_t tool = 0;
+    EXPECT_EQ(classdir(host.get()).insert(str255("Tool", kCsetNative), kFmtTask, tool), 0);
+    addvar(host.get(), tool, 121, "log", kCharacter);
+    storetext(host.get(), tool, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeBrowser)");
+    short line = 1;
+    for (const char* m : classmethods)
+      storetext(host.get(), tool, 0, line++, m, std::string("set log to concat(log,'") + m + " ',c.$name,';')",
+                {{"c", kItemref}}, 1);
+    return tool;
   }
   // A browser at the class list of the shop library.
   tqfClassBrowser* classlist() {

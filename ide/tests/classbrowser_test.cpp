@@ -41,6 +41,7 @@
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "library/ideops.h"
+#include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -48,6 +49,9 @@
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "menus/menumsg.h"
+#include "menus/qmenu.h"
+#include "menus/tests/sdlevents.h"
+#include "menus/wndbars.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
@@ -362,16 +366,8 @@ TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
 // and deletes, after the browsers; a class is still there to read when its
 // deletion is told. Without the tool nothing is called.
 TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
-  host->setidelibrary(1);
-  int32_t tool = 0;
-  ASSERT_EQ(classdir(host.get()).insert(str255("Tool", kCsetNative), kFmtTask, tool), 0);
-  addvar(host.get(), tool, 121, "log", kCharacter);
-  storetext(host.get(), tool, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeBrowser)");
-  short line = 1;
-  for (const char* m : {"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"})
-    storetext(host.get(), tool, 0, line++, m,
-              std::string("set log to concat(log,'") + m + " ',c.$name,';')",
-              {{"c", kItemref}}, 1);
+  const int32_t tool = browsertool({"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"});
+  short line = 4;
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);
   b->endname(false);
@@ -403,6 +399,70 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(app->closeapp(opened, 0), 1);
   EXPECT_EQ(told(), before + "open other 0;close other;");
+  qbase::cleanUpTools();
+}
+
+// The tool hears of a lock, of a superclass given by notation, of a
+// class made checked out in a library
+// under version control (its line marked so), and of a library made
+// private, which the browsers drop, and public again, which they list.
+TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) {
+  const int32_t tool = browsertool({"$v4_classlocked", "$v4_checkedout", "$v4_infochange"});
+  short line = 4;
+  storetext(host.get(), tool, 0, line++, "$v4_openlibrary", "set log to concat(log,'open ',n,';')",
+            {{"n", kCharacter}, {"t", kInteger}}, 2);
+  storetext(host.get(), tool, 0, line++, "$v4_closelibrary", "set log to concat(log,'close ',n,';')",
+            {{"n", kCharacter}}, 1);
+  tqfClassBrowser* b = classlist();
+  // A superclass given by notation in the host library (the method's
+  // $clib).
+  addclass(host.get(), "Base", kFmtCode);
+  addclass(host.get(), "Sub", kFmtCode);
+  const auto told = [&] {
+    fldval v = classvalue(tool, 1);
+    return libtest::textval(v);
+  };
+  run("make r refer to $root.$tasks.$add('Tool','t1')");
+  const auto lineof = [](tqfClassBrowser* browser, const char* name) -> const cbrclass* {
+    for (const cbrclass& c : browser->currentLib()->visible())
+      if (c.name.view() == name) return &c;
+    return nullptr;
+  };
+  run("Do $clib.$classes.Sub.$superclass.$assign('Base')");
+  EXPECT_NE(told().find("$v4_infochange Sub;"), std::string::npos) << told();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_EQ(b->renameclass(str255("Sub", kCsetNative)), 0);
+  b->selectclass(classnamed("Sub"));
+  ASSERT_EQ(b->lockclass(false), 0);
+  EXPECT_EQ(lineof(b, "Sub")->marker, 1);
+  EXPECT_NE(told().find("$v4_classlocked Sub;"), std::string::npos) << told();
+  // Under version control a new class is checked out to its maker.
+  fldval vcs;
+  vcs.setchar(str255("repository", kCsetNative), 0);
+  ASSERT_EQ(lib->setmisc(40, vcs, 1), 0);
+  b->newclass(kFmtCode);
+  b->endname(false);
+  ASSERT_NE(lineof(b, "new code"), nullptr);
+  EXPECT_EQ(lineof(b, "new code")->marker, 2) << "checked out";
+  EXPECT_NE(told().find("$v4_checkedout new code;"), std::string::npos) << told();
+  // A library made private is dropped by the browsers of the libraries,
+  // and listed again once public.
+  tqfClassBrowser* top = classlist();
+  top->uplevel();
+  const auto listed = [&] {
+    const std::vector<tqappfile*> libs = top->libraries();
+    return std::find(libs.begin(), libs.end(), lib) != libs.end();
+  };
+  ASSERT_TRUE(listed());
+  const std::string before = told();
+  lib->setprivate(appinst::builtintask);
+  tqfClassBrowser::privateAttributeChanged(lib);
+  EXPECT_FALSE(listed());
+  lib->setprivate(nullptr);
+  tqfClassBrowser::privateAttributeChanged(lib);
+  EXPECT_TRUE(listed());
+  EXPECT_EQ(told(), before + "close shop;open shop;");
   qbase::cleanUpTools();
 }
 
@@ -483,6 +543,105 @@ TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
   EXPECT_EQ(b->view(), 3);
   (new tqcLocmenu(b, tqfClassBrowser::kCmdUpLevel, 0, 0))->exec();
   EXPECT_EQ(b->level(), 0);
+}
+
+// The window's own menu bar: library, class and view menus. A menu
+// gets its lines as it opens, enabled and checked as the level and the
+// class allow (the class menu's rules are its own: rename ignores the
+// lock, the inheritance tree needs it off); its title is enabled at level
+// 1 only; a line chosen runs its command; the bar hides and shows from the
+// bars menu, the toolbar and list moving up into its room.
+TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
+  tqfClassBrowser* b = classlist();
+  tqfWndMenubar* bar = b->menubar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->count(), 3);
+  EXPECT_EQ(bar->titletext(1), "Library");
+  EXPECT_EQ(bar->titletext(2), "Class");
+  EXPECT_EQ(bar->titletext(3), "View");
+  EXPECT_TRUE(bar->isMenuEnabled(2)) << "the class menu at level 1";
+  b->newclass(kFmtWindow);
+  b->endname(false);
+  const int32_t cls = classnamed("new window");
+  b->selectclass(cls);
+  // The menu of title n as it opened (Escape closes it unchosen).
+  const auto opened = [&](int16_t n, int32_t number) {
+    menutest::push(menutest::key(SDLK_ESCAPE));
+    EXPECT_FALSE(bar->popmenu(n));
+    qmenu menu;
+    EXPECT_TRUE(menu.open(bar->getMenuIdForBar(number)));
+    return menu;
+  };
+  using B = tqfClassBrowser;
+  {
+    qmenu view = opened(3, B::kMenuView);
+    EXPECT_TRUE(view.ischecked(B::kCmdLargeIcons));
+    EXPECT_FALSE(view.ischecked(B::kCmdDetails));
+    EXPECT_TRUE(view.isenabled(B::kCmdUpLevel));
+    EXPECT_FALSE(view.isenabled(B::kCmdDownOneLevel)) << "down a level from the library list only";
+    qmenu bars;
+    ASSERT_TRUE(bars.open(bar->getMenuIdForBar(B::kMenuBars)));
+    EXPECT_TRUE(bars.ischecked(B::kCmdMenuBarShown));
+    EXPECT_TRUE(bars.ischecked(B::kCmdToolbarShown));
+  }
+  {
+    qmenu classes = opened(2, B::kMenuClass);
+    for (int32_t command : {B::kCmdModifyClass, B::kCmdRenameClass, B::kCmdDuplicateClass, B::kCmdSubclass,
+                            B::kCmdClassInheritance, B::kCmdLockClass, B::kCmdDeleteClass})
+      EXPECT_TRUE(classes.isenabled(command)) << command;
+    bool storetype = false;
+    for (int16_t line = 1; line <= classes.countlines(0); ++line) storetype |= classes.getid(line) == B::kCmdCompStoreType;
+    EXPECT_FALSE(storetype) << "only in the store's own library";
+  }
+  // A locked class: rename stays (the class menu's rule), modify,
+  // duplicate, subclass and the inheritance tree go; its context menu
+  // keeps rename off.
+  tqappfile* lib = b->currentLib()->library();
+  lib->setflag(cls, lib->getflag(cls) | 1);
+  {
+    qmenu classes = opened(2, B::kMenuClass);
+    EXPECT_TRUE(classes.isenabled(B::kCmdRenameClass));
+    for (int32_t command : {B::kCmdModifyClass, B::kCmdDuplicateClass, B::kCmdSubclass, B::kCmdClassInheritance})
+      EXPECT_FALSE(classes.isenabled(command)) << command;
+    EXPECT_FALSE(b->classcommandenabled(B::kCmdRenameClass));
+  }
+  lib->setflag(cls, lib->getflag(cls) & ~1);
+  {
+    qmenu library = opened(1, B::kMenuLibrary);
+    EXPECT_TRUE(library.isenabled(B::kCmdCloseLibrary));
+    EXPECT_EQ(library.isenabled(B::kCmdSaveLibrary), lib->isalt());
+  }
+  // Down and Return on the view menu: its first line, large icons; from
+  // details that changes the view.
+  b->runcommand(B::kCmdDetails);
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) menutest::push(menutest::key(k));
+  EXPECT_TRUE(bar->popmenu(3));
+  EXPECT_EQ(b->view(), 1);
+  // Up a level: the class menu's title is disabled.
+  b->runcommand(B::kCmdUpLevel);
+  ASSERT_EQ(b->level(), 0);
+  EXPECT_FALSE(bar->isMenuEnabled(2));
+  {
+    qmenu view = opened(3, B::kMenuView);
+    EXPECT_FALSE(view.isenabled(B::kCmdUpLevel));
+    EXPECT_TRUE(view.isenabled(B::kCmdDownOneLevel));
+  }
+  // The bar hidden: the toolbar and the list move up by its height.
+  const auto top = [&](tqfld* f) {
+    qrect r, w;
+    WNDgetWindowRect(f->frameHwnd(), &r);
+    WNDgetWindowRect(b->hwnd(), &w);
+    return r.top - w.top;
+  };
+  tqfld* toolbar = b->findChild(B::kToolbar, 0, tqfld::kAnyLevel);
+  const int32_t toolbartop = top(toolbar), listtop = top(b->list());
+  b->runcommand(B::kCmdMenuBarShown);
+  EXPECT_FALSE(bar->isVisible(0));
+  EXPECT_EQ(top(toolbar), toolbartop - B::kMenuBarHeight);
+  EXPECT_EQ(top(b->list()), listtop - B::kMenuBarHeight);
+  b->runcommand(B::kCmdMenuBarShown);
+  EXPECT_TRUE(bar->isVisible(0));
+  EXPECT_EQ(top(b->list()), listtop);
 }
 
 // Only a sound free-block chain lets the check say the library was

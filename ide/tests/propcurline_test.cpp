@@ -16,6 +16,8 @@
 #include "ide/propcurline.h"
 #include "ide/propedit.h"
 #include "ide/propinsp.h"
+#include "ide/proptable.h"
+#include "fields/fldpickers.h"
 #include "ide/proppickers.h"
 #include "ide/proppoplist.h"
 #include "ide/proppopups.h"
@@ -285,6 +287,47 @@ TEST_F(CurrentLine, ARefusedCalculationKeepsTheLineAndItsError) {
   type(current()->edit(), "'Win'");
   EXPECT_TRUE(press(current()->edit(), vkReturn));
   EXPECT_EQ(run("set s to $clib.$classes.Win.$title").s, "'Win'");
+}
+
+// The value editors open through the property table's pickers, the
+// block of the opening kept as the last one: the inspector's colour line
+// with its list and no receiver, a picker button with the button's
+// receiver, which gets the pick.
+TEST_F(CurrentLine, TheValueEditorsOpenThroughThePickerTable) {
+  struct row {
+    short attribute;
+    attpicker picker;
+  };
+  for (const row& r : {row{282, gATTNUM_anumColor}, row{417, gATTNUM_anumPattern}, row{469, gATTNUM_anumLineStyle},
+                       row{743, gATTNUM_anumMultilineBox}, row{724, gATTNUM_anumFormatting},
+                       row{984, gATTNUM_anumShortcut}, row{1, nullptr}})
+    EXPECT_EQ(gGetPropPicker(r.attribute), r.picker) << r.attribute;
+  // The field's first colour line.
+  const short colour = selectkind(kPropKindColour).anum;
+  ASSERT_NE(colour, 0) << "the field has a colour line";
+  gPropInspector->editcurrent();
+  popupProp* popup = popupProp::open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->attribute(), colour);
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, colour);
+  EXPECT_EQ(gLastAttParams->propList, list());
+  EXPECT_FALSE(gLastAttParams->receiver);
+  popup->picked(nullptr);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  // A picker button: attribute 500, no list, its receiver.
+  int32_t chosen = -1;
+  ASSERT_TRUE(FLDopenPicker(12, 0x0000FF, qpoint{100, 100}, true, [&](const int32_t* v) { chosen = v ? *v : -2; }));
+  popup = popupProp::open();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->attribute(), 500);
+  EXPECT_EQ(gLastAttParams->anum, 500);
+  EXPECT_EQ(gLastAttParams->propList, nullptr);
+  const int32_t red = 0x0000FF;
+  popup->picked(&red);
+  runstacks();
+  EXPECT_EQ(chosen, red);
 }
 
 // A row of constants opens its values in the pop-up list under the value,

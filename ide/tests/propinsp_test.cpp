@@ -24,6 +24,7 @@
 #include "engine/notation/attnums.h"
 #include "ide/designctx.h"
 #include "ide/propinsp.h"
+#include "plugins/selectobj.h"
 #include "ide/proptable.h"
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
@@ -861,6 +862,47 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   EXPECT_EQ(std::string(supername.view()), "new window");
   EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+// The classes the superclass dialog offers: the library's object classes,
+// of which only an object class the inspector shows (found by its name)
+// is left out; a window class shown leaves all of them.
+TEST_F(Inspector, TheSuperclassDialogLeavesOutOnlyAnObjectClassShown) {
+  tqfClassBrowser* b = classlist();
+  for (fmtty type : {kFmtWindow, kFmtObject, kFmtObject}) {
+    b->newclass(type);
+    b->endname(false);
+  }
+  // The class names the dialog's tree offers.
+  const auto offered = [](const EXTselNode& node, const auto& self, std::vector<std::string>& out) -> void {
+    if (node.kind == kSelClass) out.push_back(node.text);
+    for (const auto& child : node.children) self(*child, self, out);
+  };
+  struct row {
+    const char* shown;
+    std::vector<std::string> names;
+  };
+  for (const row& r : {row{"new window", {"new object", "new object 1"}}, row{"new object", {"new object 1"}}}) {
+    b->selectclass(classnamed(r.shown));
+    b->updateProperties(true);
+    ASSERT_NE(gPropInspector, nullptr);
+    const int32_t super = gPropInspector->lineof(tqfPropertyInspector::kAnumSuperclass);
+    ASSERT_GT(super, 0) << r.shown;
+    auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+    ASSERT_NE(list, nullptr);
+    list->setcurrent(super);
+    gPropInspector->editcurrent();
+    ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the object dialog opened";
+    std::vector<std::string> names;
+    offered(tqfSelectObj::smSelectObj->model().tree(), offered, names);
+    EXPECT_EQ(names, r.names) << r.shown;
+    if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+  }
+  // The subtypes pick classes with the statement objects; the superclass
+  // without them.
+  for (short anum : {5, 600, 631}) EXPECT_TRUE(picksclass(anum) && picksstatements(anum)) << anum;
+  for (short anum : {161, 883}) EXPECT_TRUE(picksclass(anum) && !picksstatements(anum)) << anum;
+  EXPECT_FALSE(picksclass(attnums::kName));
 }
 
 }  // namespace

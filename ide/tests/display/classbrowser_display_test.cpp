@@ -28,8 +28,10 @@ constexpr const char* kTitle = "Class browser";
 constexpr const char* kClassesTitle = "Class browser: example";
 // The browser's content.
 constexpr int kW = 580, kH = 380;
-// The toolbar's New class button at the class list.
-constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
+// The toolbar's New class button at the class list (below the menu bar),
+// and the first line of the list.
+constexpr int kNewClassX = 125, kNewClassY = 34, kPropertiesX = 535;
+constexpr int kFirstLineX = 60, kFirstLineY = 77;
 // The inspector: its title, the top of it the test looks at, and the
 // value of its second line (the description).
 constexpr const char* kInspectorTitle = "Property inspector";
@@ -118,10 +120,10 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   cairo_surface_destroy(shown);
   // A double click on the library's line shows its classes in a browser
   // of their own; a click on its status bar brings it forward.
-  XWarpPointer(display, 0, w, 0, 0, 0, 0, 60, 57);
+  XWarpPointer(display, 0, w, 0, 0, 0, 0, kFirstLineX, kFirstLineY);
   for (int i = 0; i < 2; i++) {
-    button(w, ButtonPress, 60, 57);
-    button(w, ButtonRelease, 60, 57);
+    button(w, ButtonPress, kFirstLineX, kFirstLineY);
+    button(w, ButtonRelease, kFirstLineX, kFirstLineY);
   }
   Window classes = waitforwindow(kClassesTitle);
   ASSERT_NE(classes, 0u) << "the double click did not show the classes";

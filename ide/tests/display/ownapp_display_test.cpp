@@ -50,9 +50,10 @@ constexpr const char* kWindowEditor = "window class contacts.wContact";
 constexpr const char* kStore = "Component store";
 constexpr const char* kInspector = "Property inspector";
 constexpr const char* kMenuBar = "zemra";
-// The browser's toolbar: New library, New class; its class icons.
-constexpr int kToolbarY = 14, kNewLibraryX = 55, kNewClassX = 125;
-constexpr int kFirstIconX = 56, kSecondIconX = 162, kThirdIconX = 268, kIconY = 55;
+// The IDE's toolbar; the browser's toolbar (below its menu bar): New
+// library, New class; its class icons.
+constexpr int kToolbarY = 14, kBrowserToolbarY = 34, kNewLibraryX = 55, kNewClassX = 125;
+constexpr int kFirstIconX = 56, kSecondIconX = 162, kThirdIconX = 268, kIconY = 75;
 // The file class editor: the field list's rows (below its headings), the
 // Name, Length and Indexed boxes.
 constexpr int kFieldRowTop = 26, kFieldRowHeight = 18, kDetailX = 228, kNameY = 258, kLengthY = 330,
@@ -591,7 +592,7 @@ class OwnApplication : public programfx {
 
   // A class made from the browser's New class menu, named in place.
   void newclass(KeySym kindletter, const std::string& name) {
-    menuline(kLibraryBrowser, kNewClassX, kToolbarY, Button1, kindletter);
+    menuline(kLibraryBrowser, kNewClassX, kBrowserToolbarY, Button1, kindletter);
     type(kLibraryBrowser, name);
     keys(kLibraryBrowser, {XK_Return});
   }
@@ -707,7 +708,7 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   }
   picture(kBrowser, "ownapp_1_browser");
   // New library: the file dialog takes the name.
-  handclick(kBrowser, kNewLibraryX, kToolbarY);
+  handclick(kBrowser, kNewLibraryX, kBrowserToolbarY);
   ASSERT_NE(find(kNewLibrary), 0u) << "the new library dialog did not show";
   handclick(kNewLibrary, 300, 246);
   keys(kNewLibrary, {XK_End});
