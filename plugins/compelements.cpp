@@ -191,7 +191,9 @@ std::vector<paramrec> params(const std::string& block) {
 
 // ---------------------------------------------------------------- tables and elements
 
-lsttype* EXTCompManager::newList() {
+namespace {
+// The element table's columns, made column by column.
+lsttype* makeElementShape() {
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   qlist q(list);
@@ -203,6 +205,14 @@ lsttype* EXTCompManager::newList() {
     q.addcol(0, info, nullptr);
   }
   return list;
+}
+}  // namespace
+
+lsttype* EXTCompManager::newList() {
+  // Each table a copy of one made once: a start makes one for every library.
+  static const lsttype* const shape = makeElementShape();
+  short err = 0;
+  return new lsttype(const_cast<lsttype*>(shape), err);
 }
 
 void EXTCompItem::newElementTable() {
