@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -210,9 +211,13 @@ lsttype* makeElementShape() {
 
 lsttype* EXTCompManager::newList() {
   // Each table a copy of one made once: a start makes one for every library.
-  static const lsttype* const shape = makeElementShape();
+  // A copy flushes the shape's line buffer and reads its row, so copies
+  // are made one at a time.
+  static lsttype* const shape = makeElementShape();
+  static std::mutex copying;
+  std::lock_guard lock(copying);
   short err = 0;
-  return new lsttype(const_cast<lsttype*>(shape), err);
+  return new lsttype(shape, err);
 }
 
 void EXTCompItem::newElementTable() {
