@@ -16,20 +16,22 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
   const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
+  if (b == std::string_view::npos) return {};
   const size_t e = s.find_last_not_of(" \t\r");
   return s.substr(b, e - b + 1);
 }
 
 // A strings file: "key = text" lines; lines without "=" and comment lines
 // are passed over, and a later line of a key replaces an earlier one.
-// (Read whole: a bundle loaded at every start has its tables read then.)
+// (Read whole: a bundle loaded at every start has its tables read then, so
+// the lines are cut as views of the file and only keys and texts copied.)
 std::map<std::string, std::string> readtable(const std::filesystem::path& file) {
   std::map<std::string, std::string> table;
   std::string all;
@@ -42,15 +44,16 @@ std::map<std::string, std::string> readtable(const std::filesystem::path& file) 
     all.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  for (size_t from = 0; from <= all.size();) {
-    size_t nl = all.find('\n', from);
-    if (nl == std::string::npos) nl = all.size();
-    const std::string t = trim(all.substr(from, nl - from));
+  const std::string_view whole(all);
+  for (size_t from = 0; from <= whole.size();) {
+    size_t nl = whole.find('\n', from);
+    if (nl == std::string_view::npos) nl = whole.size();
+    const std::string_view t = trim(whole.substr(from, nl - from));
     from = nl + 1;
     if (t.empty() || t[0] == '#') continue;
     const size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    table[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+    if (eq == std::string_view::npos) continue;
+    table.insert_or_assign(std::string(trim(t.substr(0, eq))), std::string(trim(t.substr(eq + 1))));
   }
   return table;
 }

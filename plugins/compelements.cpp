@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
 #include "core/data/finfotype.h"
@@ -191,7 +192,9 @@ std::vector<paramrec> params(const std::string& block) {
 
 // ---------------------------------------------------------------- tables and elements
 
-lsttype* EXTCompManager::newList() {
+namespace {
+// The element table's columns, made column by column.
+lsttype* makeElementShape() {
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   qlist q(list);
@@ -203,6 +206,18 @@ lsttype* EXTCompManager::newList() {
     q.addcol(0, info, nullptr);
   }
   return list;
+}
+}  // namespace
+
+lsttype* EXTCompManager::newList() {
+  // Each table a copy of one made once: a start makes one for every library.
+  // A copy flushes the shape's line buffer and reads its row, so copies
+  // are made one at a time.
+  static lsttype* const shape = makeElementShape();
+  static std::mutex copying;
+  std::lock_guard lock(copying);
+  short err = 0;
+  return new lsttype(shape, err);
 }
 
 void EXTCompItem::newElementTable() {
