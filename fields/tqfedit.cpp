@@ -22,6 +22,7 @@
 #include "core/iface/dmsearch.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/edmode.h"
 #include "engine/method/findtable.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
@@ -29,6 +30,7 @@
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/evcodes.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/flddrag.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -107,12 +109,11 @@ constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
 // The answer of a leave that the validation refused (the focus stays).
 constexpr int16_t kErrRefusedByValidation = 1;
-// What a find on entry and a unique check refuse a value with, and the
-// first answer that is a message's number rather than a beep.
+// What a find on entry and a unique check refuse a value with (besides
+// kMsgFindFailed and kMsgDuplicateValue), and the first answer that is a
+// message's number rather than a beep.
 constexpr int16_t kFoundExact = 21;
 constexpr int16_t kErrPendingTrans = 27;
-constexpr int16_t kMsgNoRecordFound = 8202;
-constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
@@ -133,11 +134,9 @@ constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 
 constexpr int16_t kErrNoConversion = 1;
 
-// The window messages the entry field answers itself.
-constexpr int32_t kMsgBecameEditable = 1026;
-constexpr int32_t kMsgNoLongerEditable = 1027;
+// The window messages the entry field answers itself (besides the base
+// field's kMsgEnabled, kMsgDisabled and kMsgTextSpecChanged).
 constexpr int32_t kMsgCharUnderPoint = 1041;
-constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr intptr_t kAskOfEditMenu = 2;
 // A multi-line field's kind: its context menu has the seventh line.
 constexpr int32_t kKindMultiLine = 1030;
@@ -777,13 +776,13 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     } else if (found != kFoundExact) {
       dmcPutfval(ref, old);
       const int16_t err = dmcDataerr(found);
-      return err != 0 ? err : kMsgNoRecordFound;
+      return err != 0 ? err : kMsgFindFailed;
     }
   }
   // A unique value must not be held by another record of its index.
   if (unique && changed && dmcIsindexed(ref) && dmcTestfind(ref, 0)) {
     dmcPutfval(ref, old);
-    return kMsgDuplicate;
+    return kMsgDuplicateValue;
   }
   // The stored value is shown in its normal form, and a list's line that
   // took it is announced.
@@ -1423,9 +1422,9 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kStdMessage + kStdTextPasted:
     case kStdMessage + kStdTextInserted:
       return stdMess(static_cast<eStdMessCode>(message - kStdMessage), wParam, lParam);
-    case kMsgBecameEditable:
-    case kMsgNoLongerEditable:
-      if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
+    case fldwndmsgs::kMsgEnabled:
+    case fldwndmsgs::kMsgDisabled:
+      if (message == fldwndmsgs::kMsgDisabled && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
         WNDreleaseCapture(kCaptureMouse);
       setWindowCursor();
       setSelection(mFirst, mLast);
@@ -1480,9 +1479,9 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                           unsigned long extra) {
-  if (msg == static_cast<unsigned>(kMsgBecameEditable) || msg == static_cast<unsigned>(kMsgNoLongerEditable)) {
+  if (msg == fldwndmsgs::kMsgEnabled || msg == fldwndmsgs::kMsgDisabled) {
     // The cursor, caret and highlight follow; the base tells the status.
-    if (msg == static_cast<unsigned>(kMsgNoLongerEditable) && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse))
+    if (msg == fldwndmsgs::kMsgDisabled && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse))
       WNDreleaseCapture(kCaptureMouse);
     setWindowCursor();
     checkcaret();
@@ -1492,7 +1491,7 @@ uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     const unsigned long still = kSWPnoSize | kSWPnoMove;
     if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkSelection();
-  } else if (msg == kMsgTextSpecChanged) {
+  } else if (msg == fldwndmsgs::kMsgTextSpecChanged) {
     setTextInfo();
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
