@@ -43,6 +43,7 @@ struct wnd_dims_struct;
 // Errors of opening a window instance.
 inline constexpr int16_t kErrWindowNameOpen = 1579;  // an instance of that name is open
 inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name is open
+inline constexpr int16_t kErrNoWindowClass = 8114;   // no class has that name
 // The open command of a new window instance, and the command that shows
 // an open one.
 inline constexpr short kOpenWindowCommand = 184;

@@ -3086,7 +3086,7 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
 }
 
 // The devices this machine has not got answer with their error, never a
-// silent success; the commands still built elsewhere say so.
+// silent success; so does a window field that is not there.
 TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
   gPriSetDest(kDevScreen);
   threadGMvars& gm = threadGMvars::current();
@@ -3100,7 +3100,8 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
       {"set port options 9600\nset n to 1", 0, 108162},
       // No editions: the destination stays, the flag false.
       {"output to edition x\nset n to 1+#F", 1, 0},
-      {"output to window field x\nset n to 1", 0, 108261},
+      // No window field of that data name: its error, the destination kept.
+      {"output to window field x\nset n to 1", 0, 108186},
       // An import file that does not exist: the flag false, its error.
       {"open import file /nonexistent/file\nset n to 1+#F", 1, 1201},
   };
