@@ -51,17 +51,6 @@ class ValueWindowOnTheDisplay : public methdisplayfx {
     qdebugger::close();
     methfx::TearDown();
   }
-  // Until the window has the display's keys and the program is in front
-  // (on a loaded machine the display may tell of it late).
-  static bool infront(OSwindow* os) {
-    const uint32_t until = SDL_GetTicks() + 2000;
-    os->takefocus();
-    while (SDL_GetTicks() < until) {
-      wndevents::dispatchEvents(10);
-      if (!tqwnd::inback() && SDL_GetKeyboardFocus() == SDL_GetWindowFromID(os->id())) return true;
-    }
-    return false;
-  }
 };
 
 TEST_F(ValueWindowOnTheDisplay, DigitsTypedOnTheDisplayGoIntoTheBytes) {
