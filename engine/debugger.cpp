@@ -52,6 +52,7 @@ uint32_t gDebugIdle = 0;
 void debuggerservice::showpoint(const seqpt&, tqcSeqn*, uchar, uchar) {}
 void debuggerservice::broadcast(int32_t, intptr_t, intptr_t) {}
 void debuggerservice::apptofront() {}
+void debuggerservice::browsertofront(superinst*) {}
 void debuggerservice::stopped() {}
 bool debuggerservice::stopkey() { return false; }
 bool debuggerservice::painting() { return false; }
@@ -842,6 +843,7 @@ void qdebugger::resume(int16_t number, int32_t mode, uchar noreuse) {
       threadCritical crit;
       while (work->top() && work->top() != run) delete work->top();
     }
+    if (number == kDbgGo) debuggerui().browsertofront(run->loc.inst);
     if (mode == 3) stepcmd = work->top();
     else if (mode == 2) stepcmd = nullcmd();
     else if (stepout) stepcmd = below;

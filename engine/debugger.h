@@ -26,6 +26,7 @@
 struct fmtref;  // declared for the debugger panes that name it with this header
 class seqnrec;
 class tqcmd;
+class superinst;
 class tqcSeqn;
 class tqcSstack;
 class tqcStack;
@@ -196,6 +197,9 @@ class debuggerservice {
   virtual void broadcast(int32_t code, intptr_t a, intptr_t b);
   // Brings the program to the front (a stop).
   virtual void apptofront();
+  // A go resumes a method of this instance: for a remote form's, the web
+  // browser that shows the form comes to the front.
+  virtual void browsertofront(superinst* inst);
   // A stop happened: the task layer is told, and the mouse and key events
   // waiting are dropped.
   virtual void stopped();

@@ -543,6 +543,11 @@ bool tqfBinaryEdit::bytekey(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
       if (k->iscontrol()) break;
       guard.check();
       return g->tabkey(k->isshift());
+    case vkUp: case vkDown:
+      // The editor that hears the key moves, whether or not its window
+      // has the focus yet.
+      g->movebykey(vk, false);
+      return true;
     default: break;
   }
   const uchar ch = k->getpchar();
@@ -738,6 +743,8 @@ intptr_t tqfFldvalBinary::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       mShowEditorPending = true;
       [[fallthrough]];
     case kEdHide:
+      // An editor that has the keys gets them back once it shows again.
+      if (e && (smCurField == e || smFocusField == e)) mShowEditorPending = true;
       if (shown) e->setVisible(0);
       return 1;
     case kEdSetData:

@@ -291,6 +291,9 @@ bool isstopbutton(const tqfld* field);
 // Brings the program to the front when the debugger stops: its front
 // window takes the input focus.
 void sAppToFront();
+// Brings the chosen web browser (the configuration's web browser choice)
+// to the front when it runs, as a remote form's test goes on in it.
+void sBrowserToFront();
 // The debugging method editor (null: none).
 tqfMethodEditor* whdebug();
 // on: the editor becomes the debugging one (the one whose debugger

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/resources.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
@@ -25,8 +26,18 @@
 #include "platform/locale.h"
 #include "platform/oswindow.h"
 #include "platform/userbreak.h"
+#include "platform/xactivate.h"
 #include "platform/tqwnd.h"
+#include "server/browser.h"
 #include "server/taskinst.h"
+
+void sBrowserToFront() {
+  constexpr int32_t kItemBrowser = 1;
+  str255 chosen;
+  CFGgetConfigString(cfgWebBrowser, kItemBrowser, chosen, str255());
+  int32_t pid = 0;
+  if (!chosen.empty() && gFindWebBrowser(std::string(chosen.view()), pid)) OSactivateProcessWindow(pid);
+}
 
 void sAppToFront() {
   for (OSwindow* w : OSwindow::all())
@@ -86,6 +97,9 @@ class debuggeranswers : public debuggerservice {
   }
   void broadcast(int32_t code, intptr_t a, intptr_t b) override { tqfld::stdMessAll(code, a, b); }
   void apptofront() override { sAppToFront(); }
+  void browsertofront(superinst* inst) override {
+    if (inst != nullptr && superinst::isvalid(inst) && inst->gettype() == kInstRemoteForm) sBrowserToFront();
+  }
   void stopped() override {
     taskinst::checkdebugstop();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;

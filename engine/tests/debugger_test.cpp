@@ -728,6 +728,27 @@ TEST_F(Debugger, TheMainStackRunsNothingWhileAMethodIsHeld) {
   EXPECT_TRUE(mainStack->empty());
 }
 
+// A go (not a step) asks the environment to bring forward what shows the
+// resumed method's instance: the web browser, for a remote form's.
+TEST_F(Debugger, AGoAsksForTheResumedInstancesBrowser) {
+  struct heard : debuggerservice {
+    void browsertofront(superinst* inst) override { asked.push_back(inst); }
+    std::vector<superinst*> asked;
+  } ui;
+  debuggerservice* const before = setdebuggerservice(&ui);
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2\nset a to 3"), "");
+  breakat(1, 2);
+  ASSERT_TRUE(start(1));
+  superinst* const held = static_cast<tqcSeqn*>(mainStack->top())->loc.inst;
+  cmd(kDbgStepInto);
+  EXPECT_TRUE(ui.asked.empty()) << "a step leaves the browser where it is";
+  ASSERT_TRUE(go());
+  cmd(kDbgGo);
+  EXPECT_EQ(ui.asked, std::vector<superinst*>{held});
+  EXPECT_FALSE(go());
+  setdebuggerservice(before);
+}
+
 // A text line: tabs become blanks, a diagnostic line is marked; with the
 // file flag it is appended to the internal error log file when that file
 // exists. Clearing empties the log.

@@ -62,18 +62,6 @@ class DebuggerOnTheDisplay : public methdisplayfx {
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
   }
-  // Until the window has the display's keys and the program is in front:
-  // on a loaded machine the display may tell of a focus change late, and
-  // keys that arrive while the program is in the background go nowhere.
-  static bool infront(OSwindow* os) {
-    const uint32_t until = SDL_GetTicks() + 2000;
-    os->takefocus();
-    while (SDL_GetTicks() < until) {
-      wndevents::dispatchEvents(10);
-      if (!tqwnd::inback() && SDL_GetKeyboardFocus() == SDL_GetWindowFromID(os->id())) return true;
-    }
-    return false;
-  }
   // Runs what the main stack holds; true when a method is held stopped.
   static bool runstack() {
     mainStack->exec();

@@ -11,6 +11,7 @@
 #include "ide/tests/methfixture.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
 namespace methtest {
@@ -30,6 +31,18 @@ class methdisplayfx : public methfx {
       wndevents::dispatchEvents(10);
       if (!os->updatepending() && os->presents() > 0) break;
     }
+  }
+  // Until the window has the display's keys and the program is in front:
+  // on a loaded machine the display may tell of a focus change late, and
+  // keys that arrive while the program is in the background go nowhere.
+  static bool infront(OSwindow* os) {
+    const uint32_t until = SDL_GetTicks() + 2000;
+    os->takefocus();
+    while (SDL_GetTicks() < until) {
+      wndevents::dispatchEvents(10);
+      if (!tqwnd::inback() && SDL_GetKeyboardFocus() == SDL_GetWindowFromID(os->id())) return true;
+    }
+    return false;
   }
   // A point of a pane (its client coordinates) in the window's.
   static qpoint inwindow(tqfld* pane, int32_t x, int32_t y) {
