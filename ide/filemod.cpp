@@ -963,11 +963,7 @@ int16_t tqfMNewfilemod::savefldtoformat() {
   }
   if (err == 0) mTyping.active = false;
   redraw();
-  if (err >= 100) {
-    str255 message;
-    rstr(err, message);
-    okText(err, message);
-  }
+  if (err >= 100) designmenu::refuse(err);
   return err;
 }
 
