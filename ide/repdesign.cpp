@@ -882,7 +882,7 @@ bool tqfRepDesigner::selectedgrouped(int32_t n) const {
   return selectedobject(n).group != 0;
 }
 
-bool tqfRepDesigner::pagesetup() {
+bool tqfRepDesigner::doPageSetup() {
   if (mEdited.cls == 0) return false;
   PRIopen();
   PRIpageSetup* setup = nullptr;
@@ -1226,9 +1226,9 @@ bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRun
   // Copy, cut and paste with the command key.
   const uchar typed = key->iscontrol() ? static_cast<uchar>(key->getpchar() | kLowerCase) : 0;
   if (typed == 'c' || typed == 'x' || typed == 'v') {
-    if (typed == 'c') copyselection();
-    else if (typed == 'x') cutselection();
-    else paste();
+    if (typed == 'c') doCopy();
+    else if (typed == 'x') doCut();
+    else doPaste();
     return true;
   }
   if (mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
@@ -1937,7 +1937,7 @@ class designerview final : public fldrepeditorview {
     constexpr short kSortFields = 202, kPageSetup = 203;
     auto* designer = of(editor);
     if (designer == nullptr) return;
-    if (attribute == kPageSetup) designer->pagesetup();
+    if (attribute == kPageSetup) designer->doPageSetup();
     // The sort fields dialog belongs to the report class editor.
     auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
     if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);

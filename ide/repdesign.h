@@ -209,9 +209,9 @@ class tqfRepDesigner : public tqfld {
   // another and their left edges, the body growing by empty lines when it
   // is too short for them; they are selected afterwards. False when there
   // is nothing to do or the class cannot change (copy aside).
-  bool copyselection();
-  bool cutselection();
-  bool paste();
+  bool doCopy();
+  bool doCut();
+  bool doPaste();
   // Where a point of the paper lies in the body of its section, as the
   // inspector's status line shows it while the pointer moves over the
   // paper: "Left $, top $" with the distances from the body's top left
@@ -254,7 +254,7 @@ class tqfRepDesigner : public tqfld {
   // The page setup dialog on the page setup the class keeps (the current
   // one when it keeps none); confirmed, the class keeps what was chosen.
   // True when the class took it.
-  bool pagesetup();
+  bool doPageSetup();
 
   // The paper (white while shown), the sections' bodies, the grid and the
   // strip; the objects and the sections' bars paint themselves in their
