@@ -155,7 +155,7 @@ class tqfRepDesigner : public tqfld {
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
   int32_t linetop(int32_t line) const;
-  void lineat(int32_t y, int32_t& line, int32_t& offset) const;
+  void getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const;
   void setsettings(const FLDrepSettings& settings);
   const FLDrepSettings& settings() const { return mSettings; }
 
@@ -444,7 +444,7 @@ class tqfRepDesigner : public tqfld {
   qpoint mCreateFrom{};
   // Reads the heights of the class's lines from its records, and the
   // objects' places from their lines.
-  void buildlines(appfmt& fmt);
+  void buildLineArray(appfmt& fmt);
   // The page of the class's page setup (read when a class is shown and
   // after page setup), and the paper's places from it and the margins.
   void readpage();
@@ -522,6 +522,6 @@ class tqfRepDesigner : public tqfld {
   FLDrepSettings mSettings;
   // The sections collapsed, as the class keeps them in its header.
   tCollapseInfo mCollapsed;
-  void loadcollapsed();
-  void savecollapsed();
+  void loadCollapseData();
+  void saveCollapseData();
 };

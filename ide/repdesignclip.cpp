@@ -143,7 +143,7 @@ bool tqfRepDesigner::putobjects(appfmt& from, const std::vector<placement>& give
   // Where a top below the body's top lands, the lines past the old body
   // being those put in.
   const auto place = [&](int32_t y, int32_t& line, int32_t& offset) {
-    if (next < 0 || y < nexttop) return lineat(y, line, offset);
+    if (next < 0 || y < nexttop) return getLineAndOffsetFromPt(y, line, offset);
     line = next + (y - nexttop) / kEmptyLineHeight;
     offset = (y - nexttop) % kEmptyLineHeight;
   };
