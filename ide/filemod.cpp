@@ -11,6 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -120,7 +121,11 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   title.insertstr(name);
-  setupownwindow(kPlace, title);
+  // Where the editors' kept setup put the window, else the place of a new
+  // editor.
+  qrect place = kPlace;
+  CFGgetConfigRect(cfgFileClassEditor, place);
+  setupownwindow(place, title);
   if (haswindow()) {
     FLDcreateStruct c = idedialog::child(this, tqfFileModDroplist::kField, tqfDroplist::kKind, detailbox(kSubtype), 1);
     mPicker = static_cast<tqfFileModDroplist*>(idedialog::place(new tqfFileModDroplist(&c, this), c));
@@ -707,15 +712,24 @@ bool tqfMNewfilemod::nextField() {
   return true;
 }
 
+void tqfMNewfilemod::saveSetup() {
+  if (mWnd == nullptr) return;
+  qrect r{};
+  mWnd->getwrect(r);
+  CFGsetConfigRect(cfgFileClassEditor, r);
+  CFGsave();
+}
+
 bool tqfMNewfilemod::localCommand(int32_t command) {
   if (command > 0 && command < 2001) command += kCmdBase;
-  if (mReadOnly && command != kCmdNextField) return false;
+  if (mReadOnly && command != kCmdNextField && command != kCmdSaveSetup) return false;
   switch (command) {
     case kCmdConnections: return openConnections() != nullptr;
     case kCmdDataMode: return openDataMode() != nullptr;
     case kCmdEstimate: return openEstimate() != nullptr;
     case kCmdNextField: return nextField();
     case kCmdNewIndex: newIndex(); return true;
+    case kCmdSaveSetup: saveSetup(); return true;
     default: return false;
   }
 }
@@ -963,11 +977,7 @@ int16_t tqfMNewfilemod::savefldtoformat() {
   }
   if (err == 0) mTyping.active = false;
   redraw();
-  if (err >= 100) {
-    str255 message;
-    rstr(err, message);
-    okText(err, message);
-  }
+  if (err >= 100) designmenu::refuse(err);
   return err;
 }
 

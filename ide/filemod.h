@@ -42,7 +42,7 @@ class tqfMNewfilemod final : public tqfFmtref {
   // The editor's local commands (its context menu's; a number below 2001
   // is taken as 2300 and it).
   enum : int32_t { kCmdBase = 2300, kCmdConnections = 2304, kCmdDataMode = 2305, kCmdEstimate = 2306,
-                   kCmdNextField = 2311, kCmdNewIndex = 2312 };
+                   kCmdNextField = 2311, kCmdNewIndex = 2312, kCmdSaveSetup = 3301 };
 
   explicit tqfMNewfilemod(const fmtref& cls);
   ~tqfMNewfilemod() override;
@@ -143,6 +143,9 @@ class tqfMNewfilemod final : public tqfFmtref {
   void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
   // The next field line becomes current (a beep at the last or with none).
   bool nextField();
+  // The window's place is kept as the editors' own (the next editor opens
+  // there).
+  void saveSetup();
 
   // --- the File menu ---
   // Its state (window message 1038 with 1): save, print and revert named

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/iface/appsvc.h"
 #include "core/iface/datamodes.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
+#include "ide/designmenu.h"
 #include "ide/filemod.h"
 #include "ide/idedialog.h"
 #include "library/appfile.h"
@@ -46,12 +46,7 @@ std::string titleof(int32_t res, tqfMNewfilemod* editor) {
   return platformtext(title);
 }
 
-void refuse(int16_t message) {
-  bellp();
-  str255 text;
-  rstr(message, text);
-  okText(message, text);
-}
+using designmenu::refuse;
 
 }  // namespace
 

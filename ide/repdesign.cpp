@@ -417,7 +417,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
   mEdited = mClass;
   fixsections();
   readpage();
-  loadcollapsed();
+  loadCollapseData();
   reload();
 }
 
@@ -540,7 +540,7 @@ void tqfRepDesigner::reloadnow() {
         o.name = std::string(text.view());
         mObjects.push_back(o);
       }
-      buildlines(*fmt);
+      buildLineArray(*fmt);
     }
   }
   if (mClass.cls == 0) mLineTops.clear();
@@ -661,7 +661,7 @@ std::string tqfRepDesigner::shownText(const object& o) const {
   return designctx::attributetext(mClass, o.number, mShowProperty);
 }
 
-void tqfRepDesigner::loadcollapsed() {
+void tqfRepDesigner::loadCollapseData() {
   mCollapsed = tCollapseInfo{};
   classholder c(mEdited);
   crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
@@ -675,7 +675,7 @@ void tqfRepDesigner::loadcollapsed() {
   if (p != nullptr && n > 0) mCollapsed.load(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
 }
 
-void tqfRepDesigner::savecollapsed() {
+void tqfRepDesigner::saveCollapseData() {
   if (mClass.cls == 0) return;
   // The kinds the class has; position sections are kept one by one.
   uint32_t present = 0;
@@ -706,7 +706,7 @@ void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
   inval(nullptr);
 }
 
-void tqfRepDesigner::buildlines(appfmt& fmt) {
+void tqfRepDesigner::buildLineArray(appfmt& fmt) {
   // Each object's line, offset and pixel height, then the height of each
   // line: its tallest text object or section marker, an empty line's
   // height when it has neither.
@@ -780,7 +780,7 @@ int32_t tqfRepDesigner::linetop(int32_t line) const {
   return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
-void tqfRepDesigner::lineat(int32_t y, int32_t& line, int32_t& offset) const {
+void tqfRepDesigner::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
   line = 0;
   offset = 0;
   y -= mMarginRect.top;
@@ -879,7 +879,7 @@ bool tqfRepDesigner::selectedgrouped(int32_t n) const {
   return selectedobject(n).group != 0;
 }
 
-bool tqfRepDesigner::pagesetup() {
+bool tqfRepDesigner::doPageSetup() {
   if (mEdited.cls == 0) return false;
   PRIopen();
   PRIpageSetup* setup = nullptr;
@@ -976,7 +976,7 @@ bool tqfRepDesigner::maydrop(const qpoint& at) const {
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return false;
   int32_t line = 0, offset = 0;
-  lineat(at.v, line, offset);
+  getLineAndOffsetFromPt(at.v, line, offset);
   return !inheritedline(line);
 }
 
@@ -1223,9 +1223,9 @@ bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRun
   // Copy, cut and paste with the command key.
   const uchar typed = key->iscontrol() ? static_cast<uchar>(key->getpchar() | kLowerCase) : 0;
   if (typed == 'c' || typed == 'x' || typed == 'v') {
-    if (typed == 'c') copyselection();
-    else if (typed == 'x') cutselection();
-    else paste();
+    if (typed == 'c') doCopy();
+    else if (typed == 'x') doCut();
+    else doPaste();
     return true;
   }
   if (mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
@@ -1281,8 +1281,8 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
         // A pixel, or two when one leaves it where it was.
         const auto offset = static_cast<int32_t>(record->getlong(kColOffset));
         int32_t newline = 0, newoffset = 0;
-        lineat(linetop(line) + offset + sign, newline, newoffset);
-        if (newline == line && newoffset == offset) lineat(linetop(line) + offset + 2 * sign, newline, newoffset);
+        getLineAndOffsetFromPt(linetop(line) + offset + sign, newline, newoffset);
+        if (newline == line && newoffset == offset) getLineAndOffsetFromPt(linetop(line) + offset + 2 * sign, newline, newoffset);
         if (inheritedline(newline)) continue;
         record->setlong(convrec::kObjTop, std::clamp(newline, 0, kLastLine));
         record->setlong(kColOffset, newoffset);
@@ -1439,7 +1439,7 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   // thousandths of an inch and its height points; the class takes them in
   // the user's unit. The object sits at the top of its line.
   int32_t line = 0, offset = 0;
-  lineat(r.top, line, offset);
+  getLineAndOffsetFromPt(r.top, line, offset);
   double left = 0, height = 0, width = 0;
   wrrec::ctomeas(tothousandths(r.left - mMarginRect.left), left);
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
@@ -1534,7 +1534,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     // The last selected line follows the pointer; marker lines at the
     // ends go once the button is up.
     int32_t line = 0, offset = 0;
-    lineat(point->v, line, offset);
+    getLineAndOffsetFromPt(point->v, line, offset);
     mLineLast = line;
     if (msg == kWMlButtonUp) {
       mSelectingLines = false;
@@ -1549,7 +1549,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     // Control on the paper selects lines: with Shift the selection's last
     // line moves here, else it starts here; the objects are deselected.
     int32_t line = 0, offset = 0;
-    lineat(point->v, line, offset);
+    getLineAndOffsetFromPt(point->v, line, offset);
     if (!(key->isshift() && mLineFirst > 0)) mLineFirst = line;
     mLineLast = line;
     mSelected.clear();
@@ -1572,7 +1572,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (onbutton(hwnd, pressed, point->h, point->v)) {
       const object& o = mObjects[static_cast<size_t>(pressed)];
       mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, o.level, !(o.marker.flags() & repmarker::kCollapsed));
-      savecollapsed();
+      saveCollapseData();
     }
     mSelected.clear();
     reload();
@@ -1821,7 +1821,7 @@ void tqfRepDesigner::finishdrag() {
     const qrect r = dragged(i);
     // Nothing goes onto the superclass's lines.
     int32_t line = 0, offset = 0;
-    lineat(r.top, line, offset);
+    getLineAndOffsetFromPt(r.top, line, offset);
     if (inheritedline(line)) continue;
     DSGNmoveSizeInfoStruct m;
     m.top = this;
@@ -1865,7 +1865,7 @@ int32_t tqfRepDesigner::highestbartop(int32_t bar) const {
 void tqfRepDesigner::movesection(int32_t bar, int32_t top) {
   const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
   int32_t to = 0, offset = 0;
-  lineat(top, to, offset);
+  getLineAndOffsetFromPt(top, to, offset);
   to = std::clamp<int32_t>(to, 0, kLastLine);
   if (to == from) return;
   {
@@ -1934,7 +1934,7 @@ class designerview final : public fldrepeditorview {
     constexpr short kSortFields = 202, kPageSetup = 203;
     auto* designer = of(editor);
     if (designer == nullptr) return;
-    if (attribute == kPageSetup) designer->pagesetup();
+    if (attribute == kPageSetup) designer->doPageSetup();
     // The sort fields dialog belongs to the report class editor.
     auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
     if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);

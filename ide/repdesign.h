@@ -155,7 +155,7 @@ class tqfRepDesigner : public tqfld {
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
   int32_t linetop(int32_t line) const;
-  void lineat(int32_t y, int32_t& line, int32_t& offset) const;
+  void getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const;
   void setsettings(const FLDrepSettings& settings);
   const FLDrepSettings& settings() const { return mSettings; }
 
@@ -209,9 +209,9 @@ class tqfRepDesigner : public tqfld {
   // another and their left edges, the body growing by empty lines when it
   // is too short for them; they are selected afterwards. False when there
   // is nothing to do or the class cannot change (copy aside).
-  bool copyselection();
-  bool cutselection();
-  bool paste();
+  bool doCopy();
+  bool doCut();
+  bool doPaste();
   // Where a point of the paper lies in the body of its section, as the
   // inspector's status line shows it while the pointer moves over the
   // paper: "Left $, top $" with the distances from the body's top left
@@ -254,7 +254,7 @@ class tqfRepDesigner : public tqfld {
   // The page setup dialog on the page setup the class keeps (the current
   // one when it keeps none); confirmed, the class keeps what was chosen.
   // True when the class took it.
-  bool pagesetup();
+  bool doPageSetup();
 
   // The paper (white while shown), the sections' bodies, the grid and the
   // strip; the objects and the sections' bars paint themselves in their
@@ -444,7 +444,7 @@ class tqfRepDesigner : public tqfld {
   qpoint mCreateFrom{};
   // Reads the heights of the class's lines from its records, and the
   // objects' places from their lines.
-  void buildlines(appfmt& fmt);
+  void buildLineArray(appfmt& fmt);
   // The page of the class's page setup (read when a class is shown and
   // after page setup), and the paper's places from it and the margins.
   void readpage();
@@ -522,6 +522,6 @@ class tqfRepDesigner : public tqfld {
   FLDrepSettings mSettings;
   // The sections collapsed, as the class keeps them in its header.
   tCollapseInfo mCollapsed;
-  void loadcollapsed();
-  void savecollapsed();
+  void loadCollapseData();
+  void saveCollapseData();
 };

@@ -65,7 +65,7 @@ bool carriedclass(const std::vector<std::pair<short, int32_t>>& copied, handle& 
 
 }  // namespace
 
-bool tqfRepDesigner::copyselection() {
+bool tqfRepDesigner::doCopy() {
   std::vector<std::pair<short, int32_t>> copied;
   for (const int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -87,9 +87,9 @@ bool tqfRepDesigner::copyselection() {
   return clipboardclear() && clipboardput(kClipReportObjects, bytes) && clipboardfinish();
 }
 
-bool tqfRepDesigner::cutselection() { return copyselection() && deleteselection(); }
+bool tqfRepDesigner::doCut() { return doCopy() && deleteselection(); }
 
-bool tqfRepDesigner::paste() {
+bool tqfRepDesigner::doPaste() {
   constexpr size_t kEach = 6;
   const int32_t current = currentsection();
   std::string bytes;
@@ -143,7 +143,7 @@ bool tqfRepDesigner::putobjects(appfmt& from, const std::vector<placement>& give
   // Where a top below the body's top lands, the lines past the old body
   // being those put in.
   const auto place = [&](int32_t y, int32_t& line, int32_t& offset) {
-    if (next < 0 || y < nexttop) return lineat(y, line, offset);
+    if (next < 0 || y < nexttop) return getLineAndOffsetFromPt(y, line, offset);
     line = next + (y - nexttop) / kEmptyLineHeight;
     offset = (y - nexttop) % kEmptyLineHeight;
   };
@@ -259,9 +259,9 @@ bool tqfRepDesigner::editcommand(intptr_t command) {
   // all (1, undo, is the class editor's).
   enum : intptr_t { kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
   switch (command) {
-    case kCut: return cutselection();
-    case kPaste: return paste();
-    case kCopy: return copyselection();
+    case kCut: return doCut();
+    case kPaste: return doPaste();
+    case kCopy: return doCopy();
     case kClear: return deleteselection();
     case kSelectAll:
       selectall();

@@ -316,7 +316,7 @@ bool tqfRepFld::sWndProc(tqfld* field, short, HWNDstruct*, unsigned msg, unsigne
   locptype at;
   at.set(d->displayedclass());
   REPfmtObjInfo info(record, &at, false, d->displayedclass().app);
-  const repmove::lineat lines = [d](int32_t top, int32_t& line, int32_t& offset) { d->lineat(top, line, offset); };
+  const repmove::lineat lines = [d](int32_t top, int32_t& line, int32_t& offset) { d->getLineAndOffsetFromPt(top, line, offset); };
   const bool flippedH = record->getlong(convrec::kObjWidth) < 0, flippedV = record->getlong(convrec::kObjHeight) < 0;
   // The caller reads the objects again, which lays the lines out anew.
   repmove::store(*record, info, r, flippedH, flippedV, lines);
@@ -382,7 +382,7 @@ bool tqfRepFld::topinsection(tqitemref* item, short operation, valpasstype& para
   }
   const int32_t at = std::min(bottom, top + repdesignparts::topixels(thousandths));
   int32_t line = 0, offset = 0;
-  d->lineat(at, line, offset);
+  d->getLineAndOffsetFromPt(at, line, offset);
   bool stored = false;
   {
     classholder c(d->displayedclass());

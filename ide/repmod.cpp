@@ -359,7 +359,7 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       mEditorContext = !mEditorContext;
       shown->setshowproperty(mEditorContext ? designctx::property(kFmtReport) : 0);
       return true;
-    case kCmdPageSetup: return shown->pagesetup();
+    case kCmdPageSetup: return shown->doPageSetup();
     case kCmdSortFields:
       if (mReadOnly) return false;
       tqfSortField::doSortFields(this);

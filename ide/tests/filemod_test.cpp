@@ -22,6 +22,7 @@
 #include "engine/method/sqctype.h"
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
@@ -390,6 +391,27 @@ TEST_F(FileClassEditor, AReadOnlyClassTakesNoEdits) {
   EXPECT_EQ(editor->current(), 2) << "the lines are walked";
 }
 
+// The window's place, kept by the context menu's last line, is where the
+// next file class editor opens.
+TEST_F(FileClassEditor, TheKeptSetupPlacesTheNextEditor) {
+  qrect opened{};
+  editor->getwnd()->getwrect(opened);
+  const qrect moved{140, 90, 140 + 519, 90 + 639};
+  editor->getwnd()->setwrect(moved, 0);
+  ASSERT_TRUE(editor->localCommand(tqfMNewfilemod::kCmdSaveSetup));
+  delete editor;
+  editor = nullptr;
+  ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
+  editor = tqfMNewfilemod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  qrect now{};
+  editor->getwnd()->getwrect(now);
+  EXPECT_EQ(now.top, moved.top);
+  EXPECT_EQ(now.left, moved.left);
+  // The later tests' editors open where they did.
+  CFGsetConfigRect(cfgFileClassEditor, opened);
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
@@ -706,7 +728,7 @@ TEST_F(FileClassWindows, OneSmallWindowIsOpenAtATimeAndGoesWithTheEditor) {
   ASSERT_NE(editor, nullptr);
   qmenu menu;
   ASSERT_TRUE(editor->buildContextMenu(menu));
-  EXPECT_EQ(menu.countlines(0), 5);
+  EXPECT_EQ(menu.countlines(0), 6);
   menu.close(0, 0);
   editor->setreadonly(true);
   EXPECT_FALSE(editor->localCommand(tqfMNewfilemod::kCmdDataMode));

@@ -810,7 +810,7 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   EXPECT_EQ(designer->linetop(7), 100) << "the end bar's line";
   EXPECT_EQ(designer->linetop(9), 128) << "past the end bar's 16 pixels, further lines are empty lines";
   int32_t line = 0, offset = 0;
-  designer->lineat(60, line, offset);
+  designer->getLineAndOffsetFromPt(60, line, offset);
   EXPECT_EQ(line, 4);
   EXPECT_EQ(offset, 6);
   // Clicks inside the field's area, where each object is drawn.
@@ -1032,7 +1032,7 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
       {"a line right to left", line, 2, false, true, false, {30, 100, 30, 172}, 2389, 2, -999, 0, 6, false},
       {"a line bottom to top", line, 2, false, false, true, {30, 100, 60, 100}, 1389, 4, 0, -30, 6, false},
   };
-  const repmove::lineat lines = [&](int32_t top, int32_t& l, int32_t& offset) { designer->lineat(top, l, offset); };
+  const repmove::lineat lines = [&](int32_t top, int32_t& l, int32_t& offset) { designer->getLineAndOffsetFromPt(top, l, offset); };
   for (const row& r : rows) {
     bool relaid = false;
     {
