@@ -746,7 +746,7 @@ void tqfClassBrowser::placefields() {
   const bool toolbar = (mFlags & kFlagToolbar) != 0, statusbar = (mFlags & kFlagStatusBar) != 0,
              menus = (mFlags & kFlagMenuBar) != 0;
   const int32_t bartop = client.top + (menus ? kMenuBarHeight : 0);
-  if (tqfld* bar = menubar()) bar->setVisible(menus ? 1 : 0);
+  if (tqfld* bar = menuBar()) bar->setVisible(menus ? 1 : 0);
   if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) {
     bar->setVisible(toolbar ? 1 : 0);
     if (bar->haswindow())
@@ -766,7 +766,7 @@ void tqfClassBrowser::togglebar(int32_t flag) {
   placefields();
 }
 
-tqfWndMenubar* tqfClassBrowser::menubar() const {
+tqfWndMenubar* tqfClassBrowser::menuBar() const {
   return dynamic_cast<tqfWndMenubar*>(const_cast<tqfClassBrowser*>(this)->findChild(kMenuBarField, 0, kAnyLevel));
 }
 
@@ -1248,7 +1248,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
 }
 
 void tqfClassBrowser::setMenuAndToolbarStates() {
-  if (tqfWndMenubar* bar = menubar(); bar != nullptr && bar->count() >= kClassMenuTitle) {
+  if (tqfWndMenubar* bar = menuBar(); bar != nullptr && bar->count() >= kClassMenuTitle) {
     const bool classes = mLevel == 1;
     if (bar->isMenuEnabled(kClassMenuTitle) != classes) {
       bar->enable(kClassMenuTitle, classes ? 1 : 0);
@@ -1258,8 +1258,8 @@ void tqfClassBrowser::setMenuAndToolbarStates() {
   if (tqfld* bar = findChild(kToolbar, 0, kAnyLevel)) bar->inval(nullptr);
 }
 
-qmenu tqfClassBrowser::hiermenu(int32_t number) const {
-  const tqfWndMenubar* bar = menubar();
+qmenu tqfClassBrowser::setHierCommand(int32_t number) const {
+  const tqfWndMenubar* bar = menuBar();
   const int32_t tagged = bar != nullptr ? bar->getMenuIdForBar(number) : number;
   qmenu sub;
   sub.open(tagged, str255());
@@ -1314,7 +1314,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
 
 void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   menu.clear();
-  qmenu types = hiermenu(kMenuNewClass);
+  qmenu types = setHierCommand(kMenuNewClass);
   addnewclasslines(types);
   addmenuline(menu, kMenuNewClass, mLevel == 1 && currentLib() != nullptr);
   menu.sethier(kMenuNewClass, types);
@@ -1397,14 +1397,14 @@ void tqfClassBrowser::wizardmenu(const qpoint& at) {
 
 void tqfClassBrowser::addviewlines(qmenu& menu) const {
   addmenuline(menu, kCmdSingleWindow, true, smSingleWindowMode != 0);
-  qmenu bars = hiermenu(kMenuBars);
+  qmenu bars = setHierCommand(kMenuBars);
   addmenuline(bars, kCmdMenuBarShown, true, (mFlags & kFlagMenuBar) != 0);
   addmenuline(bars, kCmdToolbarShown, true, (mFlags & kFlagToolbar) != 0);
   addmenuline(bars, kCmdStatusShown, true, (mFlags & kFlagStatusBar) != 0);
   addmenuline(menu, kMenuBars, true);
   menu.sethier(kMenuBars, bars);
   bars.close(0, 0);
-  qmenu arrange = hiermenu(kMenuArrange);
+  qmenu arrange = setHierCommand(kMenuArrange);
   for (int32_t command = kCmdArrangeByName; command <= kCmdArrangeByDescription; ++command)
     addmenuline(arrange, command, true);
   addmenuline(menu, kMenuArrange, mLevel == 1);

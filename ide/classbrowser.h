@@ -238,7 +238,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // menu bar (flag 4), the list taking the room.
   void togglebar(int32_t flag);
   // The window's menu bar (child 1).
-  tqfWndMenubar* menubar() const;
+  tqfWndMenubar* menuBar() const;
   // The menus of the bar as they are about to open: their lines, enabled,
   // checked and named as the level, the current library and class allow.
   void setLibraryMenuStatus(qmenu& menu);
@@ -441,7 +441,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // library's filter shows its type.
   void addnewclasslines(qmenu& menu) const;
   // A hierarchical menu of the bar, its lines sent to this window.
-  qmenu hiermenu(int32_t number) const;
+  qmenu setHierCommand(int32_t number) const;
   void showstatus();
   std::string titletext() const;
 

@@ -233,11 +233,11 @@ void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
       valuetext(v, out);
       return;
     }
-    case kPropKindColour: named = colourname(number); break;
+    case kPropKindColour: named = sGetColorText(number); break;
     case kPropKindCursor: named = cursortext(number); break;
     case kPropKindSet:
       // Its constants' names (an empty set may show nothing).
-      out.set(setvaluetext(anum, number).c_str(), kCsetPlatform);
+      out.set(gPROPgetSetText(anum, number).c_str(), kCsetPlatform);
       return;
     case kPropKindPattern:
     case kPropKindLineStyle: {
@@ -338,7 +338,7 @@ std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemr
     if (*a > 0 && unlisted(*a)) continue;
     listedproperty e;
     e.anum = *a;
-    e.name = inspectorpropertyname(component, *a);
+    e.name = sPRPgetTextForAttnum(component, *a);
     if (e.name.empty()) continue;
     // The appearance and a font by its position read as their full value.
     const short selector =

@@ -61,7 +61,7 @@ std::string samplecolourtext(int32_t colour, bool pickState) {
   if (pickState) return idedialog::text(kResPickText);
   const auto c = static_cast<uint32_t>(colour);
   // No colour has no constant: its own text.
-  if (colour == kColourNone) return colourname(colour);
+  if (colour == kColourNone) return sGetColorText(colour);
   if (c & kSystemBit) return systemcolourname(c);
   str255 text;
   rstr(kResRgbText, text);

@@ -287,11 +287,20 @@ int32_t refusalof(const locptype& loc, int16_t kind, const fldval& value) {
   return kMsgNotAssigned;
 }
 
-tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
+tqitemref* attitem(const tqfPropertyInspector::object& o, short n, short group = 0) {
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return nullptr;
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return nullptr;
+  // A group's sub-property is an attribute of the item the group names.
+  if (group != 0) {
+    tqitemref* child = copy->makeattitem(o.loc, group, 1);
+    if (child == nullptr) {
+      delete copy;
+      return nullptr;
+    }
+    copy = child;
+  }
   tqitemref* att = copy->makeattitem(o.loc, n, 1);
   if (att == nullptr) delete copy;
   return att;
@@ -382,8 +391,8 @@ qrect tqfPropertyList::valuecell(int32_t line) const {
 std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices) {
   const auto number = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
   if (p.value.empty()) return choicetext(p, choices);
-  if (p.kind == kPropKindColour) return colourname(number);
-  if (p.kind == kPropKindSet) return setvaluetext(p.anum, number);
+  if (p.kind == kPropKindColour) return sGetColorText(number);
+  if (p.kind == kPropKindSet) return gPROPgetSetText(p.anum, number);
   if (p.kind == kPropKindCursor) return cursortext(number);
   return choicetext(p, choices);
 }
@@ -1062,7 +1071,7 @@ void tqfPropertyInspector::updateAnum(short attribute, uchar force) {
 
 bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
   if (o >= mObjects.size()) return false;
-  tqitemref* att = attitem(mObjects[o], anum);
+  tqitemref* att = attitem(mObjects[o], anum, groupof(anum));
   if (att == nullptr) return false;
   const bool got = att->value(mObjects[o].loc, 127, 0, nullptr, 0, value, 0);
   delete att;
@@ -1090,7 +1099,7 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   return numbers;
 }
 
-std::string inspectorpropertyname(EXTCompItem* library, short n) {
+std::string sPRPgetTextForAttnum(EXTCompItem* library, short n) {
   return n < 0 ? componentname(library, n) : anumname(n);
 }
 
@@ -1120,11 +1129,17 @@ void tqfPropertyInspector::rebuildDisplayTable() {
     EXTCompItem* library = nullptr;
     const std::vector<short> numbers = inspectorproperties(first, library);
     for (short n : numbers) {
+      if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
+        // A group shows the properties of the item it names, not a line
+        // of its own (none in notation mode).
+        if (!mNotationMode) addgroup(n, numbers);
+        continue;
+      }
       // Two objects never share a component's property.
       if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
       propline p;
       p.anum = n;
-      p.name = inspectorpropertyname(library, n);
+      p.name = sPRPgetTextForAttnum(library, n);
       p.kind = gGetPropsRow(n).opcode;
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
@@ -1139,6 +1154,35 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       mLines.push_back(std::move(p));
     }
   }
+}
+
+void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown) {
+  tqitemref* child = attitem(mObjects[0], group);
+  if (child == nullptr) return;
+  EXTCompItem* library = nullptr;
+  const std::vector<short> members = inspectorproperties(child, library);
+  delete child;
+  mBuildingGroup = group;
+  for (short n : members) {
+    // The object's own property of that number stands for it.
+    if (n <= 0 || n == attnums::kName || n == attnums::kDesc || !shows(n) ||
+        std::find(shown.begin(), shown.end(), n) != shown.end() || anyline(n) != nullptr)
+      continue;
+    propline p;
+    p.anum = n;
+    p.parent = group;
+    p.name = sPRPgetTextForAttnum(nullptr, n);
+    p.kind = gGetPropsRow(n).opcode;
+    p.tab = gGetPropsRow(n).tab;
+    // A member missing from one object's group goes, with the members
+    // after it.
+    if (!isPropertyInAllObjects(n, p.type)) break;
+    if (p.type == 0 || p.type == ::kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+        p.type == kPicture)
+      continue;
+    mLines.push_back(std::move(p));
+  }
+  mBuildingGroup = 0;
 }
 
 bool tqfPropertyInspector::isPropertyInAllObjects(short anum, ffttype& type) const {
@@ -1333,6 +1377,11 @@ const propline* tqfPropertyInspector::anyline(short anum) const {
   return nullptr;
 }
 
+short tqfPropertyInspector::groupof(short anum) const {
+  const propline* p = anyline(anum);
+  return p != nullptr ? p->parent : mBuildingGroup;
+}
+
 bool tqfPropertyInspector::selectAnum(short anum) {
   const propline* p = anyline(anum);
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
@@ -1363,7 +1412,7 @@ bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short anum, 
   if (inspector == nullptr || value == nullptr) return false;
   if (anum == kAnumNeverAssigned) return false;
   for (const tqfPropertyInspector::object& o : inspector->mObjects) {
-    tqitemref* att = attitem(o, anum);
+    tqitemref* att = attitem(o, anum, inspector->groupof(anum));
     if (att == nullptr) continue;
     setrterror(0);
     fldval v(*value);
@@ -1463,7 +1512,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
     if (known == nullptr || !known->assignable) continue;
     // A value a property refuses is passed over; the others are pasted.
     for (const object& o : mObjects) {
-      tqitemref* att = attitem(o, anum);
+      tqitemref* att = attitem(o, anum, groupof(anum));
       if (att == nullptr) continue;
       fldval v(value);
       att->setvalue(o.loc, v, 0);
@@ -1890,7 +1939,7 @@ void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
     // Runtime-only properties and methods are no names to give.
     const Properties& row = gGetPropsRow(n);
     if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;
-    std::string name = inspectorpropertyname(library, n);
+    std::string name = sPRPgetTextForAttnum(library, n);
     if (name.empty() || (name.size() > 1 && name[1] == ' ')) continue;
     names.push_back(std::move(name));
   }

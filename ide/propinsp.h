@@ -55,6 +55,7 @@ struct propline {
   int16_t kind = 0;   // the value kind of the attribute's row
   uchar tab = 0;      // the tab it shows under
   ffttype type = 0;   // the value's data type
+  short parent = 0;   // the group property it is a sub-property of (0: none)
 };
 
 // The property list: the lines, the separator between names and values.
@@ -244,6 +245,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // line of any tab (null: none).
   int32_t lineof(short anum) const;
   const propline* anyline(short anum) const;
+  // The group property a line's attribute stands under (0: none).
+  short groupof(short anum) const;
   // Shows the tab of an attribute's line and makes that line current (kept
   // in view); false when no line shows the attribute.
   bool selectAnum(short anum);
@@ -347,12 +350,18 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // their methods' properties, properties hidden there are hidden, the
   // status line is the owner's.
   bool mNotationMode = false;
+  // The group whose sub-properties are being listed (0: none): their
+  // values are read through it before their lines exist.
+  short mBuildingGroup = 0;
   // The current line's edit reads its value again when it next paints.
   bool mEditorStale = false;
   // How the objects shown are shown: 0 as notation items, 1 as design
   // objects (classes, libraries, objects of classes), 2 as objects that
   // run (open windows, instances, sessions).
   int32_t mDisplayMode = 0;
+  // The sub-properties of a group property (those of the item it names
+  // that the object's own properties do not stand for) as lines under it.
+  void addgroup(short group, const std::vector<short>& shown);
   // Whether every object shown answers a property (the objects share
   // it), and the type of the first one's value.
   bool isPropertyInAllObjects(short anum, ffttype& type) const;
@@ -465,4 +474,4 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
 // An attribute's name as the inspector shows it (a component's property
 // by the component's name for it).
-std::string inspectorpropertyname(EXTCompItem* library, short n);
+std::string sPRPgetTextForAttnum(EXTCompItem* library, short n);

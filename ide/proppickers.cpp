@@ -164,7 +164,7 @@ uint32_t colourrgb(int32_t colour) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-std::string colourname(int32_t colour) {
+std::string sGetColorText(int32_t colour) {
   if (colour == kColourNone) return idedialog::text(kResNoColour);
   for (size_t i = 0; i < std::size(kStandardColours); ++i)
     if (static_cast<uint32_t>(colour) == kStandardColours[i]) return idedialog::text(kResColourNames + static_cast<int32_t>(i));

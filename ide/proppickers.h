@@ -66,7 +66,7 @@ std::string propertytitle(short attribute);
 uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,
 // green and blue.
-std::string colourname(int32_t colour);
+std::string sGetColorText(int32_t colour);
 // The text of a cursor value: the name of its kind's constant (the
 // standard cursor of the high byte, or the icon or no cursor), a blank and
 // the icon id of the low 24 bits.

@@ -212,7 +212,7 @@ bool setlistrange(short attribute, short& first, short& last);
 // (a constant of value 0 never does); when none does, the range's first
 // constant's name (nothing for the platforms of variable-width text,
 // 1105); the value as a number for an attribute without a range.
-std::string setvaluetext(short attribute, int32_t value);
+std::string gPROPgetSetText(short attribute, int32_t value);
 // The constants a component's set property (anum: minus its line) offers:
 // the numbers of its first and last constant; false for a property that
 // is no set or whose component gives no range.

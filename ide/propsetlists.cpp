@@ -114,7 +114,7 @@ bool setlistrange(short attribute, short& first, short& last) {
   return false;
 }
 
-std::string setvaluetext(short attribute, int32_t value) {
+std::string gPROPgetSetText(short attribute, int32_t value) {
   // The range of the attribute's constants, else of its set list.
   short first = 0, last = 0;
   if (!gEnumRange(attribute, first, last) &&

@@ -18,8 +18,6 @@ namespace {
 constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2,
                   kKindConstant = Properties::kOpConstants, kKindColour = 6, kKindPattern = 7, kKindLineStyle = 8,
                   kKindSet = 9, kKindIcon = 10, kKindMenuIcon = 13, kKindCalculation = 14, kKindCursor = 15;
-// A group property: its sub-properties are those of the item it names.
-constexpr uchar kFlagGroup = 0x02;
 // A display flag some class-level rows carry.
 constexpr uint16_t kDisplay2000 = 0x2000;
 // Members only an open object has (hidden for design objects) and members

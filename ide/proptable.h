@@ -16,6 +16,9 @@
 
 // The row of an attribute (row 0 for a number below 0 or above the table).
 const Properties& gGetPropsRow(int16_t attribute);
+// A row's flag of a group property: its sub-properties are those of the
+// item it names.
+constexpr uchar kFlagGroup = 0x02;
 // The picker procedure an attribute's row names: it opens the attribute's
 // value editor (null: none names one).
 struct ATTparams;

@@ -116,7 +116,7 @@ bool tqfPropStyle::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const qrect swatch{r.top + 2, r.left + 1, r.bottom - 2, r.left + kSwatchWidth};
   paintvalueswatch(ps->dc, swatch, mCellKind, value);
   const std::string text =
-      mCellKind == kPropKindColour ? colourname(value) : choicetext(*row, mLine->inspector()->choices(*row));
+      mCellKind == kPropKindColour ? sGetColorText(value) : choicetext(*row, mLine->inspector()->choices(*row));
   dlgdraw::text(ps->dc, swatch.right + kSwatchGap, r.top + 2, text, dlgdraw::kFontSize,
                 propCurrentLine::sButtonIsDisabled ? kGreyText : dlgdraw::kText);
   return true;

@@ -553,7 +553,7 @@ TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
 // bars menu, the toolbar and list moving up into its room.
 TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   tqfClassBrowser* b = classlist();
-  tqfWndMenubar* bar = b->menubar();
+  tqfWndMenubar* bar = b->menuBar();
   ASSERT_NE(bar, nullptr);
   ASSERT_EQ(bar->count(), 3);
   EXPECT_EQ(bar->titletext(1), "Library");
@@ -1018,9 +1018,9 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   const auto choices = choicesfor(colour);
   ASSERT_EQ(choices.size(), 17u);
   EXPECT_EQ(choices[0].second, kColourNone);
-  EXPECT_EQ(colourname(0x0000FF), "red") << "red is in bits 0 to 7";
+  EXPECT_EQ(sGetColorText(0x0000FF), "red") << "red is in bits 0 to 7";
   EXPECT_EQ(colourrgb(0x0000FF), 0xFF0000u);
-  EXPECT_EQ(colourname(0x102030), "48,32,16");
+  EXPECT_EQ(sGetColorText(0x102030), "48,32,16");
   propline text;
   text.kind = 1;
   EXPECT_TRUE(choicesfor(text).empty());

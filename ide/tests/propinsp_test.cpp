@@ -864,6 +864,30 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
+// A library's preferences (its group property $prefs) show as lines of
+// their own under no line of the group; one assigned is the library's.
+TEST_F(Inspector, AGroupPropertyShowsTheLinesOfTheItemItNames) {
+  tqfClassBrowser* b = classlist();
+  b->uplevel();
+  b->updateProperties(true);
+  ASSERT_NE(gPropInspector, nullptr);
+  std::vector<propline> members;
+  for (const propline& p : gPropInspector->alllines()) {
+    EXPECT_NE(p.anum, 74) << "the group takes no line";
+    if (p.parent == 74) members.push_back(p);
+  }
+  const auto helpfile = std::find_if(members.begin(), members.end(), [](const propline& p) { return p.name == "$helpfile"; });
+  ASSERT_NE(helpfile, members.end()) << "the preferences show";
+  EXPECT_TRUE(helpfile->assignable);
+  fldval v;
+  v.setchar(str255("shop.hlp", kCsetNative), 0);
+  ASSERT_TRUE(gSetPropsValue(&v, gPropInspector, helpfile->anum, 1));
+  EXPECT_EQ(run("set s to $root.$libs.shop.$prefs.$helpfile").s, "shop.hlp");
+  const propline* shown = gPropInspector->anyline(helpfile->anum);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->value, "shop.hlp");
+}
+
 // The classes the superclass dialog offers: the library's object classes,
 // of which only an object class the inspector shows (found by its name)
 // is left out; a window class shown leaves all of them.
