@@ -60,6 +60,9 @@ class selector {
     bool close;  // else the end of sending
   };
   std::vector<ending> closing;
+  // The poll thread is awake, between a wait and the next: it takes what
+  // is let go meanwhile before it waits again, so no wake is needed.
+  bool busy = false;
   static constexpr size_t kStackBytes = 128 * 1024;
 
   ~selector() {
@@ -79,7 +82,7 @@ class selector {
   // lock).
   void letgo(int fd, bool close) {
     closing.push_back(ending{fd, close});
-    if (closing.size() == 1) wake();
+    if (closing.size() == 1 && !busy) wake();
   }
   void wake() {
     const uint64_t one = 1;
@@ -208,6 +211,7 @@ class selector {
       bool posted = false;
       {
         std::lock_guard<std::mutex> g(lock);
+        busy = true;
         for (int i = 0; i < n; ++i) {
           const int fd = events[i].data.fd;
           if (fd == wakefd) {
@@ -220,6 +224,23 @@ class selector {
         toclose.swap(closing);
       }
       if (posted) evloop::wakeup();
+      closeall(toclose);
+      endletgo(toclose);
+    }
+  }
+
+  // Ends what was let go while the poll thread was awake, until nothing is
+  // left; it then waits, and the next socket let go wakes it.
+  void endletgo(std::vector<ending>& toclose) {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> g(lock);
+        if (closing.empty()) {
+          busy = false;
+          return;
+        }
+        toclose.swap(closing);
+      }
       closeall(toclose);
     }
   }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -173,6 +174,35 @@ TEST(NetSock, ARegisteredSocketsEndAndCloseReachThePeerInOrder) {
   }
   EXPECT_TRUE(refused) << "the socket was never closed";
   ::close(sv[1]);
+}
+
+// Sockets let go one after another, many while the poll thread is still
+// ending the ones before (it then takes them without being woken), each
+// reach their peer closed.
+TEST(NetSock, SocketsLetGoBackToBackAreEachClosed) {
+  constexpr int kSockets = 200;
+  std::vector<int> ours, peers;
+  for (int i = 0; i < kSockets; ++i) {
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    ASSERT_EQ(WSAAsyncSelect(sv[0], nullptr, kMessage, kFDConnected), 0);
+    ours.push_back(sv[0]);
+    peers.push_back(sv[1]);
+  }
+  // Whatever the registrations woke the poll thread for is over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (const int socket : ours) {
+    EXPECT_EQ(WSshutdownSend(socket), 0);
+    EXPECT_EQ(closesocket(socket), 0);
+  }
+  int closed = 0;
+  for (const int peer : peers) {
+    pollfd p{peer, POLLIN, 0};
+    char c;
+    if (::poll(&p, 1, 5000) == 1 && ::read(peer, &c, 1) == 0) ++closed;
+    ::close(peer);
+  }
+  EXPECT_EQ(closed, kSockets) << "every socket let go reaches its peer closed";
 }
 
 TEST(NetSock, SystemErrorsMapToTheirWindowsSocketsNumbers) {
