@@ -297,14 +297,6 @@ std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) 
 // An event parameter's tip: the description of the numbered parameters'
 // text that names it ("name:description", numbers below 100).
 constexpr int32_t kResEventParms = 29100, kNumberedEventParms = 100;
-std::string eventparmtip(const std::string& name) {
-  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
-    const std::string t = idedialog::text(kResEventParms + n);
-    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
-      return t.substr(name.size() + 1);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -525,7 +517,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
         mItems.push_back(var.name);
         mDescriptions.push_back(g.text);
-        mTips.push_back(v->kind == kGroupEventParms ? eventparmtip(var.name) : std::string());
+        mTips.push_back(v->kind == kGroupEventParms ? eventparmdescription(var.name) : std::string());
         mTypes.push_back(var.type);
       }
     } else if (fmtref::isvalid(g.cls)) {
@@ -784,6 +776,15 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
   group = method = -1;
   auto* editor = dynamic_cast<tqfMethodEditor*>(behind());
   return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
+}
+
+std::string tqfCatalog::eventparmdescription(const std::string& name) {
+  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
+    const std::string t = idedialog::text(kResEventParms + n);
+    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
+      return t.substr(name.size() + 1);
+  }
+  return {};
 }
 
 std::string tqfCatalog::itemtip(int32_t line) const {

@@ -84,6 +84,8 @@ class tqfCatalog : public tqwfld, public expformfields {
   // column's description, a numbered event parameter's, a function's call
   // with its parameters, a constant's or event's description.
   std::string itemtip(int32_t line) const;
+  // The description of an event parameter, by its name (empty: none).
+  static std::string eventparmdescription(const std::string& name);
   // The variable an item line names, by its name in the item's group
   // (false: none), and the scope of variables a group line stands for:
   // the variable groups, the hash variables' groups and the constants
