@@ -123,7 +123,7 @@ int32_t listmenu(tqfExplist* list, FLDcontextMenuRequest& request, bool groups) 
     const qrect r = list->linerect(line);
     at = qpoint{static_cast<int16_t>(r.bottom + 1), r.left};
   }
-  const bool shown = groups ? catalog->groupmenu(list, line, at) : catalog->itemmenu(list, line, at);
+  const bool shown = groups ? catalog->groupListOptDown(list, line, at) : catalog->itemListOptDown(list, line, at);
   return shown ? kCtxFilled : kCtxAskParent;
 }
 
@@ -839,7 +839,7 @@ bool tqfCatalog::groupref(int32_t line, fldfnxn& ref, bool& parameters) const {
   return false;
 }
 
-bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
+bool tqfCatalog::getFnXn(int32_t line, fldfnxn& ref) const {
   if (line < 1 || line > static_cast<int32_t>(mItems.size()) || mGroup < 1) return false;
   bool parameters = false;
   if (!groupref(mGroup, ref, parameters)) return false;
@@ -849,13 +849,13 @@ bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
   return ref.setfromname(ref.loc, scope, name);
 }
 
-bool tqfCatalog::itemmenu(tqfld* list, int32_t line, const qpoint& at) {
+bool tqfCatalog::itemListOptDown(tqfld* list, int32_t line, const qpoint& at) {
   fldfnxn ref;
-  if (!itemref(line, ref)) return false;
+  if (!getFnXn(line, ref)) return false;
   return optclick::dofldmenu(list, ref, at);
 }
 
-bool tqfCatalog::groupmenu(tqfld* list, int32_t line, const qpoint& at) {
+bool tqfCatalog::groupListOptDown(tqfld* list, int32_t line, const qpoint& at) {
   if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
   const group& g = mGroups[static_cast<size_t>(line - 1)];
   if (fmtref::isvalid(g.cls)) {

@@ -261,6 +261,14 @@ void addeventparms(tqwnd* window, const locptype& loc, const std::string& word, 
     if (lower(v.name).rfind(want, 0) == 0) out.push_back({v.name, tqfCatalog::eventparmdescription(v.name)});
 }
 
+// The names a word of its own may be: an event's parameters, then what
+// the location holds.
+void addLocalVars(tqwnd* window, const locptype& loc, const std::string& word, std::vector<notationcandidate>& found,
+                  std::vector<std::string>& plain) {
+  addeventparms(window, loc, word, found);
+  addlocalnames(loc, word, plain);
+}
+
 // The methods of the class an item's location names and of its
 // superclasses, each once.
 void methodsInher(tqitemref* item, std::vector<std::string>& out) {
@@ -300,10 +308,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
   // A word of its own that is no notation names what the location holds
   // (first, in an event's method, the event's parameters).
   if (root.empty() && (word.empty() || word[0] != '$')) {
-    if (!word.empty()) {
-      addeventparms(window, loc, word, found);
-      addlocalnames(loc, word, plain);
-    }
+    if (!word.empty()) addLocalVars(window, loc, word, found, plain);
   } else {
     if (!replaceThisObj(root, window)) return {};
     // The shorthand of the class being worked in stands for its path.
