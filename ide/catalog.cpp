@@ -123,7 +123,7 @@ int32_t listmenu(tqfExplist* list, FLDcontextMenuRequest& request, bool groups) 
     const qrect r = list->linerect(line);
     at = qpoint{static_cast<int16_t>(r.bottom + 1), r.left};
   }
-  const bool shown = groups ? catalog->groupmenu(list, line, at) : catalog->itemmenu(list, line, at);
+  const bool shown = groups ? catalog->groupListOptDown(list, line, at) : catalog->itemListOptDown(list, line, at);
   return shown ? kCtxFilled : kCtxAskParent;
 }
 
@@ -297,14 +297,6 @@ std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) 
 // An event parameter's tip: the description of the numbered parameters'
 // text that names it ("name:description", numbers below 100).
 constexpr int32_t kResEventParms = 29100, kNumberedEventParms = 100;
-std::string eventparmtip(const std::string& name) {
-  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
-    const std::string t = idedialog::text(kResEventParms + n);
-    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
-      return t.substr(name.size() + 1);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -525,7 +517,7 @@ void tqfCatalog::setgroup(int32_t line) {
       for (const variable& var : loadVariables(loc, v->varkind, v->parameters, method[0], method[1])) {
         mItems.push_back(var.name);
         mDescriptions.push_back(g.text);
-        mTips.push_back(v->kind == kGroupEventParms ? eventparmtip(var.name) : std::string());
+        mTips.push_back(v->kind == kGroupEventParms ? eventparmdescription(var.name) : std::string());
         mTypes.push_back(var.type);
       }
     } else if (fmtref::isvalid(g.cls)) {
@@ -786,6 +778,15 @@ bool tqfCatalog::methodbehind(short& group, short& method) const {
   return editor != nullptr && editor->convsfldmode(editor->currentnode(), group, method);
 }
 
+std::string tqfCatalog::eventparmdescription(const std::string& name) {
+  for (int32_t n = 1; n < kNumberedEventParms; ++n) {
+    const std::string t = idedialog::text(kResEventParms + n);
+    if (t.size() > name.size() && t[name.size()] == ':' && strncasecmp(t.c_str(), name.c_str(), name.size()) == 0)
+      return t.substr(name.size() + 1);
+  }
+  return {};
+}
+
 std::string tqfCatalog::itemtip(int32_t line) const {
   return line >= 1 && line <= static_cast<int32_t>(mTips.size()) ? mTips[static_cast<size_t>(line - 1)] : std::string();
 }
@@ -838,7 +839,7 @@ bool tqfCatalog::groupref(int32_t line, fldfnxn& ref, bool& parameters) const {
   return false;
 }
 
-bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
+bool tqfCatalog::getFnXn(int32_t line, fldfnxn& ref) const {
   if (line < 1 || line > static_cast<int32_t>(mItems.size()) || mGroup < 1) return false;
   bool parameters = false;
   if (!groupref(mGroup, ref, parameters)) return false;
@@ -848,13 +849,13 @@ bool tqfCatalog::itemref(int32_t line, fldfnxn& ref) const {
   return ref.setfromname(ref.loc, scope, name);
 }
 
-bool tqfCatalog::itemmenu(tqfld* list, int32_t line, const qpoint& at) {
+bool tqfCatalog::itemListOptDown(tqfld* list, int32_t line, const qpoint& at) {
   fldfnxn ref;
-  if (!itemref(line, ref)) return false;
+  if (!getFnXn(line, ref)) return false;
   return optclick::dofldmenu(list, ref, at);
 }
 
-bool tqfCatalog::groupmenu(tqfld* list, int32_t line, const qpoint& at) {
+bool tqfCatalog::groupListOptDown(tqfld* list, int32_t line, const qpoint& at) {
   if (line < 1 || line > static_cast<int32_t>(mGroups.size())) return false;
   const group& g = mGroups[static_cast<size_t>(line - 1)];
   if (fmtref::isvalid(g.cls)) {

@@ -84,18 +84,20 @@ class tqfCatalog : public tqwfld, public expformfields {
   // column's description, a numbered event parameter's, a function's call
   // with its parameters, a constant's or event's description.
   std::string itemtip(int32_t line) const;
+  // The description of an event parameter, by its name (empty: none).
+  static std::string eventparmdescription(const std::string& name);
   // The variable an item line names, by its name in the item's group
   // (false: none), and the scope of variables a group line stands for:
   // the variable groups, the hash variables' groups and the constants
   // (false for the others); parameters, the parameters' group.
-  bool itemref(int32_t line, fldfnxn& ref) const;
+  bool getFnXn(int32_t line, fldfnxn& ref) const;
   bool groupref(int32_t line, fldfnxn& ref, bool& parameters) const;
   // The context menus of the two lists, at a point of the list's window:
   // an item's variable gets the debugger's field menu; a class group the
   // class menu; a scope of variables one line that opens its variable
   // list. False when the line has none (the window's menu then opens).
-  bool itemmenu(tqfld* list, int32_t line, const qpoint& at);
-  bool groupmenu(tqfld* list, int32_t line, const qpoint& at);
+  bool itemListOptDown(tqfld* list, int32_t line, const qpoint& at);
+  bool groupListOptDown(tqfld* list, int32_t line, const qpoint& at);
 
   // What a drop of an item on a design makes, by the item's data type:
   // the kind of field (0 entry, 1 check box, 5 list, 6 picture), or

@@ -1156,6 +1156,18 @@ std::vector<fldmenuservice::menuline> tqfComponentStore::viewmenu() const {
   return lines;
 }
 
+void tqfComponentStore::setIconView(int32_t view) {
+  mIconView = view == kCSTlargeIcons ? kCSTlargeIcons : kCSTsmallIcons;
+  fitentries();
+  inval(nullptr);
+}
+
+void tqfComponentStore::setTextView(bool on) {
+  mTextView = on ? 1 : 0;
+  fitentries();
+  inval(nullptr);
+}
+
 tqappfile* tqfComponentStore::editedlibrary() {
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
     if (!w->isvisible() || (w->gnum != kEditWindow && w->gnum != kEditRemoteForm && w->gnum != kEditReport)) continue;
@@ -1169,12 +1181,10 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
   switch (item) {
     case kCSTcmdLargeIcons:
     case kCSTcmdSmallIcons:
-      mIconView = item == kCSTcmdLargeIcons ? kCSTlargeIcons : kCSTsmallIcons;
-      fitentries();
+      setIconView(item == kCSTcmdLargeIcons ? kCSTlargeIcons : kCSTsmallIcons);
       break;
     case kCSTcmdTextView:
-      mTextView = mTextView ? 0 : 1;
-      fitentries();
+      setTextView(!textview());
       break;
     case kCSTcmdMenuBar:
       // Kept and checked; the store shows no menu bar of its own.

@@ -227,6 +227,10 @@ class tqfComponentStore : public tqwfld {
   // The icon view (kCSTsmallIcons or kCSTlargeIcons) and the text view.
   int32_t iconview() const { return mIconView; }
   bool textview() const { return mTextView != 0; }
+  // Shows the tiles in an icon view (anything but large icons: small), or
+  // with the text view on or off; the window grows to show them.
+  void setIconView(int32_t view);
+  void setTextView(bool on);
   // The entry under a point of the window (null: none) and the rectangle
   // of the n-th entry shown (from 0).
   const compStoreEntry* entryat(const qpoint& at) const;

@@ -24,8 +24,12 @@
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
+#include "core/util/fldfnxn.h"
+#include "ide/catalog.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
+#include "ide/methedit.h"
+#include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -202,6 +206,69 @@ bool replaceCinstStr(const std::string& root, const locptype& loc, std::string& 
   return false;
 }
 
+// The window a field is in (null: none).
+tqwnd* windowof(tqfld* field) {
+  auto* top = field != nullptr ? dynamic_cast<tqwfld*>(field->getWField()) : nullptr;
+  return top != nullptr && top->haswindow() ? top->getwnd() : nullptr;
+}
+
+// The method editor the text is typed in (null: none) and the type of
+// the class it edits.
+tqfMethodEditor* methodeditorof(tqwnd* window, fmtty& type) {
+  type = 0;
+  auto* editor = window != nullptr && tqwnd::isValid(window) && window->gnum == kEditMethods
+                     ? dynamic_cast<tqfMethodEditor*>(window->wfld)
+                     : nullptr;
+  if (editor != nullptr && editor->getfref().app != nullptr) editor->getfref().app->getty(editor->getfref().cls, type);
+  return editor;
+}
+
+// The classes whose methods have objects and event parameters: windows,
+// menus, toolbars and remote forms; "$thisobj" only in windows and
+// remote forms.
+constexpr fmtty kTypeMenu = 5, kTypeToolbar = 8, kTypeRemoteForm = 33;
+constexpr short kAnumThisObj = 62, kAnumThisInst = 77, kAnumObjs = 151;
+
+// "$thisobj" in a method editor: the current method's field as a path from
+// "$thisinst" ("$thisinst" alone for a class method). False, no names, when
+// typed elsewhere; true with the root as typed in a class of another type.
+bool replaceThisObj(std::string& root, tqwnd* window) {
+  const std::string name = anumname(kAnumThisObj);
+  if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) return true;
+  const char sep = static_cast<char>(sepch);
+  if (root.size() > name.size() && root[name.size()] != sep) return true;
+  fmtty type = 0;
+  tqfMethodEditor* editor = methodeditorof(window, type);
+  if (editor == nullptr) return false;
+  if (type != kTypeWindow && type != kTypeRemoteForm) return true;
+  std::string path = anumname(kAnumThisInst);
+  short group = 0, method = -1;
+  if (editor->convsfldmode(editor->currentnode(), group, method) && group != 0)
+    for (const tqfMethodEditor::owner& o : editor->owners())
+      if (o.group == group && !o.name.empty()) path += sep + anumname(kAnumObjs) + sep + o.name;
+  root = path + root.substr(name.size());
+  return true;
+}
+
+// The event parameters a method of a window, menu, toolbar or remote form
+// class has, when the text is typed in its method editor.
+void addeventparms(tqwnd* window, const locptype& loc, const std::string& word, std::vector<notationcandidate>& out) {
+  fmtty type = 0;
+  if (methodeditorof(window, type) == nullptr) return;
+  if (type != kTypeWindow && type != kTypeMenu && type != kTypeToolbar && type != kTypeRemoteForm) return;
+  const std::string want = lower(word);
+  for (const tqfCatalog::variable& v : tqfCatalog::loadVariables(loc, kFnEventParm, false))
+    if (lower(v.name).rfind(want, 0) == 0) out.push_back({v.name, tqfCatalog::eventparmdescription(v.name)});
+}
+
+// The names a word of its own may be: an event's parameters, then what
+// the location holds.
+void addLocalVars(tqwnd* window, const locptype& loc, const std::string& word, std::vector<notationcandidate>& found,
+                  std::vector<std::string>& plain) {
+  addeventparms(window, loc, word, found);
+  addlocalnames(loc, word, plain);
+}
+
 // The methods of the class an item's location names and of its
 // superclasses, each once.
 void methodsInher(tqitemref* item, std::vector<std::string>& out) {
@@ -223,7 +290,8 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
 
 }  // namespace
 
-std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word) {
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
+                                             tqwnd* window) {
   // The path ends at the last character that can be in no name.
   size_t start = text.size();
   while (start > 0) {
@@ -234,13 +302,15 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
   const std::string path = text.substr(start);
   const size_t dot = path.rfind('.');
   word = dot == std::string::npos ? path : path.substr(dot + 1);
-  const std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
+  std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
   std::vector<notationcandidate> found;
   std::vector<std::string> plain;
-  // A word of its own that is no notation names what the location holds.
+  // A word of its own that is no notation names what the location holds
+  // (first, in an event's method, the event's parameters).
   if (root.empty() && (word.empty() || word[0] != '$')) {
-    if (!word.empty()) addlocalnames(loc, word, plain);
+    if (!word.empty()) addLocalVars(window, loc, word, found, plain);
   } else {
+    if (!replaceThisObj(root, window)) return {};
     // The shorthand of the class being worked in stands for its path.
     std::string resolved = root;
     const bool replaced = replaceCinstStr(root, loc, resolved);
@@ -726,7 +796,7 @@ tqfNotationListPopup::tqfNotationListPopup(const std::string& text, tqfEditNotat
     : tqwfld(kKind), mOwner(owner), mOpening(text) {
   // The names first: a pop-up with none never shows.
   std::string word;
-  const std::vector<notationcandidate> found = notationnames(text, owner->helpLocation(), word);
+  const std::vector<notationcandidate> found = notationnames(text, owner->helpLocation(), word, windowof(owner));
   if (found.empty()) return;
   mVisible = std::min<int32_t>(kMostVisible, static_cast<int32_t>(found.size()));
   const int32_t height = calcHeight();
@@ -783,7 +853,7 @@ bool tqfNotationListPopup::prepareNotationWindow(int32_t left, int32_t top, int3
 
 int32_t tqfNotationListPopup::createField() {
   std::string word;
-  const std::vector<notationcandidate> found = notationnames(mOpening, mOwner->helpLocation(), word);
+  const std::vector<notationcandidate> found = notationnames(mOpening, mOwner->helpLocation(), word, windowof(mOwner));
   if (found.empty()) return 0;
   qrect all;
   WNDgetClientRect(hwnd(), &all);

@@ -17,6 +17,7 @@
 
 struct HWNDstruct;
 class tqfNotationListPopup;
+class tqwnd;
 
 // The candidates for the text up to the caret: each a name beginning with
 // the word being typed (ignoring case), sorted and each once. word gets the
@@ -26,7 +27,12 @@ std::vector<std::string> notationcandidates(const std::string& text, const locpt
 struct notationcandidate {
   std::string name, description;
 };
-std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word);
+// The window the text is typed in decides two things: in a method editor
+// "$thisobj" stands for the current method's field, and a bare word of a
+// window, menu, toolbar or remote form class's method offers the event
+// parameters too (null: no window, neither).
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
+                                             tqwnd* window = nullptr);
 // Offers the candidates for an entry field's text up to its caret in a
 // pop-up under the field; the one chosen replaces the partial word. False
 // when there was nothing to offer or nothing was chosen.

@@ -517,10 +517,10 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   c->setgroup(2);
   ASSERT_EQ(c->items(), (std::vector<std::string>{"total"}));
   fldfnxn total;
-  ASSERT_TRUE(c->itemref(1, total));
+  ASSERT_TRUE(c->getFnXn(1, total));
   EXPECT_EQ(total.fn, kFnClassVar);
   EXPECT_GT(total.xn, 0) << "the variable itself";
-  EXPECT_FALSE(c->itemref(2, total));
+  EXPECT_FALSE(c->getFnXn(2, total));
   // Its context click opens the debugger's field menu (nothing picked
   // here, with no user).
   auto* itemlist = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
@@ -532,7 +532,7 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   fldmenuservice* was = setfldmenuservice(&menus);
   menus.pick = 1;
   auto* groups = dynamic_cast<tqfld*>(c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel));
-  ASSERT_TRUE(c->groupmenu(groups, 2, qpoint{5, 5}));
+  ASSERT_TRUE(c->groupListOptDown(groups, 2, qpoint{5, 5}));
   EXPECT_EQ(menus.title, 60);
   ASSERT_EQ(menus.lines.size(), 1u);
   EXPECT_EQ(menus.lines[0].text, "Class variables...");
@@ -549,13 +549,13 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   c->settab(tqfCatalog::kTabHashVariables);
   c->setgroup(2);
   fldfnxn hash;
-  ASSERT_TRUE(c->itemref(1, hash)) << c->items()[0];
+  ASSERT_TRUE(c->getFnXn(1, hash)) << c->items()[0];
   EXPECT_TRUE(fldfnxn::ishash(hash.fn)) << hash.fn;
   // The functions have neither: the click goes on to the window's menu.
   c->settab(tqfCatalog::kTabFunctions);
   c->setgroup(1);
   EXPECT_FALSE(c->groupref(1, constant, parameters));
-  EXPECT_FALSE(c->itemref(1, constant));
+  EXPECT_FALSE(c->getFnXn(1, constant));
   auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
   FLDcontextMenuRequest request;
   request.field = items;

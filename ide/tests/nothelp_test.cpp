@@ -484,3 +484,54 @@ TEST_F(NotationHelper, ThePopUpIsDrawnWithItsNames) {
 }
 
 }  // namespace
+
+// --- names typed in a method editor ---
+
+#include "ide/tests/methfixture.h"
+
+namespace {
+
+using NotationInMethods = methtest::methfx;
+
+bool listed(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// In a method editor of a window class, "$thisobj" is the current
+// method's field and a bare word offers the event's parameters; typed
+// anywhere else "$thisobj" offers nothing.
+TEST_F(NotationInMethods, ThisObjIsTheMethodsFieldAndEventParametersAreOffered) {
+  const int32_t cls = add("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kPushButton,10,10,20,100))").n, 0);
+  tqfMethodEditor* editor = open(cls);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_GE(editor->owners().size(), 2u) << "the class and its button";
+  const tqfMethodEditor::owner button = editor->owners()[1];
+  storetext(host.get(), cls, button.group, 1, "$event", "set #1 to 1");
+  ASSERT_EQ(classeditors().editmethod(ref(cls), button.group, 1), 0);
+  if (tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow()); shown != editor) {
+    delete editor;
+    editor = shown;
+  }
+  ASSERT_NE(editor, nullptr);
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  const auto names = [&](const std::string& text, tqwnd* window) {
+    std::vector<std::string> out;
+    for (const notationcandidate& c : notationnames(text, at, word, window)) out.push_back(c.name);
+    return out;
+  };
+  const std::vector<std::string> field = names("Do $thisobj.$", editor->getwnd());
+  EXPECT_FALSE(field.empty());
+  EXPECT_EQ(field, names("Do $thisinst.$objs." + button.name + ".$", editor->getwnd()));
+  EXPECT_TRUE(names("Do $thisobj.$", nullptr).empty()) << "outside a method editor";
+  // The event's parameters, described.
+  bool found = false;
+  for (const notationcandidate& c : notationnames("calc evke", at, word, editor->getwnd()))
+    if (c.name == "evkey") found = c.description == "the character of the key";
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(listed(names("calc evke", nullptr), "evkey"));
+  delete editor;
+}
+
+}  // namespace
