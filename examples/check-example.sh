@@ -320,9 +320,10 @@ while #1<2\nset #1 to #1+1\nend if|else or end if without an if: end if
 if 1\nshow message {in}\nend while|end while without its while: end while
 CASES
 # A call of a method its class does not have says so, naming the method,
-# not that the class is not there; a command this build lacks is named.
+# not that the class is not there; output sent to a window field that is
+# not there says so.
 for c in 'call Startup_Task/$nosuch|no method to call: Startup_Task/$nosuch' 'call Nosuch/$m|class not found: Nosuch/$m' \
-         'output to window field|this command is not available in this build: output to window field'; do
+         'output to window field|no such window field for output'; do
   "$make" --method "$work/calls.lbs" "${c%%|*}" || { echo "makeexample --method failed"; exit 1; }
   said=$("$zemra" "$work/calls.lbs" 2>&1); rc=$?
   [ $rc -eq 1 ] && [ "$said" = "zemra: error in method calls.Startup_Task/\$construct line 1"$'\n'"${c#*|}" ] ||
