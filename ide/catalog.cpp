@@ -31,6 +31,7 @@
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
+#include "ide/idetips.h"
 #include "ide/methedit.h"
 #include "ide/notationdrag.h"
 #include "ide/optclick.h"
@@ -199,12 +200,7 @@ uint32_t tqfCatalogItems::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   const int32_t line = lineat(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
   const std::string text = catalog->itemtip(line);
   if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
-  tip->text.set(text.c_str(), kCsetPlatform);
-  tip->rect = linerect(line);
-  tip->h = tip->rect.left;
-  tip->v = tip->rect.bottom + 1;
-  tip->filled = 1;
-  return 1;
+  return idetips::fillbelow(*tip, text, linerect(line));
 }
 
 bool tqfCatalogItems::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,

@@ -23,6 +23,7 @@
 #include "ide/classbrowserlib.h"
 #include "ide/complibwindows.h"
 #include "ide/fnmgroups.h"
+#include "ide/idetips.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -618,7 +619,10 @@ std::string tqfComponentStore::tiptext(const compStoreEntry& entry) const {
 
 uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                     unsigned long extra) {
-  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd())
+  // No tip while a tile is pressed or dragged: it would stand over the
+  // design the tile is dragged to.
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd() || mDragging ||
+      WNDmouseLeftButtonDown())
     return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
   const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
@@ -628,12 +632,7 @@ uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
     if (!dlgdraw::inside(r, at.h, at.v)) continue;
     const std::string text = tiptext(*shown[i]);
     if (text.empty()) break;
-    tip->text.set(text.c_str(), kCsetPlatform);
-    tip->rect = r;
-    tip->h = r.left;
-    tip->v = r.bottom + 1;
-    tip->filled = 1;
-    return 1;
+    return idetips::fillbelow(*tip, text, r);
   }
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }

@@ -25,6 +25,7 @@
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docnotation.h"
+#include "ide/idetips.h"
 #include "ide/notationdrag.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
@@ -232,12 +233,7 @@ uint32_t tqfIdeTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
                                        tip->h, tip->v);
   const std::string text = row < 0 ? std::string() : mOwner->tiptext(mNodes[static_cast<size_t>(row)]);
   if (text.empty()) return tqfExplist::WndProc(hwnd, msg, wParam, lParam, extra);
-  tip->text.set(text.c_str(), kCsetPlatform);
-  tip->rect = linerect(row + 1);
-  tip->h = tip->rect.left;
-  tip->v = tip->rect.bottom + 1;
-  tip->filled = 1;
-  return 1;
+  return idetips::fillbelow(*tip, text, linerect(row + 1));
 }
 
 int32_t tqfIdeTree::contextMenuRequest(FLDcontextMenuRequest& request) {

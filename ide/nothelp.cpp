@@ -28,6 +28,7 @@
 #include "ide/catalog.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
+#include "ide/idetips.h"
 #include "ide/methedit.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
@@ -720,12 +721,7 @@ uint32_t tqfNotationHelpList::WndProc(HWNDstruct* h, unsigned msg, unsigned long
   const int32_t line = lineNumberFromPoint(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
   const std::string text = getDesc(line);
   if (wParam != kTipFill || text.empty()) return tqfListField::WndProc(h, msg, wParam, lParam, extra);
-  tip->text.set(text.c_str(), kCsetPlatform);
-  tip->rect = getTextBoxForLine(line);
-  tip->h = tip->rect.left;
-  tip->v = tip->rect.bottom + 1;
-  tip->filled = 1;
-  return 1;
+  return idetips::fillbelow(*tip, text, getTextBoxForLine(line));
 }
 
 bool tqfNotationHelpList::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {

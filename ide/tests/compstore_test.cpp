@@ -381,6 +381,19 @@ TEST_F(ComponentStoreWindow, AnEntrysTipNamesItAndTheKindOfClassItGoesInto) {
   ASSERT_TRUE(tip.filled);
   EXPECT_EQ(std::string(tip.text.view()), store->tiptext(*shown[1]));
   EXPECT_EQ(tip.v, r.bottom + 1);
+  // None while the tile is dragged out.
+  qkey nokey = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint press = middle(r), moved{static_cast<int16_t>(press.v + 20), static_cast<int16_t>(press.h + 20)};
+  store->mouse(store->hwnd(), kWMlButtonDown, &nokey, &press, 1);
+  store->mouse(store->hwnd(), kWMmouseMove, &nokey, &moved, 1);
+  FLDtoolTip dragged;
+  dragged.h = tip.h;
+  dragged.v = tip.v - 2;
+  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&dragged));
+  EXPECT_FALSE(dragged.filled);
+  const compStoreDropHandler was = setCompStoreDropHandler(nullptr);
+  store->mouse(store->hwnd(), kWMlButtonUp, &nokey, &moved, 1);
+  setCompStoreDropHandler(was);
   FLDtoolTip none;
   none.h = 2;
   none.v = 2;
