@@ -25,6 +25,7 @@
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/frontpress.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfstrgrid.h"
@@ -474,6 +475,30 @@ tqwnd* clickwindow(tqwnd* w) {
   return w;
 }
 
+}  // namespace
+
+namespace frontpress {
+namespace {
+// The field of the last press whose click has not run (0: none) and
+// whether its window was in front then (the main thread's: set by the
+// press, taken by its click).
+int32_t sField = 0;
+bool sInFront = false;
+}  // namespace
+void mark(int32_t field, bool infront) {
+  sField = field;
+  sInFront = infront;
+}
+bool takeinfront(int32_t field) {
+  const bool was = field != 0 && field == sField && sInFront;
+  sField = 0;
+  sInFront = false;
+  return was;
+}
+}  // namespace frontpress
+
+namespace {
+
 // A window click (7): the window comes to the front unless its top field
 // says it may not, then the click goes on as a click, or the field
 // becomes current.
@@ -485,9 +510,13 @@ int32_t windowclick(pass& p, tqcmd*& out) {
   tqwnd* const own = tqwfld::windowOf(f);
   tqwnd* const w = clickwindow(own);
   uchar toFront = 0, sendClick = 1;
-  // A window behind, or a drawer brought forward without the click.
+  // A window behind, or a drawer brought forward without the click. A
+  // press made on the front window is not on one behind, though another
+  // window came forward before its click ran.
+  const bool pressedInFront = p.number == kFrontClick && frontpress::takeinfront(f->uniqueid());
   const bool behind =
-      w != nullptr && (w != tqwnd::topWindow() || (p.number == kFrontOnly && (own->linkFlags & tqwnd::kLinkDrawer)));
+      w != nullptr && ((w != tqwnd::topWindow() && !pressedInFront) ||
+                       (p.number == kFrontOnly && (own->linkFlags & tqwnd::kLinkDrawer)));
   if (behind && !w->isToolbar())
     if (tqwfld* top = f->getWrfmtField()) {
       if (p.number == kFrontOnly) {

@@ -21,6 +21,7 @@
 #include "fields/fldtip.h"
 #include "fields/fldtipmsg.h"
 #include "fields/fldwndmsgs.h"
+#include "fields/frontpress.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/cursor.h"
@@ -146,6 +147,8 @@ struct tqfldwndmsgs {
   static answer buttondown(fldwndmsg& m, qkey& k, qpoint& p) {
     tqfld& f = m.f;
     if (!tqfld::smSendEventsAtOnce) tqfld::smClickDiscardedUnq = f.mUnique;
+    tqwnd* const w = tqwfld::windowOf(&f);
+    frontpress::mark(f.mUnique, w != nullptr && w == tqwnd::topWindow());
     // A tool group that cannot become current leaves the current
     // field as it is: its click comes with the after event done.
     const uchar keepsCurrent = f.mKind == tqfld::kToolGroupKind && (f.state(1) & tqfld::kState1CannotBeCurrent) ? 1 : 0;
