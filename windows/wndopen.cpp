@@ -747,7 +747,7 @@ void tqfWndopen::constructdestruct(uchar destruct) {
   if (mInst != nullptr) constructfields(mInst, destruct);
 }
 
-bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
+bool tqfWndopen::closeOrDefer(uchar close, uchar ask, uchar f, uchar) {
   if (mClosing) return true;
   wndinst* inst = mInst;
   if (inst == nullptr || mCloseGuard) return false;
@@ -755,13 +755,13 @@ bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   // unasked (its library closing). No task is a design task here, which
   // the last flag would let through.
   if (ask && inst->checkprivate(1)) return false;
-  if (mNoClose) return deferclose(ask, force);
+  if (mNoClose) return deferclose(ask, f);
   mCloseGuard = 1;
   const int32_t ident = inst->ident();
   if (ask) {
     // Its can-close method may close it itself, and this field with it.
     instDestroyNotify watch(inst);
-    const bool agreed = inst->canclose(1, currenttask(), force);
+    const bool agreed = inst->canclose(1, currenttask(), f);
     if (!watch.alive()) return true;
     if (!agreed) {
       mCloseGuard = 0;
@@ -770,7 +770,7 @@ bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   }
   mClosing = 1;
   // The instance takes this field with it.
-  inst->forceclose(destruct);
+  inst->forceclose(close);
   if (appinst::isvalid(inst, ident, 1, 0)) mCloseGuard = 0;
   return true;
 }
