@@ -16,5 +16,6 @@ void traceMethodError(const strxxx& errtext, const classref* cls, short owner, s
 // Whether the trace log takes lines (and the lines meant for the internal
 // error log file with them): on from start-up; the application turns it
 // off first thing when it quits, so that what closing down sends is
-// dropped and the log stays as the user last saw it.
+// dropped and the log stays as the user last saw it. Set by the main
+// thread, read by every thread that traces (hence the atomic).
 extern std::atomic<bool> istracelist;

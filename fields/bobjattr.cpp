@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr short kAttType = 441, kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
+constexpr short kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 // The constants of the object kinds (a component object counts as the
@@ -156,7 +156,7 @@ struct tqbobjattrs {
       return true;
     }
     switch (attribute) {
-      case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
+      case kAttFieldType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
       case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
       case kAttFontNumber: fontvaluelist(lib, result, reportFonts); return true;
       case kAttBorderKind: borderlist(result, o.kind == tqbobj::kLine); return true;
@@ -402,7 +402,7 @@ struct tqbobjattrs {
   static constexpr entry kHandlers[] = {
       {kAttName, name},           {kAttRedraw, redraw},         {kAttTop, place},
       {kAttLeft, place},          {kAttHeight, place},          {kAttWidth, place},
-      {kAttBackColour, colour},   {kAttBackPattern, backpattern}, {kAttType, type},
+      {kAttBackColour, colour},   {kAttBackPattern, backpattern}, {kAttFieldType, type},
       {kAttText, text},           {kAttVisible, visible},       {kAttForeColour, colour},
       {kAttFontSize, fontsize},   {kAttTextStyle, textstyle},   {kAttAlign, align},
       {kAttFloat, floatedges},    {kAttBorderColour, bordercolour}, {kAttTextColour, colour},

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
+constexpr short kAttComponentCtrl = 862;
 // Attributes whose values come from lists of their own.
 constexpr int16_t kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
@@ -146,7 +146,7 @@ uchar STYfieldstyles::getItemFldType(tqitemref* object, int32_t& type, strxxx* l
   type = v.getlong();
   if (type == kComponentField) {
     fldval name;
-    if (library && attribute(object, kAttComponentLib, kOpGet, loc, name)) name.getchar(*library, 0);
+    if (library && attribute(object, kAttComponentLibrary, kOpGet, loc, name)) name.getchar(*library, 0);
     if (control && attribute(object, kAttComponentCtrl, kOpGet, loc, name)) name.getchar(*control, 0);
   }
   return 1;

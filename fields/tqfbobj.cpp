@@ -169,7 +169,6 @@ void tqfBobj::followobject() {
 
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
-  constexpr short kAttType = 441;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);
@@ -181,7 +180,7 @@ bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short 
   // An object that is a field has the field's name, type and visibility;
   // the class editor's wrapper of a plain object answers with the object's.
   const bool isfield = mObject && (mObject->flags & tqbobj::kFlagIsField);
-  const bool fields = isfield && (attribute == kAttName || attribute == kAttType || attribute == kAttVisible);
+  const bool fields = isfield && (attribute == kAttName || attribute == kAttFieldType || attribute == kAttVisible);
   if (!fields && mObject && mObject->udAttrib(item, attribute, operation, subItem, params, result)) {
     if (operation != kOpAssign) return true;
     modified(1);

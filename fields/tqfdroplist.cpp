@@ -84,11 +84,10 @@ constexpr int32_t kEnterDataReadOnly = 2;
 constexpr int32_t kLeastHeight = 4;
 constexpr int32_t kLinesMargin = 3;
 constexpr int32_t kMostDropLines = 50;
-// The line calculation: its column and attributes, and the notation's
+// The line calculation: its column (its attributes are kAttLineCalc and
+// kAttText, the list's variable kAttDataName), and the notation's
 // question whether an attribute is a calculation.
 constexpr short kColLineCalc = 11;
-constexpr short kAttLineCalcText = 444;
-constexpr short kAttListVariable = 443;
 constexpr short kAttReserved = 463;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
@@ -578,7 +577,7 @@ void tqfDroplist::savelinecalc(crbtype* row) const {
 
 bool tqfDroplist::linecalcattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
                                  fldval& result) {
-  if (attribute != kAttLineCalc && attribute != kAttLineCalcText) return false;
+  if (attribute != kAttLineCalc && attribute != kAttText) return false;
   switch (operation) {
     case kOpGet:
       if (!FLDtextcalctext(mLineCalc, mCalcLoc, result)) result.setempty(kCharacter, 0);
@@ -1253,7 +1252,7 @@ bool tqfUDroplist::listvariableattrib(tqitemref* item, short attribute, short op
     result.setlong(1);
     return true;
   }
-  if (attribute != kAttListVariable || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
+  if (attribute != kAttDataName || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return false;
   fldfnxn ref;
   if (operation == kOpGet) return FLDdatanametext(this, 0, result);

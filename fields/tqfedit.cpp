@@ -22,6 +22,7 @@
 #include "core/iface/dmsearch.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/edmode.h"
 #include "engine/method/findtable.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
@@ -29,6 +30,7 @@
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/evcodes.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/flddrag.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -50,6 +52,14 @@
 #include "platform/wndtheme.h"
 
 namespace {
+// The password characters all entry fields share, made on first use and
+// filled with the character of the field that measures or draws (main
+// thread only, as every field is).
+std::unique_ptr<uchar[]> sPasswordChars;
+// From a double click until the next button press, in whichever entry
+// field: dragging extends the selection by whole words (main thread only).
+uchar sSelectWords = 0;
+
 // Whether a field's data item is in the thread's main file.
 bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
   return gm.hasmainfile() && fldfnxn::fnequal(ref.loc, ref.fn, gm.mainfile.loc, gm.mainfile.fn);
@@ -81,10 +91,9 @@ constexpr short kAttNullAsText = 471;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
 constexpr short kAttPasswordChar = 727;
-// The field's calculation as text, and whether it is calculated; the
-// calculation kinds of a calculated field and of a plain one; the
-// notation's question whether an attribute's text is a calculation.
-constexpr short kAttCalculation = 444;
+// The field's calculation is its text (kAttText); the calculation kinds
+// of a calculated field and of a plain one; the notation's question
+// whether an attribute's text is a calculation.
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
 // A text with calculations in square brackets.
@@ -93,8 +102,6 @@ constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
-// The double-click event of a field that cannot be edited (kEvClick its click).
-constexpr int32_t kEvFieldDoubleClick = 6;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
 // A value read as the type its item holds.
@@ -102,12 +109,11 @@ constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;
 // The answer of a leave that the validation refused (the focus stays).
 constexpr int16_t kErrRefusedByValidation = 1;
-// What a find on entry and a unique check refuse a value with, and the
-// first answer that is a message's number rather than a beep.
+// What a find on entry and a unique check refuse a value with (besides
+// kMsgFindFailed and kMsgDuplicateValue), and the first answer that is a
+// message's number rather than a beep.
 constexpr int16_t kFoundExact = 21;
 constexpr int16_t kErrPendingTrans = 27;
-constexpr int16_t kMsgNoRecordFound = 8202;
-constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
@@ -128,11 +134,9 @@ constexpr int32_t kMostDisplay = EditMask::kPatternSize;
 
 constexpr int16_t kErrNoConversion = 1;
 
-// The window messages the entry field answers itself.
-constexpr int32_t kMsgBecameEditable = 1026;
-constexpr int32_t kMsgNoLongerEditable = 1027;
+// The window messages the entry field answers itself (besides the base
+// field's kMsgEnabled, kMsgDisabled and kMsgTextSpecChanged).
 constexpr int32_t kMsgCharUnderPoint = 1041;
-constexpr unsigned kMsgTextSpecChanged = 1029;
 constexpr intptr_t kAskOfEditMenu = 2;
 // A multi-line field's kind: its context menu has the seventh line.
 constexpr int32_t kKindMultiLine = 1030;
@@ -167,10 +171,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   if (kind == kKindMasked) mFitWidth = 0;
 }
 
-std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
-uchar tqfEdit::sSelectWords = 0;
-
-tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
+tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
 
 bool tqfEdit::edHasFocus() const {
   if (hasfocus()) return true;
@@ -349,9 +350,9 @@ void tqfEdit::setpasswordchar(uchar c) {
 }
 
 const uchar* tqfEdit::passwordchars() const {
-  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(smPasswordChars.get(), mPasswordChar, kMostPasswordChars);
-  return smPasswordChars.get();
+  if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(sPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  return sPasswordChars.get();
 }
 
 void tqfEdit::checkPasswordChars(uchar keepText) {
@@ -775,13 +776,13 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     } else if (found != kFoundExact) {
       dmcPutfval(ref, old);
       const int16_t err = dmcDataerr(found);
-      return err != 0 ? err : kMsgNoRecordFound;
+      return err != 0 ? err : kMsgFindFailed;
     }
   }
   // A unique value must not be held by another record of its index.
   if (unique && changed && dmcIsindexed(ref) && dmcTestfind(ref, 0)) {
     dmcPutfval(ref, old);
-    return kMsgDuplicate;
+    return kMsgDuplicateValue;
   }
   // The stored value is shown in its normal form, and a list's line that
   // took it is announced.
@@ -1033,8 +1034,8 @@ void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated)
 }
 
 bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
-  if (attribute != kAttCalculation && attribute != kAttCalculated) return false;
-  const bool calc = attribute == kAttCalculation;
+  if (attribute != kAttText && attribute != kAttCalculated) return false;
+  const bool calc = attribute == kAttText;
   switch (operation) {
     case kOpGet:
       if (!calc) {
@@ -1421,9 +1422,9 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kStdMessage + kStdTextPasted:
     case kStdMessage + kStdTextInserted:
       return stdMess(static_cast<eStdMessCode>(message - kStdMessage), wParam, lParam);
-    case kMsgBecameEditable:
-    case kMsgNoLongerEditable:
-      if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
+    case fldwndmsgs::kMsgEnabled:
+    case fldwndmsgs::kMsgDisabled:
+      if (message == fldwndmsgs::kMsgDisabled && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
         WNDreleaseCapture(kCaptureMouse);
       setWindowCursor();
       setSelection(mFirst, mLast);
@@ -1478,9 +1479,9 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                           unsigned long extra) {
-  if (msg == static_cast<unsigned>(kMsgBecameEditable) || msg == static_cast<unsigned>(kMsgNoLongerEditable)) {
+  if (msg == fldwndmsgs::kMsgEnabled || msg == fldwndmsgs::kMsgDisabled) {
     // The cursor, caret and highlight follow; the base tells the status.
-    if (msg == static_cast<unsigned>(kMsgNoLongerEditable) && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse))
+    if (msg == fldwndmsgs::kMsgDisabled && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse))
       WNDreleaseCapture(kCaptureMouse);
     setWindowCursor();
     checkcaret();
@@ -1490,7 +1491,7 @@ uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     const unsigned long still = kSWPnoSize | kSWPnoMove;
     if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkSelection();
-  } else if (msg == kMsgTextSpecChanged) {
+  } else if (msg == fldwndmsgs::kMsgTextSpecChanged) {
     setTextInfo();
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
@@ -1833,7 +1834,7 @@ bool FLDEDgetRightWord(const std::string& text, int32_t pos, int32_t& start, int
 
 void tqfEdit::notifydoubleclick(const qkey* k, uchar mayRunMethods) {
   // The double-click event runs its handlers at once.
-  if (mayRunMethods) doFieldEdwc(kEvFieldDoubleClick, this, k);
+  if (mayRunMethods) doFieldEdwc(kEvDoubleClick, this, k);
 }
 
 bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {

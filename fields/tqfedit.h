@@ -262,7 +262,8 @@ class tqfEdit : public tqfld {
   // No undo point.
   void dropundo();
   // The tick count of the last key release, and whether the next typed
-  // character may take an undo point (shared by all entry fields).
+  // character may take an undo point (shared by all entry fields; the main
+  // thread's, which alone runs them).
   static uint32_t sUndoTime;
   static bool smCanSaveUndo;
 
@@ -481,9 +482,8 @@ class tqfEdit : public tqfld {
   void editcommand(intptr_t command);
   // The text as shown and measured: the password characters or the text.
   std::string measuredtext() const;
-  // The password characters all entry fields share, made on first use and
-  // filled with the character of the field that measures or draws.
-  static std::unique_ptr<uchar[]> smPasswordChars;
+  // The password characters all entry fields share, filled with this
+  // field's character.
   const uchar* passwordchars() const;
 
   // A change of the text that the mask allows; false when refused.
@@ -531,9 +531,6 @@ class tqfEdit : public tqfld {
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval mCalcTokens;
   locptype mCalcLocation;
-  // From a double click until the next button press, in whichever entry
-  // field: dragging extends the selection by whole words.
-  static uchar sSelectWords;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
   int32_t mUndoScroll = 0;

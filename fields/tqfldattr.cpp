@@ -51,7 +51,6 @@ constexpr short kAttCurrent = 505;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
 constexpr short kAttExStyle = 438;
-constexpr short kAttFieldType = 441;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;

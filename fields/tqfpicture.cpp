@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int32_t kEvPictureDoubleClick = 6;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr int32_t kScrollUnit = 8;
@@ -349,7 +348,7 @@ bool tqfPicture::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
     }
     case kWMlButtonDblClk:
       // The double-click event runs its handlers at once.
-      if (mayRunMethods) doFieldEdwc(kEvPictureDoubleClick, this, &k);
+      if (mayRunMethods) doFieldEdwc(kEvDoubleClick, this, &k);
       return true;
     default:
       return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -62,7 +62,7 @@ serviceslot<fldscreenreportview> gScreenSlot;
 
 constexpr short kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
-constexpr short kAttClass = 539, kAttToSelected = 569;
+constexpr short kAttToSelected = 569;
 constexpr short kAttGrouped = 722;
 // The method that lists the selected objects' values of the properties
 // its parameters name.
@@ -468,7 +468,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
       if (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign) return setanswer(result, false);
       if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       break;
-    case kAttClass:
+    case kAttClassName:
       if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       if (operation == kOpGet) {
         if (!FLDtextcalctext(mClassCalc, mClassLocation, result)) result.setchar(str255(), 0);

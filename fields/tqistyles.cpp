@@ -30,7 +30,7 @@
 namespace {
 
 constexpr short kOpCanRun = kOpCanDo, kOpValues = kOpList;
-constexpr short kAttItem = 0, kAttFieldType = 1030;
+constexpr short kAttItem = 0, kAttStyleFieldType = 1030;
 // The item itself assigned (a copy of another style or platform) and
 // whether it may be.
 constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;
@@ -395,7 +395,7 @@ bool tqiAppfmtstyles::value1(short a, short b, short c, valpasstype& vp, fldval&
     return true;
   }
   const property* flag = flagof(a);
-  if (b == kOpCanAssign && (a == kAttName || a == kAttDesc || flag || a == kAttFieldType)) {
+  if (b == kOpCanAssign && (a == kAttName || a == kAttDesc || flag || a == kAttStyleFieldType)) {
     result.setlong(1);
     return true;
   }
@@ -419,7 +419,7 @@ bool tqiAppfmtstyles::value1(short a, short b, short c, valpasstype& vp, fldval&
       return true;
     }
     const auto mask = static_cast<uint32_t>(styles->getstylehead(line, STYfieldstyles::kColMask));
-    if (flag || a == kAttFieldType) {
+    if (flag || a == kAttStyleFieldType) {
       result.setlong((mask & (flag ? flag->bit : STYfieldstyles::kPropCustom)) ? 1 : 0);
       return true;
     }
@@ -452,7 +452,7 @@ bool tqiAppfmtstyles::value1(short a, short b, short c, valpasstype& vp, fldval&
       result.setlong(1);
       return true;
     }
-    if (a == kAttFieldType) {
+    if (a == kAttStyleFieldType) {
       // Only untying: a field type is given by the attributes dropped on
       // the style.
       if (v.getlong() == 0) {

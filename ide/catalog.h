@@ -124,7 +124,7 @@ class tqfCatalog : public tqwfld, public expformfields {
   void saveGroupTab();
   // The tab shown last and each tab's group and item lines last chosen
   // (index 1 to 8): they outlive the window, so that a catalog opened
-  // again returns to them.
+  // again returns to them (the main thread's, where the catalog runs).
   static int32_t mCurrentlyDisplayed;
   static std::array<int16_t, kTabs + 1> mCurrentGroup, mCurrentItem;
   int32_t tab() const { return mTab; }

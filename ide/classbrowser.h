@@ -298,6 +298,8 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Whether the component store's library is listed, and the switch: the
   // store library becomes public (listed) or private to the built-in task
   // again, every browser rebuilds its list and the store its catalogue.
+  // Switched on the main thread; read there and by the IDE's notation
+  // service, on the stack that has the engine's turn.
   static uchar smIncludeCompStoreLib;
   static void includeCompStoreLib(uchar include);
   // While set, browsers change level in their own window.
@@ -321,7 +323,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // checkvalid is set.
   static void sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask);
 
-  // The first open browser (newest first, linked through next()).
+  // The first open browser (newest first, linked through next()), linked
+  // and unlinked as browsers open and close on the main thread; also read
+  // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
 
   // --- the class operations (classbrowserops.cpp) ---

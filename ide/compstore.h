@@ -161,7 +161,8 @@ class tqfComponentStore : public tqwfld {
   static int32_t context(tqwfld*& owner);
 
   // Classes of every kind are offered (else only windows, menus, toolbars
-  // and remote forms, and no custom category).
+  // and remote forms, and no custom category); the main thread's, where the
+  // store's window runs.
   static uchar smShowZemraClasses;
   // The wizard categories as a list of three columns (flags, the
   // category's command: 24000 plus a class kind, or 24500 minus a custom

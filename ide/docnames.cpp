@@ -20,9 +20,6 @@
 
 namespace {
 
-// The background objects' attributes: the object kind, and for a component
-// background object its component's text.
-constexpr short kAttBobjKind = 441;
 // The field types of component fields and objects.
 constexpr short kComponentField = 14, kComponentObject = 75;
 // The constants of the background-object kinds, and the component kind.
@@ -82,7 +79,7 @@ void gGetNameForExtBobj(fldval& value, strxxx& name) {
 void sGetNameForBobj(locptype& location, tqitemref* item, str255& name) {
   name.clear();
   fldval kind;
-  if (!item->value(kAttBobjKind, 0, 0, location, 127, 0, nullptr, 0, kind, 0)) return;
+  if (!item->value(kAttFieldType, 0, 0, location, 127, 0, nullptr, 0, kind, 0)) return;
   short constant = 0;
   if (!fldval::ctopreconst(kBobjConstFirst, kBobjConstLast, kind.getlong(), constant)) return;
   if (constant == kBobjComponent) {

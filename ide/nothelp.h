@@ -58,11 +58,13 @@ class tqfEditNotationHelp : public tqfEdit {
   static constexpr short kBracketsKind = 0, kNoHelpKind = 16;
 
   // The pause (milliseconds) before the pop-up opens (0 or less: the
-  // helper is off), the pause while a pop-up is open, and whether one is.
+  // helper is off), the pause while a pop-up is open, and whether one is
+  // (all the main thread's, where the helpers and pop-ups run).
   static int32_t sNotHelpTimer;
   static int32_t sNotHelpTimerWhenOpen;
   static int32_t sNotHelpOpen;
-  // Text to insert the next time a notation helper takes the focus.
+  // Text to insert the next time a notation helper takes the focus (main
+  // thread).
   static std::optional<std::string> gClassName;
   // Whether c breaks words for the helper (the system's break characters
   // but the space and the colon).

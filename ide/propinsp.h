@@ -70,7 +70,8 @@ class tqfPropertyList : public tqfExplist {
   // (kept within the margins).
   int32_t separator() const { return mSeparatorX; }
   void setseparator(int32_t x) { moveseparator(x); }
-  // A separator drag is under way, and where the separator was as it began.
+  // A separator drag is under way, and where the separator was as it began
+  // (the main thread's, where the list's window procedure runs).
   static bool sTrackingSeparator;
   static int32_t sOrigStart;
   // Makes the current line over the first row (hidden until a row is
@@ -394,7 +395,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   uchar mBatchTab = 0;
 };
 
-// The open inspector, or null.
+// The open inspector, or null: set and cleared as it opens and closes on
+// the main thread, where the IDE's windows read it; also read by the IDE's
+// notation service, on the stack that has the engine's turn.
 extern tqfPropertyInspector* gPropInspector;
 
 // The value of a property over every object the inspector shows (the

@@ -21,6 +21,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -78,10 +79,6 @@ constexpr int32_t kLineType = 70;
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The least width and height an object is sized to, in points.
 constexpr int32_t kLeastSize = 4;
-// A text object's text and the look the pop-up editor hands back.
-constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
-// The attribute of an object's lock.
-constexpr short kAttObjectLock = 723;
 // Heights are kept in points; the paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
 // The text of where the pointer is in its section ("Left $, top $"), each
@@ -144,7 +141,7 @@ void tqfRepDesigner::edittext(int32_t o) {
   at.set(mClass);
   valpasstype none(nullptr, at, nullptr, 0);
   fldval current;
-  if (!wrrec::reportattrib(nullptr, mClass, text.number, kAttObjectText, kOpGet, 0, none, current)) return;
+  if (!wrrec::reportattrib(nullptr, mClass, text.number, kAttText, kOpGet, 0, none, current)) return;
   str255 chars;
   current.getchar(chars, 0);
   // In the look of the object's text, over its place on the screen.
@@ -169,8 +166,8 @@ void tqfRepDesigner::edittext(int32_t o) {
 bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
   // What the pop-up editor hands back for its text object.
-  const bool handedback = attribute == kAttObjectText || attribute == kAttObjectStyle ||
-                          attribute == kAttObjectJust || attribute == kAttObjectTextColour;
+  const bool handedback = attribute == kAttText || attribute == kAttTextStyle ||
+                          attribute == kAttAlign || attribute == kAttTextColour;
   if (mTextPopup == nullptr || mTextNumber == 0 || !handedback || operation != kOpAssign)
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   const bool answered = wrrec::reportattrib(item, mClass, mTextNumber, attribute, operation, 0, params, result);
@@ -511,7 +508,7 @@ void tqfRepDesigner::reloadnow() {
           at.set(mClass);
           valpasstype none(nullptr, at, nullptr, 0);
           fldval lock;
-          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttObjectLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
+          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttLocked, kOpGet, 0, none, lock) && lock.getlong() != 0;
         }
         // Reading the lock may have read another record into the buffer.
         record = wrrec::recordof(*fmt, n, 0);

@@ -23,6 +23,8 @@ class tqfReportFieldList : public tqfFieldList {
  public:
   static constexpr int32_t kKind = 403;
   static constexpr CFGgroup kGroup = static_cast<CFGgroup>(42);
+  // The open list (null: none), set and cleared by the list itself on the
+  // main thread, where the report editors run.
   static tqfReportFieldList* smReportFieldList;
 
   // A line as the tree shows it: its level (0 the class, 1 a section or

@@ -48,7 +48,6 @@ constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
-constexpr short kAttType = 441;
 constexpr short kAttTextPlatforms = 1105;
 constexpr short kAttBlank = 1157;
 // Attributes above this one may be methods of the tool.
@@ -66,7 +65,7 @@ short intcolumn(short a) {
     case kAttWidth: return convrec::kToolWidth;
     case kAttEnabled: return convrec::kToolEnabled;
     case kAttChecked: return convrec::kToolChecked;
-    case kAttType: return convrec::kToolType;
+    case kAttFieldType: return convrec::kToolType;
     default: return 0;
   }
 }
@@ -124,7 +123,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
         getcalctext(rec, text, cls, result);
       else
         result.setchar(str255(), 0);
-    } else if (a == kAttType) {
+    } else if (a == kAttFieldType) {
       result.setconstant(kTypeConstFirst, kTypeConstLast, rec != nullptr ? rec->getlong(column) + 1 : 1);
     } else {
       const int32_t v = rec != nullptr ? rec->getlong(column) : 0;
@@ -169,7 +168,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     done = putcalctext(rec, text, cls, v);
   } else if (done) {
     int32_t value = static_cast<int32_t>(v.getlong());
-    if (a == kAttType) value -= 1;
+    if (a == kAttFieldType) value -= 1;
     if (a == kAttEnabled || a == kAttChecked) value = value != 0 ? 1 : 0;
     rec->setlong(column, value);
   }

@@ -174,7 +174,10 @@ intptr_t WNDsendMessage1(HWNDstruct* window, uint32_t message, uintptr_t wParam,
   switch (message) {
     case kReqWorking: {
       workinc(1, 1, 0);
-      if (socketpollproc poll = socketpoll(); poll && (wParam & kWorkingPollSockets)) poll();
+      // The sockets are pumped by the main thread alone: a plug-in working on
+      // a thread stack leaves them to the main loop, which runs meanwhile.
+      const socketpollproc poll = socketpoll();
+      if (poll && (wParam & kWorkingPollSockets) && tqThread::inMainThread()) poll();
       const bool breaks = testesc(1, 0);
       if (lParam) {
         const auto* text = reinterpret_cast<const uint8_t*>(lParam);

@@ -381,7 +381,9 @@ class EXTCompManager {
   std::unique_ptr<class xcompfile> mScan;  // the open enumeration, null when none
 };
 
-// The one manager, made by the start-up sequence (null before).
+// The one manager, made by the start-up sequence (null before) and deleted
+// by quit, both on the main thread; in between only read, by the stack that
+// has the engine's turn (components run inside its methods and windows).
 extern EXTCompManager* gEXTCompManager;
 
 // A load taken for one call is held until the call record goes (after

@@ -50,7 +50,7 @@ namespace {
 
 constexpr short kOpRead = kOpGet, kOpCanRun = kOpCanDo;
 constexpr short kAttItemCopy = 19;
-constexpr short kAttType = 441;
+constexpr short kAttType = kAttFieldType;
 constexpr short kAttValue = 796;
 // The object printed (or exported) where a method says, with a value.
 constexpr short kAttPrint = 789;

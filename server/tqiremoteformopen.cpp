@@ -34,7 +34,6 @@ constexpr short kOpCanGroup = 11;
 constexpr short kAttItem = 0;
 constexpr short kAttClose = 323;
 constexpr short kAttCanClose = 324;
-constexpr short kAttFieldType = 441;
 constexpr short kAttCurField = 959;
 constexpr short kAttOpenURL = 964;
 constexpr short kAttTestWindow = 1136;

@@ -303,9 +303,8 @@ class searchlines : public classobjects {
 constexpr int32_t kFirstColumnIdent = 32001;
 
 // Column attributes: the name, the description, the common attribute 10,
-// the column number, and the type, subtype and length.
+// the column number (kAttOrder), and the type, subtype and length.
 constexpr short kAttTen = 10;
-constexpr short kAttNumber = 440;
 constexpr short kAttCopyFrom = 9;
 constexpr short kAttPrimaryKey = 368;
 constexpr short kAttNoNulls = 603;
@@ -368,7 +367,7 @@ class columnobjects : public classobjects {
   // What every column answers alike: attribute 10, its number (assigned,
   // it changes places with the column at that number) and its user info.
   // Column n is current in fmt.
-  static bool shared(short a) { return a == kAttTen || a == kAttNumber || a == kAttUserInfo; }
+  static bool shared(short a) { return a == kAttTen || a == kAttOrder || a == kAttUserInfo; }
   static bool sharedattrib(F& fmt, const fmtref& cls, short n, short a, short b, tqitemref* item,
                            valpasstype& vp, fldval& result) {
     if (n < 1 || n > fmt.getColumnCount()) return false;
@@ -378,11 +377,11 @@ class columnobjects : public classobjects {
           fmt.getUserInfo(result);
           checkuserinfovalue(vp, result);
         } else {
-          result.setlong(a == kAttNumber ? n : 1);
+          result.setlong(a == kAttOrder ? n : 1);
         }
         return true;
       case kOpDescription:
-        if (a != kAttNumber) return false;
+        if (a != kAttOrder) return false;
         {
           str255 text;
           attnums::getdescstr(kDescColumnNumber, text);
@@ -392,7 +391,7 @@ class columnobjects : public classobjects {
       case kOpAssign: {
         fldval v;
         if (a == kAttTen || item == nullptr || !item->getparmval(1, vp, v)) return false;
-        if (a == kAttNumber) {
+        if (a == kAttOrder) {
           const int32_t to = v.getlong();
           // A place outside the columns is not handled.
           if (to < 1 || to > fmt.getColumnCount()) return false;

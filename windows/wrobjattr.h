@@ -70,10 +70,10 @@ constexpr int32_t kPictureType = 6;
 // Attributes of a record besides its name and ident.
 // A name a record cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
-constexpr short kAttNumber = 440;
-constexpr short kAttType = 441;
+constexpr short kAttNumber = kAttOrder;
+constexpr short kAttType = kAttFieldType;
 constexpr short kAttIsBack = 442;
-constexpr short kAttData = 443;
+constexpr short kAttData = kAttDataName;
 // The field style a record takes (by name), kept by number in column 47.
 constexpr short kObjFieldStyle = 47;
 // The data name of an object record.
@@ -116,7 +116,7 @@ constexpr uint32_t b(int n) { return 1u << n; }
 constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttGridColumn = 291;
 constexpr short kFirstGridPart = 360, kLastGridPart = 364;
 
-constexpr short kAttColumnNames = 366, kAttTabTexts = 831, kAttObjectText = 444;
+constexpr short kAttColumnNames = kAttHeadings, kAttTabTexts = 831, kAttObjectText = kAttText;
 
 // The workers: each answers the attributes it knows of record number of
 // class cls (a, b and c as the notation asks them) and returns false for

@@ -62,6 +62,7 @@ inline constexpr short kAttListName = 435;
 inline constexpr short kAttLineCalc = 436;
 inline constexpr short kAttStyledText = 437;
 inline constexpr short kAttOrder = 440;
+inline constexpr short kAttFieldType = 441;  // $fieldtype: a field's, column's or object's type
 inline constexpr short kAttDataName = 443;
 inline constexpr short kAttText = 444;
 inline constexpr short kAttVisible = 446;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,6 @@ void countAndSortAnums(short* table) {
   if (!table) return;
   short count = 0;
   while (table[count + 1] != 0) ++count;
-  table[0] = count;
 
   // The order comparenames gives (byte by byte in upper case, a shorter
   // name first), from each name's upper-case bytes made once.
@@ -168,9 +168,16 @@ void countAndSortAnums(short* table) {
   // Stable: names that compare equal keep their stored order.
   std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return *a.key < *b.key; });
   for (short i = 1; i <= count; ++i) table[i] = entries[static_cast<size_t>(i - 1)].anum;
+  // The count last: a thread that reads it through ensureCounted sees the
+  // entries already sorted.
+  std::atomic_ref<short>(table[0]).store(count, std::memory_order_release);
 }
 
 namespace {
+// A table's count slot, read as countAndSortAnums writes it: once it is not
+// 0 the entries are sorted.
+short counted(short* table) { return std::atomic_ref<short>(table[0]).load(std::memory_order_acquire); }
+
 // Counts and sorts the program's shared tables, exactly once in the process:
 // the language runs the initialiser of a function-local static once and
 // makes every other caller wait for it, so no item, on any thread, can see
@@ -199,11 +206,15 @@ namespace {
 // The rest of ensureCounted, out of line so that the common case (a table
 // counted long ago) is a test and a return.
 [[gnu::noinline]] void countonce(short* table) {
-  // The program's tables are built once for everyone; they are never
-  // counted here, where two threads could sort the same table at once.
+  // The program's tables are built once for everyone.
   buildSharedTables();
   if (isSharedTable(table)) return;
-  if (table[0] == 0 && table[1] != 0) countAndSortAnums(table);
+  // An item class's table is seen by every thread that makes such an item:
+  // it is sorted once, under the lock, and its count written last, so a
+  // thread that finds it counted finds it sorted.
+  static std::mutex sorting;
+  const std::lock_guard<std::mutex> hold(sorting);
+  if (counted(table) == 0 && table[1] != 0) countAndSortAnums(table);
 }
 }  // namespace
 
@@ -213,7 +224,7 @@ void ensureCounted(short* table) {
   // built, needs nothing more. The flag is read first: while another thread
   // builds the shared tables its count is being written, and only the
   // flag's acquire orders that write before this read.
-  if (sharedbuilt.load(std::memory_order_acquire) && table[0] != 0) return;
+  if (sharedbuilt.load(std::memory_order_acquire) && counted(table) != 0) return;
   countonce(table);
 }
 

@@ -124,8 +124,8 @@ extern short attnumall0[];         // every attribute an object reached through 
 // The table for an item made with an attribute number and no table.
 short* getanumattnum(short anum);
 
-// Counts the entries up to the terminator into slot 0, then sorts slots
-// 1 .. count by name ignoring case; equal names keep their stored order.
+// Sorts the entries up to the terminator by name ignoring case (equal
+// names keep their stored order), then writes their count into slot 0.
 // For a table of the caller's own; the program's tables are built by
 // initialise().
 void countAndSortAnums(short* table);
@@ -137,8 +137,9 @@ void filltable(short* table, const short* own, int count);
 // for an item class's table that items of every thread read.
 short* newtable(const short* own, int count);
 // Makes sure the program's tables are built (waiting while another thread
-// builds them); any other table is counted and sorted unless it has been
-// counted already (a table of the caller's own, which no other thread sees).
+// builds them); any other table (an item class's, which every thread sees,
+// or the caller's own) is counted and sorted once, under a lock, its count
+// written last, so that a thread which finds it counted finds it sorted.
 void ensureCounted(short* table);
 // Start-up, once the localised texts are available: counts and sorts every
 // table of the program (the ones above and the root's), once in the

@@ -22,8 +22,8 @@ struct locptype;
 // One line of a list. Row 0 follows the list's current line at each use.
 class tqiListrow : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
 
   tqiListrow(int32_t row, tqitemref* parent, short anum, int32_t* check);
@@ -48,8 +48,8 @@ class tqiListrow : public tqitemref {
 // One column of a list, numbered from 1.
 class tqiListcol : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
 
   tqiListcol(int16_t column, tqitemref* parent, short anum, int32_t* check);
@@ -71,8 +71,8 @@ class tqiListcol : public tqitemref {
 // lock keeps the list the cell was found in alive while the item uses it.
 class tqiListelem : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
 
   tqiListelem(int16_t column, int32_t row, tqitemref* parent, short anum, int32_t* check);

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr short kAttType = 441;
 constexpr short kAttSubtype = 600;
 constexpr short kAttLength = 601;
 constexpr short kAttModeBit1 = 602;
@@ -169,7 +168,7 @@ namespace {
 // The property inspector shows the type, subtype and length afresh, but
 // for the one just assigned.
 void typeschanged(short assigned) {
-  for (short a : {kAttType, kAttSubtype, kAttLength})
+  for (short a : {kAttFieldType, kAttSubtype, kAttLength})
     if (a != assigned) idetools().inspectorupdate(a);
 }
 }  // namespace
@@ -204,7 +203,7 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
     result.setchar(text, 0);
     return true;
   }
-  if (a == kAttType && b == kAttDesc) {
+  if (a == kAttFieldType && b == kAttDesc) {
     str255 text;
     attnums::getanumdesc(kDescType, text);
     result.setchar(text, 0);
@@ -225,7 +224,7 @@ bool tqiVardef::value1(short a, short b, short c, valpasstype& vp, fldval& resul
       break;
     case kAttCanAssign:
       switch (a) {
-        case kAttName: case kAttDesc: case kAttAccessMask: case kAttType: case kAttSubtype: case kAttLength:
+        case kAttName: case kAttDesc: case kAttAccessMask: case kAttFieldType: case kAttSubtype: case kAttLength:
         case kAttSqlType: case kAttModeBit1: case kAttModeBit0: case kAttParmNumber: case kAttIndexed: case kAttInitial:
         case kAttUserInfo: case kAttText:
           result.setlong(canassign(a, vp) ? 1 : 0);
@@ -330,7 +329,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       result.setchar(text, 0);
       return true;
     }
-    case kAttType:
+    case kAttFieldType:
     case kAttSubtype:
     case kAttLength: {
       finfotype info;
@@ -454,7 +453,7 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
       def.setdesc(mNumber, text);
       break;
     }
-    case kAttType:
+    case kAttFieldType:
     case kAttSubtype:
     case kAttLength: {
       finfotype info;
@@ -536,6 +535,6 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
       return false;
   }
   result.setlong(store(h.def) ? 1 : 0);
-  if (a == kAttType || a == kAttSubtype || a == kAttLength || a == kAttSqlType) typeschanged(a);
+  if (a == kAttFieldType || a == kAttSubtype || a == kAttLength || a == kAttSqlType) typeschanged(a);
   return true;
 }

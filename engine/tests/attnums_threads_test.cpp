@@ -17,6 +17,7 @@
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 
 namespace {
@@ -114,6 +115,55 @@ TEST(AttNumsThreads, FirstItemsOnManyThreadsSeeOneBuiltTable) {
   // The fresh process is this program started again for this test alone.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(racefirstuse(), ::testing::ExitedWithCode(0), "");
+}
+
+// The table of an item class (here a list's line) is seen by every thread
+// that makes such an item: two threads at once must each find it counted and
+// sorted as one thread alone sorts it. Copies of the table as stored race
+// first, then the class's table itself as two threads make the first lines.
+void race(short* table, bool byitem, const std::vector<short>& want) {
+  std::atomic<int> waiting{2};
+  std::vector<short> saw[2];
+  auto use = [&](int which) {
+    waiting.fetch_sub(1);
+    while (waiting.load() > 0) std::this_thread::yield();
+    if (byitem) {
+      tqiListrow* row = tqiListrow::make(1, nullptr, 0);
+      saw[which] = entries(row->attnumtable());
+      delete row;
+    } else {
+      attnums::ensureCounted(table);
+      saw[which] = entries(table);
+    }
+  };
+  std::thread first(use, 0), second(use, 1);
+  first.join();
+  second.join();
+  if (saw[0] != want || saw[1] != want) fail("a thread saw the class table unsorted");
+}
+
+void raceclasstable() {
+  if (csetclass::initialise() != 0) fail("no character maps");
+  attnums::initialise();
+  if (tqiListrow::attnum0[0] != 0) fail("the class table was counted before the threads");
+  std::vector<short> stored = {0};
+  for (size_t i = 1; tqiListrow::attnum0[i] != 0; ++i) stored.push_back(tqiListrow::attnum0[i]);
+  stored.push_back(0);
+  std::vector<short> want = stored;
+  attnums::countAndSortAnums(want.data());
+  want = entries(want.data());
+  constexpr int kRounds = 300;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<short> copy = stored;
+    race(copy.data(), false, want);
+  }
+  race(tqiListrow::attnum0, true, want);
+  std::exit(0);
+}
+
+TEST(AttNumsThreads, TwoThreadsMakingAListsFirstLinesSeeItsTableSorted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(raceclasstable(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

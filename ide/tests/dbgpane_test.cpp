@@ -751,7 +751,7 @@ TEST_F(DebuggerPane, TracedLinesGoToTheTraceWindowAndBackToTheirMethod) {
     if (log->rows()[i].first.find("$inc") != std::string::npos) inc = static_cast<int32_t>(i) + 1;
   ASSERT_GT(inc, 0);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(log->getwnd()->window()->backbuffer(), "trace_window", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(log->getwnd()->window()->backbuffer(), "trace_window", golden::kIdeWindows));
   EXPECT_TRUE(log->doubleclick(inc, false));
   EXPECT_EQ(at(e).first, "$inc");
   // The most lines typed: refused unless 1 to 99,999,999.

@@ -514,7 +514,7 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
   e->setcf1(3);
   e->storeline("set cv_n to (1+");
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor", golden::kIdeWindows));
 }
 
 
@@ -1340,7 +1340,7 @@ TEST_F(MethEditor, TheFontsDialogShowsStoresAndAppliesTheSettings) {
   EXPECT_EQ(d->sizebox(1)->size(), lines);
   EXPECT_EQ(d->sample(1)->textspec().font.size, lines);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "method_fonts_dialog", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "method_fonts_dialog", golden::kIdeWindows));
   // The default button: every row the standard font, nothing stored.
   d->clicked(fonts::kDefault);
   EXPECT_EQ(d->fontbox(1)->entrytext(), std::string(standard.view()));
@@ -1632,7 +1632,7 @@ TEST_F(MethEditor, AnInheritedMethodAsDrawn) {
   e->showtab(2);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_editor_inherited",
-                              golden::tolerance{40, 800}));
+                              golden::kIdeWindows));
 }
 
 
@@ -1807,7 +1807,7 @@ TEST_F(MethEditor, TheRecordingButtonsRecordKeysIntoTheCalculation) {
   record->getHwndRect(&r27);
   EXPECT_GT(r27.top, r5.bottom) << "the buttons stand under the calculation";
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_record", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_record", golden::kIdeWindows));
 
   record->buttNotify(makekey(0, 0, 0, 0), 0);
   EXPECT_TRUE(calc->recording());
@@ -2095,7 +2095,7 @@ TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
   EXPECT_EQ(pictures.drawn[0].at.right - pictures.drawn[0].at.left + 1, tqfProcslist::kIconSide);
   EXPECT_GE(pictures.drawn[0].at.top, first.top) << "the line holds its icon";
   EXPECT_LE(pictures.drawn[0].at.bottom, first.bottom);
-  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_node_icons", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_node_icons", golden::kIdeWindows));
   GDIsetPictureDrawer(before);
   const auto lineof = [&](const std::string& text) {
     for (int32_t n = 1; n <= list->lineCnt(); ++n)
@@ -2210,7 +2210,7 @@ TEST_F(MethEditor, EachOwnerShowsTheIconOfItsKind) {
       if ((row[at.left + 1 + x] & 0xFFFFFF) != (x < 8 ? 0xFF0000u : 0x0000FFu)) ++differ;
   }
   EXPECT_EQ(differ, 0) << "pixels unlike the component's picture";
-  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_owner_icons", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_owner_icons", golden::kIdeWindows));
   ASSERT_TRUE(e->command(2243));
   e->storelayout();
   // The editors go before the component icons they show.
@@ -2397,7 +2397,7 @@ TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
   EXPECT_TRUE(static_cast<tqfCheck*>(view.control(24))->isChecked());
   EXPECT_FALSE(static_cast<tqfCheck*>(view.control(11))->isChecked());
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::kIdeWindows));
   // A box's tooltip is its label's description, a calculation tokenised
   // when the slots are shown (a text in quotes; the test's calculator
   // keeps a calculation's text as it is written); a field (the comment's)

@@ -237,7 +237,7 @@ TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
   view.getseqndesc(desc);
   EXPECT_EQ(std::string(desc.view()), "adds them");
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(m->getwnd()->window()->backbuffer(), "method_manager", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(m->getwnd()->window()->backbuffer(), "method_manager", golden::kIdeWindows));
   // The same class again: the same window.
   ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
   EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), m);

@@ -1302,7 +1302,7 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   EXPECT_EQ(list->grid()->cell(2, 3), "-");
   EXPECT_EQ(list->grid()->cell(3, 3), "");
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list", golden::kIdeWindows));
 }
 
 // The hash variables open on the group of the one named, in the group's
@@ -1818,7 +1818,7 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   tqfld::setCurField(list->grid()->celleditor());
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(list->getwnd()->window()->backbuffer(), "variable_list_full_value",
-                              golden::tolerance{40, 800}));
+                              golden::kIdeWindows));
   ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(pane->getref().equal(var("cv_s"), 0));
   // The status bar names the current row and its type.

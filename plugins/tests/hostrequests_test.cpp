@@ -1,8 +1,11 @@
 // The host requests a plug-in sends with no window from the window table:
-// the web-services test finds the first method the main stack runs, and
-// going back to the main stack from the main stack's own thread returns.
+// the web-services test finds the first method the main stack runs, going
+// back to the main stack from the main stack's own thread returns, and a
+// working request polls the sockets on the main thread only.
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "plugins/cbtables.h"
+#include "plugins/socketpoll.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -37,6 +41,23 @@ TEST_F(HostRequests, TheWebServicesTestLooksAtTheFirstMethodOnTheMainStack) {
   // From the main stack's own thread with no thread stacks: at once.
   EXPECT_EQ(request(kReqMainStack), 0);
   EXPECT_EQ(request(kReqWorking, 2), 0) << "no break asked for";
+}
+
+std::atomic<int> sPolls{0};
+void countpoll() { sPolls.fetch_add(1); }
+
+TEST_F(HostRequests, AWorkingRequestPollsTheSocketsOnTheMainThreadOnly) {
+  // The socket pump is the main loop's: a plug-in working on a thread stack
+  // must not run it on that thread, beside the main loop's own pass.
+  const socketpollproc before = setsocketpoll(&countpoll);
+  sPolls = 0;
+  EXPECT_EQ(request(kReqWorking, 1), 0);
+  EXPECT_EQ(sPolls.load(), 1) << "the main thread polls";
+  std::thread([] { request(kReqWorking, 1); }).join();
+  EXPECT_EQ(sPolls.load(), 1) << "another thread leaves the sockets to the main loop";
+  EXPECT_EQ(request(kReqWorking, 0), 0);
+  EXPECT_EQ(sPolls.load(), 1) << "no poll asked for";
+  setsocketpoll(before);
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ class tqSessionList {
 // and a schema class made from a server table (996).
 class tqiSession : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
   tqiSession(int32_t ident, tqitemref* parent, short anum, int32_t* check);
   // Under parent, or without one under the root's sessions group.
@@ -72,8 +72,8 @@ class tqiSession : public tqitemref {
 // properties: its name is its session's followed by the statement text.
 class tqiStatement : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
   // The statement object stmt of the session ident (0: none).
   tqiStatement(objectinst* stmt, int32_t ident, tqitemref* parent, short anum, int32_t* check);

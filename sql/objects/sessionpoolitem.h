@@ -20,8 +20,8 @@ bool makepoolfromparms(const std::string& cls, tqappfile* lib, tqitemref* item, 
 
 class tqiSessionpool : public tqitemref {
  public:
-  // Counted and sorted in place as the first such item is made, by the
-  // stack that holds the engine's turn; then only read.
+  // Seen by every thread: counted and sorted once, under ensureCounted's
+  // lock, as the first such item is made; then only read.
   static short attnum0[];
   tqiSessionpool(tqSessionpool* pool, tqitemref* parent, short anum, int32_t* check);
   static tqiSessionpool* make(tqSessionpool* pool, tqitemref* parent, short anum);

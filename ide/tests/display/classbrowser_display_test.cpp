@@ -114,7 +114,7 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   press(w, 300, 368);
   cairo_surface_t* shown = firstlook(w);
   ASSERT_NE(shown, nullptr);
-  EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 900}));
+  EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 40}));
   cairo_surface_destroy(shown);
   // A double click on the library's line shows its classes in a browser
   // of their own; a click on its status bar brings it forward.

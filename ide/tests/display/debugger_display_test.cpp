@@ -117,7 +117,7 @@ TEST_F(DebuggerOnTheDisplay, ABreakpointSetByKeyStopsTheRunAndTheKeysGoOn) {
   cairo_surface_t* shown = xreadback::readback(os, w, h);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(xreadback::differing(os->backbuffer(), shown, w, h), 0);
-  EXPECT_TRUE(golden::matches(shown, "debugger_stopped_display", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(shown, "debugger_stopped_display", golden::kIdeWindows));
   cairo_surface_destroy(shown);
   // Step into (X): the called method's line.
   debugkey(os, SDLK_x);

@@ -124,7 +124,7 @@ TEST_F(MethodEditorOnTheDisplay, AMethodTypedIsStoredAndRun) {
   cairo_surface_t* shown = xreadback::readback(os, w, h);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(xreadback::differing(os->backbuffer(), shown, w, h), 0);
-  EXPECT_TRUE(golden::matches(shown, "method_editor_display", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(shown, "method_editor_display", golden::kIdeWindows));
   cairo_surface_destroy(shown);
 }
 
