@@ -2001,7 +2001,7 @@ TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
   ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
   EXPECT_EQ(w->pane()->listpane()->lineheading(2), "2 C");
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::kIdeWindows));
 }
 
 // A value stored in one window reaches the other windows that show
