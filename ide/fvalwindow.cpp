@@ -339,6 +339,13 @@ void tqfFldvalEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfEditMul::sendc(code, key, replacement);
 }
 
+void tqfFldvalEdit::showtext(const std::string& text) {
+  settext(text);
+  // Setting the text alone leaves the line table of the text before.
+  dataChanged(0);
+  inval(nullptr);
+}
+
 tqfFldvalPicture::tqfFldvalPicture(FLDcreateStruct* create, tqfFval* owner) : tqfPicture(create), mOwner(owner) {}
 
 void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -462,7 +469,7 @@ void tqfFval::showField() {
   } else if (mNull) {
     setToNull();
   } else if (mText) {
-    mText->settext(gValueText(v));
+    mText->showtext(gValueText(v));
     mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
   }
@@ -472,7 +479,7 @@ void tqfFval::setToNull() {
   if (mText == nullptr) return;
   str255 null;
   rstr(kResNull, null);
-  mText->settext(text255(null));
+  mText->showtext(text255(null));
   mText->setReadOnly(1);
   mText->setVisible(true);
 }

@@ -112,6 +112,9 @@ class tqfFldvalEdit : public tqfEditMul {
  public:
   tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner);
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The text becomes the value shown, laid out into lines and drawn
+  // afresh; nothing is selected and there is nothing to undo.
+  void showtext(const std::string& text);
 
  private:
   tqfFval* mOwner;

@@ -1810,6 +1810,10 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(pane->getref().equal(n, 0));
   EXPECT_EQ(pane->textpane()->gettext(), "12");
+  // The multi-line pane draws its line table: it must hold the value shown.
+  const auto& lines = pane->textpane()->lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().start + lines.back().length, 2);
   pane->textpane()->settext("15");
   EXPECT_TRUE(pane->saveField(0));
   EXPECT_EQ(text("cv_n"), "15");
@@ -1997,7 +2001,7 @@ TEST_F(ValueWindows, AListInTheValueWindowLooksFinished) {
   ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
   EXPECT_EQ(w->pane()->listpane()->lineheading(2), "2 C");
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_list", golden::kIdeWindows));
 }
 
 // A value stored in one window reaches the other windows that show
