@@ -50,6 +50,8 @@ class qbundle {
 
   // A localised text by key; false when the table lacks the key.
   bool localizedstring(const std::string& key, std::string& text) const;
+  // Every localised text by its key.
+  const std::map<std::string, std::string>& localizedstrings() const { return mStrings; }
   // A boolean of the information dictionary: true only for "true", "yes" or
   // "1"; false when the key is absent.
   bool infoboolean(const std::string& key) const;

@@ -209,4 +209,9 @@ void EXTCompManager::initDMConsts(EXTCompItem* only) {
       it->setDataType(line, number);
     }
   }
+  // The web component libraries' constants come after every library's of
+  // this program: no item of the desktop holds them.
+  if (only) return;
+  for (const auto& [name, desc] : gEXTCompManager->mWebConstants)
+    setfield(def, sConstCounter++, kConstantType, name, desc);
 }

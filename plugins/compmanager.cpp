@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ EXTCompManager* gEXTCompManager = nullptr;
 namespace {
 
 constexpr int32_t kResCompFolder = 333;  // 334 for the second pass
+constexpr int32_t kResWebCompFolder = 17600;
+constexpr char kWebCompSuffix[] = ".webclient";
+constexpr char kCompResKey[] = "COMP_RES_";
 constexpr int32_t kResDefaultEntry = 339;
 constexpr int32_t kResNoCode = 9500;
 constexpr int32_t kResNoEntry = 9503;
@@ -166,6 +171,67 @@ bool EXTCompManager::inComponentFolder(const std::string& bundle) {
   return false;
 }
 
+bool EXTCompManager::webComponentFolder(std::string& path) {
+  str255 name;
+  rstr(kResWebCompFolder, name);
+  return !name.empty() && qfile::insertZemraFolder(name.view(), path);
+}
+
+namespace {
+
+bool isConstantName(const std::string& name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// A component text that declares a constant, "name:number:..." (what a
+// library's constants message answers with): its name and what follows it.
+bool constantText(const std::string& text, std::string& name, std::string& desc) {
+  const size_t tilde = text.find('~');
+  const std::string t = tilde == std::string::npos ? text : text.substr(tilde + 1);
+  const size_t c1 = t.find(':');
+  if (c1 == std::string::npos) return false;
+  name = t.substr(0, c1);
+  desc = t.substr(c1 + 1);
+  const std::string number = desc.substr(0, desc.find(':'));
+  const size_t digits = number.size() > 1 && number[0] == '-' ? 1 : 0;
+  if (!isConstantName(name) || number.size() <= digits) return false;
+  return std::all_of(number.begin() + static_cast<std::ptrdiff_t>(digits), number.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The constants of one web component bundle, in the order of their text
+// numbers.
+void readWebConstants(const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  qbundle bundle;
+  if (!bundle.create(path)) return;
+  std::map<long, std::pair<std::string, std::string>> found;
+  const std::string key = kCompResKey;
+  for (const auto& [k, text] : bundle.localizedstrings()) {
+    if (k.compare(0, key.size(), key) != 0) continue;
+    char* end = nullptr;
+    const long number = std::strtol(k.c_str() + key.size(), &end, 10);
+    std::string name, desc;
+    if (end && *end == 0 && constantText(text, name, desc)) found[number] = {name, desc};
+  }
+  for (auto& [number, constant] : found) out.push_back(std::move(constant));
+}
+
+}  // namespace
+
+void EXTCompManager::loadWebConstants() {
+  mWebConstants.clear();
+  std::string folder;
+  if (!webComponentFolder(folder)) return;
+  std::vector<std::string> bundles;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == kWebCompSuffix) bundles.push_back(it->path().string());
+  std::sort(bundles.begin(), bundles.end());
+  for (const std::string& path : bundles) readWebConstants(path, mWebConstants);
+}
+
 // ---------------------------------------------------------------- the manager
 
 // The entries of a component folder (pass 0 or 1: its kind), read when it
@@ -252,6 +318,7 @@ void EXTCompManager::loadAll() {
       }
     }
   }
+  loadWebConstants();
   // 5.
   writeCache();
   vtWhenTokenDefsMade(&EXTCompManager::initDMTokens);

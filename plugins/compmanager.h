@@ -332,6 +332,12 @@ class EXTCompManager {
   // Whether a bundle lies directly in one of the component folders, links
   // followed.
   static bool inComponentFolder(const std::string& bundle);
+  // The web client's component folder (its bundles "<name>.webclient").
+  static bool webComponentFolder(std::string& path);
+  // Reads the constants of every bundle of the web client's component
+  // folder from its texts, so that methods the web client runs may name
+  // them; no code of those bundles runs here.
+  void loadWebConstants();
   // A new, empty element table.
   static lsttype* newList();
 
@@ -379,6 +385,9 @@ class EXTCompManager {
   EXTcurrentEvent mEvent;
   uchar mEventInProgress = 0;
   std::unique_ptr<class xcompfile> mScan;  // the open enumeration, null when none
+  // The web component libraries' constants, in folder and number order:
+  // each a name and its description (the number, then its texts).
+  std::vector<std::pair<std::string, std::string>> mWebConstants;
 };
 
 // The one manager, made by the start-up sequence (null before) and deleted

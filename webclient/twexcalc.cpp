@@ -325,6 +325,15 @@ bool readRef(const location& loc, const uchar* p, int32_t end, int32_t& pos, var
     pos += kLongRefLength;
     return out.group != 0;
   }
+  if (p[pos] == kTokConstName || p[pos] == kTokEventName) {
+    // A library's constant or event parameter, stored by its name (the
+    // server numbers them in its own order): found here by that name.
+    const int32_t group = p[pos] == kTokConstName ? kGroupConstants : kGroupEventParms;
+    if (end - pos < 2 || end - pos - 2 < p[pos + 1]) return false;
+    const std::string name(reinterpret_cast<const char*>(p + pos + 2), p[pos + 1]);
+    pos += 2 + p[pos + 1];
+    return findName(loc, name, out) && out.group == group;
+  }
   if (p[pos] & 0x80) {
     if (end - pos < kShortRefLength) return false;
     out.group = p[pos] & 0x7F;
@@ -1290,6 +1299,8 @@ class compiler {
         return true;
       }
       case toktype::notation:
+      case toktype::eventName:
+      case toktype::constName:
       case toktype::fieldRef: {
         int32_t at = t.pos;
         calcstep s;

@@ -49,6 +49,8 @@
 #include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/qfile.h"
+#include "plugins/compmanager.h"
 #include "server/rtaskdebugview.h"
 #include "server/formcache.h"
 #include "server/rform.h"
@@ -2538,6 +2540,46 @@ TEST_F(TwexGrid, TheGridsConstantsReachClientMethodsByTheirOwnNumbers) {
   twexec::varref none;
   EXPECT_FALSE(twexec::findName(loc, "datenever", none));
   close();
+}
+
+// The program's component manager reads the constants of the web client's
+// component folder (a program folder that holds the client's folder): a
+// client method that names one is compiled by the server, which refused
+// the name before, and reads the grid's number when the client runs it.
+// A name no library declares is still refused.
+TEST_F(TwexGrid, AClientMethodTheServerCompiledReadsTheGridsConstant) {
+  const std::string program = maketempdir("twexwebconsts");
+  const std::filesystem::path web(ZEMRA_WEB_COMPONENTS);
+  std::filesystem::create_symlink(web.parent_path(), std::filesystem::path(program) / web.parent_path().filename());
+  const std::string savedFolder = qfile::programFolder();
+  EXTCompManager* savedManager = gEXTCompManager;
+  qfile::setProgramFolder(program);
+  auto manager = std::make_unique<EXTCompManager>();
+  gEXTCompManager = manager.get();
+  manager->loadAll();
+  qfile::setProgramFolder(savedFolder);
+  std::string message;
+  EXPECT_NE(methodtext::store(shop, form, kGreetButton, 0, "$event", "set answer to datenever", {}, 1, {}, message),
+            methodtext::kStored);
+  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(dateshort,'/',DateLongTime)");
+  instfmt(fmtref{shop, form}).setClientExec(kGreetButton, 0, true);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  const bool opened = open();
+  if (opened) {
+    tTWEXinst* inst = client->inst();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    EXPECT_TRUE(settle());
+    EXPECT_EQ(inst->sentMessages(), before) << "the method ran on the client";
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "20002/20005");
+    close();
+  }
+  gEXTCompManager = savedManager;
+  manager.reset();
+  std::filesystem::remove_all(program);
+  ASSERT_TRUE(opened) << client->lastMessage();
 }
 
 TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
