@@ -534,4 +534,42 @@ TEST_F(NotationInMethods, ThisObjIsTheMethodsFieldAndEventParametersAreOffered) 
   delete editor;
 }
 
+// A field linked into another (an entry field in a scroll box) is reached
+// through the field it lies in: "$thisobj" is the path down both objects
+// groups.
+TEST_F(NotationInMethods, ThisObjOfALinkedFieldGoesThroughTheFieldItIsIn) {
+  const int32_t cls = add("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kScrollBox,10,10,200,300).$name.$assign('Box'))").n, 0);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.Box.$objs.$add(kEntry,5,5,20,100).$name.$assign('Inside'))").n,
+            0);
+  tqfMethodEditor* editor = open(cls);
+  ASSERT_NE(editor, nullptr);
+  const auto inside = std::find_if(editor->owners().begin(), editor->owners().end(),
+                                   [](const tqfMethodEditor::owner& o) { return o.name == "Inside"; });
+  ASSERT_NE(inside, editor->owners().end());
+  const short group = inside->group;
+  storetext(host.get(), cls, group, 1, "$event", "set #1 to 1");
+  ASSERT_EQ(classeditors().editmethod(ref(cls), group, 1), 0);
+  if (tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow()); shown != editor) {
+    delete editor;
+    editor = shown;
+  }
+  ASSERT_NE(editor, nullptr);
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  const auto names = [&](const std::string& text) {
+    std::vector<std::string> out;
+    for (const notationcandidate& c : notationnames(text, at, word, editor->getwnd())) out.push_back(c.name);
+    return out;
+  };
+  std::string path;
+  ASSERT_TRUE(thisobjpath(editor->getwnd(), path));
+  EXPECT_EQ(path, "$thisinst.$objs.Box.$objs.Inside");
+  const std::vector<std::string> field = names("Do $thisobj.$");
+  EXPECT_FALSE(field.empty());
+  EXPECT_EQ(field, names("Do $thisinst.$objs.Box.$objs.Inside.$"));
+  EXPECT_FALSE(thisobjpath(nullptr, path)) << "outside a method editor";
+  delete editor;
+}
+
 }  // namespace
