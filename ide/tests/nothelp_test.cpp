@@ -491,7 +491,18 @@ TEST_F(NotationHelper, ThePopUpIsDrawnWithItsNames) {
 
 namespace {
 
-using NotationInMethods = methtest::methfx;
+class NotationInMethods : public methtest::methfx {
+ protected:
+  // The editor showing a field's $event method (one made for it, which
+  // replaces the editor given when another window shows it).
+  tqfMethodEditor* oneventof(int32_t cls, short group, tqfMethodEditor* editor) {
+    storetext(host.get(), cls, group, 1, "$event", "set #1 to 1");
+    EXPECT_EQ(classeditors().editmethod(ref(cls), group, 1), 0);
+    tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+    if (shown != editor) delete editor;
+    return shown;
+  }
+};
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -507,12 +518,7 @@ TEST_F(NotationInMethods, ThisObjIsTheMethodsFieldAndEventParametersAreOffered) 
   ASSERT_NE(editor, nullptr);
   ASSERT_GE(editor->owners().size(), 2u) << "the class and its button";
   const tqfMethodEditor::owner button = editor->owners()[1];
-  storetext(host.get(), cls, button.group, 1, "$event", "set #1 to 1");
-  ASSERT_EQ(classeditors().editmethod(ref(cls), button.group, 1), 0);
-  if (tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow()); shown != editor) {
-    delete editor;
-    editor = shown;
-  }
+  editor = oneventof(cls, button.group, editor);
   ASSERT_NE(editor, nullptr);
   const locptype at = classloc(host.get(), cls);
   std::string word;
@@ -548,12 +554,7 @@ TEST_F(NotationInMethods, ThisObjOfALinkedFieldGoesThroughTheFieldItIsIn) {
                                    [](const tqfMethodEditor::owner& o) { return o.name == "Inside"; });
   ASSERT_NE(inside, editor->owners().end());
   const short group = inside->group;
-  storetext(host.get(), cls, group, 1, "$event", "set #1 to 1");
-  ASSERT_EQ(classeditors().editmethod(ref(cls), group, 1), 0);
-  if (tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow()); shown != editor) {
-    delete editor;
-    editor = shown;
-  }
+  editor = oneventof(cls, group, editor);
   ASSERT_NE(editor, nullptr);
   const locptype at = classloc(host.get(), cls);
   std::string word;
