@@ -1,6 +1,6 @@
 // The tooltip of fields: the tip timer a field's window runs while the
-// mouse rests over it, the tip window (a borderless overlay holding the
-// text), and what closes it.
+// mouse rests over it, the tip window (a help tag: the platform's tooltip
+// holding the text), and what closes it.
 
 #include "fields/fldtip.h"
 
@@ -102,7 +102,7 @@ void openat(const std::string& text, const qpoint& at) {
   s.text = text;
   s.area = qrect{at.v, at.h, at.v + height - 1, at.h + width - 1};
   if (!OSvideo()) return;  // without video the tip is what it says
-  s.window = new OSwindow(s.area, 0, kOSclassOverlay);
+  s.window = new OSwindow(s.area, 0, kOSclassHelp);
   s.window->kind = tqwnd::kToolTip;
   HDCstruct* dc = s.window->dc();
   const qrect all{0, 0, height - 1, width - 1};

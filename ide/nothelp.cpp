@@ -32,9 +32,13 @@
 #include "ide/methedit.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classobjs.h"
 #include "library/fmtref.h"
+#include "library/inherit.h"
+#include "library/memberlist.h"
 #include "menus/qmenu.h"
 #include "platform/textdraw.h"
 #include "platform/dlgdraw.h"
@@ -230,24 +234,53 @@ tqfMethodEditor* methodeditorof(tqwnd* window, fmtty& type) {
 constexpr fmtty kTypeMenu = 5, kTypeToolbar = 8, kTypeRemoteForm = 33;
 constexpr short kAnumThisObj = 62, kAnumThisInst = 77, kAnumObjs = 151;
 
-// "$thisobj" in a method editor: the current method's field as a path from
-// "$thisinst" ("$thisinst" alone for a class method). False, no names, when
-// typed elsewhere; true with the root as typed in a class of another type.
+// One step down an objects group: ".$objs.<name>".
+std::string objsstep(const std::string& name) {
+  const char sep = static_cast<char>(sepch);
+  return sep + anumname(kAnumObjs) + sep + name;
+}
+
+// The steps to the objects group a field of the method editor's class lies
+// in: none for a field of the class's own objects, else those of the
+// field it is linked into (a scroll box, tab or page pane, complex grid),
+// outermost first.
+std::string linkedprefix(tqfMethodEditor* editor, fmtty type, short field) {
+  instMVlist* fields = editor->fieldlist();
+  classobjects* objects = getclassobjects(type);
+  if (fields == nullptr || objects == nullptr) return {};
+  fmtref cls;
+  bool found = false;
+  for (int32_t line = 1; line <= fields->linecnt() && !found; ++line) {
+    short at = 0;
+    found = fields->getField(line, cls, at) && at == field;
+  }
+  classholder c(cls);
+  if (!found || c.get() == nullptr) return {};
+  std::string prefix;
+  // Each field holds the next at most once: no walk is longer than the
+  // class has fields.
+  for (short at = field, steps = c->getownfldcnt(); steps > 0; --steps) {
+    at = objects->containerof(cls, at);
+    str255 name;
+    if (at != 0) c->getfldname(at, name);
+    if (name.empty()) break;
+    name.convcset(kCsetPlatform);
+    prefix = objsstep(std::string(name.view())) + prefix;
+  }
+  return prefix;
+}
+
+// "$thisobj" in a method editor: the path thisobjpath gives. False, no
+// names, when typed elsewhere; true with the root as typed in a class of
+// another type.
 bool replaceThisObj(std::string& root, tqwnd* window) {
   const std::string name = anumname(kAnumThisObj);
   if (name.empty() || lower(root.substr(0, name.size())) != lower(name)) return true;
   const char sep = static_cast<char>(sepch);
   if (root.size() > name.size() && root[name.size()] != sep) return true;
-  fmtty type = 0;
-  tqfMethodEditor* editor = methodeditorof(window, type);
-  if (editor == nullptr) return false;
-  if (type != kTypeWindow && type != kTypeRemoteForm) return true;
-  std::string path = anumname(kAnumThisInst);
-  short group = 0, method = -1;
-  if (editor->convsfldmode(editor->currentnode(), group, method) && group != 0)
-    for (const tqfMethodEditor::owner& o : editor->owners())
-      if (o.group == group && !o.name.empty()) path += sep + anumname(kAnumObjs) + sep + o.name;
-  root = path + root.substr(name.size());
+  std::string path;
+  if (!thisobjpath(window, path)) return false;
+  if (!path.empty()) root = path + root.substr(name.size());
   return true;
 }
 
@@ -290,6 +323,20 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+bool thisobjpath(tqwnd* window, std::string& path) {
+  path.clear();
+  fmtty type = 0;
+  tqfMethodEditor* editor = methodeditorof(window, type);
+  if (editor == nullptr) return false;
+  if (type != kTypeWindow && type != kTypeRemoteForm) return true;
+  path = anumname(kAnumThisInst);
+  short group = 0, method = -1;
+  if (editor->convsfldmode(editor->currentnode(), group, method) && group != 0)
+    for (const tqfMethodEditor::owner& o : editor->owners())
+      if (o.group == group && !o.name.empty()) path += linkedprefix(editor, type, group) + objsstep(o.name);
+  return true;
+}
 
 std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
                                              tqwnd* window) {

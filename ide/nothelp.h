@@ -27,6 +27,12 @@ std::vector<std::string> notationcandidates(const std::string& text, const locpt
 struct notationcandidate {
   std::string name, description;
 };
+// What "$thisobj" stands for in the method editor a window is: the current
+// method's field as a path from "$thisinst", through the fields it is
+// linked into ("$thisinst.$objs.Box.$objs.Name"; "$thisinst" alone for a
+// class method), in a window or remote form class; empty in a class of
+// another type. False when the window is no method editor.
+bool thisobjpath(tqwnd* window, std::string& path);
 // The window the text is typed in decides two things: in a method editor
 // "$thisobj" stands for the current method's field, and a bare word of a
 // window, menu, toolbar or remote form class's method offers the event

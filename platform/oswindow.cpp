@@ -15,6 +15,7 @@
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/xerrors.h"
+#include "platform/xtooltip.h"
 
 namespace {
 
@@ -95,8 +96,12 @@ OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
   if (OSvideo()) {
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (mAttributes & (kOSresizable | kOSliveResize)) flags |= SDL_WINDOW_RESIZABLE;
-    if (mClass == kOSclassOverlay) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    if (floating()) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+    // SDL's tooltip needs no parent window (its X11 driver makes it a
+    // window the window manager leaves alone, of the tooltip type).
+    if (mClass == kOSclassHelp) flags |= SDL_WINDOW_TOOLTIP;
     mSDL = SDL_CreateWindow("", mBounds.left, mBounds.top, width(), height(), flags);
+    if (mSDL && mClass == kOSclassHelp) xtooltip::letinputthrough(mSDL);
   }
   mId = mSDL ? SDL_GetWindowID(mSDL) : gOwnIds--;
   makebuffer();
@@ -160,7 +165,7 @@ bool OSwindow::isValid(const OSwindow* w) {
 
 OSwindow* OSwindow::at(qpoint p) {
   for (OSwindow* w : windows()) {
-    if (!w->mVisible || w->mClass == kOSclassOverlay) continue;
+    if (!w->mVisible || w->floating()) continue;
     const qrect& b = w->mBounds;
     if (p.v >= b.top && p.v <= b.bottom && p.h >= b.left && p.h <= b.right) return w;
   }
@@ -211,7 +216,8 @@ void OSwindow::move(int32_t left, int32_t top) {
 void OSwindow::show(bool on) {
   if (mVisible == on) return;
   mVisible = on;
-  if (mSDL) {
+  // A help tag is mapped as it is, leaving the keyboard where it was.
+  if (mSDL && !(mClass == kOSclassHelp && xtooltip::map(mSDL, on))) {
     if (on)
       SDL_ShowWindow(mSDL);
     else
@@ -231,7 +237,7 @@ void OSwindow::tofront() {
 }
 
 void OSwindow::takefocus() {
-  if (mSDL == nullptr || !mVisible) return;
+  if (mSDL == nullptr || !mVisible || mClass == kOSclassHelp) return;
   if (SDL_SetWindowInputFocus(mSDL) != 0) SDL_RaiseWindow(mSDL);
   mFocusRequests++;
 }

@@ -29,9 +29,12 @@ struct HWNDwinStruct;
 inline constexpr uint32_t kOSresizable = 0x10;
 inline constexpr uint32_t kOSliveResize = 0x10000000;
 // Window classes that matter to the layer: overlays (drag images and the
-// rubber band: borderless, always on top, their pixels carrying alpha) and
-// drawers.
+// rubber band: borderless, always on top, their pixels carrying alpha),
+// help tags (tooltips: borderless and on top like overlays, shown as the
+// platform's tooltips, never taking the keyboard, and letting the
+// pointer's input through to the window under them) and drawers.
 inline constexpr int32_t kOSclassDocument = 6;
+inline constexpr int32_t kOSclassHelp = 10;
 inline constexpr int32_t kOSclassOverlay = 14;
 inline constexpr int32_t kOSclassDrawer = 20;
 // The size of the grow box of a resizable window, at its bottom-right
@@ -93,7 +96,7 @@ class OSwindow {
   void tofront();
   // Asks the platform for the keyboard focus for the (shown) window,
   // without bringing it forward where the platform allows that, else by
-  // raising it; counted. A hidden window asks for nothing.
+  // raising it; counted. A hidden window or a help tag asks for nothing.
   void takefocus();
   int32_t focusrequests() const { return mFocusRequests; }
   void settitle(const std::string& utf8);
@@ -134,6 +137,9 @@ class OSwindow {
   qrect mBounds;
   uint32_t mAttributes;
   int32_t mClass;
+  // Overlays and help tags: windows of the layer's own that the pointer
+  // finds nothing in.
+  bool floating() const { return mClass == kOSclassOverlay || mClass == kOSclassHelp; }
   bool mVisible = false;
   bool mActive = false;
   SDL_Window* mSDL = nullptr;

@@ -491,7 +491,18 @@ TEST_F(NotationHelper, ThePopUpIsDrawnWithItsNames) {
 
 namespace {
 
-using NotationInMethods = methtest::methfx;
+class NotationInMethods : public methtest::methfx {
+ protected:
+  // The editor showing a field's $event method (one made for it, which
+  // replaces the editor given when another window shows it).
+  tqfMethodEditor* oneventof(int32_t cls, short group, tqfMethodEditor* editor) {
+    storetext(host.get(), cls, group, 1, "$event", "set #1 to 1");
+    EXPECT_EQ(classeditors().editmethod(ref(cls), group, 1), 0);
+    tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+    if (shown != editor) delete editor;
+    return shown;
+  }
+};
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -507,12 +518,7 @@ TEST_F(NotationInMethods, ThisObjIsTheMethodsFieldAndEventParametersAreOffered) 
   ASSERT_NE(editor, nullptr);
   ASSERT_GE(editor->owners().size(), 2u) << "the class and its button";
   const tqfMethodEditor::owner button = editor->owners()[1];
-  storetext(host.get(), cls, button.group, 1, "$event", "set #1 to 1");
-  ASSERT_EQ(classeditors().editmethod(ref(cls), button.group, 1), 0);
-  if (tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow()); shown != editor) {
-    delete editor;
-    editor = shown;
-  }
+  editor = oneventof(cls, button.group, editor);
   ASSERT_NE(editor, nullptr);
   const locptype at = classloc(host.get(), cls);
   std::string word;
@@ -531,6 +537,39 @@ TEST_F(NotationInMethods, ThisObjIsTheMethodsFieldAndEventParametersAreOffered) 
     if (c.name == "evkey") found = c.description == "the character of the key";
   EXPECT_TRUE(found);
   EXPECT_FALSE(listed(names("calc evke", nullptr), "evkey"));
+  delete editor;
+}
+
+// A field linked into another (an entry field in a scroll box) is reached
+// through the field it lies in: "$thisobj" is the path down both objects
+// groups.
+TEST_F(NotationInMethods, ThisObjOfALinkedFieldGoesThroughTheFieldItIsIn) {
+  const int32_t cls = add("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kScrollBox,10,10,200,300).$name.$assign('Box'))").n, 0);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.Box.$objs.$add(kEntry,5,5,20,100).$name.$assign('Inside'))").n,
+            0);
+  tqfMethodEditor* editor = open(cls);
+  ASSERT_NE(editor, nullptr);
+  const auto inside = std::find_if(editor->owners().begin(), editor->owners().end(),
+                                   [](const tqfMethodEditor::owner& o) { return o.name == "Inside"; });
+  ASSERT_NE(inside, editor->owners().end());
+  const short group = inside->group;
+  editor = oneventof(cls, group, editor);
+  ASSERT_NE(editor, nullptr);
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  const auto names = [&](const std::string& text) {
+    std::vector<std::string> out;
+    for (const notationcandidate& c : notationnames(text, at, word, editor->getwnd())) out.push_back(c.name);
+    return out;
+  };
+  std::string path;
+  ASSERT_TRUE(thisobjpath(editor->getwnd(), path));
+  EXPECT_EQ(path, "$thisinst.$objs.Box.$objs.Inside");
+  const std::vector<std::string> field = names("Do $thisobj.$");
+  EXPECT_FALSE(field.empty());
+  EXPECT_EQ(field, names("Do $thisinst.$objs.Box.$objs.Inside.$"));
+  EXPECT_FALSE(thisobjpath(nullptr, path)) << "outside a method editor";
   delete editor;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,7 @@
 
 #include "engine/notation/attcodes.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/fldtip.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditmultrans.h"
 #include "core/data/finfotype.h"
@@ -445,6 +447,119 @@ TEST_F(DropListOnTheDisplay, ItsListIsAWindowOfItsOwnBeyondTheFieldsWindow) {
   EXPECT_FALSE(f->isdropped());
   EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
   EXPECT_EQ(f->curline(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+using TipOnTheDisplay = OnTheDisplay<300, 120>;
+
+// The X server's own input, as the keyboard and mouse give it (XTEST,
+// loaded where the server has it): it goes where the server sends it,
+// to the focus or to the window under the pointer.
+using FakeKey = int (*)(Display*, unsigned int, Bool, unsigned long);
+using FakeButton = int (*)(Display*, unsigned int, Bool, unsigned long);
+
+void* xtest() {
+  static void* lib = dlopen("libXtst.so.6", RTLD_NOW);
+  return lib;
+}
+
+// The tip's window: a help tag, the one the layer has of the tip's kind.
+OSwindow* tipwindow() {
+  for (OSwindow* w : OSwindow::all())
+    if (w->kind == tqwnd::kToolTip && w->visible()) return w;
+  return nullptr;
+}
+
+// The key presses SDL gives a window.
+struct keysto {
+  uint32_t window = 0;
+  int count = 0;
+  static int watch(void* data, SDL_Event* e) {
+    auto* k = static_cast<keysto*>(data);
+    if (e->type == SDL_KEYDOWN && e->key.windowID == k->window) k->count++;
+    return 0;
+  }
+};
+
+// The scroll tip shown so that it covers a global point.
+void showtipat(const qpoint& global) {
+  FLDtip::showScrollTip(str255("a tip over the field", kCsetPlatform),
+                        qpoint{global.v - FLDtip::kOffset - 8, global.h - FLDtip::kOffset - 10});
+}
+
+// A tip shown over an entry field is the display's tooltip: it takes
+// neither the keyboard (a key pressed still reaches the field's window)
+// nor the click the user aims at the field under it (the caret goes
+// where the click was, and the click closes the tip).
+TEST_F(TipOnTheDisplay, ATipTakesNeitherTheKeyboardNorAClickMeantForTheField) {
+  ASSERT_NE(xtest(), nullptr) << "the X server has no XTEST";
+  auto fakekey = reinterpret_cast<FakeKey>(dlsym(xtest(), "XTestFakeKeyEvent"));
+  auto fakebutton = reinterpret_cast<FakeButton>(dlsym(xtest(), "XTestFakeButtonEvent"));
+  ASSERT_NE(fakekey, nullptr);
+  ASSERT_NE(fakebutton, nullptr);
+  auto* f = made<tqfEdit>(qrect{20, 10, 39, 289}, 0);
+  f->settext("abcdefghijklmnopqrstuvwxyz");
+  f->setSelection(0, 0);
+  focus(f);
+  settle(os);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  XSetInputFocus(d, info.info.x11.window, RevertToParent, CurrentTime);
+  XSync(d, False);
+  fieldtest::dispatchfor(150);
+  // The tip over the field's text, from its sixth letter on.
+  qpoint field{10, 60};
+  WNDmapWindowPoint(f->hwnd(), kHWNDscreen, &field);
+  showtipat(field);
+  OSwindow* tip = tipwindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_NE(SDL_GetWindowFlags(tip->sdl()) & SDL_WINDOW_TOOLTIP, 0u);
+  SDL_SysWMinfo tipinfo;
+  SDL_VERSION(&tipinfo.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(tip->sdl(), &tipinfo));
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(d, tipinfo.info.x11.window, &attributes));
+  EXPECT_TRUE(attributes.override_redirect) << "the window manager leaves a tip alone";
+  fieldtest::dispatchfor(300);
+  ASSERT_TRUE(FLDtip::shown());
+  ASSERT_GE(field.v, tip->bounds().top);
+  ASSERT_LE(field.v, tip->bounds().bottom);
+  // The keyboard stays with the field's window.
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focused, &revert);
+  EXPECT_EQ(focused, info.info.x11.window) << "the tip took the keyboard";
+  keysto keys{os->id()};
+  SDL_AddEventWatch(keysto::watch, &keys);
+  fakekey(d, XKeysymToKeycode(d, XK_End), True, 0);
+  fakekey(d, XKeysymToKeycode(d, XK_End), False, 0);
+  XSync(d, False);
+  fieldtest::dispatchfor(300);
+  SDL_DelEventWatch(keysto::watch, &keys);
+  EXPECT_EQ(keys.count, 1) << "the key pressed reached the field's window";
+  // A click where the tip covers the field: the field takes it.
+  showtipat(field);
+  ASSERT_NE(tipwindow(), nullptr);
+  fieldtest::dispatchfor(300);
+  XWarpPointer(d, 0, DefaultRootWindow(d), 0, 0, 0, 0, field.h, field.v);
+  XSync(d, False);
+  fieldtest::dispatchfor(150);
+  for (Bool down : {True, False}) {
+    fakebutton(d, Button1, down, 0);
+    XSync(d, False);
+    fieldtest::dispatchfor(150);
+  }
+  XCloseDisplay(d);
+  settle(os);
+  EXPECT_GT(f->selfirst(), 0) << "the click reached the field under the tip";
+  EXPECT_LT(f->selfirst(), 26);
+  EXPECT_FALSE(FLDtip::shown()) << "the press closed the tip";
 }
 
 }  // namespace

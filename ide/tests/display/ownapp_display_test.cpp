@@ -168,6 +168,7 @@ class OwnApplication : public programfx {
     return 0;
   }
   Window prefixed(Window at, const std::string& prefix) {
+    if (overrides(display, at)) return 0;
     char* name = nullptr;
     if (XFetchName(display, at, &name) && name) {
       const bool match = std::string(name).rfind(prefix, 0) == 0;

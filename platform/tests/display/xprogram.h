@@ -54,8 +54,18 @@ inline std::string output(const std::string& command) {
   return out;
 }
 
-// The top-level window of that title, at any depth below the root.
+// Whether a window is one the window manager leaves alone: a tooltip,
+// which is never the window a test looks for (its tips are untitled, as
+// the IDE toolbar is).
+inline bool overrides(Display* d, Window w) {
+  XWindowAttributes a;
+  return XGetWindowAttributes(d, w, &a) && a.override_redirect;
+}
+
+// The top-level window of that title, at any depth below the root (tips
+// aside).
 inline Window findtitled(Display* d, Window at, const char* title) {
+  if (overrides(d, at)) return 0;
   char* name = nullptr;
   if (XFetchName(d, at, &name) && name) {
     const bool match = std::string(name) == title;
