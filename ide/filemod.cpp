@@ -69,6 +69,8 @@ constexpr qrect kIndexList{kIndexTop + kHeadingHeight, kMargin,
 // case-sensitive and fields.
 constexpr int32_t kResFieldHeadings = 3214, kResIndexHeadings = 3216;
 constexpr int32_t kFieldColumns[] = {2, 32, 150, 232, 342, 382, 552};
+// The column of the length or subtype (an object's class).
+constexpr size_t kSubtypeColumn = 3;
 constexpr int32_t kIndexColumns[] = {2, 178, 278, 378};
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
@@ -630,6 +632,20 @@ std::string tqfMNewfilemod::fieldline(short n) {
          "\t" + platformtext(access);
 }
 
+int32_t tqfMNewfilemod::fieldicon(short n) {
+  if (n < 1 || n > mFmt->getfcnt()) return 0;
+  const short keep = mFmt->getnum();
+  mFmt->setnum(n);
+  finfotype fi;
+  mFmt->getfinfo(fi);
+  str255 cls, name;
+  mFmt->getname(name);
+  mFmt->getclass(cls);
+  mFmt->setnum(keep);
+  if (fi.type != kObject || name.empty()) return 0;
+  return datatypes::iconofclass(kObject, &cls);
+}
+
 std::string tqfMNewfilemod::indexline(short n) {
   if (n < 1 || n > mFmt->geticnt()) return {};
   const short keep = mFmt->getinum(), keepf = mFmt->getnum();
@@ -981,7 +997,18 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   dlgdraw::listbox(ps->dc, kFieldList, empty, mFirstShown - 1, mCurrent - 1, false);
   for (short line = mFirstShown; line < mFirstShown + kListRows && line <= kFieldLines; ++line) {
     const qrect r = dlgdraw::listrow(kFieldList, line - 1, mFirstShown - 1);
-    drawcells(ps->dc, r, std::to_string(line) + "\t" + fieldline(line), kFieldColumns);
+    std::string cells = std::to_string(line) + "\t" + fieldline(line);
+    // An object field's class shows with its icon before the name.
+    if (const int32_t icon = fieldicon(line)) {
+      const qrect cell{r.top, r.left + kFieldColumns[kSubtypeColumn], r.bottom, r.left + kFieldColumns[kSubtypeColumn + 1] - 1};
+      const qrect rest = datatypes::painticon(ps->dc, cell, icon, textspec(), mRef.app);
+      size_t at = 0;
+      for (size_t col = 0; col < kSubtypeColumn && at != std::string::npos; ++col) at = cells.find('\t', at) + 1;
+      const size_t tab = cells.find('\t', at);
+      dlgdraw::text(ps->dc, rest.left, r.top + 2, cells.substr(at, tab - at));
+      cells.replace(at, tab - at, "");
+    }
+    drawcells(ps->dc, r, cells, kFieldColumns);
   }
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {

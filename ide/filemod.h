@@ -112,6 +112,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   // --- what the lists show ---
   short fieldcount();
   std::string fieldline(short n);
+  // The icon line n shows before its object class (0: none).
+  int32_t fieldicon(short n);
   std::string indexline(short n);
 
   // --- saving ---
