@@ -26,6 +26,10 @@
 #include "ide/proppopups.h"
 #include "library/appfile.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
+#include "engine/notation/tqivardef.h"
+#include "fields/fldevent.h"
 #include "fields/editcmds.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
@@ -65,6 +69,8 @@ constexpr qrect kIndexList{kIndexTop + kHeadingHeight, kMargin,
 // case-sensitive and fields.
 constexpr int32_t kResFieldHeadings = 3214, kResIndexHeadings = 3216;
 constexpr int32_t kFieldColumns[] = {2, 32, 150, 232, 342, 382, 552};
+// The column of the length or subtype (an object's class).
+constexpr size_t kSubtypeColumn = 3;
 constexpr int32_t kIndexColumns[] = {2, 178, 278, 378};
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
@@ -129,6 +135,9 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
   if (haswindow()) {
     FLDcreateStruct c = idedialog::child(this, tqfFileModDroplist::kField, tqfDroplist::kKind, detailbox(kSubtype), 1);
     mPicker = static_cast<tqfFileModDroplist*>(idedialog::place(new tqfFileModDroplist(&c, this), c));
+    qrect r{};
+    mWnd->getwrect(r);
+    mInitialWidth = r.right - r.left + 1;
   }
   setcurrent(1);
 }
@@ -623,6 +632,20 @@ std::string tqfMNewfilemod::fieldline(short n) {
          "\t" + platformtext(access);
 }
 
+int32_t tqfMNewfilemod::fieldicon(short n) {
+  if (n < 1 || n > mFmt->getfcnt()) return 0;
+  const short keep = mFmt->getnum();
+  mFmt->setnum(n);
+  finfotype fi;
+  mFmt->getfinfo(fi);
+  str255 cls, name;
+  mFmt->getname(name);
+  mFmt->getclass(cls);
+  mFmt->setnum(keep);
+  if (fi.type != kObject || name.empty()) return 0;
+  return datatypes::iconofclass(kObject, &cls);
+}
+
 std::string tqfMNewfilemod::indexline(short n) {
   if (n < 1 || n > mFmt->geticnt()) return {};
   const short keep = mFmt->getinum(), keepf = mFmt->getnum();
@@ -753,6 +776,60 @@ intptr_t tqfMNewfilemod::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
   }
   if (message == tqfld::kMsgEditCommand && wParam == kFileMenuKind) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
   return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- window messages
+
+tqitemref* tqfMNewfilemod::notationItem(const qpoint& at) {
+  locptype loc;
+  loc.setfref(mRef.app, mRef.cls);
+  if (!tqappfile::isvalid(mRef.app)) return nullptr;
+  const int32_t field = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, at.h, at.v);
+  int32_t fileno = 0;
+  mRef.app->getfn(mRef.cls, fileno);
+  // A field's line stands for its definition (an empty slot for nothing
+  // of its own: the class).
+  if (field >= 0 && field < mFmt->getfcnt() && fileno != 0 && !fieldline(static_cast<short>(field + 1)).empty())
+    return tqiVardef::make(loc, fileno, static_cast<short>(field + 1), -1, -1, nullptr, 0);
+  const int32_t index = dlgdraw::listhit(kIndexList, mFmt->geticnt(), 0, at.h, at.v);
+  if (index >= 0) return tqiFilefmtindex::make(loc, mRef, static_cast<short>(index + 1), nullptr);
+  return tqiAppfmt::make(loc, mRef, kFmtFile, nullptr, 0);
+}
+
+uint32_t tqfMNewfilemod::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                 unsigned long extra) {
+  if (msg == tqfld::kMsgFieldItem && extra != 0 && haswindow()) {
+    qpoint at = tqfld::smLastMouseEventPoint;
+    WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+    *reinterpret_cast<tqitemref**>(extra) = notationItem(at);
+    return 1;
+  }
+  const uint32_t answer = tqfFmtref::WndProc(h, msg, wParam, lParam, extra);
+  if (msg == kWMminMax && lParam != 0 && h == hwnd()) {
+    // The lists and details keep their places: the window shows them all,
+    // its frame around them.
+    qrect outer{}, client{};
+    mWnd->getwrect(outer);
+    WNDgetClientRect(hwnd(), &client);
+    const int32_t frame = (outer.bottom - outer.top) - (client.bottom - client.top);
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackh = mInitialWidth;
+    info->mintrackv = kIndexList.bottom + kMargin + frame;
+  }
+  return answer;
+}
+
+void tqfMNewfilemod::groupFieldChanged(uchar became) {
+  if (became) {
+    redraw();
+    if (buildmodehook hook = getbuildmodehook()) hook(1, 0, 1);
+    else gDesignMode = 1;
+    return;
+  }
+  // The small window goes between events (this runs while the program
+  // looks for its current field), its changes kept as its flag says.
+  if (mSatellite != nullptr) mSatellite->closeKeeping();
+  if (mRegError == 0 && !mReadOnly) save(false);
 }
 
 bool tqfMNewfilemod::filecommand(int32_t command) {
@@ -920,7 +997,18 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   dlgdraw::listbox(ps->dc, kFieldList, empty, mFirstShown - 1, mCurrent - 1, false);
   for (short line = mFirstShown; line < mFirstShown + kListRows && line <= kFieldLines; ++line) {
     const qrect r = dlgdraw::listrow(kFieldList, line - 1, mFirstShown - 1);
-    drawcells(ps->dc, r, std::to_string(line) + "\t" + fieldline(line), kFieldColumns);
+    std::string cells = std::to_string(line) + "\t" + fieldline(line);
+    // An object field's class shows with its icon before the name.
+    if (const int32_t icon = fieldicon(line)) {
+      const qrect cell{r.top, r.left + kFieldColumns[kSubtypeColumn], r.bottom, r.left + kFieldColumns[kSubtypeColumn + 1] - 1};
+      const qrect rest = datatypes::painticon(ps->dc, cell, icon, textspec(), mRef.app);
+      size_t at = 0;
+      for (size_t col = 0; col < kSubtypeColumn && at != std::string::npos; ++col) at = cells.find('\t', at) + 1;
+      const size_t tab = cells.find('\t', at);
+      dlgdraw::text(ps->dc, rest.left, r.top + 2, cells.substr(at, tab - at));
+      cells.replace(at, tab - at, "");
+    }
+    drawcells(ps->dc, r, cells, kFieldColumns);
   }
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {

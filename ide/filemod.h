@@ -24,6 +24,7 @@
 class filefmt;
 class qmenu;
 class tqfFileModDroplist;
+class tqitemref;
 class tqfFilemodWindow;
 
 class tqfMNewfilemod final : public tqfFmtref {
@@ -111,6 +112,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   // --- what the lists show ---
   short fieldcount();
   std::string fieldline(short n);
+  // The icon line n shows before its object class (0: none).
+  int32_t fieldicon(short n);
   std::string indexline(short n);
 
   // --- saving ---
@@ -155,6 +158,19 @@ class tqfMNewfilemod final : public tqfFmtref {
   // dropped and the class shown as the library holds it).
   using tqfFmtref::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // Window messages: the notation item under the mouse (1044) and the
+  // least size (72: the width the editor opened with, the height of its
+  // lists and details).
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  // The notation item at a point of the window: over a field's line that
+  // field's definition, over an index's line that index, else the class.
+  // The caller's to delete.
+  tqitemref* notationItem(const qpoint& at);
+  // Becoming the window group's current field the editor shows the class
+  // anew in design mode; leaving it, the class is saved (without
+  // reorganising) and its small window closes.
+  void groupFieldChanged(uchar became) override;
   bool filecommand(int32_t command);
   void revert();
 
@@ -205,6 +221,8 @@ class tqfMNewfilemod final : public tqfFmtref {
   detail mFocus = kName;
   editbuffer mTyping;
   short mFirstShown = 1;
+  // The window's width as the editor opened (its least width).
+  int32_t mInitialWidth = 0;
 };
 
 // Opens the editor of cls or brings the open one forward: 0, or the class

@@ -60,6 +60,9 @@ tqfFilemodWindow::tqfFilemodWindow(int32_t kind, tqfMNewfilemod* editor, int32_t
   getwnd()->settitle(titleof(title, editor));
   if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
   getwnd()->centreWindow();
+  // In the editor's group: the editor stays the group's field while this
+  // is on top, and closes this when it stops being it.
+  if (editor->getwnd() != nullptr) getwnd()->setgrpfld(editor, 1);
   editor->setsatellite(this);
 }
 

@@ -39,6 +39,9 @@
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/filefmt.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtmember.h"
+#include "engine/notation/tqivardef.h"
 #include "fields/editcmds.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
@@ -735,6 +738,42 @@ TEST_F(FileClassWindows, OneSmallWindowIsOpenAtATimeAndGoesWithTheEditor) {
   EXPECT_EQ(editor->satellite(), nullptr);
 }
 
+// Leaving the window group the editor writes its class and closes its
+// small window, keeping what the window holds; the window is in the
+// editor's group, so the editor stays its field while the window is on
+// top. Coming back to the editor puts the program in design mode.
+TEST_F(FileClassWindows, LeavingTheGroupSavesTheClassAndClosesItsSmallWindow) {
+  ASSERT_EQ(field(1, "name"), 0);
+  auto* w = dynamic_cast<tqfEfilemod*>(editor->openEstimate());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->getwnd()->grpfld, static_cast<const void*>(editor));
+  w->count()->settext("4321");
+  tqcmd* replacement = nullptr;
+  w->count()->sendc(kEvAfter, qkey{}, replacement);
+  ASSERT_EQ(replacement, nullptr);
+  // What is typed and not entered goes in with the save.
+  editor->setfocus(tqfMNewfilemod::kDescription);
+  typed(editor, "who it is");
+  editor->groupFieldChanged(0);
+  settle();
+  EXPECT_EQ(editor->satellite(), nullptr);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfEfilemod::kKind), nullptr);
+  short err = 0;
+  filefmt back(ref(), &err);
+  int32_t kept = 0;
+  back.getestcnt(kept);
+  EXPECT_EQ(kept, 4321);
+  back.setnum(1);
+  str255 desc;
+  back.getdesc(desc);
+  EXPECT_EQ(std::string(desc.view()), "who it is") << "the class saved";
+  const uchar mode = gDesignMode;
+  gDesignMode = 0;
+  editor->groupFieldChanged(1);
+  EXPECT_EQ(gDesignMode, 1);
+  gDesignMode = mode;
+}
+
 // A file class whose data file holds records: a field added and saved
 // with the reorganisation leaves the command on the stack; run, after the
 // question, it brings the slot to the new definition keeping every record.
@@ -861,6 +900,50 @@ TEST_F(FileClassData, TheDataModeWindowSetsTheClassAndItsOpenFile) {
   w = dynamic_cast<tqfSfilemod*>(editor->openDataMode());
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->button(4)->isChecked());
+}
+
+// The notation item under the mouse (message 1044): over a field's line
+// that field's definition, over an index's line that index, elsewhere
+// (an empty slot, the details) the class.
+TEST_F(FileClassData, TheNotationItemIsTheLineUnderTheMouse) {
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(editor->save(false), 0);
+  const auto itemat = [&](qpoint at) {
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &at);
+    tqfld::smLastMouseEventPoint = at;
+    tqitemref* item = nullptr;
+    EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, 0, 0, reinterpret_cast<unsigned long>(&item)), 1u);
+    return std::unique_ptr<tqitemref>(item);
+  };
+  const qrect row = tqfMNewfilemod::fieldrow(1);
+  const auto field = itemat(qpoint{row.top + 3, row.left + 40});
+  auto* def = tqiVardef::itemof(field.get());
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->number(), 1);
+  const qrect heading = tqfMNewfilemod::headingrow(true);
+  const auto index = itemat(qpoint{heading.bottom + 5, heading.left + 20});
+  auto* member = tqiFilefmtindex::of(index.get(), ref());
+  ASSERT_NE(member, nullptr);
+  EXPECT_EQ(member->number(), 1);
+  for (const qrect& r : {tqfMNewfilemod::fieldrow(3), tqfMNewfilemod::detailbox(tqfMNewfilemod::kName)}) {
+    const auto cls = itemat(qpoint{r.top + 3, r.left + 5});
+    EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << r.top;
+  }
+}
+
+// The least size (message 72): the width the editor opened with, and a
+// height that shows both lists and the details between them.
+TEST_F(FileClassData, TheWindowIsNoSmallerThanItOpenedWideAndShowsBothLists) {
+  qrect outer{};
+  editor->getwnd()->getwrect(outer);
+  const qrect place{outer.top, outer.left, outer.bottom, outer.right + 200};
+  editor->getwnd()->setwrect(place, 1);
+  WNDminMaxInfo info;
+  editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+  EXPECT_EQ(info.mintrackh, outer.right - outer.left + 1);
+  const qrect heading = tqfMNewfilemod::headingrow(true);
+  EXPECT_GT(info.mintrackv, heading.bottom + 5 * (heading.bottom - heading.top + 1));
 }
 
 }  // namespace
