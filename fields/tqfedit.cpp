@@ -1092,6 +1092,7 @@ void tqfEdit::settext(const std::string& text) {
   storedata(mMask && kind() != kKindMasked ? text.substr(0, static_cast<size_t>(maskfit(text))) : text);
   mFirst = mLast = 0;
   showfromorigin();
+  textreplaced();
   dropundo();
 }
 

@@ -464,6 +464,9 @@ class tqfEdit : public tqfld {
   // selection becomes the place after the new text. Typing, deleting,
   // cutting and pasting all come here.
   virtual void replaceSelection(const std::string& text);
+  // The whole text was set anew (settext) and shown from its start: a
+  // field that keeps its own layout of the text and caret redoes them here.
+  virtual void textreplaced() {}
   // Fit to width: the opposite of horizontal scrolling, unless a subclass
   // turns it off.
   uchar mFitWidth = 1;

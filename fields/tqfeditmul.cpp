@@ -945,10 +945,14 @@ void tqfEditMul::paintBox(HDCstruct* dc, const qrect& box, int32_t dx, int32_t d
   GDIendText(dc, &spec);
 }
 
-void tqfEditMul::setTmpData(const std::string& text) {
-  settext(text);
+void tqfEditMul::setTmpData(const std::string& text) { settext(text); }
+
+void tqfEditMul::textreplaced() {
+  mAnchorAt = mCaretAt = 0;
   calcClientSizes();
   calcAllLineIndexes(1);
+  if (haswindow() && !mWindowless) WNDsetScrollPos(hwnd(), kBarVertical, 0, 0);
+  placecaret();
 }
 
 void tqfEditMul::dataChanged(uchar redraw) {

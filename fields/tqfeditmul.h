@@ -162,6 +162,9 @@ class tqfEditMul : public tqfEdit {
   // The text changes, then the lines from the edited one on are laid out
   // again and those that changed repainted.
   void replaceSelection(const std::string& text) override;
+  // A text set anew is laid out whole, shown from its first line, the
+  // caret at its start.
+  void textreplaced() override;
 
  private:
   void init();

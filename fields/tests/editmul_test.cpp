@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -305,6 +306,61 @@ TEST_F(MultiLineField, APatternedBackgroundMovesWithTheTextAsItScrolls) {
   f->inval(nullptr);
   wndevents::updateWindows();
   EXPECT_FALSE(f->patternscroll());
+}
+
+// A text set whole lays its lines out at once: the table is a fresh layout
+// of the new text, the field shows it from its first line with the caret at
+// the start, and it draws those lines as it draws them after new data.
+TEST_F(MultiLineField, TextSetWholeIsLaidOutAndDrawnFromItsFirstLine) {
+  const std::string shown = "Set from outside, this text wraps over a few lines of the field.\rThen a second "
+                            "paragraph,\r\rand a last one after an empty line.";
+  struct row {
+    const char* what;
+    std::string before;
+  } rows[] = {
+      {"an empty field", ""},
+      {"a field scrolled down a longer text", std::string(80, '\r') + "the old end"},
+  };
+  qrect client;
+  // The client pixels of the field that are not its white background.
+  const auto ink = [&](tqfEditMul* f, int32_t from, int32_t to) {
+    std::vector<bool> out;
+    for (int32_t y = from; y < to; y++)
+      for (int32_t x = 0; x < client.right - client.left; x++) {
+        qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+        WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
+        out.push_back(wndfx::pixel(os, at.h, at.v) != 0xFFFFFFu);
+      }
+    return out;
+  };
+  for (const row& r : rows) {
+    editable* f = field(r.before);
+    WNDgetClientRect(f->hwnd(), &client);
+    f->select(static_cast<int32_t>(r.before.size()), static_cast<int32_t>(r.before.size()));
+    wndevents::updateWindows();
+    f->settext(shown);
+    editable fresh(static_cast<int16_t>(f->wrapwidth()));
+    fresh.setTextSpec(f->textspec());
+    fresh.setTmpData(shown);
+    ASSERT_EQ(table(*f), table(fresh)) << r.what;
+    ASSERT_GT(f->linecount(), 4) << r.what;
+    EXPECT_EQ(f->firstvisible(), 0) << r.what;
+    EXPECT_EQ(f->anchor(), 0) << r.what;
+    EXPECT_EQ(f->caret(), 0) << r.what;
+    wndevents::updateWindows();
+    const int32_t h = f->lineheight();
+    const std::vector<bool> drawn = ink(f, 0, client.bottom - client.top);
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), true), 0) << r.what;
+    // Below the last line the field stays blank.
+    const std::vector<bool> below = ink(f, f->linecount() * h + 1, client.bottom - client.top);
+    EXPECT_EQ(std::count(below.begin(), below.end(), true), 0) << r.what;
+    // New data laid out and drawn again gives the same picture.
+    f->dataChanged(0);
+    f->inval(nullptr);
+    wndevents::updateWindows();
+    EXPECT_EQ(ink(f, 0, client.bottom - client.top), drawn) << r.what;
+    delete f;
+  }
 }
 
 // The seventh line of a multi-line field's context menu runs the built-in
