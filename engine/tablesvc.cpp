@@ -16,6 +16,10 @@ int16_t tableservice::definefromclass(lsttype*, const classref&, tqitemref*, val
   return kErrCmdUnavailable;
 }
 int16_t tableservice::initforvariable(lsttype*, const classref&, fldval*, uchar) { return kErrCmdUnavailable; }
+int16_t tableservice::definefromcommand(lsttype*, const classref&, fldfnxn&, const std::vector<uchar>&) {
+  return kErrCmdUnavailable;
+}
+int16_t tableservice::newlike(lsttype*, appinst*, fldfnxn&) { return kErrCmdUnavailable; }
 void tableservice::initheld(lsttype*, fldval*, uchar) {}
 appinst* tableservice::fromdisk(lsttype*, const classref&, crbtype*) { return nullptr; }
 appinst* tableservice::copyfor(lsttype*, appinst*) { return nullptr; }

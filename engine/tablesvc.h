@@ -5,11 +5,13 @@
 // service; until then no list gets a table instance.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/types.h"
 
 class appinst;
 class crbtype;
+class fldfnxn;
 class fldval;
 class lsttype;
 class tqitemref;
@@ -34,6 +36,16 @@ class tableservice {
   // not constructed yet, is constructed with parm (null: none); without, a
   // given parm is kept for the instance's construction to come.
   virtual void initheld(lsttype* list, fldval* parm, uchar construct);
+  // The list commands' forms: list (cleared to a plain list) becomes a
+  // new table instance of class cls, known by the list reference ref and
+  // constructed with params (a parameter list's bytes; empty: none). 0, or
+  // the error code.
+  virtual int16_t definefromcommand(lsttype* list, const classref& cls, fldfnxn& ref,
+                                    const std::vector<uchar>& params);
+  // list (cleared to a plain list) becomes a new table instance of the
+  // class of the table instance from, over the same SQL class, known by
+  // ref and constructed with no parameters. 0, or the error code.
+  virtual int16_t newlike(lsttype* list, appinst* from, fldfnxn& ref);
   // The table instance of class cls read back for list from its stored
   // row (the list has its stored columns); null when none is made.
   virtual appinst* fromdisk(lsttype* list, const classref& cls, crbtype* row);

@@ -244,7 +244,7 @@ eraseexclusion::eraseexclusion(tqfld* field, HWNDstruct* hwnd, HDCstruct* dc) {
   qrgn region;
   bool any = false;
   if (const auto* window = dynamic_cast<const tqwfld*>(field)) {
-    for (size_t i = 0; i < window->bobjcount(); ++i) any = addopaque(*window->bobj(i), hwnd, region) || any;
+    for (size_t i = 0; i < window->bobjCount(); ++i) any = addopaque(*window->bobj(i), hwnd, region) || any;
   }
   if (const BOBJarray* objects = contained(field, false)) any = getEraseExcludeRgn(hwnd, *objects, region) || any;
   if (!any) return;

@@ -292,6 +292,28 @@ const bool kInstalled = install();
 }  // namespace
 
 namespace {
+designtableview& designtables() {
+  static designtableview view = nullptr;
+  return view;
+}
+bool amongtable(const short* table, short attnum) {
+  for (const short* p = table; p != nullptr && *p != 0; ++p)
+    if (*p == attnum) return true;
+  return false;
+}
+}  // namespace
+
+void setdesigntableview(designtableview view) { designtables() = view; }
+
+bool gAdvPropertyHasProperty(tqfld* field, short attnum) {
+  if (field == nullptr || !tqfld::isValid(field)) return false;
+  if (designtableview view = designtables(); view != nullptr && amongtable(view(field->kind()), attnum)) return true;
+  if (fieldrecord(field, false, nullptr) == nullptr) return false;
+  const std::vector<int16_t> table = gGetComponentPropTable(field, 0, nullptr);
+  return attnum != 0 && std::find(table.begin(), table.end(), attnum) != table.end();
+}
+
+namespace {
 
 // The maker of the built-in field a component's kind builds on, null for
 // the plain component field.

@@ -251,3 +251,13 @@ class tqfBaseExtcomp : public tqfld {
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;
 };
+
+// Whether a field has a property the inspector edits: one of its kind's
+// design table (the development environment gives the tables by kind at
+// start-up), else, for a field a component drives, one of its
+// component's attribute numbers. The view answers, for a field kind from
+// 1008 to 1086, that kind's attribute numbers ending in 0 (no count
+// slot), and null for a kind with no table.
+using designtableview = const short* (*)(int32_t fieldKind);
+void setdesigntableview(designtableview view);
+bool gAdvPropertyHasProperty(tqfld* field, short attnum);

@@ -34,7 +34,7 @@ constexpr short kAddValues = 7;
 // The objects of a holder: a window's field's own, or those inside a
 // container field.
 size_t objectcount(const tqfld* holder) {
-  if (const auto* window = dynamic_cast<const tqwfld*>(holder)) return window->bobjcount();
+  if (const auto* window = dynamic_cast<const tqwfld*>(holder)) return window->bobjCount();
   const BOBJarray* inside = bobjarray::contained(holder, false);
   return inside ? inside->size() : 0;
 }

@@ -470,7 +470,7 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level, const subw
 
 }  // namespace
 
-int32_t tqwfld::makebobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style) {
+int32_t tqwfld::makeBobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style) {
   for (const auto& object : mBobjs) object->inval();
   mBobjs.clear();
   bobjarray::forgetContained(this);

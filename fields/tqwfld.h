@@ -218,7 +218,7 @@ class tqwfld : public tqfld {
   // field gives from then on to whatever asks where it runs. A subwindow
   // passes its style, whose size difference the floating edges take. The
   // count.
-  int32_t makebobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style = nullptr);
+  int32_t makeBobjs(const fmtref& cls, const locptype& loc, const subwindowstyle* style = nullptr);
   bool getLocp(locptype& loc, uchar levels) const override;
   // The notation item of field (a field of this window, or the window
   // itself), which the caller owns; null here: only windows made from a
@@ -254,7 +254,7 @@ class tqwfld : public tqfld {
     (void)holder, (void)object;
     return false;
   }
-  size_t bobjcount() const { return mBobjs.size(); }
+  size_t bobjCount() const { return mBobjs.size(); }
   tqbobj* bobj(size_t i) const { return i < mBobjs.size() ? mBobjs[i].get() : nullptr; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
@@ -342,7 +342,7 @@ class tqwfld : public tqfld {
   // The background objects painted into hwnd follow its change of size
   // by their float edges (nothing for a move only, or a window that keeps
   // its children in place).
-  void floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
+  void floatBobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos);
   // Event 106 for the window: the Edit menu offers Undo or Redo anew.
   void editMenuChanged();
   // The field of a unique id, this one or one below it; null when gone.

@@ -112,7 +112,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
         break;
     }
   }
-  if (msg == kWMposChanging && lParam != 0) floatbobjs(hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
+  if (msg == kWMposChanging && lParam != 0) floatBobjs(hwnd, *reinterpret_cast<const WNDwindowPosStruct*>(lParam));
   if (!(mWfFlags & kWfEmbedded) && parent() == nullptr) {
     if (msg == kMsgSizeLimits) {
       tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
@@ -137,7 +137,7 @@ uint32_t tqwfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, u
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
-void tqwfld::floatbobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) { bobjarray::floatBobjs(hwnd, pos, mBobjs); }
+void tqwfld::floatBobjs(HWNDstruct* hwnd, const WNDwindowPosStruct& pos) { bobjarray::floatBobjs(hwnd, pos, mBobjs); }
 
 void tqwfld::sendp(tqfld*, int32_t code, int32_t wrapped, const qkey&, tqcmd*& replacement) {
   if (replacement != nullptr || !(mWfFlags & kWfRefuseWrapped) || code != kEvAfter) return;

@@ -21,6 +21,7 @@
 #include "fields/tqfld.h"
 #include "ide/propinsp.h"
 #include "plugins/compmanager.h"
+#include "plugins/compstdtables.h"
 #include "plugins/extobj.h"
 #include "plugins/tqiextcomp.h"
 #include "windows/tqiwndopenobj.h"
@@ -45,9 +46,6 @@ constexpr short kAnumControls = 234, kAnumProperties = 857, kAnumObjs = 151;
 constexpr itemtype kChartKinds[] = {itemkinds::kAppfmtobjItem, itemkinds::kAppfmtobjReportItem,
                                     itemkinds::kWndopenobjItem, itemkinds::kRepinstobjItem};
 constexpr itemtype kReportKinds[] = {itemkinds::kAppfmtobjReportItem, itemkinds::kRepinstobjItem};
-// A plain component object of a report: its standard attributes.
-constexpr short gDESOBJ_extRepComponent[] = {1,   861, 862, 25,  1029, 402, 403, 404, 550,
-                                             551, 446, 554, 1022, 723, 722, 789, 915, 1091};
 
 template <class T, size_t N>
 bool among(const T (&table)[N], T v) {
@@ -147,7 +145,9 @@ std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc, EXTcomp
     if (library != nullptr) library->getCompId(kChartName, info->object);
   }
   if (!among(kReportKinds, page->kind())) return table;
-  std::vector<short> report(std::begin(gDESOBJ_extRepComponent), std::end(gDESOBJ_extRepComponent));
+  // A plain component object of a report: its standard attributes.
+  std::vector<short> report;
+  for (const int16_t* n = gDESOBJ_extRepComponent; *n != 0; ++n) report.push_back(*n);
   report.push_back(kAttDataName);
   for (short n : table)
     if (n < 0) report.push_back(n);

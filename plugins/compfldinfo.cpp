@@ -42,3 +42,18 @@ EXTcompFldInfo* gGetFldInfo(void* object, unsigned char isBackground, tqitemref*
     if (EXTcompFldInfo* record = finder(object, isBackground != 0, item)) return record;
   return nullptr;
 }
+
+namespace {
+// Read and set only by the thread holding the engine's turn, as the
+// inspector and the class notation run.
+tqitemref*& currentattribitem() {
+  static tqitemref* item = nullptr;
+  return item;
+}
+}  // namespace
+
+tqitemref* EXTcurrentAttribItem() { return currentattribitem(); }
+
+EXTattribItemScope::EXTattribItemScope(tqitemref* item) : mBefore(currentattribitem()) { currentattribitem() = item; }
+
+EXTattribItemScope::~EXTattribItemScope() { currentattribitem() = mBefore; }

@@ -39,3 +39,19 @@ void removefldinfofinder(fldinfofinder finder);
 // the layers' finders knows one.
 EXTcompFldInfo* gGetFldInfo(void* object, unsigned char isBackground, tqitemref* item);
 inline EXTcompFldInfo* gGetFldInfo(tqitemref* item) { return gGetFldInfo(nullptr, 0, item); }
+
+// The notation item whose component attributes are being read: the
+// inspector's object, or a new class field's item while its component is
+// made to give its first values. Set for a scope; the one before comes
+// back when the scope ends.
+tqitemref* EXTcurrentAttribItem();
+class EXTattribItemScope {
+ public:
+  explicit EXTattribItemScope(tqitemref* item);
+  ~EXTattribItemScope();
+  EXTattribItemScope(const EXTattribItemScope&) = delete;
+  EXTattribItemScope& operator=(const EXTattribItemScope&) = delete;
+
+ private:
+  tqitemref* mBefore;
+};

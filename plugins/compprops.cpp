@@ -9,7 +9,11 @@
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "core/iface/itemkinds.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "plugins/compmanager.h"
+#include "plugins/compstdtables.h"
 
 namespace {
 
@@ -53,6 +57,30 @@ EXTobjectIndex* instanceindex(const EXTcompFldInfo& record) {
   return record.component->buildObjIndex(record.object, record.line, 0, 0);
 }
 
+// An entry keeps one attribute table, built again when asked for another
+// kind of owner: these two stand for a plain object and a report's,
+// beyond every item kind the inspector asks with.
+constexpr uint8_t kPlainOwnerTable = 0xfe, kReportOwnerTable = 0xfd;
+
+// A table ended by 0 as a list ending in its 0.
+std::vector<int16_t> tablelist(const int16_t* table) {
+  std::vector<int16_t> list;
+  for (const int16_t* p = table; p != nullptr && *p != 0; ++p) list.push_back(*p);
+  list.push_back(0);
+  return list;
+}
+
+// A session's own properties (its item's counted table), ended by 0; none
+// for any other item.
+std::vector<int16_t> sessionproperties(tqitemref* item) {
+  std::vector<int16_t> list;
+  short* table = item != nullptr && item->kind() == itemkinds::kSessionItem ? item->attnumtable() : nullptr;
+  if (table != nullptr && table[0] == 0) attnums::ensureCounted(table);
+  for (short i = 1; table != nullptr && i <= table[0]; ++i) list.push_back(table[i]);
+  list.push_back(0);
+  return list;
+}
+
 // A property's constant range and data type word: false when it has none.
 bool constantrange(const EXTcompFldInfo& record, int32_t line, int32_t& from, int32_t& to, int32_t& word) {
   EXTCompItem* library = record.component;
@@ -90,6 +118,18 @@ std::string constantname(EXTCompItem* library, int32_t line) {
 }
 
 }  // namespace
+
+std::vector<int16_t> gGetComponentPropTable(void* object, unsigned char isBackground, tqitemref* item) {
+  const EXTcompFldInfo* record = recordof(object, isBackground, item);
+  if (record != nullptr && record->element != nullptr) {
+    const std::vector<int16_t> standard = tablelist(gGetExtStdPropTable(*record));
+    return record->element->getAttributeTable(record->component,
+                                              record->report ? kReportOwnerTable : kPlainOwnerTable, standard);
+  }
+  if (record != nullptr)
+    if (EXTobjectIndex* index = instanceindex(*record)) return index->getAttnums(sessionproperties(item).data());
+  return tablelist(gGetExtStdPropTable(object, isBackground, item));
+}
 
 const EXTpropDescriptor* gGetComponentProperty(void* object, unsigned char isBackground, short attnum,
                                                tqitemref* item) {

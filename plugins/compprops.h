@@ -5,6 +5,7 @@
 // its property picker.
 
 #include <cstdint>
+#include <vector>
 
 #include "plugins/compfldinfo.h"
 #include "plugins/compindex.h"
@@ -12,6 +13,12 @@
 class qlist;
 class str255;
 struct HWNDstruct;
+
+// The attribute numbers the inspector shows for an object, ended by 0:
+// its component's (the standard table it keeps, then its own properties
+// and methods as minus their lines), an object instance's own list's
+// lines (a session's properties first), else the standard table.
+std::vector<int16_t> gGetComponentPropTable(void* object, unsigned char isBackground, tqitemref* item);
 
 // The inspector entry of a component property (attnum negative), null
 // without a record or when the attribute is none of the component's.

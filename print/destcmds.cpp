@@ -31,6 +31,9 @@
 #include "print/prioutput.h"
 #include "print/pritextdev.h"
 #include "print/repprint.h"
+#include "fields/tqfld.h"
+#include "fields/tqfrepfields.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -73,6 +76,7 @@ enum : int32_t {
 };
 
 constexpr int16_t kErrPrinterWasOpen = 1293;
+constexpr int16_t kErrNoOutputField = 8186;
 constexpr int16_t kErrPortNotOpen = 8162;
 constexpr int16_t kErrPortParms = 1243;
 // The folder under which volumes that are not mounted appear.
@@ -212,15 +216,48 @@ int16_t portoptions(sqctype& line, const locptype& loc) {
 
 }  // namespace
 
+namespace {
+
+// 116 and 463: the field of an open window the output goes into (116 by
+// its data name, 463 by its name or notation, a screen report field
+// only); null when there is none.
+tqfld* outputfield(sqctype& line, const locptype& loc) {
+  str255 name;
+  line.evalsqs(loc, name);
+  const bool byDataName = line.sqc == kOpToWindowField;
+  tqfld* field = tqfWndopen::getwfldno(byDataName ? 1 : 0, loc, name, 0, 0);
+  if (field != nullptr && !byDataName && dynamic_cast<tqfUScreenRep*>(field) == nullptr) return nullptr;
+  return field != nullptr && field->hwnd() != nullptr ? field : nullptr;
+}
+
+// The destination takes the field's window: no waiting, a quiet run, the
+// pages framed as the line or the field asks, and the screen in place of
+// the preview when the field shows a screen report.
+void intofield(sqctype& line, tqfld* field) {
+  auto* report = dynamic_cast<tqfUScreenRep*>(field);
+  if (report != nullptr && report->asscreen()) gPriSetDest(kDevScreen);
+  PRIdestParmStruct& d = gPriCurDest();
+  if (line.sqfl(1) || (report != nullptr && report->pageframes()))
+    d.mFlags |= kFrame;
+  else
+    d.mFlags &= static_cast<uchar>(~kFrame);
+  d.mFlags2 = static_cast<uchar>((d.mFlags2 & ~kWait) | kQuiet);
+  d.mWindow = field->hwnd();
+}
+
+}  // namespace
+
 int16_t sqcDestinationCommand(sqctype& line, const locptype& loc, tqcSstack*) {
-  // Output into a window field waits for the window layer to offer its
-  // fields to the print layer.
-  if (line.sqc == kOpToWindowField || line.sqc == kOpToFieldView) return kErrCmdUnavailable;
+  const bool tofield = line.sqc == kOpToWindowField || line.sqc == kOpToFieldView;
   if (PRIisDeviceOpen(kDevPrinter)) {
     setflag(false);
     gPriCloseDest(kDevPrinter);
     return kErrPrinterWasOpen;
   }
+  // The field is found before anything changes: a name of none leaves
+  // the destination as it was.
+  tqfld* field = tofield ? outputfield(line, loc) : nullptr;
+  if (tofield && field == nullptr) return kErrNoOutputField;
   PRIdestParmStruct& d = gPriCurDest();
   const int32_t before = d.mDevice;
   const uchar screenbits = static_cast<uchar>(d.mFlags2 & (kWait | kQuiet));
@@ -238,7 +275,9 @@ int16_t sqcDestinationCommand(sqctype& line, const locptype& loc, tqcSstack*) {
     case kOpToTextFile: device = kDevTextFile; break;
     case kOpToPort: device = kDevPort; break;
     case kOpToScreen: device = kDevScreen; break;
-    case kOpToPreview: device = kDevPreview; break;
+    case kOpToPreview:
+    case kOpToWindowField:
+    case kOpToFieldView: device = kDevPreview; break;
     case kOpToPrinter: device = kDevPrinter; break;
     case kOpToClipboard: device = kDevClipboard; break;
     case kOpToEdition:
@@ -250,6 +289,7 @@ int16_t sqcDestinationCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   }
   gPriSetDest(device);
   if (line.sqc == kOpToScreen || line.sqc == kOpToPreview) screenoptions(line, loc);
+  if (tofield) intofield(line, field);
   return 0;
 }
 

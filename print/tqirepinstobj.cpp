@@ -30,6 +30,8 @@
 #include "library/convert.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "plugins/compmanager.h"
+#include "sdk/extcomp.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfextcomp.h"
 #include "windows/wrcomp.h"
@@ -261,6 +263,41 @@ short tqiRepinstobj::componentfault(const fldval& name) {
   return owner != nullptr && owner->unknowncomponentname(mIdent, wrcomp::platformtext(name)) ? tqiCustomatt::kErrNoComponentName
                                                                                              : 0;
 }
+
+EXTcompFldInfo* tqiRepinstobj::getFldInfo() {
+  repinst* owner = instance();
+  wrcomp::binding bound;
+  const bool found = owner != nullptr && owner->oncomponent(mIdent, [&](tqprintRep&, crbtype& record) {
+    return wrcomp::loadExtAttrib(record, bound);
+  });
+  if (!found) {
+    mRecord.reset();
+    return nullptr;
+  }
+  if (mRecord == nullptr) mRecord = std::make_unique<EXTcompFldInfo>();
+  *mRecord = EXTcompFldInfo{};
+  mRecord->component = bound.item;
+  mRecord->object = bound.id;
+  mRecord->element = bound.element;
+  mRecord->owner = this;
+  mRecord->ownerKind = EXTcompFldInfo::kOwnerItem;
+  mRecord->kind = bound.element != nullptr ? (bound.element->kind() & kExtKindMask) : 0;
+  mRecord->report = true;
+  return mRecord.get();
+}
+
+namespace {
+
+// The record of a running report's component object named by its
+// notation item (kind 62).
+EXTcompFldInfo* reportobjectrecord(void* object, bool, tqitemref* item) {
+  if (object != nullptr || item == nullptr || item->kind() != itemkinds::kRepinstobjItem) return nullptr;
+  auto* obj = dynamic_cast<tqiRepinstobj*>(item);
+  return obj != nullptr ? obj->getFldInfo() : nullptr;
+}
+const bool kRecordsFound = (addfldinfofinder(&reportobjectrecord), true);
+
+}  // namespace
 
 // ---------------------------------------------------------------- the run's side
 

@@ -6,7 +6,9 @@
 // instance by its unique number and the object by its identifier.
 
 #include <cstdint>
+#include <memory>
 
+#include "plugins/compfldinfo.h"
 #include "print/tqirepinstmember.h"
 
 class repinst;
@@ -37,8 +39,13 @@ class tqiRepinstobj : public tqiRepinstmember {
   short componentfault(const fldval& name) override;
 
   int32_t ident() const { return mIdent; }
+  // The component record of a component object, bound afresh from the
+  // run's copy of it at each request; null for any other object, or once
+  // the run has ended.
+  EXTcompFldInfo* getFldInfo();
 
  private:
   tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum, int32_t* check);
   int32_t mIdent;
+  std::unique_ptr<EXTcompFldInfo> mRecord;
 };

@@ -605,7 +605,7 @@ void tqfWrfmt::redrawobjects(tqfld* field) {
   // A window (this one, or a subwindow inside) holds its objects itself,
   // any other field through the container table.
   if (const auto* window = dynamic_cast<const tqwfld*>(field)) {
-    for (size_t i = 0; i < window->bobjcount(); ++i) window->bobj(i)->inval();
+    for (size_t i = 0; i < window->bobjCount(); ++i) window->bobj(i)->inval();
   } else if (BOBJarray* inside = bobjarray::contained(field, false)) {
     for (const auto& object : *inside) object->inval();
   }

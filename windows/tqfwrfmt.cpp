@@ -487,7 +487,7 @@ void tqfWrfmt::makeFields(const locptype& loc) {
   // A subwindow's objects float by its size difference too.
   const auto* sub = dynamic_cast<tqfSubwindow*>(this);
   const subwindowstyle style = sub ? sub->enclosingstyle() : subwindowstyle{};
-  makebobjs(mRef, loc, sub ? &style : nullptr);
+  makeBobjs(mRef, loc, sub ? &style : nullptr);
   setScrollAmount(kScrollStep, kScrollStep);
   updatescrollrange();
 }
@@ -515,7 +515,7 @@ void tqfWrfmt::updatescrollrange() {
     right = std::max(right, r.right + dh);
     bottom = std::max(bottom, r.bottom + dv);
   }
-  for (size_t i = 0; i < bobjcount(); ++i) {
+  for (size_t i = 0; i < bobjCount(); ++i) {
     const qrect r = bobj(i)->area();
     right = std::max<int64_t>(right, r.right);
     bottom = std::max<int64_t>(bottom, r.bottom);
@@ -613,7 +613,7 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
   constexpr unsigned kMsgFieldMoved = 1040;
   if (msg == kMsgBackObjects) {
     if (auto** array = reinterpret_cast<BOBJarray**>(wParam)) *array = &ownbobjs();
-    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjcount();
+    if (auto* count = reinterpret_cast<size_t*>(lParam)) *count = bobjCount();
     return 1;
   }
   // A field renumbered in design: its record takes the new place in the
@@ -664,7 +664,7 @@ uint32_t tqfWrfmt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 }
 
 bool tqfWrfmt::paintsoffscreen(HWNDstruct* hwnd) const {
-  return hwnd != nullptr && haswindow() && hwnd == this->hwnd() && (bobjcount() > 0 || hasskin(hwnd));
+  return hwnd != nullptr && haswindow() && hwnd == this->hwnd() && (bobjCount() > 0 || hasskin(hwnd));
 }
 
 bool tqfWrfmt::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
@@ -693,7 +693,7 @@ bool tqfWrfmt::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   tqfld::eraseBackGround(hwnd, dc);
   WNDdrawSkin(hwnd, dc, &client);
   tqfld::paint(hwnd, ps);
-  for (size_t i = 0; i < bobjcount(); ++i) bobj(i)->paint(dc);
+  for (size_t i = 0; i < bobjCount(); ++i) bobj(i)->paint(dc);
   GDIoffscreenPaintEnd(buffer);
   return true;
 }

@@ -167,18 +167,18 @@ class classpanes final : public panestore {
   }
   bool remove(int16_t pane) override {
     if (!inrange(pane)) return false;
-    if (pane == mBar.helppane)
-      mBar.helppane = 0;
-    else if (pane < mBar.helppane)
-      --mBar.helppane;
+    if (pane == mBar.helpPane)
+      mBar.helpPane = 0;
+    else if (pane < mBar.helpPane)
+      --mBar.helpPane;
     mBar.panes.erase(mBar.panes.begin() + (pane - 1));
     return keep();
   }
   // A class without a status bar reads as help pane 1.
-  int16_t helppane() const override { return static_cast<int16_t>(mBar.helppane); }
+  int16_t helppane() const override { return static_cast<int16_t>(mBar.helpPane); }
   bool sethelppane(int16_t pane) override {
     if (!haslist() || pane < 0 || pane > count()) return false;
-    mBar.helppane = pane;
+    mBar.helpPane = pane;
     return keep();
   }
   // A new font gives a class without a status bar one, of the pane and

@@ -101,7 +101,7 @@ tqfStatusbar* tqfWndopen::setWndStatusBar(uchar show, int32_t position) {
       bar->setPaneWidth(pane, stored.panes[k].width);
       bar->setSeparator(pane, stored.panes[k].separator);
     }
-    bar->setHelpMsgPane(static_cast<int16_t>(stored.helppane));
+    bar->setHelpMsgPane(static_cast<int16_t>(stored.helpPane));
     if (stored.ownfont) {
       GDItextSpecStruct spec = bar->textspec();
       spec.font = wrprops::statusbarfont(stored).fnt(getfref().app, false);

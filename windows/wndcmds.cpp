@@ -56,7 +56,6 @@
 namespace {
 
 // Errors of the window commands.
-constexpr int16_t kErrNoWindowClass = 8114;
 constexpr int16_t kErrNoTitleWindow = 8121;
 constexpr int16_t kErrNoEventMethod = 8123;
 constexpr int16_t kErrNoRangeWindow = 8128;

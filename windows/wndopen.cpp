@@ -14,6 +14,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmsearch.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -23,6 +24,8 @@
 #include "engine/notation/valpass.h"
 #include "engine/notation/windsvc.h"
 #include "engine/method/gnum.h"
+#include "engine/method/linerefs.h"
+#include "engine/classtypes.h"
 #include "engine/edvars.h"
 #include "engine/edwc.h"
 #include "engine/tqcudmenu.h"
@@ -107,6 +110,24 @@ int32_t classstyle(const fmtref& cls) {
   uint32_t flags = 0;
   wrprops::getwsty(*c.get(), style, flags);
   return style == 0 && flags == 0 ? kDocumentStyle : style;
+}
+
+// The offset of an error the thread records as it was raised.
+constexpr int32_t kErrRecordOffset = 100000;
+
+// Whether a new window can be made of the class: a reference to no class
+// gives the error of a class name that names none, and a class of another
+// type the wrong-type error with its name, as the thread's error.
+int16_t windowclasserror(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return kErrNoWindowClass;
+  const fmtty type = instclasstype(cls);
+  if (type == kFmtWindow || type == kFmtRemoteForm) return 0;
+  str255 text, name;
+  rstr(kErrClassWrongType, text, kCsetNative);
+  instclassname(cls, name);
+  text.insertstr(name);
+  threadGMvars::current().seterror(kErrClassWrongType + kErrRecordOffset, text);
+  return kErrClassWrongType;
 }
 
 }  // namespace
@@ -551,7 +572,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
     return open->reshow(opcode, dims, out, stack);
   }
   if (opcode != kOpenWindowCommand) return kErrWindowNotOpen;
-  if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
+  if (const int16_t err = windowclasserror(cls)) return err;
   if (const int16_t err = validateNewSheetDrawer(dims)) return err;
   const bool attached = dims.position >= kPosSheet && dims.position <= kPosLastDrawer && dims.parent != nullptr;
 
@@ -672,7 +693,7 @@ int16_t tqfWndopen::doWndopen(const fmtref& cls) {
     open->mWnd->tofront(1, 1);
     return 0;
   }
-  if (!fmtref::isvalid(cls)) return kErrCmdUnavailable;
+  if (const int16_t err = windowclasserror(cls)) return err;
   str255 name;
   cls.app->getname(cls.cls, name);
   const locptype none;
@@ -726,7 +747,7 @@ void tqfWndopen::constructdestruct(uchar destruct) {
   if (mInst != nullptr) constructfields(mInst, destruct);
 }
 
-bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
+bool tqfWndopen::closeOrDefer(uchar close, uchar ask, uchar f, uchar) {
   if (mClosing) return true;
   wndinst* inst = mInst;
   if (inst == nullptr || mCloseGuard) return false;
@@ -734,13 +755,13 @@ bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   // unasked (its library closing). No task is a design task here, which
   // the last flag would let through.
   if (ask && inst->checkprivate(1)) return false;
-  if (mNoClose) return deferclose(ask, force);
+  if (mNoClose) return deferclose(ask, f);
   mCloseGuard = 1;
   const int32_t ident = inst->ident();
   if (ask) {
     // Its can-close method may close it itself, and this field with it.
     instDestroyNotify watch(inst);
-    const bool agreed = inst->canclose(1, currenttask(), force);
+    const bool agreed = inst->canclose(1, currenttask(), f);
     if (!watch.alive()) return true;
     if (!agreed) {
       mCloseGuard = 0;
@@ -749,7 +770,7 @@ bool tqfWndopen::closeOrDefer(uchar destruct, uchar ask, uchar force, uchar) {
   }
   mClosing = 1;
   // The instance takes this field with it.
-  inst->forceclose(destruct);
+  inst->forceclose(close);
   if (appinst::isvalid(inst, ident, 1, 0)) mCloseGuard = 0;
   return true;
 }

@@ -43,6 +43,7 @@ struct wnd_dims_struct;
 // Errors of opening a window instance.
 inline constexpr int16_t kErrWindowNameOpen = 1579;  // an instance of that name is open
 inline constexpr int16_t kErrWindowNotOpen = 1584;   // no instance of that name is open
+inline constexpr int16_t kErrNoWindowClass = 8114;   // no class has that name
 // The open command of a new window instance, and the command that shows
 // an open one.
 inline constexpr short kOpenWindowCommand = 184;
@@ -168,8 +169,10 @@ class tqfWndopen : public tqfWrfmt {
   static int16_t reverse(const locptype& loc, tqcSstack* stack, int32_t opcode, int32_t unique, uchar* data,
                          int32_t length);
 
-  // Closes the window instance (destruct: its destruct method runs; ask:
-  // only when the instance agrees, force passed on to that question). True
+  // Closes the window instance (close: its destruct method runs; ask:
+  // only when the instance agrees, f passed on to that question; with
+  // designTaskOnly a private window of a design task would close, and no
+  // task is one here). True
   // when closed or already closing; false when refused, as an asked close
   // of a window private to another task always is. While an event
   // method of one of its fields runs (setnoclose), the close waits: the
@@ -177,7 +180,7 @@ class tqfWndopen : public tqfWrfmt {
   // now, the window is hidden and command 8003, queued on the main stack,
   // closes it once the method is over (checkDeferred); a second request
   // meanwhile answers true and changes nothing.
-  bool closeOrDefer(uchar destruct, uchar ask, uchar force, uchar spare);
+  bool closeOrDefer(uchar close, uchar ask, uchar f, uchar designTaskOnly);
   uchar setnoclose(uchar on) override;
   // Closes every window instance whose close was deferred (restart: the
   // scan starts again after each close).

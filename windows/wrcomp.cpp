@@ -699,12 +699,13 @@ bool backgroundstart(crbtype& record, const binding& b, const locptype& loc,
 
 }  // namespace
 
-bool gInitExtField(appfmt& fmt, short n, const locptype& loc) {
+bool gInitExtField(appfmt& fmt, short n, const locptype& loc, tqitemref* item) {
   crbtype* record = wrrec::heldrecord(fmt, n, 0);
   if (record == nullptr || !iscomponent(*record) || !datarow(*record).empty()) return false;
   if (recordtext(*record, kColLibrary).empty() || recordtext(*record, kColControl).empty()) return false;
+  const EXTattribItemScope current(item);
   binding b;
-  if (!loadExtAttrib(*record, b)) return false;
+  if (!loadExtAttrib(*record, b, dynamic_cast<tqiAppfmtobj*>(item))) return false;
   std::vector<std::pair<int32_t, fldval>> start;
   if (record->getlong(convrec::kObjType) == kBackComponentType) {
     if (!backgroundstart(*record, b, loc, start)) return false;

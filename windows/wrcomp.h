@@ -21,6 +21,7 @@ class crbtype;
 class fldval;
 class tqfld;
 class tqiAppfmtobj;
+class tqitemref;
 class tqappfile;
 struct fmtref;
 struct locptype;
@@ -111,8 +112,10 @@ std::string eventstext(const binding& b, const std::vector<int32_t>& ids);
 // The values a new component object starts with: for a record that names
 // a library and a control and keeps no component data yet, the component
 // is made and each of its properties' values is kept in the record. False
-// when there was nothing to do or the component is not installed.
-bool gInitExtField(appfmt& fmt, short n, const locptype& loc);
+// when there was nothing to do or the component is not installed. The
+// class object's item asking (if any) is the current item for component
+// attributes meanwhile and keeps the binding made.
+bool gInitExtField(appfmt& fmt, short n, const locptype& loc, tqitemref* item = nullptr);
 
 // Record n of fmt, just made, names a component (its library and
 // control) and starts with the values of its properties (gInitExtField).

@@ -462,7 +462,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
       if (now.gettype() == kCharacter) now.getchar(was, 0);
       put.getchar(is, 0);
       if (was.view() != is.view()) wrcomp::clearstored(*record);
-      wrcomp::gInitExtField(fmt, number, classloc(cls));
+      wrcomp::gInitExtField(fmt, number, classloc(cls), item);
     }
     done = store(cls) && done;
   }

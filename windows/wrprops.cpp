@@ -194,7 +194,7 @@ statusbar getstatusbar(appfmt& fmt) {
   if (help == 0) return bar;
   bar.defined = true;
   readstatusfont(*h, bar);
-  bar.helppane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
+  bar.helpPane = help < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(help, kMostPanes));
   bar.panes.clear();
   lsttype* l = panelist(h);
   const int32_t count = l != nullptr ? std::min(l->linecnt(), kMostPanes) : 0;
@@ -216,11 +216,11 @@ attval statusbarfont(const statusbar& bar) {
   return font;
 }
 
-void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane, const qfnt* font) {
+void setstatusbar(appfmt& fmt, int32_t panes, int32_t helpPane, const qfnt* font) {
   statusbar bar = getstatusbar(fmt);
   if (!bar.defined) bar.panes.clear();
   bar.panes.resize(static_cast<size_t>(std::clamp(panes, 1, kMostPanes)), statuspane{kNewPaneFlags, kNewPaneWidth});
-  bar.helppane = helppane;
+  bar.helpPane = helpPane;
   if (font != nullptr) {
     const attval stored(fmt.getfref().app, false, *font);
     bar.fontslot = static_cast<int32_t>(stored.font());
@@ -267,7 +267,7 @@ bool setstatuspanes(appfmt& fmt, const statusbar& bar) {
     h->setlong(kColStatusFont, static_cast<int32_t>(word));
     changed(fmt, h, kColStatusFont);
   }
-  h->setlong(kColStatusHelpPane, bar.helppane > 0 ? bar.helppane : -1);
+  h->setlong(kColStatusHelpPane, bar.helpPane > 0 ? bar.helpPane : -1);
   changed(fmt, h, kColStatusHelpPane);
   return true;
 }

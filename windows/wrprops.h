@@ -158,7 +158,7 @@ struct statuspane {
 // The size of a status bar font that the class does not store.
 inline constexpr int32_t kStandardStatusFontSize = 10;
 struct statusbar {
-  int32_t helppane;
+  int32_t helpPane;
   std::vector<statuspane> panes;
   // Whether the class defines a status bar (column 26 is not 0).
   bool defined = false;
@@ -177,7 +177,7 @@ attval statusbarfont(const statusbar& bar);
 // lengthening or shortening the list at its end with new panes; a font
 // given is stored too, as its entry in the library's window font table
 // and its size.
-void setstatusbar(appfmt& fmt, int32_t panes, int32_t helppane, const qfnt* font = nullptr);
+void setstatusbar(appfmt& fmt, int32_t panes, int32_t helpPane, const qfnt* font = nullptr);
 // Stores bar as the class's status bar: its help pane (0 or less: none),
 // its panes (at most 20; none leaves an empty list) and, when ownfont is
 // set, its font. False when the class has no header or the list cannot be

@@ -26,6 +26,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/itemkinds.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/encodings.h"
@@ -55,6 +56,7 @@
 #include "platform/serialports.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
@@ -2605,6 +2607,19 @@ TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
   for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
+// The class's component object of the sample gauge, on line 2.
+object gaugeobject() {
+  object gauged;
+  gauged.type = kRepComponentField;
+  gauged.line = 2;
+  gauged.left = 1000;
+  gauged.width = 500;
+  gauged.height = 20;
+  gauged.library = "SampleGauge";
+  gauged.control = "Gauge";
+  return gauged;
+}
+
 // A component object of a running report, added by its library and
 // control or read from its class, answers its component's properties by
 // name (and by number, as the property inspector asks) from the run's own
@@ -2617,14 +2632,7 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
   records({"'East','Bath',10"});
   // The class's component object names the gauge and keeps a maximum
   // (the gauge's property 2).
-  object gauged;
-  gauged.type = kRepComponentField;
-  gauged.line = 2;
-  gauged.left = 1000;
-  gauged.width = 500;
-  gauged.height = 20;
-  gauged.library = "SampleGauge";
-  gauged.control = "Gauge";
+  object gauged = gaugeobject();
   gauged.stored = {{2, 80}};
   objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
   storedfromlist();
@@ -2702,6 +2710,48 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
   }
   run->endprint(0);
   PRIcloseDevice(kDevTextFile);
+}
+
+// A running report's component object item answers its component's
+// record (the report's own, its library, control and kind); a text object
+// and the object of a run that has ended answer none.
+TEST_F(ReportPrint, ARunsComponentObjectItemAnswersItsComponentRecord) {
+  apptest::gaugecomponents components{"reportrecord"};
+  components.install();
+  records({"'East','Bath',10"});
+  object gauged = gaugeobject();
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
+  storedfromlist();
+  wrcomp::binding gauge;
+  ASSERT_TRUE(wrcomp::findcomponent("SampleGauge", "Gauge", gauge));
+  textfile(20, 60, kPaged);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  std::unique_ptr<tqitemref> object(tqiRepinstobj::make(inst, 1003, nullptr, 0));
+  std::unique_ptr<tqitemref> text(tqiRepinstobj::make(inst, 1002, nullptr, 0));
+  ASSERT_EQ(object->kind(), itemkinds::kRepinstobjItem);
+  EXTcompFldInfo* record = gGetFldInfo(object.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->component, gauge.item);
+  EXPECT_EQ(record->object, gauge.id);
+  EXPECT_EQ(record->element, gauge.element);
+  EXPECT_EQ(record->owner, object.get());
+  EXPECT_EQ(record->ownerKind, EXTcompFldInfo::kOwnerItem);
+  EXPECT_TRUE(record->report);
+  EXPECT_EQ(gGetFldInfo(object.get()), record) << "one record, kept by the item";
+  // The inspector shows the report component's standard table, then the
+  // component's own properties.
+  const std::vector<int16_t> table = gGetComponentPropTable(nullptr, 0, object.get());
+  const auto has = [&](short n) { return std::find(table.begin(), table.end(), n) != table.end(); };
+  EXPECT_TRUE(has(1029)) << "a report object's line";
+  EXPECT_FALSE(has(1090)) << "a window field's own";
+  EXPECT_TRUE(has(gauge.element->index()->findAttnum("$gaugemax")));
+  EXPECT_EQ(gGetFldInfo(text.get()), nullptr) << "a text object has no component";
+  run->endprint(0);
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(gGetFldInfo(object.get()), nullptr) << "the run has ended";
 }
 
 // While an object's print method runs, the objects of its section stay as
@@ -3036,7 +3086,7 @@ TEST_F(ReportPrint, MethodsChooseTheTextFileAsTheirDestination) {
 }
 
 // The devices this machine has not got answer with their error, never a
-// silent success; the commands still built elsewhere say so.
+// silent success; so does a window field that is not there.
 TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
   gPriSetDest(kDevScreen);
   threadGMvars& gm = threadGMvars::current();
@@ -3050,7 +3100,8 @@ TEST_F(ReportPrint, DestinationsWithoutADeviceFailVisibly) {
       {"set port options 9600\nset n to 1", 0, 108162},
       // No editions: the destination stays, the flag false.
       {"output to edition x\nset n to 1+#F", 1, 0},
-      {"output to window field x\nset n to 1", 0, 108261},
+      // No window field of that data name: its error, the destination kept.
+      {"output to window field x\nset n to 1", 0, 108186},
       // An import file that does not exist: the flag false, its error.
       {"open import file /nonexistent/file\nset n to 1+#F", 1, 1201},
   };

@@ -27,6 +27,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/tablesvc.h"
 #include "engine/tqcseqn.h"
 #include "platform/userbreak.h"
 
@@ -350,10 +351,11 @@ int16_t linecommand(uint16_t op, sqctype& line, const locptype& loc, current& cu
   }
 }
 
-// Define from a table, schema or query class: the class is checked; the
-// table instance it needs is made by the SQL layer, which installs no
-// service for it yet.
-int16_t definefromclass(sqctype& line, const locptype& loc) {
+// Define from a table, schema or query class: the class is checked, the
+// list kept for undoing and made a table instance of the class (by the SQL
+// layer) known by the current list's reference; the line's parameters
+// after the class go to its construction.
+int16_t definefromclass(sqctype& line, const locptype& loc, current& cur) {
   classref context;
   if (loc.seqn != nullptr) context = loc.seqn->cref;
   classref cls;
@@ -363,7 +365,10 @@ int16_t definefromclass(sqctype& line, const locptype& loc) {
   // Nothing named (1), or a name that is no class of those types (101).
   if (r == 1 || r == kErrRefFailedAnswer) return kErrNoTableClass;
   if (r != 0) return r;
-  return kErrCmdUnavailable;
+  if (const int16_t err = listsave(cur.ref, cur.q, loc.seqn)) return err;
+  std::vector<uchar> params;
+  line.parmsafterfirst(params);
+  return tables().definefromcommand(cur.list(), cls, cur.ref, params);
 }
 
 }  // namespace
@@ -379,7 +384,7 @@ SQC_HANDLER(sqcList) {
     case kSqcSetListColumns:
       return define(line, loc, cur);
     case kSqcSetListColumnsFromClass:
-      return definefromclass(line, loc);
+      return definefromclass(line, loc, cur);
     default:
       return linecommand(op, line, loc, cur);
   }

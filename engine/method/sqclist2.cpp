@@ -32,6 +32,7 @@
 #include "engine/method/sqclist.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "engine/tablesvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 
@@ -419,12 +420,13 @@ int16_t copydefinition(sqctype& line, current& cur, qlist& other, bool same) {
     if (clear) return rule(cur.q.clear(list->getltyp()));
     return 0;
   }
-  // A list that belongs to a table instance passes its class on to a new
-  // table instance, which the SQL layer makes; it installs no service for
-  // that yet.
-  if (other.getlist()->getinst() != nullptr) {
-    setflag(false);
-    return kErrCmdUnavailable;
+  // A list that belongs to a table instance passes its class on: the
+  // current list becomes a new table instance of it (made by the SQL
+  // layer), known by the current list's reference; without clearing it is
+  // left as it is.
+  if (appinst* owner = other.getlist()->getinst()) {
+    if (!clear) return 0;
+    return rule(tables().newlike(list, owner, cur.ref));
   }
   if (clear) {
     if (const int16_t err = cur.q.clear(other.listtyp())) return rule(err);

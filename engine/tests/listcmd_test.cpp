@@ -507,7 +507,7 @@ TEST_F(ListCmd, BuildCommands) {
 }
 
 // Set list columns from class: the class must exist and be a table,
-// schema or query class.
+// schema or query class (the SQL layer's tests make the instances).
 TEST_F(ListCmd, DefineFromClass) {
   filled("lst", {1});
   makecurrent("lst");
@@ -515,7 +515,10 @@ TEST_F(ListCmd, DefineFromClass) {
   EXPECT_EQ(run(1, false), kErrNoTableClass) << std::string(lasttext.view());
   ASSERT_EQ(instfmt::newclass(&lib, 30, kClassTypeTable, str255("tab", kCsetNative)), 0);
   EXPECT_EQ(storetext(1, "set list columns from class tab"), "");
-  EXPECT_EQ(run(1, false), kErrCmdUnavailable) << std::string(lasttext.view());
+  // A table class that names no SQL class makes no table instance: the
+  // SQL layer's "not a table instance".
+  constexpr int16_t kErrNotTableInstance = 1061;
+  EXPECT_EQ(run(1, false), kErrNotTableInstance) << std::string(lasttext.view());
   EXPECT_EQ(listof("lst")->linecnt(), 1) << "the list is left as it was";
 }
 

@@ -1950,7 +1950,7 @@ TEST_F(FieldWindow, BackgroundObjectsPaintBeneathTheFieldsAndBadRecordsAreLeftOu
   auto far = bobjrecord(tqbobj::kOval, 40000, 1, 10, 10);
   for (crbtype* bad : {field.get(), negative.get(), far.get()}) EXPECT_EQ(top->makebobj(bad, nullptr), nullptr);
   EXPECT_EQ(top->makebobj(nullptr, nullptr), nullptr);
-  EXPECT_EQ(top->bobjcount(), 3u);
+  EXPECT_EQ(top->bobjCount(), 3u);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(os->backbuffer(), "fields_bobjs", golden::tolerance{8, 40}));
 }

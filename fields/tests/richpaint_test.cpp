@@ -128,7 +128,7 @@ TEST_F(RichTextPainting, ATextObjectWrapsAcrossItsWidth) {
   label->text = spec();
   label->data = "A label stays on one line";
   top.addbobj(std::move(label));
-  for (size_t i = 0; i < top.bobjcount(); ++i) top.bobj(i)->paint(dc);
+  for (size_t i = 0; i < top.bobjCount(); ++i) top.bobj(i)->paint(dc);
   const int32_t height = GDIfontHeight(&text->text.font);
   EXPECT_TRUE(inked(qrect{4 + height * 3, 4, 4 + height * 4 - 1, 80})) << "a fourth line";
   EXPECT_TRUE(has(qrect{4, 4, 85, 80}, 0x0000FF));

@@ -505,7 +505,7 @@ class SQLChannel : public DAMscriptBase {
   // The current row as a new last line of list, readied by beginappend.
   short appendline(lsttype& list);
   // Values the external passes back.
-  short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind);
+  short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t valueType);
   // Column target's value delivered by the retrieve's mode: to the field of
   // the define list's entry, to the import file (then a tab), as an
   // attribute of the class being built, to the internal fetch values, or
@@ -660,7 +660,7 @@ bool stripsresultspaces();
 // --- the call-backs handed to externals ---
 short MultiplexInfo(S_MPXInfoType& info, uchar ask);
 int OneResult(int32_t line, const S_ResultInfo* info);
-short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t kind);
+short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t valueType);
 short xPassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t kind);
 int MPXBreakproc();
 short ExtSetConvTable();

@@ -340,7 +340,7 @@ bool nameusedbefore(filefmt& f, short n, const std::string& name) {
 
 }  // namespace
 
-short FinishBuildFile(filefmt& f, const fmtref& cls) {
+short FinishBuildFile(filefmt& f, const fmtref& classRef) {
   int32_t counter = kFirstRenameNumber;
   for (short n = 1; n <= f.getfcnt(); ++n) {
     f.setnum(n);
@@ -357,9 +357,9 @@ short FinishBuildFile(filefmt& f, const fmtref& cls) {
   const short r = f.save(1);
   // Every method stack hears of the class's new fields.
   int32_t fileno = 0;
-  if (cls.app) cls.app->getfn(cls.cls, fileno);
+  if (classRef.app) classRef.app->getfn(classRef.cls, fileno);
   locptype at;
-  at.app = cls.app;
+  at.app = classRef.app;
   if (fileno) dmcFfmtchanged(at, fileno);
   return r;
 }

@@ -37,7 +37,7 @@ short cataloguerow(SQLChannel& chan, int32_t line);
 // before it has gets "X" appended until it is unique (a name of 255
 // characters becomes "XXX" and a number from 1001); then saves it and
 // tells every method stack. The save's result.
-short FinishBuildFile(filefmt& f, const fmtref& cls);
+short FinishBuildFile(filefmt& f, const fmtref& classRef);
 // After the loop: finishes (or, after 8747, removes) the class.
 void finishclass(SQLChannel& chan, fldval& text, short& error);
 // Stores a finished value of column `column` (from 0) into the retrieve's

@@ -362,18 +362,18 @@ int OneResult(int32_t line, const S_ResultInfo* info) {
   return 0;
 }
 
-short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t kind) {
+short PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t valueType) {
   std::string replaced;
   if (message > 0) {
     replaced = sqlresource(message);
     data = reinterpret_cast<const uint8_t*>(replaced.data());
     length = static_cast<int32_t>(replaced.size());
   }
-  if (stripsresultspaces() && !(kind >= 1001 && kind <= 1005))
+  if (stripsresultspaces() && !(valueType >= 1001 && valueType <= 1005))
     while (length > 0 && data[length - 1] == ' ') --length;
   SQLChannel* chan = gChan ? gChan : curChan;
   if (!chan) return 0;
-  return chan->PassValue(target, data, length, kind);
+  return chan->PassValue(target, data, length, valueType);
 }
 
 short xPassValue(int32_t target, const uint8_t* data, int32_t length, int32_t message, int32_t kind) {

@@ -401,13 +401,13 @@ short SQLChannel::SqlToList(int32_t target, const uint8_t* data, int32_t length,
   return list->QuickPutCVal(s.line, static_cast<short>(target), v, s.trans, &s.loc, s.listoption);
 }
 
-short SQLChannel::PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t kind) {
+short SQLChannel::PassValue(int32_t target, const uint8_t* data, int32_t length, int32_t valueType) {
   switch (mode) {
-    case kModeFields: return SqlToCrb(target, data, length, kind);
-    case kModeFile: return SqlToExpFile(data, length, kind);
-    case kModeClass: return SqlToFormat(target, data, length, kind);
-    case kModeInternal: return SqlToInternal(target, data, length, kind);
-    default: return SqlToList(target, data, length, kind);
+    case kModeFields: return SqlToCrb(target, data, length, valueType);
+    case kModeFile: return SqlToExpFile(data, length, valueType);
+    case kModeClass: return SqlToFormat(target, data, length, valueType);
+    case kModeInternal: return SqlToInternal(target, data, length, valueType);
+    default: return SqlToList(target, data, length, valueType);
   }
 }
 

@@ -797,11 +797,11 @@ void SQLTransaction::narrowwalks() {
   }
 }
 
-int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
+int16_t SQLTransaction::BuildSelectTable(uchar sortOption) {
   narrowwalks();
   if (mTables.size() == 1 && mOuterFiles.empty() && !mConjuncts.empty()) {
     bool built = false;
-    if (int16_t e = buildindexed(sortall, built)) return e;
+    if (int16_t e = buildindexed(sortOption, built)) return e;
     if (built) return 0;
   }
   dmqtableparms p;
@@ -868,7 +868,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
       f.descending = orderByDesc[i];
       p.sort.push_back(f);
     }
-  p.alwayssort = sortall;
+  p.alwayssort = sortOption;
   return dmBuildqtable(mTrans, std::move(p), queryTable);
 }
 

@@ -209,7 +209,7 @@ class SQLTransaction {
   // leaving the compiled statement, with no transaction.
   void endrun();
   // Builds the query table (joins, conditions, order).
-  int16_t BuildSelectTable(uchar sortall);
+  int16_t BuildSelectTable(uchar sortOption);
   int16_t BuildResultList();
 
   // --- fetching ---

@@ -46,7 +46,7 @@ std::string name(int16_t offset) {
 
 }  // namespace
 
-int16_t GetFinfoForSQLType(const std::string& text, finfotype& info) {
+int16_t GetFinfoForSQLType(const std::string& text, finfotype& finfo) {
   const std::string want = upper(text);
   int16_t found = -1;
   for (int32_t n = kFirstTypeName; n <= kLastTypeName && found < 0; ++n) {
@@ -56,23 +56,23 @@ int16_t GetFinfoForSQLType(const std::string& text, finfotype& info) {
     if (s == want) found = static_cast<int16_t>(n - kFirstTypeName);
   }
   switch (found) {
-    case kChar: info = of(kCharacter, 0, kUnboundedText); break;
-    case kNational: info = of(kCharacter, 1, kUnboundedText); break;
-    case kNumberName: case kFloat: info = of(kNumber, kFloating); break;
-    case kBit: info = of(kBoolean); break;
-    case kDateName: info = of(kDate, 1); break;
-    case kTimeName: info = of(kDate, 6); break;
-    case kSequenceName: info = of(kSequence); break;
-    case kPictureName: info = of(kPicture); break;
-    case kBinaryName: info = of(kBinary, 0, 0); break;
-    case kTimestamp: info = of(kDate, 4); break;
-    case kTinyint: info = of(kInteger, kShortFlag); break;
-    case kSmallint: info = of(kNumber, kShortFlag); break;
-    case kIntegerName: info = of(kInteger, 0); break;
-    case kListName: info = of(kList, kFloating); break;
-    case kRowName: info = of(kList, 1); break;
-    case kObjectName: info = of(kObject, 0); break;
-    default: info = of(kCharacter, 0, kUnboundedText); break;
+    case kChar: finfo = of(kCharacter, 0, kUnboundedText); break;
+    case kNational: finfo = of(kCharacter, 1, kUnboundedText); break;
+    case kNumberName: case kFloat: finfo = of(kNumber, kFloating); break;
+    case kBit: finfo = of(kBoolean); break;
+    case kDateName: finfo = of(kDate, 1); break;
+    case kTimeName: finfo = of(kDate, 6); break;
+    case kSequenceName: finfo = of(kSequence); break;
+    case kPictureName: finfo = of(kPicture); break;
+    case kBinaryName: finfo = of(kBinary, 0, 0); break;
+    case kTimestamp: finfo = of(kDate, 4); break;
+    case kTinyint: finfo = of(kInteger, kShortFlag); break;
+    case kSmallint: finfo = of(kNumber, kShortFlag); break;
+    case kIntegerName: finfo = of(kInteger, 0); break;
+    case kListName: finfo = of(kList, kFloating); break;
+    case kRowName: finfo = of(kList, 1); break;
+    case kObjectName: finfo = of(kObject, 0); break;
+    default: finfo = of(kCharacter, 0, kUnboundedText); break;
   }
   return found;
 }

@@ -12,7 +12,7 @@
 // The field type of an SQL type name (upper case or not): the offset of
 // the name matched from 8760, or -1 when none matched (a character field
 // of the longest length then).
-int16_t GetFinfoForSQLType(const std::string& text, finfotype& info);
+int16_t GetFinfoForSQLType(const std::string& text, finfotype& finfo);
 // The SQL type name a field type is shown as.
 std::string GetSQLTypeForFinfo(const finfotype& info);
 // The length a text gives a character field: its number rounded when it

@@ -5,11 +5,13 @@
 #include "sql/tables/tableinst.h"
 
 #include <new>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "core/data/crbtype.h"
@@ -462,6 +464,15 @@ objectinst* tableinst::session() const {
 namespace {
 
 class tables final : public tableservice {
+  // A command's new instance is known by the command's list reference and
+  // constructed with the command's further parameters.
+  static void made(tableinst* inst, fldfnxn& ref, std::vector<uchar> params) {
+    inst->setnotation(ref, 1);
+    fldval result;
+    inst->construct(inst->getloc(), params.empty() ? nullptr : params.data(), static_cast<int32_t>(params.size()),
+                    result, 0);
+  }
+
  public:
   int16_t definefromclass(lsttype* list, const classref& given, tqitemref* item, valpasstype* vp,
                           uchar forVariable) override {
@@ -479,6 +490,25 @@ class tables final : public tableservice {
     }
     fldval result;
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
+    return 0;
+  }
+  int16_t definefromcommand(lsttype* list, const classref& given, fldfnxn& ref,
+                            const std::vector<uchar>& params) override {
+    if (!list || !lsttype::isvalid(list)) return kErrNotTableInstance;
+    fmtref cls = given, sql;
+    tableinst::setFrefs(cls, sql);
+    if (!fmtref::isvalid(cls)) return kErrNotTableInstance;
+    list->clear(listVariable);
+    made(new tableinst(list, cls, sql, nullptr, nullptr, nullptr, 0), ref, params);
+    return 0;
+  }
+  int16_t newlike(lsttype* list, appinst* from, fldfnxn& ref) override {
+    auto* source = dynamic_cast<tableinst*>(from);
+    if (!source || !list || !lsttype::isvalid(list)) return kErrNotTableInstance;
+    const fmtref cls = source->getfref(), sql = source->sqlclass();
+    if (!fmtref::isvalid(cls)) return kErrNotTableInstance;
+    list->clear(listVariable);
+    made(new tableinst(list, cls, sql, nullptr, nullptr, nullptr, 0), ref, {});
     return 0;
   }
   int16_t initforvariable(lsttype* list, const classref& given, fldval* parm, uchar construct) override {

@@ -77,6 +77,8 @@ class tableinst : public appinst {
   // A schema or query class becomes the SQL class and the instance's class
   // the library's temporary table class; a table class stays.
   static void setFrefs(fmtref& cls, fmtref& sqlcls);
+  // The schema or query class its columns come from.
+  const fmtref& sqlclass() const { return mSqlClass; }
   // Adds the current column of a schema class to list as column name;
   // owner (may be null) counts primary keys.
   static void addCol(lsttype* list, schemafmt& schema, tqappfile* lib, const strxxx& name, tableinst* owner,

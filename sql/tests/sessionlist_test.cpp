@@ -5,14 +5,17 @@
 // the program calls on session objects by number; a schema class made from
 // a server table's columns; and the root's session pools group.
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
 #include "data/client.h"
 #include "data/dmanager.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
@@ -120,6 +123,19 @@ TEST_F(Sessions, AnItemCopiesItsLiveSessionOnly) {
     std::unique_ptr<tqitemref> instance(tqiAppinst::make(a));
     ASSERT_NE(gGetFldInfo(item.get()), nullptr) << "the session's item answers its object's record";
     EXPECT_EQ(gGetFldInfo(item.get()), gGetFldInfo(instance.get()));
+    // The inspector shows the session's own properties first, then the
+    // object's list; the instance's item the object's list alone.
+    short* own = item->attnumtable();
+    ASSERT_NE(own, nullptr);
+    if (own[0] == 0) attnums::ensureCounted(own);
+    ASSERT_GT(own[0], 0);
+    const std::vector<int16_t> session = gGetComponentPropTable(nullptr, 0, item.get());
+    const std::vector<int16_t> object = gGetComponentPropTable(nullptr, 0, instance.get());
+    ASSERT_FALSE(object.empty());
+    EXPECT_LT(object.front(), 0) << "the object's first line";
+    ASSERT_EQ(session.size(), object.size() + static_cast<size_t>(own[0]));
+    EXPECT_TRUE(std::equal(own + 1, own + 1 + own[0], session.begin()));
+    EXPECT_TRUE(std::equal(object.begin(), object.end(), session.begin() + own[0]));
   }
   copy.setempty(kCharacter, 0);
   // Gone without logging off: the line stays, its items answer invalid.
@@ -368,5 +384,10 @@ TEST_F(Sessions, ASessionObjectsItemKeepsTheObjectsComponentRecord) {
   gGetComponentPropName(nullptr, 0, static_cast<short>(-line), name, item.get());
   EXPECT_EQ(std::string(name.view()), "$state");
   EXPECT_NE(gGetComponentProperty(nullptr, 0, static_cast<short>(-line), item.get()), nullptr);
+  const std::vector<int16_t> table = gGetComponentPropTable(nullptr, 0, item.get());
+  EXPECT_EQ(table.back(), 0);
+  EXPECT_NE(std::find(table.begin(), table.end(), static_cast<int16_t>(-line)), table.end()) << "$state's line";
+  EXPECT_TRUE(std::any_of(table.begin(), table.end(), [](int16_t n) { return n < -kAttnumMethodBase; }))
+      << "its methods below the method base";
   a->deleteOrReuse();
 }

@@ -564,6 +564,53 @@ TEST_F(TableInst, AVariablesInstanceIsConstructedWithTheValueItIsGiven) {
   EXPECT_EQ(libtest::textval(calls), "[][5][7]") << "its first use passes the value kept";
 }
 
+// The list commands make table instances too: setting the current list's
+// columns from a schema class makes it one of that class, known by the
+// list, and a table class's instance is constructed with the line's
+// further parameters; a copy of the definition of such a list makes the
+// current list a new instance of the same classes (only when it is
+// cleared: a list with lines and no clear option is left alone).
+TEST_F(TableInst, TheListCommandsMakeTableInstances) {
+  const int32_t tc = newclass("tcmd", kFmtTable);
+  {
+    short err = 0;
+    tablefmt table(fmtref{host.get(), tc}, &err);
+    ASSERT_EQ(err, 0);
+    table.setSqlClassName(str255("p", kCsetNative));
+    ASSERT_EQ(table.save(1), 0);
+  }
+  addvar(host.get(), tc, 121, "calls", kCharacter);
+  storetext(host.get(), tc, 0, 0, "$construct", "set calls to concat(calls,'[',pval,']')", {{"pval", kCharacter}});
+  const struct {
+    const char* text;
+    const char* s;
+    const char* msg;
+  } cases[] = {
+      {"use list l\nset list columns from class p\nset s to concat(l.$sqlclass,'/',l.$colcount)\n"
+       "set msg to l.$selectnames()",
+       "p/2", "person.id,person.name"},
+      {"use list l\nset list columns from class tcmd ('a')\nset s to concat(l.$sqlclass,'/',l.$colcount)",
+       "p/2", ""},
+      {"do l.$definefromclass('p')\nuse list t\ncopy list definition l\n"
+       "set s to concat(t.$sqlclass,'/',t.$colcount)\nset msg to t.$selectnames()",
+       "p/2", "person.id,person.name"},
+      {"do l.$definefromclass('p')\ndo t.$define(r2)\ndo t.$add(1)\nuse list t\n"
+       "copy list definition l\nset s to concat(t.$sqlclass,'/',t.$colcount,'/',t.$linecount)",
+       "/1/1", ""},
+      {"do l.$definefromclass('p')\ndo t.$define(r2)\ndo t.$add(1)\nuse list t\n"
+       "copy list definition l (clear first)\nset s to concat(t.$sqlclass,'/',t.$colcount,'/',t.$linecount)",
+       "p/2/0", ""},
+      {"use list l\nset list columns from class nosuch\nset s to #ERRCODE", "", ""},
+  };
+  for (const auto& c : cases) {
+    const roottest::vars v = plain(c.text);
+    EXPECT_EQ(v.s, c.s) << c.text;
+    EXPECT_EQ(v.msg, c.msg) << c.text;
+  }
+  fldval calls = classvalue(tc, 1);
+  EXPECT_EQ(libtest::textval(calls), "[a]") << "constructed with the line's parameter";
+}
+
 }  // namespace
 namespace {
 

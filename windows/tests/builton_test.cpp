@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/qlist.h"
+#include "core/iface/itemkinds.h"
 #include "engine/edmode.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
@@ -25,6 +27,7 @@
 #include "fields/tqfextcompkinds.h"
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
+#include "library/inherit.h"
 #include "library/tqiappfmtobj.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -40,6 +43,7 @@
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wrcomp.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -630,6 +634,66 @@ TEST_F(BuiltOn, AComponentsPropertiesAreReadThroughItsFieldsRecord) {
   EXPECT_FALSE(gATTNUM_anumExtComponent(plain, 0, shape, nullptr));
 }
 
+// The inspector's attribute numbers of a component field are its
+// component's: the standard table the component keeps, then its own
+// properties and methods; they say which properties the field has. A
+// field of no component has the plain table and, but for its kind's
+// design table, no property.
+TEST_F(BuiltOn, AFieldsInspectorTableIsItsComponentsAndSaysWhatItHas) {
+  tqfld* f = openwith("PlainData", nullptr);
+  ASSERT_NE(f, nullptr);
+  EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+  ASSERT_NE(library, nullptr);
+  const EXTcompFldInfo* record = gGetFldInfo(f, 0, nullptr);
+  ASSERT_NE(record, nullptr);
+  const short shape = attnumof(library, record->element, "$shape", kElemProperties);
+  const short ask = attnumof(library, record->element, "$ask", kElemMethods);
+  ASSERT_LT(shape, 0);
+  const std::vector<int16_t> table = gGetComponentPropTable(f, 0, nullptr);
+  ASSERT_FALSE(table.empty());
+  EXPECT_EQ(table.back(), 0) << "ended by 0";
+  const auto has = [](const std::vector<int16_t>& t, short n) { return std::find(t.begin(), t.end(), n) != t.end(); };
+  EXPECT_EQ(std::vector<int16_t>(table.begin(), table.begin() + 3), (std::vector<int16_t>{1, 861, 862}))
+      << "the plain component's standard table first";
+  EXPECT_TRUE(has(table, shape));
+  EXPECT_TRUE(has(table, ask)) << "its methods below the method base";
+  EXPECT_FALSE(has(table, 443)) << "none of the report tables' numbers";
+
+  const struct {
+    short attnum;
+    bool has;
+  } asked[] = {{shape, true}, {861, true}, {1107, true}, {443, false}, {0, false}, {static_cast<short>(shape - 400), false}};
+  for (const auto& a : asked) EXPECT_EQ(gAdvPropertyHasProperty(f, a.attnum), a.has) << a.attnum;
+
+  // The entry keeps one table: one built for another asker does not
+  // spoil the field's.
+  record->element->getAttributeTable(library, itemkinds::kWndopenobjItem, std::vector<int16_t>{443, 0});
+  EXPECT_EQ(gGetComponentPropTable(f, 0, nullptr), table);
+
+  // The development environment's design table of a kind comes first.
+  setdesigntableview([](int32_t kind) -> const short* {
+    static const short kOwn[] = {443, 0};
+    return kind == tqfBaseExtcomp::kKind ? kOwn : nullptr;
+  });
+  EXPECT_TRUE(gAdvPropertyHasProperty(f, 443));
+  setdesigntableview(nullptr);
+  EXPECT_FALSE(gAdvPropertyHasProperty(f, 443));
+
+  run("set s to $root.$windows.w1.$close()");
+  window = nullptr;
+  addfield(kField + 1, "plain", "v", 0, 0, 0, 0, 0);
+  window = open("w1");
+  ASSERT_NE(window, nullptr);
+  tqfld* plain = window->fldfromnum(kField + 1);
+  ASSERT_NE(plain, nullptr);
+  const std::vector<int16_t> standard = gGetComponentPropTable(plain, 0, nullptr);
+  EXPECT_EQ(standard.size(), std::size_t(std::find(gDESOBJ_extComponent, gDESOBJ_extComponent + 200, 0) -
+                                          gDESOBJ_extComponent + 1))
+      << "no record: the plain component's table";
+  EXPECT_FALSE(gAdvPropertyHasProperty(plain, 861)) << "no component, no design table";
+  EXPECT_FALSE(gAdvPropertyHasProperty(nullptr, 861));
+}
+
 // A component object added to a class starts with the values its
 // component gives its properties as it is made (the shape starts round,
 // not at 0), which its class then answers.
@@ -639,4 +703,40 @@ TEST_F(BuiltOn, ANewComponentObjectStartsWithItsComponentsValues) {
   ASSERT_FALSE(name.empty());
   const std::string made = objs + "." + name;
   EXPECT_EQ(run("set n to " + made + ".$shape").n, 2);
+}
+
+// The class object's item that names a new component is the current item
+// for component attributes while the component gives its first values,
+// and keeps the binding made (its record is at hand at once); the item
+// current before is current again after.
+TEST_F(BuiltOn, ANewComponentObjectsItemIsCurrentAndKeepsItsBinding) {
+  addfield(kField, "b", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0,
+           [&](crbtype* record) { plugintest::componentrecord(record, kWidth, kHeight, "Builton", "PlainData"); });
+  classholder cls(fmtref{host.get(), win});
+  ASSERT_NE(cls.get(), nullptr);
+  std::unique_ptr<tqiAppfmtobj> object(
+      tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField, 0, nullptr, 0));
+  std::unique_ptr<tqiAppfmtobj> before(
+      tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->keeps(), nullptr);
+  {
+    const EXTattribItemScope inspected(before.get());
+    ASSERT_TRUE(wrcomp::gInitExtField(*cls.get(), kField, classloc(host.get(), win), object.get()));
+    EXPECT_EQ(EXTcurrentAttribItem(), before.get()) << "the item before is current again";
+    EXPECT_NE(object->keeps(), nullptr) << "the item keeps the binding made";
+  }
+  EXPECT_EQ(EXTcurrentAttribItem(), nullptr);
+  const EXTcompFldInfo* record = gGetFldInfo(object.get());
+  ASSERT_NE(record, nullptr);
+  EXTCompItem* library = gEXTCompManager->find("Builton", 1, 0, 0);
+  const short shape = attnumof(library, record->element, "$shape", kElemProperties);
+  ASSERT_LT(shape, 0);
+  crbtype* kept = wrrec::heldrecord(*cls.get(), kField, 0);
+  ASSERT_NE(kept, nullptr);
+  fldval value;
+  ASSERT_TRUE(wrcomp::getstored(*kept, library->getIdFromListLn(-shape), value));
+  EXPECT_EQ(value.getlong(), 2) << "the shape the component starts with";
+  EXPECT_FALSE(wrcomp::gInitExtField(*cls.get(), kField, classloc(host.get(), win), object.get()))
+      << "a record with values is left as it is";
 }

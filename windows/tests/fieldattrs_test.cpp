@@ -1216,7 +1216,7 @@ TEST_F(FieldAttributes, BackgroundObjectsComeAndGoWhileTheWindowRuns) {
       {back + ".$add(kBackText,1,1,5,5,kTrue).$visible", "0"},
       {back + ".$add(kBackText,1,1,5,5,kFalse).$visible", "1"},
   });
-  EXPECT_EQ(w->bobjcount(), 6u);
+  EXPECT_EQ(w->bobjCount(), 6u);
 }
 
 // The entry field's own settings answer by name, in the class's object and

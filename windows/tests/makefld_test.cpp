@@ -423,7 +423,7 @@ TEST_F(FieldTypes, AnObjectMadeSinglyTakesAFreshIdent) {
     for (short n : {kFa, kFb, kBox, kInner}) idents.insert(c->getfldident(n));
     for (short n : {1, 2}) idents.insert(c->getfldident(static_cast<short>(kFirstBackground + n)));
   }
-  for (size_t i = 0; i < w->bobjcount(); i++) idents.insert(w->bobj(i)->ident);
+  for (size_t i = 0; i < w->bobjCount(); i++) idents.insert(w->bobj(i)->ident);
   if (const BOBJarray* inside = bobjarray::contained(w->fldfromnum(kBox), false))
     for (const auto& o : *inside) idents.insert(o->ident);
   ASSERT_EQ(idents.size(), 6u);

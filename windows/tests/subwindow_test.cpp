@@ -1699,7 +1699,7 @@ TEST_F(SubwindowObjects, AnObjectIsMadeFloatedByTheSubwindowsSizeDifference) {
     tqfSubwindow* sub = subof(open("w1"));
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->width(), subwidth(k));
-    ASSERT_EQ(sub->bobjcount(), 1u);
+    ASSERT_EQ(sub->bobjCount(), 1u);
     expectplace(sub->bobj(0)->rect, floated(k));
     tqfld* beside = sub->fldfromnum(kBeside);
     ASSERT_TRUE(beside != nullptr && beside->haswindow());
@@ -1736,7 +1736,7 @@ TEST_F(SubwindowObjects, InDesignTheObjectsFieldTakesTheSubwindowsStyle) {
       if (auto* w = dynamic_cast<tqfBobj*>(at); w && w->kind() == tqfBobj::kDesignKind) wrappers.push_back(w);
     ASSERT_EQ(wrappers.size(), 1u);
     expectplace(wrappers.front()->object()->rect, floated(k));
-    EXPECT_EQ(sub->bobjcount(), 0u);
+    EXPECT_EQ(sub->bobjCount(), 0u);
     sub->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
     run("close window w1");
   }

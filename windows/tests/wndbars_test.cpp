@@ -930,7 +930,7 @@ TEST_F(WindowBars, TheClassesStatusBarIsChangedThroughItsItem) {
     ASSERT_NE(cls.get(), nullptr);
     const wrprops::statusbar stored = wrprops::getstatusbar(*cls.get());
     EXPECT_TRUE(wrprops::getstatusbarflag(*cls.get(), nullptr));
-    EXPECT_EQ(stored.helppane, 2);
+    EXPECT_EQ(stored.helpPane, 2);
     ASSERT_EQ(stored.panes.size(), 2u) << "pane 1 went";
     // Border off, edge raised (3, stored as 3 - 1), stretching, centred (2).
     EXPECT_EQ(stored.panes[0].flags, 2u | tqfStatusbar::kStretchMask | (2u << 7));
@@ -1005,7 +1005,7 @@ TEST_F(WindowBars, TheWindowSavesItsStatusBarsStyleAndOwnFont) {
       classholder cls(fmtref{host.get(), win});
       wrprops::setstatusbarflag(*cls.get(), true, nullptr);
       wrprops::statusbar bar = wrprops::getstatusbar(*cls.get());
-      bar.helppane = 1;
+      bar.helpPane = 1;
       bar.panes = {{wrprops::kNewPaneFlags, wrprops::kNewPaneWidth}, {wrprops::kNewPaneFlags, 30}};
       bar.fontslot = 2;
       bar.fontsize = 14;
@@ -1028,7 +1028,7 @@ TEST_F(WindowBars, TheWindowSavesItsStatusBarsStyleAndOwnFont) {
     EXPECT_TRUE(saved.ownfont);
     EXPECT_EQ(saved.fontslot, 2) << "entry 3 of the window fonts";
     EXPECT_EQ(saved.fontsize, 14) << "the bar's own size";
-    EXPECT_EQ(saved.helppane, 1);
+    EXPECT_EQ(saved.helpPane, 1);
     EXPECT_EQ(saved.panes.size(), 2u);
     EXPECT_EQ(field->textspec().font.size, styled ? 20 : 14) << "the style is back on the bar";
     EXPECT_EQ(field->textspec().font.font, host->getfonttab(false).numbers[2]);

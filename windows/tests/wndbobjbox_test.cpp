@@ -132,7 +132,7 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   tqfld* panel = w->fldfromnum(kPanel);
   ASSERT_NE(panel, nullptr);
   ASSERT_TRUE(panel->haswindow());
-  ASSERT_EQ(w->bobjcount(), 1u) << "the window's own object";
+  ASSERT_EQ(w->bobjCount(), 1u) << "the window's own object";
   BOBJarray* inside = bobjarray::contained(panel, false);
   ASSERT_NE(inside, nullptr);
   ASSERT_EQ(inside->size(), 1u);
@@ -184,7 +184,7 @@ TEST_F(ContainedObjects, AreDrawnInTheirContainerAndMoveWithIt) {
   EXPECT_EQ(red.rect.left, 40) << "taken in the window's coordinates";
   EXPECT_EQ(red.rect.right, 89) << "its width (50 since it floated) kept";
   // Opening the window anew makes its objects once.
-  w->makebobjs(w->getfref(), locptype{});
+  w->makeBobjs(w->getfref(), locptype{});
   EXPECT_EQ(bobjarray::contained(panel, false)->size(), 1u);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ContainedObjects, AnInheritedPanelHoldsItsSuperclassesObjects) {
   EXPECT_EQ(inside->front()->ident, 2001);
   EXPECT_EQ(inside->front()->inheritance, 1 + (1 << 16)) << "its record at level 1";
   EXPECT_EQ(inside->front()->rect.top, 10) << "in the panel's coordinates";
-  EXPECT_EQ(w->bobjcount(), 1u) << "the window's own object only";
+  EXPECT_EQ(w->bobjCount(), 1u) << "the window's own object only";
 }
 
 // In the class editor an object's container is the class's object of the
@@ -292,11 +292,11 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
     return n;
   };
   for (int time = 1; time <= 2; ++time) {
-    top.makebobjs(fmtref{host.get(), win}, locptype{});
+    top.makeBobjs(fmtref{host.get(), win}, locptype{});
     EXPECT_EQ(wrappers(top), 2) << "making " << time;
     EXPECT_EQ(wrappers(*panel), 1) << "making " << time;
   }
-  EXPECT_EQ(top.bobjcount(), 0u) << "in design objects are fields only";
+  EXPECT_EQ(top.bobjCount(), 0u) << "in design objects are fields only";
   // A class under version control that is not checked out may not be
   // changed: its objects' fields say so.
   auto readonly = [&] {
@@ -310,7 +310,7 @@ TEST_F(ContainedObjects, ADesignWindowMakesEachObjectsFieldOnce) {
   fldval control;
   control.setchar(str255("server", kCsetNative), 0);
   ASSERT_EQ(host->setmisc(40, control, 1), 0);
-  top.makebobjs(fmtref{host.get(), win}, locptype{});
+  top.makeBobjs(fmtref{host.get(), win}, locptype{});
   EXPECT_EQ(wrappers(top), 2);
   EXPECT_TRUE(readonly());
   app->rtonly = rtonly;
@@ -322,7 +322,7 @@ TEST_F(ContainedObjects, TheEditorsObjectsKeepTheirRecordNumbersOutOfTheFields) 
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   w->state(2) |= tqfld::kState2Design;
-  w->makebobjs(w->getfref(), w->getinst()->getloc());
+  w->makeBobjs(w->getfref(), w->getinst()->getloc());
   std::set<int> numbers;
   for (tqfld* at = nullptr; w->belowChild(at, 1, 0);)
     if (at->kind() == tqfBobj::kDesignKind) numbers.insert(at->udnumber());
@@ -363,7 +363,7 @@ TEST_F(ContainedObjects, TheEditorMakesAComponentObjectAComponentField) {
   }
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->bobjcount(), 2u) << "an object of the window outside the editor";
+  EXPECT_EQ(w->bobjCount(), 2u) << "an object of the window outside the editor";
   w->state(2) |= tqfld::kState2Design;
   const auto components = [&] {
     std::vector<tqfBaseExtcomp*> found;
@@ -372,7 +372,7 @@ TEST_F(ContainedObjects, TheEditorMakesAComponentObjectAComponentField) {
     return found;
   };
   for (int time = 1; time <= 2; ++time) {
-    w->makebobjs(w->getfref(), w->getinst()->getloc());
+    w->makeBobjs(w->getfref(), w->getinst()->getloc());
     const std::vector<tqfBaseExtcomp*> found = components();
     ASSERT_EQ(found.size(), 1u) << "making " << time;
     tqfBaseExtcomp& field = *found.front();
@@ -386,7 +386,7 @@ TEST_F(ContainedObjects, TheEditorMakesAComponentObjectAComponentField) {
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right, 10 + 40 - 1);
   }
-  EXPECT_EQ(w->bobjcount(), 0u);
+  EXPECT_EQ(w->bobjCount(), 0u);
   w->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   run("close window w1");
 }

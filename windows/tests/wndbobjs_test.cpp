@@ -22,7 +22,7 @@ TEST_F(WindowBackground, AnOpenWindowsObjectsAnswerThroughItsGroup) {
   addback(3, 0);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->bobjcount(), 2u) << "the container's object is not the window's";
+  ASSERT_EQ(w->bobjCount(), 2u) << "the container's object is not the window's";
   EXPECT_EQ(w->bobj(0)->ident, 2001);
   EXPECT_EQ(w->bobj(1)->ident, 2003);
   const std::string back = "$root.$windows.w1.$bobjs";

@@ -208,7 +208,7 @@ TEST_F(InheritedWindow, SuperclassObjectsComeFirstAndIdentsFollowTheLevel) {
   method(win, 0, "$mark", "do $cinst.$bobjs.2001.$top.$assign(40)");
   tqfWndopen* w = open("s1", "Sub");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->bobjcount(), 3u);
+  ASSERT_EQ(w->bobjCount(), 3u);
   const struct {
     int32_t ident;
     int32_t inheritance;
@@ -235,7 +235,7 @@ TEST_F(InheritedWindow, SuperclassTextsAreWorkedOutAtTheirLevel) {
   method(win, 0, "$settext", "do $cinst.$bobjs.2001.$text.$assign('in [$cclass().$name]')");
   tqfWndopen* w = open("s1", "Sub");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->bobjcount(), 2u);
+  ASSERT_EQ(w->bobjCount(), 2u);
   run("do $root.$windows.s1.$settext()");
   run("do $root.$windows.s1.$bobjs.2001.$text.$assign('in [$cclass().$name]')");
   EXPECT_EQ(w->bobj(0)->showntext(), "in Win");

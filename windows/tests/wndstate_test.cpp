@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/gmvars.h"
 #include "core/util/helpcontext.h"
 #include "engine/edvars.h"
+#include "engine/method/linerefs.h"
 #include "engine/method/wnddims.h"
 #include "fields/tqfstatusbar.h"
 #include "platform/errors.h"
@@ -330,7 +332,23 @@ TEST_F(WindowStates, TheClassBrowserOpensAWindowOrBringsOneForward) {
   EXPECT_EQ(tqfWndopen::ofwindow(tqwnd::topWindow()), w);
   EXPECT_EQ(run("set s to $root.$windows.$count()").s, "1");
   delete front;
-  EXPECT_EQ(tqfWndopen::doWndopen(fmtref{host.get(), 0}), kErrCmdUnavailable);
+}
+
+// A class that is gone, or one of another type, opens no window: each
+// gets the error a user reads for such a class name, the second with the
+// class's name.
+TEST_F(WindowStates, AClassThatIsNoWindowClassOpensNoWindow) {
+  EXPECT_EQ(tqfWndopen::doWndopen(fmtref{host.get(), 0}), kErrNoWindowClass);
+  EXPECT_EQ(tqfWndopen::doWndopen(fmtref{host.get(), worker}), kErrClassWrongType);
+  EXPECT_EQ(threadGMvars::current().errtext.view(), "class of the wrong type: Worker");
+  wnd_dims_struct dims;
+  dims.clear();
+  fmtref cls{host.get(), worker};
+  str255 name("Worker", kCsetNative);
+  EXPECT_EQ(tqfWndopen::doOpenCommand(locptype{}, nullptr, kOpenWindowCommand, cls, name, dims, nullptr, 0,
+                                      nullptr, nullptr, 0),
+            kErrClassWrongType);
+  EXPECT_EQ(run("set s to $root.$windows.$count()").s, "0");
 }
 
 }  // namespace

@@ -486,7 +486,7 @@ TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
   addback(3, 0, 0, box(60, 250));
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
-  ASSERT_EQ(w->bobjcount(), 2u);
+  ASSERT_EQ(w->bobjCount(), 2u);
   // The first moves.
   w->bobj(0)->rect = qrect{15, 205, 34, 234};
   BOBJarray* inside = bobjarray::contained(w->fldfromnum(windowstest::kBox), false);
@@ -667,7 +667,7 @@ TEST_F(ClassProperties, TheStatusBarIsAsTallAsItsFontAndNineMore) {
   EXPECT_GT(standardHeight, wrprops::kStatusBarMargin);
 
   wrprops::statusbar big = standard;
-  big.helppane = 1;
+  big.helpPane = 1;
   big.ownfont = true;
   big.fontsize = 30;
   ASSERT_TRUE(wrprops::setstatuspanes(*cls.get(), big));
@@ -708,14 +708,14 @@ TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
   {
     classholder cls(fmtref{host.get(), win});
     wrprops::statusbar none = wrprops::getstatusbar(*cls.get());
-    EXPECT_EQ(none.helppane, 1) << "a class without a status bar reads as one pane";
+    EXPECT_EQ(none.helpPane, 1) << "a class without a status bar reads as one pane";
     ASSERT_EQ(none.panes.size(), 1u);
     wrprops::setstatusbar(*cls.get(), 3, 0);
     crbtype* h = wrhead::head(*cls.get());
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->getlong(26), -1);
     wrprops::statusbar three = wrprops::getstatusbar(*cls.get());
-    EXPECT_EQ(three.helppane, 0);
+    EXPECT_EQ(three.helpPane, 0);
     ASSERT_EQ(three.panes.size(), 3u);
     for (const auto& p : three.panes) {
       EXPECT_EQ(p.flags, wrprops::kNewPaneFlags);
@@ -723,7 +723,7 @@ TEST_F(ClassProperties, TheStatusBarComesFromTheClassAndIsSavedAsShown) {
     }
     wrprops::setstatusbar(*cls.get(), 2, 2);
     EXPECT_EQ(wrprops::getstatusbar(*cls.get()).panes.size(), 2u);
-    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).helppane, 2);
+    EXPECT_EQ(wrprops::getstatusbar(*cls.get()).helpPane, 2);
     const int32_t position = 1;
     wrprops::setstatusbarflag(*cls.get(), true, &position);
     ASSERT_EQ(host->save(win, nullptr), 0);
