@@ -1081,8 +1081,9 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   library = nullptr;
   const short* table = item ? item->attnumtable() : nullptr;
-  // The table's count is made on first use: a lookup counts it.
-  if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+  // The table's count is made on first use: ensureCounted reads it only
+  // once the shared tables are built, so it is asked before the count is.
+  attnums::ensureCounted(const_cast<short*>(table));
   const short count = table ? table[0] : 0;
   std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
   // A component's object has the component's table: the standard
