@@ -34,6 +34,7 @@
 #include "platform/keyboard.h"
 #include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
+#include "plugins/compprops.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -311,14 +312,6 @@ std::string anumname(short n) {
   str255 name;
   tqitemref::getanumtext(n, name);
   return idedialog::platform(name);
-}
-
-// The name the component gives its property n (minus the line of its
-// element table).
-std::string componentname(EXTCompItem* library, short n) {
-  std::string text;
-  if (library == nullptr || !library->getElementName(-n, text, 1, 0, nullptr)) return {};
-  return idedialog::platform(str255(text.c_str(), kCsetNative));
 }
 
 // One question about an attribute of an object: the operation (and its
@@ -1087,7 +1080,10 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   const short count = table ? table[0] : 0;
   std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
   // A component's object has the component's table: the standard
-  // attributes it keeps and its own properties (negative numbers).
+  // attributes its item keeps and its own properties (negative numbers).
+  // Built over the item's own table, not the component kind's standard
+  // one the plug-in layer's table starts from: pages documenting a live
+  // field list what its item answers.
   EXTCompElement* element = nullptr;
   if (item != nullptr && componentevents(nullptr, item, library, element))
     entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
@@ -1100,8 +1096,11 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   return numbers;
 }
 
-std::string sPRPgetTextForAttnum(EXTCompItem* library, short n) {
-  return n < 0 ? componentname(library, n) : anumname(n);
+std::string sPRPgetTextForAttnum(tqitemref* item, short n) {
+  if (n >= 0) return anumname(n);
+  str255 name;
+  gGetComponentPropName(nullptr, 0, n, name, item);
+  return idedialog::platform(name);
 }
 
 std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name) {
@@ -1140,11 +1139,13 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
       propline p;
       p.anum = n;
-      p.name = sPRPgetTextForAttnum(library, n);
+      p.name = sPRPgetTextForAttnum(first, n);
       p.kind = gGetPropsRow(n).opcode;
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
-      p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
+      const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
+      if (n < 0 && descriptor == nullptr) continue;
+      p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
       const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
@@ -1940,7 +1941,7 @@ void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
     // Runtime-only properties and methods are no names to give.
     const Properties& row = gGetPropsRow(n);
     if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;
-    std::string name = sPRPgetTextForAttnum(library, n);
+    std::string name = sPRPgetTextForAttnum(item, n);
     if (name.empty() || (name.size() > 1 && name[1] == ' ')) continue;
     names.push_back(std::move(name));
   }
