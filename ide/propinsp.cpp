@@ -1530,15 +1530,16 @@ int16_t tqfPropertyInspector::pasteProperties() {
 }
 
 std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
-  // A component's property of constants offers the component's.
-  EXTCompItem* library = nullptr;
-  EXTCompElement* element = nullptr;
-  short first = 0, last = 0;
-  if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet &&
-      componentevents(nullptr, mObjects[0].item->getitemref(0, 1), library, element) &&
-      EXTgetPropertyTable(library, line.anum).valueFunction != kValExtSet &&
-      componentconstants(library, line.anum, first, last))
-    return constantchoices(first, last);
+  // A component's property of constants (not a set) offers the
+  // component's.
+  if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet) {
+    tqitemref* const shown = mObjects[0].item->getitemref(0, 1);
+    const EXTpropDescriptor* descriptor = gGetComponentProperty(nullptr, 0, line.anum, shown);
+    short first = 0, last = 0;
+    if (descriptor != nullptr && descriptor->valueFunction != kValExtSet &&
+        componentconstants(shown, line.anum, first, last))
+      return constantchoices(first, last);
+  }
   return choicesfor(line);
 }
 
@@ -1681,7 +1682,7 @@ bool tqfPropertyInspector::haspicker(const propline& p) const {
     EXTCompItem* library = nullptr;
     EXTCompElement* element = nullptr;
     short first = 0, last = 0;
-    if (componentevents(component, shown, library, element) && componentsetrange(library, p.anum, first, last))
+    if (componentevents(component, shown, library, element) && componentsetrange(shown, p.anum, first, last))
       return true;
   }
   return isquorvel() && mObjects.size() == 1 &&
@@ -1764,7 +1765,7 @@ void tqfPropertyInspector::pickcurrent() {
   // A component's set property: a set list of the component's constants.
   short setfirst = 0, setlast = 0;
   const bool componentset = p.anum < 0 && componentevents(component, shown, library, element) &&
-                            componentsetrange(library, p.anum, setfirst, setlast);
+                            componentsetrange(shown, p.anum, setfirst, setlast);
   // A remote form class's events line is a set of the form's events.
   const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
   const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
