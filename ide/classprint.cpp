@@ -338,7 +338,7 @@ std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemr
     if (*a > 0 && unlisted(*a)) continue;
     listedproperty e;
     e.anum = *a;
-    e.name = sPRPgetTextForAttnum(component, *a);
+    e.name = sPRPgetTextForAttnum(item, *a);
     if (e.name.empty()) continue;
     // The appearance and a font by its position read as their full value.
     const short selector =

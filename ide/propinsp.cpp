@@ -34,6 +34,7 @@
 #include "platform/keyboard.h"
 #include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
+#include "plugins/compprops.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -311,14 +312,6 @@ std::string anumname(short n) {
   str255 name;
   tqitemref::getanumtext(n, name);
   return idedialog::platform(name);
-}
-
-// The name the component gives its property n (minus the line of its
-// element table).
-std::string componentname(EXTCompItem* library, short n) {
-  std::string text;
-  if (library == nullptr || !library->getElementName(-n, text, 1, 0, nullptr)) return {};
-  return idedialog::platform(str255(text.c_str(), kCsetNative));
 }
 
 // One question about an attribute of an object: the operation (and its
@@ -1081,12 +1074,16 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   library = nullptr;
   const short* table = item ? item->attnumtable() : nullptr;
-  // The table's count is made on first use: a lookup counts it.
-  if (table && table[0] == 0) attnums::ensureCounted(const_cast<short*>(table));
+  // The table's count is made on first use: ensureCounted reads it only
+  // once the shared tables are built, so it is asked before the count is.
+  attnums::ensureCounted(const_cast<short*>(table));
   const short count = table ? table[0] : 0;
   std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
   // A component's object has the component's table: the standard
-  // attributes it keeps and its own properties (negative numbers).
+  // attributes its item keeps and its own properties (negative numbers).
+  // Built over the item's own table, not the component kind's standard
+  // one the plug-in layer's table starts from: pages documenting a live
+  // field list what its item answers.
   EXTCompElement* element = nullptr;
   if (item != nullptr && componentevents(nullptr, item, library, element))
     entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
@@ -1099,8 +1096,11 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   return numbers;
 }
 
-std::string sPRPgetTextForAttnum(EXTCompItem* library, short n) {
-  return n < 0 ? componentname(library, n) : anumname(n);
+std::string sPRPgetTextForAttnum(tqitemref* item, short n) {
+  if (n >= 0) return anumname(n);
+  str255 name;
+  gGetComponentPropName(nullptr, 0, n, name, item);
+  return idedialog::platform(name);
 }
 
 std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::string name) {
@@ -1139,11 +1139,13 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
       propline p;
       p.anum = n;
-      p.name = sPRPgetTextForAttnum(library, n);
+      p.name = sPRPgetTextForAttnum(first, n);
       p.kind = gGetPropsRow(n).opcode;
       // A component's property falls under the tab its descriptor names
       // (the component tab unless its type says another).
-      p.tab = n < 0 ? EXTgetPropertyTable(library, n).tab : gGetPropsRow(n).tab;
+      const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
+      if (n < 0 && descriptor == nullptr) continue;
+      p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
       const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
       // a row, shows for its picker.
@@ -1528,15 +1530,16 @@ int16_t tqfPropertyInspector::pasteProperties() {
 }
 
 std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const propline& line) const {
-  // A component's property of constants offers the component's.
-  EXTCompItem* library = nullptr;
-  EXTCompElement* element = nullptr;
-  short first = 0, last = 0;
-  if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet &&
-      componentevents(nullptr, mObjects[0].item->getitemref(0, 1), library, element) &&
-      EXTgetPropertyTable(library, line.anum).valueFunction != kValExtSet &&
-      componentconstants(library, line.anum, first, last))
-    return constantchoices(first, last);
+  // A component's property of constants (not a set) offers the
+  // component's.
+  if (line.anum < 0 && !mObjects.empty() && line.kind != kPropKindSet) {
+    tqitemref* const shown = mObjects[0].item->getitemref(0, 1);
+    const EXTpropDescriptor* descriptor = gGetComponentProperty(nullptr, 0, line.anum, shown);
+    short first = 0, last = 0;
+    if (descriptor != nullptr && descriptor->valueFunction != kValExtSet &&
+        componentconstants(shown, line.anum, first, last))
+      return constantchoices(first, last);
+  }
   return choicesfor(line);
 }
 
@@ -1679,7 +1682,7 @@ bool tqfPropertyInspector::haspicker(const propline& p) const {
     EXTCompItem* library = nullptr;
     EXTCompElement* element = nullptr;
     short first = 0, last = 0;
-    if (componentevents(component, shown, library, element) && componentsetrange(library, p.anum, first, last))
+    if (componentevents(component, shown, library, element) && componentsetrange(shown, p.anum, first, last))
       return true;
   }
   return isquorvel() && mObjects.size() == 1 &&
@@ -1762,7 +1765,7 @@ void tqfPropertyInspector::pickcurrent() {
   // A component's set property: a set list of the component's constants.
   short setfirst = 0, setlast = 0;
   const bool componentset = p.anum < 0 && componentevents(component, shown, library, element) &&
-                            componentsetrange(library, p.anum, setfirst, setlast);
+                            componentsetrange(shown, p.anum, setfirst, setlast);
   // A remote form class's events line is a set of the form's events.
   const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
   const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
@@ -1939,7 +1942,7 @@ void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
     // Runtime-only properties and methods are no names to give.
     const Properties& row = gGetPropsRow(n);
     if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;
-    std::string name = sPRPgetTextForAttnum(library, n);
+    std::string name = sPRPgetTextForAttnum(item, n);
     if (name.empty() || (name.size() > 1 && name[1] == ' ')) continue;
     names.push_back(std::move(name));
   }

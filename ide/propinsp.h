@@ -473,5 +473,5 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 // negative), no methods; library: the component, when there is one.
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
 // An attribute's name as the inspector shows it (a component's property
-// by the component's name for it).
-std::string sPRPgetTextForAttnum(EXTCompItem* library, short n);
+// of the item's object by the component's name for it).
+std::string sPRPgetTextForAttnum(tqitemref* item, short n);

@@ -213,14 +213,15 @@ bool setlistrange(short attribute, short& first, short& last);
 // constant's name (nothing for the platforms of variable-width text,
 // 1105); the value as a number for an attribute without a range.
 std::string gPROPgetSetText(short attribute, int32_t value);
-// The constants a component's set property (anum: minus its line) offers:
+// The constants a component's set property (anum: minus its line) of the
+// item's object offers:
 // the numbers of its first and last constant; false for a property that
 // is no set or whose component gives no range.
-bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last);
+bool componentsetrange(tqitemref* item, short anum, short& first, short& last);
 // The constants a component's property takes its values from, a set or
 // not: the component's own (by the numbers the program gave them) or a
 // range of the program's; false when the component gives none.
-bool componentconstants(EXTCompItem* library, short anum, short& first, short& last);
+bool componentconstants(tqitemref* item, short anum, short& first, short& last);
 
 // The drop-style pop-up: "any field" first; checking it unchecks every
 // other line, checking any other line unchecks the last.

@@ -26,6 +26,7 @@
 #include "plugins/compfldinfo.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
+#include "plugins/compprops.h"
 #include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 
@@ -39,9 +40,6 @@ constexpr int16_t kListBorderKind = 2;
 constexpr int32_t kBits = 32;
 // A line holds the drawn box with a pixel to spare.
 constexpr int32_t kLeastLine = 14;
-// A component property's constants: the component's own, or a range of
-// the program's.
-constexpr int32_t kConstantsOfComponent = 0x40000, kConstantsOfHost = 0x80000;
 // The platforms of variable-width text: a set that shows nothing when
 // none is in it.
 constexpr short kAnumTextPlatforms = 1105;
@@ -138,38 +136,24 @@ std::string gPROPgetSetText(short attribute, int32_t value) {
   return "[" + names + "]";
 }
 
-bool componentsetrange(EXTCompItem* library, short anum, short& first, short& last) {
+bool componentsetrange(tqitemref* item, short anum, short& first, short& last) {
   first = last = 0;
-  if (library == nullptr || anum >= 0 || -anum >= kAttnumMethodBase) return false;
-  if (EXTgetPropertyTable(library, anum).valueFunction != kValExtSet) return false;
-  return componentconstants(library, anum, first, last);
+  const EXTpropDescriptor* descriptor = anum < 0 ? gGetComponentProperty(nullptr, 0, anum, item) : nullptr;
+  if (descriptor == nullptr || -anum >= kAttnumMethodBase || descriptor->valueFunction != kValExtSet) return false;
+  return componentconstants(item, anum, first, last);
 }
 
-bool componentconstants(EXTCompItem* library, short anum, short& first, short& last) {
+bool componentconstants(tqitemref* item, short anum, short& first, short& last) {
   first = last = 0;
-  if (library == nullptr || anum >= 0 || -anum >= kAttnumMethodBase) return false;
-  const int32_t line = -anum;
-  int32_t from = 0, to = 0;
-  if (!library->getPropConstants(line, from, to) || from == 0 || to < from) return false;
-  const int32_t word = library->getDataType(line, 0, 0, nullptr, nullptr);
-  if (word & kConstantsOfHost) {
-    // The program's own constants: the range as it is.
-    first = static_cast<short>(from);
-    last = static_cast<short>(to);
-    return first > 0 && last >= first;
-  }
-  if (!(word & kConstantsOfComponent)) return false;
-  // The component's constants: the numbers the program gave the constant
-  // lines of the range's first and last ids.
-  int32_t lines = 0, end = 0;
-  library->getConstantLns(lines, end);
-  for (int32_t l = lines; l > 0 && l <= end; ++l) {
-    const int32_t id = library->getIdFromListLn(l);
-    if (id == from) first = static_cast<short>(library->getDataType(l, 0, 0, nullptr, nullptr));
-    if (id == to) last = static_cast<short>(library->getDataType(l, 0, 0, nullptr, nullptr));
-  }
-  if (first <= 0 || last < first) first = last = 0;
-  return first != 0;
+  if (anum >= 0 || -anum >= kAttnumMethodBase) return false;
+  // The component's own constants (true) or a range of the program's
+  // (false, the range kept): either way a range to offer.
+  long from = 0, to = 0;
+  gGetConstantXN(nullptr, 0, anum, from, to, item);
+  if (from <= 0 || to < from) return false;
+  first = static_cast<short>(from);
+  last = static_cast<short>(to);
+  return true;
 }
 
 // --- the lines ---

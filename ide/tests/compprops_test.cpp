@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/qlist.h"
+#include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "core/iface/appsvc.h"
 #include "ide/checkboxlist.h"
@@ -24,6 +26,8 @@
 #include "plugins/tests/componentfolder.h"
 #include "library/inherit.h"
 #include "plugins/tests/compwalk.h"
+#include "plugins/compindex.h"
+#include "plugins/compprops.h"
 #include "platform/hwnd.h"
 
 namespace {
@@ -155,6 +159,13 @@ class ComponentSetInInspector : public browsertest::ClassBrowser {
     ClassBrowser::SetUp();
     cls = newclass("Win", kFmtWindow);
   }
+  // A new movie field of the class, shown by the inspector.
+  bool inspectnewmovie() {
+    if (run("set n to isnull($clib.$classes.Win.$objs.$add(kComponent,'Movie','MovieField',10,20,60,160))").n != 0)
+      return false;
+    run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.$first().$ref,0,1)");
+    return gPropInspector != nullptr;
+  }
   int32_t cls = 0;
 };
 
@@ -193,8 +204,9 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   EXTCompItem* library = nullptr;
   EXTCompElement* element = nullptr;
   ASSERT_TRUE(componentevents(nullptr, gPropInspector->objects()[0].item->getitemref(0, 1), library, element));
-  EXPECT_FALSE(componentsetrange(library, scaling->anum, first, last));
-  EXPECT_TRUE(componentsetrange(library, options->anum, first, last));
+  tqitemref* const shown = gPropInspector->objects()[0].item->getitemref(0, 1);
+  EXPECT_FALSE(componentsetrange(shown, scaling->anum, first, last));
+  EXPECT_TRUE(componentsetrange(shown, options->anum, first, last));
   EXPECT_EQ(last - first, 3);
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
@@ -222,6 +234,50 @@ TEST_F(ComponentSetInInspector, AConstantPropertyOffersTheComponentsConstants) {
   ASSERT_TRUE(gPropInspector->selectAnum(scaling->anum));
   EXPECT_TRUE(gPropInspector->stepcurrent(true));
   EXPECT_EQ(run("set n to " + field + ".$scaling").n, 4);
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// A component field's own lines are those of the plug-in layer's table for
+// it (its properties, no methods), each named and placed as that layer
+// gives, and a constant property offers the constants that layer lists.
+TEST_F(ComponentSetInInspector, TheComponentsLinesComeThroughThePlugInLayer) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "moviecomp.comp"}});
+  ASSERT_TRUE(inspectnewmovie());
+  tqitemref* const shown = gPropInspector->objects()[0].item->getitemref(0, 1);
+  std::vector<short> expected, lines;
+  for (const int16_t n : gGetComponentPropTable(nullptr, 0, shown))
+    if (n < 0 && -n < kAttnumMethodBase) expected.push_back(n);
+  for (const propline& p : gPropInspector->alllines()) {
+    if (p.anum >= 0) continue;
+    lines.push_back(p.anum);
+    str255 name;
+    gGetComponentPropName(nullptr, 0, p.anum, name, shown);
+    name.convcset(kCsetPlatform);
+    EXPECT_EQ(p.name, std::string(name.view())) << p.anum;
+    const EXTpropDescriptor* descriptor = gGetComponentProperty(nullptr, 0, p.anum, shown);
+    ASSERT_NE(descriptor, nullptr) << p.name;
+    EXPECT_EQ(p.tab, descriptor->tab) << p.name;
+  }
+  std::sort(expected.begin(), expected.end());
+  std::sort(lines.begin(), lines.end());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(lines, expected);
+  const propline* scaling = line("$scaling");
+  ASSERT_NE(scaling, nullptr);
+  qlist listed;
+  ASSERT_EQ(listed.clear(listText), 0);
+  long first = 0, last = 0;
+  ASSERT_TRUE(gAddExtCompEnumToList(nullptr, 0, scaling->anum, &listed, first, last, shown));
+  std::vector<std::string> names;
+  for (const auto& [name, value] : gPropInspector->choices(*scaling)) names.push_back(name);
+  ASSERT_EQ(static_cast<int32_t>(names.size()), listed.linecnt());
+  for (int32_t l = 1; l <= listed.linecnt(); ++l) {
+    str255 text;
+    listed.getline(l, &text);
+    text.convcset(kCsetPlatform);
+    EXPECT_EQ(names[static_cast<size_t>(l - 1)], std::string(text.view())) << l;
+  }
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
