@@ -75,7 +75,7 @@ std::vector<int16_t> tablelist(const int16_t* table) {
 std::vector<int16_t> sessionproperties(tqitemref* item) {
   std::vector<int16_t> list;
   short* table = item != nullptr && item->kind() == itemkinds::kSessionItem ? item->attnumtable() : nullptr;
-  if (table != nullptr && table[0] == 0) attnums::ensureCounted(table);
+  attnums::ensureCounted(table);  // reads the count itself, in order with its writer
   for (short i = 1; table != nullptr && i <= table[0]; ++i) list.push_back(table[i]);
   list.push_back(0);
   return list;
