@@ -1,5 +1,5 @@
 #pragma once
-// The report class editor a report design field hosts, in its least form:
+// The report class editor a report design field hosts:
 // a field over the design field's client area that shows the report
 // class's sections and objects on its paper, selects them by clicks, and
 // lets the selected ones answer attributes as the class's objects do.

@@ -8,7 +8,7 @@
 // Window instances open through the window layer's open command (the
 // library layer's window-open service); class editors, method editors and
 // the method manager through the development environment's class-editor
-// service. Remote forms, reports and the data browser are not built: the
+// service. Remote form instances on the desktop are not built: the
 // commands that would open one check what they can and then answer 8261
 // (never success).
 

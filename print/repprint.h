@@ -39,8 +39,7 @@ int16_t sqcReportCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
 int16_t sqcRepparmsCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
 // The destination commands (2, 5, 19, 70, 116, 137, 179, 189 to 191, 463)
 // and the device commands (3, 4, 6 to 8, 192, 193, 197 to 199), installed
-// the same way. Output into a window field and the import files answer
-// 8261 (not available in this build).
+// the same way.
 int16_t sqcDestinationCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
 int16_t sqcDeviceCommand(sqctype& line, const locptype& loc, tqcSstack* stack);
 // What a report or destination command changed for the running method,
