@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/util/fldfnxn.h"
 #include "library/convrecords.h"
+#include "windows/wrcomp.h"
 #include "windows/tests/windowsfx.h"
 
 namespace webclienttest {
@@ -40,15 +41,26 @@ inline void addComponentField(tqappfileStd& lib, int32_t cls, short n, const cha
   });
 }
 
+// The column count a designer gives a data grid (its columns are the
+// user's, as a new grid's are), kept by the class as the grid's property.
+inline void storeGridColumns(crbtype* r, int32_t columns) {
+  constexpr int32_t kColumnCount = -758;
+  fldval count;
+  count.setlong(columns);
+  wrcomp::setstored(*r, kColumnCount, count);
+}
+
 // A grid field n of the class at a place, its data the instance variable
-// var. more, when given, adds to the object row.
+// var, designed with as many columns as the list has. more, when given,
+// adds to the object row.
 inline void addGridField(tqappfileStd& lib, int32_t cls, const locptype& at, short n, int32_t left, int32_t top,
-                         int32_t width, int32_t height, const char* var,
+                         int32_t width, int32_t height, const char* var, int32_t columns,
                          const std::function<void(crbtype*)>& more = nullptr) {
   addComponentField(lib, cls, n, "stockgrid", "webgrid", "DataGrid", left, top, width, height, [&](crbtype* r) {
     fldfnxn ref;
     ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
     r->setfnxn(convrec::kObjDataName, at, ref);
+    storeGridColumns(r, columns);
     if (more) more(r);
   });
 }

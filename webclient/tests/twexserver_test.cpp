@@ -1472,7 +1472,7 @@ class TwexGrid : public TwexServer {
     addvar(shop, form, 126, "stock", kList);
     construct();
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, 20, 140, 240, 90,
-                                "stock");
+                                "stock", 2);
     storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty,' ',stock.$linecount)");
   }
   void TearDown() override {
@@ -1503,7 +1503,7 @@ class TwexGrid : public TwexServer {
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
   void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}) {
-    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock",
+    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock", 3,
                                 [&](crbtype* r) {
                                   lsttype* events = wire::newlist(1);
                                   for (int32_t e : sent) wire::addrow(events, e);
@@ -1543,7 +1543,7 @@ class TwexGrid : public TwexServer {
 TEST_F(TwexGrid, AnEventsListOfLineValuesGivesItsValues) {
   constexpr short kKeptGrid = 5;
   webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
-                              "stock", [](crbtype* r) {
+                              "stock", 2, [](crbtype* r) {
                                 short err = 0;
                                 auto* events = new lsttype(listText, nullptr, err);
                                 ASSERT_EQ(err, 0);
@@ -1572,7 +1572,7 @@ TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
   constexpr short kKeptGrid = 5;
   constexpr int32_t kFixedCols = -739;
   webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
-                              "stock", [](crbtype* r) {
+                              "stock", 2, [](crbtype* r) {
                                 // The events its methods get: a click and event 18.
                                 lsttype* events = wire::newlist(1);
                                 wire::addrow(events, -5);
@@ -1935,7 +1935,8 @@ TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
   tTWEXform* f = client->inst()->currentForm();
   tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
   ASSERT_TRUE(grid && grid->loaded());
-  for (const auto& [id, n] : {std::pair{-739, 0}, std::pair{7, 1}}) {  // no fixed column; check boxes
+  // No fixed column; check boxes; the three columns of this stock.
+  for (const auto& [id, n] : {std::pair{-739, 0}, std::pair{7, 1}, std::pair{-758, 3}}) {
     fldval v;
     v.setlong(n);
     EXPECT_TRUE(grid->setProperty(id, v)) << id;
@@ -2442,6 +2443,7 @@ TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
                                      fldfnxn ref;
                                      ASSERT_TRUE(ref.setfromname(classloc(shop, form), 126, str255("basket", kCsetNative)));
                                      r->setfnxn(convrec::kObjDataName, classloc(shop, form), ref);
+                                     webclienttest::storeGridColumns(r, 2);
                                    });
   // The heading row is row 1: the row of a line is its number + 1.
   storetext(shop, form, kGrid, 0, "$event",

@@ -360,7 +360,7 @@ void WebClientOnTheDisplay::openStockGrid(int32_t height, tTWEXform*& f, Window&
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
   webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kGridLeft, kGridTop,
-                              240, height, "stock");
+                              240, height, "stock", 2);
   storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
   cacheArrClass::clearAllCachedData();
   openWindow(f, w);
