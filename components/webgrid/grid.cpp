@@ -316,7 +316,10 @@ void tqfGrid::checkList1() {
   if (!mList || mDesign) return;
   mRows = mList->rowCnt();
   mCols = static_cast<int16_t>(mList->colCnt());
-  if (mCompId == kDataGridId && mFixedRows) ++mRows;
+  if (mCompId != kDataGridId) return;
+  if (mFixedRows) ++mRows;
+  auto* dataGrid = static_cast<tqfDataGrid*>(this);
+  if (dataGrid->mUserDefinedCols) mCols = dataGrid->mSavedColCount;
 }
 
 void tqfGrid::checkList() {

@@ -19,6 +19,7 @@ enum : int32_t {
   kPropWidths = -657, kPropGridLine = -902, kPropGridColour2 = -904, kPropRows = -757, kPropCols = -758,
   kPropAutoExtend = -475, kPropCurCol = -717, kPropCurRow = -718, kPropFixedCols = -739, kPropFixedRows = -740,
   kPropColWidth = -741, kPropRowHeight = -742, kPropHeadingMouse = -267, kPropDateFormat = 4016,
+  kPropRowsRead = -815, kPropColsRead = -814,
 };
 // Properties of the data grid.
 enum : int32_t {
@@ -271,13 +272,16 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
       {kPropFixedCols, &tqfGrid::mFixedCols}, {kPropFixedRows, &tqfGrid::mFixedRows},
       {kPropColWidth, &tqfGrid::mColWidth},   {kPropRowHeight, &tqfGrid::mRowHeight},
   };
-  if (msg == kCompCanAssign) return 1;
+  // The counts are also given read-only.
+  if (msg == kCompCanAssign) return id != kPropRowsRead && id != kPropColsRead;
   if (msg == kCompGetProperty) {
     for (const auto& p : kLongs)
       if (p.id == id) return resultLong(eci, this->*p.member), 1;
     switch (id) {
-      case kPropRows: resultLong(eci, mRows); return 1;
-      case kPropCols: resultLong(eci, mCols); return 1;
+      case kPropRows:
+      case kPropRowsRead: resultLong(eci, mRows); return 1;
+      case kPropCols:
+      case kPropColsRead: resultLong(eci, mCols); return 1;
       case kPropCurRow: resultLong(eci, mCurRow); return 1;
       case kPropCurCol: resultLong(eci, mCurCol); return 1;
       case kPropAutoExtend: resultLong(eci, mAutoExtend); return 1;
@@ -314,15 +318,25 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
       return 1;
     case kPropWidths: setColumnWidths(textOf(v)); return 1;
     case kPropRows:
-    case kPropCols: {
-      // Without a list of the user's the shape is the grid's own.
-      if (n < 0 || n > 32767) return 0;
-      (id == kPropRows ? mRows : mCols) = n;
-      inval();
-      return 1;
-    }
+    case kPropCols: setCount(id == kPropCols, n); return 1;
     default: return tqfGrid::udAttrib(msg, wParam, lParam, eci);
   }
+}
+
+void tqfStringGrid::setCount(bool columns, int32_t n) {
+  // Without a list of the user's the shape is the grid's own; the column
+  // count is also the one a data grid of user-defined columns keeps.
+  if (n > 32767) return;
+  n = std::max<int32_t>(n, 1);
+  saveUserDefinedColsWidths();
+  (columns ? mCols : mRows) = n;
+  if (columns) mSavedColCount = n;
+  restoreUserDefinedColsWidths();
+  updateComponents();
+  updateScrollRange();
+  for (HWNDstruct* band : {mTopBand, mLeftBand})
+    if (band) WNDinvalidateRect(band, nullptr);
+  inval();
 }
 
 bool tqfStringGrid::inSetFocus = false;

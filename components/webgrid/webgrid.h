@@ -383,7 +383,8 @@ class tqfGrid : public tqfBaseFld {
 
   int32_t mFixedCols = 1, mFixedRows = 1;
   int32_t mRowHeight = 16, mColWidth = 40;
-  int32_t mRows = 16, mCols = 3;
+  static constexpr int32_t kInitialRows = 16, kInitialCols = 3;
+  int32_t mRows = kInitialRows, mCols = kInitialCols;
   sizeChain mColSizes, mRowSizes;
   uint8_t mRowSelect = 0;
   uint8_t mUniformRows = 1;
@@ -587,6 +588,10 @@ class tqfStringGrid : public tqfGrid {
   void saveUserDefinedColsWidths();
   void restoreUserDefinedColsWidths();
   EXTqlist* mColumnSettings = nullptr;
+  // The row or column count set as a property (a column count also kept
+  // as mSavedColCount).
+  void setCount(bool columns, int32_t n);
+  int32_t mSavedColCount = kInitialCols;
   // Moves the current cell by a key; true when taken.
   bool doCellKey(EXTwndKey* key);
   // The cell's text with its colours drawn inside r.

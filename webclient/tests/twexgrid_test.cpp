@@ -34,7 +34,7 @@ namespace {
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
                   kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5, kGridLine = -902,
-                  kGridColour2 = -904, kSelectable = -1046, kCursor = -880;
+                  kGridColour2 = -904, kSelectable = -1046, kCursor = -880, kColCount = -758;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
@@ -242,6 +242,29 @@ TEST_F(TwexGridObject, TheListGivesTheShapeAndTheFirstDataCellIsCurrent) {
   EXPECT_EQ(text(kWidths), "90,90,90") << "every column at the default width";
   fldval none;
   EXPECT_FALSE(ext->getProperty(-9999, none)) << "no such property";
+}
+
+// Columns of the user's (the grid's default) are as many as the column
+// count last set says, whatever the list holds; columns from the list
+// follow the list. The count is also read under its read-only number.
+TEST_F(TwexGridObject, AGridOfTheUsersColumnsShowsTheColumnCountItWasGiven) {
+  constexpr int16_t kUserCols = -997, kColCountRead = -814;
+  set(kColCount, 2);
+  ext->setData(makeList());
+  EXPECT_EQ(prop(kColCount), 2) << "two of the list's three columns";
+  EXPECT_EQ(text(kWidths), "90,90");
+  EXPECT_EQ(prop(kColCountRead), 2);
+  set(kUserCols, 0);
+  ext->setData(makeList());
+  EXPECT_EQ(prop(kColCount), 3) << "the list's columns";
+  set(kUserCols, 1);
+  ext->setData(makeList());
+  EXPECT_EQ(prop(kColCount), 2) << "the count set before";
+  set(kColCount, 0);
+  EXPECT_EQ(prop(kColCount), 1) << "no fewer than one";
+  ext->setData(makeList());
+  EXPECT_EQ(prop(kColCount), 1);
+  EXPECT_EQ(prop(kRows), 4) << "the rows still the list's";
 }
 
 TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
@@ -785,7 +808,9 @@ TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
 }
 
 TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
-  // A list of a name and a picture: a red picture 20 by 10 for ada.
+  // A list of a name and a picture: a red picture 20 by 10 for ada, in a
+  // grid designed with its two columns.
+  set(kColCount, 2);
   fldval data = pictureList(20, 10);
   ext->setData(data);
   click(2, 2);
@@ -1342,6 +1367,7 @@ TEST_F(TwexGridObject, TheScrolledCellsKeepTheirHeadingsAndTheBarLiesBesideThem)
   }
   fldval data;
   data.setlist(list, 1, 0);
+  set(kColCount, 2);
   ext->setData(data);
   set(-410, 1);
   ext->call(277, 1, 0, nullptr, false);
@@ -1387,6 +1413,7 @@ TEST_F(TwexGridObject, TheCellAreasBarScrollsByItsArrowsTrackAndThumb) {
   }
   fldval data;
   data.setlist(list, 1, 0);
+  set(kColCount, 2);
   ext->setData(data);
   set(-410, 1);
   HWNDstruct* area = cellArea();
