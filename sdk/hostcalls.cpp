@@ -242,6 +242,10 @@ void WNDsetWindowCursor(HWNDstruct* window, void* cursor) {
 void WNDclipCursor(qrect* rect) {
   if (auto f = slot<void (*)(qrect*)>(gHWNDcallbacks, kHwndClipCursor)) f(rect);
 }
+void WNDpaintBorder(HWNDstruct* window, HDCstruct* dc, qrect* rect, WNDborderStruct* border) {
+  if (auto f = slot<void (*)(HWNDstruct*, HDCstruct*, qrect*, WNDborderStruct*)>(gHWNDcallbacks, kHwndPaintBorder))
+    f(window, dc, rect, border);
+}
 
 // ---------------------------------------------------------------- drawing
 

@@ -17,6 +17,30 @@
 class EXTfldval;
 class EXTqlist;
 struct WNDborderStruct;
+#ifdef ZEMRA_COMPONENT_SIDE
+// A border as the window layer keeps it, laid out as the program lays it
+// out (30 bytes, packed): its style, the pen of a plain frame (width,
+// pattern, colour and a spare byte), the three widths of bevels (a
+// shadow's offsets in the first two) and a shadow's colour.
+#pragma pack(push, 1)
+struct WNDborderStruct {
+  int16_t style = 0;
+  int32_t penWidth = 1;
+  int16_t penPattern = 0;
+  uint32_t penColour = 0;
+  uint8_t penSpare = 0;
+  uint8_t pad = 0;
+  int32_t widthA = 0;
+  int32_t widthB = 0;
+  int32_t widthC = 0;
+  uint32_t colour = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(WNDborderStruct) == 30, "a border is 30 bytes on both sides");
+// The raised two-pixel frame (white and light grey above and left, grey
+// below and right) of heading cells.
+inline constexpr int16_t kWNDborderRaisedHeading = 3;
+#endif
 
 // ---------------------------------------------------------------- windows
 
@@ -114,6 +138,10 @@ int16_t WNDsetCursor(int16_t code);
 void WNDsetWindowCursor(HWNDstruct* window, void* cursor);
 // The mouse kept inside a rectangle of the screen; null frees it.
 void WNDclipCursor(qrect* rect);
+// A border drawn in a drawing context of the window along the edges of a
+// rectangle (inclusive, in the context's coordinates), as the window
+// layer draws its windows' borders.
+void WNDpaintBorder(HWNDstruct* window, HDCstruct* dc, qrect* rect, WNDborderStruct* border);
 
 // The base of a window procedure a plug-in puts in front of a window's
 // own: one virtual function, as the window layer's procedures have, so

@@ -596,11 +596,11 @@ bool tqfGrid::dragLineAt(int32_t& at, bool& across) const {
   return true;
 }
 
-void tqfGrid::paintRestOfFrame(HWNDstruct*, HDCstruct* dc) {
+void tqfGrid::paintRestOfFrame(HWNDstruct* hwnd, HDCstruct* dc) {
   for (int32_t r = 0; r < mFixedRows; ++r)
     for (int32_t c = 0; c < mFixedCols; ++c) {
       qrect cell = viewRect(r + 1, c + 1);
-      paintFixedCell(dc, &cell, r + 1, c + 1);
+      paintFixedCell(hwnd, dc, &cell, r + 1, c + 1);
     }
 }
 
@@ -612,7 +612,7 @@ void tqfGrid::paintFixedCells(HWNDstruct* band, HDCstruct* dc, const qrect& area
   for (int32_t r = top ? 0 : firstRow; r < rows; ++r)
     for (int32_t c = top ? firstCol : 0; c < cols; ++c) {
       qrect cell = viewRect(r + 1, c + 1);
-      if (meets(cell, area)) paintFixedCell(dc, &cell, r + 1, c + 1);
+      if (meets(cell, area)) paintFixedCell(band, dc, &cell, r + 1, c + 1);
     }
 }
 

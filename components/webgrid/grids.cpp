@@ -455,9 +455,11 @@ void tqfStringGrid::drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* t
   GDIclearClip(dc);
 }
 
-void tqfStringGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
+void tqfStringGrid::startPaint(HDCstruct*) { mHeadingBorder.style = kWNDborderRaisedHeading; }
+
+void tqfStringGrid::paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
   fill(dc, *r, kHeadingFill);
-  gridLines(dc, *r, mGridLineColor);
+  WNDpaintBorder(hwnd, dc, r, &mHeadingBorder);
   EXTfldval v;
   getCellData(row, col, v);
   const std::string t = textOf(v);
@@ -1279,17 +1281,17 @@ intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   }
 }
 
-void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
+void tqfDataGrid::paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
   if (row > mFixedRows && col <= mFixedCols) {
     // A fixed column of data rows shows its data on the heading colour.
-    tqfStringGrid::paintFixedCell(dc, r, row, col);
+    tqfStringGrid::paintFixedCell(hwnd, dc, r, row, col);
     return;
   }
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
   fill(dc, *r, rec && rec->headFillColour != GDI_COLOR_QDEFAULT ? rec->headFillColour : kHeadingFill);
-  gridLines(dc, *r, mGridLineColor);
+  WNDpaintBorder(hwnd, dc, r, &mHeadingBorder);
   EXTfldval v;
   headerText(col, v);
   const std::string t = textOf(v);

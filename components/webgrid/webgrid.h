@@ -290,7 +290,7 @@ class tqfGrid : public tqfBaseFld {
 
   // Painting hooks of the derived grids.
   virtual void startPaint(HDCstruct*) {}
-  virtual void paintFixedCell(HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/) {}
+  virtual void paintFixedCell(HWNDstruct*, HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/) {}
   virtual void paintCell(HDCstruct*, qrect*, int32_t /*row*/, int32_t /*col*/, bool /*current*/) {}
   virtual void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) { paintCell(dc, cell, row, col, true); }
   virtual void endPaint(HDCstruct*) {}
@@ -575,8 +575,11 @@ class tqfStringGrid : public tqfGrid {
   static bool inSetFocus;
   // Puts the current cell's text into the editor (Escape there, too).
   virtual void loadEditorText();
-  void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
+  void paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
+  // Fixed cells are framed with the raised heading border.
+  void startPaint(HDCstruct* dc) override;
+  WNDborderStruct mHeadingBorder;
   intptr_t notify(uintptr_t code) override;
   // The column widths as text ("40,T,90": T the default width) and back.
   std::string columnWidths() const;
@@ -715,7 +718,7 @@ class tqfDataGrid : public tqfStringGrid {
   // pop-up given to the open list.
   intptr_t editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo* eci);
-  void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
+  void paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
   void paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) override;
   bool setCurrentCell(int32_t row, int32_t col, bool redraw, bool force) override;
