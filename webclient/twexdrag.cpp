@@ -25,6 +25,7 @@
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
+#include "webclient/twextip.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ bool startDragDrop(tTWEXobj* obj, int32_t x, int32_t y) {
     showDragDropEventWarning();
     return false;
   }
-  if (s.inst && tTWEXinst::isValid(s.inst)) s.inst->closeTip(false, 0);
+  if (s.inst && tTWEXinst::isValid(s.inst)) TIPtoolTip::closeTip(false, 0);
   return true;
 }
 

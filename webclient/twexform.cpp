@@ -40,6 +40,7 @@
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexseqn.h"
+#include "webclient/twextip.h"
 
 namespace {
 
@@ -673,7 +674,7 @@ bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second,
 tTWEXobj::~tTWEXobj() = default;
 
 tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
-tTWEXform::~tTWEXform() = default;
+tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
   for (int32_t line = 1; varDefinitions && line <= varDefinitions->linecnt(); ++line) {

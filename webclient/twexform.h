@@ -543,7 +543,6 @@ class tTWEXform {
   int64_t backColour = -1;
   int32_t skinIcon = 0, skinMode = 0;
   // The instance's open tool tip, when it is over this form (twextip.cpp).
-  void paintTip(_cairo* cr) const;
   // A drag from this form: its target's frame and its image at the mouse.
   void paintDrag(_cairo* cr) const;
 

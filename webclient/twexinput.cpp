@@ -15,6 +15,7 @@
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twextip.h"
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
@@ -90,7 +91,7 @@ bool tTWEXinst::clickAllowed() {
 }
 
 bool tTWEXinst::click(int32_t x, int32_t y) {
-  closeTip(true, mTip.lastMs);
+  TIPtoolTip::closeTip(true, TIPtoolTip::smInfo.lastMs);
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   // A form whose window is disabled takes no click; the host hears of
@@ -216,7 +217,7 @@ bool tTWEXinst::doubleClick(int32_t x, int32_t y) {
 }
 
 bool tTWEXinst::typeText(const std::string& utf8) {
-  closeTip(true, mTip.lastMs);
+  TIPtoolTip::closeTip(true, TIPtoolTip::smInfo.lastMs);
   if (waiting() || !mCurField || mFormsDisabled) return false;
   std::string platform;
   ostext::utf8ToMacRoman(utf8, platform, '?');

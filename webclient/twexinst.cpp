@@ -9,6 +9,7 @@
 #include "webclient/twexexec.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexrecord.h"
+#include "webclient/twextip.h"
 
 #include <glib.h>
 
@@ -163,6 +164,7 @@ tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
   if (gLastConnected == this) gLastConnected = nullptr;
   if (gBitmapCallbackInst == this) gBitmapCallbackInst = nullptr;
+  TIPtoolTip::forget(this);
   disconnect(1);
   if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);

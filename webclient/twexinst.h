@@ -222,32 +222,12 @@ class tTWEXinst {
   bool doubleClick(int32_t x, int32_t y);
 
   // --- tool tips (twextip.cpp) ---
-  struct tip {
-    tTWEXobj* obj = nullptr;
-    int32_t x = 0, y = 0;               // the last mouse point in the form
-    int64_t pendingSince = -1;          // ms; -1: no tip pending
-    int64_t closedAt = -1000000;        // ms the last tip closed
-    int64_t lastMs = 0;                 // ms of the last mouse move
-    bool open = false;
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    int32_t keptOff[4] = {0, 0, 0, 0};  // left, top, width, height: no tip there until the mouse leaves
-    // What the object (or its component) gave: the text, the anchor point
-    // and the area the tip stays open in (form coordinates), the placement.
-    std::string text;
-    int32_t pointX = 0, pointY = 0;
-    int32_t area[4] = {0, 0, 0, 0};  // left, top, width, height
-    int16_t placement = 0;
-  };
-  // The mouse at a point of the current form at a time (ms): a tip opens
-  // once it rests 500 ms on an object with a tip (at once when the last
-  // tip closed no more than half a second ago); true when what shows changed.
+  // The mouse at a point of the current form at a time (ms): the cursor
+  // it shows and the tool tip (TIPtoolTip); true when what shows changed.
   bool mouseMoved(int32_t x, int32_t y, int64_t nowMs);
-  // The pending tip opens when its time has come; true when it opened.
+  // The host's timer: the instance's pending tip opens when its time has
+  // come; true when it opened.
   bool tipTick(int64_t nowMs);
-  // Closes the tip; keepOff keeps tips off over its object until the mouse leaves.
-  void closeTip(bool keepOff, int64_t nowMs);
-  const tip& toolTip() const { return mTip; }
-  static constexpr int64_t kTipDelayMs = 500, kTipQuickReopenMs = 500;
 
   // --- component libraries (twexdownload.cpp) ---
   // The folder downloaded components are unpacked in (below the cache folder).
@@ -460,15 +440,6 @@ class tTWEXinst {
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
   std::vector<std::pair<std::string, subformPlace>> mSubformQueue;
-  tip mTip;
-  void openTip();
-  // Asks the object for its tip at the mouse point: its container's
-  // component first (the tool tip query for a child), its own component
-  // next, else its own tip text; true when one is to show.
-  bool askTip(tTWEXobj* obj);
-  // Whether the object's component lets tips show while a window holds
-  // the mouse capture (the framework's own objects do not).
-  bool tipsWhileCaptured(tTWEXobj* obj);
   std::set<std::string> mTrusted;
   std::string mDownloadName, mDownloaded;
   uint32_t mDownloadSize = 0;

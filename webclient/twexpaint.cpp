@@ -19,6 +19,7 @@
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
+#include "webclient/twextip.h"
 
 namespace {
 
@@ -363,6 +364,6 @@ void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
              vertical ? clientHeight() : clientWidth(), start, length);
   }
   paintDrag(cr);
-  paintTip(cr);
+  TIPtoolTip::paintTip(*this, cr);
   cairo_restore(cr);
 }

@@ -6,12 +6,14 @@
 // and placement); an object's own tip text is anchored 12 pixels right of
 // and below the mouse. While a window holds the mouse capture tips show
 // only over a component that allows them. A click or a key closes it and
-// keeps tips off over that object until the mouse leaves.
+// keeps tips off over that object until the mouse leaves. One tip exists
+// at a time in the process.
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -19,6 +21,7 @@
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twextip.h"
 
 namespace {
 
@@ -60,39 +63,61 @@ void rgb(cairo_t* cr, uint32_t bgr) {
 
 }  // namespace
 
+int16_t TIPtoolTip::smState = TIPtoolTip::kStateNone;
+TIPtoolTip::tipInfo TIPtoolTip::smInfo;
+tTWEXinst* TIPtoolTip::smFieldApp = nullptr;
+int64_t TIPtoolTip::smTimerSince = -1;
+int64_t TIPtoolTip::smClosedTics = TIPtoolTip::kNeverClosed;
+int32_t TIPtoolTip::smDisabledTipRectangle[4] = {0, 0, 0, 0};
+
 bool tTWEXinst::mouseMoved(int32_t x, int32_t y, int64_t nowMs) {
-  if (x == mTip.x && y == mTip.y && (mTip.open || mTip.pendingSince >= 0)) return false;
-  mTip.x = x;
-  mTip.y = y;
-  mTip.lastMs = nowMs;
+  const TIPtoolTip::tipInfo& t = TIPtoolTip::smInfo;
+  if (TIPtoolTip::smFieldApp == this && x == t.x && y == t.y && (TIPtoolTip::open() || TIPtoolTip::smTimerSince >= 0))
+    return false;
   hoverCursor(x, y);
   tTWEXform* form = currentForm();
-  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  return TIPtoolTip::mouseMove(this, form ? form->objectAt(x, y) : nullptr, x, y, nowMs);
+}
+
+bool tTWEXinst::tipTick(int64_t nowMs) { return TIPtoolTip::smFieldApp == this && TIPtoolTip::timer(nowMs); }
+
+bool TIPtoolTip::mouseMove(tTWEXinst* inst, tTWEXobj* obj, int32_t x, int32_t y, int64_t nowMs) {
+  tipInfo& t = smInfo;
+  if (smFieldApp != inst) {
+    // The mouse is in another instance's form now.
+    closeTip(false, nowMs);
+    smDisabledTipRectangle[2] = 0;
+  }
+  t.x = x;
+  t.y = y;
+  t.lastMs = nowMs;
   bool changed = false;
-  if (mTip.open) {
-    if (obj == mTip.obj && inside(mTip.area, x, y)) return false;
+  if (open()) {
+    if (obj == t.field && inside(t.area, x, y)) return false;
     closeTip(false, nowMs);
     changed = true;
   }
-  mTip.pendingSince = -1;
-  if (obj && inside(mTip.keptOff, x, y)) return changed;
-  mTip.keptOff[2] = 0;
+  stopTimer();
+  smFieldApp = inst;
+  if (obj && inside(smDisabledTipRectangle, x, y)) return changed;
+  smDisabledTipRectangle[2] = 0;
   if (obj && WNDgetCapture(kCaptureMouse) && !tipsWhileCaptured(obj)) return changed;
-  mTip.obj = obj && askTip(obj) ? obj : nullptr;
-  if (!mTip.obj) return changed;
-  if (nowMs - mTip.closedAt > kTipQuickReopenMs) {
-    mTip.pendingSince = nowMs;
+  t.field = obj && getTip(obj) ? obj : nullptr;
+  if (!t.field) return changed;
+  // (The clock may have gone either way since.)
+  if (std::llabs(nowMs - smClosedTics) > kTipQuickReopenMs) {
+    startTimer(nowMs);
     return changed;
   }
   openTip();
   return true;
 }
 
-bool tTWEXinst::tipTick(int64_t nowMs) {
-  if (mTip.pendingSince < 0 || nowMs - mTip.pendingSince < kTipDelayMs) return false;
-  mTip.pendingSince = -1;
+bool TIPtoolTip::timer(int64_t nowMs) {
+  if (smTimerSince < 0 || nowMs - smTimerSince < kTipDelayMs) return false;
+  stopTimer();
   openTip();
-  return mTip.open;
+  return open();
 }
 
 namespace {
@@ -106,17 +131,17 @@ intptr_t askComponent(const tTWEXobj* obj, uintptr_t what, TIPinfo& info) {
 
 }  // namespace
 
-bool tTWEXinst::tipsWhileCaptured(tTWEXobj* obj) {
+bool TIPtoolTip::tipsWhileCaptured(tTWEXobj* obj) {
   TIPinfo info;
   info.field = obj;
   return askComponent(obj, kTipWhileCaptured, info) > 0;
 }
 
-bool tTWEXinst::askTip(tTWEXobj* obj) {
+bool TIPtoolTip::getTip(tTWEXobj* obj) {
   // The object's window coordinates: the mouse point, the whole object.
   TIPinfo info;
-  info.pointV = mTip.y - obj->top;
-  info.pointH = mTip.x - obj->left;
+  info.pointV = smInfo.y - obj->top;
+  info.pointH = smInfo.x - obj->left;
   info.bottom = obj->height - 1;
   info.right = obj->width - 1;
   info.field = obj;
@@ -134,65 +159,66 @@ bool tTWEXinst::askTip(tTWEXobj* obj) {
     info.show = 1;
   }
   if (!info.show || text.empty()) return false;
-  mTip.text = text;
-  mTip.placement = info.placement;
-  mTip.pointX = obj->left + info.pointH;
-  mTip.pointY = obj->top + info.pointV;
+  smInfo.text = text;
+  smInfo.placement = info.placement;
+  smInfo.pointX = obj->left + info.pointH;
+  smInfo.pointY = obj->top + info.pointV;
   const int32_t area[4] = {obj->left + info.left, obj->top + info.top, info.right - info.left + 1,
                            info.bottom - info.top + 1};
-  std::copy(area, area + 4, mTip.area);
+  std::copy(area, area + 4, smInfo.area);
   return true;
 }
 
-void tTWEXinst::openTip() {
-  tTWEXobj* obj = mTip.obj;
+void TIPtoolTip::openTip() {
+  tTWEXobj* obj = smInfo.field;
   tTWEXform* form = obj ? obj->form : nullptr;
-  if (!form || form != currentForm() || !inside(mTip.area, mTip.x, mTip.y) || mTip.text.empty()) return;
+  if (!form || !smFieldApp || form != smFieldApp->currentForm()) return;
+  if (!inside(smInfo.area, smInfo.x, smInfo.y) || smInfo.text.empty()) return;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(s);
-  PangoLayout* one = tipLayout(cr, mTip.text, 0);
+  PangoLayout* one = tipLayout(cr, smInfo.text, 0);
   int w = 0, h = 0;
   pango_layout_get_pixel_size(one, &w, &h);
   g_object_unref(one);
   if (w > form->width() / 2) {
     // Past half the form's width the tip is a third of it, its lines broken.
-    PangoLayout* wrapped = tipLayout(cr, mTip.text, form->width() / 3);
+    PangoLayout* wrapped = tipLayout(cr, smInfo.text, form->width() / 3);
     pango_layout_get_pixel_size(wrapped, &w, &h);
     g_object_unref(wrapped);
     w = form->width() / 3;
   }
   cairo_destroy(cr);
   cairo_surface_destroy(s);
-  mTip.width = w + 2 * kTipPadding;
-  mTip.height = h + 3;
-  placeTip(mTip.placement, mTip.pointX, mTip.pointY, mTip.width, mTip.height, mTip.left, mTip.top);
-  if (mTip.left + mTip.width > form->width() - kTipInside)
-    mTip.left = std::max(kTipInside, form->width() - kTipInside - mTip.width);
-  if (mTip.top + mTip.height > form->height() - kTipInside)
-    mTip.top = std::max(kTipInside, form->height() - kTipInside - mTip.height);
+  smInfo.width = w + 2 * kTipPadding;
+  smInfo.height = h + 3;
+  placeTip(smInfo.placement, smInfo.pointX, smInfo.pointY, smInfo.width, smInfo.height, smInfo.left, smInfo.top);
+  if (smInfo.left + smInfo.width > form->width() - kTipInside)
+    smInfo.left = std::max(kTipInside, form->width() - kTipInside - smInfo.width);
+  if (smInfo.top + smInfo.height > form->height() - kTipInside)
+    smInfo.top = std::max(kTipInside, form->height() - kTipInside - smInfo.height);
   // Placed left of or above its point, it is kept inside the form's left
   // and top edges too.
-  mTip.left = std::max(mTip.left, std::min(kTipInside, form->width() - mTip.width));
-  mTip.top = std::max(mTip.top, std::min(kTipInside, form->height() - mTip.height));
-  mTip.open = true;
+  smInfo.left = std::max(smInfo.left, std::min(kTipInside, form->width() - smInfo.width));
+  smInfo.top = std::max(smInfo.top, std::min(kTipInside, form->height() - smInfo.height));
+  smState = kStateOpen;
 }
 
-void tTWEXinst::closeTip(bool keepOff, int64_t nowMs) {
-  mTip.pendingSince = -1;
-  if (keepOff && mTip.obj) {
-    const int32_t r[4] = {mTip.obj->left, mTip.obj->top, mTip.obj->width, mTip.obj->height};
-    std::copy(r, r + 4, mTip.keptOff);
+void TIPtoolTip::closeTip(bool keepOff, int64_t nowMs) {
+  stopTimer();
+  if (keepOff && smInfo.field) {
+    const int32_t r[4] = {smInfo.field->left, smInfo.field->top, smInfo.field->width, smInfo.field->height};
+    std::copy(r, r + 4, smDisabledTipRectangle);
   } else {
-    mTip.keptOff[2] = 0;
+    smDisabledTipRectangle[2] = 0;
   }
-  if (!mTip.open) return;
-  mTip.open = false;
-  mTip.closedAt = nowMs;
+  if (!open()) return;
+  smState = kStateNone;
+  smClosedTics = nowMs;
 }
 
-void tTWEXform::paintTip(cairo_t* cr) const {
-  const tTWEXinst::tip& t = mInst ? mInst->toolTip() : tTWEXinst::tip{};
-  if (!t.open || !t.obj || t.obj->form != this) return;
+void TIPtoolTip::paintTip(const tTWEXform& form, cairo_t* cr) {
+  const tipInfo& t = smInfo;
+  if (!open() || !t.field || t.field->form != &form) return;
   rgb(cr, GDIgetSysColor(kSysTipBack));
   cairo_rectangle(cr, t.left, t.top, t.width, t.height);
   cairo_fill(cr);
@@ -200,9 +226,27 @@ void tTWEXform::paintTip(cairo_t* cr) const {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, t.left + 0.5, t.top + 0.5, t.width - 1, t.height - 1);
   cairo_stroke(cr);
-  PangoLayout* layout = tipLayout(cr, t.text, t.width - 2 * kTipPadding < width() / 3 ? 0 : width() / 3);
+  PangoLayout* layout = tipLayout(cr, t.text, t.width - 2 * kTipPadding < form.width() / 3 ? 0 : form.width() / 3);
   rgb(cr, GDIgetSysColor(kSysTipText));
   cairo_move_to(cr, t.left + kTipPadding, t.top + 1);
   pango_cairo_show_layout(cr, layout);
   g_object_unref(layout);
+}
+
+void TIPtoolTip::forget(const tTWEXinst* inst) {
+  if (smFieldApp != inst) return;
+  smState = kStateNone;
+  stopTimer();
+  smInfo = tipInfo{};
+  smDisabledTipRectangle[2] = 0;
+  smClosedTics = kNeverClosed;
+  smFieldApp = nullptr;
+}
+
+void TIPtoolTip::forget(const tTWEXform* form) {
+  if (!smInfo.field || smInfo.field->form != form) return;
+  smState = kStateNone;
+  stopTimer();
+  smInfo.field = nullptr;
+  smDisabledTipRectangle[2] = 0;
 }

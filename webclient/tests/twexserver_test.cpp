@@ -74,6 +74,7 @@
 #include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
 #include "webclient/twexlocale.h"
+#include "webclient/twextip.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/iconpages.h"
 #include "windows/wrcomp.h"
@@ -428,15 +429,15 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   EXPECT_FALSE(inst->mouseMoved(60, 70, 1100));
   EXPECT_FALSE(inst->tipTick(1599));
   EXPECT_TRUE(inst->tipTick(1600));
-  ASSERT_TRUE(inst->toolTip().open);
-  EXPECT_EQ(inst->toolTip().width, f->width() / 3 + 4) << "wider than half the form: a third of it";
-  EXPECT_LE(inst->toolTip().left + inst->toolTip().width, f->width() - 5) << "kept inside the form";
+  ASSERT_TRUE(TIPtoolTip::open());
+  EXPECT_EQ(TIPtoolTip::smInfo.width, f->width() / 3 + 4) << "wider than half the form: a third of it";
+  EXPECT_LE(TIPtoolTip::smInfo.left + TIPtoolTip::smInfo.width, f->width() - 5) << "kept inside the form";
   cairo_surface_t* s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_tooltip", {8, 40}));
   cairo_surface_destroy(s);
   // A click closes it; over the same object it stays off.
   inst->click(25, 62);
-  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(TIPtoolTip::open());
   ASSERT_TRUE(settle());
   inst->mouseMoved(61, 71, 2000);
   EXPECT_FALSE(inst->tipTick(3000));
@@ -445,7 +446,10 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   inst->mouseMoved(60, 70, 3200);
   EXPECT_FALSE(inst->tipTick(3600));
   EXPECT_TRUE(inst->tipTick(3700));
+  // One tip in the process: it goes with the form it was shown on.
   close();
+  EXPECT_FALSE(TIPtoolTip::open());
+  EXPECT_EQ(TIPtoolTip::smInfo.field, nullptr);
 }
 
 // Moving from one tip straight onto another object with a tip opens the
@@ -460,16 +464,16 @@ TEST_F(TwexServer, AToolTipOpensAtOnceRightAfterAnotherClosed) {
   EXPECT_FALSE(inst->mouseMoved(60, 70, 1000));
   ASSERT_TRUE(inst->tipTick(1500));
   EXPECT_TRUE(inst->mouseMoved(60, 110, 1600)) << "the answer's tip at once";
-  ASSERT_TRUE(inst->toolTip().open);
-  EXPECT_EQ(inst->toolTip().obj, f->findObject(kAnswerField));
+  ASSERT_TRUE(TIPtoolTip::open());
+  EXPECT_EQ(TIPtoolTip::smInfo.field, f->findObject(kAnswerField));
   // Off every object, then back after more than the quick-reopen time.
   EXPECT_TRUE(inst->mouseMoved(400, 300, 1700)) << "the tip closes";
-  EXPECT_FALSE(inst->toolTip().open);
-  EXPECT_FALSE(inst->mouseMoved(60, 70, 1700 + tTWEXinst::kTipQuickReopenMs + 1));
-  EXPECT_FALSE(inst->toolTip().open);
-  EXPECT_FALSE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs));
-  EXPECT_TRUE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs + 1));
-  EXPECT_EQ(inst->toolTip().obj, f->findObject(kGreetButton));
+  EXPECT_FALSE(TIPtoolTip::open());
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1700 + TIPtoolTip::kTipQuickReopenMs + 1));
+  EXPECT_FALSE(TIPtoolTip::open());
+  EXPECT_FALSE(inst->tipTick(1700 + TIPtoolTip::kTipQuickReopenMs + TIPtoolTip::kTipDelayMs));
+  EXPECT_TRUE(inst->tipTick(1700 + TIPtoolTip::kTipQuickReopenMs + TIPtoolTip::kTipDelayMs + 1));
+  EXPECT_EQ(TIPtoolTip::smInfo.field, f->findObject(kGreetButton));
   close();
 }
 
@@ -496,21 +500,21 @@ TEST_F(TwexServer, AComponentsTipIsPlacedAsTheComponentAsks) {
       ASSERT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
     }
     inst->mouseMoved(400, 300, now);
-    now += tTWEXinst::kTipQuickReopenMs + 1;
+    now += TIPtoolTip::kTipQuickReopenMs + 1;
     inst->mouseMoved(x, y, now);
-    now += tTWEXinst::kTipDelayMs;
+    now += TIPtoolTip::kTipDelayMs;
     ASSERT_TRUE(inst->tipTick(now)) << c.count;
-    const tTWEXinst::tip& t = inst->toolTip();
+    const TIPtoolTip::tipInfo& t = TIPtoolTip::smInfo;
     EXPECT_EQ(t.text, "count " + std::to_string(c.count));
     EXPECT_EQ(t.left, c.left ? x - t.width : x) << c.count;
     EXPECT_EQ(t.top, c.above ? y - t.height : y) << c.count;
     // It stays open while the mouse is on the component, not off it.
     EXPECT_FALSE(inst->mouseMoved(x - 5, y + 2, now + 1));
-    EXPECT_TRUE(inst->toolTip().open);
+    EXPECT_TRUE(TIPtoolTip::open());
     now += 2;
   }
   inst->mouseMoved(400, 300, now);
-  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(TIPtoolTip::open());
   close();
 }
 
@@ -580,12 +584,12 @@ TEST_F(TwexServer, AContainerGivesItsChildsTipAndTheCaptureKeepsTipsOff) {
   int64_t now = 1000;
   const auto tipAt = [&](int32_t x, int32_t y) {
     inst->mouseMoved(400, 300, now);
-    now += tTWEXinst::kTipQuickReopenMs + 1;
+    now += TIPtoolTip::kTipQuickReopenMs + 1;
     inst->mouseMoved(x, y, now);
-    now += tTWEXinst::kTipDelayMs;
+    now += TIPtoolTip::kTipDelayMs;
     inst->tipTick(now);
     now += 2;
-    return inst->toolTip().open ? inst->toolTip().text : std::string("(none)");
+    return TIPtoolTip::open() ? TIPtoolTip::smInfo.text : std::string("(none)");
   };
   const auto increase = [&] {
     fldval result;
