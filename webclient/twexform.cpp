@@ -291,7 +291,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
     case kAttTiled:
-      if (isBackgroundPicture()) pictureTiled = v.getlong() != 0;
+      if (tTWEXpictureObj* picture = asPicture()) picture->pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
     case kAttDocked:
@@ -413,8 +413,8 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     case kAttTiled:
-      if (!isBackgroundPicture()) break;
-      out.setlong(pictureTiled ? 1 : 0);
+      if (!asPicture()) break;
+      out.setlong(asPicture()->pictureTiled ? 1 : 0);
       return true;
     case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
     default: break;
@@ -426,6 +426,9 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 }
 
 tTWEXobj::tTWEXobj() = default;
+
+tTWEXpictureObj* tTWEXobj::asPicture() { return dynamic_cast<tTWEXpictureObj*>(this); }
+const tTWEXpictureObj* tTWEXobj::asPicture() const { return dynamic_cast<const tTWEXpictureObj*>(this); }
 
 void tTWEXobj::setFloating(uint32_t setting) {
   if (setting & kDockBits) {
@@ -930,11 +933,16 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     if (def.isnull() || def.gettype() == fftNone) continue;
     crbtype* rec = convrec::definitionrow(fields, line, convrec::objectdef(), convrec::kObjColumns);
     if (!rec) return kTWEXunknownReply;
-    auto obj = std::make_unique<tTWEXobj>();
+    // A background object stored as a field record names its kind apart.
+    int32_t type = rec->getlong(convrec::kObjType);
+    if (kind == eTWEXobjBackground && type == kBackObjectRecord) type = rec->getlong(bobjrec::kColBobjKind);
+    std::unique_ptr<tTWEXobj> obj;
+    if (kind == eTWEXobjBackground && type == tTWEXobj::kTypePicture) obj = std::make_unique<tTWEXpictureObj>();
+    else obj = std::make_unique<tTWEXobj>();
     obj->form = this;
     obj->kind = kind;
     obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
-    obj->type = rec->getlong(convrec::kObjType);
+    obj->type = type;
     obj->left = rec->getlong(convrec::kObjLeft);
     obj->top = rec->getlong(convrec::kObjTop);
     obj->width = rec->getlong(convrec::kObjWidth);
@@ -958,7 +966,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == eTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
-    if (kind == eTWEXobjBackground) readPicture(*obj, rec);
+    if (tTWEXpictureObj* picture = obj->asPicture()) readPicture(*picture, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -1050,10 +1058,7 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.subformKeepSize = true;
 }
 
-void tTWEXform::readPicture(tTWEXobj& obj, crbtype* rec) {
-  // A background object stored as a field record names its kind apart.
-  if (obj.type == kBackObjectRecord) obj.type = rec->getlong(bobjrec::kColBobjKind);
-  if (obj.type != tTWEXobj::kTypePicture) return;
+void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
   obj.enabled = obj.active = false;
   obj.pictureTiled = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & bobjrec::kPictureTiledBit) != 0;
   fldval* value = nullptr;

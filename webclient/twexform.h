@@ -40,10 +40,12 @@ enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPag
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
+class tTWEXpictureObj;
+
 class tTWEXobj {
  public:
   tTWEXobj();
-  ~tTWEXobj();
+  virtual ~tTWEXobj();
   tTWEXobj(const tTWEXobj&) = delete;
   tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
@@ -256,14 +258,11 @@ class tTWEXobj {
   void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
-  // A background picture (its row's type 72): the picture decoded once
-  // (premultiplied ARGB rows from the top; none when it cannot be read),
-  // drawn scaled to the object, or tiled at its own size (attribute 1014).
+  // A background picture (its row's type 72) is a picture object; null
+  // for any other object.
   static constexpr int32_t kTypePicture = 72;
-  bool isBackgroundPicture() const { return background() && type == kTypePicture; }
-  std::vector<uint32_t> picturePixels;
-  int32_t pictureWidth = 0, pictureHeight = 0;
-  bool pictureTiled = false;
+  tTWEXpictureObj* asPicture();
+  const tTWEXpictureObj* asPicture() const;
  private:
   // The component's answer to a focus or click question, as above.
   bool componentAllows(uint32_t question) const;
@@ -296,6 +295,16 @@ class tTWEXobj {
   bool askProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
+};
+
+// A background picture: the picture decoded once (premultiplied ARGB rows
+// from the top; none when it cannot be read), drawn scaled to the object,
+// or tiled at its own size (attribute 1014).
+class tTWEXpictureObj : public tTWEXobj {
+ public:
+  std::vector<uint32_t> picturePixels;
+  int32_t pictureWidth = 0, pictureHeight = 0;
+  bool pictureTiled = false;
 };
 
 class tTWEXform {
@@ -557,7 +566,7 @@ class tTWEXform {
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
   // A picture object's picture and tiling, from its object record.
-  static void readPicture(tTWEXobj& obj, crbtype* rec);
+  static void readPicture(tTWEXpictureObj& obj, crbtype* rec);
   // The scroll bars, design rectangle, colour and skin of the header.
   void readHeaderLook(crbtype* head);
   // The altered variables of the form and of the subforms below it (the

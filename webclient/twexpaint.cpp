@@ -145,7 +145,7 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
 
 // A picture object's picture: scaled to the object, or tiled at its own
 // size from the object's top left, clipped to it.
-void paintPicture(cairo_t* cr, const tTWEXobj& o) {
+void paintPicture(cairo_t* cr, const tTWEXpictureObj& o) {
   const int32_t w = o.pictureWidth, h = o.pictureHeight;
   if (o.picturePixels.empty() || w <= 0 || h <= 0) return;
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
@@ -191,8 +191,8 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
     o.ext->paint(cr);
     return;
   }
-  if (o.isBackgroundPicture()) {
-    paintPicture(cr, o);
+  if (const tTWEXpictureObj* picture = o.asPicture()) {
+    paintPicture(cr, *picture);
     return;
   }
   if (o.kind == eTWEXobjBackground) {
