@@ -291,7 +291,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
     case kAttTiled:
-      if (tTWEXpictureObj* picture = asPicture()) picture->pictureTiled = v.getlong() != 0;
+      if (isBackgroundPicture()) static_cast<tTWEXpictureObj*>(this)->pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
     case kAttDocked:
@@ -413,8 +413,8 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     case kAttTiled:
-      if (!asPicture()) break;
-      out.setlong(asPicture()->pictureTiled ? 1 : 0);
+      if (!isBackgroundPicture()) break;
+      out.setlong(static_cast<const tTWEXpictureObj*>(this)->pictureTiled ? 1 : 0);
       return true;
     case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
     default: break;
@@ -427,8 +427,6 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 
 tTWEXobj::tTWEXobj() = default;
 
-tTWEXpictureObj* tTWEXobj::asPicture() { return dynamic_cast<tTWEXpictureObj*>(this); }
-const tTWEXpictureObj* tTWEXobj::asPicture() const { return dynamic_cast<const tTWEXpictureObj*>(this); }
 
 void tTWEXobj::setFloating(uint32_t setting) {
   if (setting & kDockBits) {
@@ -966,7 +964,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == eTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
-    if (tTWEXpictureObj* picture = obj->asPicture()) readPicture(*picture, rec);
+    if (obj->isBackgroundPicture()) readPicture(static_cast<tTWEXpictureObj&>(*obj), rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));

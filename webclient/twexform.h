@@ -40,8 +40,6 @@ enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPag
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
-class tTWEXpictureObj;
-
 class tTWEXobj {
  public:
   tTWEXobj();
@@ -258,11 +256,12 @@ class tTWEXobj {
   void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
-  // A background picture (its row's type 72) is a picture object; null
-  // for any other object.
+  // A background picture (its row's type 72) is a picture object.
   static constexpr int32_t kTypePicture = 72;
-  tTWEXpictureObj* asPicture();
-  const tTWEXpictureObj* asPicture() const;
+  virtual bool isBackgroundPicture() const { return false; }
+  // A background object without a component drawn into its container:
+  // its text.
+  virtual void paintBackgroundObject(_cairo* cr) const;
  private:
   // The component's answer to a focus or click question, as above.
   bool componentAllows(uint32_t question) const;
@@ -302,6 +301,8 @@ class tTWEXobj {
 // or tiled at its own size (attribute 1014).
 class tTWEXpictureObj : public tTWEXobj {
  public:
+  bool isBackgroundPicture() const override { return true; }
+  void paintBackgroundObject(_cairo* cr) const override;
   std::vector<uint32_t> picturePixels;
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;

@@ -143,36 +143,6 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
   }
 }
 
-// A picture object's picture: scaled to the object, or tiled at its own
-// size from the object's top left, clipped to it.
-void paintPicture(cairo_t* cr, const tTWEXpictureObj& o) {
-  const int32_t w = o.pictureWidth, h = o.pictureHeight;
-  if (o.picturePixels.empty() || w <= 0 || h <= 0) return;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
-  std::vector<uint32_t> rows(static_cast<size_t>(stride / 4) * static_cast<size_t>(h));
-  for (int32_t y = 0; y < h; ++y)
-    std::copy_n(o.picturePixels.begin() + static_cast<ptrdiff_t>(y) * w, w, rows.begin() + y * (stride / 4));
-  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows.data()),
-                                                               CAIRO_FORMAT_ARGB32, w, h, stride);
-  cairo_save(cr);
-  cairo_rectangle(cr, o.left, o.top, o.width, o.height);
-  cairo_clip(cr);
-  cairo_translate(cr, o.left, o.top);
-  if (o.pictureTiled) {
-    cairo_pattern_t* tiles = cairo_pattern_create_for_surface(image);
-    cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
-    cairo_set_source(cr, tiles);
-    cairo_paint(cr);
-    cairo_pattern_destroy(tiles);
-  } else {
-    cairo_scale(cr, static_cast<double>(o.width) / w, static_cast<double>(o.height) / h);
-    cairo_set_source_surface(cr, image, 0, 0);
-    cairo_paint(cr);
-  }
-  cairo_restore(cr);
-  cairo_surface_destroy(image);
-}
-
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   if (o.kind == eTWEXobjPagePane && !o.ext) {
@@ -191,12 +161,8 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
     o.ext->paint(cr);
     return;
   }
-  if (const tTWEXpictureObj* picture = o.asPicture()) {
-    paintPicture(cr, *picture);
-    return;
-  }
   if (o.kind == eTWEXobjBackground) {
-    drawText(cr, o, o.shown(), false, 0);
+    o.paintBackgroundObject(cr);
     return;
   }
   switch (o.type) {
@@ -236,6 +202,39 @@ constexpr int32_t kIconIdBits = 0x0FFFFFFF;
 constexpr double kDragImageAlpha = 127 / 255.0, kTargetFrame = 2;
 
 }  // namespace
+
+void tTWEXobj::paintBackgroundObject(cairo_t* cr) const { drawText(cr, *this, shown(), false, 0); }
+
+// A picture object's picture: scaled to the object, or tiled at its own
+// size from the object's top left, clipped to it.
+void tTWEXpictureObj::paintBackgroundObject(cairo_t* cr) const {
+  const tTWEXpictureObj& o = *this;
+  const int32_t w = o.pictureWidth, h = o.pictureHeight;
+  if (o.picturePixels.empty() || w <= 0 || h <= 0) return;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  std::vector<uint32_t> rows(static_cast<size_t>(stride / 4) * static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(o.picturePixels.begin() + static_cast<ptrdiff_t>(y) * w, w, rows.begin() + y * (stride / 4));
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows.data()),
+                                                               CAIRO_FORMAT_ARGB32, w, h, stride);
+  cairo_save(cr);
+  cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+  cairo_clip(cr);
+  cairo_translate(cr, o.left, o.top);
+  if (o.pictureTiled) {
+    cairo_pattern_t* tiles = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr, tiles);
+    cairo_paint(cr);
+    cairo_pattern_destroy(tiles);
+  } else {
+    cairo_scale(cr, static_cast<double>(o.width) / w, static_cast<double>(o.height) / h);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
 
 void tTWEXform::paintDrag(cairo_t* cr) const {
   const tTWEXobj* source = twexdrag::source();

@@ -2906,8 +2906,9 @@ TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* pic = f->findObject(tTWEXobj::kFirstBackgroundNumber + kPicture);
-  ASSERT_TRUE(pic && pic->asPicture());
-  EXPECT_EQ(std::tuple(pic->asPicture()->pictureWidth, pic->asPicture()->pictureHeight), std::tuple(16, 16));
+  ASSERT_TRUE(pic && pic->isBackgroundPicture());
+  const auto* pictureObj = static_cast<const tTWEXpictureObj*>(pic);
+  EXPECT_EQ(std::tuple(pictureObj->pictureWidth, pictureObj->pictureHeight), std::tuple(16, 16));
   fldval tiled;
   ASSERT_TRUE(pic->getProperty(1014, tiled));
   EXPECT_EQ(tiled.getlong(), 1);
