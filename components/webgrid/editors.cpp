@@ -502,7 +502,7 @@ void tqfStringGridEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 void tqfStringGridEdit::setFocus() {
   if (!mTextLoaded) mGrid->setFocus();
   if (!mHasFocus && mTextLoaded) {
-    mGrid->mLastCol = mGrid->mCurCol;
+    tqfStringGrid::sLastCol = mGrid->mCurCol;
     mGrid->WndProc(mHwnd, kMsgNotify, kNotifyEditorFocus, mGrid->mCurRow, nullptr);
   }
   tqfEditMul::setFocus();

@@ -312,6 +312,18 @@ void tqfGrid::clipCursorToDrag(HWNDstruct* band) {
   WNDclipCursor(&limit);
 }
 
+void tqfGrid::doTracking2(HWNDstruct* band, const qpoint& pt, int32_t row, int32_t col) {
+  WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
+  cellsChanging();
+  sMouseTracking = true;
+  mDragRow = row;
+  mDragCol = col;
+  mDragX = pt.h;
+  mDragY = pt.v;
+  clipCursorToDrag(band);
+  WNDsetCapture(band, 1);
+}
+
 void tqfGrid::checkList1() {
   if (!mList || mDesign) return;
   mRows = mList->rowCnt();
@@ -689,15 +701,7 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
   if (part != gridpart::cells) {
     int32_t row = -1, col = -1;
     if (onDraggableBorder(hwnd, *pt, row, col)) {
-      WNDsetCursor(row >= 0 ? kCursorRowBorder : kCursorColumnBorder);
-      cellsChanging();
-      sMouseTracking = true;
-      mDragRow = row;
-      mDragCol = col;
-      mDragX = pt->h;
-      mDragY = pt->v;
-      clipCursorToDrag(hwnd);
-      WNDsetCapture(hwnd, 1);
+      doTracking2(hwnd, *pt, row, col);
       return 1;
     }
     WNDsetCursor(kCursorArrow);

@@ -340,6 +340,7 @@ void tqfStringGrid::setCount(bool columns, int32_t n) {
 }
 
 bool tqfStringGrid::inSetFocus = false;
+int32_t tqfStringGrid::sLastCol = 0;
 
 void tqfStringGrid::setFocus() {
   if (inSetFocus) return;
@@ -423,7 +424,7 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
       return true;
     }
   }
-  mLastCol = col;
+  sLastCol = col;
   const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);
   if (mCurRow != before) cellKeyMovedRow();

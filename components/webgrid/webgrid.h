@@ -344,6 +344,10 @@ class tqfGrid : public tqfBaseFld {
   // The mouse kept within the band while a border drags, so that the size
   // never drops below the smallest.
   void clipCursorToDrag(HWNDstruct* band);
+  // Starts dragging the border of a row (row 0 up, col -1) or a column
+  // (col 0 up, row -1) of the band from a point; the mouse moves it until
+  // the button goes up.
+  void doTracking2(HWNDstruct* band, const qpoint& pt, int32_t row, int32_t col);
   // The bands shown while there are fixed rows (columns) to show, each as
   // deep as its fixed rows (as wide as its fixed columns).
   void updateComponents();
@@ -600,7 +604,9 @@ class tqfStringGrid : public tqfGrid {
   // The cell's text with its colours drawn inside r.
   void drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length, int32_t alignment,
                     uint32_t textColour);
-  int32_t mLastCol = 0;
+  // The column of the cell being entered, for every grid of the bundle
+  // (valid within one message).
+  static int32_t sLastCol;
   // The editor of the current cell, made by setup; the data grid's
   // editors derive from the string grid's.
   virtual tqfStringGridEdit* makeEditor();
