@@ -272,14 +272,14 @@ int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 int32_t TWEX_CallMethod(tTWEXform*, tTWEXobj* object, int32_t method, fldval* value, tag_EXTParamInfo* params,
                         fldval* result) {
   if (!object || !result || !owner(object->form)) return 0;
-  if (object->kind == eTWEXobjPagePane) {
+  if (tTWEXpagePaneObj* pane = object->pagePane()) {
     // The object the pane's method is about: the item of the first
     // parameter's value.
     tTWEXobj* about = nullptr;
     for (tag_EXTParamInfo* p = params; p && !about; p = p->next)
       if (p->number == 1 && p->value)
         if (const tqiForminst* item = tqiForminst::of(*p->value)) about = item->object();
-    if (object->callPaneMethod(method, about, value, *result)) return 1;
+    if (pane->callPaneMethod(method, about, value, *result)) return 1;
   }
   // The object's operations take the method negated, as its component's.
   if (!object->ext || !object->ext->loaded()) return 0;

@@ -132,8 +132,10 @@ constexpr int64_t kScrollStepMs = 7 * 1000 / 60;
 // The way a point scrolls a pane: below or above the band's inside
 // (within the pane across), else right or left of it (within it down);
 // false when it points nowhere or the pane is at that end already.
-bool scrollWay(const tTWEXobj& pane, int32_t x, int32_t y, bool& vertical, int32_t& step) {
-  if (pane.kind != eTWEXobjPagePane) return false;
+bool scrollWay(const tTWEXobj& o, int32_t x, int32_t y, bool& vertical, int32_t& step) {
+  const tTWEXpagePaneObj* p = o.pagePane();
+  if (!p) return false;
+  const tTWEXpagePaneObj& pane = *p;
   int32_t cx = 0, cy = 0, cw = 0, ch = 0;
   pane.paneClient(cx, cy, cw, ch);
   cx += pane.shownLeft() - pane.left;
@@ -144,7 +146,8 @@ bool scrollWay(const tTWEXobj& pane, int32_t x, int32_t y, bool& vertical, int32
   else if (across && y < cy + kScrollBand) vertical = true, step = -1;
   else if (down && x >= cx + cw - kScrollBand) vertical = false, step = 1;
   else if (down && x < cx + kScrollBand) vertical = false, step = -1;
-  if (!step || !(pane.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) return false;
+  if (!step || !(pane.paneFlags & (vertical ? tTWEXpagePaneObj::kPaneVScroll : tTWEXpagePaneObj::kPaneHScroll)))
+    return false;
   const int32_t pos = pane.scrollPosition(vertical);
   const int32_t last = std::max(0, (vertical ? pane.vMax : pane.hMax) - pane.pageUnits(vertical) + 1);
   return step > 0 ? pos < last : pos > 0;
@@ -467,7 +470,9 @@ bool tick(int64_t nowMs) {
   }
   if (nowMs - s.scrolledMs < kScrollStepMs) return false;
   s.scrolledMs = nowMs;
-  s.scrolling->scrollPages(vertical, s.scrolling->scrollPosition(vertical) + step, false);
+  // (scrollWay answers true for a page pane alone.)
+  tTWEXpagePaneObj* pane = s.scrolling->pagePane();
+  pane->scrollPages(vertical, pane->scrollPosition(vertical) + step, false);
   return true;
 }
 

@@ -216,30 +216,31 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       }
       break;
     case kAttCurrentPage:
-      if (kind == eTWEXobjPagePane) {
-        setCurrentPage(v.getlong());
+      if (tTWEXpagePaneObj* pane = pagePane()) {
+        pane->setCurrentPage(v.getlong());
         break;
       }
       properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
       break;
     case kAttHScroll:
     case kAttVScroll: {
-      if (kind != eTWEXobjPagePane) {
+      tTWEXpagePaneObj* pane = pagePane();
+      if (!pane) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
-      const uint32_t bit = w.getlong() == kAttHScroll ? kPaneHScroll : kPaneVScroll;
-      paneFlags = v.getlong() != 0 ? paneFlags | bit : paneFlags & ~bit;
-      setScrollRanges();
+      const uint32_t bit = w.getlong() == kAttHScroll ? tTWEXpagePaneObj::kPaneHScroll : tTWEXpagePaneObj::kPaneVScroll;
+      pane->paneFlags = v.getlong() != 0 ? pane->paneFlags | bit : pane->paneFlags & ~bit;
+      pane->setScrollRanges();
       break;
     }
     case kAttHScrollPos:
     case kAttVScrollPos:
-      if (kind != eTWEXobjPagePane) {
+      if (!pagePane()) {
         properties["#" + std::to_string(w.getlong())] = textOf(v);
         break;
       }
-      scrollPages(w.getlong() == kAttVScrollPos, v.getlong());
+      pagePane()->scrollPages(w.getlong() == kAttVScrollPos, v.getlong());
       break;
     case kAttDragMode: dragMode = v.getlong() & 0xFF; break;
     case kAttDropFlags: dropSettings = static_cast<uint32_t>(v.getlong()); break;
@@ -350,20 +351,26 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttActive: out.setbool(activeChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
-      if (kind != eTWEXobjPagePane) break;
-      out.setlong(currentPage);
+      if (!pagePane()) break;
+      out.setlong(pagePane()->currentPage);
       return true;
     case kAttHScroll:
     case kAttVScroll:
-      if (kind != eTWEXobjPagePane) break;
-      out.setbool(paneFlags & (attribute == kAttHScroll ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
-      return true;
+      if (const tTWEXpagePaneObj* pane = pagePane()) {
+        const uint32_t bit = attribute == kAttHScroll ? tTWEXpagePaneObj::kPaneHScroll : tTWEXpagePaneObj::kPaneVScroll;
+        out.setbool(pane->paneFlags & bit ? kBoolTrue : kBoolFalse, 0);
+        return true;
+      }
+      break;
     case kAttHScrollPos:
     case kAttVScrollPos:
       // The positions of page 1.
-      if (kind != eTWEXobjPagePane) break;
-      out.setlong(pageVPos.empty() ? 0 : (attribute == kAttVScrollPos ? pageVPos : pageHPos)[0]);
-      return true;
+      if (const tTWEXpagePaneObj* pane = pagePane()) {
+        const std::vector<int32_t>& pos = attribute == kAttVScrollPos ? pane->pageVPos : pane->pageHPos;
+        out.setlong(pos.empty() ? 0 : pos[0]);
+        return true;
+      }
+      break;
     case kAttDragMode: out.setlong(dragMode); return true;
     case kAttDropFlags: out.setlong(static_cast<int32_t>(dropSettings)); return true;
     case kAttDragScope: out.setlong(dragRange); return true;
@@ -615,30 +622,33 @@ void tTWEXobj::setVisible(bool on) {
   if (!on && form && form->inst()) form->inst()->dropCurField(this);
 }
 
+tTWEXpagePaneObj* tTWEXobj::pagePane() { return dynamic_cast<tTWEXpagePaneObj*>(this); }
+const tTWEXpagePaneObj* tTWEXobj::pagePane() const { return dynamic_cast<const tTWEXpagePaneObj*>(this); }
+
 bool tTWEXobj::onShownPage() const {
   for (const tTWEXobj* o = this; o->parent; o = o->parent) {
-    const tTWEXobj* pane = o->parent;
-    if (pane->kind != eTWEXobjPagePane || o->page == pane->currentPage) continue;
+    const tTWEXpagePaneObj* pane = o->parent->pagePane();
+    if (!pane || o->page == pane->currentPage) continue;
     if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
       return false;
   }
   return true;
 }
 
-bool tTWEXobj::setCurrentPage(int32_t n, bool quiet) {
-  if (kind != eTWEXobjPagePane || n < 1 || n > pageCount) return false;
+bool tTWEXpagePaneObj::setCurrentPage(int32_t n, bool quiet) {
+  if (n < 1 || n > pageCount) return false;
   currentPage = static_cast<int16_t>(n);
   if (!quiet && form && form->inst()) form->inst()->sendHost(eTWEXhostFormMade, nullptr, 0);
   return true;
 }
 
-int32_t tTWEXobj::paneNumber(const tTWEXobj& o) const {
-  if (kind != eTWEXobjPagePane || o.parent != this) return 0;
+int32_t tTWEXpagePaneObj::paneNumber(const tTWEXobj& o) const {
+  if (o.parent != this) return 0;
   return objectInAllPanes(o) ? currentPage : o.page;
 }
 
-bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
-  if (kind != eTWEXobjPagePane || o.parent != this) return false;
+bool tTWEXpagePaneObj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
+  if (o.parent != this) return false;
   if (store && objectInAllPanes(o)) return false;
   if (n < 1 || n > pageCount) return false;
   // An object shown in every page lies in the current one while its own
@@ -647,11 +657,11 @@ bool tTWEXobj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
   return true;
 }
 
-bool tTWEXobj::objectInAllPanes(const tTWEXobj& o) const {
+bool tTWEXpagePaneObj::objectInAllPanes(const tTWEXobj& o) const {
   return std::find(allPageIdents.begin(), allPageIdents.end(), o.ident) != allPageIdents.end();
 }
 
-bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
+bool tTWEXpagePaneObj::objectInAllPanes(tTWEXobj& o, bool all) {
   if (objectInAllPanes(o) == all) return true;
   if (all) {
     allPageIdents.push_back(o.ident);
@@ -661,8 +671,8 @@ bool tTWEXobj::objectInAllPanes(tTWEXobj& o, bool all) {
   return paneNumber(o, o.page, true);
 }
 
-bool tTWEXobj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
-  if (kind != eTWEXobjPagePane || (method != kMethodAllPages && method != kMethodPage)) return false;
+bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
+  if ((method != kMethodAllPages && method != kMethodPage)) return false;
   result.setlong(0);
   if (!o || o->parent != this) return true;
   const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
@@ -936,9 +946,10 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     if (kind == eTWEXobjBackground && type == kBackObjectRecord) type = rec->getlong(bobjrec::kColBobjKind);
     std::unique_ptr<tTWEXobj> obj;
     if (kind == eTWEXobjBackground && type == tTWEXobj::kTypePicture) obj = std::make_unique<tTWEXpictureObj>();
+    else if (kind == eTWEXobjField && type == kTypePagePane) obj = std::make_unique<tTWEXpagePaneObj>();
     else obj = std::make_unique<tTWEXobj>();
     obj->form = this;
-    obj->kind = kind;
+    if (!obj->pagePane()) obj->kind = kind;
     obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = type;
     obj->left = rec->getlong(convrec::kObjLeft);
@@ -962,7 +973,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     fldfnxn data;
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
-    if (kind == eTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    if (tTWEXpagePaneObj* pane = obj->pagePane()) readPagePane(*pane, rec);
     if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
     if (obj->isBackgroundPicture()) readPicture(static_cast<tTWEXpictureObj&>(*obj), rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
@@ -1165,8 +1176,7 @@ std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   return out;
 }
 
-void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = eTWEXobjPagePane;
+void tTWEXform::readPagePane(tTWEXpagePaneObj& obj, crbtype* rec) {
   fldval flags, pages, idents;
   FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowFlags, flags);
   obj.paneFlags = flags.isnull() ? 0 : static_cast<uint32_t>(flags.getlong());

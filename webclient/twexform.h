@@ -40,6 +40,8 @@ enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPag
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
+class tTWEXpagePaneObj;
+
 class tTWEXobj {
  public:
   tTWEXobj();
@@ -67,49 +69,26 @@ class tTWEXobj {
   // Enabled, and active (taking the mouse and keys: never for a background
   // object), as the object row or the server set them.
   bool enabled = true, visible = true, active = true;
-  // The page of the page pane that holds the object (0: not in one), and
-  // for a page pane its pages, the current one and the objects (by
-  // ident) shown in every page.
+  // The page of the page pane that holds the object (0: not in one).
   int32_t page = 0;
-  int16_t pageCount = 0, currentPage = 0;
-  std::vector<int32_t> allPageIdents;
   // Whether the pages of the page panes above it show the object.
   bool onShownPage() const;
-  // A page pane shows one of its pages (1 to the count; false otherwise),
-  // telling the host (message 104) unless quiet.
-  bool setCurrentPage(int32_t n, bool quiet = false);
-  // A page pane's page that holds an object of its own (0: none).
-  int32_t paneNumber(const tTWEXobj& o) const;
-  // Moves an object of the pane to a page; with store the page is its
-  // own from then on (refused for an object shown in every page).
-  bool paneNumber(tTWEXobj& o, int32_t page, bool store);
-  bool objectInAllPanes(const tTWEXobj& o) const;
-  // Puts the object into every page or takes it out (it goes back to
-  // its own page).
-  bool objectInAllPanes(tTWEXobj& o, bool all);
-  // A page pane's methods (936: every page, 937: the page) for an
-  // object of its own; false for any other method. second is the second
-  // parameter, null without one; result is 0 when the object is not the
-  // pane's.
-  bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
-  // A page pane's scrolling, in units of 8 pixels: the flags of its row
-  // (kPaneVScroll, kPaneHScroll: its pages have scroll bars), each page's
-  // positions, and the ranges and page sizes its objects give it.
-  static constexpr uint32_t kPaneVScroll = 1u << 25, kPaneHScroll = 1u << 26;
+  // A page pane is an object of its own class; null for any other object.
+  tTWEXpagePaneObj* pagePane();
+  const tTWEXpagePaneObj* pagePane() const;
+  // Scrolling is in units of 8 pixels; scroll bars are 12 pixels wide.
   static constexpr int32_t kScrollUnit = 8;
-  uint32_t paneFlags = 0;
-  std::vector<int32_t> pageHPos, pageVPos;
-  int32_t hMax = 0, vMax = 0;  // the last unit of each range
-  // The pixels of the pane's client area per page step (at least 1 unit).
-  int32_t pageUnits(bool vertical) const;
-  // The ranges from the pane's area and its objects; positions kept inside.
-  void setScrollRanges();
-  // Scrolls every page, or (not all) the current page alone, to a
-  // position (clamped to the range): each page scrolls on its own, as a
-  // scroll bar or a drag scrolls the page shown.
-  void scrollPages(bool vertical, int32_t position, bool all = true);
-  // The current page's position (0 without pages).
-  int32_t scrollPosition(bool vertical) const;
+  static constexpr int32_t kScrollBarWidth = 12;
+  // The rectangle that holds what the object contains (form pixels,
+  // unscrolled): a page pane's less the scroll bars it shows.
+  virtual void paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+  // The scroll position of what the object contains (0 but in a page
+  // pane), and its ranges made again from its area and its objects.
+  virtual int32_t scrollPosition(bool) const { return 0; }
+  virtual void setScrollRanges() {}
+  // A click on the object's scroll bars (form pixels where it shows);
+  // false off them.
+  virtual bool scrollBarClick(int32_t, int32_t) { return false; }
   // The shift the page panes above give the object (pixels to subtract
   // from its place), and whether a point of the form lies inside the
   // client areas of all of them.
@@ -140,15 +119,6 @@ class tTWEXobj {
   void floatBy(int32_t dx, int32_t dy);
   // Moves the object (and what a page pane holds) by dx, dy.
   void shiftBy(int32_t dx, int32_t dy);
-  // A pane's client area (form pixels, unscrolled): its rectangle less the
-  // scroll bars it shows.
-  static constexpr int32_t kScrollBarWidth = 12;
-  void paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
-  // The thumb of a pane's bar: its start and length along the bar.
-  void thumb(bool vertical, int32_t& start, int32_t& length) const;
-  // A click on one of the pane's bars (form pixels where the pane shows):
-  // a page back or on by the side of the thumb; false off the bars.
-  bool scrollBarClick(int32_t x, int32_t y);
   // Drag and drop: what dragging the object does (0: it is not dragged;
   // 3 and 4: drops pass through it to its container), the settings of
   // what it takes (kDropAnyField: objects dropped on it), the drag range
@@ -294,6 +264,54 @@ class tTWEXobj {
   bool askProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
+};
+
+// A page pane: its pages, the current one and the objects (by ident)
+// shown in every page; each page's scroll positions.
+class tTWEXpagePaneObj : public tTWEXobj {
+ public:
+  tTWEXpagePaneObj() { kind = eTWEXobjPagePane; }
+  int16_t pageCount = 0, currentPage = 0;
+  std::vector<int32_t> allPageIdents;
+  // Shows one of its pages (1 to the count; false otherwise), telling the
+  // host (message 104) unless quiet.
+  bool setCurrentPage(int32_t n, bool quiet = false);
+  // The page that holds an object of its own (0: none).
+  int32_t paneNumber(const tTWEXobj& o) const;
+  // Moves an object of the pane to a page; with store the page is its
+  // own from then on (refused for an object shown in every page).
+  bool paneNumber(tTWEXobj& o, int32_t page, bool store);
+  bool objectInAllPanes(const tTWEXobj& o) const;
+  // Puts the object into every page or takes it out (it goes back to
+  // its own page).
+  bool objectInAllPanes(tTWEXobj& o, bool all);
+  // The pane's methods (936: every page, 937: the page) for an object of
+  // its own; false for any other method. second is the second parameter,
+  // null without one; result is 0 when the object is not the pane's.
+  bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
+  // The flags of its row (kPaneVScroll, kPaneHScroll: its pages have
+  // scroll bars), each page's positions, and the ranges and page sizes its
+  // objects give it.
+  static constexpr uint32_t kPaneVScroll = 1u << 25, kPaneHScroll = 1u << 26;
+  uint32_t paneFlags = 0;
+  std::vector<int32_t> pageHPos, pageVPos;
+  int32_t hMax = 0, vMax = 0;  // the last unit of each range
+  // The pixels of the pane's client area per page step (at least 1 unit).
+  int32_t pageUnits(bool vertical) const;
+  // The ranges from the pane's area and its objects; positions kept inside.
+  void setScrollRanges() override;
+  // Scrolls every page, or (not all) the current page alone, to a
+  // position (clamped to the range): each page scrolls on its own, as a
+  // scroll bar or a drag scrolls the page shown.
+  void scrollPages(bool vertical, int32_t position, bool all = true);
+  // The current page's position (0 without pages).
+  int32_t scrollPosition(bool vertical) const override;
+  // Its rectangle less the scroll bars it shows.
+  void paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const override;
+  // The thumb of a bar: its start and length along the bar.
+  void thumb(bool vertical, int32_t& start, int32_t& length) const;
+  // A page back or on by the side of the thumb.
+  bool scrollBarClick(int32_t x, int32_t y) override;
 };
 
 // A background picture: the picture decoded once (premultiplied ARGB rows
@@ -563,7 +581,7 @@ class tTWEXform {
   tTWEXobj* walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const;
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
-  static void readPagePane(tTWEXobj& obj, crbtype* rec);
+  static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
   // A picture object's picture and tiling, from its object record.

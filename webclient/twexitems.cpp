@@ -199,7 +199,7 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
       if (twexec::twexFormMethod(f, a, values, result)) return true;
     }
     if (b == kOpGet && mObjectNumber && std::find(std::begin(kPaneMethods), std::end(kPaneMethods), a) != std::end(kPaneMethods))
-      if (tTWEXobj* pane = object(); pane && pane->kind == eTWEXobjPagePane) {
+      if (tTWEXpagePaneObj* pane = object() ? object()->pagePane() : nullptr) {
         // The object is the item of the first parameter (of this form).
         std::vector<fldval> values = parameters(vp);
         const tqiForminst* item = values.empty() ? nullptr : of(values[0]);

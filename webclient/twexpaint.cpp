@@ -93,7 +93,7 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   cairo_save(cr);
   for (const tTWEXobj* p = o.parent; p; p = p->parent) {
-    if (p->kind != eTWEXobjPagePane) continue;
+    if (!p->pagePane()) continue;
     int32_t x = 0, y = 0, w = 0, h = 0;
     p->paneClient(x, y, w, h);
     cairo_rectangle(cr, x + p->shownLeft() - p->left, y + p->shownTop() - p->top, w, h);
@@ -131,11 +131,11 @@ void paintBar(cairo_t* cr, bool vertical, double x, double y, double across, dou
 
 // A page pane's scroll bars: a track along its right or bottom edge with
 // the thumb where the current page stands.
-void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
+void paintScrollBars(cairo_t* cr, const tTWEXpagePaneObj& o) {
   int32_t x = 0, y = 0, w = 0, h = 0;
   o.paneClient(x, y, w, h);
   for (const bool vertical : {true, false}) {
-    if (!(o.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) continue;
+    if (!(o.paneFlags & (vertical ? tTWEXpagePaneObj::kPaneVScroll : tTWEXpagePaneObj::kPaneHScroll))) continue;
     int32_t start = 0, length = 0;
     o.thumb(vertical, start, length);
     paintBar(cr, vertical, vertical ? x + w : x, vertical ? y : y + h, tTWEXobj::kScrollBarWidth, vertical ? h : w,
@@ -145,7 +145,7 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
 
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
-  if (o.kind == eTWEXobjPagePane && !o.ext) {
+  if (const tTWEXpagePaneObj* pane = o.pagePane(); pane && !o.ext) {
     // The pane's frame, then its bars over the frame's inside.
     if (o.look.backColour >= 0) {
       rgb(cr, colour(o.look.backColour, 0xECECEC));
@@ -153,7 +153,7 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
       cairo_fill(cr);
     }
     frame(cr, o, 0x9A9A9A, 1);
-    paintScrollBars(cr, o);
+    paintScrollBars(cr, *pane);
     return;
   }
   if (o.ext) {

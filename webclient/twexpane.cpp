@@ -27,17 +27,24 @@ int32_t positionShowing(int32_t start, int32_t end, int32_t pos, int32_t page) {
 void tTWEXobj::paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const {
   x = left;
   y = top;
+  w = width;
+  h = height;
+}
+
+void tTWEXpagePaneObj::paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const {
+  x = left;
+  y = top;
   w = std::max(0, width - ((paneFlags & kPaneVScroll) ? kScrollBarWidth : 0));
   h = std::max(0, height - ((paneFlags & kPaneHScroll) ? kScrollBarWidth : 0));
 }
 
-int32_t tTWEXobj::pageUnits(bool vertical) const {
+int32_t tTWEXpagePaneObj::pageUnits(bool vertical) const {
   int32_t x = 0, y = 0, w = 0, h = 0;
   paneClient(x, y, w, h);
   return std::max(1, (vertical ? h : w) / kScrollUnit);
 }
 
-void tTWEXobj::thumb(bool vertical, int32_t& start, int32_t& length) const {
+void tTWEXpagePaneObj::thumb(bool vertical, int32_t& start, int32_t& length) const {
   int32_t x = 0, y = 0, w = 0, h = 0;
   paneClient(x, y, w, h);
   const int32_t track = vertical ? h : w;
@@ -47,8 +54,8 @@ void tTWEXobj::thumb(bool vertical, int32_t& start, int32_t& length) const {
   start = last > 0 ? room * scrollPosition(vertical) / last : 0;
 }
 
-bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
-  if (kind != eTWEXobjPagePane || !(paneFlags & (kPaneVScroll | kPaneHScroll))) return false;
+bool tTWEXpagePaneObj::scrollBarClick(int32_t x, int32_t y) {
+  if (!(paneFlags & (kPaneVScroll | kPaneHScroll))) return false;
   int32_t dx = 0, dy = 0;
   scrollShift(dx, dy);
   x += dx;
@@ -66,8 +73,7 @@ bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
   return true;
 }
 
-void tTWEXobj::setScrollRanges() {
-  if (kind != eTWEXobjPagePane) return;
+void tTWEXpagePaneObj::setScrollRanges() {
   int32_t right = left + width, bottom = top + height;
   bool children = false;
   if (form)
@@ -87,8 +93,7 @@ void tTWEXobj::setScrollRanges() {
   for (int32_t& p : pageVPos) p = std::clamp(p, 0, lastPosition(vMax, pageUnits(true)));
 }
 
-void tTWEXobj::scrollPages(bool vertical, int32_t position, bool all) {
-  if (kind != eTWEXobjPagePane) return;
+void tTWEXpagePaneObj::scrollPages(bool vertical, int32_t position, bool all) {
   setScrollRanges();
   const int32_t to = std::clamp(position, 0, lastPosition(vertical ? vMax : hMax, pageUnits(vertical)));
   std::vector<int32_t>& pages = vertical ? pageVPos : pageHPos;
@@ -99,9 +104,9 @@ void tTWEXobj::scrollPages(bool vertical, int32_t position, bool all) {
   }
 }
 
-int32_t tTWEXobj::scrollPosition(bool vertical) const {
+int32_t tTWEXpagePaneObj::scrollPosition(bool vertical) const {
   const std::vector<int32_t>& pos = vertical ? pageVPos : pageHPos;
-  if (kind != eTWEXobjPagePane || pos.empty()) return 0;
+  if (pos.empty()) return 0;
   const int32_t page = currentPage >= 1 && currentPage <= static_cast<int32_t>(pos.size()) ? currentPage : 1;
   return pos[static_cast<size_t>(page) - 1];
 }
@@ -121,7 +126,7 @@ void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
 
 bool tTWEXobj::insidePanes(int32_t x, int32_t y) const {
   for (const tTWEXobj* p = parent; p; p = p->parent) {
-    if (p->kind != eTWEXobjPagePane) continue;
+    if (!p->pagePane()) continue;
     int32_t dx = 0, dy = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     p->scrollShift(dx, dy);
     p->paneClient(cx, cy, cw, ch);
@@ -146,8 +151,9 @@ void tTWEXobj::scrollToView() {
   // The object's rectangle relative to each pane above, in the pane's
   // unscrolled pixels; each pane that scrolls moves it for the next.
   int32_t shiftX = 0, shiftY = 0;
-  for (tTWEXobj* p = parent; p; p = p->parent) {
-    if (p->kind != eTWEXobjPagePane || p->currentPage < 1) continue;
+  for (tTWEXobj* o = parent; o; o = o->parent) {
+    tTWEXpagePaneObj* p = o->pagePane();
+    if (!p || p->currentPage < 1) continue;
     p->setScrollRanges();
     const size_t page = static_cast<size_t>(p->currentPage) - 1;
     if (page >= p->pageVPos.size()) continue;
@@ -155,8 +161,8 @@ void tTWEXobj::scrollToView() {
       bool on, vertical;
       int32_t start, end;
     } bars[] = {
-        {(p->paneFlags & kPaneVScroll) != 0, true, top - shiftY - p->top, top - shiftY - p->top + height - 1},
-        {(p->paneFlags & kPaneHScroll) != 0, false, left - shiftX - p->left, left - shiftX - p->left + width - 1},
+        {(p->paneFlags & tTWEXpagePaneObj::kPaneVScroll) != 0, true, top - shiftY - p->top, top - shiftY - p->top + height - 1},
+        {(p->paneFlags & tTWEXpagePaneObj::kPaneHScroll) != 0, false, left - shiftX - p->left, left - shiftX - p->left + width - 1},
     };
     for (const auto& b : bars) {
       if (!b.on) continue;

@@ -543,9 +543,8 @@ TEST(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
 
 TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
   ASSERT_EQ(openform(), 0);
-  tTWEXobj pane;
+  tTWEXpagePaneObj pane;
   pane.form = inst->currentForm();
-  pane.kind = eTWEXobjPagePane;
   pane.pageCount = 3;
   pane.currentPage = 1;
   const auto told = [&] {

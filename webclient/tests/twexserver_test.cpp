@@ -82,6 +82,9 @@
 
 namespace {
 
+// The page pane an object is, null for none.
+tTWEXpagePaneObj* pagePaneOf(tTWEXobj* o) { return o ? o->pagePane() : nullptr; }
+
 constexpr short kNameField = 1, kGreetButton = 2, kAnswerField = 3;
 
 // The window tests' maker of field records, reached from here.
@@ -684,7 +687,8 @@ TEST_F(TwexPagePane, AComponentMayStopTheSearchForATargetGoingOnToItsContainer) 
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
-  tTWEXobj *pane = f->findObject(kPane), *counter = f->findObject(kCounter);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
+  tTWEXobj* counter = f->findObject(kCounter);
   ASSERT_TRUE(pane && counter && counter->ext && counter->ext->loaded());
   setAttribute(f->findObject(kGreetButton), 508, 1);
   setAttribute(pane, 509, 0x4000);
@@ -714,7 +718,7 @@ TEST_F(TwexPagePane, AComponentMayStopTheSearchForATargetGoingOnToItsContainer) 
 TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->kind, eTWEXobjPagePane);
   EXPECT_EQ(pane->pageCount, 2);
@@ -816,7 +820,7 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   tTWEXobj* mover = f->findObject(kMover);
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* onPage = f->findObject(kOnFirst);
   ASSERT_TRUE(mover && pane && onPage);
   fldval setting;
@@ -1045,7 +1049,7 @@ TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
   ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 9, super), 0);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* pane = f->findObjectByName("basepane");
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObjectByName("basepane"));
   tTWEXobj* onPane = f->findObjectByName("basefield");
   ASSERT_TRUE(pane && onPane);
   EXPECT_EQ(pane->classLevel, 1);
@@ -1123,7 +1127,7 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   const auto walked = [&](const tTWEXobj* root, bool forward) {
     std::vector<std::string> names;
     for (tTWEXobj* o = forward ? f->nextChildAll(root, nullptr, false) : f->prevChildAll(root, nullptr, false); o;
@@ -1169,12 +1173,12 @@ TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* first = f->findObject(kOnFirst);
   const auto set = [](tTWEXobj* o, int32_t attribute, bool on) { setAttribute(o, attribute, on ? 1 : 0); };
   // 514 active, 506 enabled, 446 visible.
-  for (const auto& [on, a] : {std::pair{pane, 514}, std::pair{pane, 506}, std::pair{first, 514}, std::pair{first, 506},
-                              std::pair{first, 446}}) {
+  for (const auto& [on, a] : {std::pair<tTWEXobj*, int>{pane, 514}, std::pair<tTWEXobj*, int>{pane, 506},
+                              std::pair{first, 514}, std::pair{first, 506}, std::pair{first, 446}}) {
     inst->setCurField(first);
     ASSERT_TRUE(settle());
     ASSERT_EQ(inst->curField(), first) << a;
@@ -1193,7 +1197,7 @@ TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
 TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* first = f->findObject(kOnFirst);
   tTWEXobj* answer = f->findObject(kAnswerField);
   const auto get = [](tTWEXobj* o, int32_t attribute) {
@@ -1268,7 +1272,7 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   tTWEXobj* customer = f->findObject(kNameField);
   tTWEXobj* greet = f->findObject(kGreetButton);
   tTWEXobj* answer = f->findObject(kAnswerField);
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* first = f->findObject(kOnFirst);
   dock(greet, kCompLeftToolbar);
   dock(answer, kCompStatusBar);
@@ -1309,7 +1313,7 @@ TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* first = f->findObject(kOnFirst);
   const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) { setAttribute(o, attribute, value); };
   set(f->findObject(kGreetButton), 508, 1);
@@ -1355,7 +1359,7 @@ class TwexPaneScroll : public TwexPagePane {
 TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   tTWEXobj* first = f->findObject(kOnFirst);
   tTWEXobj* low = f->findObject(kLow);
   ASSERT_TRUE(pane && first && low);
@@ -1408,7 +1412,7 @@ TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
 TEST_F(TwexPaneScroll, EachPageScrollsOnItsOwn) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   set(pane, kVBar, 1);
   const int32_t barX = 20 + 200 - 6;
   set(pane, 865, 2);
@@ -1431,7 +1435,7 @@ TEST_F(TwexPaneScroll, ADragRestingNearAPanesEdgeScrollsItStepByStep) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
-  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXpagePaneObj* pane = pagePaneOf(f->findObject(kPane));
   set(f->findObject(kOnFirst), 508, 1);  // the first field can be dragged
   set(pane, kVBar, 1);
   ASSERT_TRUE(inst->click(50, 170));
