@@ -550,7 +550,7 @@ bool tTWEXinst::askUser(const std::string& title, const std::string& text, int32
 void tTWEXinst::startRecorder(const std::string& folder) {
   criticalRegionClass region;
   if (!mRecorder) mRecorder = std::make_unique<tTWEXrecorder>(*this);
-  mRecorder->start(folder);
+  mRecorder->startEventRecorder(folder);
 }
 
 std::string tTWEXinst::connectValue(const std::string& name) const {

@@ -121,7 +121,7 @@ int32_t tTWEXrecorder::setInstance(int32_t change, bool playback) {
   return count;
 }
 
-void tTWEXrecorder::start(const std::string& folder) {
+void tTWEXrecorder::startEventRecorder(const std::string& folder) {
   stop();
   mFolder = folder;
   if (folder.empty()) return;
@@ -130,49 +130,47 @@ void tTWEXrecorder::start(const std::string& folder) {
   const std::string playMarker = path(twexText(kResPlaybackMarker) + ".txt");
   const bool rec = fs::exists(recordMarker, ec), play = fs::exists(playMarker, ec);
   if (rec == play) return;  // neither, or both: neither mode
-  if (rec) {
-    if (setInstance(1, false) > 1) {
-      setInstance(-1, false);
-      return;
-    }
-    std::ifstream in(recordMarker, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.size() >= 255) text.clear();
-    for (char c : {'\n', '\r'})
-      if (const size_t at = text.find(c); at != std::string::npos) text.erase(at, 1);
-    std::string base = lower(text);
-    if (!plainName(base)) {
-      setInstance(-1, false);
-      return;
-    }
-    std::string name = base;
-    for (int n = 1; fs::exists(path(name + ".msg"), ec); ++n) name = base + std::to_string(n);
-    mMsgOut.f = std::fopen(path(name + ".msg").c_str(), "wb");
-    mRspOut.f = std::fopen(path(name + ".rsp").c_str(), "wb");
-    if (!mMsgOut.f || !mRspOut.f) {
-      mMsgOut.close();
-      mRspOut.close();
-      setInstance(-1, false);
-      return;
-    }
-    mBase = name;
-    mRecording = true;
+  if (!rec) {
+    startEventPlayback(playMarker);
     return;
   }
-  // Playback: this instance's section of the script.
+  if (setInstance(1, false) > 1) {
+    setInstance(-1, false);
+    return;
+  }
+  std::ifstream in(recordMarker, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() >= 255) text.clear();
+  for (char c : {'\n', '\r'})
+    if (const size_t at = text.find(c); at != std::string::npos) text.erase(at, 1);
+  std::string base = lower(text);
+  if (!plainName(base)) {
+    setInstance(-1, false);
+    return;
+  }
+  std::string name = base;
+  for (int n = 1; fs::exists(path(name + ".msg"), ec); ++n) name = base + std::to_string(n);
+  mMsgOut.f = std::fopen(path(name + ".msg").c_str(), "wb");
+  mRspOut.f = std::fopen(path(name + ".rsp").c_str(), "wb");
+  if (!mMsgOut.f || !mRspOut.f) {
+    mMsgOut.close();
+    mRspOut.close();
+    setInstance(-1, false);
+    return;
+  }
+  mBase = name;
+  mRecording = true;
+}
+
+void tTWEXrecorder::startEventPlayback(const std::string& script) {
+  // This instance's section of the script.
   mPlayback = true;
   mInstance = setInstance(1, true);
-  mLog = std::fopen(path(twexText(kResErrorLog) + std::to_string(mInstance) + ".csv").c_str(), "ab");
-  if (mLog) {
-    if (std::ftell(mLog) == 0) std::fwrite("\xFE\xFF", 1, 2, mLog);
-    std::string heading;
-    for (int32_t r = kResHeadingFirst; r <= kResHeadingLast; ++r) heading += (r > kResHeadingFirst ? "," : "") + twexText(r);
-    writeLine(heading);
-  }
-  std::ifstream in(playMarker, std::ios::binary);
-  std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  openErrorLog();
+  std::ifstream in(script, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::vector<std::string> lines;
-  std::stringstream split(script);
+  std::stringstream split(text);
   for (std::string line; std::getline(split, line, '\r');) {
     if (!line.empty() && line[0] == '\n') line.erase(0, 1);
     lines.push_back(line);
@@ -187,6 +185,24 @@ void tTWEXrecorder::start(const std::string& folder) {
     }
     if (in_section && line.size() >= 3 && line.size() <= 254) mCommands.push_back(line);
   }
+  processPlaybackCommands();
+}
+
+void tTWEXrecorder::openErrorLog() {
+  mLog = std::fopen(path(twexText(kResErrorLog) + std::to_string(mInstance) + ".csv").c_str(), "ab");
+  if (!mLog) return;
+  if (std::ftell(mLog) == 0) std::fwrite("\xFE\xFF", 1, 2, mLog);
+  std::string heading;
+  for (int32_t r = kResHeadingFirst; r <= kResHeadingLast; ++r) heading += (r > kResHeadingFirst ? "," : "") + twexText(r);
+  writeLine(heading);
+}
+
+void tTWEXrecorder::closeErrorLog() {
+  if (mLog) std::fclose(mLog);
+  mLog = nullptr;
+}
+
+void tTWEXrecorder::processPlaybackCommands() {
   // The commands first: each line with "$".
   const std::string repeat = lower(twexText(kResRepeat)), pause = lower(twexText(kResPause)),
                     reconnect = lower(twexText(kResReconnect));
@@ -200,21 +216,28 @@ void tTWEXrecorder::start(const std::string& folder) {
   mFirstFile = mNext;
 }
 
+void tTWEXrecorder::stopEventRecorder() {
+  if (!mRecording) return;
+  mMsgOut.close();
+  mRspOut.close();
+  setInstance(-1, false);
+  mRecording = false;
+}
+
+void tTWEXrecorder::stopEventPlayback() {
+  if (!mPlayback) return;
+  mMsgIn.close();
+  mRspIn.close();
+  closeErrorLog();
+  mExpectedList.reset();
+  setInstance(-1, true);
+  mPlayback = false;
+}
+
 void tTWEXrecorder::stop() {
-  if (mRecording) {
-    mMsgOut.close();
-    mRspOut.close();
-    setInstance(-1, false);
-  }
-  if (mPlayback) {
-    mMsgIn.close();
-    mRspIn.close();
-    if (mLog) std::fclose(mLog);
-    mLog = nullptr;
-    mExpectedList.reset();
-    setInstance(-1, true);
-  }
-  mRecording = mPlayback = mComplete = mError = mCheck = false;
+  stopEventRecorder();
+  stopEventPlayback();
+  mComplete = mError = mCheck = false;
   mCommands.clear();
   mNext = mFirstFile = 0;
   mMessages = mReplies = 0;
@@ -298,17 +321,24 @@ bool tTWEXrecorder::playbackEventFile() {
   mCheck = true;
   ++mMessages;
   mInst.send(message, list.get());
+  setPlayDelay();
+  return true;
+}
+
+void tTWEXrecorder::setPlayDelay() {
   if (mPauseTicks > 0) mPauseFrom = ticks();
+}
+
+bool tTWEXrecorder::isPlayDelayComplete() {
+  if (ticks() - mPauseFrom <= mPauseTicks) return false;
+  mPauseFrom = -1;
   return true;
 }
 
 bool tTWEXrecorder::playbackEvents() {
   if (!mPlayback || mComplete || mError || mInst.waiting()) return false;
   if (mMsgIn.f) {
-    if (mPauseFrom >= 0) {
-      if (ticks() - mPauseFrom <= mPauseTicks) return false;
-      mPauseFrom = -1;
-    }
+    if (pausing() && !isPlayDelayComplete()) return false;
     if (playbackEventFile()) return true;
     mMsgIn.close();
     mRspIn.close();

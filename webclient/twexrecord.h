@@ -24,8 +24,15 @@ class tTWEXrecorder {
   tTWEXrecorder(const tTWEXrecorder&) = delete;
   tTWEXrecorder& operator=(const tTWEXrecorder&) = delete;
 
-  // Looks for the markers in a folder and starts the mode they ask for.
-  void start(const std::string& folder);
+  // Looks for the markers in a folder and starts the mode they ask for:
+  // recording here, playback of the script (the playback marker's file)
+  // through startEventPlayback.
+  void startEventRecorder(const std::string& folder);
+  void startEventPlayback(const std::string& script);
+  // Each mode stopped, its files closed and its count taken back; stop
+  // ends both.
+  void stopEventRecorder();
+  void stopEventPlayback();
   void stop();
   // 2 playback, 1 recording, 0 neither.
   int32_t isTestMode() const { return mPlayback ? 2 : mRecording ? 1 : 0; }
@@ -43,8 +50,12 @@ class tTWEXrecorder {
   bool isReconnect() const { return mReconnect; }
   const std::string& baseName() const { return mBase; }
 
-  // Whether a pause between played messages is running.
+  // Whether a pause between played messages is running; one starts (when
+  // the script sets one) after each message played, and is complete once
+  // more ticks than it lasts have passed (which ends it).
   bool pausing() const { return mPauseFrom >= 0; }
+  void setPlayDelay();
+  bool isPlayDelayComplete();
   // Where the playback's pauses read the time, in sixtieths of a second
   // (null: the steady clock again).
   using tickSource = int64_t (*)();
@@ -64,6 +75,11 @@ class tTWEXrecorder {
   bool readPlaybackFile(file& from, int32_t& message, std::vector<uchar>& body);
   bool openPair(const std::string& name);
   bool playbackEventFile();
+  // The script's commands (lines with "$") before its file lines.
+  void processPlaybackCommands();
+  // The error log of this playback instance, with its heading line.
+  void openErrorLog();
+  void closeErrorLog();
   // An error line (the playback failed) and a plain line of the log.
   void logPlaybackErrors(const std::string& text);
   void writeLine(const std::string& text);
