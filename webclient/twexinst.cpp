@@ -403,6 +403,11 @@ void tTWEXinst::restoreCurField() {
   mCurField = nullptr;
 }
 
+void tTWEXinst::closeFormInstances(const std::vector<int32_t>& marked) {
+  for (int32_t number : marked)
+    if (tTWEXform* f = findForm(number)) closeForm(f);
+}
+
 void tTWEXinst::closeForm(tTWEXform* form) {
   tTWEXform** at = &mForms;
   while (*at && *at != form) at = &(*at)->next;

@@ -392,6 +392,9 @@ class tTWEXinst {
   void deleteOpenFormInstances();
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);
+  // Closes the forms a reply marked for closing (by number), once the
+  // rest of the reply is in.
+  void closeFormInstances(const std::vector<int32_t>& marked);
   void makeCurrent(tTWEXform* form);
   // The top form keeps the current field as it stops being the top form;
   // the form that becomes top gets its kept field back (none when it no

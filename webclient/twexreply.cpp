@@ -546,8 +546,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   // A client method halted for the class a subform switched to goes on
   // (also when the reply to the request brought no class).
   if (madeSub || message == eTWEXmessROpenSubform) inst.classArrived();
-  for (int32_t number : toClose)
-    if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
+  inst.closeFormInstances(toClose);
   if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);
   if (made && inst.isOpen(made)) {
     const void* window = made;
