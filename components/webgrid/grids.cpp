@@ -640,25 +640,12 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
       case kPropPicker: resultText(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).pickerList : std::string()); return 1;
       case kPropSettings: {
-        saveUserDefinedColsWidths();
-        auto* copy = new EXTqlist(kListStandard);
-        copy->dup(*mColumnSettings);
         EXTfldval v;
-        v.setList(copy, 1);
-        delete copy;  // the value took the list; the handle is the grid's
+        getUDsettings(v);
         ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
         return 1;
       }
-      case kPropColumnNames: {
-        std::string all;
-        for (int32_t r = 1; mColumnNames && r <= mColumnNames->rowCnt(); ++r) {
-          EXTfldval v;
-          mColumnNames->getColVal(r, 1, kExtTypeCharacter, 0, v);
-          all += (r > 1 ? "," : "") + textOf(v);
-        }
-        resultText(eci, all);
-        return 1;
-      }
+      case kPropColumnNames: resultText(eci, getColumnNames()); return 1;
       default: return tqfStringGrid::udAttrib(msg, wParam, lParam, eci);
     }
   }
@@ -702,15 +689,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       if (mPropColumn < 0) return 0;
       (id == kPropEnterable ? columnRecord(mPropColumn + 1).enterable : columnRecord(mPropColumn + 1).selectable) = n != 0;
       return 1;
-    case kPropSettings: {
-      if (!v.isList()) return 0;
-      dropownlist(mColumnSettings);
-      mColumnSettings = new EXTqlist();
-      v.getList(mColumnSettings, 1);
-      restoreUserDefinedColsWidths();
-      inval();
-      return 1;
-    }
+    case kPropSettings: return setUDsettings(v) ? 1 : 0;
     case kPropBoolTexts: {
       const std::string t = textOf(v);
       const size_t comma = t.find(',');
@@ -718,30 +697,58 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       setBooleanStrings(t.substr(0, comma), t.substr(comma + 1));
       return 1;
     }
-    case kPropColumnNames: {
-      dropownlist(mColumnNames);
-      const std::string t = textOf(v);
-      if (!t.empty()) {
-        mColumnNames = new EXTqlist(kListStandard);
-        str255 heading("heading");
-        mColumnNames->addCol(kExtTypeCharacter, 0, 255, &heading);
-        // Up to 32000 names; the rest is left out.
-        for (size_t start = 0; mColumnNames->rowCnt() < 32000;) {
-          const size_t comma = t.find(',', start);
-          const std::string part = t.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-          const int32_t r = mColumnNames->insertRow();
-          EXTfldval cell;
-          cell.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(part.data())), static_cast<int32_t>(part.size()));
-          mColumnNames->putColVal(r, 1, cell);
-          if (comma == std::string::npos) break;
-          start = comma + 1;
-        }
-      }
-      inval();
-      return 1;
-    }
+    case kPropColumnNames: setColumnNames(textOf(v)); return 1;
     default: return tqfStringGrid::udAttrib(msg, wParam, lParam, eci);
   }
+}
+
+void tqfDataGrid::getUDsettings(EXTfldval& out) {
+  saveUserDefinedColsWidths();
+  auto* copy = new EXTqlist(kListStandard);
+  copy->dup(*mColumnSettings);
+  out.setList(copy, 1);
+  delete copy;  // the value took the list; the handle is the grid's
+}
+
+bool tqfDataGrid::setUDsettings(const EXTfldval& v) {
+  if (!v.isList()) return false;
+  dropownlist(mColumnSettings);
+  mColumnSettings = new EXTqlist();
+  v.getList(mColumnSettings, 1);
+  restoreUserDefinedColsWidths();
+  inval();
+  return true;
+}
+
+std::string tqfDataGrid::getColumnNames() const {
+  std::string all;
+  for (int32_t r = 1; mColumnNames && r <= mColumnNames->rowCnt(); ++r) {
+    EXTfldval v;
+    mColumnNames->getColVal(r, 1, kExtTypeCharacter, 0, v);
+    all += (r > 1 ? "," : "") + textOf(v);
+  }
+  return all;
+}
+
+void tqfDataGrid::setColumnNames(const std::string& t) {
+  dropownlist(mColumnNames);
+  if (!t.empty()) {
+    mColumnNames = new EXTqlist(kListStandard);
+    str255 heading("heading");
+    mColumnNames->addCol(kExtTypeCharacter, 0, 255, &heading);
+    // Up to 32000 names; the rest is left out.
+    for (size_t start = 0; mColumnNames->rowCnt() < 32000;) {
+      const size_t comma = t.find(',', start);
+      const std::string part = t.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      const int32_t r = mColumnNames->insertRow();
+      EXTfldval cell;
+      cell.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(part.data())), static_cast<int32_t>(part.size()));
+      mColumnNames->putColVal(r, 1, cell);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  inval();
 }
 
 intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {

@@ -833,6 +833,13 @@ class tqfDataGrid : public tqfStringGrid {
     return it == mColSizes.end() || it->second.selectable;
   }
   EXTqlist* mColumnNames = nullptr;
+  // The column names as one text joined by "," (-366), and set from one.
+  std::string getColumnNames() const;
+  void setColumnNames(const std::string& text);
+  // The column settings (property 3): the string grid's list, and a list
+  // given to apply (false when the value is no list).
+  void getUDsettings(EXTfldval& out);
+  bool setUDsettings(const EXTfldval& value);
   uint8_t mMultiLineCells = 0;
   uint8_t mUserDefinedCols = 1;
   int16_t mPropColumn = -1;
