@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcmd.h"
 #include "fields/flddrag.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
@@ -47,7 +48,7 @@ namespace {
 
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr qrect kPlace{80, 120, 439, 479};
-constexpr unsigned kMsgLocalCommand = 1031;
+constexpr unsigned kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
 // The class commands that install a menu class's menu and remove it.
 constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
 // The class commands that open a class's editor and its methods.
