@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tqcmd.h"
 #include "fields/tqwfld.h"
 #include "print/prirecords.h"
 
@@ -19,7 +20,7 @@ class tqwnd;
 
 // Window messages of the preview: a toolbar button (lParam points to its
 // number), the Edit menu's state and its commands.
-inline constexpr int32_t kMsgToolbarCommand = 1031;
+inline constexpr int32_t kMsgToolbarCommand = tqcLocmenu::kLocmenuMessage;
 inline constexpr int32_t kMsgEditMenuState = 1038;
 inline constexpr int32_t kMsgEditMenuCommand = 1039;
 // Edit commands (1 to 7) the preview answers.
