@@ -31,7 +31,7 @@ constexpr int32_t kInsetH = 2;
 constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The horizontal range: this many pixels in units of the widest character.
 constexpr int32_t kScrollSpan = 30000;
-constexpr short kAttMultiLine = 518;
+constexpr short kAttMultiLine = kAttTwoLines;
 // The Edit menu's commands (as the entry field numbers them).
 constexpr intptr_t kEditMenu = 2;
 constexpr intptr_t kCmdUndo = 1, kCmdCut = 2, kCmdPaste = 3, kCmdClear = 5;
