@@ -706,7 +706,7 @@ void tqfUpush::udVisChanged() {
 namespace {
 
 constexpr short kAttMode = 460;
-constexpr short kAttPickerValue = 500;
+constexpr short kAttPickerValue = kAttContents;
 // The description of the picker value.
 constexpr short kDescPickerValue = 1990;
 
