@@ -74,7 +74,7 @@ constexpr unsigned kMsgTextSpecChanged = 1029, kMsgMovedToParent = 1077;
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
-constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152;
+constexpr short kAttFieldsGroup = kAttObjs, kAttBackGroup = 152;
 // A subwindow's parameters are its $text (kAttText) and its field text
 // (kAttFieldText), both the calculation it gives the class it shows.
 constexpr short kAttTransparent = 536;
