@@ -80,7 +80,7 @@ constexpr int32_t kStripInset = 2, kStripRoom = 3;
 constexpr int16_t kStripBorder = 1;
 constexpr uint32_t kStripLine = 0x80000015, kStripBack = 0x80000005;
 constexpr unsigned long kStripStyle = 0x56000000, kStripExStyle = 16;
-constexpr unsigned kMsgDesignNotice = 1037;
+constexpr unsigned kMsgDesignNotice = tqfld::kMsgDesign;
 constexpr unsigned long kDesignShowNumbers = 9, kDesignRedrawNumbers = 24;
 constexpr unsigned long kDesignKnobNotices[] = {1, 2, 37};
 constexpr unsigned long kHide = 0, kShow = 5;
