@@ -18,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcmd.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
@@ -55,7 +56,7 @@ constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
 constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
 // The File menu's state and commands, and its lines; an inherited line's
 // events are set in the class that defines it.
-constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
+constexpr int32_t kMsgMenuState = kMsgEditState, kMsgMenuRun = tqfld::kMsgEditCommand, kFileMenu = 1;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
 constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
 // The methods key (F8).
