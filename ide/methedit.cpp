@@ -62,7 +62,7 @@ constexpr int32_t kResPrivateClass = 2875;
 // A menu, tool or context-menu command for the window; a command of the
 // File (kind 1) or Edit menu (kind 2, code 1 undo).
 constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage;
-constexpr int32_t kMsgMenuRun = 1039;
+constexpr int32_t kMsgMenuRun = tqfld::kMsgEditCommand;
 constexpr intptr_t kMenuFile = 1, kMenuEdit = 2;
 constexpr size_t kEditUndo = 1;
 
