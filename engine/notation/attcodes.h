@@ -118,6 +118,8 @@ inline constexpr short kAttFrameWindow = 584;
 inline constexpr short kAttIndex = 595;
 inline constexpr short kAttFieldWindow = 597;
 inline constexpr short kAttWidths = 657;
+// A record's group (the ident of another record, or none) and its lock.
+inline constexpr short kAttGroupOf = 722;
 inline constexpr short kAttLocked = 723;
 inline constexpr short kAttMask = 725;
 inline constexpr short kAttHelpId = 759;
