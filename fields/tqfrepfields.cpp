@@ -63,7 +63,7 @@ serviceslot<fldscreenreportview> gScreenSlot;
 constexpr short kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
 constexpr short kAttToSelected = 569;
-constexpr short kAttGrouped = 722;
+constexpr short kAttGrouped = kAttGroupOf;
 // The method that lists the selected objects' values of the properties
 // its parameters name.
 constexpr short kAttPropList = 1146;
