@@ -17,7 +17,7 @@ class tqiRepinstsort : public tqiRepinstmember {
   // attributes of a sort field: the field and its switches.
   static constexpr short kAttSorts = kAttSortGroup;
   static constexpr short kAttField = kAttDataName;
-  static constexpr short kAttFirstSwitch = 540, kAttLastSwitch = 543;
+  static constexpr short kAttFirstSwitch = kAttDescending, kAttLastSwitch = 543;
 
   // Sort field number of inst under parent at attnum; a null parent is the
   // sort group of a new item of the instance. The caller owns it.
