@@ -1145,7 +1145,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
   constexpr short kAttFloating = 565;
-  constexpr short kAttObjectGroup = 722;
+  constexpr short kAttObjectGroup = kAttGroupOf;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
       a != kAttObjectGroup && a != kAttLocked && a != kAttBorderKind)
