@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -36,7 +37,7 @@ constexpr short kAttMultiLine = kAttTwoLines;
 constexpr intptr_t kEditMenu = 2;
 constexpr intptr_t kCmdUndo = 1, kCmdCut = 2, kCmdPaste = 3, kCmdClear = 5;
 // The text settings changed.
-constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged;
 
 bool isspace_(uchar c) { return c == ' ' || c == '\t'; }
 }  // namespace
