@@ -15,6 +15,7 @@
 #include "core/util/keys.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcmd.h"
@@ -257,7 +258,6 @@ bool tqfMenuEdit::setTitleText(const strxxx& text) {
   rebuild();
   if (mBar != nullptr) mBar->updateTitle();
   invalidate();
-  constexpr short kAttTitle = 400;
   gPropertyInspectorUpdateAnum(kAttTitle);
   return true;
 }
