@@ -23,6 +23,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldscale.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -68,7 +69,7 @@ constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
 // The window's messages that its text settings changed and that it was
 // moved into another field.
-constexpr unsigned kMsgTextSpecChanged = 1029, kMsgMovedToParent = 1077;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged, kMsgMovedToParent = 1077;
 // Border kinds that draw no line round the field: in design a grey frame
 // shows its edge.
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
