@@ -7,12 +7,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/hwnd.h"
@@ -24,15 +21,14 @@
 // Last: Xlib (which SDL's window-manager header brings) defines names
 // (None, Bool, Status) the headers above use.
 #include <SDL2/SDL_syswm.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-extern char** environ;
+#include "platform/tests/xdisplayfx.h"
 
 namespace {
 
 using namespace wndfx;
+using xdisplayfx::keysto;
 
 constexpr uint32_t kWaitMs = 5000;
 constexpr uint32_t kSettleMs = 300;
@@ -54,17 +50,6 @@ Window xwindow(OSwindow* w) {
   return w != nullptr && w->sdl() != nullptr && SDL_GetWindowWMInfo(w->sdl(), &info) ? info.info.x11.window : 0;
 }
 
-// The key presses SDL gives a window.
-struct keysto {
-  uint32_t window = 0;
-  int count = 0;
-  static int watch(void* data, SDL_Event* e) {
-    auto* k = static_cast<keysto*>(data);
-    if (e->type == SDL_KEYDOWN && e->key.windowID == k->window) k->count++;
-    return 0;
-  }
-};
-
 class OverlayOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,13 +61,11 @@ class OverlayOnTheDisplay : public ::testing::Test {
     overlay.reset();
     if (frame) WNDdestroyWindow(frame);
     delete w;
-    if (wm > 0) {
-      kill(wm, SIGTERM);
-      waitpid(wm, nullptr, 0);
-    }
+    wm.reset();
     if (x) XCloseDisplay(x);
   }
-  // The document window, shown and given the keyboard by the X server.
+  // The document window, shown (framed, under a manager) and given the
+  // keyboard by the X server.
   void document() {
     ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
@@ -91,9 +74,18 @@ class OverlayOnTheDisplay : public ::testing::Test {
     qrect client{0, 0, kDocument.bottom - kDocument.top, kDocument.right - kDocument.left};
     frame = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &proc, &client, nullptr);
     w->setvisible(1);
-    ASSERT_TRUE(until([&] { return viewable(xwindow(w->window())); })) << "the document window never showed";
-    XSetInputFocus(x, xwindow(w->window()), RevertToParent, CurrentTime);
-    XSync(x, False);
+    const Window doc = xwindow(w->window());
+    ASSERT_TRUE(until([&] { return viewable(doc) && (wm == nullptr || framed(doc)); }))
+        << "the document window never showed";
+    // A manager may still be mapping its frame: the focus is asked for
+    // again (a refusal of the server's is no failure) until it holds.
+    XErrorHandler was = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool given = until([&] {
+      XSetInputFocus(x, doc, RevertToParent, CurrentTime);
+      return focused() == doc;
+    });
+    XSetErrorHandler(was);
+    ASSERT_TRUE(given) << "the document window never had the keyboard";
     pump(kSettleMs);
   }
   // The overlay shown over the document window.
@@ -126,24 +118,10 @@ class OverlayOnTheDisplay : public ::testing::Test {
     if (children) XFree(children);
     return got && parent != root;
   }
-  bool managed() {
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                        &count, &after, &data) == Success &&
-                     count == 1;
-    if (data) XFree(data);
-    return has;
-  }
   void startwm() {
-    char name[] = "evilwm", bw[] = "-bw", width[] = "5", fn[] = "-fn", anyfont[] = "*";
-    char* argv[] = {name, bw, width, fn, anyfont, nullptr};
-    ASSERT_EQ(posix_spawnp(&wm, "evilwm", nullptr, nullptr, argv, environ), 0)
-        << "evilwm is not installed (bash tools/setup installs it)";
-    ASSERT_TRUE(until([&] { return managed(); })) << "the window manager did not start";
+    wm = std::make_unique<xdisplayfx::evilwm>();
+    ASSERT_TRUE(wm->started()) << "evilwm is not installed (bash tools/setup installs it)";
+    ASSERT_TRUE(until([&] { return xdisplayfx::managed(x); })) << "the window manager did not start";
   }
   static void pump(uint32_t ms) {
     const uint32_t end = SDL_GetTicks() + ms;
@@ -160,7 +138,7 @@ class OverlayOnTheDisplay : public ::testing::Test {
   }
 
   Display* x = nullptr;
-  pid_t wm = 0;
+  std::unique_ptr<xdisplayfx::evilwm> wm;
   tqwnd* w = nullptr;
   HWNDstruct* frame = nullptr;
   recorder proc;
@@ -197,18 +175,28 @@ TEST_F(OverlayOnTheDisplay, AnOverlayLeavesTheKeyboardWithTheWindowUnderIt) {
 
 // Under a window manager: the manager frames the document window but not
 // the overlay, and the overlay leaves the document window the keyboard.
+// SDL asks whether a manager runs once a process, as its video starts, so
+// the check runs in a process of its own, started under evilwm.
 TEST_F(OverlayOnTheDisplay, AWindowManagerPutsNoFrameRoundAnOverlay) {
-  startwm();
-  document();
-  const Window doc = xwindow(w->window());
-  ASSERT_TRUE(until([&] { return framed(doc); })) << "the manager never framed the document window";
-  XSetInputFocus(x, doc, RevertToParent, CurrentTime);
-  pump(kSettleMs);
-  ASSERT_EQ(focused(), doc);
-  showoverlay();
-  pump(kSettleMs);
-  EXPECT_FALSE(framed(xwindow(overlay.get()))) << "the manager framed the overlay";
-  EXPECT_EQ(focused(), doc) << "the overlay took the keyboard";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        startwm();
+        if (!HasFatalFailure()) document();
+        int wrong = HasFatalFailure() ? 4 : 0;
+        if (wrong == 0) {
+          const Window doc = xwindow(w->window());
+          showoverlay();
+          pump(kSettleMs);
+          wrong = (framed(xwindow(overlay.get())) ? 1 : 0) | (focused() != doc ? 2 : 0);
+        }
+        // _Exit skips the tear-down: the manager ends here.
+        wm.reset();
+        std::_Exit(wrong);
+      },
+      ::testing::ExitedWithCode(0), "")
+      << "1: the manager framed the overlay; 2: the overlay took the keyboard; 4: the manager, the document "
+         "window or its keyboard never came";
 }
 
 }  // namespace
