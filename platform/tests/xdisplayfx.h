@@ -1,16 +1,21 @@
 #pragma once
 // What the tests on a real X display share: whether a window manager runs,
 // evilwm (the small manager tools/setup installs) started for a test and
-// ended after it, and a count of the key presses SDL gives one window.
+// ended after it, a wait that runs the program's event loop, and a count
+// of the key presses SDL gives one window.
 // Include it after the program's headers: Xlib's names (None, Bool,
 // Status) clash with theirs.
 
 #include <SDL2/SDL.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/wndevents.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -60,6 +65,18 @@ class evilwm {
  private:
   pid_t mPid = 0;
 };
+
+// Runs the event loop (or, before SDL's video starts, only waits) until
+// done answers true: false after ms milliseconds.
+template <class F>
+bool until(F done, uint32_t ms = 5000) {
+  for (uint32_t waited = 0; waited < ms; waited += 10) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) wndevents::dispatchEvents(10);
+    else usleep(10000);
+    if (done()) return true;
+  }
+  return false;
+}
 
 // The key presses SDL gives a window, counted while watched.
 struct keysto {
