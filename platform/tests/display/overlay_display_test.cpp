@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include <unistd.h>
-
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/wndfx.h"
@@ -29,8 +27,8 @@ namespace {
 
 using namespace wndfx;
 using xdisplayfx::keysto;
+using xdisplayfx::until;
 
-constexpr uint32_t kWaitMs = 5000;
 constexpr uint32_t kSettleMs = 300;
 // The document window, and the overlay over its middle.
 constexpr qrect kDocument{200, 300, 349, 599};
@@ -126,15 +124,6 @@ class OverlayOnTheDisplay : public ::testing::Test {
   static void pump(uint32_t ms) {
     const uint32_t end = SDL_GetTicks() + ms;
     while (SDL_GetTicks() < end) wndevents::dispatchEvents(10);
-  }
-  template <class F>
-  bool until(F done) {
-    for (uint32_t waited = 0; waited < kWaitMs; waited += 10) {
-      if (SDL_WasInit(SDL_INIT_VIDEO)) wndevents::dispatchEvents(10);
-      else usleep(10000);
-      if (done()) return true;
-    }
-    return false;
   }
 
   Display* x = nullptr;
