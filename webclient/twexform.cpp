@@ -40,7 +40,6 @@
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexseqn.h"
-#include "windows/wrobjattr.h"
 
 namespace {
 
@@ -103,7 +102,7 @@ constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 constexpr int32_t kBackObjectRecord = 19;
 constexpr uchar kPictureMarker = 16;
 // A picture object's tiling; a docked object's setting.
-constexpr int32_t kAttTiled = wrobjattr::kAttPictureOnly, kAttDocked = 438;
+constexpr int32_t kAttTiled = 1014, kAttDocked = 438;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
