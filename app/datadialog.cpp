@@ -41,7 +41,7 @@ constexpr int32_t kResTitleNewLibrary = 400;
 constexpr int32_t kResProposedLibrary = 401;
 constexpr const char* kLibraryEndings = ".lbs|.lbx|.lbr|.app|.dap|.qap";
 // The other libraries would not close: the open goes on.
-constexpr int16_t kMsgOthersStayOpen = 1580;
+constexpr int16_t kMsgOthersStayOpen = kMsgCloseRefused;
 // The user refused to convert an older file: asked already, not shown again.
 constexpr int16_t kErrNotConverted = 1285;
 // Paste from file: the files offered, the picture file header.

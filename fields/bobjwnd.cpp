@@ -7,6 +7,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/util/designmove.h"
+#include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/gdi.h"
 #include "fields/bobjarray.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr unsigned kMsgDesign = 1037;
+constexpr unsigned kMsgDesign = tqfld::kMsgDesign;
 constexpr unsigned kMsgBorderBack = 28673;  // the colour behind, of the border painter
 constexpr unsigned kMsgBorderSpec = 28684;  // a new border for the object
 constexpr unsigned long kDesignToObject = 27;

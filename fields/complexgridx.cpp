@@ -21,6 +21,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldscale.h"
 #include "fields/fldsave.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/linestyle.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
@@ -511,7 +512,8 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
     return refusesDesignDrop(*reinterpret_cast<const DSGNdropQuery*>(lParam)) ? 1 : 0;
   // The system colours (1028) or the field's font (1029) changed: the
   // members are placed again and everything is drawn anew.
-  constexpr unsigned kMsgColoursChanged = 1028, kMsgFontChanged = 1029;
+  constexpr unsigned kMsgColoursChanged = fldwndmsgs::kMsgFillChanged,
+                     kMsgFontChanged = fldwndmsgs::kMsgTextSpecChanged;
   if ((msg == kMsgColoursChanged || msg == kMsgFontChanged) && h == hwnd()) {
     const uint32_t done = tqfListField::WndProc(h, msg, wParam, lParam, extra);
     placeMembers(kPartHeader, 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/util/fldfnxn.h"
+#include "engine/tqcmd.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
@@ -41,7 +42,7 @@ enum : int32_t {
   kCtxLineSelectAll,
   kCtxLineExtra,
 };
-inline constexpr int32_t kMsgContextLine = 1031;
+inline constexpr int32_t kMsgContextLine = tqcLocmenu::kLocmenuMessage;
 // The line message 1031 carries: lParam itself, or, when wParam marks
 // lParam as a context-menu command's record, the record's first parameter.
 int32_t contextlineof(intptr_t wParam, intptr_t lParam);

@@ -3,5 +3,8 @@
 // 1035) and its two questions: fill the tip record (FLDtoolTip in
 // fields/fldhelps.h) or ask whether the field gives tips at all.
 
-inline constexpr unsigned kMsgToolTip = 1035;
+#include "sdk/extcomp.h"
+
+// The same message a component field hears (sdk/extcomp.h).
+inline constexpr unsigned kMsgToolTip = kMsgCompToolTip;
 inline constexpr unsigned long kTipFill = 1, kTipAsk = 2;

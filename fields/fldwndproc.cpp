@@ -26,6 +26,7 @@
 #include "fields/tqwfld.h"
 #include "platform/cursor.h"
 #include "platform/tqwnd.h"
+#include "sdk/extcomp.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr unsigned kMsgEraseDetails = 0x7001;
 // the stages of the window layer's 563, without a record of files.
 constexpr unsigned kMsgSystemDrop = 1071;
 constexpr unsigned kMsgContextMenu = 1036;
-constexpr unsigned kMsgTipArea = 1056;
+constexpr unsigned kMsgTipArea = kMsgTooltipRect;
 // The cursor over a field being designed.
 constexpr intptr_t kDesignCursor = 0x16;
 // Acknowledged and nothing more.

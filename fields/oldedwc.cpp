@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kEvWndClickOld = 7;
+constexpr int32_t kEvWndClickOld = kEvWindowToFront;
 constexpr int32_t kRadioKind = 1034, kSubwindowKind = 1051;
 // A window of this kind gives no completion for a window click.
 constexpr int32_t kNoClickWindowKind = 60;

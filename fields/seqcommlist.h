@@ -16,6 +16,7 @@
 
 #include "core/util/commlist.h"
 #include "fields/evcodes.h"
+#include "fields/fldevent.h"
 #include "fields/tqflist.h"
 #include "platform/types.h"
 
@@ -26,9 +27,9 @@ class tqfSeqcommlist : public tqfList {
   // Field events the list takes (kind 3 events of its field).
   static constexpr int32_t kEvClick = ::kEvClick;
   static constexpr int32_t kEvDoubleClick = ::kEvDoubleClick;
-  static constexpr int32_t kEvKey = 21;
+  static constexpr int32_t kEvKey = ::kEvKeyDown;
   // The kind of the event queued when the selection moved.
-  static constexpr int32_t kEvSelected = 5;
+  static constexpr int32_t kEvSelected = ::kEvClick;
   // Window flags of the field: exactly kWfKeys of these two lets keys in.
   static constexpr uint32_t kWfKeys = 0x10;
   static constexpr uint32_t kWfKeyMask = 0x12;

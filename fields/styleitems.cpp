@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr short kAttComponentCtrl = 862;
+constexpr short kAttComponentCtrl = kAttComponentName;
 // Attributes whose values come from lists of their own.
-constexpr int16_t kAttListKind = 986;
+constexpr int16_t kAttListKind = kAttPictureAlign;
 // The background kinds a custom property of 433 offers: texts 31116 to
 // 31121 and 31127, values 116 to 121 and 127.
 constexpr int32_t kBackKindTexts = 31000, kBackKindFirst = 116, kBackKindLast = 121, kBackKindLabel = 127;

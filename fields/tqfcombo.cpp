@@ -32,8 +32,8 @@ constexpr uint32_t kComboPressed = 0x0001;
 constexpr uint32_t kComboInactive = 0x0010;
 // The entry part lies this far left of the button.
 constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
-constexpr short kAttNone = 0;
-constexpr short kAttAlwaysOne = 10;
+constexpr short kAttNone = attnums::kOwnValue;
+constexpr short kAttAlwaysOne = kAttCanAssign;
 constexpr short kAttDefaultLines = 743;
 constexpr short kOpIsCalc = 30;
 constexpr int32_t kMostDropLines = 50;

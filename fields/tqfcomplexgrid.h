@@ -20,6 +20,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "fields/fldevent.h"
 #include "fields/rowpaint.h"
 #include "fields/tqflistfield.h"
 #include "fields/tqftable.h"
@@ -34,7 +35,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // The parts of the grid a member stands in.
   static constexpr uchar kPartHeader = 1, kPartHeading = 2, kPartRows = 4;
   // Field events and their parameters.
-  static constexpr int32_t kEvMouseEnter = 8, kEvMouseLeave = 9, kEvMemberClick = 10, kEvAddRow = 56, kEvRowChange = 57;
+  static constexpr int32_t kEvMouseEnter = ::kEvMouseEnter, kEvMouseLeave = ::kEvMouseLeave, kEvMemberClick = 10, kEvAddRow = 56, kEvRowChange = 57;
   static constexpr short kParmRow = 21, kParmRowRef = 18;
   // Messages to the row members.
   static constexpr unsigned kMsgRowLeaving = 1058, kMsgRowLoaded = 1059, kMsgRowsPaintBegin = 1060,

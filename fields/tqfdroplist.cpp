@@ -5,6 +5,7 @@
 
 #include "fields/tqfdroplist.h"
 #include "fields/fldtipmsg.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqflistfield.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ constexpr uchar kDragModeData = 1;
 
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
-constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
+constexpr unsigned kMsgScrollIntoView = fldwndmsgs::kMsgWindowRect, kMsgListChanging = 1060, kMsgListChanged = 1061;
 // A drop list in a tool group: its frame's border without and with the
 // focus.
 constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;

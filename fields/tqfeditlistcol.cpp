@@ -10,13 +10,14 @@
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
 #include "fields/fldevent.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 
 namespace {
 // The messages the editor answers with 0: the context menu request and
 // the rectangle to scroll into view.
-constexpr int32_t kMsgContextMenu = 1036, kMsgScrollIntoView = 1052;
+constexpr int32_t kMsgContextMenu = 1036, kMsgScrollIntoView = fldwndmsgs::kMsgWindowRect;
 }  // namespace
 
 tqfEditListColumn* tqfEditListColumn::sOpen = nullptr;

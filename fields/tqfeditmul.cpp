@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -31,12 +32,12 @@ constexpr int32_t kInsetH = 2;
 constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The horizontal range: this many pixels in units of the widest character.
 constexpr int32_t kScrollSpan = 30000;
-constexpr short kAttMultiLine = 518;
+constexpr short kAttMultiLine = kAttTwoLines;
 // The Edit menu's commands (as the entry field numbers them).
 constexpr intptr_t kEditMenu = 2;
 constexpr intptr_t kCmdUndo = 1, kCmdCut = 2, kCmdPaste = 3, kCmdClear = 5;
 // The text settings changed.
-constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged;
 
 bool isspace_(uchar c) { return c == ' ' || c == '\t'; }
 }  // namespace

@@ -57,8 +57,8 @@
 namespace {
 
 // The attributes the field answers itself.
-constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
-constexpr short kAttLibraryName = 861, kAttFormEvents = 956, kAttComponentData = 1090;
+constexpr short kAttEnterableMode1 = kAttActiveInEnterData, kAttEnterableMode0 = 457;
+constexpr short kAttLibraryName = kAttComponentLibrary, kAttFormEvents = 956, kAttComponentData = 1090;
 constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
 // Column 12 of the record: the enterable flags when bit 31 says they are
 // kept there.

@@ -7,6 +7,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/value/fldval.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfextcomp.h"
@@ -138,7 +139,7 @@ intptr_t tqfExtCompOn<Base>::callcomponent(HWNDstruct* window, uint32_t message,
 
 namespace {
 // The field's text settings changed.
-constexpr unsigned kMsgFontChanged = 1029;
+constexpr unsigned kMsgFontChanged = fldwndmsgs::kMsgTextSpecChanged;
 }  // namespace
 
 template <class Base>

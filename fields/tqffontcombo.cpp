@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/data/lsttype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/evcodes.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int32_t kTableEntries = 16;
-constexpr short kAttValue = 500;
+constexpr short kAttValue = kAttContents;
 constexpr short kAttFontTable = 743;
 // The window codes of the first child and of the next sibling.
 constexpr unsigned kFirstChild = 1, kNextSibling = 4;

@@ -9,6 +9,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -42,7 +43,7 @@ constexpr int16_t kBorderFlat = 11, kBorderShadow = 35;
 // The window layer's request to erase round the frame; the field's text
 // font or style changed.
 constexpr unsigned kMsgEraseBorder = 28686;
-constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged;
 // A frame line wider than this puts the title just past it.
 constexpr int32_t kWideLine = 4;
 // What erasing round the frame leaves: from 2 pixels below the top to 3

@@ -18,6 +18,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/stdfields.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
@@ -38,7 +39,7 @@ constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttS
                 kAttEditChars = 276, kAttTextWidth = 277, kAttDropFeedback = 278, kAttEditCurrent = 279,
                 kAttMultiple = 463, kAttList = 500, kAttFirstSelected = 501, kAttLastSelected = 502,
                 kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
-constexpr unsigned kMsgTextSpecChanged = 1029, kMsgLineAtPoint = 1041;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged, kMsgLineAtPoint = 1041;
 constexpr unsigned kMsgRowChanging = 1058, kMsgRowChanged = 1059, kMsgRowsPainting = 1060, kMsgRowsPainted = 1061;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;

@@ -17,6 +17,7 @@
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
@@ -31,7 +32,8 @@ constexpr short kBarHorizontal = 0, kBarVertical = 1;
 constexpr int32_t kHorizontalLines = 200;
 constexpr int32_t kHorizontalUnit = 8;
 // The text settings changed; a whole redraw asked for.
-constexpr unsigned kMsgTextSpecChanged = 1029, kMsgRedrawAll = 1028;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged,
+                   kMsgRedrawAll = fldwndmsgs::kMsgFillChanged;
 // The messages a grid sends the lists among its row's fields: the scroll
 // bars reset, the data shown again, the scroll state saved (the bars then
 // at their start) and given back; and the line under a point.

@@ -21,6 +21,7 @@
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
 #include "fields/evcodes.h"
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
@@ -56,7 +57,7 @@ constexpr int16_t kBuiltinPlatforms = 4;
 // leaves off.
 constexpr size_t kHeadingTail = 3;
 // Messages.
-constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036,
+constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = tqcLocmenu::kLocmenuMessage, kMsgContextMenu = 1036,
                   kMsgMenuState = 1038, kMsgMenuCommand = 1039;
 constexpr intptr_t kDesignReadOnlyClass = 41;
 // The File menu's state bit the editor adds: it can be saved.

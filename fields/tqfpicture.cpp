@@ -42,12 +42,12 @@ constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr int32_t kScrollUnit = 8;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
-constexpr short kAttCalc = 436;
+constexpr short kAttCalc = kAttLineCalc;
 constexpr short kAttNoScale = 462;
-constexpr short kAttPicture = 500;
+constexpr short kAttPicture = kAttContents;
 constexpr short kAttCache = 930;
-constexpr short kAttFormat = 931;
-constexpr short kAttAlignment = 986;
+constexpr short kAttFormat = kAttPictureName;
+constexpr short kAttAlignment = kAttPictureAlign;
 constexpr short kAttKeepAspect = 987;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
 // A value read as the type its column holds.

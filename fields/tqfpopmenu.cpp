@@ -45,7 +45,7 @@ constexpr int16_t kBorderOwn = 255;
 constexpr uint32_t kPopupPressed = 0x01, kPopupInactive = 0x10, kPopupHot = 0x2000;
 constexpr uint32_t kInactiveText = 0x80000011;
 
-constexpr short kAttMenuName = 432;
+constexpr short kAttMenuName = kAttListData;
 constexpr short kAttMenuInstance = 572;
 // Whether the attribute's value is a calculation of its own; the menu
 // classes of the library as the menu name's choices.

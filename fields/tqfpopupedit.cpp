@@ -34,7 +34,7 @@ constexpr int32_t kLeastWidth = 300;
 // Events that end the editing from the pop-up: a click elsewhere, the
 // window closing or going to the back (kEvClose), the question whether
 // it may close.
-constexpr int32_t kEvPopupClick = 7;
+constexpr int32_t kEvPopupClick = kEvWindowToFront;
 // The style and justification constants the object's attributes take.
 constexpr int32_t kConstStyleBase = 160, kConstJstBase = 170;
 // The toolbar's band: its tools' size and the margin around them.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/tqcmd.h"
 #include "fields/choosers.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditrich.h"
@@ -89,7 +90,7 @@ class tqfPopupEditRich : public tqwfld {
                    kToolRight = 8, kToolColour = 9 };
   // A tool's command (message 1031, the tool in wParam, its selected state
   // in lParam) and the icon chooser's answer (1025 with 101 and the icon).
-  static constexpr int32_t kMsgToolCommand = 1031, kMsgIconChosen = iconchooser::kMsgChosen,
+  static constexpr int32_t kMsgToolCommand = tqcLocmenu::kLocmenuMessage, kMsgIconChosen = iconchooser::kMsgChosen,
                            kIconChosen = iconchooser::kCodeChosen;
   // The object's attributes the text goes back through are its text, its
   // justification, its style and its colour (kAttText, kAttAlign,

@@ -22,6 +22,7 @@
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/fldpickers.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -50,8 +51,8 @@ constexpr int32_t kCfgPulse = 1036;
 // The window messages a button acts on: its enabled state changed, its
 // text settings changed, measure the text again, and the field's place
 // in its parent asked.
-constexpr unsigned kMsgEnabled = 1026, kMsgDisabled = 1027, kMsgTextSpecChanged = 1029, kMsgMeasureText = 1061,
-                   kMsgWindowRect = 1052;
+using fldwndmsgs::kMsgEnabled, fldwndmsgs::kMsgDisabled, fldwndmsgs::kMsgTextSpecChanged, fldwndmsgs::kMsgWindowRect;
+constexpr unsigned kMsgMeasureText = 1061;
 
 // The standard font slot of push buttons.
 constexpr int kPushFont = 7;
@@ -706,7 +707,7 @@ void tqfUpush::udVisChanged() {
 namespace {
 
 constexpr short kAttMode = 460;
-constexpr short kAttPickerValue = 500;
+constexpr short kAttPickerValue = kAttContents;
 // The description of the picker value.
 constexpr short kDescPickerValue = 1990;
 

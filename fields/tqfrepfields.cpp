@@ -63,7 +63,7 @@ serviceslot<fldscreenreportview> gScreenSlot;
 constexpr short kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
                 kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
 constexpr short kAttToSelected = 569;
-constexpr short kAttGrouped = 722;
+constexpr short kAttGrouped = kAttGroupOf;
 // The method that lists the selected objects' values of the properties
 // its parameters name.
 constexpr short kAttPropList = 1146;
@@ -80,7 +80,7 @@ constexpr int32_t kStripInset = 2, kStripRoom = 3;
 constexpr int16_t kStripBorder = 1;
 constexpr uint32_t kStripLine = 0x80000015, kStripBack = 0x80000005;
 constexpr unsigned long kStripStyle = 0x56000000, kStripExStyle = 16;
-constexpr unsigned kMsgDesignNotice = 1037;
+constexpr unsigned kMsgDesignNotice = tqfld::kMsgDesign;
 constexpr unsigned long kDesignShowNumbers = 9, kDesignRedrawNumbers = 24;
 constexpr unsigned long kDesignKnobNotices[] = {1, 2, 37};
 constexpr unsigned long kHide = 0, kShow = 5;

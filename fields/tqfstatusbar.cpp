@@ -15,8 +15,10 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/linepen.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
@@ -75,7 +77,7 @@ constexpr int32_t kCursorInset = 2;
 constexpr int32_t kGripGap = 2;
 // A new text font makes the bar its height and this much more, as wide
 // as its window.
-constexpr unsigned kMsgTextSpecChanged = 1029;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged;
 constexpr int32_t kFontRoom = 11;
 // The bar's own border: drawn by the bar (border kind 255), its styles,
 // and the component of a bar at the top of its window.
@@ -90,7 +92,7 @@ constexpr unsigned kWMborderDrag = 0x7007;
 // the selection is cleared). Notices 1 and 8 are refused while the bar is
 // hidden; so are 4, 6, 9, 10, 12 and 13 unless the bar is where its window
 // keeps its status bar (the component of a bar at the bottom).
-constexpr unsigned kMsgDragDrop = 1033, kMsgDesignNotice = 1037;
+constexpr unsigned kMsgDesignNotice = tqfld::kMsgDesign;
 constexpr unsigned long kDragMayStartDesign = 16, kDesignDeselect = 2, kDesignSelectNotice = 16;
 constexpr unsigned long kDesignNoticesOfPlace[] = {4, 6, 9, 10, 12, 13};
 constexpr unsigned long kDesignNoticesShown[] = {1, 8};

@@ -21,6 +21,7 @@
 #include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/stdfields.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqwfld.h"
@@ -39,8 +40,9 @@ intptr_t packcell(int32_t row, int32_t col) { return static_cast<intptr_t>(row) 
 int32_t packedrow(intptr_t v) { return static_cast<int32_t>(v >> 32); }
 int32_t packedcol(intptr_t v) { return static_cast<int32_t>(v & 0xFFFFFFFF); }
 
-constexpr unsigned kMsgColoursChanged = 1028, kMsgTextSpecChanged = 1029, kMsgDropClosed = 1032,
-                   kMsgScrollToWhenFocused = 1052, kMsgLineAtPoint = 1041, kMsgInsetClient = 28677,
+constexpr unsigned kMsgColoursChanged = fldwndmsgs::kMsgFillChanged,
+                   kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged, kMsgDropClosed = 1032,
+                   kMsgScrollToWhenFocused = fldwndmsgs::kMsgWindowRect, kMsgLineAtPoint = 1041, kMsgInsetClient = 28677,
                    kMsgPaintBorder = 28678;
 constexpr int32_t kEditorScrollRange = 30000;
 constexpr uchar kCreateDesign = 0x01;

@@ -11,6 +11,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
+#include "engine/tqcmd.h"
 #include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
@@ -1183,7 +1184,7 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
   // The design menu's commands (lParam the item): a pane chosen, the
   // current pane deleted, the selected fields put on every pane or taken
   // off.
-  constexpr unsigned kMsgMenuCommand = 1031;
+  constexpr unsigned kMsgMenuCommand = tqcLocmenu::kLocmenuMessage;
   if (msg == kMsgMenuCommand && lParam != 0 && (state(2) & kState2Design)) {
     const int32_t item = *reinterpret_cast<const int32_t*>(lParam);
     if (designCommand(item)) return 1;

@@ -17,7 +17,7 @@ namespace {
 constexpr short kObjFlags2 = 13;
 // The window style bits of the scroll bars.
 constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
-constexpr short kAttFirstSelected = 501, kAttLastSelected = 502, kAttExtraSpacing = 1085;
+constexpr short kAttFirstSelected = kAttSelStart, kAttLastSelected = kAttSelEnd, kAttExtraSpacing = 1085;
 
 void putbit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 }  // namespace

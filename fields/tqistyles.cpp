@@ -30,13 +30,13 @@
 namespace {
 
 constexpr short kOpCanRun = kOpCanDo, kOpValues = kOpList;
-constexpr short kAttItem = 0, kAttStyleFieldType = 1030;
+constexpr short kAttItem = attnums::kOwnValue, kAttStyleFieldType = 1030;
 // The item itself assigned (a copy of another style or platform) and
 // whether it may be.
 constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;
 constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
 // A field's property dropped on a style becomes one of its custom properties.
-constexpr short kAttAddProp = 44;
+constexpr short kAttAddProp = attnums::kAdd;
 // Asked of a custom property's value: the name of the font it numbers.
 constexpr short kOpFontName = kOpText;
 constexpr short kAttFurther = 1138;

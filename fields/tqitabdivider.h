@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "library/fmtref.h"
 
@@ -22,7 +23,7 @@ class tqiAppfmtobj;
 class tqiTabdivider : public tqitemref {
  public:
   static constexpr short kAttGroupOf = 485, kAttGrid = 473;
-  static constexpr short kAttColour = 464, kAttStyle = 469, kAttNoHeading = 496, kAttPosition = 497;
+  static constexpr short kAttColour = kAttForeColour, kAttStyle = 469, kAttNoHeading = 496, kAttPosition = 497;
   // The group operations.
   static constexpr short kOpMember = 41, kOpFirst = 42, kOpAdd = 44, kOpNext = 47, kOpRemove = 49, kOpCount = 53;
   static bool isgroupop(short op) {

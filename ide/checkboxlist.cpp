@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "fields/complexvals.h"
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr short kAttCheckIcon = 250, kAttEnableColumn = 933;
+constexpr short kAttCheckIcon = kAttIcon, kAttEnableColumn = 933;
 // The bits of an icon id that name the picture (the others its size).
 constexpr uint32_t kIconIdBits = 0x0FFFFFFF;
 // A line's text starts after its box and this gap.

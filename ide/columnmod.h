@@ -22,6 +22,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "core/util/config.h"
+#include "engine/tqcmd.h"
 #include "fields/tqfstrgrid.h"
 #include "ide/tqffmtref.h"
 
@@ -338,7 +339,7 @@ class tqfColumnMod : public tqfFmtref {
   // The context menu's line that deletes the row's column, and the window
   // message of a local menu command (the command in wParam).
   static constexpr int32_t kCmdDeleteColumn = tqfColumnGrid::kCmdDeleteColumn;
-  static constexpr int32_t kMsgLocalCommand = 1031;
+  static constexpr int32_t kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
   // The local menu command that keeps the window's place and the column
   // edges in the store.
   static constexpr int32_t kCmdSaveConfig = 1001;

@@ -13,6 +13,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/util/config.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/nodeitem.h"
 #include "fields/tqfhlist.h"
@@ -65,7 +66,7 @@ constexpr int32_t kResConstants = 24958;
 constexpr int32_t kFlagHasHelp = 0x20000;
 // The window message of a local command, and the command that keeps the
 // window's place.
-constexpr int32_t kMsgLocalCommand = 1031;
+constexpr int32_t kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
 constexpr intptr_t kCmdSaveSetup = 1012;
 // The titles of the tree's menus: a library's, and a group's or a
 // bundle's.

@@ -56,7 +56,7 @@ class designlocmenu final : public tqcLocmenu {
   tqcmd* dup() const override { return new designlocmenu(field, parms[0]); }
 
  private:
-  static constexpr unsigned kMsgLocalCommand = 1031;
+  static constexpr unsigned kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
   int32_t mUnique;
 };
 

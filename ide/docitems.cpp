@@ -14,7 +14,7 @@
 
 namespace {
 constexpr short kRead = 0;
-constexpr short kAttSelf = 0, kAttType = 4, kAttLength = 6;
+constexpr short kAttSelf = attnums::kOwnValue, kAttType = attnums::kType, kAttLength = attnums::kLength;
 constexpr short kFieldInfoFirst = 4, kFieldInfoLast = 6;
 constexpr int32_t kNameLength = 255;
 constexpr short kDocgenSubtype = itemkinds::kDocgenItem;

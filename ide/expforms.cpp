@@ -16,6 +16,7 @@
 #include "engine/impexp/expclasslist.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/expwindow.h"
+#include "engine/tqcmd.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
@@ -32,7 +33,7 @@ constexpr int16_t kFontSize = 10;
 constexpr int16_t kFirstMessage = 100;
 constexpr int32_t kNoGroup = -1;
 // The first message of a window field (menu line chosen, menu asked for).
-constexpr int32_t kMsgRunMenuItem = 1031;
+constexpr int32_t kMsgRunMenuItem = tqcLocmenu::kLocmenuMessage;
 // The library item's place among the toolbar's items (from 0).
 constexpr size_t kLibraryLine = 5;
 // The windows' own labels (17320 on), and the toolbar's items' texts

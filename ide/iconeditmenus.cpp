@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/helpcontext.h"
 #include "core/util/resources.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "ide/iconedit.h"
 #include "ide/iconeditpanes.h"
@@ -26,7 +27,7 @@ constexpr int32_t kResLineBase = 14800, kResTitleBase = 14895, kResGridLine = 14
 // A menu record made for each popup.
 constexpr int32_t kPopupMenu = 6000;
 // (The Edit menu's commands come as the field's kMsgEditCommand.)
-constexpr int32_t kMsgMenuCommand = 1031, kMsgContextMenu = 1036;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage, kMsgContextMenu = 1036;
 constexpr intptr_t kEditKind = 2;
 
 struct menu {

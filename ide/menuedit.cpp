@@ -15,8 +15,11 @@
 #include "core/util/keys.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcmd.h"
+#include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "ide/designmenu.h"
 #include "ide/fmtprint.h"
@@ -47,14 +50,14 @@ namespace {
 
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr qrect kPlace{80, 120, 439, 479};
-constexpr unsigned kMsgLocalCommand = 1031;
+constexpr unsigned kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
 // The class commands that install a menu class's menu and remove it.
 constexpr int16_t kClassInstallMenu = 50, kClassRemoveMenus = 51;
 // The class commands that open a class's editor and its methods.
 constexpr int16_t kClassOpenEditor = 60, kClassMethods = 62;
 // The File menu's state and commands, and its lines; an inherited line's
 // events are set in the class that defines it.
-constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kFileMenu = 1;
+constexpr int32_t kMsgMenuState = kMsgEditState, kMsgMenuRun = tqfld::kMsgEditCommand, kFileMenu = 1;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
 constexpr int32_t kResSave = 6090, kResPrint = 6091, kResRevert = 6092, kMsgInheritedEvents = 22580;
 // The methods key (F8).
@@ -255,7 +258,6 @@ bool tqfMenuEdit::setTitleText(const strxxx& text) {
   rebuild();
   if (mBar != nullptr) mBar->updateTitle();
   invalidate();
-  constexpr short kAttTitle = 400;
   gPropertyInspectorUpdateAnum(kAttTitle);
   return true;
 }

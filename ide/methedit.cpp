@@ -25,6 +25,7 @@
 #include "library/instlib.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
@@ -60,8 +61,8 @@ constexpr uint32_t kPaneBack = 0xFFFFFF;
 constexpr int32_t kResPrivateClass = 2875;
 // A menu, tool or context-menu command for the window; a command of the
 // File (kind 1) or Edit menu (kind 2, code 1 undo).
-constexpr int32_t kMsgMenuCommand = 1031;
-constexpr int32_t kMsgMenuRun = 1039;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage;
+constexpr int32_t kMsgMenuRun = tqfld::kMsgEditCommand;
 constexpr intptr_t kMenuFile = 1, kMenuEdit = 2;
 constexpr size_t kEditUndo = 1;
 

@@ -13,6 +13,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcmd.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methcomp.h"
 #include "ide/methedit.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int32_t kMsgMenuCommand = 1031;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage;
 constexpr intptr_t kMenuFile = 1, kFilePrint = 2, kMenuEdit = 2, kEditCopy = 4;
 constexpr int32_t kGap = 2, kStatusHeight = 22, kListWidth = 300, kDescHeight = 60, kTabsHeight = 20;
 // The tabs of an external object: its methods, its properties.

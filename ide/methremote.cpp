@@ -15,6 +15,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "ide/dbgpane.h"
@@ -34,7 +35,7 @@ namespace {
 constexpr int32_t kMostLines = 240;
 // Why the client stopped: at a breakpoint, or by a step.
 constexpr int32_t kResStoppedAtBreak = 20063, kResStoppedByStep = 20062;
-constexpr int32_t kMsgMenuCommand = 1031, kFirstDebuggerCommand = 3000;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage, kFirstDebuggerCommand = 3000;
 // A row the list could not take.
 constexpr int16_t kErrList = 1;
 constexpr uint16_t kLevelShift = 16;

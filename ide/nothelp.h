@@ -14,6 +14,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqflistfield.h"
 #include "fields/tqwfld.h"
+#include "ide/selobjwnd.h"
 
 struct HWNDstruct;
 class tqfNotationListPopup;
@@ -64,7 +65,7 @@ class tqfEditNotationHelp : public tqfEdit {
   static constexpr unsigned kHelpTimer = 102;
   // The field's own messages: the object dialog's answer (word 1, the
   // class name's text in the long), close the pop-up, reset it.
-  static constexpr int32_t kMsgObjectChosen = 1025, kMsgClosePopup = 1032, kMsgResetPopup = 1069;
+  static constexpr int32_t kMsgObjectChosen = tqfSelectObj::kMsgClassChosen, kMsgClosePopup = 1032, kMsgResetPopup = 1069;
   // Calculation kinds: text with calculations in square brackets, and
   // help turned off.
   static constexpr short kBracketsKind = 0, kNoHelpKind = 16;

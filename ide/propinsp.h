@@ -18,6 +18,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/tqcmd.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 #include "ide/proptable.h"
@@ -312,7 +313,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The options menu (window message 1036, a context request) and its
   // commands (1031).
   static constexpr int32_t kMenuOptions = 21008;
-  static constexpr int32_t kMsgOptionsCommand = 1031, kMsgOptionsMenu = 1036;
+  static constexpr int32_t kMsgOptionsCommand = tqcLocmenu::kLocmenuMessage, kMsgOptionsMenu = 1036;
   enum : int32_t {
     kCmdFreeze = 1201, kCmdSaveConfig = 1202, kCmdDescriptions = 1204, kCmdSorted = 1208,
     kCmdRuntimeProps = 1209, kCmdIdeTabs = 1210, kCmdCopy = 1211, kCmdPaste = 1212

@@ -4,6 +4,7 @@
 #include "ide/proppopups.h"
 
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "fields/choosers.h"
 #include "fields/fldpickers.h"
 #include "fields/screenplace.h"
@@ -189,7 +190,7 @@ namespace {
 
 // Picker buttons open the pop-ups under themselves, their picks going
 // back to the button.
-constexpr short kAttPickerValue = 500;
+constexpr short kAttPickerValue = kAttContents;
 constexpr int32_t kModeColour = 12, kModeLineStyle = 13, kModePattern = 14;
 
 bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fldpickerchosen chosen) {

@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
 #include "ide/checkboxlist.h"
@@ -32,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t kMsgMenuCommand = 1031, kMsgContextMenu = 1036;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage, kMsgContextMenu = 1036;
 // The list sits inside the pop-up's border by this much on every side;
 // its own border adds 2 above and below its lines.
 constexpr int32_t kListInset = 3, kListBorder = 2;

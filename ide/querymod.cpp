@@ -10,6 +10,7 @@
 #include "core/util/resources.h"
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "menus/qmenu.h"
 #include "core/util/keys.h"
@@ -228,7 +229,7 @@ bool tqfQueryMod::insertSqlWord(int32_t n) {
 }
 
 void tqfQueryMod::dropQueryName(const strxxx& name) {
-  constexpr short kAttBindItem = 77;
+  constexpr short kAttBindItem = kAttThisInst;
   if (mReadOnly || name.empty()) return;
   str255 item;
   tqitemref::getanumtext(kAttBindItem, item);

@@ -37,7 +37,7 @@ namespace {
 constexpr int32_t kTypeEntry = 0, kTypePicture = 6, kTypeText = 64, kFirstObjectType = 68, kLastObjectType = 74;
 // The record attributes of the lock and the group, and the notation's
 // assignment.
-constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
+constexpr short kAttObjectGroup = kAttGroupOf, kAttObjectLock = kAttLocked;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 // An object's top as a distance from the top of its section, under both
 // of its numbers: kAttTop and this one.

@@ -9,6 +9,7 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "library/appstore.h"
@@ -32,7 +33,7 @@ constexpr int32_t kIndent = 2;  // characters a level in a line's text
 // Pixels: the text's inset in its row, a level's indent and the mark's width.
 constexpr int32_t kInset = 4, kLevel = 14, kMark = 12;
 constexpr int32_t kResTitle = 24966, kResPrefix = 24967;
-constexpr int32_t kMsgMenuCommand = 1031;
+constexpr int32_t kMsgMenuCommand = tqcLocmenu::kLocmenuMessage;
 constexpr int32_t kTipOffset = 12;
 constexpr int32_t kCmdKeepPlace = 1012, kCmdRebuild = 1013;
 // The context menu: the development windows' menu and the line that

@@ -14,6 +14,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "ide/compstore.h"
 #include "ide/designmenu.h"
@@ -40,7 +41,7 @@ constexpr qpoint kOpensAt{90, 140};
 constexpr int32_t kMargin = 8;
 // The local menu's message, the File menu's kind (its messages are the
 // fields' kMsgEditState and kMsgEditCommand), its texts and lines.
-constexpr int32_t kMsgLocalCommand = 1031;
+constexpr int32_t kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
 constexpr intptr_t kFileMenu = 1;
 constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };

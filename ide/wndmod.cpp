@@ -19,6 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
@@ -83,7 +84,7 @@ constexpr unsigned long kDesignCopyClass = 62, kDesignPasteClass = 63, kDesignNe
                         kDesignRemakeField = 66;
 // The context menu's commands (message 1031): the editor's own, the
 // arrangement lines and the order lines of the design.
-constexpr unsigned kMsgLocalCommand = 1031;
+constexpr unsigned kMsgLocalCommand = tqcLocmenu::kLocmenuMessage;
 constexpr int32_t kCmdRulers = 21, kCmdNumbers = 22, kCmdFieldList = 23, kCmdFieldMethods = 24, kCmdClassMethods = 25,
                   kCmdRun = 27, kCmdDelete = 3;
 constexpr int32_t kCmdAlignLeft = 501, kCmdAlignTop = 502, kCmdAlignRight = 503, kCmdAlignBottom = 504,

@@ -36,6 +36,7 @@ enum : attribtype {
   kBorderColour = 12,
   kTextColour = 13,
   kDragDrop = 14,
+  kSubwindowStyle = 15,
 };
 }  // namespace attkind
 

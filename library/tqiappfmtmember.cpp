@@ -626,7 +626,7 @@ namespace {
 
 // Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
 // the flags column) and its four interval values, each in its column.
-constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
+constexpr short kAttFirstFlag = kAttDescending;   // descending, ignore case, new page, subtotals
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;
 constexpr short kAttLastInterval = 547;

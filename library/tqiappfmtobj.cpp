@@ -31,7 +31,7 @@ constexpr short kKindSchemaColumn = 77;
 constexpr short kKindQueryColumn = 83;
 
 // Attributes the item answers itself.
-constexpr short kAttSelf = 0;
+constexpr short kAttSelf = attnums::kOwnValue;
 constexpr short kOpCanRun = 11;
 
 // The further numbers of each object kind's table, after the common ones.

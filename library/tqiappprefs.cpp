@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr short kAttItem = 0;
+constexpr short kAttItem = attnums::kOwnValue;
 
 // The preferences' own attributes, in their stored order.
 constexpr short kOwn[] = {680, 681, 682, 684, 685, 686, 687, 688, 689, 709, 692, 693, 694,  695,  696,  697,  698, 699,

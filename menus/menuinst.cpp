@@ -464,7 +464,7 @@ int16_t menuinst::doclick(short line) {
   auto* event = new tqcEdwc(kEvMenuClick, this, line, nullptr, 0);
   fldval number;
   number.setlong(line);
-  event->addParameter(kEvParmMenuLine, number, 1);
+  event->addParameter(kParmMenuLine, number, 1);
   // The wait reports an error of its handler itself, and deletes itself
   // unless a handler still waits.
   event->exec();

@@ -171,4 +171,4 @@ class menuinst : public appinst {
 // The event code a chosen line sends, and the event parameter that holds
 // the line number.
 inline constexpr int32_t kEvMenuClick = kEvClick;
-inline constexpr short kEvParmMenuLine = 21;
+inline constexpr short kParmMenuLine = 21;

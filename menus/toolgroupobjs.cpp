@@ -43,7 +43,7 @@ namespace {
 
 constexpr short kAttCopy = 9;
 constexpr short kAttCopyNoted = 10;
-constexpr short kAttTools = 151;
+constexpr short kAttTools = kAttObjs;
 constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;

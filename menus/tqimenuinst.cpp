@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr short kAttLines = 151;
+constexpr short kAttLines = kAttObjs;
 constexpr short kAttInstalled = 450;
 constexpr short kAttDeferred = 1158;
 // The numbers a menu item answers besides an instance's.

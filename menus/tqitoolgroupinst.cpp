@@ -23,8 +23,8 @@
 #include "menus/toolgroupinst.h"
 
 namespace {
-constexpr short kAttItem = 0;
-constexpr short kAttTools = 151;
+constexpr short kAttItem = attnums::kOwnValue;
+constexpr short kAttTools = kAttObjs;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
 constexpr short kInstAnums[] = {kAttTools, 231, 233, 236, 264, 271, 400, 450, 575};

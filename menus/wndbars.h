@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tqcmd.h"
 #include "fields/tqfld.h"
 #include "fields/tqftoolbar.h"
 #include "menus/menutrack.h"
@@ -34,7 +35,7 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   // The design's context menu of program menus, and the message its
   // lines send: a program menu goes on the bar or comes off it.
   static constexpr int32_t kProgramMenusMenu = 256;
-  static constexpr unsigned kMsgToggleProgramMenu = 1031;
+  static constexpr unsigned kMsgToggleProgramMenu = tqcLocmenu::kLocmenuMessage;
   // The message a development environment's menu of the bar sends its
   // window as it is about to open (the menu's number in wParam, the menu
   // in lParam): the window sets its lines.

@@ -97,9 +97,11 @@ OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (mAttributes & (kOSresizable | kOSliveResize)) flags |= SDL_WINDOW_RESIZABLE;
     if (floating()) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
-    // SDL's tooltip needs no parent window (its X11 driver makes it a
-    // window the window manager leaves alone, of the tooltip type).
+    // SDL's tooltip and pop-up menu need no parent window (its X11 driver
+    // makes them windows the window manager leaves alone: no frame, and
+    // no focus given them); an overlay is a pop-up menu's kind.
     if (mClass == kOSclassHelp) flags |= SDL_WINDOW_TOOLTIP;
+    if (mClass == kOSclassOverlay) flags |= SDL_WINDOW_POPUP_MENU;
     mSDL = SDL_CreateWindow("", mBounds.left, mBounds.top, width(), height(), flags);
     if (mSDL && mClass == kOSclassHelp) xtooltip::letinputthrough(mSDL);
   }
@@ -216,8 +218,9 @@ void OSwindow::move(int32_t left, int32_t top) {
 void OSwindow::show(bool on) {
   if (mVisible == on) return;
   mVisible = on;
-  // A help tag is mapped as it is, leaving the keyboard where it was.
-  if (mSDL && !(mClass == kOSclassHelp && xtooltip::map(mSDL, on))) {
+  // A help tag or an overlay is mapped as it is, leaving the keyboard
+  // where it was.
+  if (mSDL && !(floating() && xtooltip::map(mSDL, on))) {
     if (on)
       SDL_ShowWindow(mSDL);
     else

@@ -224,10 +224,10 @@ EXTobjectIndex* EXTCompItem::buildObjIndex(int32_t objectId, int32_t objectLine,
 
 const std::vector<int16_t>& EXTCompElement::getAttributeTable(EXTCompItem* item, uint8_t notationKind,
                                                               const std::vector<int16_t>& standard) {
-  if (mAttBuilt && mAttKind == notationKind) return mAttTable;
-  mAttTable.clear();
-  mAttKind = notationKind;
+  if (!mAttBuilt) mAttTables.clear();
   mAttBuilt = true;
+  if (auto kept = mAttTables.find(notationKind); kept != mAttTables.end()) return kept->second;
+  std::vector<int16_t>& built = mAttTables[notationKind];
   lsttype* table = item->elements();
   // 2.
   int32_t lineA = 0, lineB = 0;
@@ -249,22 +249,22 @@ const std::vector<int16_t>& EXTCompElement::getAttributeTable(EXTCompItem* item,
     if (n == 0) break;
     bool gone = false;
     for (int16_t r : removed) gone = gone || r == n;
-    if (!gone) mAttTable.push_back(n);
+    if (!gone) built.push_back(n);
   }
-  if (lineB) mAttTable.push_back(static_cast<int16_t>(-lineB));
-  if (lineA) mAttTable.push_back(static_cast<int16_t>(-lineA));
-  if (extra) mAttTable.push_back(kAttnumExtraProperty);
+  if (lineB) built.push_back(static_cast<int16_t>(-lineB));
+  if (lineA) built.push_back(static_cast<int16_t>(-lineA));
+  if (extra) built.push_back(kAttnumExtraProperty);
   for (int32_t line = first(kElemProperties); line && line <= last(kElemProperties); ++line) {
     const int32_t v = intat(table, line, kElemColType), id = intat(table, line, kElemColId);
     if (v & (kFlagHidden | kFlagExtra | kFlagReplacesStd)) continue;
-    mAttTable.push_back(static_cast<int16_t>(id <= 0 ? -id : -line));
+    built.push_back(static_cast<int16_t>(id <= 0 ? -id : -line));
   }
   for (int32_t line = first(kElemMethods); line && line <= last(kElemMethods); ++line) {
     if (intat(table, line, kElemColType) & kFlagHidden) continue;
-    mAttTable.push_back(static_cast<int16_t>(-(line + kAttnumMethodBase)));
+    built.push_back(static_cast<int16_t>(-(line + kAttnumMethodBase)));
   }
-  mAttTable.push_back(0);
-  return mAttTable;
+  built.push_back(0);
+  return built;
 }
 
 // ---------------------------------------------------------------- the descriptor

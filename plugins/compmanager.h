@@ -15,6 +15,7 @@
 // conversion (comppict.cpp) and the icon cache (compicons.cpp).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -90,7 +91,8 @@ class EXTCompElement {
   }
   EXTCompElement* next() const { return mNext; }
 
-  // The component's attribute numbers for a notation kind (cached), and
+  // The component's attribute numbers for a notation kind (cached per
+  // kind: the table given stays as it is while other kinds are asked), and
   // the index of its properties and methods (compindex.cpp).
   const std::vector<int16_t>& getAttributeTable(EXTCompItem* item, uint8_t notationKind,
                                                 const std::vector<int16_t>& standard);
@@ -104,9 +106,11 @@ class EXTCompElement {
   int32_t mFirst[3] = {0, 0, 0};
   int32_t mLast[3] = {0, 0, 0};
   std::string mName;  // at most 80 characters
-  uint8_t mAttKind = 0xff;
   uint8_t mKind = 0;
-  std::vector<int16_t> mAttTable;
+  // One attribute table per notation kind asked for (the inspector and the
+  // plug-in layer ask with kinds and standard tables of their own), each
+  // kept until the indexes are forgotten (mAttBuilt false).
+  std::map<uint8_t, std::vector<int16_t>> mAttTables;
   bool mAttBuilt = false;
   EXTobjectIndex* mIndex = nullptr;
 };

@@ -36,7 +36,7 @@ constexpr short kObjOwn[] = {920, 982, 1077, 1081};
 constexpr int kFuncsTableSize = 1 + attnums::kCommonCount + 1 + 1;
 constexpr int kObjTableSize = 1 + attnums::kCommonCount + 4 + 1;
 
-constexpr short kAttItself = 0;
+constexpr short kAttItself = attnums::kOwnValue;
 constexpr short kAttId = 25;
 constexpr short kAttNewPool = 982;
 // Attribute numbers above this one may be functions of a library.

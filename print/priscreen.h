@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/tqcmd.h"
+#include "fields/editcmds.h"
 #include "fields/tqwfld.h"
 #include "print/prirecords.h"
 
@@ -19,9 +21,9 @@ class tqwnd;
 
 // Window messages of the preview: a toolbar button (lParam points to its
 // number), the Edit menu's state and its commands.
-inline constexpr int32_t kMsgToolbarCommand = 1031;
-inline constexpr int32_t kMsgEditMenuState = 1038;
-inline constexpr int32_t kMsgEditMenuCommand = 1039;
+inline constexpr int32_t kMsgToolbarCommand = tqcLocmenu::kLocmenuMessage;
+inline constexpr int32_t kMsgEditMenuState = kMsgEditState;
+inline constexpr int32_t kMsgEditMenuCommand = tqfld::kMsgEditCommand;
 // Edit commands (1 to 7) the preview answers.
 inline constexpr int32_t kEditCopy = 4, kEditSelectAll = 6;
 // The layouts of the preview's own windows: the continuous view, the page

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attnums.h"
 #include "print/prirecords.h"
 
 class fldval;
@@ -30,7 +31,7 @@ class reportpos {
   // kAttHeight and kAttWidth).
   // The row attribute that sets a position from its parameters.
   static constexpr short kAttSetPosition = 610;
-  static constexpr short kAttRow = 0, kAttInstance = 28, kAttMode = 197, kAttFirstPage = 198, kAttSecondPage = 199,
+  static constexpr short kAttRow = attnums::kOwnValue, kAttInstance = 28, kAttMode = 197, kAttFirstPage = 198, kAttSecondPage = 199,
                          kAttSection = 200, kAttOldPage = 611, kAttOldLeft = 612, kAttOldTop = 613, kAttOffset = 614;
 
   reportpos() = default;

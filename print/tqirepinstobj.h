@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/notation/attcodes.h"
 #include "plugins/compfldinfo.h"
 #include "print/tqirepinstmember.h"
 
@@ -16,7 +17,7 @@ class repinst;
 class tqiRepinstobj : public tqiRepinstmember {
  public:
   // The group of objects (attribute 151 of a report instance).
-  static constexpr short kAttObjs = 151;
+  static constexpr short kAttObjs = ::kAttObjs;
 
   // The object of identifier ident of inst under parent at attnum; a null
   // parent is the objects group of a new item of the instance.

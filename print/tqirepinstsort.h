@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attcodes.h"
 #include "print/tqirepinstmember.h"
 
 class repinst;
@@ -14,9 +15,9 @@ class tqiRepinstsort : public tqiRepinstmember {
  public:
   // The group of sort fields (attribute 532 of a report instance) and the
   // attributes of a sort field: the field and its switches.
-  static constexpr short kAttSorts = 532;
-  static constexpr short kAttField = 443;
-  static constexpr short kAttFirstSwitch = 540, kAttLastSwitch = 543;
+  static constexpr short kAttSorts = kAttSortGroup;
+  static constexpr short kAttField = kAttDataName;
+  static constexpr short kAttFirstSwitch = kAttDescending, kAttLastSwitch = 543;
 
   // Sort field number of inst under parent at attnum; a null parent is the
   // sort group of a new item of the instance. The caller owns it.

@@ -31,7 +31,7 @@ using namespace groupops;
 constexpr short kOpDesc = 2;
 constexpr short kOpCanGroup = 11;
 
-constexpr short kAttItem = 0;
+constexpr short kAttItem = attnums::kOwnValue;
 constexpr short kAttClose = 323;
 constexpr short kAttCanClose = 324;
 constexpr short kAttCurField = 959;

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr short kAttItem = 0;
+constexpr short kAttItem = attnums::kOwnValue;
 constexpr short kAttFirstWindow = 76;
 constexpr short kAttWebServer = 1161;
 constexpr short kOpCanGroup = 11;

@@ -259,15 +259,15 @@ class searchlines : public classobjects {
   static constexpr short kAttLineName = 1;
   static constexpr short kAttComment = 2;
   static constexpr short kAttCopyLine = 9;
-  static constexpr short kAttLineTen = 10;
+  static constexpr short kAttLineTen = kAttCanAssign;
   static constexpr short kAttLineIdent = 25;
   static constexpr short kAttFormat = 724;
-  static constexpr short kAttValue = 436;
-  static constexpr short kAttValueOwnKind = 444;
-  static constexpr short kAttField = 443;
+  static constexpr short kAttValue = kAttLineCalc;
+  static constexpr short kAttValueOwnKind = kAttText;
+  static constexpr short kAttField = kAttDataName;
   static constexpr short kAttTotalled = 552;
   static constexpr short kAttSorted = 634;
-  static constexpr short kAttLineNumber = 532;
+  static constexpr short kAttLineNumber = kAttSortGroup;
   static constexpr short kAttKind = 570;
   static constexpr short kAttLevel = 768;
   static constexpr short kOpLineGet = 0;
@@ -304,7 +304,7 @@ constexpr int32_t kFirstColumnIdent = 32001;
 
 // Column attributes: the name, the description, the common attribute 10,
 // the column number (kAttOrder), and the type, subtype and length.
-constexpr short kAttTen = 10;
+constexpr short kAttTen = kAttCanAssign;
 constexpr short kAttCopyFrom = 9;
 constexpr short kAttPrimaryKey = 368;
 constexpr short kAttNoNulls = 603;

@@ -163,7 +163,7 @@ void location::setError(bool user, int32_t code) const {
 namespace {
 
 // Attributes of the notation items a plain variable path passes.
-constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttThisTask = 79, kAttObjects = 151;
+constexpr int32_t kAttInstance = kAttThisInst, kAttInstanceItem = 28, kAttThisTask = 79, kAttObjects = kAttObjs;
 // The message kinds of a method of the form and of one of its objects.
 constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.

@@ -166,7 +166,7 @@ dragstate& st() {
 // drops pass through it, may it scroll by itself, highlight the target and
 // take the highlight away; and the one it tells the target's component:
 // the drop on it succeeded. -1 leaves the answer to the object.
-constexpr uint32_t kMsgDragCode = 1033;
+constexpr uint32_t kMsgDragCode = kMsgDragDrop;
 enum : uintptr_t {
   kCodePerformDrop = 2,
   kCodeDropped = 3,

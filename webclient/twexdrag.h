@@ -19,7 +19,7 @@ class tTWEXobj;
 namespace twexdrag {
 
 using ::kEvCanDrop, ::kEvDragStart, ::kEvDrop, ::kEvWillDrop;
-inline constexpr int32_t kEvDragEnd = 83;
+inline constexpr int32_t kEvDragEnd = ::kEvDragFinished;
 // The state bits of a drag: the target changed or refused, the target is
 // new, the image shows, the target is highlighted, the mouse moved, the
 // right button ended it, it has finished.

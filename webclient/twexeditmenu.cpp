@@ -12,6 +12,8 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "fields/editcmds.h"
+#include "fields/tqfld.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/cursor.h"
@@ -21,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kMsgEditState = 1038, kMsgEditCommand = 1039;
+constexpr uint32_t kMsgEditCommand = tqfld::kMsgEditCommand;
 constexpr uintptr_t kOfEditMenu = 2;
 // The menu's texts: the framework's strings 10001 to 10006 for commands
 // 1 to 6 (undo, cut, paste, copy, clear, select all).

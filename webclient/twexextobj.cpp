@@ -23,6 +23,7 @@
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
@@ -45,9 +46,9 @@ namespace {
 // its window (message 1025 with wParam 30000 up).
 constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFocus = 28681;
 // The object became enabled or disabled.
-constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
+using fldwndmsgs::kMsgEnabled, fldwndmsgs::kMsgDisabled;
 // Its colours changed.
-constexpr uint32_t kMsgAppearance = 1028, kMsgTextSpec = 1029;
+constexpr uint32_t kMsgAppearance = fldwndmsgs::kMsgFillChanged, kMsgTextSpec = fldwndmsgs::kMsgTextSpecChanged;
 constexpr uintptr_t kFirstControlCode = 30000;
 // WNDgetWindow's code for a window's first (topmost) child.
 constexpr unsigned kWindowFirstChild = 1;

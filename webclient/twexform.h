@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "fields/fldwndmsgs.h"
 #include "webclient/twexicons.h"
 
 class crbtype;
@@ -562,7 +563,7 @@ class tTWEXform {
   // The messages the form's window takes: 1028 (its look changed: the
   // host redraws the whole form) and 1067 (its windows enabled, wParam
   // nonzero, or disabled). Any other is left alone (0).
-  static constexpr uint32_t kMsgAppearance = 1028, kMsgEnableWindows = 1067;
+  static constexpr uint32_t kMsgAppearance = fldwndmsgs::kMsgFillChanged, kMsgEnableWindows = 1067;
   intptr_t windowMessage(uint32_t message, uintptr_t wParam);
 
   // --- its look: the header's background colour (-1: the system's), and

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "sdk/extcomp.h"
 #include "webclient/twexproto.h"
 
 class lsttype;
@@ -351,7 +352,7 @@ class tTWEXinst {
   // current field's component gains or loses the focus; activated with no
   // current field, the first field in tab order is asked for (as the
   // activation message 28681 asks). Active until told otherwise.
-  static constexpr int32_t kMsgActivation = 28681;
+  static constexpr int32_t kMsgActivation = kMsgCompFocus;
   void activate(bool on);
   bool active() const { return mActive; }
   void setCurField(tTWEXobj* obj);

@@ -24,7 +24,7 @@ namespace {
 
 // Attributes the item answers itself: a reference to the same item, and
 // three constant answers.
-constexpr short kAttSelf = 0, kAttIsClient = 132, kAttNone1 = 323, kAttNone2 = 324;
+constexpr short kAttSelf = attnums::kOwnValue, kAttIsClient = 132, kAttNone1 = 323, kAttNone2 = 324;
 // The communication time-out (seconds, never below kLeastTimeout), and the
 // objects group with background objects as well.
 constexpr short kAttTimeout = 946, kAttObjectsAll = 152;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "webclient/twexform.h"
 
@@ -21,7 +22,7 @@ class tqiForminst : public tqitemref {
  public:
   static constexpr itemtype kKind = kRemoteFormopenItem;
   // The attributes of the chain: the form's own item, its objects group.
-  static constexpr short kAttForm = 77, kAttObjects = 151;
+  static constexpr short kAttForm = kAttThisInst, kAttObjects = kAttObjs;
 
   tqiForminst(tTWEXform* form, tTWEXobj* object, int32_t level, tqitemref* parent, short anum, int32_t* check);
   // The item of a form or of one of its objects. With no parent an

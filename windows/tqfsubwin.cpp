@@ -23,6 +23,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldscale.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfpush.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -68,13 +69,13 @@ constexpr int32_t kBorderNone = 0, kBorderPlain = 1;
 constexpr int32_t kBorderInset = 2;
 // The window's messages that its text settings changed and that it was
 // moved into another field.
-constexpr unsigned kMsgTextSpecChanged = 1029, kMsgMovedToParent = 1077;
+constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged, kMsgMovedToParent = 1077;
 // Border kinds that draw no line round the field: in design a grey frame
 // shows its edge.
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
-constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152;
+constexpr short kAttFieldsGroup = kAttObjs, kAttBackGroup = 152;
 // A subwindow's parameters are its $text (kAttText) and its field text
 // (kAttFieldText), both the calculation it gives the class it shows.
 constexpr short kAttTransparent = 536;

@@ -34,7 +34,7 @@ constexpr short kBackGroup = 152;
 // The group of fields of a window or container.
 constexpr short kFieldsGroup = 151;
 // The attribute an item names the current instance by.
-constexpr short kAttCurrentInstance = 77;
+constexpr short kAttCurrentInstance = kAttThisInst;
 
 // The numbers a field item answers after the common ones.
 const std::vector<short> kFieldAnums = {

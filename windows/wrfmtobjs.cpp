@@ -33,6 +33,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -644,7 +645,7 @@ constexpr short kLastCommonAttrib = 59;
 constexpr short kOwnObjectAttribs[] = {1, 441, 861, 862, 1091};
 constexpr short kWindowHostAttribs[] = {465, 466, 721, 467, 468, 499, 498, 903, 905, 409, 410, 494, 759, 760, 887};
 constexpr short kFormHostAttribs[] = {465, 466, 467, 468, 887};
-constexpr short kAttFormColour = 721;
+constexpr short kAttFormColour = kAttTextColour;
 class formatrecords : public classobjects {
  public:
   formatrecords(classobjects* back, bool window) : mBack(back), mWindow(window) {}

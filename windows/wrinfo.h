@@ -55,7 +55,7 @@ void getwrinfo(appfmt& fmt, short n, wrinfotype& info, bool withAllowed);
 // type in a window or report class, the record's value of a kind, and
 // merging a value into it (nothing for a record locked against changes of
 // its look, second bit 6; the class marked changed otherwise).
-inline constexpr attribtype kAttSubwindowStyle = 15;
+inline constexpr attribtype kAttSubwindowStyle = attkind::kSubwindowStyle;
 short attribcolumn(attribtype kind);
 bool hasattrib(int32_t type, bool report, attribtype kind);
 bool getattrib(crbtype* record, attribtype kind, attval& out);

@@ -918,9 +918,9 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 
 constexpr short kOpDescription = 2, kOpEvents = 50;
 constexpr short kAttWindowMenus = 899;
-constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
+constexpr short kAttDesigner1 = kAttDesigner, kAttDesigner2 = 1036;
 constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
-constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
+constexpr short kAttHelpMenu = kAttContextMenu, kAttEdge1 = 654, kAttEdge3 = 656;
 // The descriptions a remote form gives of 132, 327 and 430.
 constexpr short kDescFormSend = 2001, kDescFormRedraw = 2002, kDescFormStartField = 2032;
 constexpr short kClassTypeMenu = 5, kClassTypeToolbar = 8;

@@ -94,11 +94,10 @@ constexpr short kAttPictureOnly = 1014, kAttHasResolution = 462, kAttFloats = 43
 
 constexpr int32_t kBackObjectField = 19;
 
-// Plain columns of window records: the automatic tab value (519), the
-// drag icon (549), a picture's entry name (931, pictures only, at most 15
-// characters), the group (722: the ident of another record, or none) and
-// the lock (723).
-constexpr short kAttPictureName = 931, kAttGroupOf = 722;
+// Plain columns of window records, their numbers named in attcodes.h:
+// the automatic tab value (519), the drag icon (549), a picture's entry
+// name (931, pictures only, at most 15 characters), the group (722: the
+// ident of another record, or none) and the lock (723).
 
 constexpr int32_t kHeadedList = 30, kTreeList = 20, kStringGrid = 21, kDataGrid = 26, kTabStrip = 18,
                   kIconArray = 25, kCheckList = 22, kEntryType = 0, kPictureField = 6;
@@ -113,7 +112,7 @@ constexpr uint32_t b(int n) { return 1u << n; }
 // two lines (518: in a window high enough for two lines of its font, in a
 // report not of the one line of height -1); 10 reads true, and 754 cannot
 // be assigned.
-constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttGridColumn = 291;
+constexpr short kAttSelfTrue = kAttCanAssign, kAttNoAssign = 754, kAttGridColumn = 291;
 constexpr short kFirstGridPart = 360, kLastGridPart = 364;
 
 constexpr short kAttColumnNames = kAttHeadings, kAttTabTexts = 831, kAttObjectText = kAttText;

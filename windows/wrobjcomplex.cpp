@@ -486,7 +486,7 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
 // holder an item.
 constexpr short kOpType = 4, kOpSubtype = 5, kOpLength = 6, kOpKind = 30;
 constexpr int32_t kDataNameLength = 255, kTextLength = 100000000;
-constexpr short kAttCalculation = 436, kAttPictureData = 445;
+constexpr short kAttCalculation = kAttLineCalc, kAttPictureData = 445;
 
 bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || (b != kOpType && b != kOpSubtype && b != kOpLength && b != kOpKind)) return false;
@@ -530,7 +530,7 @@ constexpr int32_t kMostPanes = 32, kPaneNameLength = 80, kPageNameLength = 255;
 constexpr size_t kMostCaption = 255;
 constexpr int32_t kResNewPane = 19499;
 constexpr char kPaneSeparator = 13;
-constexpr short kAttPaneIcon = 250, kAttPaneCurrentColour = 832, kAttPaneTabColour = 833, kAttPaneCount = 797,
+constexpr short kAttPaneIcon = kAttIcon, kAttPaneCurrentColour = 832, kAttPaneTabColour = 833, kAttPaneCount = 797,
                 kAttPaneCount2 = 840, kAttPaneCount3 = 866, kAttPaneCaption = 841, kAttPanePlace = 842,
                 kAttPaneStyle = 843, kAttPaneIcons = 844, kAttPaneFocus = 845, kAttPaneRows = 846,
                 kAttPaneIconsOnly = 847, kAttPaneIconId = 848, kAttPaneTip = 849, kAttPaneNumber = 864,

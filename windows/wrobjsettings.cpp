@@ -551,12 +551,12 @@ bool tipandclassattrib(tqitemref* item, const fmtref& cls, short number, short a
 // is 5), the two resolutions (column 63, the first in the high half: 0 or
 // 72 to 9600; a record with either sets its first flag bit 12), and the
 // subwindow style flag (kind 15 in column 44).
-constexpr short kAttDropHeight = 511, kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
+constexpr short kAttDropHeight = kAttDropLines, kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
 constexpr short kObjDragDrop = 34, kObjSubwindowStyle = 44;
 constexpr short kFirstDragMode = 331, kLastDragMode = 336, kLastChosenDragMode = 334, kLastFormDragMode = 332;
 constexpr int32_t kLeastResolution = 72, kMostResolution = 9600;
 constexpr uint32_t kResolutionFlag = 1u << 12;
-constexpr attribtype kAttSubwindowKind = 15;
+constexpr attribtype kAttSubwindowKind = attkind::kSubwindowStyle;
 
 bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result) {

@@ -21,6 +21,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -706,7 +707,7 @@ crbtype* picturerow(crbtype* h, uchar forChange) {
 }
 
 // The attributes and the constants of the picture's mode.
-constexpr short kAttPicMode = 986, kAttPicHres = 1067, kAttPicVres = 1068, kAttPicData = 1072, kAttPicLength1 = 1073,
+constexpr short kAttPicMode = kAttPictureAlign, kAttPicHres = 1067, kAttPicVres = 1068, kAttPicData = 1072, kAttPicLength1 = 1073,
                 kAttPicLength2 = 1074;
 constexpr short kFirstModeConstant = 1088, kLastModeConstant = 1098;
 // Lengths read with three decimals.

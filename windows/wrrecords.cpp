@@ -1104,7 +1104,7 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 bool wrfmt::calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c,
                        valpasstype& vp, fldval& result) {
   using namespace wrrec;
-  constexpr short kAttCalculation = 436, kAttPicture = 445;
+  constexpr short kAttCalculation = kAttLineCalc, kAttPicture = 445;
   constexpr int32_t kListFieldType = 7;
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   if (a != kAttListData && a != kAttCalculation && a != kAttText && a != kAttFieldText && a != kAttPicture &&
@@ -1145,7 +1145,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
   constexpr short kAttFloating = 565;
-  constexpr short kAttObjectGroup = 722;
+  constexpr short kAttObjectGroup = kAttGroupOf;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
       a != kAttObjectGroup && a != kAttLocked && a != kAttBorderKind)

@@ -25,6 +25,10 @@ inline constexpr short kAttStoredLength = 180;
 inline constexpr short kAttTask = 320;
 // $prefs: the preferences of a library (its item's group) or of the program.
 inline constexpr short kAttPrefs = 74;
+// $thisinst, the instance that called the running method, and $objs,
+// the group of a window's, report's, menu's or tool group's objects.
+inline constexpr short kAttThisInst = 77;
+inline constexpr short kAttObjs = 151;
 // The groups of the rows of a library's window and report font tables.
 inline constexpr short kAttWindowFonts = 686;
 inline constexpr short kAttReportFonts = 687;
@@ -100,6 +104,8 @@ inline constexpr short kAttActive = 514;
 inline constexpr short kAttTwoLines = 518;
 inline constexpr short kAttAutoTab = 519;
 inline constexpr short kAttSortGroup = 532;
+// A sort field's first switch, $descending (the others follow it).
+inline constexpr short kAttDescending = 540;
 inline constexpr short kAttButtonStyle = 538;
 inline constexpr short kAttClassName = 539;
 inline constexpr short kAttDragScope = 548;
@@ -112,6 +118,8 @@ inline constexpr short kAttFrameWindow = 584;
 inline constexpr short kAttIndex = 595;
 inline constexpr short kAttFieldWindow = 597;
 inline constexpr short kAttWidths = 657;
+// A record's group (the ident of another record, or none) and its lock.
+inline constexpr short kAttGroupOf = 722;
 inline constexpr short kAttLocked = 723;
 inline constexpr short kAttMask = 725;
 inline constexpr short kAttHelpId = 759;
@@ -130,6 +138,8 @@ inline constexpr short kAttComponentLibrary = 861;
 inline constexpr short kAttComponentName = 862;
 inline constexpr short kAttFieldStyle = 887;
 inline constexpr short kAttSelfContained = 921;
+// A picture's entry name: the picture format it shows ($pictformat).
+inline constexpr short kAttPictureName = 931;
 inline constexpr short kAttEvents = 956;
 inline constexpr short kAttShowMessage = 960;
 inline constexpr short kAttIconLibrary = 962;

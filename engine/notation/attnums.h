@@ -45,6 +45,9 @@ inline constexpr int32_t kAnumTextBase = 26000;
 // are the resource text 26000 + number). The operations asked of an
 // attribute are numbered as its common attributes are: 0 reads it, kAssign
 // assigns it, kCanAssign and kCanDo ask whether it can be assigned or run.
+// Attribute 0 asks an item for itself: its value, or for an object a
+// reference to the same item.
+inline constexpr short kOwnValue = 0;
 inline constexpr short kName = 1;
 inline constexpr short kDesc = 2;
 inline constexpr short kFullname = 3;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr short kAttItem = 0;
+constexpr short kAttItem = attnums::kOwnValue;
 constexpr short kAttColour = 691;
 constexpr short kAttMapEntry = 701;
 constexpr short kOpDesc = 2;

@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr short kAttValue = 0;
+constexpr short kAttValue = attnums::kOwnValue;
 // The totals a report keeps for a variable: count, sum to greatest.
 constexpr short kAttCount = 53;
 constexpr short kAttSum = 615;

@@ -68,6 +68,11 @@ TEST(BusIcons, TheDesktopEntryOfTheExecutableNamesItsIcon) {
         ::setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
         int wrong = 0;
         for (const auto& r : rows) wrong = wrong * 2 + (busprogramicon(r.exe) == r.icon ? 0 : 1);
+        // The threadsafe style runs the whole test again in the child, so
+        // the child made a folder of its own: it goes before _Exit, which
+        // skips the parent's removal below.
+        std::error_code gone;
+        fs::remove_all(root, gone);
         std::_Exit(wrong);
       },
       ::testing::ExitedWithCode(0), "")

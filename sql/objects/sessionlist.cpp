@@ -13,6 +13,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
@@ -21,10 +23,10 @@
 
 namespace {
 
-constexpr short kAttValue = 0;
-constexpr short kAttType = 4;
-constexpr short kAttLength = 6;
-constexpr short kAttCopy = 983;
+constexpr short kAttValue = attnums::kOwnValue;
+constexpr short kAttType = attnums::kType;
+constexpr short kAttLength = attnums::kLength;
+constexpr short kAttCopy = kAttSessionObject;
 constexpr short kSessionsGroup = 1010;
 constexpr short kOpExists = 11;
 constexpr int32_t kNameLength = 255;

@@ -11,6 +11,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "core/text/machine.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr short kAttValue = 0;
+constexpr short kAttValue = attnums::kOwnValue;
 constexpr short kAttBorrow = 920;
 constexpr short kAttBorrowRef = 1077;
 // How often a waiting borrower looks again, and tests for a user break.

@@ -665,10 +665,18 @@ TEST_F(BuiltOn, AFieldsInspectorTableIsItsComponentsAndSaysWhatItHas) {
   } asked[] = {{shape, true}, {861, true}, {1107, true}, {443, false}, {0, false}, {static_cast<short>(shape - 400), false}};
   for (const auto& a : asked) EXPECT_EQ(gAdvPropertyHasProperty(f, a.attnum), a.has) << a.attnum;
 
-  // The entry keeps one table: one built for another asker does not
-  // spoil the field's.
-  record->element->getAttributeTable(library, itemkinds::kWndopenobjItem, std::vector<int16_t>{443, 0});
+  // The entry keeps a table per asker: one built for another asker does
+  // not spoil the field's, and neither changes nor rebuilds the table it
+  // gave the first asker.
+  const std::vector<int16_t>& kept =
+      record->element->getAttributeTable(library, itemkinds::kWndopenobjItem, std::vector<int16_t>{443, 0});
+  const std::vector<int16_t> given = kept;
   EXPECT_EQ(gGetComponentPropTable(f, 0, nullptr), table);
+  EXPECT_EQ(kept, given) << "the other asker's table left this one as it was";
+  EXPECT_EQ(&record->element->getAttributeTable(library, itemkinds::kWndopenobjItem, std::vector<int16_t>{1, 0}),
+            &kept)
+      << "kept for its kind, not built again";
+  EXPECT_EQ(kept, given);
 
   // The development environment's design table of a kind comes first.
   setdesigntableview([](int32_t kind) -> const short* {

@@ -48,6 +48,7 @@
 
 #include "platform/tests/display/xreadback.h"
 #include "fields/tests/display/displayfx.h"
+#include "platform/tests/xdisplayfx.h"
 
 namespace {
 
@@ -473,16 +474,7 @@ OSwindow* tipwindow() {
   return nullptr;
 }
 
-// The key presses SDL gives a window.
-struct keysto {
-  uint32_t window = 0;
-  int count = 0;
-  static int watch(void* data, SDL_Event* e) {
-    auto* k = static_cast<keysto*>(data);
-    if (e->type == SDL_KEYDOWN && e->key.windowID == k->window) k->count++;
-    return 0;
-  }
-};
+using xdisplayfx::keysto;
 
 // The scroll tip shown so that it covers a global point.
 void showtipat(const qpoint& global) {

@@ -9,12 +9,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/hwnd.h"
@@ -29,14 +27,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-extern char** environ;
+#include "platform/tests/xdisplayfx.h"
 
 namespace {
 
 using namespace wndfx;
 
 // The border evilwm is asked to draw round each window, in pixels.
-constexpr int kBorder = 5;
+constexpr int kBorder = xdisplayfx::evilwm::kBorder;
 constexpr int32_t kH = 100, kW = 200;
 constexpr uint32_t kWaitMs = 5000;
 
@@ -56,14 +54,9 @@ class UnderAWindowManager : public ::testing::Test {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
     x = XOpenDisplay(nullptr);
     ASSERT_NE(x, nullptr);
-    // The virtual display has no core fonts but its cursors: the manager
-    // takes any font there is.
-    char name[] = "evilwm", bw[] = "-bw", width[] = "5", fn[] = "-fn", anyfont[] = "*";
-    char* argv[] = {name, bw, width, fn, anyfont, nullptr};
-    static_assert(kBorder == 5, "the border given to evilwm");
-    ASSERT_EQ(posix_spawnp(&wm, "evilwm", nullptr, nullptr, argv, environ), 0)
-        << "evilwm is not installed (bash tools/setup installs it)";
-    ASSERT_TRUE(until([&] { return managed(); })) << "the window manager did not start";
+    wm = std::make_unique<xdisplayfx::evilwm>();
+    ASSERT_TRUE(wm->started()) << "evilwm is not installed (bash tools/setup installs it)";
+    ASSERT_TRUE(until([&] { return xdisplayfx::managed(x); })) << "the window manager did not start";
     ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
     WND_init();
@@ -75,10 +68,7 @@ class UnderAWindowManager : public ::testing::Test {
   void TearDown() override {
     if (frame) WNDdestroyWindow(frame);
     delete w;
-    if (wm > 0) {
-      kill(wm, SIGTERM);
-      waitpid(wm, nullptr, 0);
-    }
+    wm.reset();
     if (x) XCloseDisplay(x);
   }
   // Runs the event loop until done answers true (false after kWaitMs).
@@ -92,19 +82,6 @@ class UnderAWindowManager : public ::testing::Test {
       if (end && SDL_GetTicks() > end) break;
     }
     return false;
-  }
-  // Whether a window manager has said it runs.
-  bool managed() {
-    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool has = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                        &count, &after, &data) == Success &&
-                     count == 1;
-    if (data) XFree(data);
-    return has;
   }
   // What the X server shows of the window now.
   xview seen() {
@@ -142,7 +119,7 @@ class UnderAWindowManager : public ::testing::Test {
   }
 
   Display* x = nullptr;
-  pid_t wm = 0;
+  std::unique_ptr<xdisplayfx::evilwm> wm;
   tqwnd* w = nullptr;
   HWNDstruct* frame = nullptr;
   recorder proc;
