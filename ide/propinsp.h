@@ -104,11 +104,7 @@ class tqfPropertyList : public tqfExplist {
   // A double click edits the line once the click is over (the list is
   // made current by it).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  // The select-object dialog's answer (1025 with 1 and the name): the
-  // class picked becomes the value of the attribute the dialog was opened
-  // for (not of whatever line is current by then).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  short mPickingFor = 0;
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
@@ -267,8 +263,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // property has no list of values).
   void pickcurrent();
   // The value editor a line's attribute opens (null: none): the property
-  // table's picker, or for a component's property the one of its kind.
-  static attpicker linepicker(const propline& p);
+  // table's picker, or for a component's property the one its type's kind
+  // names.
+  attpicker linepicker(const propline& p) const;
   // Whether the current line shows a button for a property: it has a list
   // of values or a picker.
   bool haspicker(const propline& p) const;

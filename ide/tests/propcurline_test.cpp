@@ -330,6 +330,48 @@ TEST_F(CurrentLine, TheValueEditorsOpenThroughThePickerTable) {
   EXPECT_EQ(chosen, red);
 }
 
+// The other value editors open through the picker table too: the icon,
+// set, event, superclass, print, picture, web browser and field order
+// lines name their procedures, and a set line's list opens on the block
+// kept for it, its check written back to the line.
+TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
+  struct row {
+    short attribute;
+    attpicker picker;
+  };
+  for (const row& r :
+       {row{122, gATTNUM_anumIconId}, row{671, gATTNUM_anumCursorID}, row{248, gATTNUM_anumMenuIconID},
+        row{805, gATTNUM_anumMinimiseIcon}, row{948, gATTNUM_anumTreeListIconPages},
+        row{577, gATTNUM_anumSystemModifiers}, row{467, gATTNUM_anumFontStyle}, row{875, gATTNUM_anumFontStylePBI},
+        row{1118, gATTNUM_anumPalStyles}, row{1105, gATTNUM_anumVarwidthtextplatforms},
+        row{1095, gATTNUM_anumToolbarOptions}, row{509, gATTNUM_anumDropStyle}, row{246, gATTNUM_anumPublicdata},
+        row{961, gATTNUM_anumIdetools}, row{956, gATTNUM_anumFormEvents}, row{5, gATTNUM_anumSuperclass},
+        row{161, gATTNUM_anumSuperclass}, row{883, gATTNUM_anumSuperclass}, row{90, gATTNUM_anumPRIbrowse},
+        row{134, gATTNUM_anumPRIpagesetup}, row{1072, gATTNUM_anumBackPicture}, row{963, gATTNUM_anumWebbrowser},
+        row{440, gATTNUM_anumOrder}})
+    EXPECT_EQ(gGetPropPicker(r.attribute), r.picker) << r.attribute;
+  const propline style = select("$fontstyle");
+  ASSERT_EQ(style.anum, 467);
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the set list opened";
+  EXPECT_EQ(popup->first(), 161);
+  EXPECT_EQ(popup->last(), 163);
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, 467);
+  EXPECT_EQ(gLastAttParams->propList, list());
+  EXPECT_EQ(gLastAttParams->left, list()->valuecellonscreen(list()->current()).left);
+  popup->writeback(1);
+  runstacks();
+  EXPECT_EQ(valueof("$fontstyle"), "1");
+  if (popupProp* open = popupProp::open()) open->picked(nullptr);
+  runstacks();
+  // One field shown: the field order has no button.
+  const propline order = select("$order");
+  ASSERT_EQ(order.anum, 440);
+  EXPECT_FALSE(gPropInspector->haspicker(order));
+}
+
 // A row of constants opens its values in the pop-up list under the value,
 // the current value's entry current and at most ten showing (a scroll bar
 // for more); Return assigns the entry chosen, Escape leaves the value and

@@ -839,11 +839,11 @@ TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
 // to the superclass, whatever line is current when it comes.
 TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->newclass(kFmtObject);
   b->endname(false);
-  b->newclass(kFmtWindow);
+  b->newclass(kFmtObject);
   b->endname(false);
-  b->selectclass(classnamed("new window 1"));
+  b->selectclass(classnamed("new object 1"));
   b->updateProperties(true);
   ASSERT_NE(gPropInspector, nullptr);
   const int32_t super = gPropInspector->lineof(tqfPropertyInspector::kAnumSuperclass);
@@ -853,14 +853,27 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   list->setcurrent(super);
   gPropInspector->editcurrent();
   ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the object dialog opened";
+  // The dialog opens under the line's value, through the picker table.
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, tqfPropertyInspector::kAnumSuperclass);
+  EXPECT_EQ(gLastAttParams->left, list->valuecellonscreen(super).left);
   list->setcurrent(1);
-  str255 name("new window", kCsetNative);
-  list->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&name));
+  // The class's node in the dialog's tree made current, then chosen.
+  const auto nodeof = [](const EXTselNode& node, const auto& self) -> const EXTselNode* {
+    if (node.kind == kSelClass && node.text == "new object") return &node;
+    for (const auto& child : node.children)
+      if (const EXTselNode* found = self(*child, self)) return found;
+    return nullptr;
+  };
+  const EXTselNode* chosen = nodeof(tqfSelectObj::smSelectObj->model().tree(), nodeof);
+  ASSERT_NE(chosen, nullptr);
+  tqfSelectObj::smSelectObj->model().setCurrent(const_cast<EXTselNode*>(chosen));
+  tqfSelectObj::smSelectObj->setClass(true);
   fmtref superclass{nullptr, 0};
   str255 supername;
-  lib->getsuperclass(classnamed("new window 1"), superclass, &supername);
-  EXPECT_EQ(std::string(supername.view()), "new window");
-  EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
+  lib->getsuperclass(classnamed("new object 1"), superclass, &supername);
+  EXPECT_EQ(std::string(supername.view()), "new object");
+  EXPECT_NE(classnamed("new object 1"), 0) << "the name line was current, not assigned";
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
