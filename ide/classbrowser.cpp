@@ -188,6 +188,7 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdArrangeByDescription, 18995},
     {tqfClassBrowser::kCmdMenuBarShown, 17403},
     {tqfClassBrowser::kCmdSaveLibrary, 17404},
+    {tqfClassBrowser::kCmdSaveLibraryAs, 17750},
     {tqfClassBrowser::kCmdClassInheritance, 18965},
     {tqfClassBrowser::kCmdPrint, 17405},
     {tqfClassBrowser::kCmdExternalComponents, 17406},
@@ -1221,6 +1222,10 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSaveLibrary:
       if (CBRlibrary* lib = currentLib()) showerror(lib->library()->saveall());
       break;
+    case kCmdSaveLibraryAs:
+      // The shell's save-as, which tells its own errors.
+      if (CBRlibrary* lib = currentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
+      break;
     case kCmdPrint: doPrint(); break;
     case kCmdExternalComponents:
       if (CBRlibrary* lib = currentLib()) doChangeExtComps(lib->library());
@@ -1277,6 +1282,7 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
   addmenuline(menu, kCmdSaveLibrary, lib != nullptr && lib->library()->isalt());
+  if (librarysaver() != nullptr) addmenuline(menu, kCmdSaveLibraryAs, libs);
   addseparator(menu);
   addmenuline(menu, kCmdExternalComponents, libs && !store);
   for (int32_t command : {kCmdWindowFonts, kCmdReportFonts}) addmenuline(menu, command, lib != nullptr);

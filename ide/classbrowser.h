@@ -135,6 +135,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdStatusShown = 1211,
     kCmdMenuBarShown = 1212,
     kCmdSaveLibrary = 1113,
+    kCmdSaveLibraryAs = 1114,
     kCmdClassInheritance = 1136,
     kCmdPrint = 1159,
     kCmdExternalComponents = 1253,
@@ -508,3 +509,10 @@ void refreshClasses(tqappfile* library);
 // A library took a new internal name: every browser lists the libraries
 // again, keeping its current one.
 void informRenamedLibrary(tqappfile* library);
+// The shell's save-as of a library, which the browser's command 1114
+// reaches: the application installs it at start-up (null: none, and the
+// browser offers no such line); it asks for the file, writes the copy and
+// tells its own errors (0 or the error). Answers the one installed before.
+using librarysaveas = int16_t (*)(tqappfile* library);
+librarysaveas setlibrarysaveas(librarysaveas saver);
+librarysaveas librarysaver();

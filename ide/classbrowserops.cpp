@@ -648,3 +648,15 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+namespace {
+librarysaveas gLibrarySaveAs = nullptr;
+}  // namespace
+
+librarysaveas setlibrarysaveas(librarysaveas saver) {
+  const librarysaveas before = gLibrarySaveAs;
+  gLibrarySaveAs = saver;
+  return before;
+}
+
+librarysaveas librarysaver() { return gLibrarySaveAs; }
