@@ -136,6 +136,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdMenuBarShown = 1212,
     kCmdSaveLibrary = 1113,
     kCmdSaveLibraryAs = 1114,
+    kCmdDeploy = 1139,
     kCmdClassInheritance = 1136,
     kCmdPrint = 1159,
     kCmdExternalComponents = 1253,
@@ -243,6 +244,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The menus of the bar as they are about to open: their lines, enabled,
   // checked and named as the level, the current library and class allow.
   void setLibraryMenuStatus(qmenu& menu);
+  // The width the edition's browser tool takes at the screen's left, asked
+  // of it once (0 without the tool): a browser with no stored place in
+  // the edition stands right of it, unless the browser option 4 is set.
+  static int32_t sEbWidth;
+  static int32_t editionwidth();
+  // Deploys a library through the edition's browser tool (command 1139).
+  static void deploy(tqappfile* library);
   void setClassMenuStatus(qmenu& menu);
   void setViewMenuStatus(qmenu& menu);
   // Whether a line of the class menu is enabled for the current class: the
@@ -516,3 +524,7 @@ void informRenamedLibrary(tqappfile* library);
 using librarysaveas = int16_t (*)(tqappfile* library);
 librarysaveas setlibrarysaveas(librarysaveas saver);
 librarysaveas librarysaver();
+// Whether a library (else a file name) is an edition library: in the
+// edition only, its file name holds "." and the edition's mark (text 458;
+// none without the text), in either case unless matchcase.
+bool gIsQvllibrary(tqappfile* library, const strxxx* name, bool matchcase = false);

@@ -3,6 +3,8 @@
 // notifications of class changes that keep every browser, the component
 // store and the inheritance tree up to date.
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
+#include "engine/notation/tqiappfile.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/shellclasssvc.h"
@@ -57,6 +60,12 @@ constexpr const char* kToolOpenLibrary = "$v4_openlibrary";
 constexpr const char* kToolCloseLibrary = "$v4_closelibrary";
 constexpr const char* kToolClassLocked = "$v4_classlocked";
 constexpr const char* kToolCheckedOut = "$v4_checkedout";
+// The edition's browser tool's methods: the width it takes on the screen,
+// and the deployment of a library.
+constexpr const char* kToolEditionWidth = "$eb_width";
+constexpr const char* kToolDeploy = "$eb_deploy";
+// The text an edition library's file name holds after a ".".
+constexpr int32_t kResEditionLibraryMark = 458;
 // A class's flag of a class checked out from version control.
 constexpr int32_t kCheckedOutFlag = 0x20;
 // The class directory's information item of the superclass.
@@ -660,3 +669,44 @@ librarysaveas setlibrarysaveas(librarysaveas saver) {
 }
 
 librarysaveas librarysaver() { return gLibrarySaveAs; }
+
+int32_t tqfClassBrowser::sEbWidth = -1;
+
+int32_t tqfClassBrowser::editionwidth() {
+  if (sEbWidth < 0) {
+    fldval answer;
+    if (ebrowser::present(ebrowser::kKindEdition))
+      shellclasses().callbrowser(str255(kToolEditionWidth, kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+                                 ebrowser::kKindEdition);
+    sEbWidth = std::max<int32_t>(0, static_cast<int32_t>(answer.getlong()));
+  }
+  return sEbWidth;
+}
+
+bool gIsQvllibrary(tqappfile* library, const strxxx* name, bool matchcase) {
+  if (!isquorvel() || (library == nullptr && name == nullptr)) return false;
+  str255 mark;
+  rstr(kResEditionLibraryMark, mark, kCsetPlatform);
+  // Without the mark's text no library is the edition's.
+  if (mark.empty()) return false;
+  str255 file;
+  if (library != nullptr) library->getappname(file, 0);
+  else file = *name;
+  std::string whole = std::string(file.view()), wanted = "." + std::string(mark.view());
+  if (!matchcase) {
+    for (std::string* t : {&whole, &wanted})
+      for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return whole.find(wanted) != std::string::npos;
+}
+
+void tqfClassBrowser::deploy(tqappfile* library) {
+  if (library == nullptr || !ebrowser::present(ebrowser::kKindEdition)) return;
+  locptype loc;
+  tqitemref* item = tqiAppfile::make(loc, library, nullptr, 0);
+  if (item == nullptr) return;
+  fldval value, answer;
+  value.setitemref(item, 1);
+  shellclasses().callbrowser(str255(kToolDeploy, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
+                             ebrowser::kKindEdition);
+}
