@@ -500,8 +500,10 @@ void informDeletedClass(tqappfile* library, int32_t cls);
 // Deletes a class, the tool told first (while the class can be read),
 // then the browsers: 0, or the class command's error.
 int16_t deleteAndInform(const fmtref& cls);
-// Calls a method of the IDE browser tool with the class's item.
-void informV4Browser(const char* method, const fmtref& cls);
+// Calls a method of the IDE browser tool with the class's item; then,
+// for a web-services kind (not 0), tells the web-services server of the
+// class (only while it runs).
+void informV4Browser(const char* method, const fmtref& cls, int32_t webkind = 0);
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);

@@ -13,6 +13,7 @@
 #include "core/util/config.h"
 #include "core/util/handle.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/tqcmd.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/shellclasssvc.h"
@@ -503,19 +504,37 @@ void showclassline(const fmtref& cls, bool whileediting) {
 
 }  // namespace
 
-void informV4Browser(const char* method, const fmtref& cls) {
-  if (!fmtref::isvalid(cls) || !ebrowser::present(ebrowser::kKindBrowser)) return;
+void informV4Browser(const char* method, const fmtref& cls, int32_t webkind) {
+  if (!fmtref::isvalid(cls)) return;
   fmtty type = 0;
   cls.app->getty(cls.cls, type);
-  locptype loc;
-  loc.setfref(cls.app, 0);
-  tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0);
-  if (item == nullptr) return;
-  fldval value, answer;
-  value.setitemref(item, 1);
-  shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
-                             ebrowser::kKindBrowser);
+  if (ebrowser::present(ebrowser::kKindBrowser)) {
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    if (tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0)) {
+      fldval value, answer;
+      value.setitemref(item, 1);
+      shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
+                                 ebrowser::kKindBrowser);
+    }
+  }
+  if (webkind != 0) tqcWSSnotif::doNotifyWSS(webkind, &cls, nullptr, 0, nullptr);
 }
+
+namespace {
+
+// The web-services server's notices of classes: a class's information
+// changed, a remote task class deleted, a remote task or schema class
+// renamed.
+constexpr int32_t kWebClassInfo = 1, kWebRemoteTaskDeleted = 2, kWebNewName = 9;
+
+fmtty classtypeof(const fmtref& cls) {
+  fmtty type = 0;
+  if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+  return type;
+}
+
+}  // namespace
 
 void tqfClassBrowser::sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask) {
   if (library == nullptr || (checkvalid && !tqappfile::isvalid(library))) return;
@@ -560,7 +579,7 @@ void informChangedClassSuperclass(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return;
   showclassline(cls, false);
   gPropertyInspectorUpdateAnum(kAttSuperclassLine);
-  informV4Browser(kToolInfoChange, cls);
+  informV4Browser(kToolInfoChange, cls, kWebClassInfo);
 }
 
 void tqfClassBrowser::privateAttributeChanged(tqappfile* library) {
@@ -572,7 +591,7 @@ void tqfClassBrowser::privateAttributeChanged(tqappfile* library) {
 
 int16_t deleteAndInform(const fmtref& cls) {
   // The tool is told while the class can still be read.
-  informV4Browser(kToolDeleteClass, cls);
+  informV4Browser(kToolDeleteClass, cls, classtypeof(cls) == kFmtRemoteTask ? kWebRemoteTaskDeleted : 0);
   fmtref gone = cls;
   if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) return err;
   informDeletedClass(cls.app, cls.cls);
@@ -591,12 +610,13 @@ void informDeletedClass(tqappfile* library, int32_t cls) {
 void informRenamedClass(const fmtref& cls) {
   informChangedClass(cls);
   gPropertyInspectorUpdateAnum(attnums::kName);
-  informV4Browser(kToolRenameClass, cls);
+  const fmtty type = classtypeof(cls);
+  informV4Browser(kToolRenameClass, cls, type == kFmtRemoteTask || type == kFmtSchema ? kWebNewName : 0);
 }
 
 void informChangedClassDescription(const fmtref& cls) {
   informChangedClass(cls);
-  informV4Browser(kToolInfoChange, cls);
+  informV4Browser(kToolInfoChange, cls, classtypeof(cls) == kFmtRemoteTask ? kWebClassInfo : 0);
 }
 
 void informChangedClass(const fmtref& cls) {

@@ -545,6 +545,35 @@ TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
   EXPECT_EQ(b->level(), 0);
 }
 
+// While the web-services server runs it hears of remote task classes
+// renamed (kind 9, as schema classes) and deleted (2), and of a remote task
+// class's description (1); other classes' renames it does not hear of.
+TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
+  static std::vector<std::pair<int32_t, std::string>> heard;
+  heard.clear();
+  const uchar wasrunning = tqcWSSnotif::smServerFlag;
+  const auto wasrun = tqcWSSnotif::smRunOnServer;
+  tqcWSSnotif::smServerFlag = 1;
+  tqcWSSnotif::smRunOnServer = [](tqcWSSnotif& notice) {
+    str255 name;
+    if (fmtref::isvalid(notice.ref)) notice.ref.app->getname(notice.ref.cls, name);
+    heard.emplace_back(notice.notif, std::string(name.view()));
+  };
+  tqfClassBrowser* b = classlist();
+  for (fmtty type : {kFmtRemoteTask, kFmtSchema, kFmtWindow}) {
+    b->newclass(type);
+    b->endname(false);
+    ASSERT_EQ(b->renameclass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
+  }
+  informChangedClassDescription(fmtref{lib, classnamed("Task")});
+  b->selectclass(classnamed("Task"));
+  ASSERT_EQ(b->deleteclass(false), 0);
+  tqcWSSnotif::smServerFlag = wasrunning;
+  tqcWSSnotif::smRunOnServer = wasrun;
+  const std::vector<std::pair<int32_t, std::string>> expected{{9, "Task"}, {9, "Rows"}, {1, "Task"}, {2, "Task"}};
+  EXPECT_EQ(heard, expected);
+}
+
 // Save as: the library menu's line reaches the shell's save-as with the
 // current library; without a save-as installed the menu has no such line.
 TEST_F(ClassBrowser, SaveAsReachesTheShellsSaveAsOfTheCurrentLibrary) {
