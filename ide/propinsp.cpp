@@ -1029,8 +1029,23 @@ void tqfPropertyInspector::rebuildDisplayTable() {
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
     EXTCompItem* library = nullptr;
-    const std::vector<short> numbers = inspectorproperties(first, library);
+    // In notation mode an item standing for a list lists the list's
+    // properties and methods.
+    std::vector<short> numbers = mNotationMode ? methodpropsfor(first) : std::vector<short>{};
+    const bool methodlist = !numbers.empty();
+    if (!methodlist) numbers = inspectorproperties(first, library);
     for (short n : numbers) {
+      if (methodlist && n != attnums::kCount) {
+        // A list's method (its first and next members too): a line of the
+        // methods' tab, never read, which would run it.
+        propline p;
+        p.anum = n;
+        p.name = sPRPgetTextForAttnum(first, n);
+        p.tab = kTabMethods;
+        p.method = true;
+        mLines.push_back(std::move(p));
+        continue;
+      }
       if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
         // A group shows the properties of the item it names, not a line
         // of its own (none in notation mode).
@@ -1135,6 +1150,7 @@ bool tqfPropertyInspector::shows(short anum) const {
 
 void tqfPropertyInspector::readvalues() {
   for (propline& p : mLines) {
+    if (p.method) continue;
     fldval v;
     cPropsValueInfo info;
     gGetPropsValue(&v, this, p.anum, &info);

@@ -56,6 +56,7 @@ struct propline {
   uchar tab = 0;      // the tab it shows under
   ffttype type = 0;   // the value's data type
   short parent = 0;   // the group property it is a sub-property of (0: none)
+  bool method = false;  // a built-in method of the item: listed, never read or assigned
 };
 
 // The property list: the lines, the separator between names and values.
@@ -469,6 +470,15 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 // component's object: the component's table, its own properties
 // negative), no methods; library: the component, when there is one.
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
+// The method property list (ide/propmethods.cpp): the count, the list
+// making, sending, first and next every list keeps, then by the bits 4
+// and 8 the finds by name and ident, by 1 add and remove, else by 2 add,
+// add after, add before and remove, else by 16 remove.
+std::vector<short> sBuildMethodProps(short bits);
+// The list of an attribute item (kind 0, with a valid parent) that stands
+// for a list or group of its parent, by its number and parent; empty for
+// any other item.
+std::vector<short> methodpropsfor(tqitemref* item);
 // An attribute's name as the inspector shows it (a component's property
 // of the item's object by the component's name for it).
 std::string sPRPgetTextForAttnum(tqitemref* item, short n);

@@ -2126,6 +2126,56 @@ TEST_F(Inspector, NotationModeEndsWithAFieldThatHasGone) {
   EXPECT_EQ(std::string(gPropInspector->status().view()), "1 object");
 }
 
+// In notation mode an attribute item standing for a list shows the list's
+// method property list: its properties with their values, its built-in
+// methods as lines of the methods' tab that are never read or assigned;
+// the list's bits decide which finds, adds and removes it has.
+TEST_F(Inspector, AListsItemShowsItsMethodPropertyList) {
+  using attnums::kCount;
+  const std::vector<short> kept{kCount, 50, 51, 52, 54, 42, 47};
+  const auto with = [&](std::initializer_list<short> more) {
+    std::vector<short> out = kept;
+    out.insert(out.end(), more);
+    return out;
+  };
+  EXPECT_EQ(sBuildMethodProps(8), with({41}));
+  EXPECT_EQ(sBuildMethodProps(20), with({40, 49}));
+  EXPECT_EQ(sBuildMethodProps(14), with({40, 41, 44, 46, 45, 49}));
+  EXPECT_EQ(sBuildMethodProps(5), with({40, 44, 49}));
+  EXPECT_EQ(sBuildMethodProps(0), kept);
+  int owner = 0;
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+  const std::string fields = std::to_string(static_cast<long>(run("set n to $clib.$classes.Win.$objs.$count").n));
+  std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
+  ASSERT_NE(cls, nullptr);
+  // The class's objects: a window class's list (bits 14).
+  std::unique_ptr<tqitemref> objs(cls->dup(nullptr)->makeattitem(loc, 151, 0));
+  ASSERT_NE(objs, nullptr);
+  EXPECT_EQ(methodpropsfor(objs.get()), with({40, 41, 44, 46, 45, 49}));
+  EXPECT_TRUE(methodpropsfor(cls.get()).empty()) << "a class is no list";
+  doPropInspector(loc, &owner, host.get(), objs.get(), 1, nullptr, 0, 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* count = gPropInspector->anyline(kCount);
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(count->method);
+  EXPECT_EQ(count->value, fields) << "read, and no method run by the reading";
+  const propline* make = gPropInspector->anyline(50);
+  ASSERT_NE(make, nullptr) << "$makelist";
+  EXPECT_TRUE(make->method);
+  EXPECT_EQ(make->tab, 9);
+  EXPECT_TRUE(make->value.empty());
+  EXPECT_FALSE(make->assignable);
+  const propline* add = gPropInspector->anyline(44);
+  ASSERT_NE(add, nullptr) << "$add";
+  EXPECT_TRUE(add->method);
+  // Outside notation mode the item shows no methods.
+  doPropInspector(loc, &owner, host.get(), objs.get(), 1);
+  EXPECT_EQ(gPropInspector->anyline(50), nullptr);
+  gPropertyInspectorClearAll(&owner);
+}
+
 // The global functions over the inspector: an attribute's line made
 // current, an object's properties read again, the one object replaced, a
 // count of locked objects, an item's property names.
