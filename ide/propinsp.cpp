@@ -981,14 +981,13 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   attnums::ensureCounted(const_cast<short*>(table));
   const short count = table ? table[0] : 0;
   std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
-  // A component's object has the component's table: the standard
-  // attributes its item keeps and its own properties (negative numbers).
-  // Built over the item's own table, not the component kind's standard
-  // one the plug-in layer's table starts from: pages documenting a live
-  // field list what its item answers.
+  // A component's object has the component's table, as the plug-in layer
+  // gives it: the standard attributes of the component kind (a window's,
+  // a report's or a background object's) and its own properties
+  // (negative numbers).
   EXTCompElement* element = nullptr;
   if (item != nullptr && componentevents(nullptr, item, library, element))
-    entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
+    entries = gGetComponentPropTable(nullptr, 0, item);
   // The name first, then the table's own attributes (a component's
   // method lies below minus the method base: no line), no methods.
   std::vector<short> numbers{attnums::kName, attnums::kDesc};
