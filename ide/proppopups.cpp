@@ -201,7 +201,7 @@ bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fld
   fldval current;
   current.setlong(value);
   ATTparams params(nullptr, nullptr, kAttPickerValue, 0, &current, static_cast<short>(at.h), static_cast<short>(at.v));
-  params.receiver = std::move(chosen);
+  params.receiverProc = std::move(chosen);
   callAnumProc(&params, picker, bymouse ? 1 : 0);
   return true;
 }
@@ -210,7 +210,7 @@ bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fld
 int32_t numberof(const ATTparams& last) { return last.value != nullptr ? last.value->getlong() : 0; }
 // A pop-up made: a receiver of the last block gets its pick.
 void withreceiver(popupProp* popup) {
-  if (popup != nullptr && gLastAttParams->receiver) popup->setreceiver(gLastAttParams->receiver);
+  if (popup != nullptr && gLastAttParams->receiverProc) popup->setreceiver(gLastAttParams->receiverProc);
 }
 
 const bool gPickersInstalled = (setfldpickerview(openpicker), true);

@@ -39,7 +39,7 @@ struct ATTparams {
   short anumIndex;
   fldval* value;
   short left, top;
-  std::function<void(const int32_t*)> receiver;
+  std::function<void(const int32_t*)> receiverProc;
   tqfPropertyList* propList;
   tqappfile* library;
 };

@@ -312,7 +312,7 @@ TEST_F(CurrentLine, TheValueEditorsOpenThroughThePickerTable) {
   ASSERT_NE(gLastAttParams, nullptr);
   EXPECT_EQ(gLastAttParams->anum, colour);
   EXPECT_EQ(gLastAttParams->propList, list());
-  EXPECT_FALSE(gLastAttParams->receiver);
+  EXPECT_FALSE(gLastAttParams->receiverProc);
   popup->picked(nullptr);
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr);
