@@ -80,6 +80,8 @@ namespace {
 // The page setup and background picture lines: rows that show for their
 // pickers.
 constexpr short kAnumPageSetup = 134, kAnumBackPicture = 1072;
+// A tree list's default lines: a list, shown for its editor.
+constexpr short kAnumDefaultLines = 753;
 
 // The inspector's settings.
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
@@ -1067,8 +1069,8 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
       const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
-      // a row, shows for its picker.
-      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
+      // a row, and a tree list's default lines show for their pickers.
+      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
       if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
           (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;

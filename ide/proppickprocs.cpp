@@ -1,10 +1,11 @@
 // The picker procedures of the inspector's other value editors: the icon
 // and cursor dialogs, the set and event lists, the superclass, the print
 // engine's page setup and output files, a report's background picture,
-// the web browser, the field order and the 256-colour palette.
+// the web browser, the field order and a tree list's default lines.
 
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
@@ -13,9 +14,12 @@
 #include "engine/notation/tqirootprefs.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfdeftreelines.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqftreelist.h"
 #include "ide/checkboxlist.h"
 #include "ide/fieldorder.h"
+#include "ide/idedialog.h"
 #include "ide/iconpagestree.h"
 #include "ide/propbrowser.h"
 #include "ide/propinsp.h"
@@ -26,6 +30,7 @@
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/tqiappfmt.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "plugins/compmanager.h"
 #include "platform/storedpict.h"
@@ -37,6 +42,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/tqprintrep.h"
+#include "windows/ownwindow.h"
 
 namespace {
 
@@ -168,6 +174,47 @@ class tqfSuperClassMsgFld final : public tqfld {
   }
 };
 
+// The window of a tree list's default lines: the editor fills it, its OK
+// assigns the lines to the attribute of the last block (the window stays
+// when the assignment fails), its Cancel and close drop them.
+class tqfTreeLinesWindow final : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 32011;
+  static constexpr int32_t kWidth = 360, kHeight = 260;
+  tqfTreeLinesWindow(const qpoint& at, const qlist& lines, const tqfTreeList* model) : tqwfld(kKind) {
+    qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+    popupProp::keeponscreen(place);
+    setWind(new tqwnd(this, place, tqwnd::kKindDocument | tqwnd::kStyleCloseBox, 0));
+    if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(propertytitle(gLastAttParams->anum));
+    if (!setupInWindow()) return;
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    FLDcreateStruct c = idedialog::child(this, 1, 0, idedialog::client(hwnd()));
+    mEditor = static_cast<tqfDefaultTreeLines*>(idedialog::place(new tqfDefaultTreeLines(&c), c));
+    if (mEditor == nullptr || !mEditor->build(lines, model)) return;
+    const short anum = gLastAttParams->anum;
+    tqfPropertyInspector* inspector = inspectorof(*gLastAttParams);
+    mEditor->onSave = [this, anum, inspector](qlist& saved) {
+      fldval value;
+      value.setlist(saved.getlist(), 0, 0);
+      if (inspector == nullptr || gPropInspector != inspector || !inspector->assign(anum, value)) return;
+      gPropertyInspectorUpdateAnum(anum);
+      idedialog::closesoon(this);
+    };
+    mEditor->onClose = [this] { idedialog::closesoon(this); };
+    getwnd()->tofront(1, 1);
+  }
+  ~tqfTreeLinesWindow() override { deleteownwindow(this); }
+  void windowDeleted() override {
+    mEditor = nullptr;
+    if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+    tqwfld::windowDeleted();
+    delete this;
+  }
+
+ private:
+  tqfDefaultTreeLines* mEditor = nullptr;
+};
+
 }  // namespace
 
 qpoint pickercorner(const ATTparams* params) { return qpoint{params->top, params->left}; }
@@ -181,6 +228,16 @@ void gATTNUM_anumMinimiseIcon(ATTparams* params) { gATTNUM_anumIconId(params); }
 
 void gATTNUM_anumTreeListIconPages(ATTparams* params) {
   new tqfIconPagesTreeLines(gLastAttParams->anum, gLastAttParams->library, lasttext(), pickercorner(params));
+}
+
+void gATTNUM_anumTreeListDefautLines(ATTparams* params) {
+  // The lines as the tree list keeps them, its looks from the field shown.
+  qlist lines;
+  if (gLastAttParams->value != nullptr && gLastAttParams->value->gettype() == kList)
+    lines = gLastAttParams->value->getlist(0, 1, 0);
+  tqitemref* const shown = firstshown(inspectorof(*gLastAttParams));
+  const auto* model = dynamic_cast<const tqfTreeList*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
+  new tqfTreeLinesWindow(pickercorner(params), lines, model);
 }
 
 void gATTNUM_anumIdetools(ATTparams* params) { openownset(params); }

@@ -63,7 +63,8 @@ void gATTNUM_anumShortcut(ATTparams* params);
 // property).
 void gATTNUM_anumColor256(ATTparams* params);
 // The other value editors (ide/proppickprocs.cpp): the select-icon dialog
-// (icon, cursor, menu and minimise icon pages), the icon pages tree, the
+// (icon, cursor, menu and minimise icon pages), the icon pages tree, a
+// tree list's default lines, the
 // set lists (their ranges by setlistrange; a component's set by its
 // constants), the drop styles, the events, the print engine's output file
 // and page setup, a report's background picture, the web browser, the
@@ -73,6 +74,7 @@ void gATTNUM_anumCursorID(ATTparams* params);
 void gATTNUM_anumMenuIconID(ATTparams* params);
 void gATTNUM_anumMinimiseIcon(ATTparams* params);
 void gATTNUM_anumTreeListIconPages(ATTparams* params);
+void gATTNUM_anumTreeListDefautLines(ATTparams* params);
 void gATTNUM_anumIdetools(ATTparams* params);
 void gATTNUM_anumPublicdata(ATTparams* params);
 void gATTNUM_anumSystemModifiers(ATTparams* params);

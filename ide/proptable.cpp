@@ -41,6 +41,7 @@ const rows kRows[] = {
     {{248}, kKindMenuIcon, 0, 0, gATTNUM_anumMenuIconID},
     {{805}, kKindMenuIcon, 0, 0, gATTNUM_anumMinimiseIcon},
     {{948}, kKindCharacter, 0, 0, gATTNUM_anumTreeListIconPages},
+    {{753}, kKindCharacter, 0, 0, gATTNUM_anumTreeListDefautLines},
     // The sets of constants and of bits, the drop styles and the events.
     {{577}, kKindSet, 0, 0, gATTNUM_anumSystemModifiers},
     {{467}, kKindSet, 0, 0, gATTNUM_anumFontStyle},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/util/keys.h"
+#include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -34,10 +35,12 @@
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/screen.h"
 #include "ide/catalog.h"
 #include "platform/wndevents.h"
 #include "engine/stacks.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqfdeftreelines.h"
 
 namespace {
 
@@ -342,6 +345,7 @@ TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
   for (const row& r :
        {row{122, gATTNUM_anumIconId}, row{671, gATTNUM_anumCursorID}, row{248, gATTNUM_anumMenuIconID},
         row{805, gATTNUM_anumMinimiseIcon}, row{948, gATTNUM_anumTreeListIconPages},
+        row{753, gATTNUM_anumTreeListDefautLines},
         row{577, gATTNUM_anumSystemModifiers}, row{467, gATTNUM_anumFontStyle}, row{875, gATTNUM_anumFontStylePBI},
         row{1118, gATTNUM_anumPalStyles}, row{1105, gATTNUM_anumVarwidthtextplatforms},
         row{1095, gATTNUM_anumToolbarOptions}, row{509, gATTNUM_anumDropStyle}, row{246, gATTNUM_anumPublicdata},
@@ -370,6 +374,43 @@ TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
   const propline order = select("$order");
   ASSERT_EQ(order.anum, 440);
   EXPECT_FALSE(gPropInspector->haspicker(order));
+}
+
+// A tree list's default lines open in their editor's window under the
+// line; its OK assigns the lines it holds to the tree list and closes it.
+TEST_F(CurrentLine, ATreeListsDefaultLinesAreEditedInTheirWindow) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kTreeList,40,20,100,120))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  const propline lines = select("$treedefaultlines");
+  ASSERT_EQ(lines.anum, 753) << "the list shows for its editor";
+  EXPECT_TRUE(gPropInspector->haspicker(lines));
+  gPropInspector->editcurrent();
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, 753);
+  tqwfld* window = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->wfld != nullptr && w->wfld->fldkind() == 32011) window = w->wfld;
+  ASSERT_NE(window, nullptr) << "the editor's window opened";
+  // Under the line as far as the screen lets it: on the screen.
+  qrect place{}, screen{};
+  WNDgetWindowRect(window->hwnd(), &place);
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  EXPECT_GE(place.top, screen.top);
+  EXPECT_LE(place.bottom, screen.bottom);
+  EXPECT_LE(place.right, screen.right);
+  auto* editor = dynamic_cast<tqfDefaultTreeLines*>(window->findChild(1, 0, tqfld::kAnyLevel));
+  ASSERT_NE(editor, nullptr);
+  // The editor starts with one new line; OK keeps it.
+  editor->save();
+  runstacks();
+  fldval kept;
+  ASSERT_TRUE(gPropInspector->getvalue(0, 753, kept));
+  lsttype* keptlines = kept.gettype() == kList ? kept.getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(keptlines, nullptr) << "the tree list keeps a list";
+  EXPECT_EQ(keptlines->linecnt(), 1);
+  bool open = false;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) open |= w->wfld != nullptr && w->wfld->fldkind() == 32011;
+  EXPECT_FALSE(open) << "closed after the lines were taken";
 }
 
 // A row of constants opens its values in the pop-up list under the value,
