@@ -73,6 +73,9 @@ namespace {
 // The browser's settings: the rectangle, the view (2), the display flags
 // (3) and single-window mode (1002).
 constexpr CFGgroup kBrowserSettings = cfgClassBrowser;
+// The browser option that keeps a new browser off the edition browser's
+// right.
+constexpr int32_t kOptionNotBesideEdition = 4;
 constexpr int32_t kView = 2;
 constexpr int32_t kFlags = 3;
 constexpr int32_t kSingleWindow = 1002;
@@ -188,6 +191,8 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdArrangeByDescription, 18995},
     {tqfClassBrowser::kCmdMenuBarShown, 17403},
     {tqfClassBrowser::kCmdSaveLibrary, 17404},
+    {tqfClassBrowser::kCmdSaveLibraryAs, 17750},
+    {tqfClassBrowser::kCmdDeploy, 17751},
     {tqfClassBrowser::kCmdClassInheritance, 18965},
     {tqfClassBrowser::kCmdPrint, 17405},
     {tqfClassBrowser::kCmdExternalComponents, 17406},
@@ -678,8 +683,16 @@ tqfClassBrowser::tqfClassBrowser(tqappfile* library, const qrect* rect, const CB
   }
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
-  if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
+  const bool stored = r.right > r.left && r.bottom > r.top;
+  if (!stored) r = kDefaultRect;
   if (rect != nullptr) r = *rect;
+  int32_t besideoff = 0;
+  CFGgetConfigLong(cfgClassBrowserOption, kOptionNotBesideEdition, besideoff, 0);
+  if (rect == nullptr && !stored && isquorvel() && besideoff == 0) {
+    // In the edition, right of the edition's own browser.
+    r.left += editionwidth();
+    r.right += editionwidth();
+  }
   CFGgetConfigLong(kBrowserSettings, kView, mView, kDefaultView);
   CFGgetConfigLong(kBrowserSettings, kFlags, mFlags, kDefaultFlags);
   if (status != nullptr) {
@@ -1221,6 +1234,13 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdSaveLibrary:
       if (CBRlibrary* lib = currentLib()) showerror(lib->library()->saveall());
       break;
+    case kCmdSaveLibraryAs:
+      // The shell's save-as, which tells its own errors.
+      if (CBRlibrary* lib = currentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
+      break;
+    case kCmdDeploy:
+      if (CBRlibrary* lib = currentLib()) deploy(lib->library());
+      break;
     case kCmdPrint: doPrint(); break;
     case kCmdExternalComponents:
       if (CBRlibrary* lib = currentLib()) doChangeExtComps(lib->library());
@@ -1277,6 +1297,9 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
   addmenuline(menu, kCmdSaveLibrary, lib != nullptr && lib->library()->isalt());
+  if (librarysaver() != nullptr) addmenuline(menu, kCmdSaveLibraryAs, libs);
+  // Deploying is the edition's, for its libraries.
+  if (isquorvel()) addmenuline(menu, kCmdDeploy, lib != nullptr && gIsQvllibrary(lib->library(), nullptr, true));
   addseparator(menu);
   addmenuline(menu, kCmdExternalComponents, libs && !store);
   for (int32_t command : {kCmdWindowFonts, kCmdReportFonts}) addmenuline(menu, command, lib != nullptr);

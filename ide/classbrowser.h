@@ -135,6 +135,8 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdStatusShown = 1211,
     kCmdMenuBarShown = 1212,
     kCmdSaveLibrary = 1113,
+    kCmdSaveLibraryAs = 1114,
+    kCmdDeploy = 1139,
     kCmdClassInheritance = 1136,
     kCmdPrint = 1159,
     kCmdExternalComponents = 1253,
@@ -242,6 +244,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The menus of the bar as they are about to open: their lines, enabled,
   // checked and named as the level, the current library and class allow.
   void setLibraryMenuStatus(qmenu& menu);
+  // The width the edition's browser tool takes at the screen's left, asked
+  // of it once (0 without the tool): a browser with no stored place in
+  // the edition stands right of it, unless the browser option 4 is set.
+  static int32_t sEbWidth;
+  static int32_t editionwidth();
+  // Deploys a library through the edition's browser tool (command 1139).
+  static void deploy(tqappfile* library);
   void setClassMenuStatus(qmenu& menu);
   void setViewMenuStatus(qmenu& menu);
   // Whether a line of the class menu is enabled for the current class: the
@@ -491,8 +500,10 @@ void informDeletedClass(tqappfile* library, int32_t cls);
 // Deletes a class, the tool told first (while the class can be read),
 // then the browsers: 0, or the class command's error.
 int16_t deleteAndInform(const fmtref& cls);
-// Calls a method of the IDE browser tool with the class's item.
-void informV4Browser(const char* method, const fmtref& cls);
+// Calls a method of the IDE browser tool with the class's item; then,
+// for a web-services kind (not 0), tells the web-services server of the
+// class (only while it runs).
+void informV4Browser(const char* method, const fmtref& cls, int32_t webkind = 0);
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);
@@ -508,3 +519,14 @@ void refreshClasses(tqappfile* library);
 // A library took a new internal name: every browser lists the libraries
 // again, keeping its current one.
 void informRenamedLibrary(tqappfile* library);
+// The shell's save-as of a library, which the browser's command 1114
+// reaches: the application installs it at start-up (null: none, and the
+// browser offers no such line); it asks for the file, writes the copy and
+// tells its own errors (0 or the error). Answers the one installed before.
+using librarysaveas = int16_t (*)(tqappfile* library);
+librarysaveas setlibrarysaveas(librarysaveas saver);
+librarysaveas librarysaver();
+// Whether a library (else a file name) is an edition library: in the
+// edition only, its file name holds "." and the edition's mark (text 458;
+// none without the text), in either case unless matchcase.
+bool gIsQvllibrary(tqappfile* library, const strxxx* name, bool matchcase = false);

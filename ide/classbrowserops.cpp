@@ -3,6 +3,8 @@
 // notifications of class changes that keep every browser, the component
 // store and the inheritance tree up to date.
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/handle.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/tqcmd.h"
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/shellclasssvc.h"
@@ -57,6 +61,12 @@ constexpr const char* kToolOpenLibrary = "$v4_openlibrary";
 constexpr const char* kToolCloseLibrary = "$v4_closelibrary";
 constexpr const char* kToolClassLocked = "$v4_classlocked";
 constexpr const char* kToolCheckedOut = "$v4_checkedout";
+// The edition's browser tool's methods: the width it takes on the screen,
+// and the deployment of a library.
+constexpr const char* kToolEditionWidth = "$eb_width";
+constexpr const char* kToolDeploy = "$eb_deploy";
+// The text an edition library's file name holds after a ".".
+constexpr int32_t kResEditionLibraryMark = 458;
 // A class's flag of a class checked out from version control.
 constexpr int32_t kCheckedOutFlag = 0x20;
 // The class directory's information item of the superclass.
@@ -494,19 +504,37 @@ void showclassline(const fmtref& cls, bool whileediting) {
 
 }  // namespace
 
-void informV4Browser(const char* method, const fmtref& cls) {
-  if (!fmtref::isvalid(cls) || !ebrowser::present(ebrowser::kKindBrowser)) return;
+void informV4Browser(const char* method, const fmtref& cls, int32_t webkind) {
+  if (!fmtref::isvalid(cls)) return;
   fmtty type = 0;
   cls.app->getty(cls.cls, type);
-  locptype loc;
-  loc.setfref(cls.app, 0);
-  tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0);
-  if (item == nullptr) return;
-  fldval value, answer;
-  value.setitemref(item, 1);
-  shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
-                             ebrowser::kKindBrowser);
+  if (ebrowser::present(ebrowser::kKindBrowser)) {
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    if (tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0)) {
+      fldval value, answer;
+      value.setitemref(item, 1);
+      shellclasses().callbrowser(str255(method, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
+                                 ebrowser::kKindBrowser);
+    }
+  }
+  if (webkind != 0) tqcWSSnotif::doNotifyWSS(webkind, &cls, nullptr, 0, nullptr);
 }
+
+namespace {
+
+// The web-services server's notices of classes: a class's information
+// changed, a remote task class deleted, a remote task or schema class
+// renamed.
+constexpr int32_t kWebClassInfo = 1, kWebRemoteTaskDeleted = 2, kWebNewName = 9;
+
+fmtty classtypeof(const fmtref& cls) {
+  fmtty type = 0;
+  if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+  return type;
+}
+
+}  // namespace
 
 void tqfClassBrowser::sLibOpenClose(int16_t code, tqappfile* library, bool checkvalid, bool inbrowsertask) {
   if (library == nullptr || (checkvalid && !tqappfile::isvalid(library))) return;
@@ -551,7 +579,7 @@ void informChangedClassSuperclass(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return;
   showclassline(cls, false);
   gPropertyInspectorUpdateAnum(kAttSuperclassLine);
-  informV4Browser(kToolInfoChange, cls);
+  informV4Browser(kToolInfoChange, cls, kWebClassInfo);
 }
 
 void tqfClassBrowser::privateAttributeChanged(tqappfile* library) {
@@ -563,7 +591,7 @@ void tqfClassBrowser::privateAttributeChanged(tqappfile* library) {
 
 int16_t deleteAndInform(const fmtref& cls) {
   // The tool is told while the class can still be read.
-  informV4Browser(kToolDeleteClass, cls);
+  informV4Browser(kToolDeleteClass, cls, classtypeof(cls) == kFmtRemoteTask ? kWebRemoteTaskDeleted : 0);
   fmtref gone = cls;
   if (const int16_t err = gone.dofcmd(kCmdDelete, nullptr)) return err;
   informDeletedClass(cls.app, cls.cls);
@@ -582,12 +610,13 @@ void informDeletedClass(tqappfile* library, int32_t cls) {
 void informRenamedClass(const fmtref& cls) {
   informChangedClass(cls);
   gPropertyInspectorUpdateAnum(attnums::kName);
-  informV4Browser(kToolRenameClass, cls);
+  const fmtty type = classtypeof(cls);
+  informV4Browser(kToolRenameClass, cls, type == kFmtRemoteTask || type == kFmtSchema ? kWebNewName : 0);
 }
 
 void informChangedClassDescription(const fmtref& cls) {
   informChangedClass(cls);
-  informV4Browser(kToolInfoChange, cls);
+  informV4Browser(kToolInfoChange, cls, classtypeof(cls) == kFmtRemoteTask ? kWebClassInfo : 0);
 }
 
 void informChangedClass(const fmtref& cls) {
@@ -648,3 +677,56 @@ const bool gInstalled = [] {
 }();
 
 }  // namespace
+
+namespace {
+librarysaveas gLibrarySaveAs = nullptr;
+}  // namespace
+
+librarysaveas setlibrarysaveas(librarysaveas saver) {
+  const librarysaveas before = gLibrarySaveAs;
+  gLibrarySaveAs = saver;
+  return before;
+}
+
+librarysaveas librarysaver() { return gLibrarySaveAs; }
+
+int32_t tqfClassBrowser::sEbWidth = -1;
+
+int32_t tqfClassBrowser::editionwidth() {
+  if (sEbWidth < 0) {
+    fldval answer;
+    if (ebrowser::present(ebrowser::kKindEdition))
+      shellclasses().callbrowser(str255(kToolEditionWidth, kCsetNative), answer, nullptr, nullptr, nullptr, nullptr,
+                                 ebrowser::kKindEdition);
+    sEbWidth = std::max<int32_t>(0, static_cast<int32_t>(answer.getlong()));
+  }
+  return sEbWidth;
+}
+
+bool gIsQvllibrary(tqappfile* library, const strxxx* name, bool matchcase) {
+  if (!isquorvel() || (library == nullptr && name == nullptr)) return false;
+  str255 mark;
+  rstr(kResEditionLibraryMark, mark, kCsetPlatform);
+  // Without the mark's text no library is the edition's.
+  if (mark.empty()) return false;
+  str255 file;
+  if (library != nullptr) library->getappname(file, 0);
+  else file = *name;
+  std::string whole = std::string(file.view()), wanted = "." + std::string(mark.view());
+  if (!matchcase) {
+    for (std::string* t : {&whole, &wanted})
+      for (char& c : *t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return whole.find(wanted) != std::string::npos;
+}
+
+void tqfClassBrowser::deploy(tqappfile* library) {
+  if (library == nullptr || !ebrowser::present(ebrowser::kKindEdition)) return;
+  locptype loc;
+  tqitemref* item = tqiAppfile::make(loc, library, nullptr, 0);
+  if (item == nullptr) return;
+  fldval value, answer;
+  value.setitemref(item, 1);
+  shellclasses().callbrowser(str255(kToolDeploy, kCsetNative), answer, &value, nullptr, nullptr, nullptr,
+                             ebrowser::kKindEdition);
+}

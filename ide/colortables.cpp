@@ -34,7 +34,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000;
 constexpr int kSide = 16, kStyleSide = 4;
 // The first release after a picker opened by a press is not a pick.
-bool gIgnoreMouseUp = false;
+bool sIgnoreMouseUp = false;
 
 // The rows of the standard palette: from a colour to another in 16
 // cells, the channels named changing (red, green, blue bits).
@@ -86,7 +86,7 @@ bool inside(tqfld* f, const qpoint* p) {
 
 }  // namespace
 
-void pickcolours::ignorenextrelease() { gIgnoreMouseUp = true; }
+void pickcolours::ignorenextrelease() { sIgnoreMouseUp = true; }
 
 namespace {
 
@@ -95,10 +95,10 @@ namespace {
 // passed over.
 enum class release : uchar { none, pick, cancel };
 release released(tqfld* table, unsigned msg, const qpoint* p) {
-  if (msg == kWMlButtonDown) gIgnoreMouseUp = false;
+  if (msg == kWMlButtonDown) sIgnoreMouseUp = false;
   if (msg != kWMlButtonUp) return release::none;
-  if (gIgnoreMouseUp) {
-    gIgnoreMouseUp = false;
+  if (sIgnoreMouseUp) {
+    sIgnoreMouseUp = false;
     return release::none;
   }
   return inside(table, p) ? release::pick : release::cancel;

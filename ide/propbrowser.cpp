@@ -134,14 +134,14 @@ void tqfSelectWebBrowser::save() {
   idedialog::closesoon(this);
 }
 
-void tqfSelectWebBrowser::modalprompt() {
+void gModalPromptForWebBrowser() {
   if (!isdevelopment()) return;
   auto* prompt = new tqfSelectWebBrowser(nullptr);
   gWaitModal(prompt->getwnd());
 }
 
 namespace {
-const bool gPrompting = (setBrowserPrompt(&tqfSelectWebBrowser::modalprompt), true);
+const bool gPrompting = (setBrowserPrompt(&gModalPromptForWebBrowser), true);
 }  // namespace
 
 void tqfSelectWebBrowser::cancel() {

@@ -36,12 +36,6 @@ class tqfSelectWebBrowser : public tqwfld {
   // Closes without keeping anything.
   void cancel();
 
-  // The window run modally, centred: the web browser opener asks it when
-  // several browsers are installed and none is chosen (development mode
-  // only: the window is the development environment's). The choice is in
-  // the configuration file.
-  static void modalprompt();
-
   tqfEdit* pathfield() const { return mPath; }
   tqfChoiceList* browserlist() const { return mList; }
 
@@ -50,3 +44,9 @@ class tqfSelectWebBrowser : public tqwfld {
   tqfChoiceList* mList = nullptr;
   bool mClosing = false;
 };
+
+// The web browser window run modally, centred: the web browser opener
+// asks it when several browsers are installed and none is chosen
+// (development mode only: the window is the development environment's).
+// The choice is in the configuration file.
+void gModalPromptForWebBrowser();

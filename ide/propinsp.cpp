@@ -43,15 +43,11 @@
 #include "library/appfile.h"
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
-#include "ide/iconpagestree.h"
 #include "ide/notationdrag.h"
 #include "ide/shortcutedit.h"
-#include "ide/fieldorder.h"
 #include "ide/multilinebox.h"
-#include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
-#include "ide/propbrowser.h"
 #include "ide/propcurline.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
@@ -61,7 +57,6 @@
 #include "ide/propvalue.h"
 #include "plugins/compindex.h"
 #include "ide/proptable.h"
-#include "ide/selobjwnd.h"
 #include "library/fonttab.h"
 #include "ide/tqfmmenumod.h"
 #include "library/tqiappfmt.h"
@@ -72,15 +67,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/screen.h"
-#include "platform/storedpict.h"
 #include "platform/tqwnd.h"
-#include "print/pagesetup.h"
-#include "print/pagesetupdlg.h"
-#include "print/pricurdest.h"
-#include "print/pridest.h"
-#include "print/prijob.h"
-#include "print/prioutput.h"
-#include "print/tqprintrep.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -90,82 +77,11 @@ tqfPropertyInspector* gPropInspector = nullptr;
 
 namespace {
 
-// The page setup line; the lines that show parts of a page setup, shown
-// again after it changed.
-constexpr short kAnumPageSetup = 134;
-constexpr short kPageSetupLines[] = {134, 165, 166, 167, 170, 178, 179, 1119, 1120, 1152};
-// The standard message that tells windows a page setup changed.
-constexpr int32_t kMsgPageSetupChanged = 36;
-
-// The page setup dialog for the preferences' default page setup, or for a
-// report class's own: true when the user confirmed a change. The print
-// interface is open around it and its errors are shown.
-bool pagesetup(tqitemref* shown) {
-  if (dynamic_cast<tqiRootprefs*>(shown) != nullptr) {
-    PRIopen();
-    uchar accepted = 0;
-    const uint32_t err = xPRIopenPageSetupDialog(nullptr, &accepted);
-    PRIclose();
-    if (err != 0) PRIshowError(err);
-    if (err != 0 || !accepted) return false;
-    tqfld::stdMessAll(kMsgPageSetupChanged, 0, 0);
-    return true;
-  }
-  const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
-  if (cls == nullptr || cls->fmttype() != kFmtReport) return false;
-  PRIopen();
-  PRIpageSetup* setup = nullptr;
-  bool taken = false;
-  uint32_t err = 0;
-  if (tqprintRep::classpagesetup(cls->fref(), setup)) {
-    // A class that keeps none starts from the default.
-    if (setup == nullptr) err = static_cast<uint32_t>(PRIgetPageSetup(nullptr, setup));
-    uchar accepted = 0;
-    if (setup != nullptr && err == 0) err = xPRIopenPageSetupDialog(setup, &accepted);
-    if (err == 0 && accepted) taken = tqprintRep::setclasspagesetup(cls->fref(), setup);
-  }
-  PRIdestroyPageSetup(setup);
-  PRIclose();
-  if (err != 0) PRIshowError(err);
-  if (taken) {
-    if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgPageSetupChanged, 0, 0);
-  }
-  return taken;
-}
-
-// The background picture line, and the standard message that tells the
-// class's field its picture changed.
-constexpr short kAnumBackPicture = 1072;
-constexpr int32_t kMsgBackPictureChanged = 37;
-
-// The picture of a file the user chooses, as a shared colour picture:
-// false when none was chosen or no picture reached the clipboard.
-bool picturefromfile(fldval& picture) {
-  const picturepaster paste = picturefilepaster();
-  if (paste == nullptr || paste(1) != 0) return false;
-  // A PNG file goes onto the clipboard as a colour picture.
-  const fmtty format = pictureOnClipboard()                            ? kClipFmtPicture
-                       : isClipbardFormatAvail(kClipFmtColourPicture) ? kClipFmtColourPicture
-                                                                      : 0;
-  ownedhandle data;
-  if (format == 0 || getClipboard(format, nullptr, data.h, 0, nullptr, 1) != 0 || data.h.used() <= 0) return false;
-  std::vector<uint8_t> bytes(data.h.data(), data.h.data() + data.h.used());
-  GDIconvToSharedPict(bytes, false, true);
-  // The class keeps the picture's data as a binary value.
-  picture.setbinary(kBinary, bytes.data(), static_cast<int32_t>(bytes.size()), 0);
-  return true;
-}
-
-// The device whose output file a destination text line of the
-// preferences chooses (0: the line has none).
-int32_t outputdevice(short attribute) {
-  switch (attribute) {
-    case 90: return kDevDisk;
-    case 91: return kDevTextFile;
-    case 92: return kDevBase;
-    default: return 0;
-  }
-}
+// The page setup and background picture lines: rows that show for their
+// pickers.
+constexpr short kAnumPageSetup = 134, kAnumBackPicture = 1072;
+// A tree list's default lines: a list, shown for its editor.
+constexpr short kAnumDefaultLines = 753;
 
 // The inspector's settings.
 constexpr CFGgroup kInspectorSettings = static_cast<CFGgroup>(2);
@@ -214,8 +130,6 @@ constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
 constexpr int32_t kAskPasteProperties = 16520;
 // A value the object did not take; the kind of a calculation.
 constexpr int32_t kMsgNotAssigned = 5098;
-// The icon pages a class or tree list uses.
-constexpr short kAnumIconPages = 948;
 // The screen less its reserved strips, from whose top the IDE browser's
 // pop-ups are placed.
 constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
@@ -752,16 +666,6 @@ intptr_t tqfPropertyList::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     const bool inherit = contextlineof(wParam, lParam) == kCmdInherit;
     return sDoInheritedProps(inherit ? kInheritSet : kInheritOverride, mInspector, anum) ? 1 : 0;
   }
-  if (message == tqfSelectObj::kMsgClassChosen) {
-    const short anum = mPickingFor;
-    mPickingFor = 0;
-    if (wParam == 1 && lParam != 0 && anum != 0) {
-      fldval v;
-      v.setchar(*reinterpret_cast<const str255*>(lParam), 0);
-      mInspector->assign(anum, v);
-    }
-    return 1;
-  }
   return tqfExplist::WndProc(message, wParam, lParam);
 }
 
@@ -1079,14 +983,13 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   attnums::ensureCounted(const_cast<short*>(table));
   const short count = table ? table[0] : 0;
   std::vector<int16_t> entries(table ? table + 1 : nullptr, table ? table + 1 + count : nullptr);
-  // A component's object has the component's table: the standard
-  // attributes its item keeps and its own properties (negative numbers).
-  // Built over the item's own table, not the component kind's standard
-  // one the plug-in layer's table starts from: pages documenting a live
-  // field list what its item answers.
+  // A component's object has the component's table, as the plug-in layer
+  // gives it: the standard attributes of the component kind (a window's,
+  // a report's or a background object's) and its own properties
+  // (negative numbers).
   EXTCompElement* element = nullptr;
   if (item != nullptr && componentevents(nullptr, item, library, element))
-    entries = element->getAttributeTable(library, static_cast<uint8_t>(item->kind()), entries);
+    entries = gGetComponentPropTable(nullptr, 0, item);
   // The name first, then the table's own attributes (a component's
   // method lies below minus the method base: no line), no methods.
   std::vector<short> numbers{attnums::kName, attnums::kDesc};
@@ -1127,8 +1030,23 @@ void tqfPropertyInspector::rebuildDisplayTable() {
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
     EXTCompItem* library = nullptr;
-    const std::vector<short> numbers = inspectorproperties(first, library);
+    // In notation mode an item standing for a list lists the list's
+    // properties and methods.
+    std::vector<short> numbers = mNotationMode ? methodpropsfor(first) : std::vector<short>{};
+    const bool methodlist = !numbers.empty();
+    if (!methodlist) numbers = inspectorproperties(first, library);
     for (short n : numbers) {
+      if (methodlist && n != attnums::kCount) {
+        // A list's method (its first and next members too): a line of the
+        // methods' tab, never read, which would run it.
+        propline p;
+        p.anum = n;
+        p.name = sPRPgetTextForAttnum(first, n);
+        p.tab = kTabMethods;
+        p.method = true;
+        mLines.push_back(std::move(p));
+        continue;
+      }
       if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
         // A group shows the properties of the item it names, not a line
         // of its own (none in notation mode).
@@ -1145,11 +1063,14 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       // (the component tab unless its type says another).
       const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
       if (n < 0 && descriptor == nullptr) continue;
+      // A component's colour, pattern, line style, icon or cursor shows
+      // as one.
+      if (n < 0 && descriptor->editor != kPropKindSet && paintedkind(descriptor->editor)) p.kind = descriptor->editor;
       p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
       const bool everyone = isPropertyInAllObjects(n, p.type);
       // A list shows only as the events it holds; the page setup, held as
-      // a row, shows for its picker.
-      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture;
+      // a row, and a tree list's default lines show for their pickers.
+      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
       if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
           (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
@@ -1230,6 +1151,7 @@ bool tqfPropertyInspector::shows(short anum) const {
 
 void tqfPropertyInspector::readvalues() {
   for (propline& p : mLines) {
+    if (p.method) continue;
     fldval v;
     cPropsValueInfo info;
     gGetPropsValue(&v, this, p.anum, &info);
@@ -1654,37 +1576,31 @@ bool tqfPropertyInspector::haslist(const propline& p) const {
   return !picksclass(p.anum) && objectlist(p.anum, listed) == ::kList && !listed.empty();
 }
 
-attpicker tqfPropertyInspector::linepicker(const propline& p) {
+attpicker tqfPropertyInspector::linepicker(const propline& p) const {
   if (p.anum >= 0) return gGetPropPicker(p.anum);
   // A component's property picks by the kind its type gives.
-  switch (p.kind) {
-    case kPropKindColour: return gATTNUM_anumColor;
-    case kPropKindPattern: return gATTNUM_anumPattern;
-    case kPropKindLineStyle: return gATTNUM_anumLineStyle;
-    default: return nullptr;
-  }
+  struct bykind {
+    int16_t function;
+    attpicker picker;
+  };
+  static constexpr bykind kByKind[] = {
+      {kValColor, gATTNUM_anumColor},         {kValColor256, gATTNUM_anumColor256},
+      {kValIconId, gATTNUM_anumIconId},       {kValPattern, gATTNUM_anumPattern},
+      {kValFontStyle, gATTNUM_anumFontStyle}, {kValLineStyle, gATTNUM_anumLineStyle},
+      {kValCursorId, gATTNUM_anumCursorID},   {kValExtSet, gATTNUM_anumExtSet}};
+  const EXTpropDescriptor* descriptor =
+      mObjects.empty() ? nullptr : gGetComponentProperty(nullptr, 0, p.anum, mObjects[0].item->getitemref(0, 1));
+  if (descriptor == nullptr || -p.anum >= kAttnumMethodBase) return nullptr;
+  for (const bykind& k : kByKind)
+    if (k.function == descriptor->valueFunction) return k.picker;
+  return nullptr;
 }
 
 bool tqfPropertyInspector::haspicker(const propline& p) const {
   if (p.type == kBoolean || haslist(p)) return true;
-  if (p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle || p.kind == kPropKindSet)
-    return true;
-  if (linepicker(p) != nullptr || picksclass(p.anum) || tqfSelectIconDlg::filterfor(p.anum) >= 0 ||
-      p.anum == kAnumIconPages || p.anum == kAnumBackPicture || p.anum == kAnumPageSetup ||
-      outputdevice(p.anum) != 0 || p.anum == tqfSelectWebBrowser::kAttribute || p.anum == kAttEvents)
-    return true;
-  if (p.anum == kAttOrder && mObjects.size() > 1) return true;
-  if (short first = 0, last = 0; setlistrange(p.anum, first, last)) return true;
-  if (p.anum < 0 && !mObjects.empty()) {
-    // A component's set property.
-    tqitemref* const shown = mObjects[0].item->getitemref(0, 1);
-    auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
-    EXTCompItem* library = nullptr;
-    EXTCompElement* element = nullptr;
-    short first = 0, last = 0;
-    if (componentevents(component, shown, library, element) && componentsetrange(shown, p.anum, first, last))
-      return true;
-  }
+  // The field order numbers two or more fields at once.
+  if (const attpicker picker = linepicker(p); picker != nullptr)
+    return picker != gATTNUM_anumOrder || mObjects.size() > 1;
   return isquorvel() && mObjects.size() == 1 &&
          ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr;
 }
@@ -1693,23 +1609,6 @@ void tqfPropertyInspector::pickcurrent() {
   tqfPropertyList* list = nullptr;
   propline p;
   if (!editablerow(list, p)) return;
-  if (picksclass(p.anum) && mObjects.size() == 1 && mObjects[0].library != nullptr) {
-    // The class is picked from the library's classes; an object class
-    // shown by its name is left out of them.
-    tqappfile* library = mObjects[0].library;
-    fldval shown;
-    gGetPropsValue(&shown, this, attnums::kName, nullptr);
-    str255 name;
-    shown.getchar(name, 0);
-    int32_t number = 0;
-    fmtty type = 0;
-    const bool objectclass = !name.empty() && library->find(name, number, type, 1, 1) && type == kFmtObject;
-    const fmtref leftout{library, number};
-    list->mPickingFor = p.anum;
-    tqfSelectObj::doSelectObjectDlg(library, list, p.value, 0, 0, objectclass ? &leftout : nullptr, 0,
-                                    picksstatements(p.anum) ? 1 : 0);
-    return;
-  }
   if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
       ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr) {
     // The edition's IDE browser shows its own pop-up below the line, from
@@ -1721,115 +1620,16 @@ void tqfPropertyInspector::pickcurrent() {
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
   }
-  if (tqfSelectIconDlg::filterfor(p.anum) >= 0 && !mObjects.empty() && list->haswindow()) {
-    // An icon or cursor is picked from the pages of the icon sources.
-    const qrect cell = list->valuecellonscreen(list->current());
-    new tqfSelectIconDlg(p.anum, mObjects[0].library, qpoint{cell.bottom + 1, cell.left});
-    return;
-  }
-  if (const attpicker picker = linepicker(p); picker != nullptr && !mObjects.empty() && list->haswindow()) {
-    // The attribute's value editor opens below the line, at the value
-    // column, on the value.
-    fldval value;
-    if (!getvalue(0, p.anum, value)) value.setchar(str255(p.value.c_str(), kCsetPlatform), 0);
-    const qrect cell = list->valuecellonscreen(list->current());
-    ATTparams params(mObjects[0].library, list, p.anum, 0, &value, static_cast<short>(cell.left),
-                     static_cast<short>(cell.bottom + 1));
-    callAnumProc(&params, picker, 0);
-    return;
-  }
-  if (p.anum == kAttOrder && mObjects.size() > 1 && list->haswindow()) {
-    // Several fields of a design numbered at once, in reading order from a
-    // number: a small window below the line (none for fewer than two
-    // selected).
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
-      if (w->wfld != nullptr && static_cast<void*>(w->wfld) == mOwner &&
-          (w->gnum == kEditWindow || w->gnum == kEditRemoteForm)) {
-        const qrect cell = list->valuecellonscreen(list->current());
-        if (tqfFieldOrder::open(w->wfld, qpoint{cell.bottom + 1, cell.left}) != nullptr) return;
-      }
-  }
-  if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
-    // The icon pages are ticked in a tree of their own below the line.
-    const qrect cell = list->valuecellonscreen(list->current());
-    new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
-    return;
-  }
-  tqitemref* const shown = mObjects.empty() ? nullptr : mObjects[0].item->getitemref(0, 1);
-  auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
-  // Only a component's object lists events (the same number is a remote
-  // form's setting).
-  EXTCompItem* library = nullptr;
-  EXTCompElement* element = nullptr;
-  const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
-  // A component's set property: a set list of the component's constants.
-  short setfirst = 0, setlast = 0;
-  const bool componentset = p.anum < 0 && componentevents(component, shown, library, element) &&
-                            componentsetrange(shown, p.anum, setfirst, setlast);
-  // A remote form class's events line is a set of the form's events.
-  const tqiAppfmt* const cls = p.anum == kAttEvents ? dynamic_cast<tqiAppfmt*>(shown) : nullptr;
-  const bool formevents = cls != nullptr && cls->fmttype() == kFmtRemoteForm;
-  if (short first = 0, last = 0;
-      (events || formevents || componentset || setlistrange(p.anum, first, last)) && p.assignable &&
-      shown != nullptr && list->haswindow()) {
-    if (formevents) first = last = popupProperties::kRangeFormEvents;
-    if (componentset) first = setfirst, last = setlast;
-    // Sets of constants or bits, and a component's events, are checked in
-    // a list under the line as wide as the rest of the inspector's list.
-    const qrect cell = list->valuecellonscreen(list->current());
-    qrect whole{};
-    WNDgetWindowRect(list->hwnd(), &whole);
-    const qpoint at{cell.bottom + 1, cell.left};
-    const int32_t width = whole.right - cell.left + 4;
-    fldval value;
-    if (!getvalue(0, p.anum, value)) value.setlong(0);
-    if (events) {
-      new popupProperties(p.anum, at, width, component, shown, value);
-    } else if (first == popupPropDropStyle::kFirst) {
-      // A component's field takes only "any field".
-      if (component != nullptr && component->component() != nullptr && component->component()->loaded())
-        first = last = popupPropDropStyle::kAnyField;
-      new popupPropDropStyle(p.anum, at, width, first, last, value.getlong());
-    } else {
-      new popupProperties(p.anum, at, width, first, last, value.getlong());
-    }
-    return;
-  }
-  if (p.anum == kAnumBackPicture) {
-    // A report class's background picture from a picture file.
-    const auto* cls = dynamic_cast<tqiAppfmt*>(shown);
-    fldval picture;
-    if (cls != nullptr && cls->fmttype() == kFmtReport && picturefromfile(picture) && assign(p.anum, picture)) {
-      if (tqfld* field = FLDfieldOfItem(shown)) field->WndProc(tqfld::kStdMessage + kMsgBackPictureChanged, 0, 0);
-      updateAnum(p.anum);
-    }
-    return;
-  }
-  if (p.anum == kAnumPageSetup) {
-    if (pagesetup(shown)) {
-      for (const short anum : kPageSetupLines) updateAnum(anum);
-    }
-    return;
-  }
-  if (const int32_t device = outputdevice(p.anum); device != 0) {
-    // The output file of the destination's text lines: chosen by the
-    // print layer for the line's device, the destination's own device
-    // kept.
-    PRIdestParmStruct& dest = gPriCurDest();
-    const int32_t kept = dest.mDevice;
-    dest.mDevice = device;
-    if (xPRIbrowseOutput(&dest, nullptr, nullptr)) updateAnum(p.anum);
-    dest.mDevice = kept;
-    return;
-  }
-  if (p.anum == tqfSelectWebBrowser::kAttribute && list->haswindow()) {
-    // The web browser is typed, picked from those installed or chosen
-    // with the file dialog in a window below the line.
-    const qrect cell = list->valuecellonscreen(list->current());
-    const qpoint at{cell.bottom + 1, cell.left};
-    new tqfSelectWebBrowser(&at);
-    return;
-  }
+  const attpicker picker = linepicker(p);
+  if (picker == nullptr || mObjects.empty() || !list->haswindow()) return;
+  // The attribute's value editor opens below the line, at the value
+  // column, on the value.
+  fldval value;
+  if (!getvalue(0, p.anum, value)) value.setchar(str255(p.value.c_str(), kCsetPlatform), 0);
+  const qrect cell = list->valuecellonscreen(list->current());
+  ATTparams params(mObjects[0].library, list, p.anum, 0, &value, static_cast<short>(cell.left),
+                   static_cast<short>(cell.bottom + 1));
+  callAnumProc(&params, picker, 0);
 }
 
 bool tqfPropertyInspector::fieldevent(tqfld* field, int32_t what, int32_t line) {

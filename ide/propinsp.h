@@ -57,6 +57,7 @@ struct propline {
   uchar tab = 0;      // the tab it shows under
   ffttype type = 0;   // the value's data type
   short parent = 0;   // the group property it is a sub-property of (0: none)
+  bool method = false;  // a built-in method of the item: listed, never read or assigned
 };
 
 // The property list: the lines, the separator between names and values.
@@ -105,11 +106,7 @@ class tqfPropertyList : public tqfExplist {
   // A double click edits the line once the click is over (the list is
   // made current by it).
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  // The select-object dialog's answer (1025 with 1 and the name): the
-  // class picked becomes the value of the attribute the dialog was opened
-  // for (not of whatever line is current by then).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
-  short mPickingFor = 0;
   // Letters typed in a row pick the first property whose name (without
   // its "$") begins with them; a pause starts the name afresh.
   void typeahead(uchar c, uint32_t now);
@@ -268,8 +265,9 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // property has no list of values).
   void pickcurrent();
   // The value editor a line's attribute opens (null: none): the property
-  // table's picker, or for a component's property the one of its kind.
-  static attpicker linepicker(const propline& p);
+  // table's picker, or for a component's property the one its type's kind
+  // names.
+  attpicker linepicker(const propline& p) const;
   // Whether the current line shows a button for a property: it has a list
   // of values or a picker.
   bool haspicker(const propline& p) const;
@@ -473,6 +471,15 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 // component's object: the component's table, its own properties
 // negative), no methods; library: the component, when there is one.
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
+// The method property list (ide/propmethods.cpp): the count, the list
+// making, sending, first and next every list keeps, then by the bits 4
+// and 8 the finds by name and ident, by 1 add and remove, else by 2 add,
+// add after, add before and remove, else by 16 remove.
+std::vector<short> sBuildMethodProps(short bits);
+// The list of an attribute item (kind 0, with a valid parent) that stands
+// for a list or group of its parent, by its number and parent; empty for
+// any other item.
+std::vector<short> methodpropsfor(tqitemref* item);
 // An attribute's name as the inspector shows it (a component's property
 // of the item's object by the component's name for it).
 std::string sPRPgetTextForAttnum(tqitemref* item, short n);

@@ -2,6 +2,8 @@
 // and the pop-up that picks one.
 
 #include "ide/proppickers.h"
+
+#include "ide/proppopups.h"
 #include "ide/idedialog.h"
 
 #include <cstdlib>
@@ -34,9 +36,7 @@ constexpr uint32_t kStandardColours[] = {
 constexpr int32_t kResNoColour = 15186, kResPattern = 15187, kResLineStyle = 15188;
 constexpr int32_t kPatterns = 16, kLineStyles = 16;
 constexpr uint32_t kSystemBit = 0x80000000u;
-// The lines that pick a class: the subtypes, though their values are
-// constants too, and the superclass with its name.
-constexpr short kClassPickers[] = {5, 600, 631, 161, 883};
+// The superclass of a class and its name.
 constexpr short kSuperclassLines[] = {161, 883};
 // A swatch's frame, and the black and white patterns and lines are
 // drawn in.
@@ -123,9 +123,7 @@ std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
   return out;
 }
 
-bool picksclass(short attribute) {
-  return std::find(std::begin(kClassPickers), std::end(kClassPickers), attribute) != std::end(kClassPickers);
-}
+bool picksclass(short attribute) { return gGetPropPicker(attribute) == gATTNUM_anumSuperclass; }
 
 bool picksstatements(short attribute) {
   return picksclass(attribute) &&

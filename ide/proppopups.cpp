@@ -132,10 +132,10 @@ const bool kChoosesColours = (colourchooser::set(&opencolour), true);
 
 }  // namespace
 
-popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at)
+popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at, bool is256)
     : popupProp(attribute, at, kPaletteWidth, kPaletteHeight) {
   FLDcreateStruct c = idedialog::child(this, 1, tqfMultiColorPalette::kKind, qrect{0, 0, kPaletteHeight - 1, kPaletteWidth - 1});
-  mPalette = static_cast<tqfMultiColorPalette*>(idedialog::place(new tqfMultiColorPalette(&c, library), c));
+  mPalette = static_cast<tqfMultiColorPalette*>(idedialog::place(new tqfMultiColorPalette(&c, library, is256), c));
   if (mPalette == nullptr) return;
   mPalette->setcolour(colour);
   mPalette->setInitialColor(true);
@@ -202,17 +202,16 @@ bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fld
   fldval current;
   current.setlong(value);
   ATTparams params(nullptr, nullptr, kAttPickerValue, 0, &current, static_cast<short>(at.h), static_cast<short>(at.v));
-  params.receiver = std::move(chosen);
+  params.receiverProc = std::move(chosen);
   callAnumProc(&params, picker, bymouse ? 1 : 0);
   return true;
 }
 
-// The corner of the block's editor, and the number its value holds.
-qpoint cornerof(const ATTparams* params) { return qpoint{params->top, params->left}; }
+// The number the block's value holds.
 int32_t numberof(const ATTparams& last) { return last.value != nullptr ? last.value->getlong() : 0; }
 // A pop-up made: a receiver of the last block gets its pick.
 void withreceiver(popupProp* popup) {
-  if (popup != nullptr && gLastAttParams->receiver) popup->setreceiver(gLastAttParams->receiver);
+  if (popup != nullptr && gLastAttParams->receiverProc) popup->setreceiver(gLastAttParams->receiverProc);
 }
 
 const bool gPickersInstalled = (setfldpickerview(openpicker), true);
@@ -231,15 +230,20 @@ void callAnumProc(ATTparams* params, attpicker picker, uchar openedByMouse) {
 
 void gATTNUM_anumColor(ATTparams* params) {
   withreceiver(new popupPropColor(gLastAttParams->anum, gLastAttParams->library, numberof(*gLastAttParams),
-                                  cornerof(params)));
+                                  pickercorner(params)));
+}
+
+void gATTNUM_anumColor256(ATTparams* params) {
+  withreceiver(new popupPropColor(gLastAttParams->anum, gLastAttParams->library, numberof(*gLastAttParams),
+                                  pickercorner(params), true));
 }
 
 void gATTNUM_anumPattern(ATTparams* params) {
-  withreceiver(new popupPropPattern(gLastAttParams->anum, numberof(*gLastAttParams), cornerof(params)));
+  withreceiver(new popupPropPattern(gLastAttParams->anum, numberof(*gLastAttParams), pickercorner(params)));
 }
 
 void gATTNUM_anumLineStyle(ATTparams* params) {
-  withreceiver(new popupPropLinestyle(gLastAttParams->anum, numberof(*gLastAttParams), cornerof(params)));
+  withreceiver(new popupPropLinestyle(gLastAttParams->anum, numberof(*gLastAttParams), pickercorner(params)));
 }
 
 void gATTNUM_anumMultilineBox(ATTparams* params) {
@@ -247,7 +251,7 @@ void gATTNUM_anumMultilineBox(ATTparams* params) {
   // together.
   fldval none;
   new tqfMultilineBox(gLastAttParams->anum, valuetext(gLastAttParams->value ? *gLastAttParams->value : none),
-                      cornerof(params));
+                      pickercorner(params));
 }
 
 void gATTNUM_anumFormatting(ATTparams* params) {
@@ -260,11 +264,11 @@ void gATTNUM_anumFormatting(ATTparams* params) {
     kind = mode.getlong();
   }
   new tqfFormatting(gLastAttParams->anum, kind, gLastAttParams->library,
-                    valuetext(gLastAttParams->value ? *gLastAttParams->value : none), cornerof(params));
+                    valuetext(gLastAttParams->value ? *gLastAttParams->value : none), pickercorner(params));
 }
 
 void gATTNUM_anumShortcut(ATTparams* params) {
   fldval none;
   new tqfShortcut(gLastAttParams->anum, valuetext(gLastAttParams->value ? *gLastAttParams->value : none),
-                  cornerof(params));
+                  pickercorner(params));
 }

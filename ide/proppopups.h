@@ -39,7 +39,7 @@ struct ATTparams {
   short anumIndex;
   fldval* value;
   short left, top;
-  std::function<void(const int32_t*)> receiver;
+  std::function<void(const int32_t*)> receiverProc;
   tqfPropertyList* propList;
   tqappfile* library;
 };
@@ -59,6 +59,41 @@ void gATTNUM_anumLineStyle(ATTparams* params);
 void gATTNUM_anumMultilineBox(ATTparams* params);
 void gATTNUM_anumFormatting(ATTparams* params);
 void gATTNUM_anumShortcut(ATTparams* params);
+// The colour pop-up with the 256 table only (a component's 256-colour
+// property).
+void gATTNUM_anumColor256(ATTparams* params);
+// The other value editors (ide/proppickprocs.cpp): the select-icon dialog
+// (icon, cursor, menu and minimise icon pages), the icon pages tree, a
+// tree list's default lines, the
+// set lists (their ranges by setlistrange; a component's set by its
+// constants), the drop styles, the events, the print engine's output file
+// and page setup, a report's background picture, the web browser, the
+// superclass from the object selection dialog and the field order.
+void gATTNUM_anumIconId(ATTparams* params);
+void gATTNUM_anumCursorID(ATTparams* params);
+void gATTNUM_anumMenuIconID(ATTparams* params);
+void gATTNUM_anumMinimiseIcon(ATTparams* params);
+void gATTNUM_anumTreeListIconPages(ATTparams* params);
+void gATTNUM_anumTreeListDefautLines(ATTparams* params);
+void gATTNUM_anumIdetools(ATTparams* params);
+void gATTNUM_anumPublicdata(ATTparams* params);
+void gATTNUM_anumSystemModifiers(ATTparams* params);
+void gATTNUM_anumFontStyle(ATTparams* params);
+void gATTNUM_anumFontStylePBI(ATTparams* params);
+void gATTNUM_anumPalStyles(ATTparams* params);
+void gATTNUM_anumVarwidthtextplatforms(ATTparams* params);
+void gATTNUM_anumToolbarOptions(ATTparams* params);
+void gATTNUM_anumExtSet(ATTparams* params);
+void gATTNUM_anumDropStyle(ATTparams* params);
+void gATTNUM_anumFormEvents(ATTparams* params);
+void gATTNUM_anumPRIbrowse(ATTparams* params);
+void gATTNUM_anumPRIpagesetup(ATTparams* params);
+void gATTNUM_anumBackPicture(ATTparams* params);
+void gATTNUM_anumWebbrowser(ATTparams* params);
+void gATTNUM_anumSuperclass(ATTparams* params);
+void gATTNUM_anumOrder(ATTparams* params);
+// The screen point of a block's editor's top-left corner.
+qpoint pickercorner(const ATTparams* params);
 
 class popupProp : public tqwfld {
  public:
@@ -111,7 +146,8 @@ class popupProp : public tqwfld {
 
 class popupPropColor : public popupProp {
  public:
-  popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at);
+  // is256: the 256 table alone, no button strip.
+  popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at, bool is256 = false);
   tqfMultiColorPalette* palette() const { return mPalette; }
 
  private:

@@ -34,14 +34,35 @@ struct rows {
 
 // Each attribute once.
 const rows kRows[] = {
-    // The icon pickers: icons, cursors, menu icons.
-    {{122, 250, 549, 748, 749, 848, 1054}, kKindIcon, 0, 0},
-    {{671, 880, 881, 882}, kKindCursor, 0, 0},
-    {{248, 805}, kKindMenuIcon, 0, 0},
-    // The sets of constants.
-    {{577, 467, 875, 876, 877, 878, 879, 1118, 1105, 1095, 509}, kKindSet, 0, 0},
-    // The superclass pickers that pick a constant.
-    {{5, 600, 631}, kKindConstant, 0, 0},
+    // The icon pickers: icons, cursors, menu icons, the minimise icon and
+    // the icon pages.
+    {{122, 250, 549, 748, 749, 848, 1054}, kKindIcon, 0, 0, gATTNUM_anumIconId},
+    {{671, 880, 881, 882}, kKindCursor, 0, 0, gATTNUM_anumCursorID},
+    {{248}, kKindMenuIcon, 0, 0, gATTNUM_anumMenuIconID},
+    {{805}, kKindMenuIcon, 0, 0, gATTNUM_anumMinimiseIcon},
+    {{948}, kKindCharacter, 0, 0, gATTNUM_anumTreeListIconPages},
+    {{753}, kKindCharacter, 0, 0, gATTNUM_anumTreeListDefautLines},
+    // The sets of constants and of bits, the drop styles and the events.
+    {{577}, kKindSet, 0, 0, gATTNUM_anumSystemModifiers},
+    {{467}, kKindSet, 0, 0, gATTNUM_anumFontStyle},
+    {{875, 876, 877, 878, 879}, kKindSet, 0, 0, gATTNUM_anumFontStylePBI},
+    {{1118}, kKindSet, 0, 0, gATTNUM_anumPalStyles},
+    {{1105}, kKindSet, 0, 0, gATTNUM_anumVarwidthtextplatforms},
+    {{1095}, kKindSet, 0, 0, gATTNUM_anumToolbarOptions},
+    {{509}, kKindSet, 0, 0, gATTNUM_anumDropStyle},
+    {{246}, kKindCharacter, 0, 0, gATTNUM_anumPublicdata},
+    {{961}, kKindCharacter, 0, 0, gATTNUM_anumIdetools},
+    {{956}, kKindCharacter, 0, 0, gATTNUM_anumFormEvents},
+    // The superclass pickers: the subtypes pick a constant too; a class's
+    // superclass and its name.
+    {{5, 600, 631}, kKindConstant, 0, 0, gATTNUM_anumSuperclass},
+    {{161, 883}, kKindCharacter, 0, 0, gATTNUM_anumSuperclass},
+    // The print engine's output files and page setup, a report's
+    // background picture and the web browser.
+    {{90, 91, 92}, kKindCharacter, 0, 0, gATTNUM_anumPRIbrowse},
+    {{134}, kKindCharacter, 0, 0, gATTNUM_anumPRIpagesetup},
+    {{1072}, kKindCharacter, 0, 0, gATTNUM_anumBackPicture},
+    {{963}, kKindCharacter, 0, 0, gATTNUM_anumWebbrowser},
     // The colour, pattern and line style pickers.
     {{282, 287, 288, 289, 331, 332, 333, 334, 335, 336, 416, 464, 714, 720, 721, 818, 832, 833, 834, 835, 870, 871,
       872, 873, 874, 902, 904, 1002, 1003, 1039, 1040},
@@ -54,7 +75,7 @@ const rows kRows[] = {
     {{743, 928, 929}, kKindCharacter, 0, 0, gATTNUM_anumMultilineBox},
     {{724, 725}, kKindCharacter, 0, 0, gATTNUM_anumFormatting},
     {{900, 901, 984}, kKindCharacter, 0, 0, gATTNUM_anumShortcut},
-    {{440}, kKindFieldOrder, 0, 0},
+    {{440}, kKindFieldOrder, 0, 0, gATTNUM_anumOrder},
     // The window title: a calculation.
     {{400}, kKindCalculation, 0, 0},
     // The group properties.

@@ -162,6 +162,10 @@ class wrfmt : public appfmt {
   // title is left as it is. Defined in print/repgrt.cpp, beside the
   // parameters.
   static void setgrt(const fmtref& cls, crbtype* head, grttype& out);
+  // The field an object record is linked into (0: none, the class's own
+  // objects) and its place there (a page, or a complex grid's part and
+  // column), from the record's link column. Defined in wrfmtlink.cpp.
+  static void getobjlnk(short& field, short& linked, crbtype* record);
 };
 
 // The size of an icon for the old-version rectangle of an icon button,

@@ -545,6 +545,70 @@ TEST_F(ClassBrowser, ALineOfTheBrowsersOwnMenusRunsItsCommand) {
   EXPECT_EQ(b->level(), 0);
 }
 
+// While the web-services server runs it hears of remote task classes
+// renamed (kind 9, as schema classes) and deleted (2), and of a remote task
+// class's description (1); other classes' renames it does not hear of.
+TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
+  static std::vector<std::pair<int32_t, std::string>> heard;
+  heard.clear();
+  const uchar wasrunning = tqcWSSnotif::smServerFlag;
+  const auto wasrun = tqcWSSnotif::smRunOnServer;
+  tqcWSSnotif::smServerFlag = 1;
+  tqcWSSnotif::smRunOnServer = [](tqcWSSnotif& notice) {
+    str255 name;
+    if (fmtref::isvalid(notice.ref)) notice.ref.app->getname(notice.ref.cls, name);
+    heard.emplace_back(notice.notif, std::string(name.view()));
+  };
+  tqfClassBrowser* b = classlist();
+  for (fmtty type : {kFmtRemoteTask, kFmtSchema, kFmtWindow}) {
+    b->newclass(type);
+    b->endname(false);
+    ASSERT_EQ(b->renameclass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
+  }
+  informChangedClassDescription(fmtref{lib, classnamed("Task")});
+  b->selectclass(classnamed("Task"));
+  ASSERT_EQ(b->deleteclass(false), 0);
+  tqcWSSnotif::smServerFlag = wasrunning;
+  tqcWSSnotif::smRunOnServer = wasrun;
+  const std::vector<std::pair<int32_t, std::string>> expected{{9, "Task"}, {9, "Rows"}, {1, "Task"}, {2, "Task"}};
+  EXPECT_EQ(heard, expected);
+}
+
+// Save as: the library menu's line reaches the shell's save-as with the
+// current library; without a save-as installed the menu has no such line.
+TEST_F(ClassBrowser, SaveAsReachesTheShellsSaveAsOfTheCurrentLibrary) {
+  using B = tqfClassBrowser;
+  tqfClassBrowser* b = classlist();
+  ASSERT_NE(b->currentLib(), nullptr);
+  static tqappfile* saved = nullptr;
+  saved = nullptr;
+  const librarysaveas installed = setlibrarysaveas([](tqappfile* library) -> int16_t {
+    saved = library;
+    return 0;
+  });
+  EXPECT_NE(installed, nullptr) << "the program installs the shell's";
+  const auto hasline = [](const qmenu& menu, int32_t command) {
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      if (menu.getid(line) == command) return true;
+    return false;
+  };
+  ASSERT_NE(b->menuBar(), nullptr);
+  const int32_t librarymenu = b->menuBar()->getMenuIdForBar(B::kMenuLibrary);
+  qmenu menu;
+  ASSERT_TRUE(menu.open(librarymenu));
+  b->setLibraryMenuStatus(menu);
+  EXPECT_TRUE(hasline(menu, B::kCmdSaveLibraryAs));
+  EXPECT_TRUE(menu.isenabled(B::kCmdSaveLibraryAs));
+  b->runcommand(B::kCmdSaveLibraryAs);
+  EXPECT_EQ(saved, b->currentLib()->library());
+  setlibrarysaveas(nullptr);
+  qmenu without;
+  ASSERT_TRUE(without.open(librarymenu));
+  b->setLibraryMenuStatus(without);
+  EXPECT_FALSE(hasline(without, B::kCmdSaveLibraryAs));
+  setlibrarysaveas(installed);
+}
+
 // The window's own menu bar: library, class and view menus. A menu
 // gets its lines as it opens, enabled and checked as the level and the
 // class allow (the class menu's rules are its own: rename ignores the

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/notation/attnums.h"
 #include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -248,7 +249,13 @@ TEST_F(ComponentSetInInspector, TheComponentsLinesComeThroughThePlugInLayer) {
   std::vector<short> expected, lines;
   for (const int16_t n : gGetComponentPropTable(nullptr, 0, shown))
     if (n < 0 && -n < kAttnumMethodBase) expected.push_back(n);
+  // The standard lines are the component kind's too: every one in the
+  // plug-in layer's table.
+  const std::vector<int16_t> table = gGetComponentPropTable(nullptr, 0, shown);
   for (const propline& p : gPropInspector->alllines()) {
+    if (p.anum > attnums::kDesc && p.parent == 0) {
+      EXPECT_NE(std::find(table.begin(), table.end(), p.anum), table.end()) << p.name << " is no line of the kind's";
+    }
     if (p.anum >= 0) continue;
     lines.push_back(p.anum);
     str255 name;

@@ -161,7 +161,13 @@ TEST_F(DocChart, ThePageListsTheLiveChartsProperties) {
   ASSERT_NE(window, nullptr);
   const std::string opened = page("opened");
   EXPECT_NE(opened.find("<a name=\"properties\">"), std::string::npos) << opened;
-  EXPECT_GT(rows(opened), 10u) << "the live field's properties";
+  EXPECT_GE(rows(opened), 2u) << "the live field's properties";
+  // The chart kind's standard properties are linked from the page: its
+  // place and size among them.
+  for (short n : {401, 402, 403, 404}) {
+    const std::string name = ">" + sGetAnumText(n) + "<";
+    EXPECT_NE(opened.find(name), std::string::npos) << name << opened;
+  }
   // The chart's own property has its row, named and described by the
   // chart's component.
   const size_t own = opened.find(">$proplevels<");

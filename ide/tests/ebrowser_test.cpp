@@ -16,6 +16,10 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqirootprefs.h"
 #include "ide/ebrowser.h"
+#include "ide/classbrowser.h"
+#include "core/util/config.h"
+#include "menus/qmenu.h"
+#include "menus/wndbars.h"
 #include "library/classdir.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
@@ -76,6 +80,50 @@ TEST_F(IdeBrowserTool, WithoutTheToolEveryCallDoesNothing) {
   EXPECT_FALSE(ebrowser::proppopup(443, str255("$dataname", kCsetNative), prefs.get(), 1, 2, 3));
   EXPECT_EQ(ebrowser::getref(prefs.get(), 1, 2, nullptr), nullptr);
   EXPECT_EQ(log(), "");
+}
+
+// The edition's browser tool: a class browser with no stored place stands
+// right of it by the width it gives (asked once; not outside the
+// edition), and the library menu's deploy line hands it the current
+// library (the line only in the edition; enabled for the edition's
+// libraries, which without their mark's text are none).
+TEST_F(IdeBrowserTool, AClassBrowserStandsBesideTheEditionsAndDeploysThroughIt) {
+  storetext(host.get(), browser, 0, 7, "$eb_width", "set log to concat(log,'width;')\nReturn 120");
+  storetext(host.get(), browser, 0, 8, "$eb_deploy", "set log to concat(log,'deploy ',l.$name,';')",
+            {{"l", kItemref}}, 1);
+  openbrowser();
+  CFGsetConfigRect(cfgClassBrowser, qrect{0, 0, 0, 0});
+  tqfClassBrowser::sEbWidth = -1;
+  const auto leftof = [](tqfClassBrowser* b) {
+    qrect r{};
+    WNDgetWindowRect(b->hwnd(), &r);
+    return r.left;
+  };
+  auto* beside = new tqfClassBrowser(lib);
+  auto* again = new tqfClassBrowser(lib);
+  qappn::setquorvel(0);
+  auto* plain = new tqfClassBrowser(lib);
+  qmenu outside;
+  ASSERT_TRUE(outside.open(plain->menuBar()->getMenuIdForBar(tqfClassBrowser::kMenuLibrary)));
+  plain->setLibraryMenuStatus(outside);
+  qappn::setquorvel(1);
+  EXPECT_EQ(leftof(beside) - leftof(plain), 120);
+  EXPECT_EQ(leftof(again), leftof(beside));
+  EXPECT_EQ(log(), "width;") << "asked once";
+  const auto hasline = [](const qmenu& menu, int32_t command) {
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      if (menu.getid(line) == command) return true;
+    return false;
+  };
+  EXPECT_FALSE(hasline(outside, tqfClassBrowser::kCmdDeploy));
+  qmenu menu;
+  ASSERT_TRUE(menu.open(beside->menuBar()->getMenuIdForBar(tqfClassBrowser::kMenuLibrary)));
+  beside->setLibraryMenuStatus(menu);
+  EXPECT_TRUE(hasline(menu, tqfClassBrowser::kCmdDeploy));
+  EXPECT_FALSE(menu.isenabled(tqfClassBrowser::kCmdDeploy)) << "no edition mark, no edition library";
+  beside->runcommand(tqfClassBrowser::kCmdDeploy);
+  EXPECT_EQ(log(), "width;deploy " + std::string(lib->getinternalname().view()) + ";");
+  for (tqfClassBrowser* b : {beside, again, plain}) b->getwnd()->wclose(0, 0);
 }
 
 TEST_F(IdeBrowserTool, TheBrowserDecidesTheDropAndGetsTheCallsInOrder) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/util/keys.h"
+#include "core/data/lsttype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -34,10 +35,12 @@
 #include "library/inherit.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/screen.h"
 #include "ide/catalog.h"
 #include "platform/wndevents.h"
 #include "engine/stacks.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqfdeftreelines.h"
 
 namespace {
 
@@ -312,7 +315,7 @@ TEST_F(CurrentLine, TheValueEditorsOpenThroughThePickerTable) {
   ASSERT_NE(gLastAttParams, nullptr);
   EXPECT_EQ(gLastAttParams->anum, colour);
   EXPECT_EQ(gLastAttParams->propList, list());
-  EXPECT_FALSE(gLastAttParams->receiver);
+  EXPECT_FALSE(gLastAttParams->receiverProc);
   popup->picked(nullptr);
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr);
@@ -328,6 +331,86 @@ TEST_F(CurrentLine, TheValueEditorsOpenThroughThePickerTable) {
   popup->picked(&red);
   runstacks();
   EXPECT_EQ(chosen, red);
+}
+
+// The other value editors open through the picker table too: the icon,
+// set, event, superclass, print, picture, web browser and field order
+// lines name their procedures, and a set line's list opens on the block
+// kept for it, its check written back to the line.
+TEST_F(CurrentLine, TheOtherEditorsOpenThroughThePickerTableToo) {
+  struct row {
+    short attribute;
+    attpicker picker;
+  };
+  for (const row& r :
+       {row{122, gATTNUM_anumIconId}, row{671, gATTNUM_anumCursorID}, row{248, gATTNUM_anumMenuIconID},
+        row{805, gATTNUM_anumMinimiseIcon}, row{948, gATTNUM_anumTreeListIconPages},
+        row{753, gATTNUM_anumTreeListDefautLines},
+        row{577, gATTNUM_anumSystemModifiers}, row{467, gATTNUM_anumFontStyle}, row{875, gATTNUM_anumFontStylePBI},
+        row{1118, gATTNUM_anumPalStyles}, row{1105, gATTNUM_anumVarwidthtextplatforms},
+        row{1095, gATTNUM_anumToolbarOptions}, row{509, gATTNUM_anumDropStyle}, row{246, gATTNUM_anumPublicdata},
+        row{961, gATTNUM_anumIdetools}, row{956, gATTNUM_anumFormEvents}, row{5, gATTNUM_anumSuperclass},
+        row{161, gATTNUM_anumSuperclass}, row{883, gATTNUM_anumSuperclass}, row{90, gATTNUM_anumPRIbrowse},
+        row{134, gATTNUM_anumPRIpagesetup}, row{1072, gATTNUM_anumBackPicture}, row{963, gATTNUM_anumWebbrowser},
+        row{440, gATTNUM_anumOrder}})
+    EXPECT_EQ(gGetPropPicker(r.attribute), r.picker) << r.attribute;
+  const propline style = select("$fontstyle");
+  ASSERT_EQ(style.anum, 467);
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the set list opened";
+  EXPECT_EQ(popup->first(), 161);
+  EXPECT_EQ(popup->last(), 163);
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, 467);
+  EXPECT_EQ(gLastAttParams->propList, list());
+  EXPECT_EQ(gLastAttParams->left, list()->valuecellonscreen(list()->current()).left);
+  popup->writeback(1);
+  runstacks();
+  EXPECT_EQ(valueof("$fontstyle"), "1");
+  if (popupProp* open = popupProp::open()) open->picked(nullptr);
+  runstacks();
+  // One field shown: the field order has no button.
+  const propline order = select("$order");
+  ASSERT_EQ(order.anum, 440);
+  EXPECT_FALSE(gPropInspector->haspicker(order));
+}
+
+// A tree list's default lines open in their editor's window under the
+// line; its OK assigns the lines it holds to the tree list and closes it.
+TEST_F(CurrentLine, ATreeListsDefaultLinesAreEditedInTheirWindow) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kTreeList,40,20,100,120))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.2.$ref,0,1)");
+  const propline lines = select("$treedefaultlines");
+  ASSERT_EQ(lines.anum, 753) << "the list shows for its editor";
+  EXPECT_TRUE(gPropInspector->haspicker(lines));
+  gPropInspector->editcurrent();
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, 753);
+  tqwfld* window = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w->wfld != nullptr && w->wfld->fldkind() == 32011) window = w->wfld;
+  ASSERT_NE(window, nullptr) << "the editor's window opened";
+  // Under the line as far as the screen lets it: on the screen.
+  qrect place{}, screen{};
+  WNDgetWindowRect(window->hwnd(), &place);
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  EXPECT_GE(place.top, screen.top);
+  EXPECT_LE(place.bottom, screen.bottom);
+  EXPECT_LE(place.right, screen.right);
+  auto* editor = dynamic_cast<tqfDefaultTreeLines*>(window->findChild(1, 0, tqfld::kAnyLevel));
+  ASSERT_NE(editor, nullptr);
+  // The editor starts with one new line; OK keeps it.
+  editor->save();
+  runstacks();
+  fldval kept;
+  ASSERT_TRUE(gPropInspector->getvalue(0, 753, kept));
+  lsttype* keptlines = kept.gettype() == kList ? kept.getlist(0, 1, 0) : nullptr;
+  ASSERT_NE(keptlines, nullptr) << "the tree list keeps a list";
+  EXPECT_EQ(keptlines->linecnt(), 1);
+  bool open = false;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) open |= w->wfld != nullptr && w->wfld->fldkind() == 32011;
+  EXPECT_FALSE(open) << "closed after the lines were taken";
 }
 
 // A row of constants opens its values in the pop-up list under the value,

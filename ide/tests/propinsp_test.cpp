@@ -839,11 +839,11 @@ TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
 // to the superclass, whatever line is current when it comes.
 TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->newclass(kFmtObject);
   b->endname(false);
-  b->newclass(kFmtWindow);
+  b->newclass(kFmtObject);
   b->endname(false);
-  b->selectclass(classnamed("new window 1"));
+  b->selectclass(classnamed("new object 1"));
   b->updateProperties(true);
   ASSERT_NE(gPropInspector, nullptr);
   const int32_t super = gPropInspector->lineof(tqfPropertyInspector::kAnumSuperclass);
@@ -853,14 +853,27 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   list->setcurrent(super);
   gPropInspector->editcurrent();
   ASSERT_NE(tqfSelectObj::smSelectObj, nullptr) << "the object dialog opened";
+  // The dialog opens under the line's value, through the picker table.
+  ASSERT_NE(gLastAttParams, nullptr);
+  EXPECT_EQ(gLastAttParams->anum, tqfPropertyInspector::kAnumSuperclass);
+  EXPECT_EQ(gLastAttParams->left, list->valuecellonscreen(super).left);
   list->setcurrent(1);
-  str255 name("new window", kCsetNative);
-  list->WndProc(tqfSelectObj::kMsgClassChosen, 1, reinterpret_cast<intptr_t>(&name));
+  // The class's node in the dialog's tree made current, then chosen.
+  const auto nodeof = [](const EXTselNode& node, const auto& self) -> const EXTselNode* {
+    if (node.kind == kSelClass && node.text == "new object") return &node;
+    for (const auto& child : node.children)
+      if (const EXTselNode* found = self(*child, self)) return found;
+    return nullptr;
+  };
+  const EXTselNode* chosen = nodeof(tqfSelectObj::smSelectObj->model().tree(), nodeof);
+  ASSERT_NE(chosen, nullptr);
+  tqfSelectObj::smSelectObj->model().setCurrent(const_cast<EXTselNode*>(chosen));
+  tqfSelectObj::smSelectObj->setClass(true);
   fmtref superclass{nullptr, 0};
   str255 supername;
-  lib->getsuperclass(classnamed("new window 1"), superclass, &supername);
-  EXPECT_EQ(std::string(supername.view()), "new window");
-  EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
+  lib->getsuperclass(classnamed("new object 1"), superclass, &supername);
+  EXPECT_EQ(std::string(supername.view()), "new object");
+  EXPECT_NE(classnamed("new object 1"), 0) << "the name line was current, not assigned";
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
 }
 
@@ -2111,6 +2124,56 @@ TEST_F(Inspector, NotationModeEndsWithAFieldThatHasGone) {
   EXPECT_FALSE(gPropertyInspectorNotationMode()) << "a batch is no notation inspector's";
   gPropertyInspectorEndAdd();
   EXPECT_EQ(std::string(gPropInspector->status().view()), "1 object");
+}
+
+// In notation mode an attribute item standing for a list shows the list's
+// method property list: its properties with their values, its built-in
+// methods as lines of the methods' tab that are never read or assigned;
+// the list's bits decide which finds, adds and removes it has.
+TEST_F(Inspector, AListsItemShowsItsMethodPropertyList) {
+  using attnums::kCount;
+  const std::vector<short> kept{kCount, 50, 51, 52, 54, 42, 47};
+  const auto with = [&](std::initializer_list<short> more) {
+    std::vector<short> out = kept;
+    out.insert(out.end(), more);
+    return out;
+  };
+  EXPECT_EQ(sBuildMethodProps(8), with({41}));
+  EXPECT_EQ(sBuildMethodProps(20), with({40, 49}));
+  EXPECT_EQ(sBuildMethodProps(14), with({40, 41, 44, 46, 45, 49}));
+  EXPECT_EQ(sBuildMethodProps(5), with({40, 44, 49}));
+  EXPECT_EQ(sBuildMethodProps(0), kept);
+  int owner = 0;
+  locptype loc;
+  loc.setfref(host.get(), 0);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+  const std::string fields = std::to_string(static_cast<long>(run("set n to $clib.$classes.Win.$objs.$count").n));
+  std::unique_ptr<tqitemref> cls(tqiAppfmt::make(loc, win, kFmtWindow, nullptr, 0));
+  ASSERT_NE(cls, nullptr);
+  // The class's objects: a window class's list (bits 14).
+  std::unique_ptr<tqitemref> objs(cls->dup(nullptr)->makeattitem(loc, 151, 0));
+  ASSERT_NE(objs, nullptr);
+  EXPECT_EQ(methodpropsfor(objs.get()), with({40, 41, 44, 46, 45, 49}));
+  EXPECT_TRUE(methodpropsfor(cls.get()).empty()) << "a class is no list";
+  doPropInspector(loc, &owner, host.get(), objs.get(), 1, nullptr, 0, 1);
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* count = gPropInspector->anyline(kCount);
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(count->method);
+  EXPECT_EQ(count->value, fields) << "read, and no method run by the reading";
+  const propline* make = gPropInspector->anyline(50);
+  ASSERT_NE(make, nullptr) << "$makelist";
+  EXPECT_TRUE(make->method);
+  EXPECT_EQ(make->tab, 9);
+  EXPECT_TRUE(make->value.empty());
+  EXPECT_FALSE(make->assignable);
+  const propline* add = gPropInspector->anyline(44);
+  ASSERT_NE(add, nullptr) << "$add";
+  EXPECT_TRUE(add->method);
+  // Outside notation mode the item shows no methods.
+  doPropInspector(loc, &owner, host.get(), objs.get(), 1);
+  EXPECT_EQ(gPropInspector->anyline(50), nullptr);
+  gPropertyInspectorClearAll(&owner);
 }
 
 // The global functions over the inspector: an attribute's line made
