@@ -5,11 +5,17 @@
 #include "ide/fnmgroups.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "engine/calc/cecheck.h"
+#include "engine/notation/linktab.h"
+#include "platform/bundle.h"
 #include "plugins/compmanager.h"
 #include "platform/errors.h"
 
@@ -31,6 +37,9 @@ constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
 constexpr int32_t kStandardEventText = 31900;
 // The element lines a member code of a component can name.
 constexpr uint16_t kComponentLineMask = 0x3FFF;
+// What a web client's library's group names start with.
+constexpr int32_t kResWebClientPrefix = 21046;
+constexpr char kWebClientSuffix[] = ".webclient";
 
 // What a resource number less is an item's line value.
 int32_t valuebase(FNMtype kind) { return kind == kFNMfunctions ? kFunctionsFirst : kConstantsBase; }
@@ -109,6 +118,7 @@ void FNMgroupedResources::addResources(bool counting) {
   // Old-style externals would add their functions here; none is loaded.
   if (mKind == kFNMconstants) addRange(kMoreConstantsFirst, kMoreConstantsLast, counting);
   addExtCompRes(counting);
+  addWebCompRes(counting);
   mCurrent = nullptr;
 }
 
@@ -182,6 +192,71 @@ void FNMgroupedResources::addExtCompRes(bool counting) {
   }
 }
 
+namespace {
+
+// The program's predefined constants, with the component libraries'.
+rdeftype* constantsdef() {
+  rdeftype* def = nullptr;
+  return dmcGetffmt(locptype(), notlinktab::kConstants, def) ? def : nullptr;
+}
+
+// The constant a text of a web library's bundle declares
+// ("[part~]name:number:..."), when the program took it as the library's:
+// one of that name whose description is the rest of the text. 0: none.
+short webconstant(rdeftype* def, const std::string& text) {
+  const size_t tilde = text.find('~');
+  const std::string t = tilde == std::string::npos ? text : text.substr(tilde + 1);
+  const size_t colon = t.find(':');
+  if (colon == std::string::npos || colon == 0) return 0;
+  short n = 0;
+  if (!def->findname(str255(t.substr(0, colon).c_str(), kCsetPlatform), n, 0) || n <= 0) return 0;
+  str255 desc;
+  def->getdesc(n, desc);
+  if (n > kComponentLineMask || std::string(desc.view()) != t.substr(colon + 1)) return 0;
+  return n;
+}
+
+// The bundles of the web client's component folder, sorted by path.
+std::vector<std::string> webbundles() {
+  std::vector<std::string> out;
+  std::string folder;
+  if (!EXTCompManager::webComponentFolder(folder)) return out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == kWebClientSuffix) out.push_back(it->path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+void FNMgroupedResources::addWebCompRes(bool counting) {
+  // The web client's libraries give the program their constants alone,
+  // each library named by its bundle.
+  if (mKind != kFNMconstants || gEXTCompManager == nullptr) return;
+  rdeftype* def = constantsdef();
+  if (def == nullptr) return;
+  str255 prefix;
+  rstr(kResWebClientPrefix, prefix, kCsetPlatform);
+  for (const std::string& path : webbundles()) {
+    qbundle bundle;
+    if (!bundle.create(path)) continue;
+    FNMgroup* group = nullptr;
+    for (const auto& [key, text] : bundle.localizedstrings()) {
+      const short n = webconstant(def, text);
+      if (n == 0) continue;
+      if (group == nullptr) {
+        const std::string name = std::string(prefix.view()) + std::filesystem::path(path).stem().string();
+        const str80 groupname(name.c_str(), kCsetPlatform);
+        group = findGroup(groupname);
+        if (group == nullptr) group = addGroup(groupname);
+        group->web = true;
+      }
+      addMember(*group, static_cast<uint16_t>(kFNMcomponentMember + n), counting);
+    }
+  }
+}
+
 void FNMgroupedResources::sortGroupList() {
   std::stable_sort(mGroups.begin(), mGroups.end(),
                    [](const FNMgroup& a, const FNMgroup& b) { return a.name.compare(b.name) < 0; });
@@ -191,6 +266,7 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
   list.clear();
   if (groupNumber < 1 || groupNumber > static_cast<int32_t>(mGroups.size())) gerror(kErrNoGroup);
   const FNMgroup& g = mGroups[static_cast<size_t>(groupNumber - 1)];
+  rdeftype* constants = g.web ? constantsdef() : nullptr;
   for (const uint16_t code : g.members) {
     FNMitem item;
     const bool component = code >= kFNMcomponentMember;
@@ -198,7 +274,10 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
     if (clientOnly && mKind == kFNMfunctions &&
         (component || !isFunctionCEvalid(static_cast<short>(code - valuebase(mKind)))))
       continue;
-    if (component) {
+    if (g.web) {
+      if (constants == nullptr) continue;
+      constants->getname(static_cast<short>(code & kComponentLineMask), item.text);
+    } else if (component) {
       if (!EXTCompItem::alive(g.component)) continue;
       item.text = str255(elementtext(g.component, code & kComponentLineMask, mKind).c_str(), kCsetPlatform);
     } else {

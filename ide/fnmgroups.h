@@ -7,7 +7,8 @@
 //
 // After the program's own texts come the functions, constants and events
 // of the external component libraries installed (no old-style external
-// can be loaded in this build).
+// can be loaded in this build), then the constants of the web client's
+// component libraries.
 
 #include <cstdint>
 #include <string>
@@ -28,10 +29,13 @@ struct FNMgroup {
   // The component library whose elements the group holds (null: the
   // program's own texts).
   EXTCompItem* component = nullptr;
+  // A library of the web client: its members are constants by number.
+  bool web = false;
   int16_t count = 0;     // members added so far
   int16_t capacity = 0;  // members found by the counting pass
   // Resource numbers, in the order found; from kFNMcomponentMember on a
-  // line of the component's element table.
+  // line of the component's element table (of a web client's library, the
+  // number of its constant).
   std::vector<uint16_t> members;
 };
 
@@ -75,6 +79,7 @@ class FNMgroupedResources {
   void addExtCompRes(bool counting);
   void addComponentLines(EXTCompItem* item, const std::string& defaultname, int32_t first, int32_t last,
                          bool counting);
+  void addWebCompRes(bool counting);
   void addResources(bool counting);
   void addRange(int32_t first, int32_t last, bool counting);
   void sortGroupList();

@@ -1,16 +1,19 @@
 // The catalogue's grouped entries with component libraries installed:
 // each control's events a group of the control's name, the libraries'
 // constants and functions groups of the library's name, their entries'
-// line values negative; the collections made again once forgotten.
+// line values negative; the collections made again once forgotten. The
+// web client's libraries' constants, a group of each library's name.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ide/fnmgroups.h"
 #include "plugins/compmanager.h"
+#include "engine/tests/progfolder.h"
 #include "plugins/tests/componentfolder.h"
 
 namespace {
@@ -69,6 +72,45 @@ TEST(FNMgroups, ComponentLibrariesAddTheirGroups) {
   FNMgroupedResources::freeMemory();
   EXPECT_TRUE(componentgroups(FNMgroupedResources::events()).empty()) << "the libraries gone";
   EXPECT_EQ(FNMgroupedResources::events().groups().size(), ownevents);
+}
+
+std::vector<std::string> webgroups(const FNMgroupedResources& c) {
+  std::vector<std::string> out;
+  for (const FNMgroup& g : c.groups())
+    if (g.web) out.emplace_back(g.name.view());
+  return out;
+}
+
+// A program whose web client's component folder holds the web grid: the
+// catalogue's constants have a group of the grid's library with the web
+// client's prefix, holding the constants the program took from the grid
+// and nothing else of its texts; the functions and events have none.
+TEST(FNMgroups, AWebClientLibrarysConstantsAreAGroupOfItsName) {
+  namespace fs = std::filesystem;
+  FNMgroupedResources::freeMemory();
+  {
+    enginetest::progfolder prog("webcatalog");
+    const fs::path web = prog.dir / "webclient" / "webcomponents";
+    fs::create_directories(web);
+    fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", web / "webgrid.webclient",
+             fs::copy_options::recursive);
+    EXTCompManager* saved = gEXTCompManager;
+    auto manager = std::make_unique<EXTCompManager>();
+    gEXTCompManager = manager.get();
+    manager->loadAll();
+    const FNMgroupedResources& constants = FNMgroupedResources::constants();
+    EXPECT_EQ(webgroups(constants), std::vector<std::string>{"Web client-webgrid"});
+    const std::vector<FNMitem> grid = entries(constants, "Web client-webgrid");
+    EXPECT_EQ(texts(grid), (std::vector<std::string>{"datelong", "datelongtime", "dateown", "dateshort",
+                                                     "dateshorttime", "timeonly"}));
+    for (const FNMitem& i : grid) EXPECT_LT(i.value, 0) << "an entry of a library keeps its code";
+    EXPECT_TRUE(webgroups(FNMgroupedResources::functions()).empty());
+    EXPECT_TRUE(webgroups(FNMgroupedResources::events()).empty());
+    FNMgroupedResources::freeMemory();
+    gEXTCompManager = saved;
+  }
+  EXPECT_TRUE(webgroups(FNMgroupedResources::constants()).empty()) << "no web client folder";
+  FNMgroupedResources::freeMemory();
 }
 
 }  // namespace
