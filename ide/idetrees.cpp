@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -24,10 +25,15 @@
 #include "fields/fldtipmsg.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/dfbrowser.h"
 #include "ide/docnotation.h"
+#include "ide/ebrowser.h"
 #include "ide/idetips.h"
 #include "ide/notationdrag.h"
 #include "ide/propinsp.h"
+#include "ide/repfieldlist.h"
+#include "ide/tqffmtref.h"
+#include "ide/wfieldlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
@@ -38,10 +44,13 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndtheme.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wndopen.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
 
@@ -830,6 +839,29 @@ std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
           menuline{kCmdProperties, idedialog::text(kResToolProperties), tree() != nullptr && tree()->current() > 0}};
 }
 
+namespace {
+
+// The IDE's windows that name the item under the mouse themselves: the
+// class editors and these.
+constexpr int32_t kItemWindows[] = {tqfWindowFieldList::kKind, tqfReportFieldList::kKind, tqfDataFileBrowser::kKind,
+                                    tqfClassBrowser::kKind, tqfInheritanceTree::kKind};
+
+// The item a class editor or one of those windows shows at field (owned by
+// the caller; null: none, or another window).
+tqitemref* itemOfIdeWindow(tqwnd* window, tqfld* field) {
+  if (window == nullptr || window->wfld == nullptr) return nullptr;
+  uchar design = 0, method = 0, instance = 0;
+  const bool editor = isfmtwnd(window, design, method, instance) && (design != 0 || method != 0);
+  if (!editor && std::find(std::begin(kItemWindows), std::end(kItemWindows), window->gnum) == std::end(kItemWindows))
+    return nullptr;
+  tqitemref* made = nullptr;
+  window->wfld->WndProc(window->wfld->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(field),
+                        reinterpret_cast<unsigned long>(&made));
+  return made;
+}
+
+}  // namespace
+
 tqitemref* tqfNotationInspector::getItemFromMouseOverPt(const qpoint& screen) {
   HWNDstruct* under = nullptr;
   unsigned short hit = 0;
@@ -838,8 +870,54 @@ tqitemref* tqfNotationInspector::getItemFromMouseOverPt(const qpoint& screen) {
   tqfld* field = tqfld::fromHwnd(under);
   tqwnd* window = field != nullptr ? tqwfld::windowOf(field) : nullptr;
   auto* format = window != nullptr ? dynamic_cast<tqfWrfmt*>(window->wfld) : nullptr;
-  if (format == nullptr || format->getwinst() == nullptr || field == format) return nullptr;
-  return tqfWrfmt::fieldnotation(format, format->getwinst(), static_cast<short>(field->fieldnumber()));
+  if (format == nullptr || format->getwinst() == nullptr || field == format) return itemOfIdeWindow(window, field);
+  tqitemref* item = tqfWrfmt::fieldnotation(format, format->getwinst(), static_cast<short>(field->fieldnumber()));
+  if (item == nullptr) return nullptr;
+  // A bare item of the toolbar classes names nothing to pick.
+  if (item->kind() == 0 && item->anum() == tqiAppfile::kToolbarClasses) {
+    delete item;
+    return nullptr;
+  }
+  return getItemFromPtInBrowser(screen, field, item);
+}
+
+namespace {
+
+// The IDE browser: its task's name and the class of its window.
+constexpr char kBrowserTaskName[] = "V40", kBrowserWindowClass[] = "wBrowser";
+
+bool samename(const strxxx& name, const char* want) {
+  const str255 w(want, kCsetNative);
+  return name.len() == w.len() && name.compare(w, 1) == 0;
+}
+
+}  // namespace
+
+tqitemref* tqfNotationInspector::getItemFromPtInBrowser(const qpoint& screen, tqfld* field, tqitemref* item) {
+  tqwnd* window = field != nullptr ? tqwfld::windowOf(field) : nullptr;
+  auto* open = window != nullptr ? dynamic_cast<tqfWndopen*>(window->wfld) : nullptr;
+  wndinst* inst = open != nullptr ? open->getinst() : nullptr;
+  auto* task = inst != nullptr && appinst::isvalid(inst) ? dynamic_cast<appinst*>(inst->gettask()) : nullptr;
+  if (task == nullptr) return item;
+  str255 name;
+  task->getname(name);
+  if (!samename(name, kBrowserTaskName)) return item;
+  std::unique_ptr<tqitemref> under(item);
+  str255 cls;
+  const fmtref& ref = inst->getfref();
+  if (ref.app != nullptr) ref.app->getname(ref.cls, cls);
+  if (!samename(cls, kBrowserWindowClass)) return nullptr;
+  qpoint at = screen;
+  WNDmapWindowPoint(kHWNDscreen, open->hwnd(), &at);
+  // The browser's answer comes without the cursor or the escape test
+  // touched while it works.
+  const uchar cursor = gDoNotSetCursor, escape = gDoNotDoTestEsc;
+  gDoNotSetCursor = 1;
+  gDoNotDoTestEsc = 1;
+  tqitemref* picked = ebrowser::getref(under.get(), at.h, at.v, tqiWndopen::make(inst, nullptr, 0));
+  gDoNotSetCursor = cursor;
+  gDoNotDoTestEsc = escape;
+  return picked;
 }
 
 void tqfNotationInspector::endpick() {

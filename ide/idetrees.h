@@ -185,6 +185,11 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // The item of the field of an open window under a point of the screen
   // (owned by the caller; null: none).
   static tqitemref* getItemFromMouseOverPt(const qpoint& screen);
+  // The item the IDE browser shows at a point of the screen over field,
+  // in place of item (taken): item itself unless the field lies in a
+  // window of the browser's task; null over another window of that task;
+  // else the browser's answer ("$v4_getref", null without one).
+  static tqitemref* getItemFromPtInBrowser(const qpoint& screen, tqfld* field, tqitemref* item);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The view menu's settings: one window at most, node tips, and saving

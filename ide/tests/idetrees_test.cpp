@@ -17,6 +17,7 @@
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
 #include "library/fmtref.h"
+#include "library/tqiappfmt.h"
 #include "ide/propinsp.h"
 #include "engine/notation/tqitemref.h"
 #include "core/util/keys.h"
@@ -276,6 +277,33 @@ TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
   name.getchar(text, 0);
   EXPECT_NE(std::string(text.view()).find("w1"), std::string::npos) << text.view();
   run("Do $root.$windows.w1.$close()");
+}
+
+// Over the class browser, a window that names the item under the mouse
+// itself, a pick finds the class of the line under the point; over its
+// status bar, nothing.
+TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->getwnd()->tofront(1, 1);
+  tqfCBRheadingList* l = b->list();
+  const fmtref shown = b->currentLib()->getFref(1);
+  ASSERT_NE(shown.cls, 0);
+  const auto pickat = [&](tqfld* field, const qrect& r) {
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &at);
+    tqfld::smLastMouseEventPoint = at;
+    return std::unique_ptr<tqitemref>(tqfNotationInspector::getItemFromMouseOverPt(at));
+  };
+  std::unique_ptr<tqitemref> item = pickat(l, l->namecell(1));
+  tqiAppfmt* found = tqiAppfmt::classof(item.get());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->fref().cls, shown.cls);
+  qrect bar{};
+  b->status()->getHwndRect(&bar);
+  WNDmapWindowRect(WNDgetParent(b->status()->hwnd()), b->status()->hwnd(), &bar);
+  EXPECT_EQ(pickat(b->status(), bar), nullptr);
 }
 
 // The view menu's settings: one window at most and tips toggle, checked
