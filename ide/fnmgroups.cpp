@@ -16,6 +16,7 @@
 #include "engine/calc/cecheck.h"
 #include "engine/notation/linktab.h"
 #include "platform/bundle.h"
+#include "plugins/oldext.h"
 #include "plugins/compmanager.h"
 #include "platform/errors.h"
 
@@ -40,6 +41,12 @@ constexpr uint16_t kComponentLineMask = 0x3FFF;
 // What a web client's library's group names start with.
 constexpr int32_t kResWebClientPrefix = 21046;
 constexpr char kWebClientSuffix[] = ".webclient";
+// The group of the functions of an external that names none.
+constexpr int32_t kResExternalsGroup = 21030;
+// The part of the external functions' entries that is read.
+constexpr size_t kExternalEntriesRead = 0x7FFF;
+// The only external functions the web client runs.
+constexpr int32_t kClientExternalA = 200271002, kClientExternalB = 200271004;
 
 // What a resource number less is an item's line value.
 int32_t valuebase(FNMtype kind) { return kind == kFNMfunctions ? kFunctionsFirst : kConstantsBase; }
@@ -115,11 +122,73 @@ void FNMgroupedResources::addRange(int32_t first, int32_t last, bool counting) {
 void FNMgroupedResources::addResources(bool counting) {
   mCurrent = nullptr;
   addRange(mFirst, mLast, counting);
-  // Old-style externals would add their functions here; none is loaded.
+  if (mKind == kFNMfunctions) addExternalFunctions(counting);
   if (mKind == kFNMconstants) addRange(kMoreConstantsFirst, kMoreConstantsLast, counting);
   addExtCompRes(counting);
   addWebCompRes(counting);
   mCurrent = nullptr;
+}
+
+namespace {
+
+// The old-style externals' functions, an entry each: a length byte and
+// the text, "~" and the name for the first function of an external (the
+// externals name no group of their own), the name alone for the others.
+// Made again from the externals installed when a functions collection is
+// built.
+std::string gFNMexternalFunctions;
+
+void makeExternalFunctions() {
+  gFNMexternalFunctions.clear();
+  for (const auto& external : oldext::items()) {
+    bool first = true;
+    for (const ExtCommand& c : external->commands) {
+      if (!c.function) continue;
+      std::string text = (first ? "~" : "") + c.name;
+      first = false;
+      if (text.size() > 255) text.resize(255);
+      gFNMexternalFunctions += static_cast<char>(text.size());
+      gFNMexternalFunctions += text;
+    }
+  }
+}
+
+}  // namespace
+
+void FNMgroupedResources::addExternalFunctions(bool counting) {
+  if (counting) makeExternalFunctions();
+  const std::string& entries = gFNMexternalFunctions;
+  const size_t end = std::min(entries.size(), kExternalEntriesRead);
+  for (size_t at = 0; at < end; at += 1 + static_cast<uint8_t>(entries[at])) {
+    const std::string text = entries.substr(at + 1, static_cast<uint8_t>(entries[at]));
+    const size_t tilde = text.find('~');
+    if (tilde == 0) {
+      str255 name;
+      rstr(kResExternalsGroup, name, kCsetPlatform);
+      const str80 groupname(name);
+      mCurrent = findGroup(groupname);
+      if (mCurrent == nullptr) mCurrent = addGroup(groupname);
+    } else if (tilde != std::string::npos) {
+      const str80 groupname(text.substr(0, tilde).c_str(), kCsetPlatform);
+      mCurrent = findGroup(groupname);
+      if (mCurrent == nullptr) mCurrent = addGroup(groupname);
+    } else if (mCurrent == nullptr) {
+      gerror(kErrNoGroup);
+    }
+    addMember(*mCurrent, static_cast<uint16_t>(kFNMexternalMember + at), counting);
+  }
+  mCurrent = nullptr;
+}
+
+bool FNMgroupedResources::getExternalFunctionText(uint16_t code, std::string& text, bool clientOnly) {
+  text.clear();
+  const size_t at = code & ~kFNMexternalMember & 0xFFFF;
+  if (code < kFNMexternalMember || code >= kFNMcomponentMember || at >= gFNMexternalFunctions.size()) return false;
+  text = gFNMexternalFunctions.substr(at + 1, static_cast<uint8_t>(gFNMexternalFunctions[at]));
+  if (!clientOnly) return true;
+  const size_t tilde = text.find('~');
+  const int32_t id = oldext::commandid(tilde == std::string::npos ? text : text.substr(tilde + 1), true);
+  return id == kClientExternalA || id == kClientExternalB;
 }
 
 namespace {
@@ -270,11 +339,18 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
   for (const uint16_t code : g.members) {
     FNMitem item;
     const bool component = code >= kFNMcomponentMember;
-    // The web client has none of the components' functions.
-    if (clientOnly && mKind == kFNMfunctions &&
-        (component || !isFunctionCEvalid(static_cast<short>(code - valuebase(mKind)))))
+    const bool external = !component && code >= kFNMexternalMember;
+    std::string externaltext;
+    if (external) {
+      if (!getExternalFunctionText(code, externaltext, clientOnly)) continue;
+    } else if (clientOnly && mKind == kFNMfunctions &&
+               (component || !isFunctionCEvalid(static_cast<short>(code - valuebase(mKind))))) {
+      // The web client has none of the components' functions.
       continue;
-    if (g.web) {
+    }
+    if (external) {
+      item.text = str255(externaltext.c_str(), kCsetPlatform);
+    } else if (g.web) {
       if (constants == nullptr) continue;
       constants->getname(static_cast<short>(code & kComponentLineMask), item.text);
     } else if (component) {
@@ -286,7 +362,7 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
     dropthrough(item.text, '~');
     cutbefore(item.text, ':');
     if (mKind == kFNMfunctions) {
-      if (component) {
+      if (component || external) {
         if (item.text.len() > 0 && item.text.chars()[0] == '=') item.text.deleet(1, 1);
       } else {
         cutbefore(item.text, '(');
@@ -294,8 +370,9 @@ void FNMgroupedResources::loadItemList(std::vector<FNMitem>& list, int32_t group
       }
       item.text.concat('(', item.text.cset());
     }
-    // A component's entry keeps its code, a negative line value.
-    item.value = component ? static_cast<int16_t>(code) : code - valuebase(mKind);
+    // A component's or external's entry keeps its code, a negative line
+    // value.
+    item.value = component || external ? static_cast<int16_t>(code) : code - valuebase(mKind);
     // The list is sorted ignoring case and keeps no second line of a name.
     auto at = std::lower_bound(list.begin(), list.end(), item, [](const FNMitem& a, const FNMitem& b) {
       return a.text.compare(b.text, 1) < 0;

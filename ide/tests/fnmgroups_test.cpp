@@ -2,10 +2,12 @@
 // each control's events a group of the control's name, the libraries'
 // constants and functions groups of the library's name, their entries'
 // line values negative; the collections made again once forgotten. The
-// web client's libraries' constants, a group of each library's name.
+// web client's libraries' constants, a group of each library's name; the
+// old-style externals' functions.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "plugins/compmanager.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/tests/componentfolder.h"
+#include "plugins/tests/xfolder.h"
 
 namespace {
 
@@ -110,6 +113,39 @@ TEST(FNMgroups, AWebClientLibrarysConstantsAreAGroupOfItsName) {
     gEXTCompManager = saved;
   }
   EXPECT_TRUE(webgroups(FNMgroupedResources::constants()).empty()) << "no web client folder";
+  FNMgroupedResources::freeMemory();
+}
+
+// The functions of an old-style external installed: a group of the
+// externals' functions (the external names no group of its own), each
+// entry its name and "(" with its code as line value; the web client runs
+// none of them; gone with the external.
+TEST(FNMgroups, AnOldStyleExternalsFunctionsAreListed) {
+  const std::string group = "External functions";
+  FNMgroupedResources::freeMemory();
+  {
+    exttest::xfolder folder("catalogext", {"datefuncs"});
+    const FNMgroupedResources& functions = FNMgroupedResources::functions();
+    const std::vector<FNMitem> dates = entries(functions, group);
+    const std::vector<std::string> names = texts(dates);
+    ASSERT_EQ(names.size(), 13u) << ::testing::PrintToString(names);
+    EXPECT_EQ(names.front(), "DATEADD(");
+    EXPECT_NE(std::find(names.begin(), names.end(), "ISOWEEK("), names.end());
+    ASSERT_LT(dates.front().value, 0) << "an external's entry keeps its code";
+    std::string text;
+    const auto code = static_cast<uint16_t>(dates.front().value);
+    ASSERT_TRUE(FNMgroupedResources::getExternalFunctionText(code, text, false));
+    EXPECT_EQ(text, "~DATEADD") << "the first function of an external that names no group";
+    EXPECT_FALSE(FNMgroupedResources::getExternalFunctionText(code, text, true)) << "not the web client's";
+    for (size_t i = 0; i < functions.groups().size(); ++i)
+      if (std::string(functions.groups()[i].name.view()) == group) {
+        std::vector<FNMitem> client;
+        functions.loadItemList(client, static_cast<int32_t>(i + 1), true);
+        EXPECT_TRUE(client.empty());
+      }
+    FNMgroupedResources::freeMemory();
+  }
+  EXPECT_TRUE(entries(FNMgroupedResources::functions(), group).empty()) << "no external installed";
   FNMgroupedResources::freeMemory();
 }
 
