@@ -5,6 +5,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/iface/itemkinds.h"
@@ -38,6 +39,7 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
@@ -552,7 +554,7 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
   CFGgetConfigLong(kInspectorSettings, kCfgTips, tips, 0);
   mTips = tips != 0;
   if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
-  setroot(item);
+  addRoot(item);
 }
 
 tqfNotationInspector::~tqfNotationInspector() {
@@ -564,7 +566,7 @@ tqfIdeTree* tqfNotationInspector::tree() const {
   return dynamic_cast<tqfIdeTree*>(const_cast<tqfNotationInspector*>(this)->findChild(kTree, 0, kAnyLevel));
 }
 
-void tqfNotationInspector::setroot(tqitemref* item) {
+void tqfNotationInspector::addRoot(tqitemref* item) {
   tqitemref* copy = item ? item->dup(nullptr) : nullptr;
   if (copy)
     mRoot.setitemref(copy, 1);
@@ -694,10 +696,46 @@ bool tqfNotationInspector::includeAnum(tqitemref* item, short anum) {
   }
 }
 
+bool tqfNotationInspector::validItem(tqitemref* item) {
+  if (item == nullptr) return false;
+  bool valid = true;
+  switch (item->kind()) {
+    case itemkinds::kAppfileItem: {
+      auto* lib = dynamic_cast<tqiAppfile*>(item);
+      valid = lib != nullptr && lib->library() != nullptr;
+      break;
+    }
+    case itemkinds::kWndopenItem: {
+      auto* window = dynamic_cast<tqiWndopen*>(item);
+      valid = window != nullptr && window->getsvar() != nullptr;
+      break;
+    }
+    case itemkinds::kDatafileItem: {
+      auto* file = dynamic_cast<tqiDatafile*>(item);
+      valid = file != nullptr && file->channel() != nullptr;
+      break;
+    }
+    case itemkinds::kRepinstItem:
+    case itemkinds::kTaskopenItem:
+    case itemkinds::kMenuinstItem:
+    case itemkinds::kToolgroupinstItem:
+    case itemkinds::kRemoteTaskopenItem: {
+      auto* inst = dynamic_cast<tqiAppinst*>(item);
+      valid = inst != nullptr && inst->level() != nullptr;
+      break;
+    }
+    default:
+      break;
+  }
+  tqitemref* parent = valid ? item->parent() : nullptr;
+  return valid && (parent == nullptr || validItem(parent));
+}
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
-  if (item == nullptr) return out;
+  // What has gone has nothing under it.
+  if (item == nullptr || !validItem(item)) return out;
   locptype loc;
   if (node.group != 0) return membernodes(item, node.group, loc);
   short* table = item->attnumtable();
@@ -841,6 +879,9 @@ std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
 
 namespace {
 
+// What the notation of an item whose object has gone starts with.
+constexpr int32_t kResInvalidItem = 14300;
+
 // The IDE's windows that name the item under the mouse themselves: the
 // class editors and these.
 constexpr int32_t kItemWindows[] = {tqfWindowFieldList::kKind, tqfReportFieldList::kKind, tqfDataFileBrowser::kKind,
@@ -940,7 +981,7 @@ bool tqfNotationInspector::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* p
   if (msg == kWMlButtonUp) {
     endpick();
     // Over no field's item the tree stays as it was.
-    if (item) setroot(item.get());
+    if (item) addRoot(item.get());
     return true;
   }
   return true;
@@ -989,7 +1030,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
       return true;
     }
     case kCmdRoot:
-      setroot(nullptr);
+      addRoot(nullptr);
       break;
     case kCmdMakeRoot: {
       tqfIdeTree* t = tree();
@@ -1010,7 +1051,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
         }
         item = group.get();
       }
-      setroot(item);
+      addRoot(item);
       break;
     }
     case kCmdPick:
@@ -1034,7 +1075,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
     case kCmdUpOneLevel: {
       std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
       if (!up) return false;
-      setroot(up.get());
+      addRoot(up.get());
       break;
     }
     default:
@@ -1044,9 +1085,45 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
   return true;
 }
 
+namespace {
+
+// The notation a line of the tree shows: its text after each of its
+// ancestors' (the root's the full notation it starts at), separated, a
+// shown value left out. It needs no live item.
+std::string linepath(tqfIdeTree& t, int32_t line) {
+  const std::vector<idetreenode>& nodes = t.nodes();
+  std::vector<std::string> parts;
+  int32_t depth = std::numeric_limits<int32_t>::max();
+  for (int32_t i = line; i >= 1; --i) {
+    const idetreenode& n = nodes[static_cast<size_t>(i - 1)];
+    if (n.depth >= depth) continue;
+    depth = n.depth;
+    parts.push_back(n.text.substr(0, n.text.find(" = ")));
+  }
+  std::string path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!path.empty() && !it->empty() && (*it)[0] != static_cast<char>(sepch)) path += static_cast<char>(sepch);
+    path += *it;
+  }
+  return path;
+}
+
+}  // namespace
+
 void tqfNotationInspector::selected(const idetreenode& node) {
   tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return;
+  if (!validItem(item)) {
+    // The node's object has gone: its notation is marked so, and the
+    // property inspector shows nothing of it.
+    str255 gone;
+    rstr(kResInvalidItem, gone, kCsetPlatform);
+    tqfIdeTree* t = tree();
+    const std::string path = t != nullptr && t->current() > 0 ? linepath(*t, t->current()) : node.text;
+    setstatus(this, kStatus, std::string(gone.view()) + path);
+    if (gPropInspector != nullptr && gPropertyInspectorGetLastOwner() == this) gPropertyInspectorClearAll(this);
+    return;
+  }
   locptype loc;
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
@@ -1073,7 +1150,7 @@ int16_t doNotationInspector(tqitemref* item) {
   tqwnd* open = tqwnd::findWindowOfgnum(tqfNotationInspector::kKind);
   if (open && tqfNotationInspector::smSingleWindowMode) {
     auto* inspector = static_cast<tqfNotationInspector*>(open->wfld);
-    inspector->setroot(item);
+    inspector->addRoot(item);
     open->tofront(1, 1);
     return 0;
   }

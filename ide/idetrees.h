@@ -204,7 +204,7 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   explicit tqfNotationInspector(tqitemref* item);
   ~tqfNotationInspector() override;
   // Starts the tree at item (null: the notation root).
-  void setroot(tqitemref* item);
+  void addRoot(tqitemref* item);
   // The item the tree starts at: null for the notation root.
   tqitemref* root() { return mRoot.isnull() ? nullptr : mRoot.getitemref(0, 1); }
   int32_t number() const { return mNumber; }
@@ -242,6 +242,11 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   static bool includeAnum(tqitemref* item, short anum);
   // The full notation of a node's item (empty: none).
   static std::string getNotationText(const idetreenode& node);
+  // Whether the item's object is still there: a library while open, a
+  // window while its instance lives, a data file while its channel is
+  // open, another instance while it lives; with a parent, only while the
+  // parent is too.
+  static bool validItem(tqitemref* item);
 
  private:
   void showroot();

@@ -306,6 +306,42 @@ TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
   EXPECT_EQ(pickat(b->status(), bar), nullptr);
 }
 
+// A node whose object has gone (its window closed) opens to nothing, and
+// chosen shows its notation marked as not valid; while the window was
+// open it opened to its attributes.
+TEST_F(Trees, ANodeWhoseWindowClosedOpensToNothingAndIsMarked) {
+  newclass("Form", kFmtWindow);
+  run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+  run("Do $clib.$classes.Form.$open('w1')");
+  tqwnd* form = tqwnd::topWindow();
+  ASSERT_NE(form, nullptr);
+  tqfld* entry = form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  ASSERT_NE(entry, nullptr);
+  qrect r{};
+  entry->getHwndRect(&r);
+  qpoint over{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  WNDmapWindowPoint(WNDgetParent(entry->hwnd()), kHWNDscreen, &over);
+  std::unique_ptr<tqitemref> field(tqfNotationInspector::getItemFromMouseOverPt(over));
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(doNotationInspector(field.get()), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  EXPECT_TRUE(tqfNotationInspector::validItem(field.get()));
+  t->expand(1);
+  EXPECT_GT(t->nodes().size(), 1u) << "the field's attributes";
+  t->collapse(1);
+  const std::string notation = tqfNotationInspector::getNotationText(t->nodes()[0]);
+  run("Do $root.$windows.w1.$close()");
+  EXPECT_FALSE(tqfNotationInspector::validItem(field.get())) << "its window has gone";
+  t->expand(1);
+  EXPECT_EQ(t->nodes().size(), 1u) << ::testing::PrintToString(texts(t));
+  t->setcurrent(1);
+  inspector->selected(t->nodes()[0]);
+  auto* bar = dynamic_cast<tqfCBRstatus*>(inspector->findChild(tqfNotationInspector::kStatus, 0, tqfld::kAnyLevel));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "(invalid) " + notation);
+}
+
 // The view menu's settings: one window at most and tips toggle, checked
 // while on; saved, a new inspector reads its tips.
 TEST_F(Trees, TheInspectorsViewMenuTogglesAndSavesItsSettings) {
