@@ -14,12 +14,14 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "core/iface/dmc.h"
+#include "core/iface/itemkinds.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
@@ -30,6 +32,7 @@
 #include "ide/idedialog.h"
 #include "ide/idetips.h"
 #include "ide/methedit.h"
+#include "ide/optclick.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -322,6 +325,30 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
   }
 }
 
+// The methods and properties of the object class an object variable
+// names (nothing for a variable of another type, or one whose class is
+// not an object class), the names of the class and its superclasses.
+void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out) {
+  auto* var = dynamic_cast<tqiVar*>(item);
+  if (var == nullptr) return;
+  fldfnxn ref;
+  var->getfnxn(ref, 0);
+  fmtref cls;
+  if (!optclick::objectclassof(ref, cls)) return;
+  locptype at;
+  at.setfref(cls.app, cls.cls);
+  for (const bool methods : {true, false}) {
+    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
+                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      str255 name;
+      list->getName(line, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
+  }
+}
+
 }  // namespace
 
 bool thisobjpath(tqwnd* window, std::string& path) {
@@ -365,6 +392,8 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
     if (replaced) methodsInher(item.get(), plain);
+    // An object variable offers what its object class has.
+    if (item->kind() == itemkinds::kVarItem) getAttribsForObjectVariables(item.get(), plain);
     if (short* table = item->attnumtable(); table != nullptr) {
       attnums::ensureCounted(table);
       // A path may start at the root itself or at any of its attributes.

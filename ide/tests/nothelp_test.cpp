@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/rdeftype.h"
+#include "engine/method/instfmt.h"
 #include "ide/nothelp.h"
 #include "ide/tests/browserfx.h"
 
@@ -62,6 +64,27 @@ TEST_F(NotationHelp, TheCurrentInstanceOffersItsClassesMethods) {
   locptype library;
   library.setfref(host.get(), 0);
   EXPECT_FALSE(has(notationcandidates("$thisinst.$", library, word), "$alpha"));
+}
+
+// An object variable whose definition names an object class offers that
+// class's methods and its superclass's after its name; an object
+// variable of no class offers none of them.
+TEST_F(NotationHelp, AnObjectVariableOffersItsClassesMethods) {
+  const int32_t base = newclass("oBase", kFmtObject);
+  const int32_t thing = newclass("oThing", kFmtObject);
+  run("Do $clib.$classes.oThing.$superclass.$assign('oBase')");
+  storetext(host.get(), base, 0, 1, "$rewind", "set #1 to 1");
+  storetext(host.get(), thing, 0, 1, "$tally", "set #1 to 1");
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  addvar(host.get(), cls, 121, "cv_o", kObject);
+  addvar(host.get(), cls, 121, "cv_bare", kObject);
+  instfmt(host.get(), cls).getvardef(121)->setclass(1, str255("oThing", kCsetNative));
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  std::vector<std::string> names = notationcandidates("Do cv_o.$", at, word);
+  EXPECT_TRUE(has(names, "$tally") && has(names, "$rewind")) << ::testing::PrintToString(names);
+  EXPECT_EQ(notationcandidates("Do cv_o.$tal", at, word), (std::vector<std::string>{"$tally"}));
+  EXPECT_FALSE(has(notationcandidates("Do cv_bare.$", at, word), "$tally"));
 }
 
 // The other shorthands of the class being worked in: the window's own
