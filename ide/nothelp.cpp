@@ -137,6 +137,14 @@ std::pair<std::string, std::string> attributetext(short anum) {
   return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
 }
 
+// The names of a library a path may start with at the top level, where
+// they name the current library's (in the order shown).
+constexpr short attApp[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  13,  14,  15,  12,  31,  16,
+                            17,  18,  19,  28,  20,  21,  22,  23,  24,  25,  26,  27,  42,  47,  40,  41,  44,
+                            45,  46,  49,  50,  51,  53,  52,  830, 54,  690, 57,  114, 100, 101, 102, 180, 181,
+                            103, 105, 321, 320, 117, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120,
+                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091};
+
 // The group attribute of the classes of a class type (0: none).
 short convFmttyToAnum(fmtty type) {
   static constexpr struct {
@@ -400,6 +408,10 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
       if (root.empty()) {
         auto [name, desc] = attributetext(tqitemref::kAttRoot);
         found.push_back({std::move(name), std::move(desc)});
+        for (const short anum : attApp) {
+          auto [n, d] = attributetext(anum);
+          found.push_back({std::move(n), std::move(d)});
+        }
       }
       for (short i = 1; i <= table[0]; ++i) {
         auto [name, desc] = attributetext(table[i]);

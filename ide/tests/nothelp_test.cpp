@@ -31,6 +31,9 @@ TEST_F(NotationHelp, NamesFollowTheTypedPath) {
   // From the root when nothing comes before the word, ignoring case.
   names = notationcandidates("$ROO", loc, word);
   EXPECT_TRUE(has(names, "$root")) << ::testing::PrintToString(names);
+  // At the top level a path may also start with a library's names.
+  names = notationcandidates("Do $cla", loc, word);
+  EXPECT_TRUE(has(names, "$classes")) << ::testing::PrintToString(names);
   // An object the path names offers its own attributes.
   names = notationcandidates("$root.$libs.shop.$cla", loc, word);
   EXPECT_TRUE(has(names, "$classes")) << ::testing::PrintToString(names);
