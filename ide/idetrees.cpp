@@ -49,6 +49,7 @@
 #include "platform/userbreak.h"
 #include "platform/wndtheme.h"
 #include "plugins/cstlibrary.h"
+#include "plugins/extobj.h"
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/tqiwndopen.h"
@@ -142,6 +143,25 @@ idetreenode classnode(const fmtref& cls, int32_t depth) {
   n.expandable = true;
   n.cls = cls;
   cls.app->getty(cls.cls, n.type);
+  return n;
+}
+
+// Whether a superclass name names an object class of a loaded external
+// component library (".library.object").
+bool isextobject(const std::string& name) {
+  if (name.empty() || name[0] != '.') return false;
+  EXTCompItem* item = nullptr;
+  int32_t object = 0, line = 0;
+  return findExtLib(str255(name.c_str(), kCsetPlatform), item, object, line, 1, 0);
+}
+
+idetreenode extobjectnode(const std::string& name, int32_t depth) {
+  idetreenode n;
+  n.text = name;
+  n.depth = depth;
+  n.expandable = true;
+  n.type = kFmtObject;
+  n.extobject = true;
   return n;
 }
 
@@ -392,7 +412,8 @@ std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
     return out;
   }
   if (node.cls.app != nullptr && !fmtref::isvalid(node.cls)) return out;
-  const fmtty type = node.type;
+  const fmtty type = node.extobject ? static_cast<fmtty>(kFmtObject) : node.type;
+  const bool typenode = node.cls.app == nullptr && !node.extobject;
   tqappfile* lib = nullptr;
   while (gNextApp(lib)) {
     if (!tqfClassBrowser::lists(lib)) continue;
@@ -401,9 +422,25 @@ std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
     while (lib->next(number, type, &name, 0, 1)) {
       fmtref super{nullptr, 0};
       str255 supername;
-      if (!lib->getsuperclass(number, super, &supername)) continue;
-      const bool top = super.app == nullptr && supername.len() == 0;
-      if ((node.cls.app == nullptr && top) || (node.cls.app != nullptr && sameclass(super, node.cls)))
+      // An external object class is named, not found, as superclass.
+      const bool found = lib->getsuperclass(number, super, &supername);
+      const bool top = found && super.app == nullptr && supername.len() == 0;
+      const std::string external = super.app == nullptr ? idedialog::platform(supername) : std::string();
+      if (node.extobject) {
+        // Under an external object class: the classes it is the superclass of.
+        if (external == node.text) out.push_back(classnode(fmtref{lib, number}, node.depth + 1));
+        continue;
+      }
+      if (typenode && isextobject(external)) {
+        // An object class of an external component stands once for each
+        // class that has it as superclass.
+        const bool shown = std::any_of(out.begin(), out.end(),
+                                       [&](const idetreenode& n) { return n.extobject && n.text == external; });
+        if (!shown) out.push_back(extobjectnode(external, node.depth + 1));
+        continue;
+      }
+      if (!found) continue;
+      if ((typenode && top) || (node.cls.app != nullptr && sameclass(super, node.cls)))
         out.push_back(classnode(fmtref{lib, number}, node.depth + 1));
     }
   }

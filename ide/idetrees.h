@@ -40,6 +40,9 @@ struct idetreenode {
   // node's attribute (0: none).
   short group = 0;
   short attribute = 0;
+  // An inheritance node of an external component's object class: its
+  // text the superclass name object classes give it.
+  bool extobject = false;
 };
 
 // What a tree asks of its window.

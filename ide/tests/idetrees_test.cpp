@@ -16,6 +16,7 @@
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
+#include "library/classdir.h"
 #include "library/fmtref.h"
 #include "library/tqiappfmt.h"
 #include "ide/propinsp.h"
@@ -25,6 +26,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "plugins/tests/componentfolder.h"
 
 namespace {
 
@@ -72,6 +74,50 @@ TEST_F(Trees, TheInheritanceTreeShowsSubclassesUnderTheirSuperclass) {
   const std::vector<std::string> after = texts(t);
   EXPECT_NE(std::find(after.begin(), after.end(), "    shop.new window 1"), after.end())
       << ::testing::PrintToString(after);
+}
+
+// Object classes whose superclass is an object of an external component
+// library lie under one node for that object, whatever their library;
+// not among the object classes at the top.
+TEST_F(Trees, ObjectClassesOfAnExternalObjectShareItsNode) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+  const std::string external = ".SampleObjects.Samples\\Counter";
+  auto* shop = dynamic_cast<tqappfileStd*>(lib);
+  ASSERT_NE(shop, nullptr);
+  for (const char* name : {"oA", "oB", "oPlain"}) {
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(shop).insert(str255(name, kCsetNative), kFmtObject, cls), 0);
+    if (std::string(name) == "oPlain") continue;
+    fldval v;
+    v.setchar(str255(external.c_str(), kCsetNative), 0);
+    ASSERT_EQ(classdir(shop).setinfo(cls, 9, v), 0);
+  }
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfInheritanceTree* tree = tqfInheritanceTree::find();
+  ASSERT_NE(tree, nullptr);
+  tqfIdeTree* t = tree->tree();
+  const int32_t objects = t->find([](const idetreenode& n) { return n.type == kFmtObject && n.cls.app == nullptr; });
+  ASSERT_GT(objects, 0);
+  t->expand(objects);
+  // A line at a depth whose text ends in the class's own name.
+  const auto at = [&](int32_t depth, const std::string& name) {
+    return t->find([&](const idetreenode& n) {
+      return n.depth == depth && n.text.size() > name.size() && n.text.compare(n.text.size() - name.size(), name.size(), name) == 0;
+    });
+  };
+  const int32_t depth = t->nodes()[static_cast<size_t>(objects - 1)].depth + 1;
+  EXPECT_EQ(std::count_if(t->nodes().begin(), t->nodes().end(),
+                          [&](const idetreenode& n) { return n.extobject && n.text == external; }),
+            1)
+      << ::testing::PrintToString(texts(t));
+  EXPECT_GT(at(depth, ".oPlain"), 0);
+  EXPECT_LE(at(depth, ".oA"), 0) << "not at the top";
+  t->expand(t->find([&](const idetreenode& n) { return n.extobject && n.text == external; }));
+  EXPECT_GT(at(depth + 1, ".oA"), 0) << ::testing::PrintToString(texts(t));
+  EXPECT_GT(at(depth + 1, ".oB"), 0);
+  delete tree;
 }
 
 TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
