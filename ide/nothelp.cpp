@@ -28,6 +28,7 @@
 #include "fields/tqfedit.h"
 #include "core/util/fldfnxn.h"
 #include "ide/catalog.h"
+#include "ide/docmembers.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
 #include "ide/idetips.h"
@@ -47,6 +48,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "plugins/compprops.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -357,6 +359,21 @@ void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out
   }
 }
 
+// The properties and methods of the component an item stands for (a
+// component field of a class or window, or a component object), each
+// named by the component; one whose name is a built-in attribute's gets
+// "::" after its first character, as notation tells them apart.
+void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
+  for (const int16_t anum : gGetComponentPropTable(nullptr, 0, item)) {
+    if (anum >= 0) continue;
+    std::string name = gGetComponentPropName(item, anum);
+    if (name.empty()) continue;
+    const str255 text(name.c_str(), kCsetPlatform);
+    if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+    out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
+  }
+}
+
 }  // namespace
 
 bool thisobjpath(tqwnd* window, std::string& path) {
@@ -400,6 +417,7 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
     if (replaced) methodsInher(item.get(), plain);
+    addComponentProps(item.get(), found);
     // An object variable offers what its object class has.
     if (item->kind() == itemkinds::kVarItem) getAttribsForObjectVariables(item.get(), plain);
     if (short* table = item->attnumtable(); table != nullptr) {

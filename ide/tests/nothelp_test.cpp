@@ -11,6 +11,7 @@
 #include "engine/method/instfmt.h"
 #include "ide/nothelp.h"
 #include "ide/tests/browserfx.h"
+#include "plugins/tests/componentfolder.h"
 
 namespace {
 
@@ -88,6 +89,19 @@ TEST_F(NotationHelp, AnObjectVariableOffersItsClassesMethods) {
   EXPECT_TRUE(has(names, "$tally") && has(names, "$rewind")) << ::testing::PrintToString(names);
   EXPECT_EQ(notationcandidates("Do cv_o.$tal", at, word), (std::vector<std::string>{"$tally"}));
   EXPECT_FALSE(has(notationcandidates("Do cv_bare.$", at, word), "$tally"));
+}
+
+// A component field offers its component's properties after its path,
+// each named by the component.
+TEST_F(NotationHelp, AComponentFieldOffersItsComponentsProperties) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  const int32_t cls = newclass("Form", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kComponent,'SampleGauge','Gauge',70,20,30,40))").n, 0);
+  std::string word;
+  const std::vector<std::string> names =
+      notationcandidates("Do $clib.$classes.Form.$objs.1.$gau", classloc(host.get(), cls), word);
+  EXPECT_TRUE(has(names, "$gaugevalue") && has(names, "$gaugemax")) << ::testing::PrintToString(names);
 }
 
 // The other shorthands of the class being worked in: the window's own
