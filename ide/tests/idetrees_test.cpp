@@ -30,7 +30,18 @@
 
 namespace {
 
-using Trees = browsertest::ClassBrowser;
+class Trees : public browsertest::ClassBrowser {
+ protected:
+  // Opens a window w1 of a new window class Form with one entry field:
+  // the field (null when the window did not open).
+  tqfld* openform() {
+    newclass("Form", kFmtWindow);
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+    run("Do $clib.$classes.Form.$open('w1')");
+    tqwnd* form = tqwnd::topWindow();
+    return form != nullptr && form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  }
+};
 
 std::vector<std::string> texts(tqfIdeTree* t) {
   std::vector<std::string> out;
@@ -270,12 +281,7 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
 // it; pick mode takes the field of an open window the mouse is let go
 // over as the root, and a key ends it with the tree unchanged.
 TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
-  newclass("Form", kFmtWindow);
-  run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
-  run("Do $clib.$classes.Form.$open('w1')");
-  tqwnd* form = tqwnd::topWindow();
-  ASSERT_NE(form, nullptr);
-  tqfld* entry = form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  tqfld* entry = openform();
   ASSERT_NE(entry, nullptr);
   ASSERT_EQ(doNotationInspector(nullptr), 0);
   auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
@@ -356,12 +362,7 @@ TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
 // chosen shows its notation marked as not valid; while the window was
 // open it opened to its attributes.
 TEST_F(Trees, ANodeWhoseWindowClosedOpensToNothingAndIsMarked) {
-  newclass("Form", kFmtWindow);
-  run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
-  run("Do $clib.$classes.Form.$open('w1')");
-  tqwnd* form = tqwnd::topWindow();
-  ASSERT_NE(form, nullptr);
-  tqfld* entry = form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  tqfld* entry = openform();
   ASSERT_NE(entry, nullptr);
   qrect r{};
   entry->getHwndRect(&r);
