@@ -41,6 +41,8 @@ constexpr uint16_t kComponentLineMask = 0x3FFF;
 // What a web client's library's group names start with.
 constexpr int32_t kResWebClientPrefix = 21046;
 constexpr char kWebClientSuffix[] = ".webclient";
+// The constants group whose name no constant records as its own.
+constexpr int32_t kResUngroupedConstants = 16008;
 // The group of the functions of an external that names none.
 constexpr int32_t kResExternalsGroup = 21030;
 // The part of the external functions' entries that is read.
@@ -399,7 +401,30 @@ const FNMgroupedResources& FNMgroupedResources::functions() {
   return collection(kFNMfunctions, kFunctionsFirst, kFunctionsLast);
 }
 const FNMgroupedResources& FNMgroupedResources::constants() {
-  return collection(kFNMconstants, kConstantsFirst, kConstantsLast);
+  const bool made = sCollections[kFNMconstants] != nullptr;
+  const FNMgroupedResources& c = collection(kFNMconstants, kConstantsFirst, kConstantsLast);
+  if (!made) c.setGroupsInConstantsRdef();
+  return c;
+}
+
+void FNMgroupedResources::setGroupsInConstantsRdef() const {
+  rdeftype* def = constantsdef();
+  if (def == nullptr) return;
+  str255 skipped;
+  rstr(kResUngroupedConstants, skipped, kCsetPlatform);
+  std::vector<FNMitem> items;
+  for (size_t g = 0; g < mGroups.size(); ++g) {
+    str80 name(mGroups[g].name);
+    name.convcset(kCsetPlatform);
+    if (!skipped.empty() && std::string(name.view()) == std::string(skipped.view())) continue;
+    loadItemList(items, static_cast<int32_t>(g + 1));
+    fldval group;
+    group.setchar(mGroups[g].name, 0);
+    for (const FNMitem& item : items) {
+      short n = 0;
+      if (def->findname(item.text, n, 1) && n > 0) def->setuserinfo(n, group);
+    }
+  }
 }
 const FNMgroupedResources& FNMgroupedResources::events() { return collection(kFNMevents, kEventsFirst, kEventsLast); }
 

@@ -75,6 +75,8 @@ class FNMgroupedResources {
   // forgetting them (the components changed): each is made again when it
   // is next asked for.
   static const FNMgroupedResources& functions();
+  // (The constants are made with each one's group name recorded as its
+  // user information in the constants' definition.)
   static const FNMgroupedResources& constants();
   static const FNMgroupedResources& events();
   static void freeMemory();
@@ -88,6 +90,9 @@ class FNMgroupedResources {
   void addComponentLines(EXTCompItem* item, const std::string& defaultname, int32_t first, int32_t last,
                          bool counting);
   void addWebCompRes(bool counting);
+  // Records each constant's group name (but the group of text 16008's) as
+  // its user information in the constants' definition.
+  void setGroupsInConstantsRdef() const;
   void addResources(bool counting);
   void addRange(int32_t first, int32_t last, bool counting);
   void sortGroupList();

@@ -15,6 +15,11 @@
 
 #include "ide/fnmgroups.h"
 #include "plugins/compmanager.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/linktab.h"
 #include "engine/tests/progfolder.h"
 #include "plugins/tests/componentfolder.h"
 #include "plugins/tests/xfolder.h"
@@ -146,6 +151,31 @@ TEST(FNMgroups, AnOldStyleExternalsFunctionsAreListed) {
     FNMgroupedResources::freeMemory();
   }
   EXPECT_TRUE(entries(FNMgroupedResources::functions(), group).empty()) << "no external installed";
+  FNMgroupedResources::freeMemory();
+}
+
+// Each predefined constant records the name of its catalogue group as its
+// user information in the constants' definition.
+TEST(FNMgroups, AConstantsGroupIsItsUserInformation) {
+  FNMgroupedResources::freeMemory();
+  const FNMgroupedResources& constants = FNMgroupedResources::constants();
+  rdeftype* def = nullptr;
+  ASSERT_TRUE(dmcGetffmt(locptype(), notlinktab::kConstants, def) && def != nullptr);
+  int checked = 0;
+  for (size_t g = 0; g < constants.groups().size() && checked < 3; g += constants.groups().size() / 3 + 1) {
+    std::vector<FNMitem> items;
+    constants.loadItemList(items, static_cast<int32_t>(g + 1));
+    ASSERT_FALSE(items.empty());
+    short n = 0;
+    ASSERT_TRUE(def->findname(items.back().text, n, 1)) << items.back().text.view();
+    fldval info;
+    def->getuserinfo(n, info);
+    str255 text;
+    info.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), std::string(constants.groups()[g].name.view())) << items.back().text.view();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
   FNMgroupedResources::freeMemory();
 }
 
