@@ -5,6 +5,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "core/iface/itemkinds.h"
@@ -15,6 +16,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -24,24 +26,34 @@
 #include "fields/fldtipmsg.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
+#include "ide/dfbrowser.h"
 #include "ide/docnotation.h"
+#include "ide/ebrowser.h"
 #include "ide/idetips.h"
 #include "ide/notationdrag.h"
 #include "ide/propinsp.h"
+#include "ide/repfieldlist.h"
+#include "ide/tqffmtref.h"
+#include "ide/wfieldlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndtheme.h"
 #include "plugins/cstlibrary.h"
+#include "plugins/extobj.h"
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/tqiwndopen.h"
+#include "windows/wndopen.h"
 
 uchar tqfNotationInspector::smSingleWindowMode = 0;
 
@@ -131,6 +143,25 @@ idetreenode classnode(const fmtref& cls, int32_t depth) {
   n.expandable = true;
   n.cls = cls;
   cls.app->getty(cls.cls, n.type);
+  return n;
+}
+
+// Whether a superclass name names an object class of a loaded external
+// component library (".library.object").
+bool isextobject(const std::string& name) {
+  if (name.empty() || name[0] != '.') return false;
+  EXTCompItem* item = nullptr;
+  int32_t object = 0, line = 0;
+  return findExtLib(str255(name.c_str(), kCsetPlatform), item, object, line, 1, 0);
+}
+
+idetreenode extobjectnode(const std::string& name, int32_t depth) {
+  idetreenode n;
+  n.text = name;
+  n.depth = depth;
+  n.expandable = true;
+  n.type = kFmtObject;
+  n.extobject = true;
   return n;
 }
 
@@ -381,7 +412,8 @@ std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
     return out;
   }
   if (node.cls.app != nullptr && !fmtref::isvalid(node.cls)) return out;
-  const fmtty type = node.type;
+  const fmtty type = node.extobject ? static_cast<fmtty>(kFmtObject) : node.type;
+  const bool typenode = node.cls.app == nullptr && !node.extobject;
   tqappfile* lib = nullptr;
   while (gNextApp(lib)) {
     if (!tqfClassBrowser::lists(lib)) continue;
@@ -390,9 +422,25 @@ std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
     while (lib->next(number, type, &name, 0, 1)) {
       fmtref super{nullptr, 0};
       str255 supername;
-      if (!lib->getsuperclass(number, super, &supername)) continue;
-      const bool top = super.app == nullptr && supername.len() == 0;
-      if ((node.cls.app == nullptr && top) || (node.cls.app != nullptr && sameclass(super, node.cls)))
+      // An external object class is named, not found, as superclass.
+      const bool found = lib->getsuperclass(number, super, &supername);
+      const bool top = found && super.app == nullptr && supername.len() == 0;
+      const std::string external = super.app == nullptr ? idedialog::platform(supername) : std::string();
+      if (node.extobject) {
+        // Under an external object class: the classes it is the superclass of.
+        if (external == node.text) out.push_back(classnode(fmtref{lib, number}, node.depth + 1));
+        continue;
+      }
+      if (typenode && isextobject(external)) {
+        // An object class of an external component stands once for each
+        // class that has it as superclass.
+        const bool shown = std::any_of(out.begin(), out.end(),
+                                       [&](const idetreenode& n) { return n.extobject && n.text == external; });
+        if (!shown) out.push_back(extobjectnode(external, node.depth + 1));
+        continue;
+      }
+      if (!found) continue;
+      if ((typenode && top) || (node.cls.app != nullptr && sameclass(super, node.cls)))
         out.push_back(classnode(fmtref{lib, number}, node.depth + 1));
     }
   }
@@ -543,7 +591,7 @@ tqfNotationInspector::tqfNotationInspector(tqitemref* item) : tqwfld(kKind) {
   CFGgetConfigLong(kInspectorSettings, kCfgTips, tips, 0);
   mTips = tips != 0;
   if (mNumber > 1) getwnd()->settitle(idedialog::text(kResInspectorTitle) + " " + std::to_string(mNumber));
-  setroot(item);
+  addRoot(item);
 }
 
 tqfNotationInspector::~tqfNotationInspector() {
@@ -555,7 +603,7 @@ tqfIdeTree* tqfNotationInspector::tree() const {
   return dynamic_cast<tqfIdeTree*>(const_cast<tqfNotationInspector*>(this)->findChild(kTree, 0, kAnyLevel));
 }
 
-void tqfNotationInspector::setroot(tqitemref* item) {
+void tqfNotationInspector::addRoot(tqitemref* item) {
   tqitemref* copy = item ? item->dup(nullptr) : nullptr;
   if (copy)
     mRoot.setitemref(copy, 1);
@@ -685,10 +733,46 @@ bool tqfNotationInspector::includeAnum(tqitemref* item, short anum) {
   }
 }
 
+bool tqfNotationInspector::validItem(tqitemref* item) {
+  if (item == nullptr) return false;
+  bool valid = true;
+  switch (item->kind()) {
+    case itemkinds::kAppfileItem: {
+      auto* lib = dynamic_cast<tqiAppfile*>(item);
+      valid = lib != nullptr && lib->library() != nullptr;
+      break;
+    }
+    case itemkinds::kWndopenItem: {
+      auto* window = dynamic_cast<tqiWndopen*>(item);
+      valid = window != nullptr && window->getsvar() != nullptr;
+      break;
+    }
+    case itemkinds::kDatafileItem: {
+      auto* file = dynamic_cast<tqiDatafile*>(item);
+      valid = file != nullptr && file->channel() != nullptr;
+      break;
+    }
+    case itemkinds::kRepinstItem:
+    case itemkinds::kTaskopenItem:
+    case itemkinds::kMenuinstItem:
+    case itemkinds::kToolgroupinstItem:
+    case itemkinds::kRemoteTaskopenItem: {
+      auto* inst = dynamic_cast<tqiAppinst*>(item);
+      valid = inst != nullptr && inst->level() != nullptr;
+      break;
+    }
+    default:
+      break;
+  }
+  tqitemref* parent = valid ? item->parent() : nullptr;
+  return valid && (parent == nullptr || validItem(parent));
+}
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
-  if (item == nullptr) return out;
+  // What has gone has nothing under it.
+  if (item == nullptr || !validItem(item)) return out;
   locptype loc;
   if (node.group != 0) return membernodes(item, node.group, loc);
   short* table = item->attnumtable();
@@ -830,6 +914,32 @@ std::vector<expformfields::menuline> tqfNotationInspector::toolbarmenu() {
           menuline{kCmdProperties, idedialog::text(kResToolProperties), tree() != nullptr && tree()->current() > 0}};
 }
 
+namespace {
+
+// What the notation of an item whose object has gone starts with.
+constexpr int32_t kResInvalidItem = 14300;
+
+// The IDE's windows that name the item under the mouse themselves: the
+// class editors and these.
+constexpr int32_t kItemWindows[] = {tqfWindowFieldList::kKind, tqfReportFieldList::kKind, tqfDataFileBrowser::kKind,
+                                    tqfClassBrowser::kKind, tqfInheritanceTree::kKind};
+
+// The item a class editor or one of those windows shows at field (owned by
+// the caller; null: none, or another window).
+tqitemref* itemOfIdeWindow(tqwnd* window, tqfld* field) {
+  if (window == nullptr || window->wfld == nullptr) return nullptr;
+  uchar design = 0, method = 0, instance = 0;
+  const bool editor = isfmtwnd(window, design, method, instance) && (design != 0 || method != 0);
+  if (!editor && std::find(std::begin(kItemWindows), std::end(kItemWindows), window->gnum) == std::end(kItemWindows))
+    return nullptr;
+  tqitemref* made = nullptr;
+  window->wfld->WndProc(window->wfld->hwnd(), tqfld::kMsgFieldItem, 0, reinterpret_cast<unsigned long>(field),
+                        reinterpret_cast<unsigned long>(&made));
+  return made;
+}
+
+}  // namespace
+
 tqitemref* tqfNotationInspector::getItemFromMouseOverPt(const qpoint& screen) {
   HWNDstruct* under = nullptr;
   unsigned short hit = 0;
@@ -838,8 +948,54 @@ tqitemref* tqfNotationInspector::getItemFromMouseOverPt(const qpoint& screen) {
   tqfld* field = tqfld::fromHwnd(under);
   tqwnd* window = field != nullptr ? tqwfld::windowOf(field) : nullptr;
   auto* format = window != nullptr ? dynamic_cast<tqfWrfmt*>(window->wfld) : nullptr;
-  if (format == nullptr || format->getwinst() == nullptr || field == format) return nullptr;
-  return tqfWrfmt::fieldnotation(format, format->getwinst(), static_cast<short>(field->fieldnumber()));
+  if (format == nullptr || format->getwinst() == nullptr || field == format) return itemOfIdeWindow(window, field);
+  tqitemref* item = tqfWrfmt::fieldnotation(format, format->getwinst(), static_cast<short>(field->fieldnumber()));
+  if (item == nullptr) return nullptr;
+  // A bare item of the toolbar classes names nothing to pick.
+  if (item->kind() == 0 && item->anum() == tqiAppfile::kToolbarClasses) {
+    delete item;
+    return nullptr;
+  }
+  return getItemFromPtInBrowser(screen, field, item);
+}
+
+namespace {
+
+// The IDE browser: its task's name and the class of its window.
+constexpr char kBrowserTaskName[] = "V40", kBrowserWindowClass[] = "wBrowser";
+
+bool samename(const strxxx& name, const char* want) {
+  const str255 w(want, kCsetNative);
+  return name.len() == w.len() && name.compare(w, 1) == 0;
+}
+
+}  // namespace
+
+tqitemref* tqfNotationInspector::getItemFromPtInBrowser(const qpoint& screen, tqfld* field, tqitemref* item) {
+  tqwnd* window = field != nullptr ? tqwfld::windowOf(field) : nullptr;
+  auto* open = window != nullptr ? dynamic_cast<tqfWndopen*>(window->wfld) : nullptr;
+  wndinst* inst = open != nullptr ? open->getinst() : nullptr;
+  auto* task = inst != nullptr && appinst::isvalid(inst) ? dynamic_cast<appinst*>(inst->gettask()) : nullptr;
+  if (task == nullptr) return item;
+  str255 name;
+  task->getname(name);
+  if (!samename(name, kBrowserTaskName)) return item;
+  std::unique_ptr<tqitemref> under(item);
+  str255 cls;
+  const fmtref& ref = inst->getfref();
+  if (ref.app != nullptr) ref.app->getname(ref.cls, cls);
+  if (!samename(cls, kBrowserWindowClass)) return nullptr;
+  qpoint at = screen;
+  WNDmapWindowPoint(kHWNDscreen, open->hwnd(), &at);
+  // The browser's answer comes without the cursor or the escape test
+  // touched while it works.
+  const uchar cursor = gDoNotSetCursor, escape = gDoNotDoTestEsc;
+  gDoNotSetCursor = 1;
+  gDoNotDoTestEsc = 1;
+  tqitemref* picked = ebrowser::getref(under.get(), at.h, at.v, tqiWndopen::make(inst, nullptr, 0));
+  gDoNotSetCursor = cursor;
+  gDoNotDoTestEsc = escape;
+  return picked;
 }
 
 void tqfNotationInspector::endpick() {
@@ -862,7 +1018,7 @@ bool tqfNotationInspector::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* p
   if (msg == kWMlButtonUp) {
     endpick();
     // Over no field's item the tree stays as it was.
-    if (item) setroot(item.get());
+    if (item) addRoot(item.get());
     return true;
   }
   return true;
@@ -911,7 +1067,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
       return true;
     }
     case kCmdRoot:
-      setroot(nullptr);
+      addRoot(nullptr);
       break;
     case kCmdMakeRoot: {
       tqfIdeTree* t = tree();
@@ -932,7 +1088,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
         }
         item = group.get();
       }
-      setroot(item);
+      addRoot(item);
       break;
     }
     case kCmdPick:
@@ -956,7 +1112,7 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
     case kCmdUpOneLevel: {
       std::unique_ptr<tqitemref> up(moveRootUpOneLevel());
       if (!up) return false;
-      setroot(up.get());
+      addRoot(up.get());
       break;
     }
     default:
@@ -966,9 +1122,45 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
   return true;
 }
 
+namespace {
+
+// The notation a line of the tree shows: its text after each of its
+// ancestors' (the root's the full notation it starts at), separated, a
+// shown value left out. It needs no live item.
+std::string linepath(tqfIdeTree& t, int32_t line) {
+  const std::vector<idetreenode>& nodes = t.nodes();
+  std::vector<std::string> parts;
+  int32_t depth = std::numeric_limits<int32_t>::max();
+  for (int32_t i = line; i >= 1; --i) {
+    const idetreenode& n = nodes[static_cast<size_t>(i - 1)];
+    if (n.depth >= depth) continue;
+    depth = n.depth;
+    parts.push_back(n.text.substr(0, n.text.find(" = ")));
+  }
+  std::string path;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!path.empty() && !it->empty() && (*it)[0] != static_cast<char>(sepch)) path += static_cast<char>(sepch);
+    path += *it;
+  }
+  return path;
+}
+
+}  // namespace
+
 void tqfNotationInspector::selected(const idetreenode& node) {
   tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return;
+  if (!validItem(item)) {
+    // The node's object has gone: its notation is marked so, and the
+    // property inspector shows nothing of it.
+    str255 gone;
+    rstr(kResInvalidItem, gone, kCsetPlatform);
+    tqfIdeTree* t = tree();
+    const std::string path = t != nullptr && t->current() > 0 ? linepath(*t, t->current()) : node.text;
+    setstatus(this, kStatus, std::string(gone.view()) + path);
+    if (gPropInspector != nullptr && gPropertyInspectorGetLastOwner() == this) gPropertyInspectorClearAll(this);
+    return;
+  }
   locptype loc;
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
@@ -995,7 +1187,7 @@ int16_t doNotationInspector(tqitemref* item) {
   tqwnd* open = tqwnd::findWindowOfgnum(tqfNotationInspector::kKind);
   if (open && tqfNotationInspector::smSingleWindowMode) {
     auto* inspector = static_cast<tqfNotationInspector*>(open->wfld);
-    inspector->setroot(item);
+    inspector->addRoot(item);
     open->tofront(1, 1);
     return 0;
   }

@@ -40,6 +40,9 @@ struct idetreenode {
   // node's attribute (0: none).
   short group = 0;
   short attribute = 0;
+  // An inheritance node of an external component's object class: its
+  // text the superclass name object classes give it.
+  bool extobject = false;
 };
 
 // What a tree asks of its window.
@@ -185,6 +188,11 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // The item of the field of an open window under a point of the screen
   // (owned by the caller; null: none).
   static tqitemref* getItemFromMouseOverPt(const qpoint& screen);
+  // The item the IDE browser shows at a point of the screen over field,
+  // in place of item (taken): item itself unless the field lies in a
+  // window of the browser's task; null over another window of that task;
+  // else the browser's answer ("$v4_getref", null without one).
+  static tqitemref* getItemFromPtInBrowser(const qpoint& screen, tqfld* field, tqitemref* item);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The view menu's settings: one window at most, node tips, and saving
@@ -199,7 +207,7 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   explicit tqfNotationInspector(tqitemref* item);
   ~tqfNotationInspector() override;
   // Starts the tree at item (null: the notation root).
-  void setroot(tqitemref* item);
+  void addRoot(tqitemref* item);
   // The item the tree starts at: null for the notation root.
   tqitemref* root() { return mRoot.isnull() ? nullptr : mRoot.getitemref(0, 1); }
   int32_t number() const { return mNumber; }
@@ -237,6 +245,11 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   static bool includeAnum(tqitemref* item, short anum);
   // The full notation of a node's item (empty: none).
   static std::string getNotationText(const idetreenode& node);
+  // Whether the item's object is still there: a library while open, a
+  // window while its instance lives, a data file while its channel is
+  // open, another instance while it lives; with a parent, only while the
+  // parent is too.
+  static bool validItem(tqitemref* item);
 
  private:
   void showroot();

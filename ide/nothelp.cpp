@@ -14,22 +14,26 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "core/iface/dmc.h"
+#include "core/iface/itemkinds.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/tqivar.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
 #include "core/util/fldfnxn.h"
 #include "ide/catalog.h"
+#include "ide/docmembers.h"
 #include "ide/docnotation.h"
 #include "ide/idedialog.h"
 #include "ide/idetips.h"
 #include "ide/methedit.h"
+#include "ide/optclick.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -44,6 +48,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "plugins/compprops.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -133,6 +138,14 @@ std::pair<std::string, std::string> attributetext(short anum) {
   const size_t colon = text.find(':');
   return {std::string(name.view()), colon == std::string::npos ? std::string() : text.substr(colon + 1)};
 }
+
+// The names of a library a path may start with at the top level, where
+// they name the current library's (in the order shown).
+constexpr short attApp[] = {1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  13,  14,  15,  12,  31,  16,
+                            17,  18,  19,  28,  20,  21,  22,  23,  24,  25,  26,  27,  42,  47,  40,  41,  44,
+                            45,  46,  49,  50,  51,  53,  52,  830, 54,  690, 57,  114, 100, 101, 102, 180, 181,
+                            103, 105, 321, 320, 117, 108, 109, 110, 111, 112, 115, 116, 125, 113, 118, 119, 120,
+                            74,  123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091};
 
 // The group attribute of the classes of a class type (0: none).
 short convFmttyToAnum(fmtty type) {
@@ -322,6 +335,45 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
   }
 }
 
+// The methods and properties of the object class an object variable
+// names (nothing for a variable of another type, or one whose class is
+// not an object class), the names of the class and its superclasses.
+void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out) {
+  auto* var = dynamic_cast<tqiVar*>(item);
+  if (var == nullptr) return;
+  fldfnxn ref;
+  var->getfnxn(ref, 0);
+  fmtref cls;
+  if (!optclick::objectclassof(ref, cls)) return;
+  locptype at;
+  at.setfref(cls.app, cls.cls);
+  for (const bool methods : {true, false}) {
+    std::unique_ptr<instMVlist> list(methods ? instMVlist::makeMethodsList(at, 0, 0, 0, nullptr, 0, 0)
+                                             : instMVlist::makePropsList(at, 0, 0, 0, nullptr));
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      str255 name;
+      list->getName(line, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) out.emplace_back(name.view());
+    }
+  }
+}
+
+// The properties and methods of the component an item stands for (a
+// component field of a class or window, or a component object), each
+// named by the component; one whose name is a built-in attribute's gets
+// "::" after its first character, as notation tells them apart.
+void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
+  for (const int16_t anum : gGetComponentPropTable(nullptr, 0, item)) {
+    if (anum >= 0) continue;
+    std::string name = gGetComponentPropName(item, anum);
+    if (name.empty()) continue;
+    const str255 text(name.c_str(), kCsetPlatform);
+    if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+    out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
+  }
+}
+
 }  // namespace
 
 bool thisobjpath(tqwnd* window, std::string& path) {
@@ -365,12 +417,19 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
     if (replaced) methodsInher(item.get(), plain);
+    addComponentProps(item.get(), found);
+    // An object variable offers what its object class has.
+    if (item->kind() == itemkinds::kVarItem) getAttribsForObjectVariables(item.get(), plain);
     if (short* table = item->attnumtable(); table != nullptr) {
       attnums::ensureCounted(table);
       // A path may start at the root itself or at any of its attributes.
       if (root.empty()) {
         auto [name, desc] = attributetext(tqitemref::kAttRoot);
         found.push_back({std::move(name), std::move(desc)});
+        for (const short anum : attApp) {
+          auto [n, d] = attributetext(anum);
+          found.push_back({std::move(n), std::move(d)});
+        }
       }
       for (short i = 1; i <= table[0]; ++i) {
         auto [name, desc] = attributetext(table[i]);

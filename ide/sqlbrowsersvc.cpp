@@ -3,6 +3,7 @@
 // task, whether design mode holds the events back, and the call of the
 // task's method of an event's name with the event's texts.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "library/instance.h"
+#include "server/tqitaskopen.h"
 #include "sql/channels/sqlbrowser.h"
 
 namespace {
@@ -40,7 +42,9 @@ class sqlbrowseranswers final : public sqlbrowserservice {
     fldval name;
     name.setchar(str255(method.c_str(), kCsetNative), 0);
     fldval result;
-    return task->customattrib(nullptr, 0, &name, 0, &task->getloc(),
+    // The method runs for the task's own instance item.
+    std::unique_ptr<tqitemref> item(tqiTaskopen::make(task, nullptr, 0));
+    return task->customattrib(item.get(), 0, &name, 0, &task->getloc(),
                               params.empty() ? nullptr : reinterpret_cast<uchar*>(params.data()),
                               -static_cast<int32_t>(params.size()), &result);
   }

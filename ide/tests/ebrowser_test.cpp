@@ -1,7 +1,8 @@
 // The calls of the IDE browser tool: without the tool each call does
 // nothing; with a task of the host library installed as the browser (kinds
 // 8 and 9), its methods get the items and numbers in order and their
-// answers decide a design drop and give the picked item.
+// answers decide a design drop and give the picked item, also the item a
+// pick of the notation inspector finds over the browser's own window.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,12 @@
 #include "core/util/config.h"
 #include "menus/qmenu.h"
 #include "menus/wndbars.h"
+#include "ide/idetrees.h"
 #include "library/classdir.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "platform/tqwnd.h"
+#include "windows/wndopen.h"
 
 namespace {
 
@@ -194,6 +198,81 @@ TEST_F(IdeBrowserTool, ThePickFromTheBrowsersWindowIsItsAnswer) {
   got->fullname(classloc(host.get(), browser), name, 0, 0, 1);
   EXPECT_EQ(libtest::textval(name), "$root.$prefs");
   EXPECT_EQ(log(), "ref 15,25;");
+}
+
+// The browser's task (named V40) shows its own window, wBrowser: a pick of
+// the notation inspector over it asks the browser for the item it shows
+// at the point (in the window's own place, with the window instance) and
+// starts the tree at the answer. Another window of that task gives no
+// item; a window of another task gives its own field's.
+TEST_F(IdeBrowserTool, TheNotationInspectorPicksWhatTheBrowsersWindowShows) {
+  for (const char* name : {"wBrowser", "wOther"}) {
+    newclass(name, kFmtWindow);
+    run(std::string("Do $clib.$classes.") + name + ".$objs.$add(kEntry,13,27,20,100)");
+  }
+  storetext(host.get(), browser, 0, 6, "$v4_getref",
+            "set log to concat(log,'ref ',x,',',y,' ',w.$name,';')\nReturn $root.$prefs.$ref",
+            {{"u", kItemref}, {"x", kInteger}, {"y", kInteger}, {"w", kItemref}}, 4);
+  storetext(host.get(), browser, 0, 7, "$openwindows",
+            "Do $clib.$classes.wBrowser.$open('wb')\nDo $clib.$classes.wOther.$open('wo')");
+  run("make r refer to $root.$tasks.$add('Browser','V40')");
+  ASSERT_TRUE(ebrowser::present(ebrowser::kKindBrowser));
+  run("Do $root.$tasks.V40.$openwindows()");
+  run("Do $clib.$classes.wOther.$open('mine')");
+  // A point inside the entry field of an open window (brought to the
+  // front: the three open at one place), on the screen and in the
+  // window's top field.
+  const auto pointin = [](const char* title, qpoint& local) {
+    tqwnd* w = nullptr;
+    for (tqwnd* at = tqwnd::topWindow(); at != nullptr && w == nullptr; tqwnd::nextWindow(at)) {
+      auto* open = dynamic_cast<tqfWndopen*>(at->wfld);
+      if (open == nullptr || open->getinst() == nullptr) continue;
+      str255 name;
+      open->getinst()->getname(name);
+      if (std::string(name.view()) == title) w = at;
+    }
+    EXPECT_NE(w, nullptr) << title;
+    if (w == nullptr) return qpoint{};
+    w->tofront(1, 1);
+    tqfld* entry = w->wfld->firstchild();
+    qrect r{};
+    entry->getHwndRect(&r);
+    qpoint over{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+    WNDmapWindowPoint(WNDgetParent(entry->hwnd()), kHWNDscreen, &over);
+    local = over;
+    WNDmapWindowPoint(kHWNDscreen, w->wfld->hwnd(), &local);
+    return over;
+  };
+  const auto pickedname = [&](const qpoint& over) {
+    std::unique_ptr<tqitemref> got(tqfNotationInspector::getItemFromMouseOverPt(over));
+    if (!got) return std::string("none");
+    fldval name;
+    got->fullname(classloc(host.get(), browser), name, 0, 0, 1);
+    return libtest::textval(name);
+  };
+  qpoint inbrowser{}, local{};
+  EXPECT_EQ(pickedname(pointin("wb", inbrowser)), "$root.$prefs") << "the browser's answer";
+  EXPECT_EQ(log(), "ref " + std::to_string(inbrowser.h) + "," + std::to_string(inbrowser.v) + " wb;");
+  EXPECT_EQ(pickedname(pointin("wo", local)), "none") << "another window of the browser's task";
+  EXPECT_NE(pickedname(pointin("mine", local)).find("mine"), std::string::npos) << "a window of another task";
+  EXPECT_EQ(log(), "ref " + std::to_string(inbrowser.h) + "," + std::to_string(inbrowser.v) + " wb;")
+      << "asked only over its own window";
+  // The inspector's pick over the browser's window starts the tree there.
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  const qpoint browserpoint = pointin("wb", local);
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdPick));
+  local = browserpoint;
+  WNDmapWindowPoint(kHWNDscreen, inspector->hwnd(), &local);
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  EXPECT_TRUE(inspector->mouse(inspector->hwnd(), kWMlButtonUp, &none, &local, 1));
+  ASSERT_NE(inspector->root(), nullptr);
+  fldval root;
+  inspector->root()->fullname(classloc(host.get(), browser), root, 0, 0, 1);
+  EXPECT_EQ(libtest::textval(root), "$root.$prefs");
+  run("Do $root.$windows.wb.$close()");
+  run("Do $root.$windows.wo.$close()");
+  run("Do $root.$windows.mine.$close()");
 }
 
 }  // namespace

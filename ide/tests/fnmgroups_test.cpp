@@ -1,17 +1,28 @@
 // The catalogue's grouped entries with component libraries installed:
 // each control's events a group of the control's name, the libraries'
 // constants and functions groups of the library's name, their entries'
-// line values negative; the collections made again once forgotten.
+// line values negative; the collections made again once forgotten. The
+// web client's libraries' constants, a group of each library's name; the
+// old-style externals' functions.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ide/fnmgroups.h"
 #include "plugins/compmanager.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/dmc.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/linktab.h"
+#include "engine/tests/progfolder.h"
 #include "plugins/tests/componentfolder.h"
+#include "plugins/tests/xfolder.h"
 
 namespace {
 
@@ -69,6 +80,103 @@ TEST(FNMgroups, ComponentLibrariesAddTheirGroups) {
   FNMgroupedResources::freeMemory();
   EXPECT_TRUE(componentgroups(FNMgroupedResources::events()).empty()) << "the libraries gone";
   EXPECT_EQ(FNMgroupedResources::events().groups().size(), ownevents);
+}
+
+std::vector<std::string> webgroups(const FNMgroupedResources& c) {
+  std::vector<std::string> out;
+  for (const FNMgroup& g : c.groups())
+    if (g.web) out.emplace_back(g.name.view());
+  return out;
+}
+
+// A program whose web client's component folder holds the web grid: the
+// catalogue's constants have a group of the grid's library with the web
+// client's prefix, holding the constants the program took from the grid
+// and nothing else of its texts; the functions and events have none.
+TEST(FNMgroups, AWebClientLibrarysConstantsAreAGroupOfItsName) {
+  namespace fs = std::filesystem;
+  FNMgroupedResources::freeMemory();
+  {
+    enginetest::progfolder prog("webcatalog");
+    const fs::path web = prog.dir / "webclient" / "webcomponents";
+    fs::create_directories(web);
+    fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", web / "webgrid.webclient",
+             fs::copy_options::recursive);
+    EXTCompManager* saved = gEXTCompManager;
+    auto manager = std::make_unique<EXTCompManager>();
+    gEXTCompManager = manager.get();
+    manager->loadAll();
+    const FNMgroupedResources& constants = FNMgroupedResources::constants();
+    EXPECT_EQ(webgroups(constants), std::vector<std::string>{"Web client-webgrid"});
+    const std::vector<FNMitem> grid = entries(constants, "Web client-webgrid");
+    EXPECT_EQ(texts(grid), (std::vector<std::string>{"datelong", "datelongtime", "dateown", "dateshort",
+                                                     "dateshorttime", "timeonly"}));
+    for (const FNMitem& i : grid) EXPECT_LT(i.value, 0) << "an entry of a library keeps its code";
+    EXPECT_TRUE(webgroups(FNMgroupedResources::functions()).empty());
+    EXPECT_TRUE(webgroups(FNMgroupedResources::events()).empty());
+    FNMgroupedResources::freeMemory();
+    gEXTCompManager = saved;
+  }
+  EXPECT_TRUE(webgroups(FNMgroupedResources::constants()).empty()) << "no web client folder";
+  FNMgroupedResources::freeMemory();
+}
+
+// The functions of an old-style external installed: a group of the
+// externals' functions (the external names no group of its own), each
+// entry its name and "(" with its code as line value; the web client runs
+// none of them; gone with the external.
+TEST(FNMgroups, AnOldStyleExternalsFunctionsAreListed) {
+  const std::string group = "External functions";
+  FNMgroupedResources::freeMemory();
+  {
+    exttest::xfolder folder("catalogext", {"datefuncs"});
+    const FNMgroupedResources& functions = FNMgroupedResources::functions();
+    const std::vector<FNMitem> dates = entries(functions, group);
+    const std::vector<std::string> names = texts(dates);
+    ASSERT_EQ(names.size(), 13u) << ::testing::PrintToString(names);
+    EXPECT_EQ(names.front(), "DATEADD(");
+    EXPECT_NE(std::find(names.begin(), names.end(), "ISOWEEK("), names.end());
+    ASSERT_LT(dates.front().value, 0) << "an external's entry keeps its code";
+    std::string text;
+    const auto code = static_cast<uint16_t>(dates.front().value);
+    ASSERT_TRUE(FNMgroupedResources::getExternalFunctionText(code, text, false));
+    EXPECT_EQ(text, "~DATEADD") << "the first function of an external that names no group";
+    EXPECT_FALSE(FNMgroupedResources::getExternalFunctionText(code, text, true)) << "not the web client's";
+    for (size_t i = 0; i < functions.groups().size(); ++i)
+      if (std::string(functions.groups()[i].name.view()) == group) {
+        std::vector<FNMitem> client;
+        functions.loadItemList(client, static_cast<int32_t>(i + 1), true);
+        EXPECT_TRUE(client.empty());
+      }
+    FNMgroupedResources::freeMemory();
+  }
+  EXPECT_TRUE(entries(FNMgroupedResources::functions(), group).empty()) << "no external installed";
+  FNMgroupedResources::freeMemory();
+}
+
+// Each predefined constant records the name of its catalogue group as its
+// user information in the constants' definition.
+TEST(FNMgroups, AConstantsGroupIsItsUserInformation) {
+  FNMgroupedResources::freeMemory();
+  const FNMgroupedResources& constants = FNMgroupedResources::constants();
+  rdeftype* def = nullptr;
+  ASSERT_TRUE(dmcGetffmt(locptype(), notlinktab::kConstants, def) && def != nullptr);
+  int checked = 0;
+  for (size_t g = 0; g < constants.groups().size() && checked < 3; g += constants.groups().size() / 3 + 1) {
+    std::vector<FNMitem> items;
+    constants.loadItemList(items, static_cast<int32_t>(g + 1));
+    ASSERT_FALSE(items.empty());
+    short n = 0;
+    ASSERT_TRUE(def->findname(items.back().text, n, 1)) << items.back().text.view();
+    fldval info;
+    def->getuserinfo(n, info);
+    str255 text;
+    info.getchar(text, 0);
+    EXPECT_EQ(std::string(text.view()), std::string(constants.groups()[g].name.view())) << items.back().text.view();
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+  FNMgroupedResources::freeMemory();
 }
 
 }  // namespace

@@ -16,7 +16,9 @@
 #include "ide/idetrees.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/menufakefx.h"
+#include "library/classdir.h"
 #include "library/fmtref.h"
+#include "library/tqiappfmt.h"
 #include "ide/propinsp.h"
 #include "engine/notation/tqitemref.h"
 #include "core/util/keys.h"
@@ -24,10 +26,22 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "plugins/tests/componentfolder.h"
 
 namespace {
 
-using Trees = browsertest::ClassBrowser;
+class Trees : public browsertest::ClassBrowser {
+ protected:
+  // Opens a window w1 of a new window class Form with one entry field:
+  // the field (null when the window did not open).
+  tqfld* openform() {
+    newclass("Form", kFmtWindow);
+    run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
+    run("Do $clib.$classes.Form.$open('w1')");
+    tqwnd* form = tqwnd::topWindow();
+    return form != nullptr && form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  }
+};
 
 std::vector<std::string> texts(tqfIdeTree* t) {
   std::vector<std::string> out;
@@ -71,6 +85,50 @@ TEST_F(Trees, TheInheritanceTreeShowsSubclassesUnderTheirSuperclass) {
   const std::vector<std::string> after = texts(t);
   EXPECT_NE(std::find(after.begin(), after.end(), "    shop.new window 1"), after.end())
       << ::testing::PrintToString(after);
+}
+
+// Object classes whose superclass is an object of an external component
+// library lie under one node for that object, whatever their library;
+// not among the object classes at the top.
+TEST_F(Trees, ObjectClassesOfAnExternalObjectShareItsNode) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+  const std::string external = ".SampleObjects.Samples\\Counter";
+  auto* shop = dynamic_cast<tqappfileStd*>(lib);
+  ASSERT_NE(shop, nullptr);
+  for (const char* name : {"oA", "oB", "oPlain"}) {
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(shop).insert(str255(name, kCsetNative), kFmtObject, cls), 0);
+    if (std::string(name) == "oPlain") continue;
+    fldval v;
+    v.setchar(str255(external.c_str(), kCsetNative), 0);
+    ASSERT_EQ(classdir(shop).setinfo(cls, 9, v), 0);
+  }
+  ASSERT_EQ(doInheritanceTree(nullptr), 0);
+  tqfInheritanceTree* tree = tqfInheritanceTree::find();
+  ASSERT_NE(tree, nullptr);
+  tqfIdeTree* t = tree->tree();
+  const int32_t objects = t->find([](const idetreenode& n) { return n.type == kFmtObject && n.cls.app == nullptr; });
+  ASSERT_GT(objects, 0);
+  t->expand(objects);
+  // A line at a depth whose text ends in the class's own name.
+  const auto at = [&](int32_t depth, const std::string& name) {
+    return t->find([&](const idetreenode& n) {
+      return n.depth == depth && n.text.size() > name.size() && n.text.compare(n.text.size() - name.size(), name.size(), name) == 0;
+    });
+  };
+  const int32_t depth = t->nodes()[static_cast<size_t>(objects - 1)].depth + 1;
+  EXPECT_EQ(std::count_if(t->nodes().begin(), t->nodes().end(),
+                          [&](const idetreenode& n) { return n.extobject && n.text == external; }),
+            1)
+      << ::testing::PrintToString(texts(t));
+  EXPECT_GT(at(depth, ".oPlain"), 0);
+  EXPECT_LE(at(depth, ".oA"), 0) << "not at the top";
+  t->expand(t->find([&](const idetreenode& n) { return n.extobject && n.text == external; }));
+  EXPECT_GT(at(depth + 1, ".oA"), 0) << ::testing::PrintToString(texts(t));
+  EXPECT_GT(at(depth + 1, ".oB"), 0);
+  delete tree;
 }
 
 TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
@@ -223,12 +281,7 @@ TEST_F(Trees, TheNotationInspectorsRootMovesDownAndUp) {
 // it; pick mode takes the field of an open window the mouse is let go
 // over as the root, and a key ends it with the tree unchanged.
 TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
-  newclass("Form", kFmtWindow);
-  run("Do $clib.$classes.Form.$objs.$add(kEntry,13,27,20,100)");
-  run("Do $clib.$classes.Form.$open('w1')");
-  tqwnd* form = tqwnd::topWindow();
-  ASSERT_NE(form, nullptr);
-  tqfld* entry = form->wfld != nullptr ? form->wfld->firstchild() : nullptr;
+  tqfld* entry = openform();
   ASSERT_NE(entry, nullptr);
   ASSERT_EQ(doNotationInspector(nullptr), 0);
   auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
@@ -276,6 +329,64 @@ TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
   name.getchar(text, 0);
   EXPECT_NE(std::string(text.view()).find("w1"), std::string::npos) << text.view();
   run("Do $root.$windows.w1.$close()");
+}
+
+// Over the class browser, a window that names the item under the mouse
+// itself, a pick finds the class of the line under the point; over its
+// status bar, nothing.
+TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
+  tqfClassBrowser* b = classlist();
+  b->newclass(kFmtCode);
+  b->endname(false);
+  b->getwnd()->tofront(1, 1);
+  tqfCBRheadingList* l = b->list();
+  const fmtref shown = b->currentLib()->getFref(1);
+  ASSERT_NE(shown.cls, 0);
+  const auto pickat = [&](tqfld* field, const qrect& r) {
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+    WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &at);
+    tqfld::smLastMouseEventPoint = at;
+    return std::unique_ptr<tqitemref>(tqfNotationInspector::getItemFromMouseOverPt(at));
+  };
+  std::unique_ptr<tqitemref> item = pickat(l, l->namecell(1));
+  tqiAppfmt* found = tqiAppfmt::classof(item.get());
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->fref().cls, shown.cls);
+  qrect bar{};
+  b->status()->getHwndRect(&bar);
+  WNDmapWindowRect(WNDgetParent(b->status()->hwnd()), b->status()->hwnd(), &bar);
+  EXPECT_EQ(pickat(b->status(), bar), nullptr);
+}
+
+// A node whose object has gone (its window closed) opens to nothing, and
+// chosen shows its notation marked as not valid; while the window was
+// open it opened to its attributes.
+TEST_F(Trees, ANodeWhoseWindowClosedOpensToNothingAndIsMarked) {
+  tqfld* entry = openform();
+  ASSERT_NE(entry, nullptr);
+  qrect r{};
+  entry->getHwndRect(&r);
+  qpoint over{static_cast<int16_t>(r.top + 5), static_cast<int16_t>(r.left + 5)};
+  WNDmapWindowPoint(WNDgetParent(entry->hwnd()), kHWNDscreen, &over);
+  std::unique_ptr<tqitemref> field(tqfNotationInspector::getItemFromMouseOverPt(over));
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(doNotationInspector(field.get()), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  EXPECT_TRUE(tqfNotationInspector::validItem(field.get()));
+  t->expand(1);
+  EXPECT_GT(t->nodes().size(), 1u) << "the field's attributes";
+  t->collapse(1);
+  const std::string notation = tqfNotationInspector::getNotationText(t->nodes()[0]);
+  run("Do $root.$windows.w1.$close()");
+  EXPECT_FALSE(tqfNotationInspector::validItem(field.get())) << "its window has gone";
+  t->expand(1);
+  EXPECT_EQ(t->nodes().size(), 1u) << ::testing::PrintToString(texts(t));
+  t->setcurrent(1);
+  inspector->selected(t->nodes()[0]);
+  auto* bar = dynamic_cast<tqfCBRstatus*>(inspector->findChild(tqfNotationInspector::kStatus, 0, tqfld::kAnyLevel));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "(invalid) " + notation);
 }
 
 // The view menu's settings: one window at most and tips toggle, checked

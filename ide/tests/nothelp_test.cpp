@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/data/rdeftype.h"
+#include "engine/method/instfmt.h"
 #include "ide/nothelp.h"
 #include "ide/tests/browserfx.h"
+#include "plugins/tests/componentfolder.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ TEST_F(NotationHelp, NamesFollowTheTypedPath) {
   // From the root when nothing comes before the word, ignoring case.
   names = notationcandidates("$ROO", loc, word);
   EXPECT_TRUE(has(names, "$root")) << ::testing::PrintToString(names);
+  // At the top level a path may also start with a library's names.
+  names = notationcandidates("Do $cla", loc, word);
+  EXPECT_TRUE(has(names, "$classes")) << ::testing::PrintToString(names);
   // An object the path names offers its own attributes.
   names = notationcandidates("$root.$libs.shop.$cla", loc, word);
   EXPECT_TRUE(has(names, "$classes")) << ::testing::PrintToString(names);
@@ -62,6 +68,40 @@ TEST_F(NotationHelp, TheCurrentInstanceOffersItsClassesMethods) {
   locptype library;
   library.setfref(host.get(), 0);
   EXPECT_FALSE(has(notationcandidates("$thisinst.$", library, word), "$alpha"));
+}
+
+// An object variable whose definition names an object class offers that
+// class's methods and its superclass's after its name; an object
+// variable of no class offers none of them.
+TEST_F(NotationHelp, AnObjectVariableOffersItsClassesMethods) {
+  const int32_t base = newclass("oBase", kFmtObject);
+  const int32_t thing = newclass("oThing", kFmtObject);
+  run("Do $clib.$classes.oThing.$superclass.$assign('oBase')");
+  storetext(host.get(), base, 0, 1, "$rewind", "set #1 to 1");
+  storetext(host.get(), thing, 0, 1, "$tally", "set #1 to 1");
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  addvar(host.get(), cls, 121, "cv_o", kObject);
+  addvar(host.get(), cls, 121, "cv_bare", kObject);
+  instfmt(host.get(), cls).getvardef(121)->setclass(1, str255("oThing", kCsetNative));
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  std::vector<std::string> names = notationcandidates("Do cv_o.$", at, word);
+  EXPECT_TRUE(has(names, "$tally") && has(names, "$rewind")) << ::testing::PrintToString(names);
+  EXPECT_EQ(notationcandidates("Do cv_o.$tal", at, word), (std::vector<std::string>{"$tally"}));
+  EXPECT_FALSE(has(notationcandidates("Do cv_bare.$", at, word), "$tally"));
+}
+
+// A component field offers its component's properties after its path,
+// each named by the component.
+TEST_F(NotationHelp, AComponentFieldOffersItsComponentsProperties) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  const int32_t cls = newclass("Form", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kComponent,'SampleGauge','Gauge',70,20,30,40))").n, 0);
+  std::string word;
+  const std::vector<std::string> names =
+      notationcandidates("Do $clib.$classes.Form.$objs.1.$gau", classloc(host.get(), cls), word);
+  EXPECT_TRUE(has(names, "$gaugevalue") && has(names, "$gaugemax")) << ::testing::PrintToString(names);
 }
 
 // The other shorthands of the class being worked in: the window's own

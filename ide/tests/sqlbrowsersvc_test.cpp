@@ -71,4 +71,19 @@ TEST_F(SqlBrowserTool, TheEventsRunTheBrowsersMethodsInOrderAfterDesignMode) {
   EXPECT_TRUE(sqlbrowser::queued().empty());
 }
 
+// An event whose method the browser lacks is passed over: the events
+// after it still arrive, each run for the browser task's instance.
+TEST_F(SqlBrowserTool, AnEventTheBrowserHasNoMethodForStopsNoOther) {
+  storetext(host.get(), browser, 0, 3, sqlbrowser::kLoggedOff, "set log to concat(log,'off ',c,' in ',$cinst.$name,';')",
+            {{"c", kCharacter}}, 1);
+  run("make r refer to $root.$tasks.$add('SqlBrowser','sb')");
+  SQLChannel::informBrowser(sqlbrowser::kCreated, {"c1", "s1"});
+  SQLChannel::informBrowser(sqlbrowser::kDeleted, {"c1", "s1"});
+  SQLChannel::informBrowser(sqlbrowser::kLoggedOff, {"c2", "s1", "", "", ""});
+  ASSERT_EQ(sqlbrowser::queued().size(), 3u);
+  SQLChannel::sendBrowserMessages();
+  EXPECT_EQ(log(), "created c1 s1;off c2 in sb;");
+  EXPECT_TRUE(sqlbrowser::queued().empty());
+}
+
 }  // namespace
