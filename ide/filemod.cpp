@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
@@ -80,8 +81,10 @@ const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",    
                                                        "Access"};
 // The heading of the field list's access mask column, after the others.
 constexpr int32_t kResAccessHeading = 3217;
-// The context menu: its title and lines.
+// The context menu: its title and lines (the editor's bar menu's too),
+// and the bar menu's place (among those the bar keeps).
 constexpr int32_t kContextMenu = 17510;
+constexpr int32_t kMenuKeptPosition = 300;
 // The File menu's lines and commands.
 constexpr intptr_t kFileMenuKind = 1;
 constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
@@ -148,6 +151,13 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
 tqfMNewfilemod::~tqfMNewfilemod() {
   // The small window goes first, its changes kept in the class.
   closeSatellite();
+  if (mMenuInstalled) {
+    qmenu menu;
+    if (menu.open(kEditorMenu)) {
+      menu.install(0);
+      menu.close();
+    }
+  }
   // Closing writes the class; the data waits for a reorganisation.
   if (mFmt && mRegError == 0) save(false);
 }
@@ -898,6 +908,8 @@ bool tqfMNewfilemod::buildContextMenu(qmenu& menu) {
 // ---------------------------------------------------------------- the File menu
 
 intptr_t tqfMNewfilemod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqcLocmenu::kLocmenuMessage && wParam == tqcLocmenu::kLocmenuRecord && lParam != 0)
+    return localCommand(reinterpret_cast<const int32_t*>(lParam)[1]) ? 1 : 0;
   if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
@@ -972,6 +984,19 @@ void tqfMNewfilemod::groupFieldChanged(uchar became) {
   // looks for its current field), its changes kept as its flag says.
   if (mSatellite != nullptr) mSatellite->closeKeeping();
   if (mRegError == 0 && !mReadOnly) save(false);
+  installmenu();
+}
+
+void tqfMNewfilemod::installmenu() {
+  qmenu menu;
+  if (!menu.open(kEditorMenu, kContextMenu)) return;
+  // Its lines are the editor's local commands, run by this editor.
+  menu.setcmd(0, new tqcLocmenu(this, 0, 0, 0));
+  for (const int32_t command : {kCmdConnections, kCmdDataMode, kCmdEstimate, kCmdNewIndex})
+    menu.enable(command, mReadOnly ? 0 : 1);
+  // A position the bar keeps however wide it grows.
+  menu.install(kMenuKeptPosition);
+  mMenuInstalled = true;
 }
 
 bool tqfMNewfilemod::filecommand(int32_t command) {

@@ -175,8 +175,12 @@ class tqfMNewfilemod final : public tqfFmtref {
   tqitemref* notationItem(const qpoint& at);
   // Becoming the window group's current field the editor shows the class
   // anew in design mode; leaving it, the class is saved (without
-  // reorganising) and its small window closes.
+  // reorganising), its small window closes and the editor's menu (300,
+  // the context menu's lines, its commands run here) goes into the menu
+  // bar, where it stays while the editor is open.
   void groupFieldChanged(uchar became) override;
+  static constexpr int32_t kEditorMenu = 300;
+  void installmenu();
   bool filecommand(int32_t command);
   void revert();
 
@@ -244,6 +248,7 @@ class tqfMNewfilemod final : public tqfFmtref {
   FCEheadingList* mIndexList = nullptr;
   // The window's width as the editor opened (its least width).
   int32_t mInitialWidth = 0;
+  bool mMenuInstalled = false;
 };
 
 // Opens the editor of cls or brings the open one forward: 0, or the class

@@ -889,6 +889,36 @@ TEST_F(FileClassWindows, LeavingTheGroupSavesTheClassAndClosesItsSmallWindow) {
   gDesignMode = mode;
 }
 
+// Leaving the group puts the editor's menu (300) into the bar, kept
+// there however wide the bar grows: its lines run the editor's commands;
+// it goes with the editor.
+TEST_F(FileClassWindows, LeavingTheGroupPutsTheEditorsMenuInTheBar) {
+  ASSERT_EQ(field(1, "name"), 0);
+  editor->setcurrent(1);
+  {
+    qmenu before;
+    EXPECT_FALSE(before.open(tqfMNewfilemod::kEditorMenu) && before.isinstalled() > 0);
+  }
+  editor->groupFieldChanged(0);
+  qmenu menu;
+  ASSERT_TRUE(menu.open(tqfMNewfilemod::kEditorMenu));
+  EXPECT_GE(menu.isinstalled(), 300);
+  EXPECT_LE(menu.isinstalled(), 399);
+  int16_t next = 0;
+  for (int16_t line = 1; line <= menu.countlines(0); ++line)
+    if (menu.getid(line) == tqfMNewfilemod::kCmdNextField) next = line;
+  ASSERT_GT(next, 0) << "the next field line";
+  tqcmd* chosen = mbarcmd(qmenu::record(menu.index()), next, qkey{}, 0);
+  ASSERT_NE(chosen, nullptr);
+  chosen->exec();
+  EXPECT_EQ(editor->current(), 2) << "the line ran the editor's command";
+  menu.close();
+  delete editor;
+  editor = nullptr;
+  qmenu after;
+  EXPECT_FALSE(after.open(tqfMNewfilemod::kEditorMenu) && after.isinstalled() > 0);
+}
+
 // A file class whose data file holds records: a field added and saved
 // with the reorganisation leaves the command on the stack; run, after the
 // question, it brings the slot to the new definition keeping every record.
