@@ -228,13 +228,6 @@ std::string tqfFlTree::printedText(const std::string& text, int32_t level) {
   return rewritepositions(text, step * l + step, step * l, step * l - step, static_cast<int32_t>(step * l - 2 * step));
 }
 
-std::string tqfFlTree::leadingIcon(const std::string& text) {
-  // Escapes only (positions, icons) until the first icon.
-  for (size_t i = 0; i + kEscapeLength <= text.size() && static_cast<uchar>(text[i]) == kEsc; i += kEscapeLength)
-    if (static_cast<uchar>(text[i + 1]) == kEscIcon) return text.substr(i, kEscapeLength);
-  return {};
-}
-
 tqfld* tqfFlTree::contextField() const {
   return tqfld::isValid(mContextField, mContextUnique) ? mContextField : nullptr;
 }

@@ -50,9 +50,6 @@ class tqfFlTree : public tqfTreeList {
   std::vector<nodeItem*> allNodes() const;
   // A node's text without its icon and position escapes.
   static std::string plain(const std::string& text);
-  // The icon escape a node's text starts with (after any position), or
-  // nothing when it starts with no icon.
-  static std::string leadingIcon(const std::string& text);
   // A node's text as it prints at level (1 the class's line; the level of
   // a data line ahead of the fields one deeper): the positions of the
   // screen, 20 points a level, moved for the page; every position

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <SDL.h>
 
@@ -194,9 +195,20 @@ TEST_F(FieldListWindow, ThePrintedTreeShowsEachLineAndADataLinesRow) {
   tqfFlTree* tree = list->tree();
   nodeItem* entry = tree->nodeof(field(1));
   ASSERT_NE(entry, nullptr);
-  EXPECT_FALSE(tqfFlTree::leadingIcon(entry->text).empty()) << "the icons are shown";
-  EXPECT_EQ(tqfFlTree::leadingIcon(entry->text).substr(0, 2), "\x1b\x09");
-  EXPECT_TRUE(tqfFlTree::leadingIcon("form").empty());
+  // As a line of level 2 prints: its start at 0, its icon, the screen's
+  // name position made one ending at 60, the name placed at 40; a text
+  // without positions gets its name's place at the start (40 - 20).
+  const std::string icon = entry->text.substr(0, 11);
+  EXPECT_EQ(icon.substr(0, 2), "\x1b\x09") << "the icons are shown";
+  const auto esc = [](char code, uint32_t points) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", points);
+    return std::string("\x1b") + code + hex + "#";
+  };
+  EXPECT_EQ(tqfFlTree::printedText(entry->text, 2),
+            esc('\x03', 0) + icon + esc('\x05', 60) + esc('\x03', 40) + "form_kentry_1001");
+  EXPECT_EQ(tqfFlTree::printedText("form", 2), esc('\x03', 0) + esc('\x03', 20) + "form");
+  EXPECT_EQ(tqfFlTree::printedText("form", 1), esc('\x03', 20) + "form") << "the class's line";
   entry->hasColumnData = true;
   entry->columnData = "\tChar\t30\tThe name\t";
   methtest::textdest dest(testing::TempDir() + "fieldlist-print.txt");
