@@ -197,8 +197,10 @@ void tqfMNewfilemod::makelists() {
     for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1, ++col)
       list->addHeadingColumn(text.substr(from, plus - from), indexes ? kIndexWidths[col] : kFieldWidths[col]);
     if (!indexes) list->addHeadingColumn(resourcetext(kResAccessHeading), kFieldWidths[col]);
-    // The object column's icon escape is drawn, not shown as text.
+    // The object column's icon escape is drawn, not shown as text; the
+    // rows as high as the details' boxes.
     list->setoption(tqfListField::kStyledText, true);
+    list->fixlineheight(dlgdraw::kRowHeight);
     (indexes ? mIndexList : mFieldList) = list;
   }
   restorelists();

@@ -47,6 +47,7 @@
 #include "fields/editcmds.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -468,6 +469,10 @@ TEST_F(FileClassEditor, TheListsAreHeadedListsOfTheirColumns) {
   EXPECT_EQ(indexes->fieldnumber(), FCEheadingList::kIndexList);
   const auto columns = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; };
   EXPECT_EQ(fields->lineCnt(), tqfMNewfilemod::kFieldLines);
+  // Its rows as high as the details' boxes, the first under the headings
+  // where the window's walk finds it.
+  EXPECT_EQ(fields->lineheight(), dlgdraw::kRowHeight);
+  EXPECT_EQ(ineditor(editor, fields, 1).v - 3, tqfMNewfilemod::listrect(false).top + 1 + fields->headingheight());
   EXPECT_EQ(fields->columnCount(), columns(editor->fieldline(1)) + 1);
   EXPECT_EQ(indexes->columnCount(), columns(editor->indexline(1)));
   EXPECT_EQ(indexes->lineCnt(), 1);
