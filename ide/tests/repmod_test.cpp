@@ -1664,11 +1664,12 @@ TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
     printed = out.printed();
   }
   EXPECT_NE(printed.find("Report field list: Invoice"), std::string::npos) << printed;
-  // Each line below the class in the list's order, 20 points (three
-  // characters) further in for each level.
+  // Each line below the class in the list's order, its name at 20 points
+  // (three characters) a level, a line without an icon (the objects
+  // outside the sections) a level less.
   size_t at = 0;
-  for (const char* line : {"\n   Record\n", "\n      invoice_kentry_1003\n", "\n   Section\n",
-                           "\n   Outside the sections\n", "\n      invoice_kentry_1001\n"}) {
+  for (const char* line : {"\n      Record\n", "\n         invoice_kentry_1003\n", "\n      Section\n",
+                           "\n   Outside the sections\n", "\n         invoice_kentry_1001\n"}) {
     const size_t found = printed.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << " in " << printed;
     if (found != std::string::npos) at = found + 1;
