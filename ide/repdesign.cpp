@@ -434,7 +434,7 @@ bool tqfRepDesigner::sortrecords() {
 
 void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
 
-void tqfRepDesigner::placepaper() {
+void tqfRepDesigner::calcPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
@@ -489,7 +489,7 @@ void tqfRepDesigner::reloadnow() {
   buildcombined();
   dropfields();
   mObjects.clear();
-  placepaper();
+  calcPaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {

@@ -461,7 +461,7 @@ class tqfRepDesigner : public tqfld {
   // The page of the class's page setup (read when a class is shown and
   // after page setup), and the paper's places from it and the margins.
   void readpage();
-  void placepaper();
+  void calcPaper();
   qrect mPageSize{}, mPrintable{};
   qrect mPage{}, mMarginRect{};
   reppaper::margins mMargins;
