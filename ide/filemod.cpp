@@ -225,7 +225,7 @@ void tqfMNewfilemod::restorelists() {
   if (mFieldList != nullptr && height > 0) {
     // Between the least the list asks and the room above the details.
     const qrect whole = listrect(false);
-    const int32_t h = std::clamp<int32_t>(height, FCEheadingList::kMinHeight, whole.bottom - whole.top);
+    const int32_t h = std::clamp<int32_t>(height, FCEheadingList::kMinHeight, whole.bottom - whole.top + 1);
     WNDmoveWindow(mFieldList->hwnd(), whole.left, whole.top, whole.right - whole.left, h, 1);
   }
 }
@@ -881,7 +881,7 @@ void tqfMNewfilemod::saveSetup() {
   if (mFieldList != nullptr) {
     qrect lr{};
     WNDgetWindowRect(mFieldList->hwnd(), &lr);
-    CFGsetConfigLong(cfgFileClassEditor, kCfgFieldListHeight, lr.bottom - lr.top);
+    CFGsetConfigLong(cfgFileClassEditor, kCfgFieldListHeight, lr.bottom - lr.top + 1);
   }
   CFGsave();
 }

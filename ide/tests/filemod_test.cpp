@@ -438,6 +438,47 @@ TEST_F(FileClassEditor, TheKeptSetupPlacesTheNextEditor) {
   CFGsetConfigRect(cfgFileClassEditor, opened);
 }
 
+// The kept setup holds the lists' column widths (items 1000 and 1001)
+// and the field list's height (1002): the next editor shows them; a kept
+// field list whose last width is 0 takes the one before it and 100.
+TEST_F(FileClassEditor, TheKeptSetupHoldsTheListsWidthsAndHeight) {
+  using E = tqfMNewfilemod;
+  const auto widths = [](FCEheadingList* list) {
+    std::vector<short> out;
+    for (int32_t k = 0; k < list->columnCount(); ++k) out.push_back(list->columnat(k).width);
+    return out;
+  };
+  ASSERT_TRUE(editor->fieldlist()->setwidthstext("40,100,80,90,40,150,60"));
+  ASSERT_TRUE(editor->indexlist()->setwidthstext("150,90,90,200"));
+  ASSERT_TRUE(editor->localCommand(E::kCmdSaveSetup));
+  std::vector<short> kept(7);
+  ASSERT_TRUE(CFGgetConfigArray(cfgFileClassEditor, E::kCfgFieldWidths, kept.data(), 7));
+  EXPECT_EQ(kept, (std::vector<short>{40, 100, 80, 90, 40, 150, 60}));
+  std::vector<short> keptIndexes(4);
+  ASSERT_TRUE(CFGgetConfigArray(cfgFileClassEditor, E::kCfgIndexWidths, keptIndexes.data(), 4));
+  EXPECT_EQ(keptIndexes, (std::vector<short>{150, 90, 90, 200}));
+  int32_t height = 0;
+  CFGgetConfigLong(cfgFileClassEditor, E::kCfgFieldListHeight, height, 0);
+  EXPECT_EQ(height, E::listrect(false).bottom - E::listrect(false).top + 1);
+  // A last width of 0 and a lower list, kept for the next editor.
+  const short zeroLast[] = {40, 100, 80, 90, 40, 150, 0};
+  CFGsetConfigArray(cfgFileClassEditor, E::kCfgFieldWidths, zeroLast, 7);
+  CFGsetConfigLong(cfgFileClassEditor, E::kCfgFieldListHeight, 120);
+  delete editor;
+  editor = nullptr;
+  ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
+  editor = E::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(widths(editor->fieldlist()), (std::vector<short>{40, 100, 80, 90, 40, 150, 250}));
+  EXPECT_EQ(widths(editor->indexlist()), (std::vector<short>{150, 90, 90, 200}));
+  qrect shown{};
+  WNDgetWindowRect(editor->fieldlist()->hwnd(), &shown);
+  EXPECT_EQ(shown.bottom - shown.top + 1, 120);
+  // The later tests' editors open as before.
+  for (const int32_t item : {E::kCfgFieldWidths, E::kCfgIndexWidths, E::kCfgFieldListHeight})
+    CFGsetConfigString(cfgFileClassEditor, item, str255());
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
