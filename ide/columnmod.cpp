@@ -522,11 +522,6 @@ bool tqfColumnGridComboBox::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
 
 namespace {
 
-// The cell a move of the string grid's current cell goes to (request 2):
-// its row in the high half, its column in the low.
-int32_t movedrow(intptr_t v) { return static_cast<int32_t>(v >> 32); }
-int32_t movedcol(intptr_t v) { return static_cast<int32_t>(v & 0xFFFFFFFF); }
-
 // A heading resource's text ends in three digits: its column's width.
 constexpr size_t kWidthDigits = 3;
 bool widthdigits(const std::string& t) {

@@ -200,6 +200,10 @@ class tqfColumnGrid : public tqfStringGrid {
   // Requests of message 1025: the string grid drives the controls here.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGrid::WndProc;
+  // The cell a move of the string grid's current cell goes to (request
+  // 2): its row in the high half, its column in the low.
+  static int32_t movedrow(intptr_t v) { return static_cast<int32_t>(v >> 32); }
+  static int32_t movedcol(intptr_t v) { return static_cast<int32_t>(v & 0xFFFFFFFF); }
 
   // --- keys, the mouse, painting ---
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;

@@ -220,6 +220,18 @@ std::string text(int32_t resource) {
 constexpr qpoint kAddedAt{20, 70};
 // What takes the store's drags (design mode's handler).
 compStoreDropHandler sDropHandler = nullptr;
+compStoreDragOverHandler sDragOverHandler = nullptr;
+
+// The visible window under a desktop point, the store's own aside.
+tqwnd* windowunder(const qpoint& desktop, const tqwnd* store) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || w == store) continue;
+    qrect r;
+    w->getwrect(r);
+    if (dlgdraw::inside(r, desktop.h, desktop.v)) return w;
+  }
+  return nullptr;
+}
 
 // The groups doComponentStore opened the store for last, and its guard.
 int32_t sLastGroups = 0;
@@ -637,6 +649,12 @@ uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
+compStoreDragOverHandler setCompStoreDragOverHandler(compStoreDragOverHandler handler) {
+  const compStoreDragOverHandler before = sDragOverHandler;
+  sDragOverHandler = handler;
+  return before;
+}
+
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
   const compStoreDropHandler before = sDropHandler;
   sDropHandler = handler;
@@ -686,21 +704,19 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
     }
     return true;
   }
+  if (msg == kWMmouseMove && mPressed != nullptr && mDragging && sDragOverHandler != nullptr) {
+    qpoint screen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+    sDragOverHandler(windowunder(screen, getwnd()), screen, compStoreDragOf(*mPressed));
+    return true;
+  }
   if (msg == kWMlButtonUp && mDragging) {
     mDragging = false;
     WNDreleaseCapture(kCaptureMouse);
     qpoint screen = *point;
     WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
-    tqwnd* target = nullptr;
-    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-      if (!w->isvisible() || w == getwnd()) continue;
-      qrect r;
-      w->getwrect(r);
-      if (dlgdraw::inside(r, screen.h, screen.v)) {
-        target = w;
-        break;
-      }
-    }
+    tqwnd* target = windowunder(screen, getwnd());
+    if (sDragOverHandler != nullptr && mPressed != nullptr) sDragOverHandler(nullptr, screen, compStoreDragOf(*mPressed));
     if (target != nullptr && mPressed != nullptr && mPressed->classkind != 0) {
       // A class entry dropped on a class browser makes a class there.
       if (auto* browser = windowfieldof<tqfClassBrowser>(target)) makeclass(*mPressed, browser);

@@ -141,6 +141,11 @@ const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag);
 // (null), a drag drops nothing.
 using compStoreDropHandler = bool (*)(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag);
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler);
+// What shows where a drag out of the store would drop: told of the window
+// under the mouse as the drag moves (null once it is let go or leaves
+// every window), the point (desktop coordinates) and the drag.
+using compStoreDragOverHandler = void (*)(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag);
+compStoreDragOverHandler setCompStoreDragOverHandler(compStoreDragOverHandler handler);
 
 // The category groups a design context asks for.
 inline constexpr int32_t kCSTcontextBrowser = 8;

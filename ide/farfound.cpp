@@ -14,6 +14,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
+#include "ide/filemod.h"
 #include "ide/methedit.h"
 #include "ide/propinsp.h"
 #include "ide/tqfmmenumod.h"
@@ -174,6 +175,11 @@ void FARfoundItem::openForEdit() const {
                           (position == kQueryUserInfoPart && type == kFmtQuery);
     if (userinfo && element > 0) {
       inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0), kUserInfo);
+      return;
+    }
+    // A file class's field shows in its editor, the found part selected.
+    if (type == kFmtFile && element > 0) {
+      if (const int16_t err = doFilemod(cls, this); err != 0) messText(err, str255(), 0);
       return;
     }
     openclass(cls);

@@ -28,9 +28,6 @@ constexpr qrect kDefaultPlace{80, 620, 80 + 420 - 1, 620 + 280 - 1};
 constexpr int32_t kPrintHeadings = 14347, kPrintLayout = 14348;
 // The print columns: the name, then a data line's four columns.
 constexpr int16_t kPrintColumns = 5;
-// A printed line's indent per level below the class: 20 points in the
-// print job's thousandths of a millimetre.
-constexpr int32_t kPrintIndent = 20 * 25400 / 72;
 
 }  // namespace
 
@@ -213,12 +210,11 @@ uint32_t tqfFieldList::print() const {
 }
 
 uint32_t tqfFieldList::printNode(printClass& printer, const nodeItem& node, int16_t offset) {
-  // The name after the icon its line starts with (the printer draws it),
-  // indented by its level (and the offset).
-  const std::string text = tqfFlTree::leadingIcon(node.text) + tqfFlTree::plain(node.text);
+  // The line's positions moved for the page by its level (and the
+  // offset); the printer places what follows each.
+  const std::string text = tqfFlTree::printedText(node.text, node.level + offset);
   str255 line(text.c_str(), kCsetNative);
-  const int32_t steps = std::max(0, node.level - 1 + offset);
-  uint32_t err = printer.printOneColumn(&line, 0, 0, kPrintIndent * steps);
+  uint32_t err = printer.printOneColumn(&line, 0, 0);
   if (!node.hasColumnData) return err;
   // A data line's row (a tab before each of its columns) fills the print
   // columns after the name.

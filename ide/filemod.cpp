@@ -17,10 +17,13 @@
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/stacks.h"
+#include "engine/tqcmd.h"
 #include "ide/datatypes.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
+#include "ide/farfound.h"
 #include "ide/filemoddroplist.h"
+#include "ide/filemodlist.h"
 #include "ide/filemodwindows.h"
 #include "ide/idedialog.h"
 #include "ide/proppopups.h"
@@ -28,6 +31,7 @@
 #include "library/filefmt.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtmember.h"
+#include "engine/notation/classline.h"
 #include "engine/notation/tqivardef.h"
 #include "fields/fldevent.h"
 #include "fields/editcmds.h"
@@ -59,27 +63,28 @@ constexpr uchar kFirstNameChar = 65;
 constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 248, kDetailHeight = 24,
                   kLabelWidth = 110, kValueWidth = 220, kIndexTop = 392, kIndexRows = 5, kWidth = 640;
 constexpr int32_t kHeadingHeight = dlgdraw::kRowHeight;
-constexpr qrect kFieldList{kListTop + kHeadingHeight, kMargin,
-                           kListTop + kHeadingHeight + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
-constexpr qrect kIndexList{kIndexTop + kHeadingHeight, kMargin,
-                           kIndexTop + kHeadingHeight + kIndexRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
-// The column headings (each ending with "+"), and where each column's
-// cells start in a line: the field list's number, name, type, length or
-// subtype, nulls and description; the index list's name, unique,
-// case-sensitive and fields.
+constexpr qrect kFieldList{kListTop, kMargin, kListTop + kHeadingHeight + kListRows * dlgdraw::kRowHeight + 3,
+                           kWidth - kMargin};
+constexpr qrect kIndexList{kIndexTop, kMargin, kIndexTop + kHeadingHeight + kIndexRows * dlgdraw::kRowHeight + 3,
+                           kWidth - kMargin};
+// The column headings (each ending with "+") and the columns' widths: the
+// field list's number, name, type, length or subtype, nulls, description
+// and access; the index list's name, unique, case-sensitive and fields.
 constexpr int32_t kResFieldHeadings = 3214, kResIndexHeadings = 3216;
-constexpr int32_t kFieldColumns[] = {2, 32, 150, 232, 342, 382, 552};
-// The column of the length or subtype (an object's class).
-constexpr size_t kSubtypeColumn = 3;
-constexpr int32_t kIndexColumns[] = {2, 178, 278, 378};
+constexpr short kFieldWidths[] = {30, 118, 82, 110, 40, 170, 72};
+constexpr short kIndexWidths[] = {176, 100, 100, 246};
+// A kept column width of 0 at the end takes the one before it and this.
+constexpr short kLastWidthStep = 100;
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
                                                        "Index fields", "Index length", "Unique",
                                                        "Access"};
 // The heading of the field list's access mask column, after the others.
 constexpr int32_t kResAccessHeading = 3217;
-// The context menu: its title and lines.
+// The context menu: its title and lines (the editor's bar menu's too),
+// and the bar menu's place (among those the bar keeps).
 constexpr int32_t kContextMenu = 17510;
+constexpr int32_t kMenuKeptPosition = 300;
 // The File menu's lines and commands.
 constexpr intptr_t kFileMenuKind = 1;
 constexpr int32_t kResSave = 14210, kResRevert = 14211, kResPrint = 14212;
@@ -138,6 +143,7 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
     qrect r{};
     mWnd->getwrect(r);
     mInitialWidth = r.right - r.left + 1;
+    makelists();
   }
   setcurrent(1);
 }
@@ -145,11 +151,138 @@ tqfMNewfilemod::tqfMNewfilemod(const fmtref& cls) : tqfFmtref(kKind, kDocumentSt
 tqfMNewfilemod::~tqfMNewfilemod() {
   // The small window goes first, its changes kept in the class.
   closeSatellite();
+  if (mMenuInstalled) {
+    qmenu menu;
+    if (menu.open(kEditorMenu)) {
+      menu.install(0);
+      menu.close();
+    }
+  }
   // Closing writes the class; the data waits for a reorganisation.
   if (mFmt && mRegError == 0) save(false);
 }
 
-int16_t doFilemod(const fmtref& cls) { return openclasseditor<tqfMNewfilemod>(cls); }
+int16_t doFilemod(const fmtref& cls, const FARfoundItem* found) {
+  const int16_t err = openclasseditor<tqfMNewfilemod>(cls);
+  if (err == 0 && found != nullptr)
+    if (tqfMNewfilemod* editor = tqfMNewfilemod::find(cls)) editor->select(found);
+  return err;
+}
+
+void tqfMNewfilemod::select(const FARfoundItem* found) {
+  // The found item's part: 1 the name, 2 the class, 3 the description.
+  constexpr int32_t kPartName = 1, kPartClass = 2, kPartDescription = 3;
+  if (found == nullptr || found->element < 1 || found->element > kFieldLines) return;
+  savefldtoformat();
+  setcurrent(static_cast<short>(found->element));
+  setindexmode(false);
+  switch (found->position) {
+    case kPartClass: setfocus(kSubtype); break;
+    case kPartDescription: setfocus(kDescription); break;
+    case kPartName: default: setfocus(kName); break;
+  }
+}
+
+// ---------------------------------------------------------------- the lists
+
+void tqfMNewfilemod::makelists() {
+  for (const bool indexes : {false, true}) {
+    const int32_t number = indexes ? FCEheadingList::kIndexList : FCEheadingList::kFieldList;
+    FLDcreateStruct c = idedialog::child(this, number, tqfHList::kKind, listrect(indexes), 1);
+    auto* list = static_cast<FCEheadingList*>(idedialog::place(new FCEheadingList(&c, this), c));
+    if (list == nullptr) continue;
+    const std::string text = resourcetext(indexes ? kResIndexHeadings : kResFieldHeadings);
+    size_t from = 0;
+    short col = 0;
+    for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1, ++col)
+      list->addHeadingColumn(text.substr(from, plus - from), indexes ? kIndexWidths[col] : kFieldWidths[col]);
+    if (!indexes) list->addHeadingColumn(resourcetext(kResAccessHeading), kFieldWidths[col]);
+    // The object column's icon escape is drawn, not shown as text; the
+    // rows as high as the details' boxes.
+    list->setoption(tqfListField::kStyledText, true);
+    list->fixlineheight(dlgdraw::kRowHeight);
+    (indexes ? mIndexList : mFieldList) = list;
+  }
+  restorelists();
+  synclists();
+}
+
+void tqfMNewfilemod::restorelists() {
+  for (FCEheadingList* list : {mFieldList, mIndexList}) {
+    if (list == nullptr) continue;
+    const short count = static_cast<short>(list->columnCount());
+    std::vector<short> widths(static_cast<size_t>(count));
+    if (!CFGgetConfigArray(cfgFileClassEditor, list->indexes() ? kCfgIndexWidths : kCfgFieldWidths, widths.data(),
+                           count))
+      continue;
+    if (count > 1 && widths.back() == 0) widths.back() = static_cast<short>(widths[widths.size() - 2] + kLastWidthStep);
+    std::string text;
+    for (const short w : widths) text += (text.empty() ? "" : ",") + std::to_string(w);
+    list->setwidthstext(text);
+  }
+  int32_t height = 0;
+  CFGgetConfigLong(cfgFileClassEditor, kCfgFieldListHeight, height, 0);
+  if (mFieldList != nullptr && height > 0) {
+    // Between the least the list asks and the room above the details.
+    const qrect whole = listrect(false);
+    const int32_t h = std::clamp<int32_t>(height, FCEheadingList::kMinHeight, whole.bottom - whole.top + 1);
+    WNDmoveWindow(mFieldList->hwnd(), whole.left, whole.top, whole.right - whole.left, h, 1);
+  }
+}
+
+std::string tqfMNewfilemod::listline(short n) {
+  std::string line = fieldline(n);
+  if (const int32_t icon = fieldicon(n)) {
+    // The class after a space and its icon.
+    size_t at = 0;
+    for (int k = 0; k < 2; ++k) at = line.find('\t', at) + 1;
+    str255 escape;
+    iconescape(icon, escape);
+    line.insert(at, " " + platformtext(escape));
+  }
+  return std::to_string(n) + "\t" + line;
+}
+
+void tqfMNewfilemod::synclists() {
+  if (mFieldList != nullptr) {
+    for (short n = 1; n <= kFieldLines; ++n) {
+      const std::string text = listline(n);
+      if (n > mFieldList->lineCnt()) mFieldList->insertLine(0, text, n);
+      else if (mFieldList->getLine(n) != text) mFieldList->putLine(n, &text, n);
+    }
+    if (mFieldList->curLine() != mCurrent) mFieldList->setcline(mCurrent, 1, 1, 0);
+  }
+  if (mIndexList != nullptr) {
+    const short indexes = mFmt->geticnt();
+    while (mIndexList->lineCnt() > indexes) mIndexList->deleteLine(mIndexList->lineCnt());
+    for (short n = 1; n <= indexes; ++n) {
+      const std::string text = indexline(n);
+      if (n > mIndexList->lineCnt()) mIndexList->insertLine(0, text, n);
+      else if (mIndexList->getLine(n) != text) mIndexList->putLine(n, &text, n);
+    }
+    // An empty class shows no current index.
+    const short current = indexes > 0 ? mFmt->getinum() : 0;
+    if (mIndexList->curLine() != current) mIndexList->setcline(current, 1, 1, 0);
+  }
+}
+
+void tqfMNewfilemod::listclicked(bool indexes, short line) {
+  savefldtoformat();
+  if (!indexes) {
+    setcurrent(line);
+    setindexmode(false);
+    return;
+  }
+  if (line < 1 || line > mFmt->geticnt()) return;
+  // The field whose index it is becomes current.
+  for (short f = 1; f <= mFmt->getfcnt(); ++f)
+    if (mFmt->getindfromxn(f) == line) {
+      setcurrent(f);
+      break;
+    }
+  mFmt->setinum(line);
+  setindexmode(true);
+}
 
 tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor<tqfMNewfilemod>(cls); }
 
@@ -158,8 +291,6 @@ tqfMNewfilemod* tqfMNewfilemod::find(const fmtref& cls) { return findclasseditor
 void tqfMNewfilemod::setcurrent(short n) {
   mCurrent = std::clamp<short>(n, 1, kFieldLines);
   mTyping.active = false;
-  if (mCurrent < mFirstShown) mFirstShown = mCurrent;
-  if (mCurrent >= mFirstShown + kListRows) mFirstShown = static_cast<short>(mCurrent - kListRows + 1);
   // Its index, when it has one, is the current index.
   if (mCurrent <= mFmt->getfcnt())
     if (const short ind = mFmt->getindfromxn(mCurrent)) mFmt->setinum(ind);
@@ -740,6 +871,18 @@ void tqfMNewfilemod::saveSetup() {
   qrect r{};
   mWnd->getwrect(r);
   CFGsetConfigRect(cfgFileClassEditor, r);
+  for (FCEheadingList* list : {mFieldList, mIndexList}) {
+    if (list == nullptr) continue;
+    std::vector<short> widths;
+    for (int32_t k = 0; k < list->columnCount(); ++k) widths.push_back(list->columnat(k).width);
+    CFGsetConfigArray(cfgFileClassEditor, list->indexes() ? kCfgIndexWidths : kCfgFieldWidths, widths.data(),
+                      static_cast<short>(widths.size()));
+  }
+  if (mFieldList != nullptr) {
+    qrect lr{};
+    WNDgetWindowRect(mFieldList->hwnd(), &lr);
+    CFGsetConfigLong(cfgFileClassEditor, kCfgFieldListHeight, lr.bottom - lr.top + 1);
+  }
   CFGsave();
 }
 
@@ -767,6 +910,8 @@ bool tqfMNewfilemod::buildContextMenu(qmenu& menu) {
 // ---------------------------------------------------------------- the File menu
 
 intptr_t tqfMNewfilemod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqcLocmenu::kLocmenuMessage && wParam == tqcLocmenu::kLocmenuRecord && lParam != 0)
+    return localCommand(reinterpret_cast<const int32_t*>(lParam)[1]) ? 1 : 0;
   if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     designmenu::classfilestate(state, mRef, kResSave, kResPrint, kResRevert);
@@ -784,14 +929,25 @@ tqitemref* tqfMNewfilemod::notationItem(const qpoint& at) {
   locptype loc;
   loc.setfref(mRef.app, mRef.cls);
   if (!tqappfile::isvalid(mRef.app)) return nullptr;
-  const int32_t field = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, at.h, at.v);
+  // The line under the point in either list (0: none).
+  const auto lineat = [&](FCEheadingList* list) -> int32_t {
+    if (list == nullptr || !list->isVisible(0)) return 0;
+    qpoint p = at;
+    WNDmapWindowPoint(hwnd(), list->hwnd(), &p);
+    qrect r{};
+    WNDgetClientRect(list->hwnd(), &r);
+    if (!dlgdraw::inside(r, p.h, p.v)) return 0;
+    const int32_t line = list->lineNumberFromPoint(p);
+    return line >= 1 && line <= list->lineCnt() ? line : 0;
+  };
+  const int32_t field = lineat(mFieldList) - 1;
   int32_t fileno = 0;
   mRef.app->getfn(mRef.cls, fileno);
   // A field's line stands for its definition (an empty slot for nothing
   // of its own: the class).
   if (field >= 0 && field < mFmt->getfcnt() && fileno != 0 && !fieldline(static_cast<short>(field + 1)).empty())
     return tqiVardef::make(loc, fileno, static_cast<short>(field + 1), -1, -1, nullptr, 0);
-  const int32_t index = dlgdraw::listhit(kIndexList, mFmt->geticnt(), 0, at.h, at.v);
+  const int32_t index = lineat(mIndexList) - 1;
   if (index >= 0) return tqiFilefmtindex::make(loc, mRef, static_cast<short>(index + 1), nullptr);
   return tqiAppfmt::make(loc, mRef, kFmtFile, nullptr, 0);
 }
@@ -830,6 +986,19 @@ void tqfMNewfilemod::groupFieldChanged(uchar became) {
   // looks for its current field), its changes kept as its flag says.
   if (mSatellite != nullptr) mSatellite->closeKeeping();
   if (mRegError == 0 && !mReadOnly) save(false);
+  installmenu();
+}
+
+void tqfMNewfilemod::installmenu() {
+  qmenu menu;
+  if (!menu.open(kEditorMenu, kContextMenu)) return;
+  // Its lines are the editor's local commands, run by this editor.
+  menu.setcmd(0, new tqcLocmenu(this, 0, 0, 0));
+  for (const int32_t command : {kCmdConnections, kCmdDataMode, kCmdEstimate, kCmdNewIndex})
+    menu.enable(command, mReadOnly ? 0 : 1);
+  // A position the bar keeps however wide it grows.
+  menu.install(kMenuKeptPosition);
+  mMenuInstalled = true;
 }
 
 bool tqfMNewfilemod::filecommand(int32_t command) {
@@ -855,7 +1024,6 @@ void tqfMNewfilemod::revert() {
   mFmt = std::make_unique<filefmt>(mRef, &err);
   mIndexMode = false;
   mFocus = kName;
-  mFirstShown = 1;
   setcurrent(1);
 }
 
@@ -919,22 +1087,7 @@ std::string tqfMNewfilemod::detailtext(detail d) {
   }
 }
 
-qrect tqfMNewfilemod::fieldrow(short line) { return dlgdraw::listrow(kFieldList, line - 1, 0); }
-
-qrect tqfMNewfilemod::headingrow(bool indexes) {
-  const qrect& list = indexes ? kIndexList : kFieldList;
-  return qrect{list.top - kHeadingHeight, list.left, list.top - 1, list.right};
-}
-
-std::vector<std::string> tqfMNewfilemod::headings(bool indexes) {
-  const std::string text = resourcetext(indexes ? kResIndexHeadings : kResFieldHeadings);
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1)
-    out.push_back(text.substr(from, plus - from));
-  if (!indexes) out.push_back(resourcetext(kResAccessHeading));
-  return out;
-}
+qrect tqfMNewfilemod::listrect(bool indexes) { return indexes ? kIndexList : kFieldList; }
 
 qrect tqfMNewfilemod::detailbox(detail d) {
   const int32_t col = d < kIndexName ? 0 : 1;
@@ -947,6 +1100,7 @@ qrect tqfMNewfilemod::detailbox(detail d) {
 
 void tqfMNewfilemod::redraw() {
   showhidedatatypes2();
+  synclists();
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
@@ -965,51 +1119,9 @@ void tqfMNewfilemod::showhidedatatypes2() {
   mPicker->showfor(field ? datatypes::typeline(fi) : 0, datatypes::subtypeline(fi), field ? fieldclass() : std::string());
 }
 
-namespace {
-
-// The cells of a line (separated by tabs) at the starts of their columns
-// in row r.
-template <size_t N>
-void drawcells(HDCstruct* dc, const qrect& r, const std::string& line, const int32_t (&columns)[N]) {
-  size_t at = 0;
-  for (size_t col = 0; col < N && at <= line.size(); ++col) {
-    const size_t tab = std::min(line.find('\t', at), line.size());
-    dlgdraw::text(dc, r.left + columns[col], r.top + 2, line.substr(at, tab - at));
-    at = tab + 1;
-  }
-}
-
-// A list's heading row: the headings over their columns.
-template <size_t N>
-void drawheadings(HDCstruct* dc, const qrect& r, const std::vector<std::string>& names, const int32_t (&columns)[N]) {
-  theme::drawListViewHeader(dc, r);
-  for (size_t col = 0; col < N && col < names.size(); ++col)
-    dlgdraw::text(dc, r.left + columns[col] + 2, r.top + 2, names[col]);
-}
-
-}  // namespace
-
 bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  // The field list: one line per field slot, the current one selected.
-  drawheadings(ps->dc, headingrow(false), headings(false), kFieldColumns);
-  std::vector<std::string> empty(static_cast<size_t>(kFieldLines));
-  dlgdraw::listbox(ps->dc, kFieldList, empty, mFirstShown - 1, mCurrent - 1, false);
-  for (short line = mFirstShown; line < mFirstShown + kListRows && line <= kFieldLines; ++line) {
-    const qrect r = dlgdraw::listrow(kFieldList, line - 1, mFirstShown - 1);
-    std::string cells = std::to_string(line) + "\t" + fieldline(line);
-    // An object field's class shows with its icon before the name.
-    if (const int32_t icon = fieldicon(line)) {
-      const qrect cell{r.top, r.left + kFieldColumns[kSubtypeColumn], r.bottom, r.left + kFieldColumns[kSubtypeColumn + 1] - 1};
-      const qrect rest = datatypes::painticon(ps->dc, cell, icon, textspec(), mRef.app);
-      size_t at = 0;
-      for (size_t col = 0; col < kSubtypeColumn && at != std::string::npos; ++col) at = cells.find('\t', at) + 1;
-      const size_t tab = cells.find('\t', at);
-      dlgdraw::text(ps->dc, rest.left, r.top + 2, cells.substr(at, tab - at));
-      cells.replace(at, tab - at, "");
-    }
-    drawcells(ps->dc, r, cells, kFieldColumns);
-  }
+  // The two lists draw themselves.
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {
     const qrect box = detailbox(static_cast<detail>(d));
@@ -1024,13 +1136,6 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
     dlgdraw::listbox(ps->dc, box, {std::string()}, 0, d == mFocus ? 0 : -1, false);
     dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));
   }
-  // The indexes.
-  drawheadings(ps->dc, headingrow(true), headings(true), kIndexColumns);
-  const short indexes = mFmt->geticnt();
-  dlgdraw::listbox(ps->dc, kIndexList, std::vector<std::string>(static_cast<size_t>(indexes)), 0,
-                   mFmt->getinum() - 1, false);
-  for (short i = 1; i <= indexes && i <= kIndexRows; ++i)
-    drawcells(ps->dc, dlgdraw::listrow(kIndexList, i - 1, 0), indexline(i), kIndexColumns);
   return true;
 }
 
@@ -1080,13 +1185,6 @@ bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, ucha
     return true;
   }
   if (msg != kWMlButtonDown || point == nullptr) return true;
-  const int32_t row = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, point->h, point->v);
-  if (row >= 0) {
-    savefldtoformat();
-    setcurrent(static_cast<short>(row + 1));
-    setindexmode(false);
-    return true;
-  }
   for (short d = 0; d < kDetails; ++d) {
     if (!dlgdraw::inside(detailbox(static_cast<detail>(d)), point->h, point->v)) continue;
     savefldtoformat();

@@ -8,10 +8,10 @@
 // reorganises the data at once (a command on the stack) or leaves the data
 // file browser to mark it as needing it.
 //
-// The window draws its two lists and the details of the current field or
-// index; a click picks a line or a detail, typing edits the detail, Return
-// stores it, Tab goes to the next, and the up and down keys walk the
-// field list.
+// The window shows its two headed lists (fields 10 and 17) and draws the
+// details of the current field or index; a click picks a line or a
+// detail, typing edits the detail, Return stores it, Tab goes to the
+// next, and the up and down keys walk the field list.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +21,8 @@
 #include "core/text/strxxx.h"
 #include "ide/tqffmtref.h"
 
+class FCEheadingList;
+class FARfoundItem;
 class filefmt;
 class qmenu;
 class tqfFileModDroplist;
@@ -146,9 +148,13 @@ class tqfMNewfilemod final : public tqfFmtref {
   void setsatellite(tqfFilemodWindow* w) { mSatellite = w; }
   // The next field line becomes current (a beep at the last or with none).
   bool nextField();
-  // The window's place is kept as the editors' own (the next editor opens
-  // there).
+  // The window's place, the two lists' column widths and the field list's
+  // height are kept as the editors' own (the next editor opens so).
   void saveSetup();
+  // Shows a place find and replace found: its field current in field
+  // mode, the focus on the name, the class or the description the found
+  // part names.
+  void select(const FARfoundItem* found);
 
   // --- the File menu ---
   // Its state (window message 1038 with 1): save, print and revert named
@@ -169,8 +175,12 @@ class tqfMNewfilemod final : public tqfFmtref {
   tqitemref* notationItem(const qpoint& at);
   // Becoming the window group's current field the editor shows the class
   // anew in design mode; leaving it, the class is saved (without
-  // reorganising) and its small window closes.
+  // reorganising), its small window closes and the editor's menu (300,
+  // the context menu's lines, its commands run here) goes into the menu
+  // bar, where it stays while the editor is open.
   void groupFieldChanged(uchar became) override;
+  static constexpr int32_t kEditorMenu = 300;
+  void installmenu();
   bool filecommand(int32_t command);
   void revert();
 
@@ -189,13 +199,19 @@ class tqfMNewfilemod final : public tqfFmtref {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
-  // The list rows and detail boxes (client coordinates).
-  static qrect fieldrow(short line);
-  // The heading row over the field list (indexes: over the index list),
-  // and the column headings it shows.
-  static qrect headingrow(bool indexes);
-  static std::vector<std::string> headings(bool indexes);
+  // The two headed lists (null without a window) and a line of either
+  // picked by the mouse: a field line makes its field current in field
+  // mode, an index line its field (when it has one) in index mode.
+  FCEheadingList* fieldlist() const { return mFieldList; }
+  FCEheadingList* indexlist() const { return mIndexList; }
+  void listclicked(bool indexes, short line);
+  // The place of the field list and of the index list with their
+  // headings, and the detail boxes (client coordinates).
+  static qrect listrect(bool indexes);
   static qrect detailbox(detail d);
+  // The keys of the kept setup: the column widths of the field list and
+  // of the index list, and the field list's height.
+  enum : int32_t { kCfgFieldWidths = 1000, kCfgIndexWidths = 1001, kCfgFieldListHeight = 1002 };
 
  private:
   // The current field's type information.
@@ -210,6 +226,14 @@ class tqfMNewfilemod final : public tqfFmtref {
   void showhidedatatypes2();
   // Closes the open small window (applying it as its flag says).
   void closeSatellite();
+  // The two lists made (with the kept column widths and height) and their
+  // lines following the class: a line whose text changed is put again.
+  void makelists();
+  void restorelists();
+  void synclists();
+  // The text of field line n in the list: its number, then fieldline's
+  // cells, an object's class after its icon.
+  std::string listline(short n);
   template <class W>
   tqfFilemodWindow* openSatellite();
 
@@ -220,11 +244,14 @@ class tqfMNewfilemod final : public tqfFmtref {
   bool mIndexMode = false;
   detail mFocus = kName;
   editbuffer mTyping;
-  short mFirstShown = 1;
+  FCEheadingList* mFieldList = nullptr;
+  FCEheadingList* mIndexList = nullptr;
   // The window's width as the editor opened (its least width).
   int32_t mInitialWidth = 0;
+  bool mMenuInstalled = false;
 };
 
 // Opens the editor of cls or brings the open one forward: 0, or the class
 // command's error (1551 for a private class).
-int16_t doFilemod(const fmtref& cls);
+// With found, the editor shows that place.
+int16_t doFilemod(const fmtref& cls, const FARfoundItem* found = nullptr);

@@ -28,7 +28,7 @@ constexpr int32_t kMargin = 10, kRowStep = 26, kEntryHeight = 20;
 // count's label and refusal, the usage line and the refused connection.
 constexpr int32_t kResConnections = 17500, kResDataMode = 17501, kResEstimate = 17502, kResFirstMode = 17503,
                   kResCountLabel = 17507, kResBadCount = 17508;
-constexpr int32_t kResUsage = 3003;
+constexpr int32_t kResUsage = 17810;
 constexpr int16_t kErrTooManyConnections = 3006;
 constexpr int32_t kBytesPerKilobyte = 1024;
 // The window sizes.
@@ -249,11 +249,12 @@ tqfEfilemod::tqfEfilemod(tqfMNewfilemod* editor)
 
 std::string tqfEfilemod::usage() const {
   int32_t least = 0, most = 0, leastrec = 0, mostrec = 0;
-  mEditor->fmt().estusage(0, least, most, leastrec, mostrec);
+  filefmt::usageparts parts;
+  mEditor->fmt().estusage(0, least, most, leastrec, mostrec, &parts);
   str255 text;
   rstr(kResUsage, text);
-  text.insertstr(str255(std::to_string(least / kBytesPerKilobyte).c_str(), kCsetNative));
-  text.insertstr(str255(std::to_string(most / kBytesPerKilobyte).c_str(), kCsetNative));
+  text.insertstr(str255(std::to_string(parts.databytes / kBytesPerKilobyte).c_str(), kCsetNative));
+  text.insertstr(str255(std::to_string(parts.indexbytes / kBytesPerKilobyte).c_str(), kCsetNative));
   return platformtext(text);
 }
 

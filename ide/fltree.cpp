@@ -58,6 +58,8 @@ namespace {
 constexpr uchar kEsc = 27;
 // The escape codes of node texts: a position, the lock icon, an icon.
 constexpr uchar kEscPosition = 3, kEscLock = 8, kEscIcon = 9;
+// A position that ends what follows there (printing).
+constexpr uchar kEscEnding = 5;
 constexpr int32_t kNamePosition = 32;
 constexpr int32_t kLockIcon = 2194;
 constexpr short kClassWindow = 2, kClassReport = 3, kClassRemoteForm = 33;
@@ -181,11 +183,49 @@ std::string tqfFlTree::plain(const std::string& text) {
   return out;
 }
 
-std::string tqfFlTree::leadingIcon(const std::string& text) {
-  // Escapes only (positions, icons) until the first icon.
-  for (size_t i = 0; i + kEscapeLength <= text.size() && static_cast<uchar>(text[i]) == kEsc; i += kEscapeLength)
-    if (static_cast<uchar>(text[i + 1]) == kEscIcon) return text.substr(i, kEscapeLength);
-  return {};
+namespace {
+
+// Every position escape of text becomes one ending what follows at
+// ending; a position after the last of them (alone: at the start when
+// there is none), and with lead >= 0 one at the very start.
+std::string rewritepositions(const std::string& text, uint32_t ending, uint32_t after, uint32_t alone, int32_t lead) {
+  std::string out;
+  size_t last = std::string::npos;
+  for (size_t i = 0; i < text.size();) {
+    const bool esc = static_cast<uchar>(text[i]) == kEsc && i + kEscapeLength <= text.size();
+    if (esc && static_cast<uchar>(text[i + 1]) == kEscPosition) {
+      escape(out, kEscEnding, ending);
+      last = out.size();
+      i += kEscapeLength;
+      continue;
+    }
+    const size_t n = esc ? kEscapeLength : 1;
+    out.append(text, i, n);
+    i += n;
+  }
+  std::string position;
+  if (last != std::string::npos) {
+    escape(position, kEscPosition, after);
+    out.insert(last, position);
+  } else {
+    escape(position, kEscPosition, alone);
+    out.insert(0, position);
+  }
+  if (lead >= 0) {
+    std::string first;
+    escape(first, kEscPosition, static_cast<uint32_t>(lead));
+    out.insert(0, first);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string tqfFlTree::printedText(const std::string& text, int32_t level) {
+  const auto step = static_cast<uint32_t>(kPrintStep);
+  if (level <= 1) return rewritepositions(text, 2 * step, 2 * step, step, -1);
+  const auto l = static_cast<uint32_t>(level);
+  return rewritepositions(text, step * l + step, step * l, step * l - step, static_cast<int32_t>(step * l - 2 * step));
 }
 
 tqfld* tqfFlTree::contextField() const {

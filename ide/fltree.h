@@ -50,9 +50,14 @@ class tqfFlTree : public tqfTreeList {
   std::vector<nodeItem*> allNodes() const;
   // A node's text without its icon and position escapes.
   static std::string plain(const std::string& text);
-  // The icon escape a node's text starts with (after any position), or
-  // nothing when it starts with no icon.
-  static std::string leadingIcon(const std::string& text);
+  // A node's text as it prints at level (1 the class's line; the level of
+  // a data line ahead of the fields one deeper): the positions of the
+  // screen, 20 points a level, moved for the page; every position
+  // escape becomes an escape that ends what follows at the level's
+  // right, the name placed after the last of them at the level.
+  static std::string printedText(const std::string& text, int32_t level);
+  // The points a printed level steps in.
+  static constexpr int32_t kPrintStep = 20;
   // The field of the last context menu's line (null: the class).
   tqfld* contextField() const;
   // Modify on the last context menu's line: the browser changes what the

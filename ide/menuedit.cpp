@@ -495,8 +495,10 @@ tqitemref* tqfMenuEdit::notationItem(tqfld* field, bool current) {
   }
   fmtref owner;
   short number = 0;
-  if (line >= 1 && line <= linecount() && lineowner(line, owner, number) && number > 0)
+  if (line >= 1 && line <= linecount() && lineowner(line, owner, number) && number > 0) {
+    if (mList != nullptr) return mList->lineitem(loc, owner, number, line);
     if (tqitemref* item = tqiAppfmtobj::make(loc, owner, kFmtMenu, number, 0, nullptr, 0)) return item;
+  }
   return tqiAppfmt::make(loc, mRef, kFmtMenu, nullptr, 0);
 }
 

@@ -10,8 +10,13 @@
 #include "fields/flddrag.h"
 #include "ide/menuedit.h"
 #include "ide/menueditpopup.h"
+#include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
+#include "library/tqiappfmtobj.h"
+#include "engine/classtypes.h"
+#include "engine/notation/attops.h"
+#include "engine/notation/valpass.h"
 #include "menus/menumsg.h"
 #include "menus/menutrack.h"
 #include "platform/dlgdraw.h"
@@ -30,6 +35,42 @@ constexpr int32_t kTextLeft = 20, kKeyRight = 8;
 constexpr int32_t kEditLeft = 22;
 // A dragged line carries its text as data.
 constexpr int32_t kDragModeData = 1;
+
+// A menu line's item: what it is asked goes through the list of the
+// editor that shows it while that list is there.
+class menulineitem final : public tqiAppfmtobj {
+ public:
+  menulineitem(const fmtref& owner, short number, tqitemref* parent, tqfMenuList* list, short line)
+      : tqiAppfmtobj(owner, kFmtMenu, number, 0, parent, 0, nullptr), mList(list),
+        mUnique(list != nullptr ? list->uniqueid() : 0), mLine(line) {}
+  tqitemref* dup1(int32_t* ident) const override {
+    auto* copy = new menulineitem(fref(), const_cast<menulineitem*>(this)->getfldno(), nullptr, mList, mLine);
+    copyflags(copy);
+    if (ident != nullptr) *ident = copy->objident();
+    return copy;
+  }
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override {
+    if (tqfld::isValid(mList, mUnique) && !mAsking) {
+      mAsking = true;
+      const bool answered = mList->udAttrib(this, a, b, c, vp, result);
+      mAsking = false;
+      return answered;
+    }
+    return tqiAppfmtobj::value1(a, b, c, vp, result);
+  }
+  short line() const { return mLine; }
+
+ private:
+  tqfMenuList* mList;
+  int32_t mUnique;
+  short mLine;
+  bool mAsking = false;
+};
+
+// The properties whose change redraws the line (the first four refresh
+// their inspector line too); any other remeasures the menu.
+constexpr short kRefreshedProps[] = {467, 900, 901, 984};
+constexpr short kRedrawnProps[] = {506, 571};
 
 qrect client(const tqfld& f) {
   qrect r{0, 0, -1, -1};
@@ -175,6 +216,41 @@ short tqfMenuList::lineat(const qpoint& at) const {
   for (short n = 1; n <= mEditor->linecount(); ++n)
     if (dlgdraw::inside(linerect(n), at.h, at.v)) return n;
   return 0;
+}
+
+tqitemref* tqfMenuList::lineitem(const locptype& loc, const fmtref& owner, short number, short n) {
+  tqitemref* group = tqiAppfmtobj::makegroup(loc, owner, kFmtMenu, 0);
+  return new menulineitem(owner, number, group, this, n);
+}
+
+bool tqfMenuList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                           fldval& result) {
+  auto* line = dynamic_cast<menulineitem*>(item);
+  if (line == nullptr) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool assigning = operation == kOpAssign || operation == kOpCanAssign;
+  if (assigning && mEditor->lineinherited(line->line())) {
+    result.setlong(0);
+    return true;
+  }
+  const bool answered = line->value1(attribute, operation, subItem, params, result);
+  if (operation != kOpAssign || !answered) return answered;
+  // The line shows its new state.
+  mEditor->rebuild();
+  const auto among = [attribute](const auto& table) {
+    return std::find(std::begin(table), std::end(table), attribute) != std::end(table);
+  };
+  fldval given;
+  if (among(kRefreshedProps)) {
+    if (item->getparmval(1, params, given) && !given.isnull() && given.getlong() != 0)
+      gPropertyInspectorUpdateAnum(attribute, 1);
+    inval(nullptr);
+  } else if (among(kRedrawnProps)) {
+    inval(nullptr);
+  } else {
+    resizeMenu();
+    inval(nullptr);
+  }
+  return answered;
 }
 
 void tqfMenuList::resizeMenu() {

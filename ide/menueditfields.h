@@ -15,6 +15,8 @@
 
 class tqfMenuEdit;
 class tqfPopupEdit;
+class tqitemref;
+struct locptype;
 
 // The bar: the titles of up to 24 menu classes side by side, the first at
 // 8 and each as wide as its text and 16 more, the current one selected.
@@ -112,6 +114,17 @@ class tqfMenuList : public tqfld {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   tqfMenuEdit* editor() const { return mEditor; }
+
+  // The notation item of line n (of number in the class owner that owns
+  // it): its properties are asked and assigned through this list, so an
+  // inherited line takes no assignment and a change shows at once.
+  tqitemref* lineitem(const locptype& loc, const fmtref& owner, short number, short n);
+  // An assignment (or the question whether one may be made) on an
+  // inherited line is refused with 0; after one the line is redrawn (its
+  // inspector line refreshed for 467, 900, 901 and 984) or, for another
+  // property than those and 506 and 571, the menu measured again.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
 
  private:
   tqfMenuEdit* mEditor;

@@ -32,6 +32,8 @@ constexpr int16_t kErrNoColumn = 4062;
 constexpr int32_t kResGoOn = 16219;
 constexpr qrect kPlace{90, 90, 489, 749};
 constexpr int32_t kTop = 36;
+// The filler column past the description: what Tab passes through.
+constexpr int32_t kFillerWidth = 60;
 // The context menu and the delete line's question; the icon a dragged
 // column shows; the class command that opens a class's editor.
 constexpr int32_t kContextMenu = 16244, kAskDelete = 16255, kDragIcon = 1716;
@@ -40,7 +42,7 @@ constexpr int16_t kClassOpenEditor = 60;
 }  // namespace
 
 tqfQueryMod::tqfQueryMod(const fmtref& cls, const FARfoundItem* hit)
-    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180}, kTop, kPlace) {
+    : tqfColumnMod(kKind, kTitle, cls, {32, 150, 150, 120, 180, kFillerWidth}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<queryfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
@@ -371,8 +373,35 @@ bool tqfQueryGrid::deleteClassColumn(short column) { return mQuery->deleteColumn
 
 void tqfQueryGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   std::string text;
-  if (!closing() && !fixedCellText(row, col, text)) text = mQuery->celltext(static_cast<short>(row - 1), static_cast<short>(col));
+  if (col != tqfQueryMod::kColFiller && !closing() && !fixedCellText(row, col, text))
+    text = mQuery->celltext(static_cast<short>(row - 1), static_cast<short>(col));
   celldata(out, text);
+}
+
+uint32_t tqfQueryGrid::getCellForeColor(int32_t row, int32_t col) {
+  return col == tqfQueryMod::kColFiller ? gridEndColor() : tqfColumnGrid::getCellForeColor(row, col);
+}
+
+uint32_t tqfQueryGrid::getCellGridLineColor(int32_t row, int32_t col) {
+  return col == tqfQueryMod::kColFiller ? gridEndColor() : tqfColumnGrid::getCellGridLineColor(row, col);
+}
+
+uint32_t tqfQueryGrid::getCellTextColor(int32_t row, int32_t col) {
+  return col == tqfQueryMod::kColFiller ? gridEndColor() : tqfColumnGrid::getCellTextColor(row, col);
+}
+
+intptr_t tqfQueryGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != kMsgCellEditor || wParam != kEdValidate || movedcol(lParam) != tqfQueryMod::kColFiller)
+    return tqfColumnGrid::WndProc(message, wParam, lParam);
+  const int32_t row = movedrow(lParam);
+  if (!movingByKey) return 0;
+  // Tab from the description goes on to the next row's schema, Shift-Tab
+  // from a schema back to the description of the row above.
+  if (row == currentRow && currentCol == tqfQueryMod::kColDesc && row < rowCount)
+    setCurrentCell(row + 1, tqfQueryMod::kColSchema, 1, 0);
+  else if (currentCol == tqfQueryMod::kColSchema && row == currentRow - 1)
+    setCurrentCell(row, tqfQueryMod::kColDesc, 1, 0);
+  return 0;
 }
 
 std::vector<std::string> tqfQueryGrid::loadSchemas() { return mQuery->schemanames(); }

@@ -45,7 +45,17 @@ class tqfQueryGrid final : public tqfColumnGrid {
   bool dropColumn(tqfld* source) override;
   // A hit's part 2 is the column, 3 the alias, 4 the description.
   int32_t gridColFromFar(int32_t part) override;
+  // The filler column (6) shows nothing, in the colour past the last
+  // column, lines and all.
   void getCellData(int32_t row, int32_t col, fldval& out) override;
+  uint32_t getCellForeColor(int32_t row, int32_t col) override;
+  uint32_t getCellGridLineColor(int32_t row, int32_t col) override;
+  uint32_t getCellTextColor(int32_t row, int32_t col) override;
+  // A move into the filler is taken only from the keys, and goes on: from
+  // the description to the next row's schema, from a schema back to the
+  // description of the row above. A click there is refused.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfColumnGrid::WndProc;
   short classColumns() override;
   bool deleteClassColumn(short column) override;
   // The combo box's lines: the schema classes of the editor's library,
@@ -63,7 +73,7 @@ class tqfQueryGrid final : public tqfColumnGrid {
 class tqfQueryMod final : public tqfColumnMod, public expformfields {
  public:
   static constexpr int32_t kKind = kEditQuery;
-  enum : short { kColSchema = 2, kColColumn, kColAlias, kColDesc };
+  enum : short { kColSchema = 2, kColColumn, kColAlias, kColDesc, kColFiller };
 
   // With a hit, its column's cell is current first.
   explicit tqfQueryMod(const fmtref& cls, const FARfoundItem* hit = nullptr);

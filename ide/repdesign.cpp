@@ -434,7 +434,7 @@ bool tqfRepDesigner::sortrecords() {
 
 void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
 
-void tqfRepDesigner::placepaper() {
+void tqfRepDesigner::calcPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
@@ -489,7 +489,7 @@ void tqfRepDesigner::reloadnow() {
   buildcombined();
   dropfields();
   mObjects.clear();
-  placepaper();
+  calcPaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {
@@ -1046,19 +1046,55 @@ void tqfRepDesigner::endhandover() {
 void tqfRepDesigner::dropframe(FLDdragDrop* drag, bool show) {
   const bool shown = mDropBand.bottom >= mDropBand.top;
   if (show == shown) return;
-  if (show) {
-    // The band of the section the drop would go to (the can-drop answer
-    // found it).
-    const int32_t section = drag->foundpart - 1;
-    if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
-    int32_t top = 0, bottom = 0;
-    sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
-    mDropBand = qrect{top, mMarginRect.left, bottom, mMarginRect.right};
+  if (!show) {
+    setdropband(qrect{0, 0, -1, -1}, false);
+    return;
   }
+  // The band of the section the drop would go to (the can-drop answer
+  // found it).
+  const int32_t section = drag->foundpart - 1;
+  if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
+  int32_t top = 0, bottom = 0;
+  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
+}
+
+void tqfRepDesigner::setdropband(const qrect& band, bool online) {
+  const bool same = band.top == mDropBand.top && band.bottom == mDropBand.bottom && band.left == mDropBand.left &&
+                    band.right == mDropBand.right && online == mDropOnLine;
+  if (same) return;
   // Painted with the paper while the band is set: shown or taken away by
   // painting its strips again.
-  for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
-  if (!show) mDropBand = qrect{0, 0, -1, -1};
+  if (haswindow())
+    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+  mDropBand = band;
+  mDropOnLine = online;
+  if (haswindow())
+    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+}
+
+void tqfRepDesigner::storefeedback(int32_t type, const qpoint& at, bool show) {
+  const qrect none{0, 0, -1, -1};
+  if (!show || !maydrop(at)) {
+    setdropband(none, false);
+    return;
+  }
+  if (type == kSectionType) {
+    // A position section goes in on a line of its own at the line's top.
+    int32_t line = 0, offset = 0;
+    getLineAndOffsetFromPt(at.v, line, offset);
+    const int32_t top = linetop(std::clamp<int32_t>(line, 1, kLastLine));
+    setdropband(qrect{top, mMarginRect.left, top + kLineBandHeight - 1, mMarginRect.right}, true);
+    return;
+  }
+  const int32_t section = sectionindexat(at.v);
+  if (section < 0) {
+    setdropband(none, false);
+    return;
+  }
+  int32_t top = 0, bottom = 0;
+  sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
+  setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
 }
 
 std::vector<qrect> tqfRepDesigner::dropframestrips() const {
@@ -1066,6 +1102,7 @@ std::vector<qrect> tqfRepDesigner::dropframestrips() const {
   const qrect& r = mDropBand;
   std::vector<qrect> strips;
   if (r.bottom < r.top) return strips;
+  if (mDropOnLine) return {r};
   // Four strips that do not overlap.
   for (const qrect& strip : {qrect{r.top, r.left, r.top + kFrameWidth - 1, r.right},
                              qrect{r.bottom - kFrameWidth + 1, r.left, r.bottom, r.right},

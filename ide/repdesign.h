@@ -186,6 +186,15 @@ class tqfRepDesigner : public tqfld {
   // and selected, unless the point is on a bar, left of the margins or the
   // class cannot change. Its record number, 0 when none was made.
   short drop(int32_t type, const qpoint& at);
+  // A drag out of the component store over the paper: with show, a
+  // section (a position section's drop) shows an inverted band 3 pixels
+  // high at the top of the line under at, another kind the frame of the
+  // section body there (nothing where drop makes nothing); without show
+  // the feedback goes. The band shown (empty: none).
+  void storefeedback(int32_t type, const qpoint& at, bool show);
+  const qrect& dropband() const { return mDropBand; }
+  bool droponline() const { return mDropOnLine; }
+  static constexpr int32_t kLineBandHeight = 3;
   // A dragged data name (a notation drag, its value the name) over the
   // paper may drop where drop makes an object and not on a line the
   // superclass lends; the drop makes an entry object there that shows
@@ -321,7 +330,11 @@ class tqfRepDesigner : public tqfld {
   // drawn inverted); the band it frames.
   void dropframe(FLDdragDrop* drag, bool show);
   std::vector<qrect> dropframestrips() const;
+  // The feedback shown from now on (an empty band: none), the old one
+  // taken away; online: the band is a line's top, drawn whole.
+  void setdropband(const qrect& band, bool online);
   qrect mDropBand{0, 0, -1, -1};
+  bool mDropOnLine = false;
   // While the selection is dragged over another report class editor's
   // paper: the drag it is offered as there, framing the body under the
   // mouse, dropped there when the button goes up. True while over one.
@@ -448,7 +461,7 @@ class tqfRepDesigner : public tqfld {
   // The page of the class's page setup (read when a class is shown and
   // after page setup), and the paper's places from it and the margins.
   void readpage();
-  void placepaper();
+  void calcPaper();
   qrect mPageSize{}, mPrintable{};
   qrect mPage{}, mMarginRect{};
   reppaper::margins mMargins;

@@ -68,6 +68,23 @@ bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& dr
 
 const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfromstore), true);
 
+// While the store's drag moves, the report class editor under it shows
+// where it would drop; the one it showed on before loses its feedback.
+compStoreDragOverHandler sOtherStoreOvers = nullptr;
+tqfRepMod* sFedBack = nullptr;
+int32_t sFedBackUnique = 0;
+void overfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  auto* editor = target != nullptr ? dynamic_cast<tqfRepMod*>(tqfFmtref::ofwindow(target)) : nullptr;
+  if (sFedBack != nullptr && sFedBack != editor && tqfld::isValid(sFedBack, sFedBackUnique))
+    sFedBack->showStoreDrag(drag.fieldtype, desktop, false);
+  sFedBack = editor;
+  sFedBackUnique = editor != nullptr ? editor->uniqueid() : 0;
+  if (editor != nullptr) editor->showStoreDrag(drag.fieldtype, desktop, true);
+  else if (sOtherStoreOvers != nullptr) sOtherStoreOvers(target, desktop, drag);
+}
+
+const bool kShowsStoreDrags = (sOtherStoreOvers = setCompStoreDragOverHandler(overfromstore), true);
+
 // The object types of report classes: entry fields, pictures, background
 // objects and sections.
 bool reporttype(int32_t type) {
@@ -127,6 +144,14 @@ int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
   return shown->drop(type, at);
+}
+
+void tqfRepMod::showStoreDrag(int32_t type, const qpoint& desktop, bool show) {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr || !shown->haswindow()) return;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
+  shown->storefeedback(type, at, show && !mReadOnly && reporttype(type));
 }
 
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

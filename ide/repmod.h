@@ -78,6 +78,9 @@ class tqfRepMod final : public tqfFmtref {
   // class or for a type reports do not have. The new object's record
   // number, 0 when none was made.
   int16_t dropStoreTile(int32_t type, const qpoint& desktop);
+  // While a store drag is over the editor: where it would drop shows on
+  // the paper (show off: the feedback goes).
+  void showStoreDrag(int32_t type, const qpoint& desktop, bool show);
   // The designer's strip and paper move beside and below the rulers
   // while the window shows them.
   void fitRulers();

@@ -614,7 +614,7 @@ void filefmt::setaccessmask(int32_t mask) {
 }
 
 void filefmt::estusage(int32_t count, int32_t& minbytes, int32_t& maxbytes, int32_t& minreclen,
-                       int32_t& maxreclen) {
+                       int32_t& maxreclen, usageparts* parts) {
   if (count == 0) getestcnt(count);
   if (count < 0) count = 0;
   int64_t fixed = 5;
@@ -662,6 +662,10 @@ void filefmt::estusage(int32_t count, int32_t& minbytes, int32_t& maxbytes, int3
   const double c = static_cast<double>(count);
   minbytes = roundbytes((b * 0.9 + (c * 1.1 * static_cast<double>(minlen) + 505) / 506) * 512);
   maxbytes = roundbytes((b * 1.1 + (c * 1.4 * static_cast<double>(maxlen) + 505) / 506) * 512);
+  if (parts != nullptr) {
+    parts->indexbytes = roundbytes(b * 1.1 * 512);
+    parts->databytes = maxbytes - parts->indexbytes;
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -167,7 +167,14 @@ class filefmt : public appfmt {
   int32_t getaccessmask();
   void setaccessmask(int32_t mask);
   // The disk usage estimate for count records (0: the stored estimate).
-  void estusage(int32_t count, int32_t& minbytes, int32_t& maxbytes, int32_t& minreclen, int32_t& maxreclen);
+  // With parts, the greatest estimate split into the bytes of the records
+  // and of the indexes (the two add up to maxbytes).
+  struct usageparts {
+    int32_t databytes = 0;
+    int32_t indexbytes = 0;
+  };
+  void estusage(int32_t count, int32_t& minbytes, int32_t& maxbytes, int32_t& minreclen, int32_t& maxreclen,
+                usageparts* parts = nullptr);
 
   // --- the record definition ---
   // The definition with its connections rebuilt by name: with copy a new

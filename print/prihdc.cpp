@@ -14,6 +14,7 @@
 #include "platform/textdraw.h"
 #include "print/prifonttab.h"
 #include "print/prijob.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -291,17 +292,42 @@ uint32_t PRIoutputHDC::drawText(PRIobjectStruct* object) {
   GDIgetClipRect(mHdc, &saved);
   if (clips) GDIintersectClipRect(mHdc, &r);
   int32_t left = r.left;
-  if (icon.icon != 0) left = drawLineIcon(icon.icon, r, GDIfontHeight(mHdc, 0));
-  if (!(object->flags1 & (PRIobjectStruct::k1Slides | PRIobjectStruct::k1WidthFromContent)) &&
-      (spec.just == 1 || spec.just == 2)) {
-    const int32_t width = GDItextWidth(mHdc, bytes, length);
-    left = spec.just == 1 ? r.right - width : r.left + (r.right - r.left + 1 - width) / 2;
+  if (std::vector<PRIplacedRun> runs; PRIpositionRuns(PRIobjectText(object), runs)) {
+    drawPlacedRuns(runs, r);
+  } else {
+    if (icon.icon != 0) left = drawLineIcon(icon.icon, r, GDIfontHeight(mHdc, 0));
+    if (!(object->flags1 & (PRIobjectStruct::k1Slides | PRIobjectStruct::k1WidthFromContent)) &&
+        (spec.just == 1 || spec.just == 2)) {
+      const int32_t width = GDItextWidth(mHdc, bytes, length);
+      left = spec.just == 1 ? r.right - width : r.left + (r.right - r.left + 1 - width) / 2;
+    }
+    GDIdrawText(mHdc, left, r.top, bytes, length, kJstLeft);
   }
-  GDIdrawText(mHdc, left, r.top, bytes, length, kJstLeft);
   if (clips) GDIsetClipRect(mHdc, &saved);
   GDIselectObject(mHdc, oldfont);
   xFONTdeleteObject(font);
   return 0;
+}
+
+void PRIoutputHDC::drawPlacedRuns(const std::vector<PRIplacedRun>& runs, const qrect& line) {
+  constexpr uchar kCentred = 4, kEnding = 5;
+  const int32_t dpi = dpiof(mHdc, false);
+  int32_t x = line.left;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    // Each run's icon (one it starts with) and text, from its place.
+    const iconline run = splitescapes(runs[k].text);
+    const auto* bytes = reinterpret_cast<const uchar*>(run.text.data());
+    const auto length = static_cast<int16_t>(std::min<size_t>(run.text.size(), INT16_MAX));
+    if (k > 0) {
+      x = line.left + runs[k].points * dpi / kPointsPerInch;
+      const int32_t width = GDItextWidth(mHdc, bytes, length);
+      if (runs[k].code == kCentred) x -= width / 2;
+      if (runs[k].code == kEnding) x -= width;
+    }
+    if (run.icon != 0) x = drawLineIcon(run.icon, qrect{line.top, x, line.bottom, line.right}, GDIfontHeight(mHdc, 0));
+    GDIdrawText(mHdc, x, line.top, bytes, length, kJstLeft);
+    x += GDItextWidth(mHdc, bytes, length);
+  }
 }
 
 int32_t PRIoutputHDC::drawLineIcon(int32_t icon, const qrect& line, int32_t height) {

@@ -6,10 +6,13 @@
 // context, and without one it draws nothing.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "print/prioutput.h"
+
+struct PRIplacedRun;
 
 class PRIoutputHDC : public PRIoutput {
  public:
@@ -40,6 +43,9 @@ class PRIoutputHDC : public PRIoutput {
   // An icon at the start of a text's line, as high as the text; where the
   // text then starts (the line's left when there is no such icon).
   int32_t drawLineIcon(int32_t icon, const qrect& line, int32_t height);
+  // A text's runs between its position escapes, each from its place in
+  // the line (its icon first, when it starts with one).
+  void drawPlacedRuns(const std::vector<PRIplacedRun>& runs, const qrect& line);
   // Rectangles, rounded rectangles and ovals: the fill, then the frame.
   uint32_t drawShape(PRIobjectStruct* object, int32_t kind);
 };

@@ -3,6 +3,7 @@
 #include "print/pritextdev.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 
@@ -22,6 +23,56 @@ constexpr char kLineFeed = 10;
 constexpr int32_t kTextFileType = 0x54455854;  // "TEXT"
 
 int32_t quot(int32_t a, int32_t b) { return b == 0 ? 0 : a / b; }
+
+// A position escape: the byte, the code, eight hexadecimal digits, "#".
+constexpr uchar kEsc = 27, kPlaceFrom = 3, kPlaceCentred = 4, kPlaceEnding = 5;
+constexpr size_t kPositionEscLength = 11;
+constexpr int32_t kPointsPerInch = 72;
+
+bool positionescape(const std::string& text, size_t at) {
+  if (at + kPositionEscLength > text.size() || static_cast<uchar>(text[at]) != kEsc) return false;
+  const auto code = static_cast<uchar>(text[at + 1]);
+  if (code < kPlaceFrom || code > kPlaceEnding || text[at + kPositionEscLength - 1] != '#') return false;
+  return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(at + 2),
+                     text.begin() + static_cast<std::ptrdiff_t>(at + kPositionEscLength - 1),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A text's other escapes taken out, as the device prints it.
+std::string plaintext(const std::string& text) {
+  if (text.empty()) return text;
+  ownedhandle owned;
+  handle& h = owned.h;
+  if (!h.alloc(static_cast<int32_t>(text.size()))) return {};
+  std::copy(text.begin(), text.end(), h.data());
+  h.setused(static_cast<int32_t>(text.size()));
+  convRichText(h);
+  return std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+}
+
+// The runs placed on the character grid: each from the cell its position
+// falls in (from the cell of the text's left, at print position left),
+// later runs overwriting earlier ones.
+std::string placeruns(const std::vector<PRIplacedRun>& runs, int32_t left, int32_t cellwidth) {
+  std::string line;
+  size_t cursor = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const std::string run = plaintext(runs[k].text);
+    const auto n = static_cast<int32_t>(run.size());
+    int32_t at = static_cast<int32_t>(cursor);
+    if (k > 0) {
+      const int32_t units = runs[k].points * kPriUnitsPerInch / kPointsPerInch;
+      at = quot(left + units, cellwidth) - quot(left, cellwidth);
+      if (runs[k].code == kPlaceCentred) at -= n / 2;
+      if (runs[k].code == kPlaceEnding) at -= n;
+    }
+    const auto start = static_cast<size_t>(std::max(0, at));
+    if (line.size() < start + run.size()) line.resize(start + run.size(), ' ');
+    line.replace(start, run.size(), run);
+    cursor = start + run.size();
+  }
+  return line;
+}
 
 }  // namespace
 
@@ -104,7 +155,10 @@ uint32_t PRIoutputText::insertText(int32_t row, int32_t column, const uchar* tex
 uint32_t PRIoutputText::drawText(PRIobjectStruct* object) {
   if (object->value == nullptr) return 0;
   std::string text = textbytes(*object->value, kCsetPlatform);
-  if (!text.empty()) {
+  // Position escapes place their runs on the grid.
+  if (std::vector<PRIplacedRun> runs; PRIpositionRuns(text, runs))
+    text = placeruns(runs, object->pos.rect.left, mDest->mCharWidth);
+  else if (!text.empty()) {
     ownedhandle owned;
     handle& h = owned.h;
     if (!h.alloc(static_cast<int32_t>(text.size()))) return kPriErrMemory;
@@ -238,6 +292,25 @@ uint32_t PRIoutputText::pageToHan(std::string& out) {
     out.append(eol.view());
   }
   return 0;
+}
+
+bool PRIpositionRuns(const std::string& text, std::vector<PRIplacedRun>& runs) {
+  runs.assign(1, PRIplacedRun{});
+  bool any = false;
+  for (size_t at = 0; at < text.size();) {
+    if (!positionescape(text, at)) {
+      runs.back().text += text[at++];
+      continue;
+    }
+    PRIplacedRun run;
+    run.code = static_cast<uchar>(text[at + 1]);
+    run.points = static_cast<int32_t>(std::stoul(text.substr(at + 2, kPositionEscLength - 3), nullptr, 16));
+    runs.push_back(std::move(run));
+    any = true;
+    at += kPositionEscLength;
+  }
+  if (!any) runs.clear();
+  return any;
 }
 
 qfile* qqqPRIgetDeviceFile(int32_t device) {

@@ -17,6 +17,19 @@
 #include "platform/screen.h"
 #include "print/prioutput.h"
 
+// A printed text's runs between its position escapes (text form: the
+// escape byte, code 3, 4 or 5, eight hexadecimal digits, "#"): what
+// follows such an escape is placed from (3), centred on (4) or ending at
+// (5) that many points right of the text's left. The first run (before
+// any such escape) starts at the left. False, runs empty, when the text
+// has no position escape.
+struct PRIplacedRun {
+  uchar code = 3;
+  int32_t points = 0;
+  std::string text;
+};
+bool PRIpositionRuns(const std::string& text, std::vector<PRIplacedRun>& runs);
+
 class PRIoutputText : public PRIoutput {
  public:
   // mTextState bits.

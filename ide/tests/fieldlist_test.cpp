@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <SDL.h>
 
@@ -194,9 +195,20 @@ TEST_F(FieldListWindow, ThePrintedTreeShowsEachLineAndADataLinesRow) {
   tqfFlTree* tree = list->tree();
   nodeItem* entry = tree->nodeof(field(1));
   ASSERT_NE(entry, nullptr);
-  EXPECT_FALSE(tqfFlTree::leadingIcon(entry->text).empty()) << "the icons are shown";
-  EXPECT_EQ(tqfFlTree::leadingIcon(entry->text).substr(0, 2), "\x1b\x09");
-  EXPECT_TRUE(tqfFlTree::leadingIcon("form").empty());
+  // As a line of level 2 prints: its start at 0, its icon, the screen's
+  // name position made one ending at 60, the name placed at 40; a text
+  // without positions gets its name's place at the start (40 - 20).
+  const std::string icon = entry->text.substr(0, 11);
+  EXPECT_EQ(icon.substr(0, 2), "\x1b\x09") << "the icons are shown";
+  const auto esc = [](char code, uint32_t points) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", points);
+    return std::string("\x1b") + code + hex + "#";
+  };
+  EXPECT_EQ(tqfFlTree::printedText(entry->text, 2),
+            esc('\x03', 0) + icon + esc('\x05', 60) + esc('\x03', 40) + "form_kentry_1001");
+  EXPECT_EQ(tqfFlTree::printedText("form", 2), esc('\x03', 0) + esc('\x03', 20) + "form");
+  EXPECT_EQ(tqfFlTree::printedText("form", 1), esc('\x03', 20) + "form") << "the class's line";
   entry->hasColumnData = true;
   entry->columnData = "\tChar\t30\tThe name\t";
   methtest::textdest dest(testing::TempDir() + "fieldlist-print.txt");
@@ -244,7 +256,10 @@ TEST_F(FieldListWindow, DataLinesAheadOfTheFieldsPrintUnderTheRootsLine) {
     return -1;
   };
   EXPECT_EQ(find(printedlines(), root), -1) << "the root's line prints only ahead of data lines";
-  nodeItem* data = tree->addNewItem("counter", 0, 0, false, tree->root(), 1, nullptr, nullptr, true);
+  // A data line's text as the tree makes it: its icon, then its name's
+  // position.
+  const std::string icon = std::string("\x1b\x09") + "000006A8#", place = std::string("\x1b\x03") + "00000020#";
+  nodeItem* data = tree->addNewItem(icon + place + "counter", 0, 0, false, tree->root(), 1, nullptr, nullptr, true);
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(tree->fieldof(tree->allNodes().front()), nullptr);
   const std::vector<std::string> lines = printedlines();
@@ -255,6 +270,14 @@ TEST_F(FieldListWindow, DataLinesAheadOfTheFieldsPrintUnderTheRootsLine) {
   ASSERT_GT(entry, dataline);
   EXPECT_GT(lines[static_cast<size_t>(dataline)].find("counter"), lines[static_cast<size_t>(entry)].find("form_kentry_1001"))
       << "the data line one level further in than a field line of its level";
+  // Each name at its level's place: the class's line at 40 points, a
+  // field's (level 2) at 40, the data line ahead of them (one level
+  // deeper than its own 2) at 60; the device's cells are 1000 units wide
+  // from the page's 2000-unit margin.
+  const auto column = [](int32_t points) { return static_cast<size_t>((2000 + points * 25400 / 72) / 1000); };
+  EXPECT_EQ(lines[static_cast<size_t>(rootline)].find(root), column(40));
+  EXPECT_EQ(lines[static_cast<size_t>(dataline)].find("counter"), column(60));
+  EXPECT_EQ(lines[static_cast<size_t>(entry)].find("form_kentry_1001"), column(40));
 }
 
 TEST_F(FieldListWindow, TheMarksFollowTheDesignsSelection) {

@@ -31,7 +31,9 @@
 #include "ide/checkboxlist.h"
 #include "ide/expfields.h"
 #include "ide/filemod.h"
+#include "ide/farfound.h"
 #include "ide/filemoddroplist.h"
+#include "ide/filemodlist.h"
 #include "ide/selobjwnd.h"
 #include "ide/filemodwindows.h"
 #include "ide/proppopups.h"
@@ -45,6 +47,7 @@
 #include "fields/editcmds.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -55,6 +58,24 @@
 #include "core/iface/datamodes.h"
 
 namespace {
+
+// A point inside line n of one of the editor's lists, in the list's own
+// coordinates, and in the editor's.
+qpoint inline_(FCEheadingList* list, int32_t n) {
+  const qrect r = list->getLineRect(n);
+  return qpoint{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 40)};
+}
+qpoint ineditor(tqfMNewfilemod* editor, FCEheadingList* list, int32_t n) {
+  qpoint at = inline_(list, n);
+  WNDmapWindowPoint(list->hwnd(), editor->hwnd(), &at);
+  return at;
+}
+// A press on line n of a list.
+void clickline(FCEheadingList* list, int32_t n) {
+  qpoint at = inline_(list, n);
+  list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  list->mouse(list->hwnd(), kWMlButtonUp, nullptr, &at, 1);
+}
 
 class FileClassEditor : public editortest::editorfx<tqfMNewfilemod> {
  protected:
@@ -193,13 +214,15 @@ TEST_F(FileClassEditor, SavingWritesTheClassAndCanReorganise) {
 }
 
 TEST_F(FileClassEditor, TheWindowTakesClicksAndTyping) {
-  // A click on the second line makes it current; typing names the field.
-  const qrect row = tqfMNewfilemod::fieldrow(2);
-  qpoint at{row.top + 3, row.left + 40};
-  editor->mouse(editor->hwnd(), kWMlButtonDown, nullptr, &at, 1);
+  // A click on the second line makes it current; typing names the field,
+  // the keys going through the list to the editor.
+  ASSERT_NE(editor->fieldlist(), nullptr);
+  clickline(editor->fieldlist(), 2);
   EXPECT_EQ(editor->current(), 2);
+  EXPECT_EQ(editor->fieldlist()->curLine(), 2);
   typed(editor, "phone");
-  EXPECT_TRUE(press(editor, vkReturn));
+  EXPECT_TRUE(press(editor->fieldlist(), vkReturn));
+  EXPECT_EQ(editor->fieldlist()->getLine(2).substr(0, 8), "2\tphone\t");
   EXPECT_EQ(editor->fieldline(2).substr(0, 6), "phone\t");
   // Tab goes to the type; the arrows turn it.
   EXPECT_TRUE(press(editor, vkTab));
@@ -415,6 +438,47 @@ TEST_F(FileClassEditor, TheKeptSetupPlacesTheNextEditor) {
   CFGsetConfigRect(cfgFileClassEditor, opened);
 }
 
+// The kept setup holds the lists' column widths (items 1000 and 1001)
+// and the field list's height (1002): the next editor shows them; a kept
+// field list whose last width is 0 takes the one before it and 100.
+TEST_F(FileClassEditor, TheKeptSetupHoldsTheListsWidthsAndHeight) {
+  using E = tqfMNewfilemod;
+  const auto widths = [](FCEheadingList* list) {
+    std::vector<short> out;
+    for (int32_t k = 0; k < list->columnCount(); ++k) out.push_back(list->columnat(k).width);
+    return out;
+  };
+  ASSERT_TRUE(editor->fieldlist()->setwidthstext("40,100,80,90,40,150,60"));
+  ASSERT_TRUE(editor->indexlist()->setwidthstext("150,90,90,200"));
+  ASSERT_TRUE(editor->localCommand(E::kCmdSaveSetup));
+  std::vector<short> kept(7);
+  ASSERT_TRUE(CFGgetConfigArray(cfgFileClassEditor, E::kCfgFieldWidths, kept.data(), 7));
+  EXPECT_EQ(kept, (std::vector<short>{40, 100, 80, 90, 40, 150, 60}));
+  std::vector<short> keptIndexes(4);
+  ASSERT_TRUE(CFGgetConfigArray(cfgFileClassEditor, E::kCfgIndexWidths, keptIndexes.data(), 4));
+  EXPECT_EQ(keptIndexes, (std::vector<short>{150, 90, 90, 200}));
+  int32_t height = 0;
+  CFGgetConfigLong(cfgFileClassEditor, E::kCfgFieldListHeight, height, 0);
+  EXPECT_EQ(height, E::listrect(false).bottom - E::listrect(false).top + 1);
+  // A last width of 0 and a lower list, kept for the next editor.
+  const short zeroLast[] = {40, 100, 80, 90, 40, 150, 0};
+  CFGsetConfigArray(cfgFileClassEditor, E::kCfgFieldWidths, zeroLast, 7);
+  CFGsetConfigLong(cfgFileClassEditor, E::kCfgFieldListHeight, 120);
+  delete editor;
+  editor = nullptr;
+  ASSERT_EQ(tqcFmtref(kEditFile, ref()).run(), 0);
+  editor = E::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(widths(editor->fieldlist()), (std::vector<short>{40, 100, 80, 90, 40, 150, 250}));
+  EXPECT_EQ(widths(editor->indexlist()), (std::vector<short>{150, 90, 90, 200}));
+  qrect shown{};
+  WNDgetWindowRect(editor->fieldlist()->hwnd(), &shown);
+  EXPECT_EQ(shown.bottom - shown.top + 1, 120);
+  // The later tests' editors open as before.
+  for (const int32_t item : {E::kCfgFieldWidths, E::kCfgIndexWidths, E::kCfgFieldListHeight})
+    CFGsetConfigString(cfgFileClassEditor, item, str255());
+}
+
 // The editor drawn: its field list with the current field, the details
 // of the field and its index, and the index list.
 TEST_F(FileClassEditor, TheEditorIsDrawn) {
@@ -428,33 +492,60 @@ TEST_F(FileClassEditor, TheEditorIsDrawn) {
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_editor", golden::tolerance{8, 80}));
 }
 
-// Each list has a row of headings above its lines, one heading per
-// column of the lines, each drawn over its column.
-TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
+// Both lists are headed lists: a heading per column of their lines (the
+// field list's lines after their number, the object column's class after
+// its icon), the field list's 400 lines, type-ahead comparing the field's
+// name, the heading text dark over the first and the last columns.
+TEST_F(FileClassEditor, TheListsAreHeadedListsOfTheirColumns) {
   ASSERT_EQ(field(1, "name"), 0);
   ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(field(2, "basket"), 0);
+  ASSERT_EQ(editor->savedatatypes(datatypes::kLineObject, 0), 0);
+  editor->setFieldClass(s("oBasket"));
+  FCEheadingList* fields = editor->fieldlist();
+  FCEheadingList* indexes = editor->indexlist();
+  ASSERT_NE(fields, nullptr);
+  ASSERT_NE(indexes, nullptr);
+  EXPECT_EQ(fields->fieldnumber(), FCEheadingList::kFieldList);
+  EXPECT_EQ(indexes->fieldnumber(), FCEheadingList::kIndexList);
   const auto columns = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; };
-  // The field list's lines follow their number.
-  const std::vector<std::string> fields = tqfMNewfilemod::headings(false);
-  EXPECT_EQ(static_cast<long>(fields.size()), columns(editor->fieldline(1)) + 1);
-  const std::vector<std::string> indexes = tqfMNewfilemod::headings(true);
-  EXPECT_EQ(static_cast<long>(indexes.size()), columns(editor->indexline(1)));
-  for (const std::string& h : fields) EXPECT_FALSE(h.empty());
-  for (const std::string& h : indexes) EXPECT_FALSE(h.empty());
-  const qrect head = tqfMNewfilemod::headingrow(false);
-  EXPECT_LT(head.bottom, tqfMNewfilemod::fieldrow(1).top);
-  EXPECT_GT(tqfMNewfilemod::headingrow(true).top, tqfMNewfilemod::detailbox(tqfMNewfilemod::kIndexed).bottom);
+  EXPECT_EQ(fields->lineCnt(), tqfMNewfilemod::kFieldLines);
+  // Its rows as high as the details' boxes, the first under the headings
+  // where the window's walk finds it.
+  EXPECT_EQ(fields->lineheight(), dlgdraw::kRowHeight);
+  EXPECT_EQ(ineditor(editor, fields, 1).v - 3, tqfMNewfilemod::listrect(false).top + 1 + fields->headingheight());
+  EXPECT_EQ(fields->columnCount(), columns(editor->fieldline(1)) + 1);
+  EXPECT_EQ(indexes->columnCount(), columns(editor->indexline(1)));
+  EXPECT_EQ(indexes->lineCnt(), 1);
+  for (int32_t k = 0; k < fields->columnCount(); ++k) EXPECT_FALSE(fields->columnat(k).name.empty()) << k;
+  EXPECT_EQ(fields->getLine(1), "1\t" + editor->fieldline(1));
+  EXPECT_EQ(indexes->getLine(1), editor->indexline(1));
+  // The object's class after its icon's escape; searched without it.
+  const std::string cell = fields->getEditText(2, 4, 0);
+  EXPECT_EQ(cell.substr(0, 3), " \x1b\x08") << cell;
+  EXPECT_NE(cell.find("oBasket"), std::string::npos) << cell;
+  EXPECT_EQ(fields->getEditText(2, 4, 1), " oBasket");
+  // Type-ahead compares the field's name alone (not its number or type).
+  EXPECT_EQ(fields->getLineForSearch(2), "basket");
+  EXPECT_EQ(indexes->getLineForSearch(1), "name");
+  EXPECT_EQ(fields->getLineForSearch(3), "");
+  // Lines follow the edits: a rename changes its line, a new index adds one.
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->checkfieldnameedwc(s("title")), 0);
+  EXPECT_EQ(fields->getLine(1).substr(0, 8), "1\ttitle\t");
+  EXPECT_EQ(indexes->getLine(1).substr(indexes->getLine(1).rfind('\t') + 1), "title") << "its index's fields";
+  editor->newIndex();
+  EXPECT_EQ(indexes->lineCnt(), 2);
+  EXPECT_EQ(indexes->curLine(), 2);
 
-  // Drawn: dark text in the heading row, at the start of the first column
-  // and in the right half, where the last columns are.
   wndevents::updateWindows();
   cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
   cairo_surface_flush(picture);
   const int stride = cairo_image_surface_get_stride(picture);
   const unsigned char* data = cairo_image_surface_get_data(picture);
-  const auto darkin = [&](int32_t left, int32_t right, const qrect& row) {
+  const auto darkin = [&](int32_t left, int32_t right, int32_t top, int32_t bottom) {
     int dark = 0;
-    for (int32_t y = row.top; y <= row.bottom; ++y)
+    for (int32_t y = top; y <= bottom; ++y)
       for (int32_t x = left; x < right; ++x) {
         const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
         if (((*px >> 8) & 0xff) < 0x60) ++dark;
@@ -463,10 +554,71 @@ TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
   };
   for (const bool index : {false, true}) {
     SCOPED_TRACE(index);
-    const qrect row = tqfMNewfilemod::headingrow(index);
-    EXPECT_GT(darkin(row.left + 2, row.left + 30, row), 10);
-    EXPECT_GT(darkin((row.left + row.right) / 2, row.right, row), 10);
+    const qrect row = tqfMNewfilemod::listrect(index);
+    const int32_t bottom = row.top + (index ? indexes : fields)->headingheight() - 1;
+    EXPECT_GT(darkin(row.left + 2, row.left + 30, row.top, bottom), 10);
+    EXPECT_GT(darkin((row.left + row.right) / 2, row.right, row.top, bottom), 10);
   }
+}
+
+// A click on an index line makes the field whose index it is current, in
+// index mode; a click on a field line goes back to field mode.
+TEST_F(FileClassEditor, AClickOnAnIndexLineShowsItsFieldsIndex) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(field(2, "city"), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  editor->setcurrent(1);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  ASSERT_EQ(editor->indexlist()->lineCnt(), 2);
+  const short second = editor->fmt().getindfromxn(2);
+  ASSERT_GT(second, 0);
+  clickline(editor->indexlist(), second);
+  EXPECT_EQ(editor->current(), 2);
+  EXPECT_TRUE(editor->indexmode());
+  EXPECT_EQ(editor->fmt().getinum(), second);
+  clickline(editor->fieldlist(), 1);
+  EXPECT_EQ(editor->current(), 1);
+  EXPECT_FALSE(editor->indexmode());
+}
+
+// What find and replace found shows in the editor: the field current in
+// field mode, the focus on its name, class or description; an editor
+// already open is brought forward with it.
+TEST_F(FileClassEditor, AFoundItemIsSelectedInTheEditor) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(field(2, "city"), 0);
+  ASSERT_EQ(field(3, "zip"), 0);
+  editor->setIndexed(true);
+  editor->setindexmode(true);
+  const struct {
+    int32_t part;
+    tqfMNewfilemod::detail focus;
+  } parts[] = {{1, tqfMNewfilemod::kName}, {2, tqfMNewfilemod::kSubtype}, {3, tqfMNewfilemod::kDescription}};
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.part);
+    editor->setcurrent(1);
+    editor->setindexmode(true);
+    FARfoundItem found;
+    found.setSearchClass(ref());
+    found.element = 2;
+    found.position = p.part;
+    ASSERT_EQ(doFilemod(ref(), &found), 0);
+    EXPECT_EQ(tqfMNewfilemod::find(ref()), editor) << "the open editor";
+    EXPECT_EQ(editor->current(), 2);
+    EXPECT_FALSE(editor->indexmode());
+    EXPECT_EQ(editor->focus(), p.focus);
+    EXPECT_EQ(editor->fieldlist()->curLine(), 2);
+  }
+  // Find and replace's hit in a field's description opens it so.
+  editor->setcurrent(1);
+  FARfoundItem hit;
+  hit.setSearchClass(ref());
+  hit.done |= FARfoundItem::kDoneClassProps;
+  hit.element = 3;
+  hit.position = 3;
+  hit.openForEdit();
+  EXPECT_EQ(editor->current(), 3);
+  EXPECT_EQ(editor->focus(), tqfMNewfilemod::kDescription);
 }
 
 // The subtype picker shows over the subtype detail for number, date and
@@ -673,9 +825,18 @@ TEST_F(FileClassWindows, TheEstimateWindowStoresTheCountAndShowsItsDiskUse) {
   editor->fmt().getestcnt(now);
   EXPECT_EQ(now, 500000);
   EXPECT_NE(w->usage(), before) << "the usage follows the count";
+  // The line names the records' size and then the indexes' size.
   int32_t least = 0, most = 0, a = 0, b = 0;
-  editor->fmt().estusage(500000, least, most, a, b);
-  EXPECT_NE(w->usage().find(std::to_string(most / 1024)), std::string::npos) << w->usage();
+  filefmt::usageparts parts;
+  editor->fmt().estusage(500000, least, most, a, b, &parts);
+  ASSERT_GT(parts.indexbytes, 0);
+  const std::string line = w->usage();
+  const size_t data = line.find(std::to_string(parts.databytes / 1024) + " KB");
+  const size_t index = line.find(std::to_string(parts.indexbytes / 1024) + " KB");
+  ASSERT_NE(data, std::string::npos) << line;
+  ASSERT_NE(index, std::string::npos) << line;
+  EXPECT_LT(data, index) << line;
+  EXPECT_EQ(line.find(std::to_string(least / 1024) + " KB"), std::string::npos) << "not the least size: " << line;
   for (const char* bad : {"12x", "1234567890", ""}) {
     svc.shown.clear();
     EXPECT_TRUE(leave(bad)) << bad << ": the focus stays";
@@ -772,6 +933,36 @@ TEST_F(FileClassWindows, LeavingTheGroupSavesTheClassAndClosesItsSmallWindow) {
   editor->groupFieldChanged(1);
   EXPECT_EQ(gDesignMode, 1);
   gDesignMode = mode;
+}
+
+// Leaving the group puts the editor's menu (300) into the bar, kept
+// there however wide the bar grows: its lines run the editor's commands;
+// it goes with the editor.
+TEST_F(FileClassWindows, LeavingTheGroupPutsTheEditorsMenuInTheBar) {
+  ASSERT_EQ(field(1, "name"), 0);
+  editor->setcurrent(1);
+  {
+    qmenu before;
+    EXPECT_FALSE(before.open(tqfMNewfilemod::kEditorMenu) && before.isinstalled() > 0);
+  }
+  editor->groupFieldChanged(0);
+  qmenu menu;
+  ASSERT_TRUE(menu.open(tqfMNewfilemod::kEditorMenu));
+  EXPECT_GE(menu.isinstalled(), 300);
+  EXPECT_LE(menu.isinstalled(), 399);
+  int16_t next = 0;
+  for (int16_t line = 1; line <= menu.countlines(0); ++line)
+    if (menu.getid(line) == tqfMNewfilemod::kCmdNextField) next = line;
+  ASSERT_GT(next, 0) << "the next field line";
+  tqcmd* chosen = mbarcmd(qmenu::record(menu.index()), next, qkey{}, 0);
+  ASSERT_NE(chosen, nullptr);
+  chosen->exec();
+  EXPECT_EQ(editor->current(), 2) << "the line ran the editor's command";
+  menu.close();
+  delete editor;
+  editor = nullptr;
+  qmenu after;
+  EXPECT_FALSE(after.open(tqfMNewfilemod::kEditorMenu) && after.isinstalled() > 0);
 }
 
 // A file class whose data file holds records: a field added and saved
@@ -916,19 +1107,19 @@ TEST_F(FileClassData, TheNotationItemIsTheLineUnderTheMouse) {
     EXPECT_EQ(editor->WndProc(editor->hwnd(), tqfld::kMsgFieldItem, 0, 0, reinterpret_cast<unsigned long>(&item)), 1u);
     return std::unique_ptr<tqitemref>(item);
   };
-  const qrect row = tqfMNewfilemod::fieldrow(1);
-  const auto field = itemat(qpoint{row.top + 3, row.left + 40});
+  const auto field = itemat(ineditor(editor, editor->fieldlist(), 1));
   auto* def = tqiVardef::itemof(field.get());
   ASSERT_NE(def, nullptr);
   EXPECT_EQ(def->number(), 1);
-  const qrect heading = tqfMNewfilemod::headingrow(true);
-  const auto index = itemat(qpoint{heading.bottom + 5, heading.left + 20});
+  const auto index = itemat(ineditor(editor, editor->indexlist(), 1));
   auto* member = tqiFilefmtindex::of(index.get(), ref());
   ASSERT_NE(member, nullptr);
   EXPECT_EQ(member->number(), 1);
-  for (const qrect& r : {tqfMNewfilemod::fieldrow(3), tqfMNewfilemod::detailbox(tqfMNewfilemod::kName)}) {
-    const auto cls = itemat(qpoint{r.top + 3, r.left + 5});
-    EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << r.top;
+  const qrect name = tqfMNewfilemod::detailbox(tqfMNewfilemod::kName);
+  for (const qpoint& p : {ineditor(editor, editor->fieldlist(), 3), qpoint{static_cast<int16_t>(name.top + 3),
+                                                                           static_cast<int16_t>(name.left + 5)}}) {
+    const auto cls = itemat(p);
+    EXPECT_NE(dynamic_cast<tqiAppfmt*>(cls.get()), nullptr) << p.v;
   }
 }
 
@@ -942,8 +1133,8 @@ TEST_F(FileClassData, TheWindowIsNoSmallerThanItOpenedWideAndShowsBothLists) {
   WNDminMaxInfo info;
   editor->WndProc(editor->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
   EXPECT_EQ(info.mintrackh, outer.right - outer.left + 1);
-  const qrect heading = tqfMNewfilemod::headingrow(true);
-  EXPECT_GT(info.mintrackv, heading.bottom + 5 * (heading.bottom - heading.top + 1));
+  const qrect indexes = tqfMNewfilemod::listrect(true);
+  EXPECT_GT(info.mintrackv, indexes.bottom);
 }
 
 }  // namespace

@@ -823,3 +823,57 @@ TEST_F(MenuClassEditor, ALongMenuScrollsInTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inherited line shows in the inspector but takes no assignment there:
+// the superclass keeps its line as it was; an own line takes it, its row
+// redrawn with the check mark.
+TEST_F(InheritedMenuLines, TheInspectorChangesNoInheritedLine) {
+  constexpr short kChecked = 571;
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_NE(gPropInspector, nullptr);
+  editor->setcurrent(1);
+  ASSERT_TRUE(editor->lineinherited(1));
+  fldval on;
+  on.setlong(1);
+  gPropInspector->assign(kChecked, on);
+  EXPECT_FALSE(editor->linechecked(1)) << "the inherited line";
+  {
+    tqfMenuEdit* above = nullptr;
+    ASSERT_EQ(tqcFmtref(kEditMenu, fmtref{host.get(), base}).run(), 0);
+    above = tqfMenuEdit::find(fmtref{host.get(), base});
+    ASSERT_NE(above, nullptr);
+    EXPECT_FALSE(above->linechecked(1)) << "the superclass's line";
+    delete above;
+  }
+  editor->setcurrent(3);
+  gPropInspector->assign(kChecked, on);
+  EXPECT_TRUE(editor->linechecked(3)) << "an own line";
+  delete gPropInspector;
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's own properties through the inspector: a new title places the
+// titles again at once, a disabled menu draws its lines grey.
+TEST_F(MenuClassEditor, TheMenusTitleAssignedInTheInspectorIsPlacedAgain) {
+  constexpr short kTitle = 400;
+  ASSERT_EQ(editor->insertLine(s("New")), 1);
+  ASSERT_EQ(doPropertyInspector(), 0);
+  editor->setcurrent(0);
+  fldval title;
+  title.setchar(s("A much longer title"), 0);
+  ASSERT_TRUE(gPropInspector->assign(kTitle, title));
+  tqfDesignMenubar* bar = editor->bar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->titletext(1), "A much longer title");
+  qrect r;
+  ASSERT_TRUE(bar->getTitleRect(1, r));
+  EXPECT_EQ(r.right, 8 + dlgdraw::textwidth("A much longer title") + 16 - 1);
+  delete gPropInspector;
+}
+
+}  // namespace

@@ -90,14 +90,15 @@ TEST_F(QueryClassEditor, TheColumnEdgesAreKeptInTheStore) {
   ASSERT_EQ(tqfQueryMod::open(ref()), 0);
   editor = tqfQueryMod::find(ref());
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(editor->columns(), 5);
-  const int32_t widths[] = {40, 200, 60, 200, 1};
-  for (short col = 1; col <= 5; ++col) EXPECT_EQ(editor->width(col), widths[col - 1]) << col;
+  // The row number, the four cells and the filler.
+  ASSERT_EQ(editor->columns(), 6);
+  const int32_t widths[] = {40, 200, 60, 200, 1, 1};
+  for (short col = 1; col <= 6; ++col) EXPECT_EQ(editor->width(col), widths[col - 1]) << col;
   EXPECT_EQ(editor->cellrect(1, 3).left - editor->cellrect(1, 2).left, 200);
   editor->WndProc(tqfColumnMod::kMsgLocalCommand, tqfColumnMod::kCmdSaveConfig, 0);
-  short saved[6] = {};
-  ASSERT_TRUE(CFGgetConfigArray(kGroup, tqfColumnMod::kConfigEdges, saved, 6));
-  EXPECT_EQ(std::vector<short>(saved, saved + 6), (std::vector<short>{0, 40, 240, 300, 500, 501}));
+  short saved[7] = {};
+  ASSERT_TRUE(CFGgetConfigArray(kGroup, tqfColumnMod::kConfigEdges, saved, 7));
+  EXPECT_EQ(std::vector<short>(saved, saved + 7), (std::vector<short>{0, 40, 240, 300, 500, 501, 502}));
   qrect place{};
   CFGgetConfigRect(kGroup, place);
   EXPECT_GT(place.right, place.left) << "the window's place is kept too";
@@ -329,6 +330,21 @@ TEST_F(QueryClassEditor, TabRunsAlongTheRowsInReadingOrder) {
   EXPECT_EQ(editor->row(), 2);
   EXPECT_EQ(editor->col(), E::kColSchema);
   EXPECT_TRUE(press(grid, vkTab, true));
+  EXPECT_EQ(editor->row(), 1);
+  EXPECT_EQ(editor->col(), E::kColDesc);
+  // Past the description lies the filler: blank in the colour past the
+  // last column, reached by no click.
+  ASSERT_EQ(editor->columns(), E::kColFiller);
+  auto* query = static_cast<tqfQueryGrid*>(grid);
+  EXPECT_EQ(query->getCellForeColor(2, E::kColFiller), grid->gridEndColor());
+  EXPECT_EQ(query->getCellGridLineColor(2, E::kColFiller), grid->gridEndColor());
+  EXPECT_NE(query->getCellForeColor(2, E::kColDesc), grid->gridEndColor());
+  fldval cell;
+  query->getCellData(1, E::kColFiller, cell);
+  str255 text;
+  if (!cell.isnull()) cell.getchar(text, 0);
+  EXPECT_EQ(text.len(), 0);
+  EXPECT_EQ(grid->setCurrentCell(2, E::kColFiller, 1, 0), 0) << "a click there is refused";
   EXPECT_EQ(editor->row(), 1);
   EXPECT_EQ(editor->col(), E::kColDesc);
 }

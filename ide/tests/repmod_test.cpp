@@ -916,6 +916,56 @@ TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
 }
 
 
+// While a store entry is dragged over the paper the drop shows: a section
+// (a position section's drop) as an inverted band three pixels high at
+// the top of the line under the mouse, another object as the frame of the
+// section body there; the feedback goes when the drag leaves or ends.
+TEST_F(ReportClassEditor, AStoreDragOverThePaperShowsWhereItWouldDrop) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const compStoreDragOverHandler over = setCompStoreDragOverHandler(nullptr);
+  setCompStoreDragOverHandler(over);
+  ASSERT_NE(over, nullptr);
+  // A section comes from a component library's report template (a
+  // position section there), a rectangle from the store's own entries.
+  compStoreDrag section;
+  section.fieldtype = 80;
+  const compStoreEntry* rect = compStoreEntryOfType(71);
+  ASSERT_NE(rect, nullptr);
+  const qpoint origin = d->paperorigin();
+  // Line 3, an inch in.
+  const int32_t y = d->linetop(3) + 4;
+  qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(origin.h + 72)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &at);
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  qpoint inband{static_cast<int16_t>(d->linetop(3) + 1), static_cast<int16_t>(origin.h + 150)};
+  WNDmapWindowPoint(d->hwnd(), editor->hwnd(), &inband);
+  const uint32_t plain = pixelof(os->backbuffer(), inband);
+
+  over(editor->getwnd(), at, section);
+  EXPECT_TRUE(d->droponline());
+  EXPECT_EQ(d->dropband().top, d->linetop(3));
+  EXPECT_EQ(d->dropband().bottom - d->dropband().top + 1, tqfRepDesigner::kLineBandHeight);
+  EXPECT_EQ(d->dropband().left, d->marginrect().left);
+  wndevents::updateWindows();
+  EXPECT_EQ(pixelof(os->backbuffer(), inband), ~plain & 0xFFFFFF) << "the band is inverted";
+
+  // In the record section's body (line 6).
+  qpoint inbody{static_cast<int16_t>(d->linetop(6) + 4), static_cast<int16_t>(origin.h + 72)};
+  WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &inbody);
+  over(editor->getwnd(), inbody, compStoreDragOf(*rect));
+  EXPECT_FALSE(d->droponline());
+  EXPECT_GT(d->dropband().bottom - d->dropband().top, tqfRepDesigner::kLineBandHeight) << "the body's frame";
+
+  over(nullptr, at, compStoreDragOf(*rect));
+  EXPECT_LT(d->dropband().bottom, d->dropband().top) << "the drag went";
+  wndevents::updateWindows();
+  EXPECT_EQ(pixelof(os->backbuffer(), inband), plain);
+}
+
 // A report class's section attributes: read, whether it has a section of
 // the kind; assigned, the section comes with four empty lines at the
 // first section of a later kind, or goes with its marker line and the
@@ -1614,11 +1664,12 @@ TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
     printed = out.printed();
   }
   EXPECT_NE(printed.find("Report field list: Invoice"), std::string::npos) << printed;
-  // Each line below the class in the list's order, 20 points (three
-  // characters) further in for each level.
+  // Each line below the class in the list's order, its name at 20 points
+  // (three characters) a level, a line without an icon (the objects
+  // outside the sections) a level less.
   size_t at = 0;
-  for (const char* line : {"\n   Record\n", "\n      invoice_kentry_1003\n", "\n   Section\n",
-                           "\n   Outside the sections\n", "\n      invoice_kentry_1001\n"}) {
+  for (const char* line : {"\n      Record\n", "\n         invoice_kentry_1003\n", "\n      Section\n",
+                           "\n   Outside the sections\n", "\n         invoice_kentry_1001\n"}) {
     const size_t found = printed.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << " in " << printed;
     if (found != std::string::npos) at = found + 1;

@@ -390,6 +390,12 @@ TEST_F(FileClasses, DiskUsageEstimate) {
   EXPECT_EQ(maxrec, 40);
   EXPECT_EQ(minb, 21000);
   EXPECT_EQ(maxb, 74000);
+  // Split into its parts: the indexes' 29 * 1.1 * 512 = 16332.8 bytes,
+  // the records the rest of the greatest estimate.
+  filefmt::usageparts parts;
+  fmt.estusage(1000, minb, maxb, minrec, maxrec, &parts);
+  EXPECT_EQ(parts.indexbytes, 17000);
+  EXPECT_EQ(parts.databytes, 57000);
   // Count 0 is the stored estimate (1000 for a new class).
   int32_t again[4] = {};
   fmt.estusage(0, again[0], again[1], again[2], again[3]);

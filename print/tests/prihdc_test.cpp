@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
 #include "print/prijob.h"
+#include "print/pritextdev.h"
 
 namespace {
 
@@ -232,8 +234,9 @@ struct squareicon : GDIpictureDrawer {
 };
 
 // A printed line that starts with an icon escape shows the icon at its
-// start, as high as the text, and the text after it; the escapes print
-// nothing. An icon the program does not have takes no room.
+// start, as high as the text, and the text at the position escape after
+// it (32 points); the escapes print nothing. An icon the program does not
+// have draws nothing, the text still at its place.
 TEST(DrawingDevice, ALinesIconEscapeDrawsTheIconAtItsStart) {
   squareicon icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
@@ -264,7 +267,8 @@ TEST(DrawingDevice, ALinesIconEscapeDrawsTheIconAtItsStart) {
   EXPECT_LE(at.top, inkTop) << "as high as the text";
   EXPECT_GE(at.bottom, inkBottom);
   EXPECT_EQ(withicon.at(at.left + 2, at.top + 2), 0x0000C0u);
-  // The text moves past the icon and keeps its width: no escape printed.
+  // The text moves to its place past the icon and keeps its width: no
+  // escape printed.
   const auto firstInk = [](canvas& c, int32_t from) {
     for (int32_t x = from; x < 300; ++x)
       for (int32_t y = 0; y < 40; ++y)
@@ -275,7 +279,7 @@ TEST(DrawingDevice, ALinesIconEscapeDrawsTheIconAtItsStart) {
   ASSERT_GE(textAt, 0);
   EXPECT_GT(movedAt, at.right) << "the text after the icon";
   const int32_t shift = movedAt - textAt;
-  EXPECT_EQ(shift, at.right + 1 + (at.right - at.left + 1) / 4);
+  EXPECT_EQ(shift, 32) << "32 points at 72 dots an inch";
   // The same text, in its own colour, only moved.
   int32_t same = 0, differ = 0;
   for (int32_t y = inkTop; y <= inkBottom; ++y)
@@ -283,9 +287,9 @@ TEST(DrawingDevice, ALinesIconEscapeDrawsTheIconAtItsStart) {
   EXPECT_GT(same, 20);
   EXPECT_EQ(differ, 0);
   EXPECT_TRUE(golden::matches(withicon.dc, "print_line_icon", golden::tolerance{8, 40}));
-  // An icon the program lacks: the text where a plain one starts.
+  // An icon the program lacks: the text at its place all the same.
   draw("\x1b\x09" "00000063#" + place + "MMMM", unknown);
-  EXPECT_EQ(firstInk(unknown, 0), textAt);
+  EXPECT_EQ(firstInk(unknown, 0), textAt + 32);
   GDIsetPictureDrawer(before);
 }
 
@@ -410,6 +414,52 @@ TEST(DrawingDevice, NoContextOrAFreedOneDrawsNothing) {
   GDIdeleteScreenDC(gone);
   device.mHdc = gone;
   EXPECT_EQ(device.drawObject(&r, &clip), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A text's position escapes place what follows them: from the place (3),
+// centred on it (4) or ending at it (5), in points from the text's left,
+// at the context's resolution; the escapes print nothing.
+TEST(DrawingDevice, PositionEscapesPlaceTheTextsRuns) {
+  const auto esc = [](char code, int points) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08X", points);
+    return std::string("\x1b") + code + hex + "#";
+  };
+  std::vector<PRIplacedRun> runs;
+  EXPECT_FALSE(PRIpositionRuns("plain", runs));
+  EXPECT_TRUE(runs.empty());
+  ASSERT_TRUE(PRIpositionRuns("a" + esc('\x03', 100) + "MM" + esc('\x05', 200) + "MM", runs));
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].text, "a");
+  EXPECT_EQ(runs[1].code, 3);
+  EXPECT_EQ(runs[1].points, 100);
+  EXPECT_EQ(runs[2].code, 5);
+  EXPECT_EQ(runs[2].points, 200);
+  // Drawn at 144 dots an inch: "MM" from 200 dots, the other "MM" ending
+  // at 400.
+  const std::string text = esc('\x03', 100) + "MM" + esc('\x05', 200) + "MM";
+  fldval v;
+  v.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  canvas c(600, 60, 144);
+  PRIoutputHDC device;
+  device.mHdc = c.dc;
+  PRIobjectStruct o = shape(kPriText, qprirect(0, 0, 8 * kInch - 1, kInch / 3));
+  o.value = &v;
+  o.spec.font.size = 12;
+  qprirect clip = wide();
+  ASSERT_EQ(device.drawObject(&o, &clip), 0u);
+  int32_t first = 600, last = -1;
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x : c.inked(y, 0, 599)) first = std::min(first, x), last = std::max(last, x);
+  EXPECT_GE(first, 200);
+  EXPECT_LT(first, 206);
+  EXPECT_LE(last, 400);
+  EXPECT_GT(last, 390);
+  EXPECT_TRUE(c.inked(30, 0, 190).empty()) << "nothing before the first place";
 }
 
 }  // namespace
