@@ -39,6 +39,7 @@
 #include "print/prilist.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -355,15 +356,18 @@ void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement)
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
 
+bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
+  if (!modal || replacement != nullptr || !tofront) return false;
+  bellp();
+  qkey held = key;
+  replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
+  return true;
+}
+
 void tqfFval::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
   const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
-  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
-  if (replacement == nullptr && tofront && host != nullptr && host->isModal()) {
-    bellp();
-    qkey held = key;
-    replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
-    return;
-  }
+  if (gRefuseToFront(host != nullptr && host->isModal(), from, code, wrapped, key, replacement)) return;
   tqfld::sendp(from, code, wrapped, key, replacement);
 }
 
@@ -391,6 +395,11 @@ void tqfFval::createFields() {
   {
     FLDcreateStruct c = panerecord(this, kBinaryPane, none, kWSvScroll);
     mBinary = new tqfFldvalBinary(&c, this);
+    qfnt font = xFONTstandardFont(tqfFldvalBinary::kFontSlot);
+    font.size = tqfFldvalBinary::kFontSize;
+    GDItextSpecStruct spec = mBinary->textspec();
+    spec.font = font;
+    mBinary->setTextSpec(spec);
     made(mBinary, c);
   }
   {
@@ -596,7 +605,8 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   CFGgetConfigLong(kValueSettings, kItemDropSubLists, drop, 1);
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
-  if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
+  const bool stored = r.right > r.left && r.bottom > r.top;
+  if (!stored) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
   // A modal window opens over the window in front.
   if (tqwnd* front = mModal ? tqwnd::topWindow() : nullptr) {
     qrect frame, client, screen;
@@ -633,6 +643,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   s.border = WNDborderStruct(0);
   mStatus = new tqfStatusbar(&s);
   if (mStatus->setup(&s)) mStatus->setPaneCount(2, kWidth / 2, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
+  if (!stored) widenforbinary();
   settitle();
   updateStatusBar();
   mWnd->tofront(1, 1);
@@ -650,6 +661,19 @@ qrect tqfFvalDlg::modalplace(const qrect& wanted, const qrect& frontwindow, cons
     r = qrect{top, left, top + height, left + width};
   }
   return r;
+}
+
+void tqfFvalDlg::widenforbinary() {
+  if (mPane == nullptr || mPane->currentpane() != tqfFval::kBinaryPane || mPane->binarypane() == nullptr) return;
+  qrect content;
+  mWnd->getcrect(content);
+  const int32_t need = mPane->binarypane()->fullwidth();
+  if (content.right - content.left + 1 >= need) return;
+  qrect screen;
+  GDIgetScreenRect(0, &screen);
+  content.right = static_cast<int16_t>(std::min<int32_t>(content.left + need - 1, screen.right));
+  mWnd->setcrect(content);
+  layout();
 }
 
 void tqfFvalDlg::layout() {
@@ -870,6 +894,11 @@ void tqfFvalDlg::setupmenu(qmenu& menu) {
 
 tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools)
     : tqfld(create), mOwner(owner), mTools(std::move(tools)) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+void tqfFvalTools::setFlags() {
+  tqfld::setFlags();
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
 }
 

@@ -31,6 +31,11 @@ class tqwnd;
 // its own characters (an empty value is an empty text).
 std::string gValueText(const fldval& v);
 
+// In a modal debugger window, a field left for a window brought to the
+// front (or that request itself) beeps and the request is refused: the
+// null command takes its place. False when nothing was refused.
+bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
+
 // The question before a value that is not empty is made null.
 inline constexpr int32_t kAskMakeNull = 10650;
 
@@ -112,6 +117,9 @@ class tqfFldvalEdit : public tqfEditMul {
  public:
   tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner);
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The plain field's flags, not the multi-line editor's: a read-only
+  // pane (a null value, a constant) still takes the tab, to scroll.
+  void setFlags() override { tqfld::setFlags(); }
   // The text becomes the value shown, laid out into lines and drawn
   // afresh; nothing is selected and there is nothing to undo.
   void showtext(const std::string& text);
@@ -239,6 +247,8 @@ class tqfFvalTools : public tqfld {
     int32_t text;
   };
   tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
+  // The bar is clicked, never tabbed to nor current.
+  void setFlags() override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   const std::vector<tool>& tools() const { return mTools; }
@@ -337,6 +347,9 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
 
  private:
   void savesettings();
+  // A window opening on a binary value without a stored place is made as
+  // wide as the binary editor's columns, the characters' column too.
+  void widenforbinary();
   // The value pane above the status bar, both across the window.
   void layout();
   tqfFval* mPane = nullptr;

@@ -1047,6 +1047,13 @@ uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uc
   return moved;
 }
 
+void tqfFldValuesGrid::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const tqwnd* w = mList->getwnd();
+  const bool modal = w != nullptr && (w->stateFlags & tqwnd::kStateModal) != 0;
+  if (from == celleditor() && gRefuseToFront(modal, from, code, wrapped, key, replacement)) return;
+  tqfStringGrid::sendp(from, code, wrapped, key, replacement);
+}
+
 void tqfFldValuesGrid::refillcurrent() {
   tqfStringGridEdit* e = celleditor();
   if (e == nullptr || !e->loaded || currentRow < 2 || currentRow > rowcount()) return;

@@ -85,6 +85,9 @@ class tqfFldValuesGrid : public tqfStringGrid {
   static bool inheritedrow(int32_t row, int32_t inheritedStart) {
     return inheritedStart >= 0 && row - 2 >= inheritedStart;
   }
+  // While the list is modal, its cell editor left for a window brought
+  // to the front beeps and the request is refused.
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
 
  private:
   tqfVlist* mList;

@@ -43,6 +43,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
+#include "platform/fonts.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -1847,6 +1848,19 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
     tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
     if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
     ++sSeen;
+    // Its cell editor keeps the keys when another window is to come
+    // forward; leaving for a field of its own is no such request.
+    tqfStringGridEdit* e = v->grid() ? v->grid()->celleditor() : nullptr;
+    EXPECT_NE(e, nullptr);
+    if (e != nullptr) {
+      tqcmd* refused = nullptr;
+      e->sendEvent(kEvAfter, kEvWindowToFront, makekey(), refused);
+      EXPECT_NE(refused, nullptr) << "the null command takes the leaving's place";
+      delete refused;
+      tqcmd* left = nullptr;
+      e->sendEvent(kEvAfter, 0, makekey(), left);
+      EXPECT_EQ(left, nullptr);
+    }
     v->wClose(0, 0);
     tqwnd::checkwclosed();
     return true;
@@ -1855,6 +1869,12 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
   seteventpump(before);
   EXPECT_EQ(sSeen, 1);
   EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+  // A list that is not modal lets its editor go.
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->grid()->celleditor(), nullptr);
+  tqcmd* gone = nullptr;
+  plain->grid()->celleditor()->sendEvent(kEvAfter, kEvWindowToFront, makekey(), gone);
+  EXPECT_EQ(gone, nullptr);
 }
 
 // The value column is edited in place: an edit goes into the variable when
@@ -2073,6 +2093,33 @@ TEST_F(ValueWindows, TheTextPaneReadsOnEntryAndStoresOnLeaving) {
   tqwnd::checkwclosed();
 }
 
+// A read-only text pane (a null value, a constant) keeps the plain
+// field's tab handling: it has a scroll bar, so the tab still reaches it
+// and the user can scroll what it shows.
+TEST_F(ValueWindows, AReadOnlyTextPaneStillTakesTheTab) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setnull(kCharacter, 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  tqfFldvalEdit* pane = w->pane()->textpane();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kTextPane);
+  ASSERT_TRUE(pane->isReadOnly());
+  pane->setFlags();
+  EXPECT_EQ(pane->state(1) & (tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent), 0);
+  tqfld* tab = w->needsTab(1, 0, 0);
+  EXPECT_EQ(tab, pane) << (tab ? tab->kind() : 0) << " " << (tab ? tab->fieldnumber() : 0);
+  // A read-only multi-line editor of its own leaves the tab out.
+  tqfEditMul* plain = pane;
+  plain->tqfEditMul::setFlags();
+  EXPECT_NE(pane->state(1) & tqfld::kState1NotTabStop, 0);
+  pane->setFlags();
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A binary value as the user sees it: the offsets, the bytes and the
 // same bytes as characters, the editor over the current byte.
 TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
@@ -2082,8 +2129,17 @@ TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
   tqfFldvalBinary* grid = openbinary(d, w);
   ASSERT_NE(grid, nullptr);
   grid->gotoOffset(18);
+  // The window opens as wide as every column: the characters' column
+  // too, in the standard monospaced font.
+  EXPECT_EQ(grid->textspec().font.size, tqfFldvalBinary::kFontSize);
+  EXPECT_EQ(grid->textspec().font.font, xFONTstandardFont(tqfFldvalBinary::kFontSlot).font);
+  qrect client;
+  WNDgetClientRect(grid->hwnd(), &client);
+  int32_t columns = 0;
+  for (int32_t c = 0; c < binaryedit::kColumns; ++c) columns += grid->getCellWidth(c);
+  EXPECT_LE(columns, client.right - client.left + 1) << "the characters' column is hidden";
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::kIdeWindows));
 }
 
 }  // namespace
