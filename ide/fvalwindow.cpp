@@ -482,6 +482,8 @@ void tqfFval::showField() {
     mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
   }
+  // The Null tool is down exactly while the value shown is null.
+  sSetNullButtonState(this, mNull);
 }
 
 void tqfFval::setToNull() {
@@ -579,6 +581,8 @@ bool tqfFval::toggleBetweenNullAndEmpty() {
   else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
   const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
   if (go) setnull(tonull);
+  // Refused: the tool the click pressed comes up again.
+  sSetNullButtonState(this, mNull);
   mToggling = false;
   return go;
 }
@@ -627,7 +631,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   below.top = static_cast<int16_t>(above.bottom + 1);
   FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
   mTools = new tqfFvalTools(&t, this,
-                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7}, {kPrintListLine, kResMenu + 8}});
+                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7, true}, {kPrintListLine, kResMenu + 8}});
   if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
@@ -937,6 +941,39 @@ int32_t tqfFvalTools::dropmenu(HWNDstruct* hwnd, const qpoint& at) {
   return picked;
 }
 
+tqfFvalTools::tool* tqfFvalTools::getToolControlFromCmdId(int32_t command) {
+  for (tool& t : mTools)
+    if (t.command == command) return &t;
+  return nullptr;
+}
+
+void tqfFvalTools::setState(tool& t, bool pressed) {
+  if (t.pressed == pressed) return;
+  t.pressed = pressed;
+  if (haswindow()) inval(nullptr);
+}
+
+tqfFvalTools* sGetToolGroup(tqfld* field) {
+  tqwnd* w = field ? tqwfld::windowOf(field) : nullptr;
+  tqfld* top = w ? static_cast<tqfld*>(w->wfld) : nullptr;
+  return top ? dynamic_cast<tqfFvalTools*>(top->findChild(kFvalToolsField, 0, tqfld::kAnyLevel)) : nullptr;
+}
+
+tqfFvalTools::tool* sGetButton(tqfld* field, int32_t command) {
+  tqfFvalTools* bar = sGetToolGroup(field);
+  return bar ? bar->getToolControlFromCmdId(command) : nullptr;
+}
+
+bool sGetNullButtonState(tqfld* field) {
+  const tqfFvalTools::tool* t = sGetButton(field, kFvalNullTool);
+  return t != nullptr && t->pressed;
+}
+
+void sSetNullButtonState(tqfld* field, bool pressed) {
+  tqfFvalTools* bar = sGetToolGroup(field);
+  if (tqfFvalTools::tool* t = bar ? bar->getToolControlFromCmdId(kFvalNullTool) : nullptr) bar->setState(*t, pressed);
+}
+
 bool tqfFvalTools::enabled(const tool& t) const {
   return t.command == kMenuTool || (mOwner != nullptr && mOwner->toolenabled(t.command));
 }
@@ -944,6 +981,8 @@ bool tqfFvalTools::enabled(const tool& t) const {
 bool tqfFvalDlg::toolenabled(int32_t command) const {
   if (mPane == nullptr) return false;
   if (command == kPrintListLine) return mPane->listpane() && mPane->currentpane() == tqfFval::kListPane;
+  // The Null tool cannot change a read-only variable.
+  if (command == kNullTool) return !mPane->readonly();
   return true;
 }
 
@@ -951,7 +990,8 @@ bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   toolpaint::background(hwnd, ps->dc);
   for (size_t n = 0; n < mTools.size(); ++n)
-    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]));
+    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]), false,
+                      mTools[n].pressed);
   return true;
 }
 
@@ -967,7 +1007,9 @@ bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     const qrect r = toolrect(static_cast<size_t>(n));
     dropmenu(hwnd, qpoint{r.bottom + 1, r.left});
   } else {
-    mOwner->runtool(t.command);
+    const int32_t command = t.command;
+    if (t.toggle) setState(mTools[static_cast<size_t>(n)], !t.pressed);
+    mOwner->runtool(command);
     inval(nullptr);
   }
   return true;

@@ -245,6 +245,10 @@ class tqfFvalTools : public tqfld {
   struct tool {
     int32_t command;
     int32_t text;
+    // A toggle (the Null tool) stays pressed or up; a click flips it
+    // before its command runs.
+    bool toggle = false;
+    bool pressed = false;
   };
   tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
   // The bar is clicked, never tabbed to nor current.
@@ -260,16 +264,30 @@ class tqfFvalTools : public tqfld {
   // Drops the window's menu down at a point of a window (titled as the
   // menu tool) and runs the line picked; the line (0: none).
   int32_t dropmenu(HWNDstruct* hwnd, const qpoint& at);
+  // The tool that runs command (null: none), and a toggle's state set
+  // (redrawn when it changes).
+  tool* getToolControlFromCmdId(int32_t command);
+  void setState(tool& t, bool pressed);
 
  private:
   fvaltoolowner* mOwner;
   std::vector<tool> mTools;
 };
 
+// The tool bar of the window a field of a value or variable list window
+// sits in (its window field's child field 10), null when it has none; its
+// tool of a command; the state of its Null tool (1000: false without
+// one), and that state set (nothing without one).
+inline constexpr int32_t kFvalToolsField = 10, kFvalNullTool = 1000;
+tqfFvalTools* sGetToolGroup(tqfld* field);
+tqfFvalTools::tool* sGetButton(tqfld* field, int32_t command);
+bool sGetNullButtonState(tqfld* field);
+void sSetNullButtonState(tqfld* field, bool pressed);
+
 class tqfFvalDlg : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1940;
-  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = 10;
+  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = kFvalToolsField;
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
   // The window menu (its title and lines' texts from kResMenu on): lines
   // 1-7 the variable's breakpoint options (while the debugger is open),
@@ -277,7 +295,7 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   // sub-lists in drop lists, 24 qualified column names.
   static constexpr int32_t kMenu = 1940, kResMenu = 20370;
   static constexpr int32_t kReuseLine = 10, kSaveLine = 11, kShowAgainLine = 20, kWrapLine = 22,
-                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = 1000;
+                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = kFvalNullTool;
   // Fills the window's menu (opened), checked and enabled as the window
   // and the variable's breakpoint stand.
   void setupmenu(qmenu& menu) override;

@@ -2093,6 +2093,71 @@ TEST_F(ValueWindows, TheTextPaneReadsOnEntryAndStoresOnLeaving) {
   tqwnd::checkwclosed();
 }
 
+// The Null tool is a toggle of the window's tool bar, found from any of
+// its fields: down while the value shown is null, up again when the user
+// refuses to make a value null, and disabled for a read-only variable;
+// the variable list's follows its current row.
+TEST_F(ValueWindows, TheNullToolIsDownWhileTheValueIsNull) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("kept", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  auto* w = new tqfFvalDlg(s, 0);
+  tqfFvalTools* bar = w->toolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(sGetToolGroup(w->pane()->textpane()), bar);
+  ASSERT_NE(sGetButton(w->pane(), tqfFvalDlg::kNullTool), nullptr);
+  EXPECT_TRUE(sGetButton(w->pane(), tqfFvalDlg::kNullTool)->toggle);
+  EXPECT_EQ(sGetButton(w->pane(), 4242), nullptr);
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  // Clicked and refused: pressed by the click, up again after.
+  const qrect r = bar->toolrect(1);
+  const int32_t y = (r.top + r.bottom) / 2, x = (r.left + r.right) / 2;
+  answers.yes = false;
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint(y, x));
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  answers.yes = true;
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint(y, x));
+  EXPECT_TRUE(w->pane()->isnull());
+  EXPECT_TRUE(sGetNullButtonState(w->pane()));
+  // Stored behind the window's back: shown again, the tool follows.
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  w->pane()->showField();
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  w->wClose(0, 0);
+  // A constant cannot be made null.
+  fldfnxn k(s);
+  k.fn = 123;
+  k.xn = 1;
+  auto* c = new tqfFvalDlg(k, 0);
+  ASSERT_NE(c->toolbar(), nullptr);
+  EXPECT_FALSE(c->toolbar()->enabled(*sGetButton(c->pane(), tqfFvalDlg::kNullTool)));
+  c->wClose(0, 0);
+  // A field of no such window has no tool bar; the state reads up.
+  EXPECT_EQ(sGetToolGroup(nullptr), nullptr);
+  EXPECT_FALSE(sGetNullButtonState(nullptr));
+  sSetNullButtonState(nullptr, true);
+  tqwnd::checkwclosed();
+  // The variable list: the current row's variable null, the tool down.
+  fldfnxn n = var("cv_n");
+  fldval nv;
+  nv.setnull(kInteger, 0);
+  ASSERT_EQ(dmcPutfval(n, nv), 0);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->grid(), nullptr);
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  list->grid()->refillcurrent();
+  EXPECT_TRUE(sGetNullButtonState(list->grid()));
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  list->grid()->refillcurrent();
+  EXPECT_FALSE(sGetNullButtonState(list->grid()));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A read-only text pane (a null value, a constant) keeps the plain
 // field's tab handling: it has a scroll bar, so the tab still reaches it
 // and the user can scroll what it shows.
