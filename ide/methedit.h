@@ -482,6 +482,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // debugger shows a method of this class, in that run; else at the
   // editor's location. False for no such variable.
   bool variableref(int32_t index, fldfnxn& ref);
+  // The variable pane's context menu at a point of its grid: on a
+  // variable's name its field menu (the pane's lines on top), elsewhere
+  // the pane's menu for no row.
+  bool varpanemenu(const qpoint& at);
   // The lines of a variable's field menu the debugger adds.
   static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
   // The instance debugged in this editor (null: none, or it has gone):

@@ -1557,6 +1557,42 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   EXPECT_TRUE(enabled);
 }
 
+// The variable pane's field menu of a variable starts with the pane's own
+// lines as its four flags say, then a separator; without edits (and from
+// an option-click) there are none.
+TEST_F(DebuggerPane, TheVariablePanesLinesHeadAVariablesFieldMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  using vp = optclick::varpane;
+  struct row {
+    vp flags;
+    std::vector<int32_t> lines;
+  };
+  const row rows[] = {
+      {vp{false, false, false, false}, {}},
+      {vp{true, false, false, false}, {8000, 8001}},
+      {vp{true, false, true, false}, {8000, 8001, 8005}},
+      {vp{true, true, false, false}, {8000, 8003, 8004}},
+      {vp{true, true, false, true}, {8000, 8003, 8006}},
+      {vp{true, false, true, true}, {8000, 8001, 8005, 8006}},
+  };
+  for (const row& r : rows) {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, n, 0, nullptr, &r.flags);
+    std::vector<int32_t> got;
+    int16_t line = 1;
+    for (; line <= menu.countlines(0) && menu.getid(line) != optclick::kNameLine; ++line)
+      if (menu.getid(line) != 0) got.push_back(menu.getid(line));
+    EXPECT_EQ(got, r.lines);
+    EXPECT_LE(line, menu.countlines(0)) << "the name's line follows";
+    if (!r.lines.empty()) {
+      EXPECT_EQ(menu.getid(static_cast<int16_t>(line - 1)), 0) << "a separator before it";
+    }
+    menu.close(0, 0);
+  }
+}
+
 // A variable that refers to another has that one's field menu as its value
 // line's submenu, and a line picked there is that variable's; its type line
 // says it is an item reference. A variable that refers to itself nests only
