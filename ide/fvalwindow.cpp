@@ -356,6 +356,19 @@ void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement)
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
 
+bool sPromptYesNo(int32_t item, int32_t message) {
+  int32_t never = 0;
+  CFGgetConfigLong(kValueSettings, item, never, 0);
+  if (never != 0) return true;
+  // The message box breaks the text's lines at each "//" itself.
+  str255 text;
+  rstr(message, text);
+  bool ticked = false;
+  const bool yes = noyesBox(message, text, 1, kResDoNotAskAgain, ticked);
+  if (ticked) CFGsetConfigLong(kValueSettings, item, 1);
+  return yes;
+}
+
 bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
   const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
   if (!modal || replacement != nullptr || !tofront) return false;
@@ -579,7 +592,7 @@ bool tqfFval::toggleBetweenNullAndEmpty() {
   else if (mCurrent == kBinaryPane && mBinary) empty = mBinary->model().bytes().empty();
   else if (mCurrent == kPicturePane && mPicture) empty = mPicture->picture().empty();
   else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
-  const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
+  const bool go = !tonull || empty || sPromptYesNo(kItemNeverAskNull, kAskMakeNull);
   if (go) setnull(tonull);
   // Refused: the tool the click pressed comes up again.
   sSetNullButtonState(this, mNull);

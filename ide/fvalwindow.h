@@ -36,8 +36,15 @@ std::string gValueText(const fldval& v);
 // null command takes its place. False when nothing was refused.
 bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
 
-// The question before a value that is not empty is made null.
-inline constexpr int32_t kAskMakeNull = 10650;
+// The question before a value that is not empty is made null, and the
+// value windows' configuration item that stops it being asked.
+inline constexpr int32_t kAskMakeNull = 10650, kItemNeverAskNull = 2000;
+// The caption of the check box under such a question.
+inline constexpr int32_t kResDoNotAskAgain = 15024;
+// A yes/no question of the value windows: yes at once while item of
+// their configuration is set; else the message asked with the check box
+// that sets the item for good. True for yes.
+bool sPromptYesNo(int32_t item, int32_t message);
 
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);

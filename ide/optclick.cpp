@@ -648,6 +648,10 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
       }
     }
   }
+  return getFrefForObjectVar(ref, cls);
+}
+
+bool optclick::getFrefForObjectVar(fldfnxn& ref, fmtref& cls) {
   if (objectclassof(ref, cls)) return true;
   // Else the class of the instance the object or object reference holds.
   finfotype info;

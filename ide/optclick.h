@@ -168,6 +168,10 @@ class optclick {
   // the object class an object variable's definition names, or the class
   // of the instance its value holds or refers to (false for none).
   static bool methodsclass(fldfnxn& ref, fmtref& cls);
+  // The object class of an object or object reference variable: the one
+  // its definition names, else the class of the instance its value holds
+  // or refers to (false for none and for other types).
+  static bool getFrefForObjectVar(fldfnxn& ref, fmtref& cls);
   // The external component object an object or object reference holds
   // (null for none): its methods line shows the component's methods.
   static objectinst* componentobject(fldfnxn& ref);

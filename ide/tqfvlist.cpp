@@ -874,7 +874,7 @@ bool tqfVlist::togglenull() {
   // Null becomes empty of the variable's type; a value that is not empty
   // is made null only when the user agrees.
   const bool tonull = !v.isnull();
-  if (tonull && !gValueText(v).empty() && !noyesWithIcon(kAskMakeNull, 1)) {
+  if (tonull && !gValueText(v).empty() && !sPromptYesNo(kItemNeverAskNull, kAskMakeNull)) {
     // Refused: the tool the click pressed comes up again.
     sSetNullButtonState(mGrid, false);
     return false;

@@ -2125,7 +2125,25 @@ TEST_F(ValueWindows, TheNullToolIsDownWhileTheValueIsNull) {
   ASSERT_EQ(dmcPutfval(s, v), 0);
   w->pane()->showField();
   EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  // The question asks every time until the user ticks its box; from then
+  // on it is never asked and the answer is yes.
+  CFGsetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, 0);
+  answers.asked.clear();
+  answers.yes = false;
+  answers.tick = true;
+  w->command(tqfFvalDlg::kNullTool);
+  EXPECT_FALSE(w->pane()->isnull()) << "no, with the box ticked";
+  int32_t never = 0;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, never, 0);
+  EXPECT_EQ(never, 1);
+  answers.tick = false;
+  w->command(tqfFvalDlg::kNullTool);
+  EXPECT_TRUE(w->pane()->isnull());
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{kAskMakeNull}) << "asked once only";
+  CFGsetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, 0);
+  answers.yes = true;
   w->wClose(0, 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
   // A constant cannot be made null.
   fldfnxn k(s);
   k.fn = 123;
