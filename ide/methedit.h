@@ -38,6 +38,7 @@ class instMVlist;
 class FARfoundItem;
 class fldfnxn;
 class tqfDebug;
+class tqfStubVG;
 class tqfStatusbar;
 struct seqpt;
 class rdeftype;
@@ -417,6 +418,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfPaletteButton* stripbutton(int32_t number) const;
   tqfVarsGrid* varsgrid() const { return mVarsGrid; }
   tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
+  tqfStubVG* varholder() const { return mVarHolder; }
   tqfVarCellEdit* celledit() const { return mCellEdit; }
   std::string statustext() const;
   // The names the command palette offers once a command is chosen: the
@@ -631,6 +633,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // for each line shown.
   std::unique_ptr<methstore::linecontext> mNameContext;
   tqfMethPalette* mPalette = nullptr;
+  tqfStubVG* mVarHolder = nullptr;  // holds the grid and the tabs
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;

@@ -2332,6 +2332,43 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
 // showTool shows, hides, turns over and asks about the method list and
 // the variable pane; the window setup keeps the variable pane's state
 // (1001) for the next editor, and an unknown tool answers false.
+// The variable pane's holder: the grid fills it above the tabs, both
+// components of its window; its frame goes round the top and the sides
+// but not the bottom, where the tabs hang from the grid.
+TEST_F(DebuggerPane, TheVariablePanesHolderFramesTheGridAboveItsTabs) {
+  tqfMethodEditor* e = open(counter(), 0);
+  ASSERT_NE(e, nullptr);
+  tqfStubVG* holder = e->varholder();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->fieldnumber(), tqfStubVG::kField);
+  ASSERT_EQ(e->varsgrid()->parent(), holder);
+  ASSERT_EQ(e->tabstrip()->parent(), holder);
+  qrect outer, client, grid, tabs;
+  holder->getHwndRect(&outer);
+  WNDgetClientRect(holder->hwnd(), &client);
+  e->varsgrid()->getHwndRect(&grid);
+  e->tabstrip()->getHwndRect(&tabs);
+  const int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
+  EXPECT_EQ(client.right - client.left, width - 2) << "a pixel each side";
+  EXPECT_EQ(client.bottom - client.top, height - 1) << "a pixel at the top, none at the bottom";
+  // In the holder's client: the grid from the top, the tabs under it to
+  // the bottom, both across.
+  EXPECT_EQ(grid.top, 0);
+  EXPECT_EQ(grid.bottom + 1, tabs.top);
+  EXPECT_EQ(tabs.bottom, client.bottom - client.top);
+  EXPECT_EQ(grid.right - grid.left, client.right - client.left);
+  EXPECT_EQ(tabs.right - tabs.left, client.right - client.left);
+  // A larger window: the holder and what it holds follow.
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  qrect wider;
+  holder->getHwndRect(&wider);
+  e->tabstrip()->getHwndRect(&tabs);
+  EXPECT_GT(wider.right - wider.left, width);
+  EXPECT_EQ(tabs.right - tabs.left, wider.right - wider.left - 2);
+}
+
 TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   using E = tqfMethodEditor;
   const int32_t cls = counter();
@@ -2355,9 +2392,9 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
       EXPECT_EQ(e->methodlistshown(), s.after);
     }
   }
-  // The variable pane is hidden now: its tabs and grid are gone.
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  // The variable pane is hidden now: its holder, so its tabs and grid.
+  EXPECT_FALSE(e->varholder()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(1));
   setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
@@ -2366,13 +2403,13 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   closeLibraryEditors(nullptr);
   e = open(cls, 0);
   EXPECT_FALSE(e->showTool(E::kToolVarPane, E::kCMEquery));
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
   // The debugger's command 3592 turns the pane over in the editor that
   // shows debugging.
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
-  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  EXPECT_TRUE(e->varholder()->isVisible(0));
   EXPECT_TRUE(e->tabstrip()->isVisible(0));
   CFGsetConfigLong(cfgMethodEditor, E::kItemVarsShown, 1);
 }
@@ -2466,8 +2503,8 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->variablesshown());
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(1));
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
   CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, kept, 1);
@@ -2475,11 +2512,11 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   closeLibraryEditors(nullptr);
   e = open(cls, 0);
   EXPECT_FALSE(e->variablesshown());
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
-  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  EXPECT_TRUE(e->varholder()->isVisible(0));
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, 1);
 }
 

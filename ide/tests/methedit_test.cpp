@@ -37,6 +37,7 @@
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "ide/farfound.h"
+#include "ide/dbgpane.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
@@ -865,11 +866,11 @@ TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
   EXPECT_FALSE(e->methodlistshown());
   EXPECT_EQ(leftof(e->commslist()), 0);
   ASSERT_TRUE(e->command(2226));
-  EXPECT_EQ(leftof(e->varsgrid()), 0);
+  EXPECT_EQ(leftof(e->varholder()), 0);
   e->command(2205);
   e->command(2226);
   EXPECT_EQ(leftof(e->commslist()), linesleft);
-  EXPECT_GT(leftof(e->varsgrid()), linesleft);
+  EXPECT_GT(leftof(e->varholder()), linesleft);
   // The place: a larger window lays its panes out to its size, and the
   // next editor opens there.
   qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
