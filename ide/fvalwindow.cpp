@@ -27,6 +27,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgprompt.h"
+#include "ide/methedit.h"
 #include "ide/methpanes.h"
 #include "ide/optclick.h"
 #include "ide/toolpaint.h"
@@ -356,6 +357,21 @@ void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement)
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
 
+void sGetDebuggerWindowFont(qfnt& font) {
+  const tqfMethodEditor::fontsetting& setting = tqfMethodEditor::kFonts[tqfMethodEditor::kValueFont];
+  str255 name;
+  short size = 0;
+  tqfMethodEditor::getFont(setting.name, setting.size, name, size, 0);
+  font = tqfMethodEditor::fontfor(name, size, xFONTstandardFont(tqfld::kStandardFieldFont));
+}
+
+void gSetDebuggerWindowFont(tqfld* field) {
+  if (field == nullptr) return;
+  GDItextSpecStruct spec = field->textspec();
+  sGetDebuggerWindowFont(spec.font);
+  field->setTextSpec(spec);
+}
+
 bool sPromptYesNo(int32_t item, int32_t message) {
   int32_t never = 0;
   CFGgetConfigLong(kValueSettings, item, never, 0);
@@ -398,11 +414,13 @@ void tqfFval::createFields() {
     FLDcreateStruct c = panerecord(this, kTextPane, none, kWSvScroll);
     c.kind = tqfEditMul::kKind;
     mText = new tqfFldvalEdit(&c, this);
+    gSetDebuggerWindowFont(mText);
     made(mText, c);
   }
   {
     FLDcreateStruct c = panerecord(this, kListPane, none, kWSvScroll);
     mList = new tqfFldDataGrid(&c, this);
+    gSetDebuggerWindowFont(mList);
     made(mList, c);
   }
   {

@@ -36,6 +36,11 @@ std::string gValueText(const fldval& v);
 // null command takes its place. False when nothing was refused.
 bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
 
+// The font of the debugger's windows: the method editor's setting for
+// its value windows, else the standard font; and a field given it.
+void sGetDebuggerWindowFont(qfnt& font);
+void gSetDebuggerWindowFont(tqfld* field);
+
 // The question before a value that is not empty is made null, and the
 // value windows' configuration item that stops it being asked.
 inline constexpr int32_t kAskMakeNull = 10650, kItemNeverAskNull = 2000;

@@ -406,6 +406,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Applies a font to a field (nothing when it has it already); with
   // adjustHeight the field's height follows the font's.
   static void setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight);
+  // The font a setting names, on current's record (the standard font for
+  // the standard font's name and size).
+  static qfnt fontfor(const strxxx& name, short size, const qfnt& current);
   // Applies the settings to the panes.
   void loadFonts();
   tqfProcslist* procslist() const { return mProcsList; }

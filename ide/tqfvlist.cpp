@@ -117,6 +117,7 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
     mGrid = new tqfFldValuesGrid(&c, this);
     mGrid->setBackgroundFill(0, 0, 0xFFFFFF);
+    gSetDebuggerWindowFont(mGrid);
     const bool made = mGrid->setup(&c);
     assert(made);
     (void)made;

@@ -29,6 +29,7 @@
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
+#include "ide/methedit.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/tqfvlist.h"
@@ -2174,6 +2175,33 @@ TEST_F(ValueWindows, TheNullToolIsDownWhileTheValueIsNull) {
   EXPECT_FALSE(sGetNullButtonState(list->grid()));
   list->wClose(0, 0);
   tqwnd::checkwclosed();
+}
+
+// The method editor's font setting for the debugger's value windows is
+// the font of their text and list panes and of the variable list's grid;
+// without one they take the standard font.
+TEST_F(ValueWindows, TheValueWindowsTakeTheMethodEditorsValueFont) {
+  const auto& setting = tqfMethodEditor::kFonts[tqfMethodEditor::kValueFont];
+  CFGsetConfigString(cfgMethodEditor, setting.name, str255("DejaVu Sans Mono", kCsetNative));
+  CFGsetConfigLong(cfgMethodEditor, setting.size, 15);
+  qfnt font;
+  sGetDebuggerWindowFont(font);
+  EXPECT_EQ(font.size, 15);
+  EXPECT_EQ(font.font, xFONTgetFontNumber("DejaVu Sans Mono"));
+  auto* w = new tqfFvalDlg(var("cv_s"), 0);
+  EXPECT_EQ(w->pane()->textpane()->textspec().font, font);
+  EXPECT_EQ(w->pane()->listpane()->textspec().font, font);
+  w->wClose(0, 0);
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->grid()->textspec().font, font);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  CFGsetConfigString(cfgMethodEditor, setting.name, str255());
+  CFGsetConfigLong(cfgMethodEditor, setting.size, 0);
+  sGetDebuggerWindowFont(font);
+  EXPECT_EQ(font, xFONTstandardFont(1));
 }
 
 // A read-only text pane (a null value, a constant) keeps the plain
