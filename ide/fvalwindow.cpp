@@ -513,8 +513,15 @@ void tqfFval::showField() {
     mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
   }
-  // The Null tool is down exactly while the value shown is null.
+  // The Null tool is down exactly while the value shown is null; the page
+  // tools show with the binary pane, the print tool (a value window's)
+  // with the list pane.
   sSetNullButtonState(this, mNull);
+  if (tqfFvalTools* bar = sGetToolGroup(this)) {
+    bar->setToolShown(binaryedit::kNextPage, mCurrent == kBinaryPane);
+    bar->setToolShown(binaryedit::kPrevPage, mCurrent == kBinaryPane);
+    bar->setToolShown(tqfFvalDlg::kPrintListLine, mCurrent == kListPane);
+  }
 }
 
 void tqfFval::setToNull() {
@@ -662,7 +669,11 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   below.top = static_cast<int16_t>(above.bottom + 1);
   FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
   mTools = new tqfFvalTools(&t, this,
-                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7, true}, {kPrintListLine, kResMenu + 8}});
+                            {{tqfFvalTools::kMenuTool, kResMenu},
+                             {kNullTool, kResMenu + 7, true},
+                             {kPrintListLine, kResMenu + 8},
+                             {binaryedit::kNextPage, kResNextPageTool},
+                             {binaryedit::kPrevPage, kResPrevPageTool}});
   if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
@@ -940,6 +951,10 @@ void tqfFvalTools::setFlags() {
 qrect tqfFvalTools::toolrect(size_t n) const {
   int32_t x = kToolGap;
   for (size_t k = 0; k < mTools.size(); ++k) {
+    if (!mTools[k].shown) {
+      if (k == n) return qrect{};
+      continue;
+    }
     // Wide enough for the label however the button centres it.
     const std::string label = text255(rtext(mTools[k].text));
     const int32_t width = std::max<int32_t>(
@@ -954,6 +969,7 @@ qrect tqfFvalTools::toolrect(size_t n) const {
 
 int32_t tqfFvalTools::hit(const qpoint& p) const {
   for (size_t n = 0; n < mTools.size(); ++n) {
+    if (!mTools[n].shown) continue;
     const qrect r = toolrect(n);
     if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return static_cast<int32_t>(n);
   }
@@ -981,6 +997,22 @@ tqfFvalTools::tool* tqfFvalTools::getToolControlFromCmdId(int32_t command) {
 void tqfFvalTools::setState(tool& t, bool pressed) {
   if (t.pressed == pressed) return;
   t.pressed = pressed;
+  if (haswindow()) inval(nullptr);
+}
+
+bool gPageToolEnabled(tqfFval* pane, int32_t command) {
+  tqfFldvalBinary* binary = pane ? pane->binarypane() : nullptr;
+  if (binary == nullptr || pane->currentpane() != tqfFval::kBinaryPane) return command != binaryedit::kNextPage &&
+                                                                              command != binaryedit::kPrevPage;
+  if (command == binaryedit::kNextPage) return binary->model().cannextpage();
+  if (command == binaryedit::kPrevPage) return binary->model().canprevpage();
+  return true;
+}
+
+void tqfFvalTools::setToolShown(int32_t command, bool shown) {
+  tool* t = getToolControlFromCmdId(command);
+  if (t == nullptr || t->shown == shown) return;
+  t->shown = shown;
   if (haswindow()) inval(nullptr);
 }
 
@@ -1014,15 +1046,16 @@ bool tqfFvalDlg::toolenabled(int32_t command) const {
   if (command == kPrintListLine) return mPane->listpane() && mPane->currentpane() == tqfFval::kListPane;
   // The Null tool cannot change a read-only variable.
   if (command == kNullTool) return !mPane->readonly();
-  return true;
+  return gPageToolEnabled(mPane, command);
 }
 
 bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   toolpaint::background(hwnd, ps->dc);
   for (size_t n = 0; n < mTools.size(); ++n)
-    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]), false,
-                      mTools[n].pressed);
+    if (mTools[n].shown)
+      toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]), false,
+                        mTools[n].pressed);
   return true;
 }
 

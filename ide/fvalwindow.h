@@ -261,6 +261,8 @@ class tqfFvalTools : public tqfld {
     // before its command runs.
     bool toggle = false;
     bool pressed = false;
+    // A tool not shown takes no room on the bar.
+    bool shown = true;
   };
   tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
   // The bar is clicked, never tabbed to nor current.
@@ -280,6 +282,8 @@ class tqfFvalTools : public tqfld {
   // (redrawn when it changes).
   tool* getToolControlFromCmdId(int32_t command);
   void setState(tool& t, bool pressed);
+  // Shows or takes away the tool of a command (the bar redrawn).
+  void setToolShown(int32_t command, bool shown);
 
  private:
   fvaltoolowner* mOwner;
@@ -295,6 +299,11 @@ tqfFvalTools* sGetToolGroup(tqfld* field);
 tqfFvalTools::tool* sGetButton(tqfld* field, int32_t command);
 bool sGetNullButtonState(tqfld* field);
 void sSetNullButtonState(tqfld* field, bool pressed);
+// The binary editor's page tools (its next and previous page commands),
+// on the bar only while the binary pane shows; their labels.
+inline constexpr int32_t kResNextPageTool = 17840, kResPrevPageTool = 17841;
+// Whether a page tool can act for the pane (another command: true).
+bool gPageToolEnabled(tqfFval* pane, int32_t command);
 
 class tqfFvalDlg : public tqwfld, public fvaltoolowner {
  public:

@@ -100,7 +100,9 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     {
       FLDcreateStruct t = panerecord(this, kToolsField, qrect{0, 0, tqfFvalTools::kHeight - 1, client.right}, 0, 0);
       mTools = new tqfFvalTools(&t, this, {{tqfFvalTools::kMenuTool, tqfFvalDlg::kResMenu},
-                                           {kNullTool, tqfFvalDlg::kResMenu + 7, true}});
+                                           {kNullTool, tqfFvalDlg::kResMenu + 7, true},
+                                           {binaryedit::kNextPage, kResNextPageTool},
+                                           {binaryedit::kPrevPage, kResPrevPageTool}});
       if (!mTools->setup(&t)) mTools = nullptr;
     }
     {
@@ -922,6 +924,8 @@ void tqfVlist::setupmenu(qmenu& menu) {
 }
 
 bool tqfVlist::toolenabled(int32_t command) const {
+  if (command == binaryedit::kNextPage || command == binaryedit::kPrevPage)
+    return mFullValue && gPageToolEnabled(mPane, command);
   // The Null tool: the current row's variable when it can change.
   if (command != kNullTool || mGrid == nullptr) return false;
   const std::vector<valuerow> all = rows();
@@ -972,6 +976,11 @@ bool tqfVlist::command(int32_t line) {
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();
+      // The page tools go with the pane.
+      if (!mFullValue && mTools) {
+        mTools->setToolShown(binaryedit::kNextPage, false);
+        mTools->setToolShown(binaryedit::kPrevPage, false);
+      }
       return true;
     case kLineQualifiedNames:
       // The pane shows its value again with the names as now set.

@@ -392,6 +392,22 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// A stop shows the window instances the running methods hid, so that the
+// user sees what the stopped method works on.
+TEST_F(DebuggerPane, AStopShowsTheWindowInstancesAMethodHid) {
+  auto* hidden = new tqwfld(tqwnd::kWindowInstance);
+  hidden->setWind(new tqwnd(hidden, qrect{40, 40, 240, 340}, tqwnd::kKindDocument | tqwnd::kStyleCloseBox, 0));
+  ASSERT_EQ(hidden->getwnd()->gnum, tqwnd::kWindowInstance);
+  hidden->getwnd()->setvisible(0);
+  ASSERT_FALSE(hidden->getwnd()->isvisible());
+  tqfMethodEditor* e = heldat(counter(), 5);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(hidden->getwnd()->isvisible());
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  hidden->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A revert takes the lines back to their saved places: the breakpoints go
 // back with them, and the method held in the class, whose lines are gone,
 // cannot go on.

@@ -786,9 +786,12 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   auto* text = new tqfFvalDlg(s, 0);
   tqfFvalTools* tools = text->toolbar();
   ASSERT_NE(tools, nullptr);
-  ASSERT_EQ(tools->tools().size(), 3u);
+  ASSERT_EQ(tools->tools().size(), 5u);
   EXPECT_FALSE(tools->enabled(tools->tools()[2]));
+  EXPECT_FALSE(tools->tools()[2].shown) << "the print tool is on the bar only while a list shows";
+  EXPECT_TRUE(w->toolbar()->tools()[2].shown);
   EXPECT_TRUE(w->toolbar()->enabled(w->toolbar()->tools()[2]));
+  EXPECT_FALSE(w->toolbar()->tools()[3].shown || w->toolbar()->tools()[4].shown) << "no page tools for a list";
   const qrect null = tools->toolrect(1);
   const int32_t v = (null.top + null.bottom) / 2, h = (null.left + null.right) / 2;
   EXPECT_EQ(tools->hit(qpoint{v, h}), 1);
@@ -1631,9 +1634,10 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
   // The Null tool follows the row: a variable that can change.
   const std::vector<tqfFvalTools::tool>& tools = list->toolbar()->tools();
-  ASSERT_EQ(tools.size(), 2u);
+  ASSERT_EQ(tools.size(), 4u);
   EXPECT_TRUE(list->toolbar()->enabled(tools[0]));
   EXPECT_TRUE(list->toolbar()->enabled(tools[1]));
+  EXPECT_FALSE(tools[2].shown || tools[3].shown) << "no page tools without a binary value shown";
   list->wClose(0, 0);
   tqwnd::checkwclosed();
   fldfnxn constant;
@@ -2174,6 +2178,37 @@ TEST_F(ValueWindows, TheNullToolIsDownWhileTheValueIsNull) {
   list->grid()->refillcurrent();
   EXPECT_FALSE(sGetNullButtonState(list->grid()));
   list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// The binary pane's page tools come onto the value window's bar with the
+// pane, act while there is a page to go to, and go with the pane.
+TEST_F(ValueWindows, ThePageToolsComeWithTheBinaryPane) {
+  std::vector<uchar> d(binaryedit::kPage + 100, 0x41);
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  tqfFvalTools* bar = w->toolbar();
+  tqfFvalTools::tool* next = bar->getToolControlFromCmdId(binaryedit::kNextPage);
+  tqfFvalTools::tool* prev = bar->getToolControlFromCmdId(binaryedit::kPrevPage);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(prev, nullptr);
+  EXPECT_TRUE(next->shown && prev->shown);
+  EXPECT_FALSE(bar->getToolControlFromCmdId(tqfFvalDlg::kPrintListLine)->shown);
+  EXPECT_TRUE(bar->enabled(*next));
+  EXPECT_FALSE(bar->enabled(*prev));
+  const qrect r = bar->toolrect(static_cast<size_t>(next - bar->tools().data()));
+  ASSERT_GT(r.right, r.left);
+  EXPECT_EQ(bar->hit(qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)}),
+            next - bar->tools().data());
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+  EXPECT_EQ(grid->model().pageoffset(), binaryedit::kPage);
+  EXPECT_FALSE(bar->enabled(*next));
+  EXPECT_TRUE(bar->enabled(*prev));
+  // Another variable shown in the window: the tools go.
+  w->setFnXn(var("cv_s"));
+  EXPECT_FALSE(next->shown || prev->shown);
+  w->wClose(0, 0);
   tqwnd::checkwclosed();
 }
 
