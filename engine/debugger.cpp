@@ -54,6 +54,7 @@ void debuggerservice::broadcast(int32_t, intptr_t, intptr_t) {}
 void debuggerservice::apptofront() {}
 void debuggerservice::browsertofront(superinst*) {}
 void debuggerservice::stopped() {}
+void debuggerservice::showhidden() {}
 bool debuggerservice::stopkey() { return false; }
 bool debuggerservice::painting() { return false; }
 void debuggerservice::buildmode(uchar mode) { gDesignMode = mode; }
@@ -621,7 +622,10 @@ bool qdebugger::seqncomm1(tqcSeqn* cmd, seqnrec* rec) {
     ui.broadcast(kDbgMsgValue, 0, 0);
   }
   // 11.
-  if (cmd && cmd->cref.app) selchanged(pointof(cmd), cmd, stop ? 1 : 0, 0);
+  if (cmd && cmd->cref.app) {
+    if (stop) ui.showhidden();
+    selchanged(pointof(cmd), cmd, stop ? 1 : 0, 0);
+  }
   if (stop) {
     ui.broadcast(kDbgMsgStatus, 0, 0);
     dispalt = 0;

@@ -203,6 +203,9 @@ class debuggerservice {
   // A stop happened: the task layer is told, and the mouse and key events
   // waiting are dropped.
   virtual void stopped();
+  // A stop shows the window instances a method hid, so that what the
+  // stopped method works on can be seen.
+  virtual void showhidden();
   // Polls the event queue for the stop key (at most every 20 ticks).
   virtual bool stopkey();
   // Whether a window is painting now.

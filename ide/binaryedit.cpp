@@ -253,6 +253,12 @@ bool tqfFldvalBinary::setup(FLDcreateStruct* create) {
   return true;
 }
 
+int32_t tqfFldvalBinary::fullwidth() const {
+  int32_t width = kScrollBarWidth + 2;
+  for (int32_t c = 0; c < binaryedit::kColumns; ++c) width += getCellWidth(c);
+  return width;
+}
+
 void tqfFldvalBinary::setHandle(const uchar* bytes, int32_t n) {
   mSetting = true;
   mModel.set(bytes, n);

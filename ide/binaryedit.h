@@ -169,6 +169,12 @@ class tqfFldvalBinary : public tqfStringGrid {
   // The columns as wide as their text: the offset 9 "W"s of the grid's
   // font, a byte 3, the characters 17.
   bool setup(FLDcreateStruct* create) override;
+  // The grid's font: the standard monospaced slot at 12 points.
+  static constexpr int kFontSlot = 5;
+  static constexpr int16_t kFontSize = 12;
+  // The width of all the columns side by side, the vertical scroll bar
+  // and the frame: what a window needs to show every column.
+  int32_t fullwidth() const;
   // Takes a copy of the value's bytes and shows page 0.
   void setHandle(const uchar* bytes, int32_t n);
   binaryedit& model() { return mModel; }

@@ -826,3 +826,39 @@ bool dbgvariable(const std::string& name, fldfnxn& ref) {
   if (!shown || !tqcSeqn::isvalid(shown)) return false;
   return tqclientsvc::findname(shown->loc, str255(name.c_str(), kCsetNative), ref, 0);
 }
+
+// ---------------------------------------------------------------- the variable pane's holder
+
+tqfStubVG::tqfStubVG(FLDcreateStruct* create) : tqfStub(create) {
+  if (create != nullptr) create->border.style = kOwnBorder;
+}
+
+uint32_t tqfStubVG::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            unsigned long extra) {
+  WNDborderStruct frame(kFrameStyle);
+  switch (msg) {
+    case kWMborderSize: {
+      // The frame's inset on every side but the bottom.
+      auto* r = reinterpret_cast<qrect*>(lParam);
+      if (r == nullptr) return 1;
+      const int32_t bottom = r->bottom;
+      doInsetBorderRect(h, r, &frame, static_cast<uchar>(wParam != 0));
+      r->bottom = static_cast<int16_t>(bottom);
+      return 1;
+    }
+    case kWMborderPaint: {
+      auto* dc = reinterpret_cast<HDCstruct*>(wParam);
+      auto* r = reinterpret_cast<const qrect*>(lParam);
+      if (dc == nullptr || r == nullptr || !haswindow()) return 1;
+      // The frame's bottom line falls below the window, so none shows.
+      qrect inner{0, 0, 0, 0};
+      doInsetBorderRect(h, &inner, &frame, 0);
+      qrect drawn = *r;
+      drawn.bottom = static_cast<int16_t>(drawn.bottom - inner.bottom);
+      WNDpaintBorder(h, dc, &drawn, &frame);
+      return 1;
+    }
+    default:
+      return tqfStub::WndProc(h, msg, wParam, lParam, extra);
+  }
+}

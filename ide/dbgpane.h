@@ -19,6 +19,7 @@
 #include "core/util/keys.h"
 #include "engine/debugger.h"
 #include "fields/tqfld.h"
+#include "fields/tqfsmall.h"
 #include "ide/methpanes.h"
 
 class appinst;
@@ -177,6 +178,22 @@ class tqfDbgStopButton : public tqfld {
 
  private:
   tqfDebug* mPane;
+};
+
+// The holder of the variable pane (field 9993): the variable grid fills
+// it and the scope tabs run along its bottom, both components of its
+// window; a one-pixel frame (border style 33) goes round it on every
+// side but the bottom, where the tabs hang from the grid.
+class tqfStubVG : public tqfStub {
+ public:
+  static constexpr int32_t kField = 9993;
+  static constexpr int16_t kFrameStyle = 33, kOwnBorder = 255;
+  // The erase foreground colour (system colour 51).
+  static constexpr uint32_t kEraseFore = 0x80000033;
+  explicit tqfStubVG(FLDcreateStruct* create);
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfStub::WndProc;
 };
 
 class tqfDebug : public tqfld, public methpaneowner {

@@ -107,6 +107,10 @@ class debuggeranswers : public debuggerservice {
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTEDITING_EXT);
     SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
   }
+  void showhidden() override {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->gnum == tqwnd::kWindowInstance && !w->isvisible()) w->setvisible(1);
+  }
   // While a window paints, methods pass unseen and nothing is shown.
   bool painting() override { return gHwndInPaint(); }
   bool stopkey() override {

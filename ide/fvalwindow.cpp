@@ -27,6 +27,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgprompt.h"
+#include "ide/methedit.h"
 #include "ide/methpanes.h"
 #include "ide/optclick.h"
 #include "ide/toolpaint.h"
@@ -39,6 +40,7 @@
 #include "print/prilist.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -355,15 +357,46 @@ void tqfFldvalPicture::sendc(int32_t code, const qkey& key, tqcmd*& replacement)
 
 tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
 
+void sGetDebuggerWindowFont(qfnt& font) {
+  const tqfMethodEditor::fontsetting& setting = tqfMethodEditor::kFonts[tqfMethodEditor::kValueFont];
+  str255 name;
+  short size = 0;
+  tqfMethodEditor::getFont(setting.name, setting.size, name, size, 0);
+  font = tqfMethodEditor::fontfor(name, size, xFONTstandardFont(tqfld::kStandardFieldFont));
+}
+
+void gSetDebuggerWindowFont(tqfld* field) {
+  if (field == nullptr) return;
+  GDItextSpecStruct spec = field->textspec();
+  sGetDebuggerWindowFont(spec.font);
+  field->setTextSpec(spec);
+}
+
+bool sPromptYesNo(int32_t item, int32_t message) {
+  int32_t never = 0;
+  CFGgetConfigLong(kValueSettings, item, never, 0);
+  if (never != 0) return true;
+  // The message box breaks the text's lines at each "//" itself.
+  str255 text;
+  rstr(message, text);
+  bool ticked = false;
+  const bool yes = noyesBox(message, text, 1, kResDoNotAskAgain, ticked);
+  if (ticked) CFGsetConfigLong(kValueSettings, item, 1);
+  return yes;
+}
+
+bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
+  if (!modal || replacement != nullptr || !tofront) return false;
+  bellp();
+  qkey held = key;
+  replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
+  return true;
+}
+
 void tqfFval::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
   const auto* host = dynamic_cast<const tqfFvalDlg*>(parent());
-  const bool tofront = code == kEvWindowToFront || (code == kEvAfter && wrapped == kEvWindowToFront);
-  if (replacement == nullptr && tofront && host != nullptr && host->isModal()) {
-    bellp();
-    qkey held = key;
-    replacement = new (std::nothrow) tqcFld(0, from, &held, 0);
-    return;
-  }
+  if (gRefuseToFront(host != nullptr && host->isModal(), from, code, wrapped, key, replacement)) return;
   tqfld::sendp(from, code, wrapped, key, replacement);
 }
 
@@ -381,16 +414,23 @@ void tqfFval::createFields() {
     FLDcreateStruct c = panerecord(this, kTextPane, none, kWSvScroll);
     c.kind = tqfEditMul::kKind;
     mText = new tqfFldvalEdit(&c, this);
+    gSetDebuggerWindowFont(mText);
     made(mText, c);
   }
   {
     FLDcreateStruct c = panerecord(this, kListPane, none, kWSvScroll);
     mList = new tqfFldDataGrid(&c, this);
+    gSetDebuggerWindowFont(mList);
     made(mList, c);
   }
   {
     FLDcreateStruct c = panerecord(this, kBinaryPane, none, kWSvScroll);
     mBinary = new tqfFldvalBinary(&c, this);
+    qfnt font = xFONTstandardFont(tqfFldvalBinary::kFontSlot);
+    font.size = tqfFldvalBinary::kFontSize;
+    GDItextSpecStruct spec = mBinary->textspec();
+    spec.font = font;
+    mBinary->setTextSpec(spec);
     made(mBinary, c);
   }
   {
@@ -472,6 +512,15 @@ void tqfFval::showField() {
     mText->showtext(gValueText(v));
     mText->setReadOnly(readonly() || mInfo.type == kObject);
     mText->setVisible(true);
+  }
+  // The Null tool is down exactly while the value shown is null; the page
+  // tools show with the binary pane, the print tool (a value window's)
+  // with the list pane.
+  sSetNullButtonState(this, mNull);
+  if (tqfFvalTools* bar = sGetToolGroup(this)) {
+    bar->setToolShown(binaryedit::kNextPage, mCurrent == kBinaryPane);
+    bar->setToolShown(binaryedit::kPrevPage, mCurrent == kBinaryPane);
+    bar->setToolShown(tqfFvalDlg::kPrintListLine, mCurrent == kListPane);
   }
 }
 
@@ -568,8 +617,10 @@ bool tqfFval::toggleBetweenNullAndEmpty() {
   else if (mCurrent == kBinaryPane && mBinary) empty = mBinary->model().bytes().empty();
   else if (mCurrent == kPicturePane && mPicture) empty = mPicture->picture().empty();
   else if (mCurrent == kListPane) empty = qlistFromFnxn(r) == nullptr || qlistFromFnxn(r)->linecnt() == 0;
-  const bool go = !tonull || empty || noyesWithIcon(kAskMakeNull, 1);
+  const bool go = !tonull || empty || sPromptYesNo(kItemNeverAskNull, kAskMakeNull);
   if (go) setnull(tonull);
+  // Refused: the tool the click pressed comes up again.
+  sSetNullButtonState(this, mNull);
   mToggling = false;
   return go;
 }
@@ -596,7 +647,8 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   CFGgetConfigLong(kValueSettings, kItemDropSubLists, drop, 1);
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
-  if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
+  const bool stored = r.right > r.left && r.bottom > r.top;
+  if (!stored) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
   // A modal window opens over the window in front.
   if (tqwnd* front = mModal ? tqwnd::topWindow() : nullptr) {
     qrect frame, client, screen;
@@ -617,7 +669,11 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   below.top = static_cast<int16_t>(above.bottom + 1);
   FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
   mTools = new tqfFvalTools(&t, this,
-                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7}, {kPrintListLine, kResMenu + 8}});
+                            {{tqfFvalTools::kMenuTool, kResMenu},
+                             {kNullTool, kResMenu + 7, true},
+                             {kPrintListLine, kResMenu + 8},
+                             {binaryedit::kNextPage, kResNextPageTool},
+                             {binaryedit::kPrevPage, kResPrevPageTool}});
   if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
@@ -633,6 +689,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   s.border = WNDborderStruct(0);
   mStatus = new tqfStatusbar(&s);
   if (mStatus->setup(&s)) mStatus->setPaneCount(2, kWidth / 2, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
+  if (!stored) widenforbinary();
   settitle();
   updateStatusBar();
   mWnd->tofront(1, 1);
@@ -650,6 +707,19 @@ qrect tqfFvalDlg::modalplace(const qrect& wanted, const qrect& frontwindow, cons
     r = qrect{top, left, top + height, left + width};
   }
   return r;
+}
+
+void tqfFvalDlg::widenforbinary() {
+  if (mPane == nullptr || mPane->currentpane() != tqfFval::kBinaryPane || mPane->binarypane() == nullptr) return;
+  qrect content;
+  mWnd->getcrect(content);
+  const int32_t need = mPane->binarypane()->fullwidth();
+  if (content.right - content.left + 1 >= need) return;
+  qrect screen;
+  GDIgetScreenRect(0, &screen);
+  content.right = static_cast<int16_t>(std::min<int32_t>(content.left + need - 1, screen.right));
+  mWnd->setcrect(content);
+  layout();
 }
 
 void tqfFvalDlg::layout() {
@@ -873,9 +943,18 @@ tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::v
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
 }
 
+void tqfFvalTools::setFlags() {
+  tqfld::setFlags();
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
 qrect tqfFvalTools::toolrect(size_t n) const {
   int32_t x = kToolGap;
   for (size_t k = 0; k < mTools.size(); ++k) {
+    if (!mTools[k].shown) {
+      if (k == n) return qrect{};
+      continue;
+    }
     // Wide enough for the label however the button centres it.
     const std::string label = text255(rtext(mTools[k].text));
     const int32_t width = std::max<int32_t>(
@@ -890,6 +969,7 @@ qrect tqfFvalTools::toolrect(size_t n) const {
 
 int32_t tqfFvalTools::hit(const qpoint& p) const {
   for (size_t n = 0; n < mTools.size(); ++n) {
+    if (!mTools[n].shown) continue;
     const qrect r = toolrect(n);
     if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return static_cast<int32_t>(n);
   }
@@ -908,6 +988,55 @@ int32_t tqfFvalTools::dropmenu(HWNDstruct* hwnd, const qpoint& at) {
   return picked;
 }
 
+tqfFvalTools::tool* tqfFvalTools::getToolControlFromCmdId(int32_t command) {
+  for (tool& t : mTools)
+    if (t.command == command) return &t;
+  return nullptr;
+}
+
+void tqfFvalTools::setState(tool& t, bool pressed) {
+  if (t.pressed == pressed) return;
+  t.pressed = pressed;
+  if (haswindow()) inval(nullptr);
+}
+
+bool gPageToolEnabled(tqfFval* pane, int32_t command) {
+  tqfFldvalBinary* binary = pane ? pane->binarypane() : nullptr;
+  if (binary == nullptr || pane->currentpane() != tqfFval::kBinaryPane) return command != binaryedit::kNextPage &&
+                                                                              command != binaryedit::kPrevPage;
+  if (command == binaryedit::kNextPage) return binary->model().cannextpage();
+  if (command == binaryedit::kPrevPage) return binary->model().canprevpage();
+  return true;
+}
+
+void tqfFvalTools::setToolShown(int32_t command, bool shown) {
+  tool* t = getToolControlFromCmdId(command);
+  if (t == nullptr || t->shown == shown) return;
+  t->shown = shown;
+  if (haswindow()) inval(nullptr);
+}
+
+tqfFvalTools* sGetToolGroup(tqfld* field) {
+  tqwnd* w = field ? tqwfld::windowOf(field) : nullptr;
+  tqfld* top = w ? static_cast<tqfld*>(w->wfld) : nullptr;
+  return top ? dynamic_cast<tqfFvalTools*>(top->findChild(kFvalToolsField, 0, tqfld::kAnyLevel)) : nullptr;
+}
+
+tqfFvalTools::tool* sGetButton(tqfld* field, int32_t command) {
+  tqfFvalTools* bar = sGetToolGroup(field);
+  return bar ? bar->getToolControlFromCmdId(command) : nullptr;
+}
+
+bool sGetNullButtonState(tqfld* field) {
+  const tqfFvalTools::tool* t = sGetButton(field, kFvalNullTool);
+  return t != nullptr && t->pressed;
+}
+
+void sSetNullButtonState(tqfld* field, bool pressed) {
+  tqfFvalTools* bar = sGetToolGroup(field);
+  if (tqfFvalTools::tool* t = bar ? bar->getToolControlFromCmdId(kFvalNullTool) : nullptr) bar->setState(*t, pressed);
+}
+
 bool tqfFvalTools::enabled(const tool& t) const {
   return t.command == kMenuTool || (mOwner != nullptr && mOwner->toolenabled(t.command));
 }
@@ -915,14 +1044,18 @@ bool tqfFvalTools::enabled(const tool& t) const {
 bool tqfFvalDlg::toolenabled(int32_t command) const {
   if (mPane == nullptr) return false;
   if (command == kPrintListLine) return mPane->listpane() && mPane->currentpane() == tqfFval::kListPane;
-  return true;
+  // The Null tool cannot change a read-only variable.
+  if (command == kNullTool) return !mPane->readonly();
+  return gPageToolEnabled(mPane, command);
 }
 
 bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   toolpaint::background(hwnd, ps->dc);
   for (size_t n = 0; n < mTools.size(); ++n)
-    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]));
+    if (mTools[n].shown)
+      toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]), false,
+                        mTools[n].pressed);
   return true;
 }
 
@@ -938,7 +1071,9 @@ bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     const qrect r = toolrect(static_cast<size_t>(n));
     dropmenu(hwnd, qpoint{r.bottom + 1, r.left});
   } else {
-    mOwner->runtool(t.command);
+    const int32_t command = t.command;
+    if (t.toggle) setState(mTools[static_cast<size_t>(n)], !t.pressed);
+    mOwner->runtool(command);
     inval(nullptr);
   }
   return true;

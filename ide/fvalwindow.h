@@ -31,8 +31,25 @@ class tqwnd;
 // its own characters (an empty value is an empty text).
 std::string gValueText(const fldval& v);
 
-// The question before a value that is not empty is made null.
-inline constexpr int32_t kAskMakeNull = 10650;
+// In a modal debugger window, a field left for a window brought to the
+// front (or that request itself) beeps and the request is refused: the
+// null command takes its place. False when nothing was refused.
+bool gRefuseToFront(bool modal, tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement);
+
+// The font of the debugger's windows: the method editor's setting for
+// its value windows, else the standard font; and a field given it.
+void sGetDebuggerWindowFont(qfnt& font);
+void gSetDebuggerWindowFont(tqfld* field);
+
+// The question before a value that is not empty is made null, and the
+// value windows' configuration item that stops it being asked.
+inline constexpr int32_t kAskMakeNull = 10650, kItemNeverAskNull = 2000;
+// The caption of the check box under such a question.
+inline constexpr int32_t kResDoNotAskAgain = 15024;
+// A yes/no question of the value windows: yes at once while item of
+// their configuration is set; else the message asked with the check box
+// that sets the item for good. True for yes.
+bool sPromptYesNo(int32_t item, int32_t message);
 
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
@@ -112,6 +129,9 @@ class tqfFldvalEdit : public tqfEditMul {
  public:
   tqfFldvalEdit(FLDcreateStruct* create, tqfFval* owner);
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // The plain field's flags, not the multi-line editor's: a read-only
+  // pane (a null value, a constant) still takes the tab, to scroll.
+  void setFlags() override { tqfld::setFlags(); }
   // The text becomes the value shown, laid out into lines and drawn
   // afresh; nothing is selected and there is nothing to undo.
   void showtext(const std::string& text);
@@ -237,8 +257,16 @@ class tqfFvalTools : public tqfld {
   struct tool {
     int32_t command;
     int32_t text;
+    // A toggle (the Null tool) stays pressed or up; a click flips it
+    // before its command runs.
+    bool toggle = false;
+    bool pressed = false;
+    // A tool not shown takes no room on the bar.
+    bool shown = true;
   };
   tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
+  // The bar is clicked, never tabbed to nor current.
+  void setFlags() override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   const std::vector<tool>& tools() const { return mTools; }
@@ -250,16 +278,37 @@ class tqfFvalTools : public tqfld {
   // Drops the window's menu down at a point of a window (titled as the
   // menu tool) and runs the line picked; the line (0: none).
   int32_t dropmenu(HWNDstruct* hwnd, const qpoint& at);
+  // The tool that runs command (null: none), and a toggle's state set
+  // (redrawn when it changes).
+  tool* getToolControlFromCmdId(int32_t command);
+  void setState(tool& t, bool pressed);
+  // Shows or takes away the tool of a command (the bar redrawn).
+  void setToolShown(int32_t command, bool shown);
 
  private:
   fvaltoolowner* mOwner;
   std::vector<tool> mTools;
 };
 
+// The tool bar of the window a field of a value or variable list window
+// sits in (its window field's child field 10), null when it has none; its
+// tool of a command; the state of its Null tool (1000: false without
+// one), and that state set (nothing without one).
+inline constexpr int32_t kFvalToolsField = 10, kFvalNullTool = 1000;
+tqfFvalTools* sGetToolGroup(tqfld* field);
+tqfFvalTools::tool* sGetButton(tqfld* field, int32_t command);
+bool sGetNullButtonState(tqfld* field);
+void sSetNullButtonState(tqfld* field, bool pressed);
+// The binary editor's page tools (its next and previous page commands),
+// on the bar only while the binary pane shows; their labels.
+inline constexpr int32_t kResNextPageTool = 17840, kResPrevPageTool = 17841;
+// Whether a page tool can act for the pane (another command: true).
+bool gPageToolEnabled(tqfFval* pane, int32_t command);
+
 class tqfFvalDlg : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1940;
-  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = 10;
+  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = kFvalToolsField;
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
   // The window menu (its title and lines' texts from kResMenu on): lines
   // 1-7 the variable's breakpoint options (while the debugger is open),
@@ -267,7 +316,7 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   // sub-lists in drop lists, 24 qualified column names.
   static constexpr int32_t kMenu = 1940, kResMenu = 20370;
   static constexpr int32_t kReuseLine = 10, kSaveLine = 11, kShowAgainLine = 20, kWrapLine = 22,
-                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = 1000;
+                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = kFvalNullTool;
   // Fills the window's menu (opened), checked and enabled as the window
   // and the variable's breakpoint stand.
   void setupmenu(qmenu& menu) override;
@@ -337,6 +386,9 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
 
  private:
   void savesettings();
+  // A window opening on a binary value without a stored place is made as
+  // wide as the binary editor's columns, the characters' column too.
+  void widenforbinary();
   // The value pane above the status bar, both across the window.
   void layout();
   tqfFval* mPane = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/tqwnd.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "engine/classtypes.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
@@ -27,6 +28,7 @@
 #include "ide/methstore.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/inherit.h"
 #include "library/instlib.h"
 #include "menus/qmenu.h"
 
@@ -383,28 +385,26 @@ bool enabledvariablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
   }
 }
 
+// The variable pane's flags for variable index's field menu.
+optclick::varpane varpaneflags(const tqfMethodEditor& e, int32_t index) {
+  optclick::varpane flags;
+  const fmtref cls = e.getfref();
+  const int32_t scope = e.currentscope();
+  flags.edits = !e.isreadonly() && tqappfile::isvalid(cls.app);
+  flags.inherited = e.isinheritedvariable(index);
+  const bool classscope = scope == tqfMethodEditor::kScopeClass || scope == tqfMethodEditor::kScopeTask ||
+                          scope == tqfMethodEditor::kScopeInstance;
+  const fmtref of = scope == tqfMethodEditor::kScopeTask ? e.taskclass() : cls;
+  flags.reinherit = classscope && !flags.inherited && fmtref::isvalid(of) && classchain(of, 2).size() > 1;
+  const short type = instfmt(cls).gettype();
+  flags.plaintask = scope == tqfMethodEditor::kScopeTask && type != kFmtTask && type != kFmtRemoteTask;
+  return flags;
+}
+
 }  // namespace
 
 bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
-  if (pane == mVarsGrid && pane->haswindow()) {
-    const int32_t index = mVarsGrid->currow() - tqfVarsGrid::kHeadingRows;
-    qmenu menu;
-    if (!menu.open(kVariablesMenu, kVariablesMenu)) return false;
-    for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
-      if (const int32_t id = menu.getid(line); id != 0)
-        menu.enable(id, enabledvariablecommand(*this, id, index) ? 1 : 0);
-    // While the debugger is open, its lines for the variable follow.
-    fldfnxn var;
-    const bool debugging = qdebugger::isdebugger && variableref(index, var);
-    if (debugging) dbgfieldlines(menu, var);
-    const int32_t picked = menu.popup(pane->hwnd(), at);
-    menu.close(0, 0);
-    if (debugging && picked >= kFieldMenuFirst && picked <= kFieldMenuLast)
-      qdebugger::selfldmenu(picked, nullptr, var);
-    else if (picked != 0)
-      variablecommand(*this, picked, index);
-    return true;
-  }
+  if (pane == mVarsGrid && pane->haswindow()) return varpanemenu(at);
   // While the debugger is open a method line's menu is the debugger's.
   if (pane == mCommsList && qdebugger::isdebugger && mDebugPane != nullptr && pane->haswindow()) {
     // With the option key, the menu of the name under the pointer.
@@ -435,6 +435,44 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
     tqfld::setCurField(pane);
     command(picked);
   }
+  return true;
+}
+
+bool tqfMethodEditor::varpanemenu(const qpoint& at) {
+  // The name of a variable: its field menu, the pane's lines on top.
+  int32_t column = 0, row = 0;
+  const bool oncell = mVarsGrid->findCell(&at, &column, &row);
+  const int32_t index = row - tqfVarsGrid::kHeadingRows;
+  fldfnxn var;
+  if (oncell && column == tqfVarsGrid::kColName && index >= 1 && index <= variablecount() && variableref(index, var)) {
+    const optclick::varpane flags = varpaneflags(*this, index);
+    int32_t picked = 0;
+    if (optclick::dofldmenu(mVarsGrid, var, at, nullptr, &flags, &picked)) {
+      if (picked != 0) variablecommand(*this, picked, index);
+      return true;
+    }
+  }
+  // Anywhere else the pane's menu, for no row: a new variable and the
+  // variables no method uses, while the scope has a definition.
+  qmenu menu;
+  if (!menu.open(kVariablesMenu, kVariablesMenu)) return false;
+  const bool writable = !isreadonly() && tqappfile::isvalid(mRef.app);
+  bool owned = false;
+  rdeftype* def = getscope(owned, false);
+  const bool defined = def != nullptr;
+  if (owned) delete def;
+  for (int32_t id : {optclick::kVarDelete, optclick::kVarOverride, optclick::kVarOwnerMethods, optclick::kVarInherit})
+    menu.delline(id);
+  if (!writable || !defined) {
+    menu.delline(optclick::kVarNew);
+    menu.delline(optclick::kVarUnused);
+  }
+  for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
+    if (const int32_t id = menu.getid(line); id != 0)
+      menu.enable(id, defined && enabledvariablecommand(*this, id, 0) ? 1 : 0);
+  const int32_t picked = menu.popup(mVarsGrid->hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) variablecommand(*this, picked, 0);
   return true;
 }
 

@@ -221,6 +221,9 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool d
   return p;
 }
 
+// The variable pane's place: its tabs' and its grid's together.
+qrect varpaneplace(const paneplaces& p) { return qrect{p.tabs.top, p.tabs.left, p.grid.bottom, p.grid.right}; }
+
 }  // namespace
 
 void tqfMethodEditor::makepanes() {
@@ -269,16 +272,22 @@ void tqfMethodEditor::makepanes() {
     made(mPalette, c);
   }
   {
-    FLDcreateStruct c = at(kTabStrip, p.tabs, 0);
-    c.border = WNDborderStruct(0);
-    mTabStrip = new tqfMmodTabStrip(&c, this);
-    // The strip keeps its own font and colours.
-    const bool ok = mTabStrip->setup(&c);
+    // The variable pane's holder: the grid fills it, the tabs run along
+    // its bottom.
+    FLDcreateStruct c = at(tqfStubVG::kField, varpaneplace(p), 0);
+    mVarHolder = new tqfStubVG(&c);
+    mVarHolder->setBackgroundFill(0, tqfStubVG::kEraseFore, kPaneBack);
+    const bool ok = mVarHolder->setup(&c);
     assert(ok);
     (void)ok;
   }
+  const auto inholder = [this](int32_t number, int32_t component, int32_t thickness) {
+    FLDcreateStruct c = panerecord(mVarHolder, number, qrect{0, 0, thickness - 1, 0}, 0);
+    c.componentid = component;
+    return c;
+  };
   {
-    FLDcreateStruct c = at(kVarsGrid, p.grid, 0);
+    FLDcreateStruct c = inholder(kVarsGrid, kCompBody, 1);
     mVarsGrid = new tqfVarsGrid(&c, this);
     made(mVarsGrid, c);
     for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
@@ -290,6 +299,15 @@ void tqfMethodEditor::makepanes() {
     }
     mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber - 1, 25, 0);
     takecolumnedges(*mVarsGrid, kItemVarColumns);
+  }
+  {
+    FLDcreateStruct c = inholder(kTabStrip, kCompStatusBar, kTabHeight);
+    c.border = WNDborderStruct(0);
+    mTabStrip = new tqfMmodTabStrip(&c, this);
+    // The strip keeps its own font and colours.
+    const bool ok = mTabStrip->setup(&c);
+    assert(ok);
+    (void)ok;
   }
   {
     FLDcreateStruct c = at(kStatusBar, p.status, 0);
@@ -350,8 +368,7 @@ void tqfMethodEditor::layout() {
   mSlots.show(mPane, p.slots, lineeditable());
   move(mPalette, p.palette);
   const qrect none{0, 0, -1, -1};
-  move(mTabStrip, mShowVariables ? p.tabs : none);
-  move(mVarsGrid, mShowVariables ? p.grid : none);
+  move(mVarHolder, mShowVariables ? varpaneplace(p) : none);
   move(mStatus, p.status);
   const short mode = palettemode();
   for (int32_t i = 0; i < kStripButtons; ++i) {

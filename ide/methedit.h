@@ -38,6 +38,7 @@ class instMVlist;
 class FARfoundItem;
 class fldfnxn;
 class tqfDebug;
+class tqfStubVG;
 class tqfStatusbar;
 struct seqpt;
 class rdeftype;
@@ -405,6 +406,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Applies a font to a field (nothing when it has it already); with
   // adjustHeight the field's height follows the font's.
   static void setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight);
+  // The font a setting names, on current's record (the standard font for
+  // the standard font's name and size).
+  static qfnt fontfor(const strxxx& name, short size, const qfnt& current);
   // Applies the settings to the panes.
   void loadFonts();
   tqfProcslist* procslist() const { return mProcsList; }
@@ -417,6 +421,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfPaletteButton* stripbutton(int32_t number) const;
   tqfVarsGrid* varsgrid() const { return mVarsGrid; }
   tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
+  tqfStubVG* varholder() const { return mVarHolder; }
   tqfVarCellEdit* celledit() const { return mCellEdit; }
   std::string statustext() const;
   // The names the command palette offers once a command is chosen: the
@@ -482,6 +487,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // debugger shows a method of this class, in that run; else at the
   // editor's location. False for no such variable.
   bool variableref(int32_t index, fldfnxn& ref);
+  // The variable pane's context menu at a point of its grid: on a
+  // variable's name its field menu (the pane's lines on top), elsewhere
+  // the pane's menu for no row.
+  bool varpanemenu(const qpoint& at);
   // The lines of a variable's field menu the debugger adds.
   static constexpr int32_t kFieldMenuFirst = 3460, kFieldMenuLast = 3470;
   // The instance debugged in this editor (null: none, or it has gone):
@@ -627,6 +636,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // for each line shown.
   std::unique_ptr<methstore::linecontext> mNameContext;
   tqfMethPalette* mPalette = nullptr;
+  tqfStubVG* mVarHolder = nullptr;  // holds the grid and the tabs
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;

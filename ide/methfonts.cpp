@@ -41,25 +41,29 @@ void tqfMethodEditor::saveFont(short nameItem, short sizeItem, const strxxx& nam
   CFGsetConfigString(cfgMethodEditor, nameItem, name);
 }
 
-void tqfMethodEditor::setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight) {
-  if (field == nullptr) return;
-  GDItextSpecStruct spec = field->textspec();
+qfnt tqfMethodEditor::fontfor(const strxxx& name, short size, const qfnt& current) {
   const qfnt standard = xFONTstandardFont(kDefaultSlot);
   uchar text[256] = {};
   const int16_t n = GDIgetFontName(&standard, text, static_cast<int16_t>(sizeof text - 1));
   const std::string given(name.view());
+  // The standard font itself (a theme font keeps its theme).
   if (given == std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(std::max<int16_t>(n, 0))) &&
-      size == standard.size) {
-    // The standard font itself (a theme font keeps its theme).
-    spec.font = standard;
-  } else {
-    const int16_t number = xFONTgetFontNumber(given);
-    if (number > 0) {
-      spec.font.font = number;
-      spec.font.flags = 0;
-    }
-    spec.font.size = size;
+      size == standard.size)
+    return standard;
+  qfnt font = current;
+  const int16_t number = xFONTgetFontNumber(given);
+  if (number > 0) {
+    font.font = number;
+    font.flags = 0;
   }
+  font.size = size;
+  return font;
+}
+
+void tqfMethodEditor::setFont(tqfld* field, const strxxx& name, short size, uchar adjustHeight) {
+  if (field == nullptr) return;
+  GDItextSpecStruct spec = field->textspec();
+  spec.font = fontfor(name, size, spec.font);
   if (spec.font == field->textspec().font && spec.style == field->textspec().style) return;
   field->setTextSpec(spec);
   if (!adjustHeight || !field->haswindow()) return;

@@ -435,8 +435,30 @@ tqcmd* tqcFldmenu::dup() const { return new tqcFldmenu(command, ref, line, colum
 
 void tqcFldmenu::setparms(int32_t a, int32_t, int32_t) { command = a; }
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listcell* cell) {
+void optclick::varpanelines(qmenu& menu, const varpane& pane) {
+  qmenu texts;
+  if (!texts.open(kVarPaneMenu, kVarPaneMenu)) return;
+  const auto line = [&](int32_t id) {
+    str255 text;
+    texts.gettext(id, text);
+    addline(menu, id, text, true);
+  };
+  line(kVarNew);
+  if (pane.inherited) {
+    line(kVarOverride);
+    if (!pane.plaintask) line(kVarOwnerMethods);
+  } else {
+    line(kVarDelete);
+    if (pane.reinherit) line(kVarInherit);
+  }
+  if (pane.plaintask) line(kVarTaskMethods);
+  texts.close(0, 0);
+  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+}
+
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listcell* cell, const varpane* pane) {
   menu.setcmd(0, new tqcFldmenu(0, ref, cell ? cell->line : 0, cell ? cell->column : 0));
+  if (pane != nullptr && pane->edits) varpanelines(menu, *pane);
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
@@ -626,6 +648,10 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
       }
     }
   }
+  return getFrefForObjectVar(ref, cls);
+}
+
+bool optclick::getFrefForObjectVar(fldfnxn& ref, fmtref& cls) {
   if (objectclassof(ref, cls)) return true;
   // Else the class of the instance the object or object reference holds.
   finfotype info;
@@ -938,18 +964,26 @@ bool optclick::dofmtmenu(tqfld* field, fmtref& cls, const qpoint& at) {
   return true;
 }
 
-bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell) {
+bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell, const varpane* pane,
+                         int32_t* panecommand) {
+  if (panecommand != nullptr) *panecommand = 0;
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  getfldmenu(menu, ref, 0, cell);
+  getfldmenu(menu, ref, 0, cell, pane);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
   int16_t from = 0;
+  const int16_t own = menu.index();
   const int32_t picked = menu.popup(field->hwnd(), below, &from);
   // A line of a nested menu runs for the reference that menu shows.
   tqcmd* chosen = picked != 0 ? pickedcommand(from, picked) : nullptr;
   menu.close(0, 0);
-  if (chosen != nullptr && chosen->kind == kCmdFldmenu) {
+  const bool paneline =
+      pane != nullptr && pane->edits && from == own && picked >= kVarNew && picked <= kVarTaskMethods;
+  if (paneline && panecommand != nullptr) {
+    // The variable pane runs its own lines.
+    *panecommand = picked;
+  } else if (chosen != nullptr && chosen->kind == kCmdFldmenu) {
     auto* c = static_cast<tqcFldmenu*>(chosen);
     selfldmenu(c->command, c->ref, c->line, c->column);
   }

@@ -110,7 +110,22 @@ class optclick {
   // The field menu of a reference and the class menu of a class popped
   // up over a field at a point (the field's client coordinates), the line
   // picked run; false when the menu cannot open.
-  static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell = nullptr);
+  // The variable pane's four flags (all false from an option-click): the
+  // method editor takes edits; the variable is inherited; it can be
+  // inherited again; it is a task variable of a class that is neither a
+  // task nor a remote task. With the first, the pane's own lines head the
+  // menu, and the one picked comes back in panecommand (not run here).
+  struct varpane {
+    bool edits = false, inherited = false, reinherit = false, plaintask = false;
+  };
+  // The pane's lines' commands (those of its own menu) and their texts'
+  // menu resource.
+  enum : int32_t { kVarNew = 8000, kVarDelete = 8001, kVarOverride = 8003, kVarOwnerMethods = 8004,
+                   kVarInherit = 8005, kVarTaskMethods = 8006, kVarUnused = 8007, kVarPaneMenu = 22320 };
+  static bool dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const listcell* cell = nullptr,
+                        const varpane* pane = nullptr, int32_t* panecommand = nullptr);
+  // The variable pane's lines at the menu's top, then a separator.
+  static void varpanelines(qmenu& menu, const varpane& pane);
   // The command a field menu's record hands back for its line id (null
   // when the line is not there).
   static tqcmd* pickedcommand(int16_t record, int32_t id);
@@ -130,7 +145,8 @@ class optclick {
   // it is nested in. With a cell, the name line names its line and column
   // and the value line shows the cell's value. The menu hands back a
   // tqcFldmenu of the reference (and the cell's line and column).
-  static void getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth = 0, const listcell* cell = nullptr);
+  static void getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth = 0, const listcell* cell = nullptr,
+                         const varpane* pane = nullptr);
   // The value line of a reference that refers to target: the target's
   // name, or that it refers to nothing (disabled); the target's own field
   // menu is its submenu while fewer than kMostNested are nested.
@@ -152,6 +168,10 @@ class optclick {
   // the object class an object variable's definition names, or the class
   // of the instance its value holds or refers to (false for none).
   static bool methodsclass(fldfnxn& ref, fmtref& cls);
+  // The object class of an object or object reference variable: the one
+  // its definition names, else the class of the instance its value holds
+  // or refers to (false for none and for other types).
+  static bool getFrefForObjectVar(fldfnxn& ref, fmtref& cls);
   // The external component object an object or object reference holds
   // (null for none): its methods line shows the component's methods.
   static objectinst* componentobject(fldfnxn& ref);

@@ -22,9 +22,9 @@ qrect background(HWNDstruct* hwnd, HDCstruct* dc) {
   return client;
 }
 
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool enabled, bool isdefault) {
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool enabled, bool isdefault, bool pressed) {
   theme::button b;
-  b.state = enabled ? theme::kActive : theme::kInactive;
+  b.state = !enabled ? theme::kInactive : pressed ? theme::kPressed : theme::kActive;
   if (isdefault) b.adornment = theme::kAdornDefault;
   theme::drawButton(dc, r, b);
   const int32_t width = static_cast<int32_t>(label.size()) * kCharWidth;

@@ -14,7 +14,9 @@ namespace toolpaint {
 
 // Fills the window's content with the dialog background; its rectangle.
 qrect background(HWNDstruct* hwnd, HDCstruct* dc);
-// A push button with its label centred, greyed when not enabled.
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool enabled, bool isdefault = false);
+// A push button with its label centred, greyed when not enabled; a
+// toggle's button drawn pressed while it is down.
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool enabled, bool isdefault = false,
+            bool pressed = false);
 
 }  // namespace toolpaint

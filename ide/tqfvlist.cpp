@@ -100,7 +100,9 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     {
       FLDcreateStruct t = panerecord(this, kToolsField, qrect{0, 0, tqfFvalTools::kHeight - 1, client.right}, 0, 0);
       mTools = new tqfFvalTools(&t, this, {{tqfFvalTools::kMenuTool, tqfFvalDlg::kResMenu},
-                                           {kNullTool, tqfFvalDlg::kResMenu + 7}});
+                                           {kNullTool, tqfFvalDlg::kResMenu + 7, true},
+                                           {binaryedit::kNextPage, kResNextPageTool},
+                                           {binaryedit::kPrevPage, kResPrevPageTool}});
       if (!mTools->setup(&t)) mTools = nullptr;
     }
     {
@@ -117,6 +119,7 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     FLDcreateStruct c = panerecord(this, kGridField, client, kWSvScroll, 0);
     mGrid = new tqfFldValuesGrid(&c, this);
     mGrid->setBackgroundFill(0, 0, 0xFFFFFF);
+    gSetDebuggerWindowFont(mGrid);
     const bool made = mGrid->setup(&c);
     assert(made);
     (void)made;
@@ -874,7 +877,11 @@ bool tqfVlist::togglenull() {
   // Null becomes empty of the variable's type; a value that is not empty
   // is made null only when the user agrees.
   const bool tonull = !v.isnull();
-  if (tonull && !gValueText(v).empty() && !noyesWithIcon(kAskMakeNull, 1)) return false;
+  if (tonull && !gValueText(v).empty() && !sPromptYesNo(kItemNeverAskNull, kAskMakeNull)) {
+    // Refused: the tool the click pressed comes up again.
+    sSetNullButtonState(mGrid, false);
+    return false;
+  }
   fldval stored;
   if (tonull) stored.setnull(kCharacter, 255);
   else stored.setempty(info.type == fftNone ? kCharacter : info.type, info.subtype);
@@ -917,6 +924,8 @@ void tqfVlist::setupmenu(qmenu& menu) {
 }
 
 bool tqfVlist::toolenabled(int32_t command) const {
+  if (command == binaryedit::kNextPage || command == binaryedit::kPrevPage)
+    return mFullValue && gPageToolEnabled(mPane, command);
   // The Null tool: the current row's variable when it can change.
   if (command != kNullTool || mGrid == nullptr) return false;
   const std::vector<valuerow> all = rows();
@@ -967,6 +976,11 @@ bool tqfVlist::command(int32_t line) {
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();
+      // The page tools go with the pane.
+      if (!mFullValue && mTools) {
+        mTools->setToolShown(binaryedit::kNextPage, false);
+        mTools->setToolShown(binaryedit::kPrevPage, false);
+      }
       return true;
     case kLineQualifiedNames:
       // The pane shows its value again with the names as now set.
@@ -982,7 +996,10 @@ bool tqfVlist::command(int32_t line) {
                             mPane->dropsublists() != (line == kLineDropSubLists));
       mPane->updateGrid(false);
       return true;
-    case kNullTool: return togglenull();
+    case kNullTool:
+      // With the full value shown, its pane's own Null handling.
+      if (fullvalueshown() && mPane != nullptr) return mPane->toggleBetweenNullAndEmpty();
+      return togglenull();
     default:
       // The binary editor's lines while it shows the value.
       if (line < binaryedit::kNextPage || line > binaryedit::kSaveFile || shownbinary() == nullptr) return false;
@@ -1035,7 +1052,19 @@ void tqfFldValuesGrid::setControlState() {
   if (currentCol != kValueColumn) return;
   const std::vector<tqfVlist::valuerow> all = mList->rows();
   const int32_t n = currentRow - 1;
-  if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+  const bool listed = n >= 1 && n <= static_cast<int32_t>(all.size());
+  if (!listed || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);
+  // Without the full value shown, the Null tool is down while the row's
+  // variable is null (the value pane keeps it otherwise).
+  if (mList->fullvalueshown()) return;
+  bool null = false;
+  if (listed && all[static_cast<size_t>(n - 1)].property == 0) {
+    fldfnxn ref = all[static_cast<size_t>(n - 1)].ref;
+    fldval v;
+    if (ref.fn != 0 || ref.item) dmcGetfval(ref, fftAnyChar, 255, v);
+    null = v.isnull();
+  }
+  sSetNullButtonState(this, null);
 }
 
 uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
@@ -1045,6 +1074,13 @@ uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uc
     mList->updateStatusBar();
   }
   return moved;
+}
+
+void tqfFldValuesGrid::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  const tqwnd* w = mList->getwnd();
+  const bool modal = w != nullptr && (w->stateFlags & tqwnd::kStateModal) != 0;
+  if (from == celleditor() && gRefuseToFront(modal, from, code, wrapped, key, replacement)) return;
+  tqfStringGrid::sendp(from, code, wrapped, key, replacement);
 }
 
 void tqfFldValuesGrid::refillcurrent() {

@@ -85,6 +85,9 @@ class tqfFldValuesGrid : public tqfStringGrid {
   static bool inheritedrow(int32_t row, int32_t inheritedStart) {
     return inheritedStart >= 0 && row - 2 >= inheritedStart;
   }
+  // While the list is modal, its cell editor left for a window brought
+  // to the front beeps and the request is refused.
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
 
  private:
   tqfVlist* mList;
@@ -166,7 +169,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // The window's menu (its lines as command takes them) and its tool bar
   // (field 10: the menu, the Null tool).
   enum : int32_t { kMenuReuse = 10, kMenuSave = 11, kMenuShowAgain = 20, kMenuFullValue = 21, kMenuWrap = 22,
-                   kMenuDropSubLists = 23, kMenuQualifiedNames = 24, kNullTool = 1000, kToolsField = 10 };
+                   kMenuDropSubLists = 23, kMenuQualifiedNames = 24, kNullTool = kFvalNullTool, kToolsField = kFvalToolsField };
   static constexpr int32_t kResFullValueLine = 20379;
   // Fills the menu (opened): lines 1 to 7 for the current row's variable
   // (its breakpoint options, also while the debugger is closed), then the

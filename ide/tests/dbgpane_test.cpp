@@ -392,6 +392,22 @@ TEST_F(DebuggerPane, ABreakpointKeepsItsLineThroughAMoveASaveAndAnotherEditor) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// A stop shows the window instances the running methods hid, so that the
+// user sees what the stopped method works on.
+TEST_F(DebuggerPane, AStopShowsTheWindowInstancesAMethodHid) {
+  auto* hidden = new tqwfld(tqwnd::kWindowInstance);
+  hidden->setWind(new tqwnd(hidden, qrect{40, 40, 240, 340}, tqwnd::kKindDocument | tqwnd::kStyleCloseBox, 0));
+  ASSERT_EQ(hidden->getwnd()->gnum, tqwnd::kWindowInstance);
+  hidden->getwnd()->setvisible(0);
+  ASSERT_FALSE(hidden->getwnd()->isvisible());
+  tqfMethodEditor* e = heldat(counter(), 5);
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(hidden->getwnd()->isvisible());
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  hidden->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A revert takes the lines back to their saved places: the breakpoints go
 // back with them, and the method held in the class, whose lines are gone,
 // cannot go on.
@@ -1557,6 +1573,42 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   EXPECT_TRUE(enabled);
 }
 
+// The variable pane's field menu of a variable starts with the pane's own
+// lines as its four flags say, then a separator; without edits (and from
+// an option-click) there are none.
+TEST_F(DebuggerPane, TheVariablePanesLinesHeadAVariablesFieldMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  using vp = optclick::varpane;
+  struct row {
+    vp flags;
+    std::vector<int32_t> lines;
+  };
+  const row rows[] = {
+      {vp{false, false, false, false}, {}},
+      {vp{true, false, false, false}, {8000, 8001}},
+      {vp{true, false, true, false}, {8000, 8001, 8005}},
+      {vp{true, true, false, false}, {8000, 8003, 8004}},
+      {vp{true, true, false, true}, {8000, 8003, 8006}},
+      {vp{true, false, true, true}, {8000, 8001, 8005, 8006}},
+  };
+  for (const row& r : rows) {
+    qmenu menu;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, n, 0, nullptr, &r.flags);
+    std::vector<int32_t> got;
+    int16_t line = 1;
+    for (; line <= menu.countlines(0) && menu.getid(line) != optclick::kNameLine; ++line)
+      if (menu.getid(line) != 0) got.push_back(menu.getid(line));
+    EXPECT_EQ(got, r.lines);
+    EXPECT_LE(line, menu.countlines(0)) << "the name's line follows";
+    if (!r.lines.empty()) {
+      EXPECT_EQ(menu.getid(static_cast<int16_t>(line - 1)), 0) << "a separator before it";
+    }
+    menu.close(0, 0);
+  }
+}
+
 // A variable that refers to another has that one's field menu as its value
 // line's submenu, and a line picked there is that variable's; its type line
 // says it is an item reference. A variable that refers to itself nests only
@@ -2296,6 +2348,43 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
 // showTool shows, hides, turns over and asks about the method list and
 // the variable pane; the window setup keeps the variable pane's state
 // (1001) for the next editor, and an unknown tool answers false.
+// The variable pane's holder: the grid fills it above the tabs, both
+// components of its window; its frame goes round the top and the sides
+// but not the bottom, where the tabs hang from the grid.
+TEST_F(DebuggerPane, TheVariablePanesHolderFramesTheGridAboveItsTabs) {
+  tqfMethodEditor* e = open(counter(), 0);
+  ASSERT_NE(e, nullptr);
+  tqfStubVG* holder = e->varholder();
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->fieldnumber(), tqfStubVG::kField);
+  ASSERT_EQ(e->varsgrid()->parent(), holder);
+  ASSERT_EQ(e->tabstrip()->parent(), holder);
+  qrect outer, client, grid, tabs;
+  holder->getHwndRect(&outer);
+  WNDgetClientRect(holder->hwnd(), &client);
+  e->varsgrid()->getHwndRect(&grid);
+  e->tabstrip()->getHwndRect(&tabs);
+  const int32_t width = outer.right - outer.left, height = outer.bottom - outer.top;
+  EXPECT_EQ(client.right - client.left, width - 2) << "a pixel each side";
+  EXPECT_EQ(client.bottom - client.top, height - 1) << "a pixel at the top, none at the bottom";
+  // In the holder's client: the grid from the top, the tabs under it to
+  // the bottom, both across.
+  EXPECT_EQ(grid.top, 0);
+  EXPECT_EQ(grid.bottom + 1, tabs.top);
+  EXPECT_EQ(tabs.bottom, client.bottom - client.top);
+  EXPECT_EQ(grid.right - grid.left, client.right - client.left);
+  EXPECT_EQ(tabs.right - tabs.left, client.right - client.left);
+  // A larger window: the holder and what it holds follow.
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  qrect wider;
+  holder->getHwndRect(&wider);
+  e->tabstrip()->getHwndRect(&tabs);
+  EXPECT_GT(wider.right - wider.left, width);
+  EXPECT_EQ(tabs.right - tabs.left, wider.right - wider.left - 2);
+}
+
 TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   using E = tqfMethodEditor;
   const int32_t cls = counter();
@@ -2319,9 +2408,9 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
       EXPECT_EQ(e->methodlistshown(), s.after);
     }
   }
-  // The variable pane is hidden now: its tabs and grid are gone.
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  // The variable pane is hidden now: its holder, so its tabs and grid.
+  EXPECT_FALSE(e->varholder()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(1));
   setwhdebug(e, true);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
@@ -2330,13 +2419,13 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   closeLibraryEditors(nullptr);
   e = open(cls, 0);
   EXPECT_FALSE(e->showTool(E::kToolVarPane, E::kCMEquery));
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
   // The debugger's command 3592 turns the pane over in the editor that
   // shows debugging.
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
-  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  EXPECT_TRUE(e->varholder()->isVisible(0));
   EXPECT_TRUE(e->tabstrip()->isVisible(0));
   CFGsetConfigLong(cfgMethodEditor, E::kItemVarsShown, 1);
 }
@@ -2430,8 +2519,8 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->variablesshown());
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(1));
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
   int32_t kept = 1;
   CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, kept, 1);
@@ -2439,11 +2528,11 @@ TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
   closeLibraryEditors(nullptr);
   e = open(cls, 0);
   EXPECT_FALSE(e->variablesshown());
-  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->varholder()->isVisible(0));
   setwhdebug(e, true);
   qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->variablesshown());
-  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  EXPECT_TRUE(e->varholder()->isVisible(0));
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, 1);
 }
 

@@ -37,6 +37,7 @@
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 #include "ide/farfound.h"
+#include "ide/dbgpane.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
@@ -865,11 +866,11 @@ TEST_F(MethEditor, FontsLayoutAndThePlaceKept) {
   EXPECT_FALSE(e->methodlistshown());
   EXPECT_EQ(leftof(e->commslist()), 0);
   ASSERT_TRUE(e->command(2226));
-  EXPECT_EQ(leftof(e->varsgrid()), 0);
+  EXPECT_EQ(leftof(e->varholder()), 0);
   e->command(2205);
   e->command(2226);
   EXPECT_EQ(leftof(e->commslist()), linesleft);
-  EXPECT_GT(leftof(e->varsgrid()), linesleft);
+  EXPECT_GT(leftof(e->varholder()), linesleft);
   // The place: a larger window lays its panes out to its size, and the
   // next editor opens there.
   qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
@@ -1291,17 +1292,19 @@ TEST_F(MethEditor, TheVariableMenuOpensTheDefiningAndTheTaskClass) {
   EXPECT_TRUE(sameclass(e->variableowner(shared), ref(base)));
   EXPECT_TRUE(sameclass(e->variableowner(own), ref(sub)));
   EXPECT_FALSE(fmtref::isvalid(e->taskclass()));
-  // The menu of a row, its line above the last picked.
-  const auto pickonrow = [&](int32_t index) {
-    const qrect cell = e->varsgrid()->cellRect(index + tqfVarsGrid::kHeadingRows, tqfVarsGrid::kColName);
+  // A right click on a cell of a row, the keys picking a line.
+  const auto pickonrow = [&](int32_t index, short column, std::initializer_list<SDL_Keycode> keys) {
+    const qrect cell = e->varsgrid()->cellRect(index + tqfVarsGrid::kHeadingRows, column);
     FLDcontextMenuRequest request;
     request.point = qpoint{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 3)};
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    for (SDL_Keycode k : {SDLK_END, SDLK_UP, SDLK_RETURN}) pushkey(k);
+    for (SDL_Keycode k : keys) pushkey(k);
     EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
     return tqfMethodEditor::ofwindow(tqwnd::topWindow());
   };
-  tqfMethodEditor* opened = pickonrow(shared);
+  // On an inherited variable's name, its field menu: the pane's lines
+  // first (new, override, the defining class's methods), then the name's.
+  tqfMethodEditor* opened = pickonrow(shared, tqfVarsGrid::kColName, {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN});
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(sameclass(opened->getfref(), ref(base)));
   // With a task class named for its variables, on the own variable.
@@ -1311,9 +1314,16 @@ TEST_F(MethEditor, TheVariableMenuOpensTheDefiningAndTheTaskClass) {
   ASSERT_TRUE(sameclass(e->taskclass(), ref(task)));
   opened->getwnd()->tofront(1, 1);
   e->getwnd()->tofront(1, 1);
-  opened = pickonrow(own);
+  // Elsewhere in the pane its own menu, for no row: the task class's
+  // methods are its line above the last.
+  opened = pickonrow(own, tqfVarsGrid::kColType, {SDLK_END, SDLK_UP, SDLK_RETURN});
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(sameclass(opened->getfref(), ref(task)));
+  // The pane's first line on a name runs in the pane: a new variable.
+  e->getwnd()->tofront(1, 1);
+  const int32_t before = e->variablecount();
+  EXPECT_EQ(pickonrow(own, tqfVarsGrid::kColName, {SDLK_DOWN, SDLK_RETURN}), e);
+  EXPECT_EQ(e->variablecount(), before + 1);
 }
 
 // The fonts dialog (command 2262): each row shows its stored setting (the

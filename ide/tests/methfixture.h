@@ -49,8 +49,14 @@ class user : public appservice {
     asked.push_back(message);
     return yes;
   }
+  // A question with a check box: the box ticked as the test says.
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t, bool& ticked) override {
+    asked.push_back(message);
+    ticked = tick;
+    return yes;
+  }
   std::vector<int32_t> messages, asked;
-  bool yes = true;
+  bool yes = true, tick = false;
 };
 
 class methfx : public roottest::rootfx {

@@ -29,6 +29,7 @@
 #include "ide/binaryedit.h"
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
+#include "ide/methedit.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/tqfvlist.h"
@@ -43,6 +44,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
+#include "platform/fonts.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -784,9 +786,12 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   auto* text = new tqfFvalDlg(s, 0);
   tqfFvalTools* tools = text->toolbar();
   ASSERT_NE(tools, nullptr);
-  ASSERT_EQ(tools->tools().size(), 3u);
+  ASSERT_EQ(tools->tools().size(), 5u);
   EXPECT_FALSE(tools->enabled(tools->tools()[2]));
+  EXPECT_FALSE(tools->tools()[2].shown) << "the print tool is on the bar only while a list shows";
+  EXPECT_TRUE(w->toolbar()->tools()[2].shown);
   EXPECT_TRUE(w->toolbar()->enabled(w->toolbar()->tools()[2]));
+  EXPECT_FALSE(w->toolbar()->tools()[3].shown || w->toolbar()->tools()[4].shown) << "no page tools for a list";
   const qrect null = tools->toolrect(1);
   const int32_t v = (null.top + null.bottom) / 2, h = (null.left + null.right) / 2;
   EXPECT_EQ(tools->hit(qpoint{v, h}), 1);
@@ -1629,9 +1634,10 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
   // The Null tool follows the row: a variable that can change.
   const std::vector<tqfFvalTools::tool>& tools = list->toolbar()->tools();
-  ASSERT_EQ(tools.size(), 2u);
+  ASSERT_EQ(tools.size(), 4u);
   EXPECT_TRUE(list->toolbar()->enabled(tools[0]));
   EXPECT_TRUE(list->toolbar()->enabled(tools[1]));
+  EXPECT_FALSE(tools[2].shown || tools[3].shown) << "no page tools without a binary value shown";
   list->wClose(0, 0);
   tqwnd::checkwclosed();
   fldfnxn constant;
@@ -1847,6 +1853,19 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
     tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
     if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
     ++sSeen;
+    // Its cell editor keeps the keys when another window is to come
+    // forward; leaving for a field of its own is no such request.
+    tqfStringGridEdit* e = v->grid() ? v->grid()->celleditor() : nullptr;
+    EXPECT_NE(e, nullptr);
+    if (e != nullptr) {
+      tqcmd* refused = nullptr;
+      e->sendEvent(kEvAfter, kEvWindowToFront, makekey(), refused);
+      EXPECT_NE(refused, nullptr) << "the null command takes the leaving's place";
+      delete refused;
+      tqcmd* left = nullptr;
+      e->sendEvent(kEvAfter, 0, makekey(), left);
+      EXPECT_EQ(left, nullptr);
+    }
     v->wClose(0, 0);
     tqwnd::checkwclosed();
     return true;
@@ -1855,6 +1874,12 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
   seteventpump(before);
   EXPECT_EQ(sSeen, 1);
   EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+  // A list that is not modal lets its editor go.
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(plain->grid()->celleditor(), nullptr);
+  tqcmd* gone = nullptr;
+  plain->grid()->celleditor()->sendEvent(kEvAfter, kEvWindowToFront, makekey(), gone);
+  EXPECT_EQ(gone, nullptr);
 }
 
 // The value column is edited in place: an edit goes into the variable when
@@ -2073,6 +2098,174 @@ TEST_F(ValueWindows, TheTextPaneReadsOnEntryAndStoresOnLeaving) {
   tqwnd::checkwclosed();
 }
 
+// The Null tool is a toggle of the window's tool bar, found from any of
+// its fields: down while the value shown is null, up again when the user
+// refuses to make a value null, and disabled for a read-only variable;
+// the variable list's follows its current row.
+TEST_F(ValueWindows, TheNullToolIsDownWhileTheValueIsNull) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("kept", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  auto* w = new tqfFvalDlg(s, 0);
+  tqfFvalTools* bar = w->toolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(sGetToolGroup(w->pane()->textpane()), bar);
+  ASSERT_NE(sGetButton(w->pane(), tqfFvalDlg::kNullTool), nullptr);
+  EXPECT_TRUE(sGetButton(w->pane(), tqfFvalDlg::kNullTool)->toggle);
+  EXPECT_EQ(sGetButton(w->pane(), 4242), nullptr);
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  // Clicked and refused: pressed by the click, up again after.
+  const qrect r = bar->toolrect(1);
+  const int32_t y = (r.top + r.bottom) / 2, x = (r.left + r.right) / 2;
+  answers.yes = false;
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint(y, x));
+  EXPECT_FALSE(w->pane()->isnull());
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  answers.yes = true;
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint(y, x));
+  EXPECT_TRUE(w->pane()->isnull());
+  EXPECT_TRUE(sGetNullButtonState(w->pane()));
+  // Stored behind the window's back: shown again, the tool follows.
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  w->pane()->showField();
+  EXPECT_FALSE(sGetNullButtonState(w->pane()));
+  // The question asks every time until the user ticks its box; from then
+  // on it is never asked and the answer is yes.
+  CFGsetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, 0);
+  answers.asked.clear();
+  answers.yes = false;
+  answers.tick = true;
+  w->command(tqfFvalDlg::kNullTool);
+  EXPECT_FALSE(w->pane()->isnull()) << "no, with the box ticked";
+  int32_t never = 0;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, never, 0);
+  EXPECT_EQ(never, 1);
+  answers.tick = false;
+  w->command(tqfFvalDlg::kNullTool);
+  EXPECT_TRUE(w->pane()->isnull());
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{kAskMakeNull}) << "asked once only";
+  CFGsetConfigLong(static_cast<CFGgroup>(10), kItemNeverAskNull, 0);
+  answers.yes = true;
+  w->wClose(0, 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  // A constant cannot be made null.
+  fldfnxn k(s);
+  k.fn = 123;
+  k.xn = 1;
+  auto* c = new tqfFvalDlg(k, 0);
+  ASSERT_NE(c->toolbar(), nullptr);
+  EXPECT_FALSE(c->toolbar()->enabled(*sGetButton(c->pane(), tqfFvalDlg::kNullTool)));
+  c->wClose(0, 0);
+  // A field of no such window has no tool bar; the state reads up.
+  EXPECT_EQ(sGetToolGroup(nullptr), nullptr);
+  EXPECT_FALSE(sGetNullButtonState(nullptr));
+  sSetNullButtonState(nullptr, true);
+  tqwnd::checkwclosed();
+  // The variable list: the current row's variable null, the tool down.
+  fldfnxn n = var("cv_n");
+  fldval nv;
+  nv.setnull(kInteger, 0);
+  ASSERT_EQ(dmcPutfval(n, nv), 0);
+  ASSERT_EQ(doVlist(n, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->grid(), nullptr);
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  list->grid()->refillcurrent();
+  EXPECT_TRUE(sGetNullButtonState(list->grid()));
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  list->grid()->refillcurrent();
+  EXPECT_FALSE(sGetNullButtonState(list->grid()));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// The binary pane's page tools come onto the value window's bar with the
+// pane, act while there is a page to go to, and go with the pane.
+TEST_F(ValueWindows, ThePageToolsComeWithTheBinaryPane) {
+  std::vector<uchar> d(binaryedit::kPage + 100, 0x41);
+  tqfFvalDlg* w = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, w);
+  ASSERT_NE(grid, nullptr);
+  tqfFvalTools* bar = w->toolbar();
+  tqfFvalTools::tool* next = bar->getToolControlFromCmdId(binaryedit::kNextPage);
+  tqfFvalTools::tool* prev = bar->getToolControlFromCmdId(binaryedit::kPrevPage);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(prev, nullptr);
+  EXPECT_TRUE(next->shown && prev->shown);
+  EXPECT_FALSE(bar->getToolControlFromCmdId(tqfFvalDlg::kPrintListLine)->shown);
+  EXPECT_TRUE(bar->enabled(*next));
+  EXPECT_FALSE(bar->enabled(*prev));
+  const qrect r = bar->toolrect(static_cast<size_t>(next - bar->tools().data()));
+  ASSERT_GT(r.right, r.left);
+  EXPECT_EQ(bar->hit(qpoint{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)}),
+            next - bar->tools().data());
+  WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+  EXPECT_EQ(grid->model().pageoffset(), binaryedit::kPage);
+  EXPECT_FALSE(bar->enabled(*next));
+  EXPECT_TRUE(bar->enabled(*prev));
+  // Another variable shown in the window: the tools go.
+  w->setFnXn(var("cv_s"));
+  EXPECT_FALSE(next->shown || prev->shown);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// The method editor's font setting for the debugger's value windows is
+// the font of their text and list panes and of the variable list's grid;
+// without one they take the standard font.
+TEST_F(ValueWindows, TheValueWindowsTakeTheMethodEditorsValueFont) {
+  const auto& setting = tqfMethodEditor::kFonts[tqfMethodEditor::kValueFont];
+  CFGsetConfigString(cfgMethodEditor, setting.name, str255("DejaVu Sans Mono", kCsetNative));
+  CFGsetConfigLong(cfgMethodEditor, setting.size, 15);
+  qfnt font;
+  sGetDebuggerWindowFont(font);
+  EXPECT_EQ(font.size, 15);
+  EXPECT_EQ(font.font, xFONTgetFontNumber("DejaVu Sans Mono"));
+  auto* w = new tqfFvalDlg(var("cv_s"), 0);
+  EXPECT_EQ(w->pane()->textpane()->textspec().font, font);
+  EXPECT_EQ(w->pane()->listpane()->textspec().font, font);
+  w->wClose(0, 0);
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->grid()->textspec().font, font);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  CFGsetConfigString(cfgMethodEditor, setting.name, str255());
+  CFGsetConfigLong(cfgMethodEditor, setting.size, 0);
+  sGetDebuggerWindowFont(font);
+  EXPECT_EQ(font, xFONTstandardFont(1));
+}
+
+// A read-only text pane (a null value, a constant) keeps the plain
+// field's tab handling: it has a scroll bar, so the tab still reaches it
+// and the user can scroll what it shows.
+TEST_F(ValueWindows, AReadOnlyTextPaneStillTakesTheTab) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setnull(kCharacter, 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  tqfFldvalEdit* pane = w->pane()->textpane();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kTextPane);
+  ASSERT_TRUE(pane->isReadOnly());
+  pane->setFlags();
+  EXPECT_EQ(pane->state(1) & (tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent), 0);
+  tqfld* tab = w->needsTab(1, 0, 0);
+  EXPECT_EQ(tab, pane) << (tab ? tab->kind() : 0) << " " << (tab ? tab->fieldnumber() : 0);
+  // A read-only multi-line editor of its own leaves the tab out.
+  tqfEditMul* plain = pane;
+  plain->tqfEditMul::setFlags();
+  EXPECT_NE(pane->state(1) & tqfld::kState1NotTabStop, 0);
+  pane->setFlags();
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A binary value as the user sees it: the offsets, the bytes and the
 // same bytes as characters, the editor over the current byte.
 TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
@@ -2082,8 +2275,17 @@ TEST_F(ValueWindows, ABinaryValueInTheValueWindowLooksFinished) {
   tqfFldvalBinary* grid = openbinary(d, w);
   ASSERT_NE(grid, nullptr);
   grid->gotoOffset(18);
+  // The window opens as wide as every column: the characters' column
+  // too, in the standard monospaced font.
+  EXPECT_EQ(grid->textspec().font.size, tqfFldvalBinary::kFontSize);
+  EXPECT_EQ(grid->textspec().font.font, xFONTstandardFont(tqfFldvalBinary::kFontSlot).font);
+  qrect client;
+  WNDgetClientRect(grid->hwnd(), &client);
+  int32_t columns = 0;
+  for (int32_t c = 0; c < binaryedit::kColumns; ++c) columns += grid->getCellWidth(c);
+  EXPECT_LE(columns, client.right - client.left + 1) << "the characters' column is hidden";
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::tolerance{40, 800}));
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "value_window_binary", golden::kIdeWindows));
 }
 
 }  // namespace
