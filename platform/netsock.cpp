@@ -28,6 +28,14 @@
 
 namespace {
 
+// A connection the poll thread accepted from a registered listener, with
+// its peer's address, until the owner's WSaccept takes it.
+struct accepted {
+  int fd = -1;
+  sockaddr_storage peer{};
+  socklen_t length = 0;
+};
+
 // One registered socket. The armed bytes say whether a notification of
 // that kind may be posted; posting clears one, the matching call sets it.
 struct registration {
@@ -37,9 +45,20 @@ struct registration {
   bool readArmed = true;   // read (accept) notification may be posted
   bool writeArmed = true;  // write notification may be posted
   bool closePosted = false;  // the close of the peer was posted (once)
+  // A listener's connections accepted ahead of its owner, oldest first. Its
+  // read byte is armed while no accept notice waits in the queue (taking
+  // the notice from the queue arms it), so one notice at a time tells of
+  // them all.
+  std::deque<accepted> ahead;
+  bool acceptFailed = false;  // an accept ahead failed: the owner's meets it
 };
 
 constexpr int kMaxEvents = 256;
+// The most connections a listener holds accepted ahead of its owner: past
+// it the poll thread leaves the rest waiting in the system's queue until
+// the owner has taken some (a server that stops taking them is not given
+// every connection its peers make).
+constexpr size_t kMaxAcceptedAhead = 128;
 
 // The registrations and the epoll set. The lock is the layer's own: the
 // poll thread, the main thread and the threads that send replies all
@@ -124,7 +143,9 @@ class selector {
   // is armed, so that a close is seen while a request runs.
   static uint32_t interest(const registration& r) {
     uint32_t e = 0;
-    if (r.readArmed) e |= EPOLLIN;
+    // A listener is watched while it has room for connections accepted
+    // ahead, whether its notice is armed or not.
+    if (r.listening ? r.ahead.size() < kMaxAcceptedAhead : r.readArmed) e |= EPOLLIN;
     if (!r.listening && !r.closePosted) e |= EPOLLRDHUP;
     if (r.writeArmed && !r.listening) e |= EPOLLOUT;
     return e;
@@ -148,12 +169,16 @@ class selector {
     registration& r = it->second;
     bool posted = false;
     if (r.listening) {
-      if (r.readArmed && (events & (EPOLLIN | EPOLLERR | EPOLLHUP))) {
+      // Failed (no descriptor left, the listener broken): the owner is
+      // told, and its own accept meets the error.
+      const bool failed = (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) && !acceptahead(fd, r);
+      if (failed) r.acceptFailed = true;
+      if (r.readArmed && (failed || !r.ahead.empty())) {
         r.readArmed = false;
         NETpostMessage(r.window, r.message, fd, kFDAccept);
         posted = true;
       }
-      rearm(fd, r);
+      if (!failed) rearm(fd, r);
       return posted;
     }
     const uint32_t gone = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
@@ -197,6 +222,29 @@ class selector {
     }
     rearm(fd, r);
     return posted;
+  }
+
+  // Accepts the connections waiting on a listener into its queue, until
+  // none waits or the queue is full (under lock): the thread that serves
+  // them only takes each from the queue. False when an accept failed for
+  // another reason than none waiting.
+  static bool acceptahead(int fd, registration& r) {
+    while (r.ahead.size() < kMaxAcceptedAhead) {
+      accepted a;
+      a.length = sizeof a.peer;
+      a.fd = ::accept4(fd, reinterpret_cast<sockaddr*>(&a.peer), &a.length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (a.fd >= 0) {
+        r.ahead.push_back(a);
+        continue;
+      }
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+  }
+  static void closeahead(registration& r) {
+    for (const accepted& a : r.ahead) ::close(a.fd);
+    r.ahead.clear();
   }
 
   void run() {
@@ -273,11 +321,46 @@ void arm(int fd, bool read) {
   s.rearm(fd, it->second);
 }
 
-// Whether the socket is registered for notices (and so non-blocking).
-bool registered(int fd) {
+// The oldest connection a registered listener accepted ahead (under
+// lock), with its address as accept gives it; while more are waiting and
+// no notice is queued, one is posted. None waiting: -1 with EAGAIN, as the
+// system says; after an accept ahead failed, the accept is made here, so
+// that the owner meets the error, and the listener watched again.
+int takeaccepted(selector& s, registration& r, int socket, sockaddr* address, socklen_t* length) {
+  if (r.ahead.empty()) {
+    if (!r.acceptFailed) {
+      errno = EAGAIN;
+      return -1;
+    }
+    r.acceptFailed = false;
+    const int fd = ::accept4(socket, address, length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int e = errno;
+    s.rearm(socket, r);
+    errno = e;
+    return fd;
+  }
+  const bool wasfull = r.ahead.size() >= kMaxAcceptedAhead;
+  const accepted a = r.ahead.front();
+  r.ahead.pop_front();
+  if (length) {
+    if (address) std::memcpy(address, &a.peer, std::min<socklen_t>(*length, a.length));
+    *length = a.length;
+  }
+  if (wasfull) s.rearm(socket, r);
+  if (!r.ahead.empty() && r.readArmed) {
+    r.readArmed = false;
+    NETpostMessage(r.window, r.message, socket, kFDAccept);
+  }
+  return a.fd;
+}
+
+// An accept notice taken from the queue (delivered or taken back): its
+// listener's next notice may be posted.
+void accepttaken(intptr_t socket) {
   selector& s = sel();
   std::lock_guard<std::mutex> g(s.lock);
-  return s.sockets.count(fd) != 0;
+  auto it = s.sockets.find(static_cast<int>(socket));
+  if (it != s.sockets.end() && it->second.listening) it->second.readArmed = true;
 }
 
 struct service {
@@ -324,19 +407,34 @@ int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
   epoll_event ev{};
   ev.events = selector::interest(r) | EPOLLONESHOT;
   ev.data.fd = socket;
-  const bool known = s.sockets.count(socket) != 0;
-  if (::epoll_ctl(s.epfd, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &ev) != 0) return -1;
-  s.sockets[socket] = r;
+  auto known = s.sockets.find(socket);
+  // A listener registered again keeps what it accepted ahead.
+  if (known != s.sockets.end() && r.listening) r.ahead.swap(known->second.ahead);
+  if (::epoll_ctl(s.epfd, known != s.sockets.end() ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &ev) != 0) {
+    if (known != s.sockets.end()) known->second.ahead.swap(r.ahead);
+    else selector::closeahead(r);
+    return -1;
+  }
+  s.sockets[socket] = std::move(r);
   return 0;
 }
 
 // The calls that consume a notification enable it again after they have
 // run: bytes or connections still waiting then are told once more, and
 // none is told that the call itself took.
-// A socket accepted from a registered one is non-blocking like it, as it
-// will be once it is registered in turn.
+// A registered listener's connections are accepted by the poll thread and
+// taken here from its queue (none waiting: EAGAIN, as the system says);
+// one that failed there is accepted here, so that the caller meets the
+// error. A socket accepted from a registered one is non-blocking like it,
+// as it will be once it is registered in turn.
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length) {
-  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC | (registered(socket) ? SOCK_NONBLOCK : 0));
+  {
+    selector& s = sel();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.sockets.find(socket);
+    if (it != s.sockets.end() && it->second.listening) return takeaccepted(s, it->second, socket, address, length);
+  }
+  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC);
   const int e = errno;
   arm(socket, true);
   errno = e;
@@ -372,6 +470,7 @@ int closesocket(int socket) {
     auto it = s.sockets.find(socket);
     if (it != s.sockets.end()) {
       const bool listening = it->second.listening;
+      selector::closeahead(it->second);
       s.sockets.erase(it);
       if (!listening && s.epfd >= 0 && s.poller) {
         s.letgo(socket, true);
@@ -486,29 +585,34 @@ void NETpostMessage(void* window, int32_t message, intptr_t wparam, intptr_t lpa
 }
 
 bool NETgetMessage(NETmessage& out) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  if (sQueue.empty()) return false;
-  out = sQueue.front();
-  sQueue.pop_front();
+  {
+    std::lock_guard<std::mutex> g(sQueueLock);
+    if (sQueue.empty()) return false;
+    out = sQueue.front();
+    sQueue.pop_front();
+  }
+  if (out.lparam == kFDAccept) accepttaken(out.wparam);
   return true;
 }
 
-void NETremoveMessages(void* window, int32_t first, int32_t last) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  for (auto it = sQueue.begin(); it != sQueue.end();)
-    if (it->window == window && it->message >= first && it->message <= last)
+void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
+  std::vector<intptr_t> accepts;
+  {
+    std::lock_guard<std::mutex> g(sQueueLock);
+    for (auto it = sQueue.begin(); it != sQueue.end();) {
+      if (!test(*it)) {
+        ++it;
+        continue;
+      }
+      if (it->lparam == kFDAccept) accepts.push_back(it->wparam);
       it = sQueue.erase(it);
-    else
-      ++it;
+    }
+  }
+  for (intptr_t socket : accepts) accepttaken(socket);
 }
 
-void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  for (auto it = sQueue.begin(); it != sQueue.end();)
-    if (test(*it))
-      it = sQueue.erase(it);
-    else
-      ++it;
+void NETremoveMessages(void* window, int32_t first, int32_t last) {
+  NETremoveMessagesIf([&](const NETmessage& m) { return m.window == window && m.message >= first && m.message <= last; });
 }
 
 int NETdeliverMessages(const std::function<void(const NETmessage&)>& handler, int max) {
