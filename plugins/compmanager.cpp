@@ -222,14 +222,20 @@ void readWebConstants(const std::string& path, std::vector<std::pair<std::string
 
 void EXTCompManager::loadWebConstants() {
   mWebConstants.clear();
-  std::string folder;
-  if (!webComponentFolder(folder)) return;
+  mWebFolder.clear();
+  mWebConstantsRead = !webComponentFolder(mWebFolder);
+}
+
+const std::vector<std::pair<std::string, std::string>>& EXTCompManager::webConstants() {
+  if (mWebConstantsRead) return mWebConstants;
+  mWebConstantsRead = true;
   std::vector<std::string> bundles;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+  for (std::filesystem::directory_iterator it(mWebFolder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == kWebCompSuffix) bundles.push_back(it->path().string());
   std::sort(bundles.begin(), bundles.end());
   for (const std::string& path : bundles) readWebConstants(path, mWebConstants);
+  return mWebConstants;
 }
 
 // ---------------------------------------------------------------- the manager
