@@ -12,6 +12,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/hostcalls.h"
@@ -36,13 +37,6 @@ constexpr uint16_t kSharedSize = 40;
 constexpr uint8_t kSharedMarker1 = 204;
 constexpr uint8_t kSharedMarker2 = 16;
 
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
 bool readfile(const std::string& path, std::vector<uint8_t>& out) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -54,24 +48,33 @@ bool readfile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-// The "key = text" lines of a folder's strings file (UTF-8).
+std::string_view trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  const size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// The "key = text" lines of a folder's strings file (UTF-8); a later line
+// of a key replaces an earlier one.
 std::map<std::string, std::string> readstrings(const std::string& folder) {
   std::map<std::string, std::string> table;
   // The whole file at once: a bundle's strings are read at its first call,
-  // at every start for the libraries loaded then.
+  // at every start for the libraries loaded then, so the lines are cut as
+  // views of the file and only keys and texts copied.
   std::vector<uint8_t> bytes;
   if (!readfile(folder + "/" + kStringsFile, bytes)) return table;
-  const std::string all(bytes.begin(), bytes.end());
-  auto take = [&](const std::string& line) {
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == '#') return;
+  const std::string_view whole(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (size_t from = 0; from <= whole.size();) {
+    size_t nl = whole.find('\n', from);
+    if (nl == std::string_view::npos) nl = whole.size();
+    const std::string_view t = trim(whole.substr(from, nl - from));
+    from = nl + 1;
+    if (t.empty() || t[0] == '#') continue;
     const size_t eq = t.find('=');
-    if (eq == std::string::npos) return;
-    table[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
-  };
-  size_t from = 0;
-  for (size_t nl; (nl = all.find('\n', from)) != std::string::npos; from = nl + 1) take(all.substr(from, nl - from));
-  take(all.substr(from));
+    if (eq == std::string_view::npos) continue;
+    table.insert_or_assign(std::string(trim(t.substr(0, eq))), std::string(trim(t.substr(eq + 1))));
+  }
   return table;
 }
 
