@@ -59,6 +59,8 @@ constexpr int kMaxEvents = 256;
 // the owner has taken some (a server that stops taking them is not given
 // every connection its peers make).
 constexpr size_t kMaxAcceptedAhead = 128;
+// What a listener's readiness is told by (a failure among them).
+constexpr uint32_t kListenerReady = EPOLLIN | EPOLLERR | EPOLLHUP;
 
 // The registrations and the epoll set. The lock is the layer's own: the
 // poll thread, the main thread and the threads that send replies all
@@ -169,17 +171,9 @@ class selector {
     registration& r = it->second;
     bool posted = false;
     if (r.listening) {
-      // Failed (no descriptor left, the listener broken): the owner is
-      // told, and its own accept meets the error.
-      const bool failed = (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) && !acceptahead(fd, r);
-      if (failed) r.acceptFailed = true;
-      if (r.readArmed && (failed || !r.ahead.empty())) {
-        r.readArmed = false;
-        NETpostMessage(r.window, r.message, fd, kFDAccept);
-        posted = true;
-      }
-      if (!failed) rearm(fd, r);
-      return posted;
+      std::vector<accepted> got;
+      const bool ok = !(events & kListenerReady) || acceptahead(fd, kMaxAcceptedAhead - r.ahead.size(), got);
+      return tookahead(fd, r, got, ok);
     }
     const uint32_t gone = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
     if (r.readArmed && (events & (EPOLLIN | gone))) {
@@ -224,23 +218,66 @@ class selector {
     return posted;
   }
 
-  // Accepts the connections waiting on a listener into its queue, until
-  // none waits or the queue is full (under lock): the thread that serves
-  // them only takes each from the queue. False when an accept failed for
-  // another reason than none waiting.
-  static bool acceptahead(int fd, registration& r) {
-    while (r.ahead.size() < kMaxAcceptedAhead) {
+  // Accepts up to room of the connections waiting on a listener, until
+  // none waits, into got (out of the lock, where the poll thread can): the
+  // thread that serves them only takes each from the listener's queue.
+  // False when an accept failed for another reason than none waiting.
+  static bool acceptahead(int fd, size_t room, std::vector<accepted>& got) {
+    while (room > 0) {
       accepted a;
       a.length = sizeof a.peer;
       a.fd = ::accept4(fd, reinterpret_cast<sockaddr*>(&a.peer), &a.length, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (a.fd >= 0) {
-        r.ahead.push_back(a);
+        got.push_back(a);
+        --room;
         continue;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return errno == EAGAIN || errno == EWOULDBLOCK;
     }
     return true;
+  }
+  // Queues what was accepted ahead for a listener, tells its owner (a
+  // failure too: its own accept meets the error) and watches the listener
+  // again unless it failed (under lock). Answers whether it posted.
+  bool tookahead(int fd, registration& r, std::vector<accepted>& got, bool ok) {
+    r.ahead.insert(r.ahead.end(), got.begin(), got.end());
+    got.clear();
+    if (!ok) r.acceptFailed = true;
+    bool posted = false;
+    if (r.readArmed && (!ok || !r.ahead.empty())) {
+      r.readArmed = false;
+      NETpostMessage(r.window, r.message, fd, kFDAccept);
+      posted = true;
+    }
+    if (ok) rearm(fd, r);
+    return posted;
+  }
+  // The listeners a wait found ready, with the room each had: their
+  // connections are accepted out of the lock.
+  struct readylistener {
+    int fd;
+    size_t room;
+  };
+  // Accepts for the listeners found ready and queues the connections. A
+  // listener closed meanwhile has its connections closed (its number, if
+  // taken again, is no listener, or a new listener whose connections they
+  // are).
+  bool acceptready(std::vector<readylistener>& ready, std::vector<accepted>& got) {
+    bool posted = false;
+    for (const readylistener& l : ready) {
+      const bool ok = acceptahead(l.fd, l.room, got);
+      std::lock_guard<std::mutex> g(lock);
+      auto it = sockets.find(l.fd);
+      if (it != sockets.end() && it->second.listening) {
+        posted = tookahead(l.fd, it->second, got, ok) || posted;
+        continue;
+      }
+      for (const accepted& a : got) ::close(a.fd);
+      got.clear();
+    }
+    ready.clear();
+    return posted;
   }
   static void closeahead(registration& r) {
     for (const accepted& a : r.ahead) ::close(a.fd);
@@ -250,6 +287,8 @@ class selector {
   void run() {
     epoll_event events[kMaxEvents];
     std::vector<ending> toclose;
+    std::vector<readylistener> ready;
+    std::vector<accepted> got;
     while (!stopping) {
       const int n = ::epoll_wait(epfd, events, kMaxEvents, -1);
       if (n < 0) {
@@ -267,11 +306,17 @@ class selector {
             (void)!::read(wakefd, &v, sizeof v);
             continue;
           }
+          auto it = sockets.find(fd);
+          if (it != sockets.end() && it->second.listening && (events[i].events & kListenerReady)) {
+            ready.push_back(readylistener{fd, kMaxAcceptedAhead - it->second.ahead.size()});
+            continue;
+          }
           posted = handle(fd, events[i].events) || posted;
         }
         toclose.swap(closing);
       }
       if (posted) evloop::wakeup();
+      if (!ready.empty() && acceptready(ready, got)) evloop::wakeup();
       closeall(toclose);
       endletgo(toclose);
     }
