@@ -657,7 +657,8 @@ void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
 }
 
 void NETremoveMessages(void* window, int32_t first, int32_t last) {
-  NETremoveMessagesIf([&](const NETmessage& m) { return m.window == window && m.message >= first && m.message <= last; });
+  NETremoveMessagesIf(
+      [&](const NETmessage& m) { return m.window == window && m.message >= first && m.message <= last; });
 }
 
 int NETdeliverMessages(const std::function<void(const NETmessage&)>& handler, int max) {
