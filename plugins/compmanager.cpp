@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -207,13 +208,14 @@ void readWebConstants(const std::string& path, std::vector<std::pair<std::string
   qbundle bundle;
   if (!bundle.create(path)) return;
   std::map<long, std::pair<std::string, std::string>> found;
-  const std::string key = kCompResKey;
+  const std::string_view key = kCompResKey;
   for (const auto& [k, text] : bundle.localizedstrings()) {
-    if (k.compare(0, key.size(), key) != 0) continue;
+    if (k.substr(0, key.size()) != key) continue;
+    const std::string digits(k.substr(key.size()));
     char* end = nullptr;
-    const long number = std::strtol(k.c_str() + key.size(), &end, 10);
+    const long number = std::strtol(digits.c_str(), &end, 10);
     std::string name, desc;
-    if (end && *end == 0 && constantText(text, name, desc)) found[number] = {name, desc};
+    if (end && *end == 0 && constantText(std::string(text), name, desc)) found[number] = {name, desc};
   }
   for (auto& [number, constant] : found) out.push_back(std::move(constant));
 }
