@@ -21,43 +21,6 @@
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
-// A strings file: "key = text" lines; lines without "=" and comment lines
-// are passed over, and a later line of a key replaces an earlier one.
-// (Read whole: a bundle loaded at every start has its tables read then, so
-// the lines are cut as views of the file and only keys and texts copied.)
-std::map<std::string, std::string> readtable(const std::filesystem::path& file) {
-  std::map<std::string, std::string> table;
-  std::string all;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return table;
-  char buf[8192];
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    all.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  const std::string_view whole(all);
-  for (size_t from = 0; from <= whole.size();) {
-    size_t nl = whole.find('\n', from);
-    if (nl == std::string_view::npos) nl = whole.size();
-    const std::string_view t = trim(whole.substr(from, nl - from));
-    from = nl + 1;
-    if (t.empty() || t[0] == '#') continue;
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) continue;
-    table.insert_or_assign(std::string(trim(t.substr(0, eq))), std::string(trim(t.substr(eq + 1))));
-  }
-  return table;
-}
-
 // Whether n bytes at off lie inside a file of size bytes (without overflow).
 bool inside(uint64_t off, uint64_t n, uint64_t size) { return off <= size && n <= size - off; }
 
@@ -250,16 +213,16 @@ qbundle::~qbundle() { release(); }
 
 bool qbundle::create(const std::string& path) {
   release();
-  mStrings.clear();
-  mInfo.clear();
+  mStrings = stringtable();
+  mInfo = stringtable();
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_directory(path, ec)) {
     mPath.clear();
     return false;
   }
   mPath = path;
-  mStrings = readtable(std::filesystem::path(path) / "Localizable.strings");
-  mInfo = readtable(std::filesystem::path(path) / "Info.strings");
+  mStrings = stringtable::read((path + "/Localizable.strings").c_str());
+  mInfo = stringtable::read((path + "/Info.strings").c_str());
   return true;
 }
 
@@ -309,20 +272,20 @@ void qbundle::release() {
 }
 
 bool qbundle::localizedstring(const std::string& key, std::string& text) const {
-  const auto it = mStrings.find(key);
-  if (it == mStrings.end()) return false;
-  text = it->second;
+  const std::string_view* found = mStrings.find(key);
+  if (!found) return false;
+  text = *found;
   return true;
 }
 
 bool qbundle::infotext(const std::string& key, std::string& text) const {
-  const auto it = mInfo.find(key);
-  if (it == mInfo.end()) return false;
-  text = it->second;
+  const std::string_view* found = mInfo.find(key);
+  if (!found) return false;
+  text = *found;
   return true;
 }
 
 bool qbundle::infoboolean(const std::string& key) const {
-  const auto it = mInfo.find(key);
-  return it != mInfo.end() && (it->second == "true" || it->second == "yes" || it->second == "1");
+  const std::string_view* found = mInfo.find(key);
+  return found && (*found == "true" || *found == "yes" || *found == "1");
 }

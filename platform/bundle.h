@@ -6,8 +6,10 @@
 // lines in UTF-8 ('#' starts a comment line). A file of its own: the plug-in
 // host is the only user, and nothing above the platform sees dlopen.
 
-#include <map>
 #include <string>
+#include <vector>
+
+#include "platform/stringtable.h"
 
 class qbundle {
  public:
@@ -50,8 +52,8 @@ class qbundle {
 
   // A localised text by key; false when the table lacks the key.
   bool localizedstring(const std::string& key, std::string& text) const;
-  // Every localised text by its key.
-  const std::map<std::string, std::string>& localizedstrings() const { return mStrings; }
+  // Every localised text with its key, in the order of the keys.
+  const std::vector<stringtable::entry>& localizedstrings() const { return mStrings.entries(); }
   // A boolean of the information dictionary: true only for "true", "yes" or
   // "1"; false when the key is absent.
   bool infoboolean(const std::string& key) const;
@@ -60,8 +62,8 @@ class qbundle {
 
  private:
   std::string mPath;
-  std::map<std::string, std::string> mStrings;
-  std::map<std::string, std::string> mInfo;
+  stringtable mStrings;
+  stringtable mInfo;
   void* mHandle = nullptr;
   std::string mError;
 };

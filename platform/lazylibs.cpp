@@ -1,8 +1,8 @@
-// The font, drawing, text, window, printing and session-bus libraries,
-// loaded when the program first calls one of their functions
-// (cmake/lazylibs.cmake makes the entry points from platform/lazylibs.txt):
-// a run that draws, prints and calls nothing never loads them, nor the many
-// libraries they need.
+// The font, drawing, text, window, printing, session-bus, picture and
+// compression libraries, loaded when the program first calls one of their
+// functions (cmake/lazylibs.cmake makes the entry points from
+// platform/lazylibs.txt): a run that draws, prints and calls nothing never
+// loads them, nor the many libraries they need.
 
 #if defined(ZEMRA_LAZY_LIBRARIES)
 

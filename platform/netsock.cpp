@@ -28,6 +28,14 @@
 
 namespace {
 
+// A connection the poll thread accepted from a registered listener, with
+// its peer's address, until the owner's WSaccept takes it.
+struct accepted {
+  int fd = -1;
+  sockaddr_storage peer{};
+  socklen_t length = 0;
+};
+
 // One registered socket. The armed bytes say whether a notification of
 // that kind may be posted; posting clears one, the matching call sets it.
 struct registration {
@@ -37,9 +45,22 @@ struct registration {
   bool readArmed = true;   // read (accept) notification may be posted
   bool writeArmed = true;  // write notification may be posted
   bool closePosted = false;  // the close of the peer was posted (once)
+  // A listener's connections accepted ahead of its owner, oldest first. Its
+  // read byte is armed while no accept notice waits in the queue (taking
+  // the notice from the queue arms it), so one notice at a time tells of
+  // them all.
+  std::deque<accepted> ahead;
+  bool acceptFailed = false;  // an accept ahead failed: the owner's meets it
 };
 
 constexpr int kMaxEvents = 256;
+// The most connections a listener holds accepted ahead of its owner: past
+// it the poll thread leaves the rest waiting in the system's queue until
+// the owner has taken some (a server that stops taking them is not given
+// every connection its peers make).
+constexpr size_t kMaxAcceptedAhead = 128;
+// What a listener's readiness is told by (a failure among them).
+constexpr uint32_t kListenerReady = EPOLLIN | EPOLLERR | EPOLLHUP;
 
 // The registrations and the epoll set. The lock is the layer's own: the
 // poll thread, the main thread and the threads that send replies all
@@ -124,7 +145,9 @@ class selector {
   // is armed, so that a close is seen while a request runs.
   static uint32_t interest(const registration& r) {
     uint32_t e = 0;
-    if (r.readArmed) e |= EPOLLIN;
+    // A listener is watched while it has room for connections accepted
+    // ahead, whether its notice is armed or not.
+    if (r.listening ? r.ahead.size() < kMaxAcceptedAhead : r.readArmed) e |= EPOLLIN;
     if (!r.listening && !r.closePosted) e |= EPOLLRDHUP;
     if (r.writeArmed && !r.listening) e |= EPOLLOUT;
     return e;
@@ -148,13 +171,9 @@ class selector {
     registration& r = it->second;
     bool posted = false;
     if (r.listening) {
-      if (r.readArmed && (events & (EPOLLIN | EPOLLERR | EPOLLHUP))) {
-        r.readArmed = false;
-        NETpostMessage(r.window, r.message, fd, kFDAccept);
-        posted = true;
-      }
-      rearm(fd, r);
-      return posted;
+      std::vector<accepted> got;
+      const bool ok = !(events & kListenerReady) || acceptahead(fd, kMaxAcceptedAhead - r.ahead.size(), got);
+      return tookahead(fd, r, got, ok);
     }
     const uint32_t gone = EPOLLRDHUP | EPOLLHUP | EPOLLERR;
     if (r.readArmed && (events & (EPOLLIN | gone))) {
@@ -199,9 +218,77 @@ class selector {
     return posted;
   }
 
+  // Accepts up to room of the connections waiting on a listener, until
+  // none waits, into got (out of the lock, where the poll thread can): the
+  // thread that serves them only takes each from the listener's queue.
+  // False when an accept failed for another reason than none waiting.
+  static bool acceptahead(int fd, size_t room, std::vector<accepted>& got) {
+    while (room > 0) {
+      accepted a;
+      a.length = sizeof a.peer;
+      a.fd = ::accept4(fd, reinterpret_cast<sockaddr*>(&a.peer), &a.length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (a.fd >= 0) {
+        got.push_back(a);
+        --room;
+        continue;
+      }
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK;
+    }
+    return true;
+  }
+  // Queues what was accepted ahead for a listener, tells its owner (a
+  // failure too: its own accept meets the error) and watches the listener
+  // again unless it failed (under lock). Answers whether it posted.
+  bool tookahead(int fd, registration& r, std::vector<accepted>& got, bool ok) {
+    r.ahead.insert(r.ahead.end(), got.begin(), got.end());
+    got.clear();
+    if (!ok) r.acceptFailed = true;
+    bool posted = false;
+    if (r.readArmed && (!ok || !r.ahead.empty())) {
+      r.readArmed = false;
+      NETpostMessage(r.window, r.message, fd, kFDAccept);
+      posted = true;
+    }
+    if (ok) rearm(fd, r);
+    return posted;
+  }
+  // The listeners a wait found ready, with the room each had: their
+  // connections are accepted out of the lock.
+  struct readylistener {
+    int fd;
+    size_t room;
+  };
+  // Accepts for the listeners found ready and queues the connections. A
+  // listener closed meanwhile has its connections closed (its number, if
+  // taken again, is no listener, or a new listener whose connections they
+  // are).
+  bool acceptready(std::vector<readylistener>& ready, std::vector<accepted>& got) {
+    bool posted = false;
+    for (const readylistener& l : ready) {
+      const bool ok = acceptahead(l.fd, l.room, got);
+      std::lock_guard<std::mutex> g(lock);
+      auto it = sockets.find(l.fd);
+      if (it != sockets.end() && it->second.listening) {
+        posted = tookahead(l.fd, it->second, got, ok) || posted;
+        continue;
+      }
+      for (const accepted& a : got) ::close(a.fd);
+      got.clear();
+    }
+    ready.clear();
+    return posted;
+  }
+  static void closeahead(registration& r) {
+    for (const accepted& a : r.ahead) ::close(a.fd);
+    r.ahead.clear();
+  }
+
   void run() {
     epoll_event events[kMaxEvents];
     std::vector<ending> toclose;
+    std::vector<readylistener> ready;
+    std::vector<accepted> got;
     while (!stopping) {
       const int n = ::epoll_wait(epfd, events, kMaxEvents, -1);
       if (n < 0) {
@@ -219,11 +306,17 @@ class selector {
             (void)!::read(wakefd, &v, sizeof v);
             continue;
           }
+          auto it = sockets.find(fd);
+          if (it != sockets.end() && it->second.listening && (events[i].events & kListenerReady)) {
+            ready.push_back(readylistener{fd, kMaxAcceptedAhead - it->second.ahead.size()});
+            continue;
+          }
           posted = handle(fd, events[i].events) || posted;
         }
         toclose.swap(closing);
       }
       if (posted) evloop::wakeup();
+      if (!ready.empty() && acceptready(ready, got)) evloop::wakeup();
       closeall(toclose);
       endletgo(toclose);
     }
@@ -273,11 +366,46 @@ void arm(int fd, bool read) {
   s.rearm(fd, it->second);
 }
 
-// Whether the socket is registered for notices (and so non-blocking).
-bool registered(int fd) {
+// The oldest connection a registered listener accepted ahead (under
+// lock), with its address as accept gives it; while more are waiting and
+// no notice is queued, one is posted. None waiting: -1 with EAGAIN, as the
+// system says; after an accept ahead failed, the accept is made here, so
+// that the owner meets the error, and the listener watched again.
+int takeaccepted(selector& s, registration& r, int socket, sockaddr* address, socklen_t* length) {
+  if (r.ahead.empty()) {
+    if (!r.acceptFailed) {
+      errno = EAGAIN;
+      return -1;
+    }
+    r.acceptFailed = false;
+    const int fd = ::accept4(socket, address, length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int e = errno;
+    s.rearm(socket, r);
+    errno = e;
+    return fd;
+  }
+  const bool wasfull = r.ahead.size() >= kMaxAcceptedAhead;
+  const accepted a = r.ahead.front();
+  r.ahead.pop_front();
+  if (length) {
+    if (address) std::memcpy(address, &a.peer, std::min<socklen_t>(*length, a.length));
+    *length = a.length;
+  }
+  if (wasfull) s.rearm(socket, r);
+  if (!r.ahead.empty() && r.readArmed) {
+    r.readArmed = false;
+    NETpostMessage(r.window, r.message, socket, kFDAccept);
+  }
+  return a.fd;
+}
+
+// An accept notice taken from the queue (delivered or taken back): its
+// listener's next notice may be posted.
+void accepttaken(intptr_t socket) {
   selector& s = sel();
   std::lock_guard<std::mutex> g(s.lock);
-  return s.sockets.count(fd) != 0;
+  auto it = s.sockets.find(static_cast<int>(socket));
+  if (it != s.sockets.end() && it->second.listening) it->second.readArmed = true;
 }
 
 struct service {
@@ -324,19 +452,34 @@ int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events) {
   epoll_event ev{};
   ev.events = selector::interest(r) | EPOLLONESHOT;
   ev.data.fd = socket;
-  const bool known = s.sockets.count(socket) != 0;
-  if (::epoll_ctl(s.epfd, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &ev) != 0) return -1;
-  s.sockets[socket] = r;
+  auto known = s.sockets.find(socket);
+  // A listener registered again keeps what it accepted ahead.
+  if (known != s.sockets.end() && r.listening) r.ahead.swap(known->second.ahead);
+  if (::epoll_ctl(s.epfd, known != s.sockets.end() ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &ev) != 0) {
+    if (known != s.sockets.end()) known->second.ahead.swap(r.ahead);
+    else selector::closeahead(r);
+    return -1;
+  }
+  s.sockets[socket] = std::move(r);
   return 0;
 }
 
 // The calls that consume a notification enable it again after they have
 // run: bytes or connections still waiting then are told once more, and
 // none is told that the call itself took.
-// A socket accepted from a registered one is non-blocking like it, as it
-// will be once it is registered in turn.
+// A registered listener's connections are accepted by the poll thread and
+// taken here from its queue (none waiting: EAGAIN, as the system says);
+// one that failed there is accepted here, so that the caller meets the
+// error. A socket accepted from a registered one is non-blocking like it,
+// as it will be once it is registered in turn.
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length) {
-  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC | (registered(socket) ? SOCK_NONBLOCK : 0));
+  {
+    selector& s = sel();
+    std::lock_guard<std::mutex> g(s.lock);
+    auto it = s.sockets.find(socket);
+    if (it != s.sockets.end() && it->second.listening) return takeaccepted(s, it->second, socket, address, length);
+  }
+  const int r = ::accept4(socket, address, length, SOCK_CLOEXEC);
   const int e = errno;
   arm(socket, true);
   errno = e;
@@ -372,6 +515,7 @@ int closesocket(int socket) {
     auto it = s.sockets.find(socket);
     if (it != s.sockets.end()) {
       const bool listening = it->second.listening;
+      selector::closeahead(it->second);
       s.sockets.erase(it);
       if (!listening && s.epfd >= 0 && s.poller) {
         s.letgo(socket, true);
@@ -486,29 +630,35 @@ void NETpostMessage(void* window, int32_t message, intptr_t wparam, intptr_t lpa
 }
 
 bool NETgetMessage(NETmessage& out) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  if (sQueue.empty()) return false;
-  out = sQueue.front();
-  sQueue.pop_front();
+  {
+    std::lock_guard<std::mutex> g(sQueueLock);
+    if (sQueue.empty()) return false;
+    out = sQueue.front();
+    sQueue.pop_front();
+  }
+  if (out.lparam == kFDAccept) accepttaken(out.wparam);
   return true;
 }
 
-void NETremoveMessages(void* window, int32_t first, int32_t last) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  for (auto it = sQueue.begin(); it != sQueue.end();)
-    if (it->window == window && it->message >= first && it->message <= last)
+void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
+  std::vector<intptr_t> accepts;
+  {
+    std::lock_guard<std::mutex> g(sQueueLock);
+    for (auto it = sQueue.begin(); it != sQueue.end();) {
+      if (!test(*it)) {
+        ++it;
+        continue;
+      }
+      if (it->lparam == kFDAccept) accepts.push_back(it->wparam);
       it = sQueue.erase(it);
-    else
-      ++it;
+    }
+  }
+  for (intptr_t socket : accepts) accepttaken(socket);
 }
 
-void NETremoveMessagesIf(const std::function<bool(const NETmessage&)>& test) {
-  std::lock_guard<std::mutex> g(sQueueLock);
-  for (auto it = sQueue.begin(); it != sQueue.end();)
-    if (test(*it))
-      it = sQueue.erase(it);
-    else
-      ++it;
+void NETremoveMessages(void* window, int32_t first, int32_t last) {
+  NETremoveMessagesIf(
+      [&](const NETmessage& m) { return m.window == window && m.message >= first && m.message <= last; });
 }
 
 int NETdeliverMessages(const std::function<void(const NETmessage&)>& handler, int max) {

@@ -50,7 +50,10 @@ int WSACleanup();
 // registered) when the descriptor flags cannot be set.
 int WSAAsyncSelect(int socket, void* window, int32_t message, int32_t events);
 // The BSD calls, after re-arming the socket's accept (read) or write
-// notification; results as the BSD calls give them.
+// notification; results as the BSD calls give them. A registered
+// listener's connections are accepted by the poll thread as they come, and
+// WSaccept takes the oldest (none: -1 with EAGAIN); its accept notice is
+// posted again once the last was taken from the queue, while any wait.
 int WSaccept(int socket, struct sockaddr* address, socklen_t* length);
 ssize_t WSrecv(int socket, void* buffer, size_t length, int flags);
 ssize_t WSsend(int socket, const void* data, size_t length, int flags);

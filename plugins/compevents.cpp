@@ -212,6 +212,6 @@ void EXTCompManager::initDMConsts(EXTCompItem* only) {
   // The web component libraries' constants come after every library's of
   // this program: no item of the desktop holds them.
   if (only) return;
-  for (const auto& [name, desc] : gEXTCompManager->mWebConstants)
+  for (const auto& [name, desc] : gEXTCompManager->webConstants())
     setfield(def, sConstCounter++, kConstantType, name, desc);
 }

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -207,13 +208,14 @@ void readWebConstants(const std::string& path, std::vector<std::pair<std::string
   qbundle bundle;
   if (!bundle.create(path)) return;
   std::map<long, std::pair<std::string, std::string>> found;
-  const std::string key = kCompResKey;
+  const std::string_view key = kCompResKey;
   for (const auto& [k, text] : bundle.localizedstrings()) {
-    if (k.compare(0, key.size(), key) != 0) continue;
+    if (k.substr(0, key.size()) != key) continue;
+    const std::string digits(k.substr(key.size()));
     char* end = nullptr;
-    const long number = std::strtol(k.c_str() + key.size(), &end, 10);
+    const long number = std::strtol(digits.c_str(), &end, 10);
     std::string name, desc;
-    if (end && *end == 0 && constantText(text, name, desc)) found[number] = {name, desc};
+    if (end && *end == 0 && constantText(std::string(text), name, desc)) found[number] = {name, desc};
   }
   for (auto& [number, constant] : found) out.push_back(std::move(constant));
 }
@@ -222,14 +224,20 @@ void readWebConstants(const std::string& path, std::vector<std::pair<std::string
 
 void EXTCompManager::loadWebConstants() {
   mWebConstants.clear();
-  std::string folder;
-  if (!webComponentFolder(folder)) return;
+  mWebFolder.clear();
+  mWebConstantsRead = !webComponentFolder(mWebFolder);
+}
+
+const std::vector<std::pair<std::string, std::string>>& EXTCompManager::webConstants() {
+  if (mWebConstantsRead) return mWebConstants;
+  mWebConstantsRead = true;
   std::vector<std::string> bundles;
   std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+  for (std::filesystem::directory_iterator it(mWebFolder, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == kWebCompSuffix) bundles.push_back(it->path().string());
   std::sort(bundles.begin(), bundles.end());
   for (const std::string& path : bundles) readWebConstants(path, mWebConstants);
+  return mWebConstants;
 }
 
 // ---------------------------------------------------------------- the manager

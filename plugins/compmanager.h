@@ -338,10 +338,15 @@ class EXTCompManager {
   static bool inComponentFolder(const std::string& bundle);
   // The web client's component folder (its bundles "<name>.webclient").
   static bool webComponentFolder(std::string& path);
-  // Reads the constants of every bundle of the web client's component
-  // folder from its texts, so that methods the web client runs may name
-  // them; no code of those bundles runs here.
+  // Finds the web client's component folder for the load; its bundles'
+  // constants are read from their texts when first asked for.
   void loadWebConstants();
+  // The constants of every bundle of the web client's component folder, so
+  // that methods the web client runs may name them; no code of those
+  // bundles runs here. Read at the first call (the constants table is made
+  // only when a method first names a constant, and a start that compiles
+  // none reads no web bundle), on the thread that makes that table.
+  const std::vector<std::pair<std::string, std::string>>& webConstants();
   // A new, empty element table.
   static lsttype* newList();
 
@@ -392,6 +397,8 @@ class EXTCompManager {
   // The web component libraries' constants, in folder and number order:
   // each a name and its description (the number, then its texts).
   std::vector<std::pair<std::string, std::string>> mWebConstants;
+  std::string mWebFolder;          // found by the load
+  bool mWebConstantsRead = true;   // false until the folder's are read
 };
 
 // The one manager, made by the start-up sequence (null before) and deleted

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/hostcalls.h"
@@ -36,13 +38,6 @@ constexpr uint16_t kSharedSize = 40;
 constexpr uint8_t kSharedMarker1 = 204;
 constexpr uint8_t kSharedMarker2 = 16;
 
-std::string trim(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
 bool readfile(const std::string& path, std::vector<uint8_t>& out) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
@@ -54,40 +49,70 @@ bool readfile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-// The "key = text" lines of a folder's strings file (UTF-8).
-std::map<std::string, std::string> readstrings(const std::string& folder) {
-  std::map<std::string, std::string> table;
-  // The whole file at once: a bundle's strings are read at its first call,
-  // at every start for the libraries loaded then.
-  std::vector<uint8_t> bytes;
-  if (!readfile(folder + "/" + kStringsFile, bytes)) return table;
-  const std::string all(bytes.begin(), bytes.end());
-  auto take = [&](const std::string& line) {
-    const std::string t = trim(line);
-    if (t.empty() || t[0] == '#') return;
+std::string_view trim(std::string_view s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  const size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+// The "key = text" lines of a folder's strings file (UTF-8): the file's
+// bytes, kept, and each key with its text as views of them, in the order
+// of the keys (a later line of a key replaces an earlier one). A bundle's
+// strings are read at its first call, at every start for the libraries
+// loaded then, so nothing of a line is copied.
+struct stringtable {
+  std::vector<uint8_t> bytes;  // moved with the table, the views stay good
+  std::vector<std::pair<std::string_view, std::string_view>> entries;
+
+  const std::string_view* find(std::string_view key) const {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
+                                     [](const auto& entry, std::string_view k) { return entry.first < k; });
+    return it != entries.end() && it->first == key ? &it->second : nullptr;
+  }
+};
+
+stringtable readstrings(const std::string& folder) {
+  stringtable table;
+  if (!readfile(folder + "/" + kStringsFile, table.bytes)) return table;
+  const std::string_view whole(reinterpret_cast<const char*>(table.bytes.data()), table.bytes.size());
+  auto& entries = table.entries;
+  for (size_t from = 0; from <= whole.size();) {
+    size_t nl = whole.find('\n', from);
+    if (nl == std::string_view::npos) nl = whole.size();
+    const std::string_view t = trim(whole.substr(from, nl - from));
+    from = nl + 1;
+    if (t.empty() || t[0] == '#') continue;
     const size_t eq = t.find('=');
-    if (eq == std::string::npos) return;
-    table[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
-  };
-  size_t from = 0;
-  for (size_t nl; (nl = all.find('\n', from)) != std::string::npos; from = nl + 1) take(all.substr(from, nl - from));
-  take(all.substr(from));
+    if (eq == std::string_view::npos) continue;
+    entries.emplace_back(trim(t.substr(0, eq)), trim(t.substr(eq + 1)));
+  }
+  // Equal keys stay in the order of their lines: the last of each is kept.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
+    entries[kept++] = entries[i];
+  }
+  entries.resize(kept);
   return table;
 }
 
-// The strings of each bundle folder read so far; they go with the bundle
-// when it is unloaded.
+// The strings of each bundle folder read so far, never changed once read;
+// they go with the bundle when it is unloaded.
 std::mutex sStringsMutex;
-std::unique_ptr<std::map<std::string, std::map<std::string, std::string>>> sStrings;
+std::unique_ptr<std::map<std::string, stringtable>> sStrings;
 
-bool lookup(const std::string& folder, const std::string& key, std::string& text) {
+// A text of a folder's strings (a view of its table, good until the bundle
+// is unloaded), or false.
+bool lookup(const std::string& folder, const std::string& key, std::string_view& text) {
   std::lock_guard lock(sStringsMutex);
-  if (!sStrings) sStrings = std::make_unique<std::map<std::string, std::map<std::string, std::string>>>();
+  if (!sStrings) sStrings = std::make_unique<std::map<std::string, stringtable>>();
   auto at = sStrings->find(folder);
   if (at == sStrings->end()) at = sStrings->emplace(folder, readstrings(folder)).first;
-  const auto it = at->second.find(key);
-  if (it == at->second.end()) return false;
-  text = it->second;
+  const std::string_view* found = at->second.find(key);
+  if (!found) return false;
+  text = *found;
   return true;
 }
 
@@ -137,7 +162,7 @@ int32_t RESloadMachOString(HINSTANCEstruct*, const strxxx& prefix, EXTbundleRef*
   uint8_t converted[1024];
   int32_t n = 0;
   if (bundle) {
-    std::string text;
+    std::string_view text;
     if (!lookup(bundle->folder ? bundle->folder : "", key, text)) return -1;
     if (text == key) return -1;
     n = CHRutf8ToRoman(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()),

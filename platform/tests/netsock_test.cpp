@@ -149,6 +149,77 @@ TEST(NetSock, AListeningSocketTellsOfEachConnectionItHasToAccept) {
   ::close(d);
 }
 
+// A listener's connections are accepted by the poll thread ahead of its
+// owner, more of them than it holds ahead at once: an owner that takes a
+// few a notice, as a server does, is told again while any wait (one notice
+// queued at a time, not one for each connection), and takes every one
+// with its peer's own address.
+TEST(NetSock, ConnectionsAcceptedAheadAreEachTakenWithTheirPeersAddress) {
+  constexpr int kClients = 300;
+  constexpr int kTakenANotice = 7;
+  const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  ASSERT_EQ(::listen(l, kClients), 0);
+  socklen_t len = sizeof at;
+  ::getsockname(l, reinterpret_cast<sockaddr*>(&at), &len);
+  ASSERT_EQ(WSAAsyncSelect(l, nullptr, kMessage, kFDAccept), 0);
+  std::vector<int> clients;
+  std::vector<uint16_t> ports;
+  for (int i = 0; i < kClients; ++i) {
+    const int c = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(::connect(c, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    sockaddr_in mine{};
+    socklen_t n = sizeof mine;
+    ::getsockname(c, reinterpret_cast<sockaddr*>(&mine), &n);
+    clients.push_back(c);
+    ports.push_back(ntohs(mine.sin_port));
+  }
+  std::vector<uint16_t> peers;
+  int notices = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (peers.size() < ports.size() && std::chrono::steady_clock::now() < until) {
+    NETmessage m;
+    if (!NETgetMessage(m)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    if (m.message != kMessage || m.wparam != l) continue;
+    EXPECT_EQ(m.lparam, kFDAccept);
+    ++notices;
+    for (int i = 0; i < kTakenANotice; ++i) {
+      sockaddr_in peer{};
+      socklen_t n = sizeof peer;
+      const int a = WSaccept(l, reinterpret_cast<sockaddr*>(&peer), &n);
+      if (a < 0) {
+        EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK) << std::strerror(errno);
+        break;
+      }
+      EXPECT_EQ(n, sizeof peer);
+      EXPECT_NE(::fcntl(a, F_GETFL) & O_NONBLOCK, 0);
+      peers.push_back(ntohs(peer.sin_port));
+      ::close(a);
+    }
+  }
+  std::sort(ports.begin(), ports.end());
+  std::sort(peers.begin(), peers.end());
+  EXPECT_EQ(peers, ports) << "each connection taken once, with its own peer's address";
+  EXPECT_LT(notices, kClients / 2) << "a notice for each connection, not one at a time";
+  // At most the notice posted while the last were still waiting; the
+  // accept it asks for finds none.
+  EXPECT_LE(events(l).size(), 1u);
+  sockaddr_in none{};
+  socklen_t n = sizeof none;
+  const int last = WSaccept(l, reinterpret_cast<sockaddr*>(&none), &n);
+  const int e = errno;
+  EXPECT_EQ(last, -1);
+  EXPECT_TRUE(e == EAGAIN || e == EWOULDBLOCK) << std::strerror(e);
+  for (const int c : clients) ::close(c);
+  closesocket(l);
+}
+
 // The end of sending and the close of a registered socket are carried out
 // by the poll thread: the peer still gets the reply, then its end, and can
 // send meanwhile; after the close its sends fail.

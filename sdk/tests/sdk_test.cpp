@@ -294,16 +294,16 @@ TEST_F(SdkResources, StringsComeFromTheBundlesTable) {
 // The table's lines as a bundle's strings file writes them: comments and
 // lines without "=" say nothing, blanks and a carriage return around a key
 // or text go, a text keeps an "=" of its own, and the last line needs no
-// line end.
+// line end; a key given twice has its later text.
 TEST_F(SdkResources, StringsFileLinesAreReadLikeThis) {
   std::ofstream(dir / "Localizable.strings", std::ios::trunc)
       << "# COMP_RES_2000 = commented out\n\n  COMP_RES_2001   =  spaced  \r\nCOMP_RES_2002 no sign\n"
-      << "COMP_RES_2003 = a = b\nCOMP_RES_2004 = last";
+      << "COMP_RES_2005 = earlier\nCOMP_RES_2003 = a = b\nCOMP_RES_2005 = later\nCOMP_RES_2004 = last";
   RESforgetStrings();
   const struct {
     int32_t id;
     const char* text;  // null: no text
-  } cases[] = {{2000, nullptr}, {2001, "spaced"}, {2002, nullptr}, {2003, "a = b"}, {2004, "last"}};
+  } cases[] = {{2000, nullptr}, {2001, "spaced"}, {2002, nullptr}, {2003, "a = b"}, {2004, "last"}, {2005, "later"}};
   for (const auto& c : cases) {
     str255 s;
     const int32_t n = RESloadString(&lib, c.id, s);
