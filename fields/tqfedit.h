@@ -236,8 +236,9 @@ class tqfEdit : public tqfld {
   // The caret: shown at the insertion point of an editable field that has
   // the focus and nothing selected, else taken away; its rectangle in
   // client coordinates (a block over the character while overwriting).
-  void checkcaret();
-  qrect calcCaretRect() const;
+  // The multi-line field places it by its lines.
+  virtual void checkcaret();
+  virtual qrect calcCaretRect() const;
   virtual bool overwritecaret() const { return mOverwrite != 0; }
   // Overwrite: a typed character replaces the selection and the character
   // after it (at the end it is added). The help key switches it.
