@@ -56,7 +56,7 @@ void tqfEditMul::init() {
   mLines.reserve(kTableStep / sizeof(lineentry));
   // Spaces typed at either end stay in the value.
   settrimspaces(0);
-  mFitWidth = 0;
+  fitWidth = 0;
 }
 
 bool tqfEditMul::setup(FLDcreateStruct* create) {
@@ -65,7 +65,7 @@ bool tqfEditMul::setup(FLDcreateStruct* create) {
   // The single-line scrolling stays off: these lines scroll themselves.
   if (made) {
     sethscroll(0);
-    mFitWidth = 0;
+    fitWidth = 0;
     calcClientSizes();
     calcAllLineIndexes(1);
     if (haswindow()) WNDsetScrollPos(hwnd(), kBarVertical, 0, 0);
