@@ -277,6 +277,7 @@ void qrtime::quit() {
     first.app = gFirstApp();
     closeExtcode(first, true);
   }
+  oldext::xtern_term();
   // Every SQL channel and group ends, their externals with them.
   termremote();
   printparms.save();

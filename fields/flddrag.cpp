@@ -407,12 +407,12 @@ bool tqfld::canDrop(HWNDstruct*, FLDdragDrop* drag, qkey* key, uchar mayRunMetho
     // take fields.
     if (mParent && mKind != kSubwindowKind && haswindow() && WNDsendMessage(mHwnd, kMsgDesign, kDesignTakesFields, 0) == 0)
       return false;
-  } else if (!(mDropFlags & kDropAnyField)) {
+  } else if (!(dropFlags & kDropAnyField)) {
     const uint32_t bit = FLDdropFlagOfKind(source->kind());
-    if (bit == 0 || !(mDropFlags & bit)) return false;
+    if (bit == 0 || !(dropFlags & bit)) return false;
   }
   if ((state(3) & kState3UserDefined) && !(source->state(3) & kState3UserDefined) &&
-      !(mDropFlags & kDropNotUserDefined))
+      !(dropFlags & kDropNotUserDefined))
     return false;
   if ((state(3) & kState3UserDefined) && mode > kModeDuplicate) return false;
   if (mode != kModeMove && source->dragscope() != 0) {
@@ -852,7 +852,7 @@ bool trackDrag(tqfld* self, HWNDstruct* hwnd, FLDdragDrop* drag, const qpoint& s
 // ---------------------------------------------------------------- files from the system
 
 void tqfld::setdropflags(uint32_t flags) {
-  mDropFlags = flags;
+  dropFlags = flags;
   if (haswindow()) WNDdragAcceptFiles(mHwnd, (flags & kDropSystemFiles) && !(state(2) & kState2Design) ? 1 : 0);
 }
 

@@ -172,7 +172,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   attval drag;
   drag.cfromx(attkind::kDragDrop, static_cast<uint32_t>(record->getlong(kColDragDrop)));
   int32_t mode = 0, scope = 0;
-  drag.getdragdrop(mode, scope, mDropFlags);
+  drag.getdragdrop(mode, scope, dropFlags);
   mDragMode = static_cast<uchar>(mode > 0 ? mode : 0);
   mDragScope = static_cast<uchar>(scope > 0 ? scope : 0);
   mDragIcon = record->getlong(kColDragIcon);
@@ -521,7 +521,7 @@ void tqfld::udSaveField(crbtype* record) {
   put(user, kUserVScroll, (bars & kStyleVScroll) != 0);
 
   attval drag(attkind::kDragDrop, 0);
-  drag.setdragdrop(mDragMode, mDragScope, mDropFlags);
+  drag.setdragdrop(mDragMode, mDragScope, dropFlags);
   uint32_t word = 0;
   drag.ctox(attkind::kDragDrop, word);
   record->setlong(kColDragDrop, static_cast<int32_t>(word));

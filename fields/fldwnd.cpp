@@ -259,7 +259,7 @@ void tqfld::setFlags() {
   const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);
   WNDsetWindowLong(frameHwnd(), -16, enabled ? style & ~kWSdisabled : style | kWSdisabled);
   // A field being designed takes no files from the system.
-  if (!(state(2) & kState2Design) && (mDropFlags & kDropSystemFiles)) WNDdragAcceptFiles(mHwnd, 1);
+  if (!(state(2) & kState2Design) && (dropFlags & kDropSystemFiles)) WNDdragAcceptFiles(mHwnd, 1);
 }
 
 tqfld* tqfld::getValidField(HWNDstruct* h) {

@@ -123,13 +123,13 @@ int16_t doMainfiledialog(tqappfile* library) {
   if (!library) return kErrGnumNoLibrary;
   tqfMainfile dialog(library);
   sOpen = &dialog;
-  if (!sUser) {
-    std::fprintf(stderr, "zemra: the main file is not chosen: nobody can answer its dialog\n");
-    dialog.sendp(0, tqfMainfile::kCancel, 0);
-  }
   while (!dialog.closed()) {
     mainfilechoice choice;
-    sUser(dialog, choice);
+    if (!sUser || !sUser(dialog, choice)) {
+      std::fprintf(stderr, "zemra: the main file is not chosen: nobody can answer its dialog\n");
+      dialog.sendp(0, tqfMainfile::kCancel, 0);
+      break;
+    }
     if (choice.line) dialog.list().setCurrentLine(choice.line, true);
     dialog.sendp(choice.code, choice.number, choice.field);
   }

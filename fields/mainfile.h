@@ -1,10 +1,10 @@
 #pragma once
 // The main file dialog (window 5010): a list of the file classes of the open
 // libraries from which the user chooses the main file, the choice taking
-// effect as the dialog closes. The window layer is not built: the dialog
-// keeps its list as a model and the user answers through a hook; without
-// one nobody can answer, the dialog says so on the standard error stream
-// and closes as Cancel.
+// effect as the dialog closes. The dialog keeps its list as a model and the
+// user answers through a hook, which the program fills with the dialog's
+// window (app/mainfilewnd.h); where nobody can answer, the dialog says so
+// on the standard error stream and closes as Cancel.
 
 #include <cstdint>
 #include <string>
@@ -78,8 +78,9 @@ struct mainfilechoice {
   short field = 0;
 };
 
-// Test seam: the user, shown the dialog. Null: nobody answers.
-using mainfileuser = void (*)(const tqfMainfile& dialog, mainfilechoice& choice);
+// The user, shown the dialog (the program's is the dialog's window; a test
+// answers for the user): false when nobody can answer. Null: nobody.
+using mainfileuser = bool (*)(const tqfMainfile& dialog, mainfilechoice& choice);
 void setmainfileuser(mainfileuser user);
 
 // Opens the dialog for the library and lets the user answer until it

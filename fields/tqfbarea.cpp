@@ -154,7 +154,7 @@ tqfUbuttonArea* tqfUbuttonArea::makefld(crbtype* row, FLDcreateStruct& create) {
   if (row == nullptr) return f;
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   f->mRules = flags & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData);
-  f->mButtonMode = row->getlong(kColMode);
+  f->buttonMode = row->getlong(kColMode);
   f->setnoinvert((flags & kNoInvert) ? 1 : 0);
   return f;
 }
@@ -167,7 +167,7 @@ void tqfUbuttonArea::udSaveField(crbtype* row) {
 
 void tqfUbuttonArea::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
-  row->setlong(kColMode, mButtonMode);
+  row->setlong(kColMode, buttonMode);
   constexpr uint32_t kOwn = kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData | kNoInvert;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~kOwn;
   flags |= mRules | (noinvert() ? kNoInvert : 0u);
@@ -175,8 +175,8 @@ void tqfUbuttonArea::saveowncolumns(crbtype* row) {
 }
 
 void tqfUbuttonArea::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && mButtonMode > 0)
-    replacement = new (std::nothrow) tqcFld(kEvStandardCommand, nullptr, nullptr, mButtonMode + kCommandBase);
+  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && buttonMode > 0)
+    replacement = new (std::nothrow) tqcFld(kEvStandardCommand, nullptr, nullptr, buttonMode + kCommandBase);
   tqfButtonArea::sendc(code, key, replacement);
 }
 

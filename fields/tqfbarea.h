@@ -69,7 +69,7 @@ class tqfUbuttonArea : public tqfButtonArea {
   // the others as they are).
   void saveowncolumns(crbtype* row);
 
-  int32_t buttonmode() const override { return mButtonMode; }
+  int32_t buttonmode() const override { return buttonMode; }
   uint32_t rules() const { return mRules; }
   // After the click (116): with a command mode, event 115 carrying mode +
   // 4999.
@@ -81,6 +81,6 @@ class tqfUbuttonArea : public tqfButtonArea {
                 fldval& result) override;
 
  private:
-  int32_t mButtonMode = 0;
+  int32_t buttonMode = 0;
   uint32_t mRules = 0;
 };

@@ -338,16 +338,16 @@ tqfld* tqfRadio::needsTab(uchar descend, uchar listOrder, uchar unused) {
 template <class Engine>
 void tqfUchoice<Engine>::settextcalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  mTextCalc.makefrom(given);
+  textCalc.makefrom(given);
   mTextLoc = loc;
 }
 
 template <class Engine>
 void tqfUchoice<Engine>::showtext() {
-  if (mTextCalc.gettype() != fftCalculation) return;
+  if (textCalc.gettype() != fftCalculation) return;
   fldval text;
   const bool design = (this->state(2) & tqfld::kState2Design) != 0;
-  if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) this->shown().makefrom(text);
+  if (FLDevaltextcalc(textCalc, mTextLoc, design, text) || !design) this->shown().makefrom(text);
 }
 
 template <class Engine>
@@ -357,10 +357,10 @@ bool tqfUchoice<Engine>::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHigh
   const bool checked = this->isChecked();
   this->checkNoDraw(checkedby(value.getlong()) ? 1 : 0);
   fldval own(this->getshown());
-  const bool calculated = mTextCalc.gettype() == fftCalculation;
+  const bool calculated = textCalc.gettype() == fftCalculation;
   if (calculated) {
     fldval text;
-    FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+    FLDevaltextcalc(textCalc, mTextLoc, false, text);
     this->shown().makefrom(text);
     this->setTextInfo();
   }
@@ -434,8 +434,8 @@ void tqfUchoice<Engine>::saveowncolumns(crbtype* row) {
   row->setlong(checkrec::kColIcon, this->iconid());
   fldfnxn ref;
   if (this->udGetFnXn(ref)) row->setfnxn(checkrec::kColData, mTextLoc, ref);
-  if (mTextCalc.gettype() == fftCalculation) {
-    fldval calc(mTextCalc);
+  if (textCalc.gettype() == fftCalculation) {
+    fldval calc(textCalc);
     row->putfval(checkrec::kColText, calc);
   }
 }
@@ -482,7 +482,7 @@ bool tqfUchoice<Engine>::udAttrib(tqitemref* item, short attribute, short operat
       return answer(result, true);
     case kAttText:
       if (operation == tqfld::kOpGet) {
-        if (!FLDtextcalctext(mTextCalc, mTextLoc, result)) {
+        if (!FLDtextcalctext(textCalc, mTextLoc, result)) {
           result = this->getshown();
           result.makemine1();
         }
@@ -496,7 +496,7 @@ bool tqfUchoice<Engine>::udAttrib(tqitemref* item, short attribute, short operat
         fldval calc;
         if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0) break;
         if (design) this->modified(1);
-        mTextCalc.makefrom(calc);
+        textCalc.makefrom(calc);
         this->udSetData(1);
       }
       return answer(result, true);

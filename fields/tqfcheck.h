@@ -182,7 +182,7 @@ class tqfUchoice : public Engine {
   virtual int32_t iconforstyle(int32_t v) const = 0;
   // The field type its class record row holds.
   virtual int32_t recordtype() const = 0;
-  fldval mTextCalc;
+  fldval textCalc;
   locptype mTextLoc;
 };
 

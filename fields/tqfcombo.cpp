@@ -162,7 +162,7 @@ void tqfComboBox::setLineFromEdit(uchar now) {
 void tqfComboBox::drop(uchar open) {
   if (open && !isdropped()) {
     setLineFromEdit(1);
-    mRestoreOnClose = 0;
+    restoreOnClose = 0;
   }
   tqfDroplist::drop(open);
 }
@@ -175,7 +175,7 @@ int32_t tqfComboBox::popupline() {
 
 void tqfComboBox::closed(int32_t line) {
   closepopup();
-  if (mRestoreOnClose || !haswindow()) {
+  if (restoreOnClose || !haswindow()) {
     if (lineatopen() != 0) {
       list()->setcurline(lineatopen());
     } else if (curline() != 0) {
@@ -186,9 +186,9 @@ void tqfComboBox::closed(int32_t line) {
     list()->setcurline(line);
   }
   clearcancelclose();
-  const bool silent = mSilentClose != 0;
-  mRestoreOnClose = 0;
-  mSilentClose = 0;
+  const bool silent = silentClose != 0;
+  restoreOnClose = 0;
+  silentClose = 0;
   if (!haswindow()) return;
   updateFromCurrentLine();
   inval(nullptr);
@@ -238,7 +238,7 @@ bool tqfComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
       if (v == vkUp && k->isoption()) return true;
     } else {
       if (v == vkEscape) {
-        mRestoreOnClose = 1;
+        restoreOnClose = 1;
         drop(0);
         return true;
       }
@@ -266,8 +266,8 @@ void tqfComboBox::setFocus() {
 
 void tqfComboBox::killFocus() {
   if (isdropped()) {
-    mRestoreOnClose = 1;
-    mSilentClose = 1;
+    restoreOnClose = 1;
+    silentClose = 1;
     drop(0);
   }
   tqfld::killFocus();

@@ -80,8 +80,8 @@ class tqfComboBox : public tqfDroplist {
  protected:
   tqfComboBox(int32_t kind, FLDcreateStruct* create);
   void closed(int32_t line) override;
-  uchar mRestoreOnClose = 0;
-  uchar mSilentClose = 0;
+  uchar restoreOnClose = 0;
+  uchar silentClose = 0;
 
  private:
   tqfComboEdit* mEdit = nullptr;

@@ -244,7 +244,7 @@ class tqfDataGrid : public tqfStringGrid {
   std::vector<std::string> mColumnNames;
   bool mHasColumnNames = false;
   uchar mSettingList = 0;
-  fldval mPickerValue;
+  fldval pickerValue;
   std::unique_ptr<tqfEditMul> mMeasure;
   static inline valuewindowfn smValueWindow = nullptr;
   int32_t mMeasureWidth = -1;

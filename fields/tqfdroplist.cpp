@@ -683,8 +683,8 @@ void tqfDroplist::drop(uchar open) {
     // Only one drop list of the program is open at a time.
     if (sPopupDropList) return;
     checkList1();
-    mCancelClose = 0;
-    mLineAtOpen = curline();
+    cancelClose = 0;
+    lineAtOpen = curline();
     mDropped = 1;
     sPopupDropList = new (std::nothrow) tqfPopupDropList(this);
     if (sPopupDropList && sPopupDropList->hwnd()) WNDsetCapture(sPopupDropList->hwnd(), kCaptureMouse);
@@ -706,12 +706,12 @@ void tqfDroplist::closepopup() {
 void tqfDroplist::closed(int32_t line) {
   closepopup();
   // A list left with no line chosen (an empty one) changes nothing.
-  const bool cancelled = mCancelClose != 0 || !haswindow() || line <= 0;
+  const bool cancelled = cancelClose != 0 || !haswindow() || line <= 0;
   if (mList) {
-    if (cancelled) mList->setcurline(mLineAtOpen);
+    if (cancelled) mList->setcurline(lineAtOpen);
     else if (line > 0) mList->setcurline(line);
   }
-  mCancelClose = 0;
+  cancelClose = 0;
   if (!haswindow()) return;
   inval(nullptr);
   if (!cancelled) notifyline(mMayRun);
@@ -958,7 +958,7 @@ bool tqfDroplist::listSearch1(const std::vector<std::string>& pieces, bool backw
     if (!tqfListField::searchString(getLine(line), pieces)) continue;
     if (line != curline()) {
       setListCurLine(line);
-      mLineAtOpen = line;
+      lineAtOpen = line;
       notifyline(mayRunMethods);
     }
     return true;
@@ -978,7 +978,7 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
       return tqfld::key(hwnd, msg, k, mayRunMethods);
     }
     if (v == vkEscape) {
-      mCancelClose = 1;
+      cancelClose = 1;
       drop(0);
       return true;
     }
@@ -1000,7 +1000,7 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     const int32_t next = v == vkDown ? std::min(line + 1, count) : std::max(line - 1, count > 0 ? 1 : 0);
     if (!isReadOnly() && next != line && next > 0) {
       setListCurLine(next);
-      mLineAtOpen = next;
+      lineAtOpen = next;
       notifyline(mayRunMethods);
     }
     return true;
@@ -1058,7 +1058,7 @@ void tqfDroplist::setFocus() {
 
 void tqfDroplist::killFocus() {
   if (mDropped) {
-    mCancelClose = 1;
+    cancelClose = 1;
     drop(0);
   }
   tqfld::killFocus();
@@ -1090,7 +1090,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvDisabled:
       if (mDropped) {
-        mCancelClose = 1;
+        cancelClose = 1;
         drop(0);
       }
       break;

@@ -191,8 +191,8 @@ class tqfDroplist : public tqfld {
   void setlinecalc(const fldval& calc, const locptype& loc);
   const fldval& linecalc() const { return mLineCalc; }
   bool haslinecalc();
-  uint16_t droplines() const { return mDropLines; }
-  void setdroplines(uint16_t n) { mDropLines = n ? n : kDefaultDropLines; }
+  uint16_t droplines() const { return dropLines; }
+  void setdroplines(uint16_t n) { dropLines = n ? n : kDefaultDropLines; }
 
   // Opens or closes the pop-up; closing sends kMsgClosed with 0.
   virtual void drop(uchar open);
@@ -200,7 +200,7 @@ class tqfDroplist : public tqfld {
   static tqfPopupDropList* openPopup() { return sPopupDropList; }
   // The next close restores the line current at opening and sends
   // nothing.
-  void setcancelclose() { mCancelClose = 1; }
+  void setcancelclose() { cancelClose = 1; }
   bool buttonpressed() const { return mButtonPressed != 0; }
   // Brings the list up to date before it is used (the user class rebinds
   // its list variable).
@@ -239,8 +239,8 @@ class tqfDroplist : public tqfld {
   virtual int32_t openlineheight() const { return 0; }
   // A multi-column drop list's open list shows every column of its
   // lines, each as wide as its widest cell.
-  void setmulticolumn(uchar on) { mMultiColumn = on; }
-  bool multicolumn() const { return mMultiColumn != 0; }
+  void setmulticolumn(uchar on) { multiColumn = on; }
+  bool multicolumn() const { return multiColumn != 0; }
   int32_t columncount();
   // A cell as the open list shows it: a null cell the null text, a cell
   // of other than text, boolean, date, number or integer empty.
@@ -305,10 +305,10 @@ class tqfDroplist : public tqfld {
   // the change was in its current line (with wholeList, when it was in
   // the list as a whole, line 0).
   void listcolchanged(const fldfnxn& changed, int32_t line, bool wholeList);
-  int32_t lineatopen() const { return mLineAtOpen; }
-  void setlineatopen(int32_t line) { mLineAtOpen = line; }
-  bool cancelclose() const { return mCancelClose != 0; }
-  void clearcancelclose() { mCancelClose = 0; }
+  int32_t lineatopen() const { return lineAtOpen; }
+  void setlineatopen(int32_t line) { lineAtOpen = line; }
+  bool cancelclose() const { return cancelClose != 0; }
+  void clearcancelclose() { cancelClose = 0; }
   void setdropped() { mDropped = 1; }
   // The line calculation's attributes (436, 444): its text; assigned,
   // text that compiles at the calculation's location replaces it (and
@@ -329,7 +329,7 @@ class tqfDroplist : public tqfld {
  private:
   lsttype* mList = nullptr;
   uchar mOwnsList = 1;
-  uint16_t mDropLines = kDefaultDropLines;
+  uint16_t dropLines = kDefaultDropLines;
   uchar mDropped = 0;
   // The open list's line when its list was about to change.
   int32_t mLineBeforeChange = 0;
@@ -337,13 +337,13 @@ class tqfDroplist : public tqfld {
   void settoolborder(int16_t style);
   // Escape in a tool group: the keyboard goes back where it came from.
   void givekeyboardback();
-  uchar mCancelClose = 0;
+  uchar cancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;
-  uchar mMultiColumn = 0;
+  uchar multiColumn = 0;
   uchar mButtonPressed = 0;
   uchar mHover = kDefaultHover;
-  int32_t mLineAtOpen = 0;
+  int32_t lineAtOpen = 0;
   fldval mLineCalc;
   locptype mCalcLoc;
   static tqfPopupDropList* sPopupDropList;

@@ -168,7 +168,7 @@ bool tqfEdit::smCanSaveUndo = true;
 tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setDefaults();
-  if (kind == kKindMasked) mFitWidth = 0;
+  if (kind == kKindMasked) fitWidth = 0;
 }
 
 tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
@@ -211,7 +211,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
       if (hscroll) sethscroll(on);
       else setrighttoleft(on);
     }
-    result.setlong(operation == kOpGet ? (hscroll ? mHScroll : mRightToLeft) : 1);
+    result.setlong(operation == kOpGet ? (hscroll ? mHScroll : rightToLeft) : 1);
     return true;
   }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
@@ -221,14 +221,14 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
 bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
   int32_t now = 0;
   switch (attribute) {
-    case kAttUniqueCheck: now = (mEntryFlags & kUniqueCheck) != 0; break;
-    case kAttFindOnEntry: now = (mEntryFlags & kFindOnEntry) != 0; break;
+    case kAttUniqueCheck: now = (entryFlags & kUniqueCheck) != 0; break;
+    case kAttFindOnEntry: now = (entryFlags & kFindOnEntry) != 0; break;
     case kAttUpperCase: now = mUpperCase; break;
-    case kAttNegativeAllowed: now = mNegativeAllowed; break;
+    case kAttNegativeAllowed: now = negativeAllowed; break;
     case kAttZeroEmpty: now = mZeroEmpty; break;
-    case kAttNullAsText: now = mNullAsText; break;
+    case kAttNullAsText: now = nullAsText; break;
     case kAttNoContextMenu: now = mNoContextMenu; break;
-    case kAttAutoTab: now = mAutoTabLength; break;
+    case kAttAutoTab: now = autoTabLength; break;
     case kAttSelStart: now = mFirst; break;
     case kAttSelEnd: now = mLast; break;
     case kAttFirstVisible:
@@ -255,13 +255,13 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
   if (item == nullptr || !item->getparmval(1, params, v)) return false;
   const int32_t n = v.getlong();
   const uchar on = n != 0 ? 1 : 0;
-  const auto entrybit = [this, on](uchar bit) { mEntryFlags = on ? mEntryFlags | bit : mEntryFlags & ~bit; };
+  const auto entrybit = [this, on](uchar bit) { entryFlags = on ? entryFlags | bit : entryFlags & ~bit; };
   switch (attribute) {
     case kAttUniqueCheck: entrybit(kUniqueCheck); break;
     case kAttFindOnEntry: entrybit(kFindOnEntry); break;
     case kAttUpperCase: mUpperCase = on; break;
     case kAttNegativeAllowed:
-      mNegativeAllowed = on;
+      negativeAllowed = on;
       // A numeric field takes a minus sign only while negatives are allowed.
       if (mNumeric & kNumbersOnly) mNumeric = on ? mNumeric | kAllowMinus : mNumeric & ~kAllowMinus;
       break;
@@ -269,7 +269,7 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
       mZeroEmpty = on;
       if (!mEdited) udSetData(1);
       break;
-    case kAttNullAsText: mNullAsText = on; break;
+    case kAttNullAsText: nullAsText = on; break;
     case kAttNoContextMenu: mNoContextMenu = on; break;
     case kAttAutoTab: setautotablength(n); break;
     case kAttSelStart: setSelection(n, std::max(mLast, n)); break;
@@ -301,7 +301,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
     if (attribute == kAttContents) {
       getData(result);
     } else {
-      const uchar c = mPasswordChar;
+      const uchar c = passwordChar;
       result.setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
     }
     return true;
@@ -327,7 +327,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
     // at once, and the text shows from where it starts.
     if (!(state(2) & kState2Design)) {
       setEditMenu(1);
-      if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
+      if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, scrollOrigin, 0);
     }
     return answer(true);
   }
@@ -344,14 +344,14 @@ bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2)
 void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars); }
 
 void tqfEdit::setpasswordchar(uchar c) {
-  mPasswordChar = c;
+  passwordChar = c;
   if (c != 0) checkPasswordChars(0);
   inval(nullptr);
 }
 
 const uchar* tqfEdit::passwordchars() const {
   if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(sPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  std::memset(sPasswordChars.get(), passwordChar, kMostPasswordChars);
   return sPasswordChars.get();
 }
 
@@ -368,11 +368,11 @@ void tqfEdit::checkPasswordChars(uchar keepText) {
 }
 
 bool tqfEdit::setup(FLDcreateStruct* create) {
-  if (create && mRightToLeft) create->exstyle |= kWSEscrollLeft;
+  if (create && rightToLeft) create->exstyle |= kWSEscrollLeft;
   // The record's horizontal scroll bar bit is the entry field's scrolling.
   if (create && (create->style & kWShScroll)) {
     mHScroll = 1;
-    mFitWidth = 0;
+    fitWidth = 0;
   }
   if (!tqfld::setup(create)) return false;
   setScrollRange();
@@ -414,22 +414,22 @@ void tqfEdit::setScrollRange() {
   else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
   // A right-aligned text starts at the end of the range and grows left.
   WNDsetScrollPos(hwnd(), kBarHorizontal, scrolls && spec.justification == kJstRight ? kScrollToEnd : 0, 0);
-  mScrollOrigin = hscrollpos();
+  scrollOrigin = hscrollpos();
 }
 
 void tqfEdit::sethscroll(uchar on) {
   if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, 0, 0);
   mHScroll = on ? 1 : 0;
-  mFitWidth = !mHScroll && kind() != kKindMasked ? 1 : 0;
+  fitWidth = !mHScroll && kind() != kKindMasked ? 1 : 0;
   setScrollRange();
   inval(nullptr);
 }
 
 void tqfEdit::setrighttoleft(uchar on) {
-  mRightToLeft = on ? 1 : 0;
+  rightToLeft = on ? 1 : 0;
   if (haswindow()) {
     const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
-    WNDsetWindowLong(hwnd(), kLongExStyle, mRightToLeft ? ex | kWSEscrollLeft : ex & ~static_cast<unsigned long>(kWSEscrollLeft));
+    WNDsetWindowLong(hwnd(), kLongExStyle, rightToLeft ? ex | kWSEscrollLeft : ex & ~static_cast<unsigned long>(kWSEscrollLeft));
   }
   inval(nullptr);
 }
@@ -549,7 +549,7 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
   const auto length = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
   // Right-to-left text, and a theme font's, which keeps no place, are
   // drawn whole.
-  if (mRightToLeft || (textspec().font.flags & kQfntTheme)) return {0, length};
+  if (rightToLeft || (textspec().font.flags & kQfntTheme)) return {0, length};
   // A unit's margin on either side, for a character whose ink reaches
   // past its neighbours.
   const int32_t unit = std::max(scrollunit(0), 1);
@@ -562,7 +562,7 @@ std::pair<int32_t, int32_t> tqfEdit::shownrun(const std::string& shown, int32_t 
 std::pair<int32_t, int32_t> tqfEdit::shownselection(const std::string& shown, int32_t from, int32_t to, int32_t first,
                                                     int32_t end) const {
   // Right-to-left text is drawn whole.
-  if (mRightToLeft) return {from, to};
+  if (rightToLeft) return {from, to};
   // What lies past the text drawn is left out.
   const int32_t stop = std::max(from, std::min(to, end));
   // A selection is laid out from its start; from a kept place on it lies
@@ -603,7 +603,7 @@ int32_t tqfEdit::getLeftEdge() const {
     else x = (area.left + area.right + 1) / 2 - width / 2;
   }
   // Scrolling shifts the text by whole units.
-  return x + scrollunit(0) * (mScrollOrigin - hscrollpos());
+  return x + scrollunit(0) * (scrollOrigin - hscrollpos());
 }
 
 int32_t tqfEdit::getTextWidth(HDCstruct*) const {
@@ -614,7 +614,7 @@ int32_t tqfEdit::getTextWidth(HDCstruct*) const {
 int32_t tqfEdit::charx(int32_t pos) const {
   const std::string shown = displaytext();
   const int32_t before = shownwidth(shown, pos);
-  return getLeftEdge() + (mRightToLeft ? shownwidth(shown, static_cast<int32_t>(shown.size())) - before : before);
+  return getLeftEdge() + (rightToLeft ? shownwidth(shown, static_cast<int32_t>(shown.size())) - before : before);
 }
 
 int32_t tqfEdit::caretpos() const { return mAnchor == mLast ? mFirst : mLast; }
@@ -641,7 +641,7 @@ void tqfEdit::scrollTo(int32_t pos) {
 }
 
 std::string tqfEdit::measuredtext() const {
-  if (mPasswordChar == 0) return mText;
+  if (passwordChar == 0) return mText;
   const size_t n = std::min<size_t>(mText.size(), kMostPasswordChars);
   return std::string(reinterpret_cast<const char*>(passwordchars()), n);
 }
@@ -688,14 +688,14 @@ qrect tqfEdit::calcCaretRect() const {
   r.left = r.right = x;
   if (overwritecaret()) {
     const int32_t w = at < static_cast<int32_t>(shown.size()) ? shownwidth(shown, at + 1) - shownwidth(shown, at) : 1;
-    if (mRightToLeft) r.left = x - w;
+    if (rightToLeft) r.left = x - w;
     else r.right = x + w - 1;
   }
   return r;
 }
 
 void tqfEdit::trimspaces() {
-  if (!mTrimSpaces || mText.size() > kMostTrimmed) return;
+  if (!trimSpaces || mText.size() > kMostTrimmed) return;
   const size_t lead = mText.find_first_not_of(' ');
   if (lead == std::string::npos) {
     if (mText.empty()) return;
@@ -727,7 +727,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
   const FLDlistline line(this, !prompted);
   fldval v;
   // The null text entered stores null.
-  if (mNullAsText && mText == nulltext())
+  if (nullAsText && mText == nulltext())
     v.setnull(kCharacter, 0);
   else
     v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(mText.data()), static_cast<int32_t>(mText.size()), 0);
@@ -742,9 +742,9 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
     return 0;
   }
-  const bool validates = mCalculated && mCalcTokens.gettype() == fftCalculation;
-  const bool finds = (mEntryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
-  const bool unique = !finds && (mEntryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
+  const bool validates = mCalculated && calcTokens.gettype() == fftCalculation;
+  const bool finds = (entryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
+  const bool unique = !finds && (entryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
   fldval old;
   // The old value is kept apart from the item's storage, which the new
   // value replaces.
@@ -760,7 +760,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     fldval verdict;
     double x = 0;
     short dp = 0;
-    if (FLDevalcalc(mCalcTokens, mCalcLocation, kNumber, verdict)) verdict.getnum(x, dp);
+    if (FLDevalcalc(calcTokens, calcLocation, kNumber, verdict)) verdict.getnum(x, dp);
     if (!dmcTransok()) return dmcDataerr(kErrPendingTrans);
     if (x == 0) {
       dmcPutfval(ref, old);
@@ -853,7 +853,7 @@ std::string tqfEdit::shownform(const fldval& shown) {
   // zero shows as nothing with zeroEmpty.
   const bool zero = mZeroEmpty && (shown.gettype() == kNumber || shown.gettype() == kInteger) && !shown.isnull() &&
                     fldval(shown).getlong() == 0;
-  return mNullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown);
+  return nullAsText && shown.isnull() ? nulltext() : zero ? std::string() : textof(shown);
 }
 
 void tqfEdit::udVisChanged() {
@@ -889,7 +889,7 @@ void tqfEdit::udSetData(uchar full) {
 }
 
 void tqfEdit::loadtext(uchar full) {
-  const bool shownbycalc = mCalcTokens.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
+  const bool shownbycalc = calcTokens.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
   fldfnxn ref;
   const bool named = udGetFnXn(ref);
   if (shownbycalc && !mCalculated) {
@@ -897,14 +897,14 @@ void tqfEdit::loadtext(uchar full) {
     tqfld::udSetData(full);
     fldval list;
     const std::string key = shownform(getshown());
-    setdatatext(FLDevalcalc(mCalcTokens, mCalcLocation, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
+    setdatatext(FLDevalcalc(calcTokens, calcLocation, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
     return;
   }
   if (shownbycalc) {
     // A text (with calculations in square brackets) is worked out as text;
     // any other calculation gives a value of its own type.
     fldval value;
-    if (FLDevalcalc(mCalcTokens, mCalcLocation, calckind(mCalcTokens) == kCalcKindText ? kCharacter : kAnyType,
+    if (FLDevalcalc(calcTokens, calcLocation, calckind(calcTokens) == kCalcKindText ? kCharacter : kAnyType,
                     value)) {
       if (!named) {
         setdatatext(shownform(value), full);
@@ -1012,14 +1012,14 @@ bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   // The row's text stands in for the field's own while it paints.
   std::string text = shownform(value);
   std::swap(text, mText);
-  const int32_t first = mFirst, last = mLast, origin = mScrollOrigin;
+  const int32_t first = mFirst, last = mLast, origin = scrollOrigin;
   const uchar focus = state(2) & kState2HasFocus;
   mFirst = mLast = 0;
-  mScrollOrigin = 0;
+  scrollOrigin = 0;
   state(2) &= static_cast<uchar>(~kState2HasFocus);
   FLDpaintnow(this, hwnd);
   std::swap(text, mText);
-  mFirst = first, mLast = last, mScrollOrigin = origin;
+  mFirst = first, mLast = last, scrollOrigin = origin;
   state(2) |= focus;
   return true;
 }
@@ -1028,8 +1028,8 @@ void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setCalc(c
 
 void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
-  mCalcTokens.makefrom(given);
-  mCalcLocation = loc;
+  calcTokens.makefrom(given);
+  calcLocation = loc;
   mCalculated = calculated ? 1 : 0;
 }
 
@@ -1042,7 +1042,7 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
         result.setlong(mCalculated);
         return true;
       }
-      if (mCalcTokens.gettype() != fftCalculation || !FLDtextcalctext(mCalcTokens, mCalcLocation, result))
+      if (calcTokens.gettype() != fftCalculation || !FLDtextcalctext(calcTokens, calcLocation, result))
         result.setempty(kCharacter, 0);
       return true;
     case kOpCanAssign: result.setlong(1); return true;
@@ -1058,22 +1058,22 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
   if (item == nullptr || !item->getparmval(1, params, v)) return false;
   if (!calc) {
     mCalculated = v.getlong() != 0 ? 1 : 0;
-    if (!mCalculated) mCalcTokens.setempty(kCharacter, 0);
+    if (!mCalculated) calcTokens.setempty(kCharacter, 0);
     result.setlong(1);
     return true;
   }
   // The text becomes the calculation, of the kind a calculated field
   // evaluates; text that is none goes to the common attributes.
-  locptype loc = mCalcLocation;
-  if (mCalcTokens.gettype() != fftCalculation) getLocp(loc, 1);
+  locptype loc = calcLocation;
+  if (calcTokens.gettype() != fftCalculation) getLocp(loc, 1);
   str255 text;
   v.getchar(text, 0);
   fldval tokens;
   if (tokens.toksetcalc(loc, mCalculated ? kCalcKindValidation : kCalcKindPlain, text.cset(), text.chars(),
                         text.len()) != 0)
     return false;
-  mCalcTokens.makefrom(tokens);
-  mCalcLocation = loc;
+  calcTokens.makefrom(tokens);
+  calcLocation = loc;
   result.setlong(1);
   return true;
 }
@@ -1097,7 +1097,7 @@ void tqfEdit::settext(const std::string& text) {
 }
 
 void tqfEdit::dropundo() {
-  mUndoText.clear();
+  undoText.clear();
   mHasUndo = false;
 }
 
@@ -1145,28 +1145,28 @@ void tqfEdit::dataChanged(uchar redraw) {
 }
 
 void tqfEdit::showfromorigin() {
-  if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, mScrollOrigin, 0);
+  if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, scrollOrigin, 0);
   inval(nullptr);
   checkcaret();
 }
 
 void tqfEdit::saveUndo() {
-  mUndoText = mText;
+  undoText = mText;
   mUndoFirst = mFirst;
   mUndoLast = mLast;
-  mUndoScroll = hscrollpos();
+  undoScroll = hscrollpos();
   mHasUndo = true;
 }
 
 void tqfEdit::undo() {
   if (!mHasUndo) return;
-  std::swap(mText, mUndoText);
+  std::swap(mText, undoText);
   std::swap(mFirst, mUndoFirst);
   std::swap(mLast, mUndoLast);
   // The text comes back scrolled as it was.
   const int32_t scrolled = hscrollpos();
-  if (haswindow() && mUndoScroll != scrolled) scroll(hwnd(), kWMhScroll, kSBthumbPosition, mUndoScroll, 1);
-  mUndoScroll = scrolled;
+  if (haswindow() && undoScroll != scrolled) scroll(hwnd(), kWMhScroll, kSBthumbPosition, undoScroll, 1);
+  undoScroll = scrolled;
   setSelection(mFirst, mLast);
   mEdited = true;
   inval(nullptr);
@@ -1177,7 +1177,7 @@ qrect tqfEdit::changedarea() const {
   constexpr qrect kAll{0, 0, -1, -1};
   // Right-aligned, centred, right-to-left or masked text can move as a
   // whole when the selection is replaced.
-  if (!haswindow() || mMask || mRightToLeft || textspec().justification != kJstLeft) return kAll;
+  if (!haswindow() || mMask || rightToLeft || textspec().justification != kJstLeft) return kAll;
   qrect client{0, 0, -1, -1};
   WNDgetClientRect(hwnd(), &client);
   // From a unit before the selection, for a character that reaches back
@@ -1188,20 +1188,20 @@ qrect tqfEdit::changedarea() const {
 
 int32_t tqfEdit::insertText(std::string text) {
   const int32_t len = static_cast<int32_t>(mText.size()) - (mLast - mFirst);
-  const int32_t most = mPasswordChar ? std::min(mMaxChars, kMostPasswordChars) : mMaxChars;
+  const int32_t most = passwordChar ? std::min(mMaxChars, kMostPasswordChars) : mMaxChars;
   bool beep = false, tab = false;
   if (len + static_cast<int32_t>(text.size()) > most) {
     text.resize(static_cast<size_t>(std::max(most - len, 0)));
     beep = true;
   }
-  if (mFitWidth && haswindow() && !text.empty()) {
+  if (fitWidth && haswindow() && !text.empty()) {
     // Only what fits in the visible width goes in: the longest prefix.
     const qrect area = textarea();
     const int32_t room = area.right - area.left + 1;
     std::string kept = mText;
     kept.erase(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst));
     const auto shown = [this](const std::string& t) {
-      return mPasswordChar ? std::string(std::min<size_t>(t.size(), kMostPasswordChars), static_cast<char>(mPasswordChar)) : t;
+      return passwordChar ? std::string(std::min<size_t>(t.size(), kMostPasswordChars), static_cast<char>(passwordChar)) : t;
     };
     const int32_t used = shownwidth(shown(kept), static_cast<int32_t>(kept.size()));
     const auto fits = [&](size_t n) {
@@ -1219,8 +1219,8 @@ int32_t tqfEdit::insertText(std::string text) {
       beep = true;
     }
   }
-  if (mAutoTabLength > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTabLength) {
-    text.resize(static_cast<size_t>(std::clamp(mAutoTabLength - len, 0, static_cast<int32_t>(text.size()))));
+  if (autoTabLength > 0 && len + static_cast<int32_t>(text.size()) >= autoTabLength) {
+    text.resize(static_cast<size_t>(std::clamp(autoTabLength - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
   }
   if (mUpperCase && !text.empty())
@@ -1270,22 +1270,22 @@ void tqfEdit::udSaveField(crbtype* record) {
     getLocp(loc, 1);
     record->setfnxn(convrec::kObjDataName, loc, ref);
   }
-  record->setlong(kObjAutoTabColumn, mAutoTabLength);
+  record->setlong(kObjAutoTabColumn, autoTabLength);
   const auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
   auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   put(flags, kFlagCalculated, mCalculated != 0);
-  put(flags, kFlagUniqueCheck, (mEntryFlags & kUniqueCheck) != 0);
-  put(flags, kFlagFindOnEntry, (mEntryFlags & kFindOnEntry) != 0);
+  put(flags, kFlagUniqueCheck, (entryFlags & kUniqueCheck) != 0);
+  put(flags, kFlagFindOnEntry, (entryFlags & kFindOnEntry) != 0);
   put(flags, kFlagUpperCase, mUpperCase != 0);
-  put(flags, kFlagNegativeAllowed, mNegativeAllowed != 0);
+  put(flags, kFlagNegativeAllowed, negativeAllowed != 0);
   put(flags, kFlagZeroEmpty, mZeroEmpty != 0);
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
   auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
-  put(flags2, kFlag2NullAsText, mNullAsText != 0);
-  put(flags2, kFlag2RightToLeft, mRightToLeft != 0);
+  put(flags2, kFlag2NullAsText, nullAsText != 0);
+  put(flags2, kFlag2RightToLeft, rightToLeft != 0);
   put(flags2, kFlag2NoContextMenu, mNoContextMenu != 0);
   record->setlong(kObjFlags2, static_cast<int32_t>(flags2));
-  fldval calc(mCalcTokens);
+  fldval calc(calcTokens);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
   record->putfval(convrec::kObjData, calc);
   // The extra-properties row: the password character, its flags kept. A
@@ -1293,9 +1293,9 @@ void tqfEdit::udSaveField(crbtype* record) {
   // column as it stands (the library interface writes no row there).
   fldval* held = nullptr;
   record->getfvalp(kColExtraProperties, held, 0);
-  if (mPasswordChar == 0 && (held == nullptr || (held->gettype() != kList && held->gettype() != kRow))) return;
+  if (passwordChar == 0 && (held == nullptr || (held->gettype() != kList && held->gettype() != kRow))) return;
   std::vector<fldval> extra(2);
-  const uchar c = mPasswordChar;
+  const uchar c = passwordChar;
   extra[0].setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
   extra[1].setlong(FLDgetrowlong(record, kColExtraProperties, kExtraPropertiesFlags));
   FLDputrow(record, kColExtraProperties, extra);
@@ -1312,7 +1312,7 @@ handle tqfEdit::copyToHandle() const {
   handle out;
   int32_t lower = 0, upper = 0;
   normSelection(lower, upper);
-  if (lower == upper || mPasswordChar) return out;
+  if (lower == upper || passwordChar) return out;
   const int32_t n = upper - lower;
   if (!out.alloc(static_cast<int64_t>(n) + handle::kSpare)) return handle();
   std::memcpy(out.data(), mText.data() + lower, static_cast<size_t>(n));
@@ -1321,7 +1321,7 @@ handle tqfEdit::copyToHandle() const {
 }
 
 bool tqfEdit::copy() {
-  if (!isTextSelected() || mPasswordChar) return true;
+  if (!isTextSelected() || passwordChar) return true;
   handle text = copyToHandle();
   if (text && setClipboard(kClipFmtText, nullptr, text, 1, 0) == 0) return true;
   showmessage(kMsgCannotCopy);
@@ -1330,7 +1330,7 @@ bool tqfEdit::copy() {
 
 void tqfEdit::cut() {
   // The text goes only once the clipboard holds it.
-  if (editable() && isTextSelected() && !mPasswordChar && copy()) {
+  if (editable() && isTextSelected() && !passwordChar && copy()) {
     saveUndo();
     replaceSelection(std::string());
   }
@@ -1408,10 +1408,10 @@ void tqfEdit::editstate(FLDeditFlags& flags) {
   const bool canedit = editable();
   const bool selected = mFirst != mLast;
   flags.on[FLDeditFlags::kUndo] = canedit && mHasUndo;
-  flags.on[FLDeditFlags::kCut] = !mPasswordChar && canedit && selected;
+  flags.on[FLDeditFlags::kCut] = !passwordChar && canedit && selected;
   flags.on[FLDeditFlags::kPaste] = canedit && testifcanpaste(kCharacter);
   fldfnxn ref;
-  flags.on[FLDeditFlags::kCopy] = !mPasswordChar && (selected || (udGetFnXn(ref) && cancopylink(ref)));
+  flags.on[FLDeditFlags::kCopy] = !passwordChar && (selected || (udGetFnXn(ref) && cancopylink(ref)));
   flags.on[FLDeditFlags::kClear] = flags.on[FLDeditFlags::kCut];
   flags.on[FLDeditFlags::kSelectAll] = canedit && !mText.empty();
   flags.on[FLDeditFlags::kEditable] = canedit;
@@ -1534,7 +1534,7 @@ int32_t tqfEdit::pointToChar(const std::string& text, int32_t n, int32_t h) cons
   // The distance into the text along its direction: from its left edge,
   // or for right-to-left text from its right edge.
   const int32_t left = getLeftEdge();
-  const int32_t x = mRightToLeft ? left + shownwidth(text, n) - h : h - left;
+  const int32_t x = rightToLeft ? left + shownwidth(text, n) - h : h - left;
   // The first character whose centre lies after x (a binary search over
   // the widths of prefixes): the position before it.
   int32_t lo = 0, hi = n;
@@ -1559,7 +1559,7 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
     case kDragMayStart:
     case kDragMayStartMoved: {
       // A password field's text never leaves it, by drag as by copy.
-      if (!design && dragmode() == kDragData && mPasswordChar) return false;
+      if (!design && dragmode() == kDragData && passwordChar) return false;
       if (design || !editable() || dragmode() != kDragData) break;
       // Only a press on a character inside the selection drags it (the
       // point comes by its address).
@@ -1572,7 +1572,7 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
       if (design || dragmode() != kDragData || !record) break;
       drag->setDragType(kDragData);
       {
-        const std::string text = mPasswordChar ? std::string()
+        const std::string text = passwordChar ? std::string()
                                  : editable()  ? mText.substr(static_cast<size_t>(mFirst),
                                                               static_cast<size_t>(mLast - mFirst))
                                                : mText;
@@ -1712,7 +1712,7 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
     default: {
       vchar vk = k->getvchar();
       // In right-to-left text the left key moves towards the end.
-      if (mRightToLeft && (vk == vkLeft || vk == vkRight)) vk = vk == vkLeft ? vkRight : vkLeft;
+      if (rightToLeft && (vk == vkLeft || vk == vkRight)) vk = vk == vkLeft ? vkRight : vkLeft;
       const int32_t action = mapCursorKey(vk, k->isoption(), k->iscontrol());
       if (action == kActScrollLeft || action == kActScrollRight) {
         // A step of horizontal scrolling; the selection stays.
@@ -1946,7 +1946,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
   // Right-to-left text is laid from the right: its characters are drawn
   // in the opposite order, each where hit testing finds it.
-  const std::string drawn = mRightToLeft ? std::string(shown.rbegin(), shown.rend()) : shown;
+  const std::string drawn = rightToLeft ? std::string(shown.rbegin(), shown.rend()) : shown;
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
@@ -1976,7 +1976,7 @@ void tqfEdit::paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int
   if (hilited) {
     wfrom = shownwidth(shown, from);
     wto = shownwidth(shown, to);
-    hilite = mRightToLeft ? x + shownwidth(shown, length) - wto : x + wfrom;
+    hilite = rightToLeft ? x + shownwidth(shown, length) - wto : x + wfrom;
     theme::fill(dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1}, GDIresolveColor(kHiliteColour));
   }
   GDIsetTextColor(dc, GDIresolveColor(displaycolour()));
@@ -1986,7 +1986,7 @@ void tqfEdit::paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int
     GDIsetTextColor(dc, GDIresolveColor(kHiliteTextColour));
     const auto [start, stop] = shownselection(shown, from, to, first, end);
     const int32_t at = start == from ? hilite : x + placeof(shown, start);
-    const int32_t index = mRightToLeft ? length - stop : start;
+    const int32_t index = rightToLeft ? length - stop : start;
     GDIdrawText(dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
   }
 }

@@ -111,15 +111,15 @@ class tqfEdit : public tqfld {
   void setMaxChars(int32_t n);
   // Auto-tab: typing that makes the text this long moves on to the next
   // field (0: off).
-  int32_t autotablength() const { return mAutoTabLength; }
-  void setautotablength(int32_t n) { mAutoTabLength = n > 0 ? n : 0; }
+  int32_t autotablength() const { return autoTabLength; }
+  void setautotablength(int32_t n) { autoTabLength = n > 0 ? n : 0; }
   // Password display: the text shown (and measured) as this character
   // repeated, at most kMostPasswordChars of them (0: plain). A password
   // field takes no more than that many characters and never copies or cuts
   // its text.
   static constexpr int32_t kMostPasswordChars = 255;
   static constexpr int32_t kUnmeasured = -1;  // a kept width not yet measured
-  uchar passwordchar() const { return mPasswordChar; }
+  uchar passwordchar() const { return passwordChar; }
   // A new password character: the field then takes at most
   // kMostPasswordChars characters (checkPasswordChars).
   void setpasswordchar(uchar c);
@@ -139,12 +139,12 @@ class tqfEdit : public tqfld {
   bool zeroempty() const { return mZeroEmpty != 0; }
   void setzeroempty(uchar on) { mZeroEmpty = on; }
   // The numeric filter takes a minus sign (attribute 454).
-  bool negativeallowed() const { return mNegativeAllowed != 0; }
-  void setnegativeallowed(uchar on) { mNegativeAllowed = on; }
+  bool negativeallowed() const { return negativeAllowed != 0; }
+  void setnegativeallowed(uchar on) { negativeAllowed = on; }
   // A null value shows as the null text, and that text entered stores
   // null (attribute 471).
-  bool nullastext() const { return mNullAsText != 0; }
-  void setnullastext(uchar on) { mNullAsText = on; }
+  bool nullastext() const { return nullAsText != 0; }
+  void setnullastext(uchar on) { nullAsText = on; }
   static std::string nulltext();
   // The text a value shows as: the null text for a null value when asked,
   // nothing for a zero with zeroEmpty.
@@ -215,14 +215,14 @@ class tqfEdit : public tqfld {
   static constexpr int32_t kScrollSpan = 30000;
   bool hscroll() const { return mHScroll != 0; }
   void sethscroll(uchar on);
-  bool fitwidth() const { return mFitWidth != 0; }
+  bool fitwidth() const { return fitWidth != 0; }
   // Right to left (attribute 1016): the first character stands rightmost
   // and the text runs leftwards; the left and right keys swap.
-  bool righttoleft() const { return mRightToLeft != 0; }
+  bool righttoleft() const { return rightToLeft != 0; }
   void setrighttoleft(uchar on);
   // The scroll position at which the text is not shifted, and the current
   // one (0 without a window).
-  int32_t scrollorigin() const { return mScrollOrigin; }
+  int32_t scrollorigin() const { return scrollOrigin; }
   int32_t hscrollpos() const;
   // The x (client coordinates) at which the text starts, by the
   // justification and the scroll position, and the x of a position.
@@ -236,8 +236,9 @@ class tqfEdit : public tqfld {
   // The caret: shown at the insertion point of an editable field that has
   // the focus and nothing selected, else taken away; its rectangle in
   // client coordinates (a block over the character while overwriting).
-  void checkcaret();
-  qrect calcCaretRect() const;
+  // The multi-line field places it by its lines.
+  virtual void checkcaret();
+  virtual qrect calcCaretRect() const;
   virtual bool overwritecaret() const { return mOverwrite != 0; }
   // Overwrite: a typed character replaces the selection and the character
   // after it (at the end it is added). The help key switches it.
@@ -413,14 +414,14 @@ class tqfEdit : public tqfld {
   // by it (find on entry).
   static constexpr uchar kFindOnEntry = 0x04;
   static constexpr uchar kUniqueCheck = 0x08;
-  uchar entryflags() const { return mEntryFlags; }
-  void setentryflags(uchar flags) { mEntryFlags = flags; }
+  uchar entryflags() const { return entryFlags; }
+  void setentryflags(uchar flags) { entryFlags = flags; }
 
   // Leading and trailing spaces go when the value is checked (a text of
   // at most kMostTrimmed characters); on at first.
   static constexpr size_t kMostTrimmed = 254;
-  bool trimsspaces() const { return mTrimSpaces != 0; }
-  void settrimspaces(uchar on) { mTrimSpaces = on; }
+  bool trimsspaces() const { return trimSpaces != 0; }
+  void settrimspaces(uchar on) { trimSpaces = on; }
   void trimspaces();
 
   // Checks and stores the typed text when the field of a user window that
@@ -469,7 +470,7 @@ class tqfEdit : public tqfld {
   virtual void textreplaced() {}
   // Fit to width: the opposite of horizontal scrolling, unless a subclass
   // turns it off.
-  uchar mFitWidth = 1;
+  uchar fitWidth = 1;
   uchar mOverwrite = 0;
 
  private:
@@ -496,15 +497,15 @@ class tqfEdit : public tqfld {
   int32_t mRefused = 0;
   bool mKeptOld = false;  // the last data given was refused
   std::string mText;
-  std::string mUndoText;
+  std::string undoText;
   bool mHasUndo = false;
   bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
-  uchar mEntryFlags = 0;
+  uchar entryFlags = 0;
   int32_t mMaxChars = kMostChars;
-  int32_t mAutoTabLength = 0;
-  uchar mPasswordChar = 0;
+  int32_t autoTabLength = 0;
+  uchar passwordChar = 0;
   uchar mNumeric = 0;
   uchar mTextDrop = 1;
   uchar mAnyDrop = 0;
@@ -514,8 +515,8 @@ class tqfEdit : public tqfld {
   int32_t mDropPos = -1;
   int32_t mAnchor = 0;
   uchar mUpperCase = 0;
-  uchar mNullAsText = 0;
-  uchar mNegativeAllowed = 0;
+  uchar nullAsText = 0;
+  uchar negativeAllowed = 0;
   uchar mZeroEmpty = 0;
   // The entry options' attributes: 451 unique check, 452 find on entry,
   // 453 upper case, 454 negatives allowed, 455 zero shown empty, 471 null
@@ -532,15 +533,15 @@ class tqfEdit : public tqfld {
   uchar mCalculated = 0;
   uchar mNotifyDoubleClick = 0;
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
-  fldval mCalcTokens;
-  locptype mCalcLocation;
+  fldval calcTokens;
+  locptype calcLocation;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
-  int32_t mUndoScroll = 0;
-  uchar mTrimSpaces = 1;
+  int32_t undoScroll = 0;
+  uchar trimSpaces = 1;
   uchar mHScroll = 0;
-  uchar mRightToLeft = 0;
-  int32_t mScrollOrigin = 0;
+  uchar rightToLeft = 0;
+  int32_t scrollOrigin = 0;
   // The text area: the client rectangle less the text's inset.
   qrect textarea() const;
   // The width of the text as shown, and of its first n characters. Widths

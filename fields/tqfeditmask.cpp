@@ -194,7 +194,7 @@ std::string tqfEditMask::getEditMask() const {
 }
 
 void tqfEditMask::setDisplayFormat(int32_t mode, const std::string& format) {
-  mFormatMode = mode;
+  formatMode = mode;
   mFormat = format;
   inval(nullptr);
 }
@@ -250,7 +250,7 @@ std::string tqfEditMask::formatted() const {
   fldval v;
   v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(gettext().data()), static_cast<int32_t>(gettext().size()),
             0);
-  switch (mFormatMode) {
+  switch (formatMode) {
     case kModeNumber: {
       NumberFormat f(format);
       if (!f.FormatValid(message) || gettext().empty()) return value;
@@ -465,9 +465,9 @@ uint32_t tqfEditMask::displaycolour() const {
 
 bool tqfEditMask::validformat(const std::string& text) const {
   // A date format is always taken.
-  if (mFormatMode == kModeDate) return true;
+  if (formatMode == kModeDate) return true;
   str255 message;
-  return isvalidformatstring(nativeof(text), formattable(mFormatMode), message) != 0;
+  return isvalidformatstring(nativeof(text), formattable(formatMode), message) != 0;
 }
 
 bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
@@ -488,7 +488,7 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         const std::string text = utf8of(value);
         if (!validformat(text)) break;
         setutf8(value, mFormat);
-        setDisplayFormat(mFormatMode, text);
+        setDisplayFormat(formatMode, text);
         return true;
       }
       default: break;
@@ -507,8 +507,8 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         return true;
       }
       case kExcApply: {
-        const int32_t old = mFormatMode;
-        mFormatMode = value.getlong();
+        const int32_t old = formatMode;
+        formatMode = value.getlong();
         value.setlong(old);
         inval(nullptr);
         return true;
@@ -552,14 +552,14 @@ bool tqfEditMask::convFval(fldval& value, fldfnxn& ref) {
 intptr_t tqfEditMask::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgCmpData) {
     const auto* given = reinterpret_cast<const FLDdataBytes*>(lParam);
-    if (mDataNull || (wParam == kDataBytes && given != nullptr && given->length == 0)) return kDataDifferent;
+    if (dataNull || (wParam == kDataBytes && given != nullptr && given->length == 0)) return kDataDifferent;
   }
   return tqfEdit::WndProc(message, wParam, lParam);
 }
 
 void tqfEditMask::udSetData(uchar redraw) {
   tqfEdit::udSetData(redraw);
-  mDataNull = getshown().isnull() ? 1 : 0;
+  dataNull = getshown().isnull() ? 1 : 0;
   applymasklimit();
   fldfnxn ref;
   if (editmask() == nullptr || mDateFormat.empty() || !udGetFnXn(ref) || typeofitem(ref).type != kDate) return;
@@ -754,8 +754,8 @@ void tqfEditMask::udSaveField(crbtype* row) {
 
 void tqfEditMask::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
-  fmtModeToCrb(row, mFormatMode);
-  fmtStrToCrb(row, mLoc, mFormatMode, mFormat);
+  fmtModeToCrb(row, formatMode);
+  fmtStrToCrb(row, mLoc, formatMode, mFormat);
   maskStrToCrb(row, mLoc, getEditMask());
   fmtSetFlag(row, kFlagEmptyAllowed, mEmptyAllowed);
 }
@@ -781,7 +781,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
       case kAttMode: {
         // The constant whose value is the type (790 character ... 793
         // number, in the constants' own order).
-        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mFormatMode));
+        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(formatMode));
         return true;
       }
       default:
@@ -799,7 +799,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
     case kAttFormat: {
       const std::string text = textofvalue(v);
       const bool valid = validformat(text);
-      if (valid) setDisplayFormat(mFormatMode, text);
+      if (valid) setDisplayFormat(formatMode, text);
       result.setlong(valid ? 1 : 0);
       return true;
     }
@@ -818,8 +818,8 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
         result.setlong(0);
         return true;
       }
-      if (mode != mFormatMode && (state(2) & kState2Design)) mFormat.clear();
-      mFormatMode = mode;
+      if (mode != formatMode && (state(2) & kState2Design)) mFormat.clear();
+      formatMode = mode;
       inval(nullptr);
       result.setlong(1);
       return true;

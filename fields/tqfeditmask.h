@@ -55,7 +55,7 @@ class tqfEditMask : public tqfEdit {
   std::string getEditMask() const;
   const std::string& dateformat() const { return mDateFormat; }
   void setDisplayFormat(int32_t mode, const std::string& format);
-  int32_t formatmode() const { return mFormatMode; }
+  int32_t formatmode() const { return formatMode; }
   const std::string& displayformat() const { return mFormat; }
   bool emptyallowed() const { return mEmptyAllowed != 0; }
   void setemptyallowed(uchar on) { mEmptyAllowed = on; }
@@ -175,9 +175,9 @@ class tqfEditMask : public tqfEdit {
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;
-  int32_t mFormatMode = kModeNumber;
+  int32_t formatMode = kModeNumber;
   uchar mEmptyAllowed = 0;
-  uchar mDataNull = 0;  // the value last loaded was null
+  uchar dataNull = 0;  // the value last loaded was null
   mutable uint32_t mColour = 0;
   locptype mLoc;
 };

@@ -57,7 +57,7 @@ void tqfEditMul::init() {
   mLines.reserve(kTableStep / sizeof(lineentry));
   // Spaces typed at either end stay in the value.
   settrimspaces(0);
-  mFitWidth = 0;
+  fitWidth = 0;
 }
 
 bool tqfEditMul::setup(FLDcreateStruct* create) {
@@ -66,7 +66,7 @@ bool tqfEditMul::setup(FLDcreateStruct* create) {
   // The single-line scrolling stays off: these lines scroll themselves.
   if (made) {
     sethscroll(0);
-    mFitWidth = 0;
+    fitWidth = 0;
     calcClientSizes();
     calcAllLineIndexes(1);
     if (haswindow()) WNDsetScrollPos(hwnd(), kBarVertical, 0, 0);
@@ -451,8 +451,10 @@ int32_t tqfEditMul::offsetat(const qpoint& point) const {
 
 int32_t tqfEditMul::caret() const { return mCaretAt; }
 
-qrect tqfEditMul::multicaret() const {
-  const int32_t at = caret();
+qrect tqfEditMul::calcCaretRect() const {
+  // The caret shows with nothing selected: the selection may have been set
+  // by the entry field's own code, before the caret end follows it.
+  const int32_t at = selfirst() == sellast() ? selfirst() : caret();
   qrect r = getLineRect(findLine(at));
   const int32_t x = offsetx(at);
   r.left = x - (overwrite() ? 0 : 1);
@@ -464,13 +466,13 @@ qrect tqfEditMul::multicaret() const {
   return r;
 }
 
-void tqfEditMul::placecaret() {
+void tqfEditMul::checkcaret() {
   if (!haswindow() || mWindowless) return;
   if (!editable() || !hasfocus() || selfirst() != sellast() || (state(2) & kState2Design)) {
     WNDdestroyCaret(hwnd());
     return;
   }
-  const qrect r = multicaret();
+  const qrect r = calcCaretRect();
   WNDcreateCaret(hwnd(), r.right - r.left + 1, r.bottom - r.top + 1);
   qpoint at{r.top, r.left};
   WNDsetCaretPos(&at);
@@ -539,7 +541,7 @@ void tqfEditMul::select(int32_t anchor, int32_t caret) {
   if (oldfirst != oldlast || selfirst() != sellast())
     invalLines(findLine(std::min(oldfirst, selfirst())), findLine(std::max(oldlast, sellast())));
   scrollToOffset(mCaretAt);
-  placecaret();
+  checkcaret();
   selectionchanged();
 }
 
@@ -569,7 +571,7 @@ void tqfEditMul::replaceSelection(const std::string& text) {
     mChangedFrom = mChangedTo = -1;
     if (b >= 0) invalLines(a, b);
   }
-  placecaret();
+  checkcaret();
   selectionchanged();
 }
 
@@ -593,7 +595,7 @@ void tqfEditMul::typechar(uchar c) {
   setSelection(first, last);
   replaceSelection(one);
   scrollToOffset(caret());
-  placecaret();
+  checkcaret();
 }
 
 void tqfEditMul::deletekey(bool forward) {
@@ -618,7 +620,7 @@ void tqfEditMul::deletekey(bool forward) {
   // A deletion refused leaves the selection as it was.
   if (refused() != refusals) select(was, wasend);
   scrollToOffset(caret());
-  placecaret();
+  checkcaret();
 }
 
 void tqfEditMul::saveUndoLines() {
@@ -641,7 +643,7 @@ void tqfEditMul::undoLines() {
   mCaretAt = sellast();
   inval(nullptr);
   scrollToOffset(mCaretAt);
-  placecaret();
+  checkcaret();
 }
 
 bool tqfEditMul::movekey(vchar vk, bool shift, bool option, bool control) {
@@ -953,7 +955,7 @@ void tqfEditMul::textreplaced() {
   calcClientSizes();
   calcAllLineIndexes(1);
   if (haswindow() && !mWindowless) WNDsetScrollPos(hwnd(), kBarVertical, 0, 0);
-  placecaret();
+  checkcaret();
 }
 
 void tqfEditMul::dataChanged(uchar redraw) {
@@ -963,14 +965,14 @@ void tqfEditMul::dataChanged(uchar redraw) {
   tqfEdit::dataChanged(redraw);
   mAnchorAt = selfirst();
   mCaretAt = sellast();
-  placecaret();
+  checkcaret();
 }
 
 void tqfEditMul::setFocus() {
   tqfEdit::setFocus();
   mUndoLines = mLines;
   mHasUndoLines = true;
-  placecaret();
+  checkcaret();
 }
 
 void tqfEditMul::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -985,7 +987,7 @@ void tqfEditMul::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     mAnchorAt = selfirst();
     mCaretAt = sellast();
     inval(nullptr);
-    placecaret();
+    checkcaret();
   }
 }
 
@@ -1018,7 +1020,7 @@ intptr_t tqfEditMul::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
       mCaretAt = sellast();
     }
     scrollToOffset(mCaretAt);
-    placecaret();
+    checkcaret();
   }
   return answer;
 }
@@ -1037,7 +1039,7 @@ uint32_t tqfEditMul::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
       } else setScrollRange();
     }
     const uint32_t answer = tqfEdit::WndProc(hwnd, msg, wParam, lParam, extra);
-    placecaret();
+    checkcaret();
     return answer;
   }
   if (msg == kWMeraseBkgnd) return 1;
@@ -1045,7 +1047,7 @@ uint32_t tqfEditMul::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
   if (msg == kMsgTextSpecChanged) {
     calcAllLineIndexes(1);
     inval(nullptr);
-    placecaret();
+    checkcaret();
   }
   return answer;
 }

@@ -87,8 +87,10 @@ class tqfEditMul : public tqfEdit {
   virtual int32_t offsetatx(int32_t line, int32_t x) const;
   // The offset under a client point (the text's end below the last line).
   int32_t offsetat(const qpoint& point) const;
-  // The caret's rectangle: at the caret end of the selection.
-  qrect multicaret() const;
+  // The caret: shown on its line while the field is editable, has the
+  // focus and nothing is selected; its rectangle in client coordinates.
+  void checkcaret() override;
+  qrect calcCaretRect() const override;
   // Brings an offset into view, scrolling by lines down and by units
   // across.
   void scrollToOffset(int32_t offset);
@@ -181,7 +183,6 @@ class tqfEditMul : public tqfEdit {
   void insertChars(int32_t pos, int32_t n);
   void deleteChars(int32_t from, int32_t to);
   void setScrollRange();
-  void placecaret();
   // Typing: a character replaces the selection (an undo point after a
   // pause), the caret after it.
   void typechar(uchar c);

@@ -52,7 +52,7 @@ tqfFontComboBox::tqfFontComboBox(FLDcreateStruct* create, uchar linkOnSetup, uch
 }
 
 tqfFontComboBox::~tqfFontComboBox() {
-  if (isValid(mSizeCombo) && mSizeCombo->fontcombo() == this) mSizeCombo->setFontCombo(nullptr);
+  if (isValid(sizeCombo) && sizeCombo->fontcombo() == this) sizeCombo->setFontCombo(nullptr);
 }
 
 intptr_t tqfFontComboBox::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -79,12 +79,12 @@ void tqfFontComboBox::link() {
 }
 
 void tqfFontComboBox::setFontSizeCombo(tqfFontSizeComboBox* sizes) {
-  mSizeCombo = sizes;
+  sizeCombo = sizes;
   if (sizes && sizes->fontcombo() != this) sizes->setFontCombo(this);
 }
 
 void tqfFontComboBox::loadFonts(uchar force) {
-  if (!force && mLoaded && mLoadedTable == mTable && mLoadedReport == mReportFonts) return;
+  if (!force && mLoaded && loadedTable == mTable && mLoadedReport == mReportFonts) return;
   setList(nullptr, 1);
   mEntries.clear();
   if (mSystemFonts) {
@@ -102,7 +102,7 @@ void tqfFontComboBox::loadFonts(uchar force) {
     }
   }
   mLoaded = 1;
-  mLoadedTable = mTable;
+  loadedTable = mTable;
   mLoadedReport = mReportFonts;
   setFontFromEdit();
 }
@@ -148,8 +148,8 @@ int16_t tqfFontComboBox::getFontFromLine(int32_t line) {
   if (line < 1 || line > linecount()) return 0;
   // A system font by its name, a table's by its entry.
   if (mSystemFonts) return xFONTgetFontNumber(getLine(line));
-  if (tqappfile::isvalid(mLoadedTable) && line <= static_cast<int32_t>(mEntries.size()))
-    return mLoadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
+  if (tqappfile::isvalid(loadedTable) && line <= static_cast<int32_t>(mEntries.size()))
+    return loadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
   return 0;
 }
 
@@ -173,7 +173,7 @@ int32_t tqfFontComboBox::currententry() {
 
 void tqfFontComboBox::setFontFromEdit() {
   setFont(entrytext());
-  if (isValid(mSizeCombo)) mSizeCombo->loadFontSizes();
+  if (isValid(sizeCombo)) sizeCombo->loadFontSizes();
 }
 
 void tqfFontComboBox::udSetData(uchar redraw) {
@@ -243,7 +243,7 @@ bool tqfFontComboBox::fonttableattrib(tqitemref* item, short operation, valpasst
 void tqfFontComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr) {
     if (code == kEvAfter) setFontFromEdit();
-    else if (code == kEvClick && isValid(mSizeCombo)) mSizeCombo->loadFontSizes();
+    else if (code == kEvClick && isValid(sizeCombo)) sizeCombo->loadFontSizes();
     else if (code == kEvBefore && !(state(3) & kState3UserDefined)) setFontFromEdit();
   }
   tqfComboBox::sendc(code, key, replacement);
@@ -257,7 +257,7 @@ tqfFontSizeComboBox::tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSe
 }
 
 tqfFontSizeComboBox::~tqfFontSizeComboBox() {
-  if (isValid(mFontCombo) && mFontCombo->sizecombo() == this) mFontCombo->setFontSizeCombo(nullptr);
+  if (isValid(fontCombo) && fontCombo->sizecombo() == this) fontCombo->setFontSizeCombo(nullptr);
 }
 
 bool tqfFontSizeComboBox::setup(FLDcreateStruct* create) {
@@ -272,7 +272,7 @@ void tqfFontSizeComboBox::link() {
 }
 
 void tqfFontSizeComboBox::setFontCombo(tqfFontComboBox* fonts) {
-  mFontCombo = fonts;
+  fontCombo = fonts;
   if (fonts && fonts->sizecombo() != this) fonts->setFontSizeCombo(this);
 }
 
@@ -280,7 +280,7 @@ void tqfFontSizeComboBox::loadFontSizes() {
   const int32_t keep = size();
   setList(nullptr, 1);
   qfnt font = textspec().font;
-  if (isValid(mFontCombo)) font.font = xFONTgetFontNumber(mFontCombo->entrytext());
+  if (isValid(fontCombo)) font.font = xFONTgetFontNumber(fontCombo->entrytext());
   const auto add = [&](int32_t s) {
     qfnt sized = font;
     sized.size = static_cast<int16_t>(s);

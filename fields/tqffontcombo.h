@@ -41,7 +41,7 @@ class tqfFontComboBox : public tqfComboBox {
   void setFontNum(int32_t entry);
   void setFontFromEdit();
   void setFontSizeCombo(tqfFontSizeComboBox* sizes);
-  tqfFontSizeComboBox* sizecombo() const { return mSizeCombo; }
+  tqfFontSizeComboBox* sizecombo() const { return sizeCombo; }
   // Finds a size combo box among the windows of its parent window.
   void link();
   // The entry (0 to 15) of the current line of a font table; -1 for none.
@@ -65,14 +65,14 @@ class tqfFontComboBox : public tqfComboBox {
  private:
   bool fonttableattrib(tqitemref* item, short operation, valpasstype& params, fldval& result);
   tqappfile* mTable = nullptr;
-  tqappfile* mLoadedTable = nullptr;
+  tqappfile* loadedTable = nullptr;
   uchar mLoadedReport = 0;
   uchar mLinkOnSetup;
   uchar mSystemFonts;
   uchar mReportFonts;
   uchar mLoaded = 0;
   std::vector<int32_t> mEntries;  // the table entry of each line
-  tqfFontSizeComboBox* mSizeCombo = nullptr;
+  tqfFontSizeComboBox* sizeCombo = nullptr;
 };
 
 class tqfFontSizeComboBox : public tqfComboBox {
@@ -103,10 +103,10 @@ class tqfFontSizeComboBox : public tqfComboBox {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   void setFontCombo(tqfFontComboBox* fonts);
-  tqfFontComboBox* fontcombo() const { return mFontCombo; }
+  tqfFontComboBox* fontcombo() const { return fontCombo; }
   void link();
 
  private:
   uchar mLinkOnSetup;
-  tqfFontComboBox* mFontCombo = nullptr;
+  tqfFontComboBox* fontCombo = nullptr;
 };

@@ -193,11 +193,11 @@ tqfGroupBox::tqfGroupBox(FLDcreateStruct* create) : tqfScrollBox(kKind, create) 
 
 bool tqfGroupBox::setup(FLDcreateStruct* create) {
   // A creation without a border kind keeps the frame the box has.
-  if (create && create->border.style != kBorderOwn && create->border.style != 0) mFrameKind = create->border.style;
+  if (create && create->border.style != kBorderOwn && create->border.style != 0) frameKind = create->border.style;
   if (create) create->border.style = kBorderOwn;
   if (!tqfScrollBox::setup(create)) return false;
   // The client rectangle follows the frame once the window answers for it.
-  borderStyle(mFrameKind);
+  borderStyle(frameKind);
   return true;
 }
 
@@ -209,8 +209,8 @@ void tqfGroupBox::setDefaults() {
 tqfGroupBox* tqfGroupBox::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfGroupBox(&create);
   if (row == nullptr) return f;
-  f->mClassFrameKind = static_cast<int16_t>(row->getlong(kColFrame));
-  f->mFrameKind = f->mClassFrameKind;
+  f->classFrameKind = static_cast<int16_t>(row->getlong(kColFrame));
+  f->frameKind = f->classFrameKind;
   fldval* calc = nullptr;
   row->getfvalp(kColTitle, calc, 0);
   if (calc) f->settitlecalc(*calc, loc);
@@ -221,22 +221,22 @@ tqfGroupBox* tqfGroupBox::makefld(crbtype* row, FLDcreateStruct& create, const l
 void tqfGroupBox::saveboxcolumns(crbtype* row) {
   tqfScrollBox::saveboxcolumns(row);
   row->setlong(kColType, kType);
-  row->setlong(kColFrame, mClassFrameKind);
-  fldval calc(mTitleCalc);
+  row->setlong(kColFrame, classFrameKind);
+  fldval calc(titleCalc);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
   row->putfval(kColTitle, calc);
 }
 
 void tqfGroupBox::settitlecalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  mTitleCalc.makefrom(given);
+  titleCalc.makefrom(given);
   mTitleLoc = loc;
 }
 
 void tqfGroupBox::udSetData(uchar redraw) {
   fldval text;
   const bool design = (state(2) & kState2Design) != 0;
-  if (FLDevaltextcalc(mTitleCalc, mTitleLoc, design, text) || !design) shown().makefrom(text);
+  if (FLDevaltextcalc(titleCalc, mTitleLoc, design, text) || !design) shown().makefrom(text);
   dataChanged(redraw);
   childrenSetData(redraw);
 }
@@ -261,7 +261,7 @@ void tqfGroupBox::settitle(const std::string& text) {
 }
 
 void tqfGroupBox::borderStyle(int16_t kind) {
-  mFrameKind = kind;
+  frameKind = kind;
   if (!haswindow()) return;
   WNDborderStruct spec;
   WNDgetBorderSpec(hwnd(), &spec);
@@ -271,7 +271,7 @@ void tqfGroupBox::borderStyle(int16_t kind) {
 
 void tqfGroupBox::createBorderSpec(HWNDstruct* h, WNDborderStruct* spec) {
   WNDgetBorderSpec(h, spec);
-  spec->style = mFrameKind;
+  spec->style = frameKind;
 }
 
 int32_t tqfGroupBox::titleband() const {
@@ -345,7 +345,7 @@ uint32_t tqfGroupBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
       return 1;
     case kWMborderChanging:
       if (auto* spec = reinterpret_cast<WNDborderStruct*>(lParam); spec && spec->style != kBorderOwn) {
-        mFrameKind = spec->style;
+        frameKind = spec->style;
         spec->style = kBorderOwn;
       }
       return 1;
@@ -354,7 +354,7 @@ uint32_t tqfGroupBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
         eraseBorderBackground(h, reinterpret_cast<HDCstruct*>(wParam), reinterpret_cast<qrect*>(lParam));
       return 1;
     case kMsgTextSpecChanged:
-      borderStyle(mFrameKind);
+      borderStyle(frameKind);
       break;
     default:
       break;
@@ -374,11 +374,11 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
       return answer(result, false);
     case kAttLineStyle:
     case kAttBorderColour:
-      if (operation == kOpCanAssign) return answer(result, mFrameKind == 1 || mFrameKind == 8);
+      if (operation == kOpCanAssign) return answer(result, frameKind == 1 || frameKind == 8);
       break;
     case kAttText:
       if (operation == kOpGet) {
-        if (!FLDtextcalctext(mTitleCalc, mTitleLoc, result)) result.setchar(str255(), 0);
+        if (!FLDtextcalctext(titleCalc, mTitleLoc, result)) result.setchar(str255(), 0);
         return true;
       }
       if (operation == kOpCanAssign) return answer(result, true);
@@ -387,7 +387,7 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
         v.getchar(text, 0);
         fldval calc;
         if (calc.toksetcalc(mTitleLoc, 0, text.cset(), text.chars(), text.len()) == 0) {
-          mTitleCalc.makefrom(calc);
+          titleCalc.makefrom(calc);
           udSetData(1);
           return answer(result, true);
         }
@@ -395,7 +395,7 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
       break;
     case kAttBorderKind:
       if (operation == kOpGet) {
-        result.setconstant(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, mFrameKind);
+        result.setconstant(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, frameKind);
         return true;
       }
       if (operation == kOpCanAssign) return answer(result, true);
@@ -404,7 +404,7 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
         int32_t n = given ? v.getlong(tqfld::kFirstEdgeStyleConstant, tqfld::kLastEdgeStyleConstant, &ok) : 0;
         if (given && !ok) n = v.getlong(tqfld::kFirstOldEdgeStyleConstant, tqfld::kLastOldEdgeStyleConstant, &ok);
         if (!ok) return answer(result, false);
-        mClassFrameKind = static_cast<int16_t>(n);
+        classFrameKind = static_cast<int16_t>(n);
         borderStyle(static_cast<int16_t>(n));
         return answer(result, true);
       }
@@ -412,7 +412,7 @@ bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, sh
     default:
       if ((attribute >= kAttFontNumber && attribute <= kAttTextStyle) && operation == kOpAssign) {
         const bool done = udAttribSupport(item, attribute, operation, subItem, params, result);
-        borderStyle(mFrameKind);
+        borderStyle(frameKind);
         return done;
       }
       break;

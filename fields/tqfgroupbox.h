@@ -75,7 +75,7 @@ class tqfGroupBox : public tqfScrollBox {
   static tqfGroupBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void saveboxcolumns(crbtype* row) override;
 
-  int16_t framekind() const { return mFrameKind; }
+  int16_t framekind() const { return frameKind; }
   // The frame becomes kind; the window's own border is the field's to
   // draw (kind 255), its client rectangle and frame follow.
   void borderStyle(int16_t kind);
@@ -114,8 +114,8 @@ class tqfGroupBox : public tqfScrollBox {
   int32_t titleband() const;
   // The band and title filled as the field's background shows.
   void eraseband(HWNDstruct* hwnd, HDCstruct* dc, qrect r);
-  fldval mTitleCalc;
+  fldval titleCalc;
   locptype mTitleLoc;
-  int16_t mFrameKind = kDefaultFrame;
-  int16_t mClassFrameKind = kDefaultFrame;
+  int16_t frameKind = kDefaultFrame;
+  int16_t classFrameKind = kDefaultFrame;
 };

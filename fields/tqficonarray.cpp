@@ -85,7 +85,7 @@ int32_t tqfIconArray::clientheight() const {
 
 void tqfIconArray::newIconView(uchar apply, uchar redraw) {
   if (!apply) return;
-  const bool look97 = (mArrayFlags & kLook97) != 0, text = (mViewFlags & kShowText) != 0;
+  const bool look97 = (arrayFlags & kLook97) != 0, text = (mViewFlags & kShowText) != 0;
   const bool single = (mViewFlags & kSingleRow) != 0, small = (mViewFlags & kSmallIcons) != 0;
   int32_t w = 0, h = 0;
   if (!text && single) w = h = clientheight();
@@ -118,7 +118,7 @@ void tqfIconArray::setList(qlist list, uchar owns, int16_t iconColumn, int16_t t
   mList = list;
   if (mList.linecnt() > 0 && mList.curline() == 0) {
     mList.setcurline(1);
-    if (mArrayFlags & kMultiSelect) mList.selline(1, 1, 0);
+    if (arrayFlags & kMultiSelect) mList.selline(1, 1, 0);
   }
   if (mViewFlags & kSingleRow) mColumnCount = static_cast<int16_t>(std::max(lineCount(), 1));
   setUpScrollRange(1);
@@ -133,7 +133,7 @@ int32_t tqfIconArray::rowCount() {
 }
 
 void tqfIconArray::getEntryRectangles(int32_t row, int32_t col, qrect& entry, qrect& icon, qrect& text) const {
-  const bool look97 = (mArrayFlags & kLook97) != 0, shown = (mViewFlags & kShowText) != 0;
+  const bool look97 = (arrayFlags & kLook97) != 0, shown = (mViewFlags & kShowText) != 0;
   entry.top = row * mCellHeight;
   entry.bottom = entry.top + mCellHeight - 1;
   entry.left = col * mCellWidth;
@@ -226,7 +226,7 @@ bool tqfIconArray::checkIfInWhiteSpace(int32_t line, qrect text, const qrect& ic
 }
 
 bool tqfIconArray::isselected(int32_t line) {
-  return (mArrayFlags & kMultiSelect) ? mList.islinesel(line, 0) : line == mList.curline();
+  return (arrayFlags & kMultiSelect) ? mList.islinesel(line, 0) : line == mList.curline();
 }
 
 void tqfIconArray::drawEntryIcon(HDCstruct* dc, int32_t line, const qrect& icon, bool selected) {
@@ -284,18 +284,18 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->right += client.left;
       }
       const bool selected = isselected(line) || line == mOverMouseLine;
-      if ((mArrayFlags & kLook97) && (mViewFlags & kShowText)) {
+      if ((arrayFlags & kLook97) && (mViewFlags & kShowText)) {
         // With texts the icon stands on a heading button that never looks
         // pressed: the selection shows in the text alone.
         qrect frame = icon;
         GDIdrawHeadingButton(ps->dc, &frame, 0, 0, kHeadingPlain);
-      } else if (mArrayFlags & kLook97) {
+      } else if (arrayFlags & kLook97) {
         qrect frame = (mViewFlags & kSingleRow) ? icon : entry;
         draw97buttonFrame(ps->dc, frame, selected, line == mHotLine);
         // A pressed entry's icon sits a pixel lower and further right.
         if (selected) icon = qrect{icon.top + 1, icon.left + 1, icon.bottom + 1, icon.right + 1};
       }
-      drawEntryIcon(ps->dc, line, icon, selected && !(mArrayFlags & kLook97));
+      drawEntryIcon(ps->dc, line, icon, selected && !(arrayFlags & kLook97));
       // The in-place editor covers the text of the line it edits.
       if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);
     }
@@ -326,7 +326,7 @@ void tqfIconArray::selectLine(int32_t line, bool select) {
     mList.setcurline(line);
     drawSingleEntry(old);
   }
-  if (mArrayFlags & kMultiSelect) mList.selline(line, select ? 1 : 0, 0);
+  if (arrayFlags & kMultiSelect) mList.selline(line, select ? 1 : 0, 0);
   drawSingleEntry(line);
 }
 
@@ -350,7 +350,7 @@ void tqfIconArray::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 }
 
 void tqfIconArray::selectAllLines(bool select) {
-  if (!(mArrayFlags & kMultiSelect)) return;
+  if (!(arrayFlags & kMultiSelect)) return;
   for (int32_t i = 1; i <= lineCount(); i++) mList.selline(i, select ? 1 : 0, 0);
   inval(nullptr);
 }
@@ -383,7 +383,7 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
       hilite97(0);
     }
   }
-  if (msg == kWMmouseMove && own && point && (mArrayFlags & kLook97) && !(mViewFlags & kShowText) && haswindow() &&
+  if (msg == kWMmouseMove && own && point && (arrayFlags & kLook97) && !(mViewFlags & kShowText) && haswindow() &&
       !WNDhasCapture(this->hwnd(), kCaptureMouse) && !(state(2) & kState2Design)) {
     start97Tracking(*point);
     return true;
@@ -416,7 +416,7 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   if (haswindow()) WNDsetCapture(this->hwnd(), kCaptureMouse);
   int32_t row = 0, col = 0;
   const int32_t line = getListEntryFromPoint(*point, row, col, false);
-  const bool multi = (mArrayFlags & kMultiSelect) != 0;
+  const bool multi = (arrayFlags & kMultiSelect) != 0;
   const bool control = k && k->iscontrol(), shift = k && k->isshift(), modifier = control || shift;
   const int32_t before = mList.curline();
   qrect entry, icon, text;
@@ -547,7 +547,7 @@ qrect tqfIconArray::toclient(const qrect& r) const {
 }
 
 bool tqfIconArray::startDragSelection(const qpoint& at, bool modifier) {
-  if (!(mArrayFlags & kMultiSelect) || modifier || !(mViewFlags & kShowText)) return false;
+  if (!(arrayFlags & kMultiSelect) || modifier || !(mViewFlags & kShowText)) return false;
   mShiftAnchor = 0;
   mBandSelecting = mBandHidden = true;
   mBandAnchor = tolist(at);
@@ -666,7 +666,7 @@ void tqfIconArray::processMouseUp(qkey* k, qpoint* at, uchar mayRunMethods) {
   if (mPendingSoleLine) {
     const int32_t line = mPendingSoleLine;
     mPendingSoleLine = 0;
-    if (mArrayFlags & kMultiSelect) selectAllLines(false);
+    if (arrayFlags & kMultiSelect) selectAllLines(false);
     selectLine(line, true);
     showcurrent();
     if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
@@ -745,7 +745,7 @@ bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
   }
   // A move off the grid stays where it is.
   if (target < 1 || target > count) return true;
-  if ((mArrayFlags & kMultiSelect) && k->isshift()) {
+  if ((arrayFlags & kMultiSelect) && k->isshift()) {
     if (mKeyShiftAnchor == 0) mKeyShiftAnchor = cur;
     selectAllLines(false);
     selectRangeOfEntries(mKeyShiftAnchor, target);
@@ -770,7 +770,7 @@ bool tqfIconArray::listSearch1(const std::vector<std::string>& pieces, bool back
     v.getchar(text, 0);
     if (!tqfListField::searchString(std::string(text.view()), pieces)) continue;
     if (line == cur) return true;
-    if (mArrayFlags & kMultiSelect) selectAllLines(false);
+    if (arrayFlags & kMultiSelect) selectAllLines(false);
     else inval(nullptr);
     selectLine(line, true);
     showcurrent();

@@ -36,8 +36,8 @@ class tqfIconArray : public tqfld {
   // Nothing is erased: the entries cover the field.
   bool eraseBackGround(HWNDstruct*, HDCstruct*) override { return true; }
 
-  uchar arrayflags() const { return mArrayFlags; }
-  void setarrayflags(uchar flags) { mArrayFlags = flags; }
+  uchar arrayflags() const { return arrayFlags; }
+  void setarrayflags(uchar flags) { arrayFlags = flags; }
   uchar viewflags() const { return mViewFlags; }
   void setLargeIconView(uchar showText);
   void setSmallIconView(uchar showText);
@@ -206,7 +206,7 @@ class tqfIconArray : public tqfld {
   int32_t clientheight() const;
   int32_t scrollpos(short bar) const;
 
-  uchar mArrayFlags = 0;
+  uchar arrayFlags = 0;
   bool mDrawingDragImage = false;
   uchar mViewFlags = kSmallIcons;
   int16_t mTextWidth = 0;

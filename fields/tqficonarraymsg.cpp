@@ -581,7 +581,7 @@ bool tqfIconArray::makeDragImage(FLDdragDrop& drag) {
   // one, else the first selected) and how many go.
   int32_t row = 0, col = 0;
   const int32_t pressed = getListEntryFromPoint(drag.source, row, col, false);
-  const bool several = (mArrayFlags & kMultiSelect) && (mViewFlags & kShowText);
+  const bool several = (arrayFlags & kMultiSelect) && (mViewFlags & kShowText);
   int32_t count = 1;
   const int32_t line = FLDdragDrop::draggedLine(
       pressed, lineCount(), several, [](void* f, int32_t l) { return static_cast<tqfIconArray*>(f)->isselected(l); },

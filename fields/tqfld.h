@@ -961,7 +961,7 @@ class tqfld : public WNDprocClass {
   void setdragicon(int32_t id) { mDragIcon = id; }
   uchar dragscope() const { return mDragScope; }
   void setdragscope(uchar scope) { mDragScope = scope; }
-  uint32_t dropflags() const { return mDropFlags; }
+  uint32_t dropflags() const { return dropFlags; }
   // Flag 0x10000 lets the field's window take files from the system.
   void setdropflags(uint32_t flags);
   // The drag under way (null: none), the button-down point (screen) and
@@ -1606,7 +1606,7 @@ class tqfld : public WNDprocClass {
   uint32_t mForeColour = kDefaultForeColour;
   uchar mDragMode = 0;
   uchar mDragScope = 0;
-  uint32_t mDropFlags = 0;
+  uint32_t dropFlags = 0;
   int32_t mDragIcon = 0;
   int32_t mMethod = 0;
   fldfnxn mData;

@@ -665,12 +665,12 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
     case kAttDropFlags:
     case kAttDragIcon: {
       if (operation == kOpGet) {
-        result.setlong(attribute == kAttDropFlags ? static_cast<int32_t>(mDropFlags) : mDragIcon);
+        result.setlong(attribute == kAttDropFlags ? static_cast<int32_t>(dropFlags) : mDragIcon);
         return true;
       }
       if (operation == kOpCanAssign) return answer(true);
       if (!given) return answer(false);
-      if (attribute == kAttDropFlags) mDropFlags = static_cast<uint32_t>(v.getlong());
+      if (attribute == kAttDropFlags) dropFlags = static_cast<uint32_t>(v.getlong());
       else mDragIcon = v.getlong();
       return answer(true);
     }

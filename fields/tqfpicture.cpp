@@ -110,7 +110,7 @@ tqfPicture::~tqfPicture() { clearCachedPicture(); }
 void tqfPicture::setpicture(const std::string& bytes) {
   mPicture = bytes;
   clearCachedPicture();
-  mAlphaImage = hasalpha(mPicture) ? 1 : 0;
+  alphaImage = hasalpha(mPicture) ? 1 : 0;
   setPicturesScrollRange();
   inval(nullptr);
 }
@@ -121,14 +121,14 @@ void tqfPicture::setpictformat(const std::string& name) {
 }
 
 void tqfPicture::setcachepixmap(uchar on) {
-  if ((mCachePixmap != 0) == (on != 0)) return;
-  mCachePixmap = on ? 1 : 0;
+  if ((cachePixmap != 0) == (on != 0)) return;
+  cachePixmap = on ? 1 : 0;
   clearCachedPicture();
 }
 
 void tqfPicture::clearCachedPicture() {
-  if (mCachedPixmap) GDIdeleteHPIXMAP(mCachedPixmap);
-  mCachedPixmap = nullptr;
+  if (cachedPixmap) GDIdeleteHPIXMAP(cachedPixmap);
+  cachedPixmap = nullptr;
 }
 
 std::string tqfPicture::formatname() const {
@@ -178,7 +178,7 @@ HPIXMAP tqfPicture::drawable(HWNDstruct* hwnd, bool& alpha) const {
 
 qrect tqfPicture::getPictureRect() const {
   if (mPicture.empty()) return qrect{0, 0, -1, -1};
-  if (mCachedPixmap) return sizeof_(mCachedPixmap);
+  if (cachedPixmap) return sizeof_(cachedPixmap);
   if (mPictFormat.empty())
     return GDIpictureSize(reinterpret_cast<const uint8_t*>(mPicture.data()), static_cast<int32_t>(mPicture.size()));
   bool alpha = false;
@@ -193,7 +193,7 @@ bool tqfPicture::unscaledbars() const {
   return (static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16)) & (kStyleHScroll | kStyleVScroll)) != 0;
 }
 
-bool tqfPicture::unscaled() const { return mNoScale || unscaledbars(); }
+bool tqfPicture::unscaled() const { return noScale || unscaledbars(); }
 
 qrect tqfPicture::placepicture(const qrect& frame) const { return placeover(frame, getPictureRect()); }
 
@@ -247,20 +247,20 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   const int32_t width = client.right - client.left + 1, height = client.bottom - client.top + 1;
   // The cached picture was made for the field's size.
-  if (mCachedPixmap && (width != mCachedWidth || height != mCachedHeight)) clearCachedPicture();
+  if (cachedPixmap && (width != mCachedWidth || height != mCachedHeight)) clearCachedPicture();
   HPIXMAP pm = nullptr;
   if (state(2) & kState2Design) {
     // Designed: the design look over the background, never the picture.
     tqfld::eraseBackGround(hwnd, ps->dc);
     paintDesign(hwnd, ps->dc, nullptr);
   } else if (!mPicture.empty()) {
-    pm = mCachedPixmap;
+    pm = cachedPixmap;
     if (pm == nullptr) {
       bool alpha = false;
       pm = drawable(hwnd, alpha);
-      mAlphaImage = alpha ? 1 : 0;
-      if (pm && mCachePixmap) {
-        mCachedPixmap = pm;
+      alphaImage = alpha ? 1 : 0;
+      if (pm && cachePixmap) {
+        cachedPixmap = pm;
         mCachedWidth = width;
         mCachedHeight = height;
       }
@@ -283,10 +283,10 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     qrect to = placeover(frame, source);
     // The background shows through an alpha picture; an opaque one leaves
     // only what lies around it.
-    if (mAlphaImage) tqfld::eraseBackGround(hwnd, ps->dc);
+    if (alphaImage) tqfld::eraseBackGround(hwnd, ps->dc);
     else if (unscaled() || mKeepAspect) eraseoutside(hwnd, ps->dc, client, to);
     GDIdrawHPIXMAP(ps->dc, pm, &source, &to, !unscaled());
-    if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
+    if (pm != cachedPixmap) GDIdeleteHPIXMAP(pm);
   }
   if (hasfocus() && !sStartScroll) GDIdrawFocusRect(ps->dc, &client);
   // Selected in design, the field shows its own selection knobs.
@@ -324,7 +324,7 @@ bool tqfPicture::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long
   if (code == kSBendScroll) endscrollgesture();
   WNDgetScrollPos(hwnd, bar, &after);
   // What was moved is drawn again over a fresh background.
-  if (after != before && mAlphaImage && !mCachePixmap && haswindow())
+  if (after != before && alphaImage && !cachePixmap && haswindow())
     WNDredrawWindow(hwnd, nullptr, nullptr, kRDWinvalidate | kRDWarea);
   return handled;
 }
@@ -404,14 +404,14 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
       showmessage(kErrClipboard);
       return mLastMessage = kErrClipboard;
     }
-    mUndoData = mPicture;
+    undoData = mPicture;
     mHasUndo = true;
     setpicture(bytes);
     picturechanged();
     return 0;
   }
   if (command == kCmdCut || command == kCmdClear) {
-    mUndoData = mPicture;
+    undoData = mPicture;
     mHasUndo = true;
     setpicture(std::string());
     picturechanged();
@@ -461,30 +461,30 @@ bool tqfPicture::pastedform(std::string& bytes) const {
 }
 
 void tqfPicture::undo() {
-  if (!mHasUndo || mUndoData == mPicture) return;
+  if (!mHasUndo || undoData == mPicture) return;
   // The focus is drawn afresh over the picture taken back.
-  if (mFocusShown) {
+  if (focusShown) {
     inval(nullptr);
-    mFocusShown = 0;
+    focusShown = 0;
   }
   // A second undo takes the first back.
   std::string now = mPicture;
-  setpicture(mUndoData);
-  mUndoData = now;
+  setpicture(undoData);
+  undoData = now;
   checkSel();
   picturechanged();
 }
 
 void tqfPicture::doSelect(uchar on) {
   inval(nullptr);
-  mFocusShown = on ? 1 : 0;
+  focusShown = on ? 1 : 0;
 }
 
 void tqfPicture::checkSel() {
   const uchar focused = hasfocus() ? 1 : 0;
-  if (mFocusShown == focused) return;
+  if (focusShown == focused) return;
   inval(nullptr);
-  mFocusShown = focused;
+  focusShown = focused;
 }
 
 bool tqfPicture::setup(FLDcreateStruct* create) {
@@ -536,13 +536,13 @@ void tqfPicture::udSetData(uchar redraw) {
 }
 
 void tqfPicture::setFocus() {
-  mFocusShown = 1;
+  focusShown = 1;
   tqfld::setFocus();
   doSelect(1);
 }
 
 void tqfPicture::killFocus() {
-  mFocusShown = 0;
+  focusShown = 0;
   tqfld::killFocus();
   doSelect(0);
   // A gesture whose field lost the focus is over for the frame: the field

@@ -56,10 +56,10 @@ class tqfPicture : public tqfld {
   // with keepAspect), or at its size placed by the alignment (bits 0-3
   // horizontal, 4-7 vertical: 0 start, 1 centre, 2 end).
   qrect placepicture(const qrect& frame) const;
-  void setnoscale(uchar on) { mNoScale = on; }
+  void setnoscale(uchar on) { noScale = on; }
   void setkeepaspect(uchar on) { mKeepAspect = on; }
   void setalignment(int16_t a) { mAlignment = a; }
-  bool noscale() const { return mNoScale != 0; }
+  bool noscale() const { return noScale != 0; }
   bool keepaspect() const { return mKeepAspect != 0; }
   int16_t alignment() const { return mAlignment; }
   // The scroll ranges follow the picture's size (unscaled fields only).
@@ -81,12 +81,12 @@ class tqfPicture : public tqfld {
   // when no component handles it or it gave none.
   static HPIXMAP componentPicture(const std::string& bytes, const std::string& format, HWNDstruct* hwnd);
   // Whether the picture last examined is a PNG picture with alpha.
-  bool alphaimage() const { return mAlphaImage != 0; }
+  bool alphaimage() const { return alphaImage != 0; }
   // Keeping the drawable picture from one paint to the next while the
   // data and the field's size stay as they are.
   void setcachepixmap(uchar on);
-  bool cachepixmap() const { return mCachePixmap != 0; }
-  HPIXMAP cachedpixmap() const { return mCachedPixmap; }
+  bool cachepixmap() const { return cachePixmap != 0; }
+  HPIXMAP cachedpixmap() const { return cachedPixmap; }
   void clearCachedPicture();
 
   // The Edit menu's commands; 0 or the code of the message shown. A field
@@ -123,7 +123,7 @@ class tqfPicture : public tqfld {
   // The focus state the field was last drawn with; doSelect sets it and
   // repaints, checkSel brings it into line with the focus, repainting
   // only when it differed.
-  bool focusshown() const { return mFocusShown != 0; }
+  bool focusshown() const { return focusShown != 0; }
   void doSelect(uchar on);
   void checkSel();
   // An alpha picture drawn without the cache shows the background through
@@ -141,18 +141,18 @@ class tqfPicture : public tqfld {
 
  private:
   std::string mPicture;
-  std::string mUndoData;
+  std::string undoData;
   bool mHasUndo = false;
-  uchar mNoScale = 0;
+  uchar noScale = 0;
   uchar mKeepAspect = 0;
   int16_t mAlignment = 0;
   int16_t mLastMessage = 0;
   std::string mPictFormat;
-  uchar mAlphaImage = 0;
-  uchar mFocusShown = 0;
-  uchar mCachePixmap = 0;
+  uchar alphaImage = 0;
+  uchar focusShown = 0;
+  uchar cachePixmap = 0;
   uchar mNoDataRedraw = 0;
-  HPIXMAP mCachedPixmap = nullptr;
+  HPIXMAP cachedPixmap = nullptr;
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;
 

@@ -72,7 +72,7 @@ void tqfPoplist::setselected(int32_t line, bool on) {
 
 int32_t tqfPoplist::shownlines() { return std::min(linecount(), kMostMenuLines); }
 
-bool tqfPoplist::linechecked(int32_t line) { return mMultiSelect ? isselected(line) : line == curline(); }
+bool tqfPoplist::linechecked(int32_t line) { return multiSelect ? isselected(line) : line == curline(); }
 
 bool tqfPoplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
@@ -127,8 +127,8 @@ void tqfPoplist::closed(int32_t line) {
   inval(nullptr);
   if (cancelled || line <= 0 || list() == nullptr) return;
   setListCurLine(line);
-  if (mMultiSelect) setselected(line, !isselected(line));
-  if (line != before || mMultiSelect) notifyline(mMayRun);
+  if (multiSelect) setselected(line, !isselected(line));
+  if (line != before || multiSelect) notifyline(mMayRun);
 }
 
 // ---------------------------------------------------------------- the user class

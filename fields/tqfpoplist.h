@@ -22,8 +22,8 @@ class tqfPoplist : public tqfDroplist {
   explicit tqfPoplist(FLDcreateStruct* create);
   void setDefaults() override;
 
-  bool multiselect() const { return mMultiSelect != 0; }
-  void setmultiselect(uchar on) { mMultiSelect = on; }
+  bool multiselect() const { return multiSelect != 0; }
+  void setmultiselect(uchar on) { multiSelect = on; }
   bool isselected(int32_t line) const;
   void setselected(int32_t line, bool on);
 
@@ -49,7 +49,7 @@ class tqfPoplist : public tqfDroplist {
   bool borderattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
 
  private:
-  uchar mMultiSelect = 0;
+  uchar multiSelect = 0;
   std::vector<uchar> mSelected;
 };
 

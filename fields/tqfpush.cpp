@@ -127,10 +127,10 @@ void tqfPush::checkFlashing(uchar redraw) {
   int32_t pulse = 1;
   CFGgetConfigLong(cfgPrefs, kCfgPulse, pulse, 1);
   const bool pulses = mIsDefault && pulse && haswindow() && !WNDhasCapture(hwnd(), kCaptureMouse) && onFrontWindow();
-  if (pulses && !mPulseTimerOn) mPulseTimerOn = WNDsetTimer(hwnd(), kPulseTimer, kPulseMs, nullptr) != 0 ? 1 : 0;
-  else if (!pulses && mPulseTimerOn) {
+  if (pulses && !pulseTimerOn) pulseTimerOn = WNDsetTimer(hwnd(), kPulseTimer, kPulseMs, nullptr) != 0 ? 1 : 0;
+  else if (!pulses && pulseTimerOn) {
     WNDkillTimer(hwnd(), kPulseTimer);
-    mPulseTimerOn = 0;
+    pulseTimerOn = 0;
   }
   if (redraw) inval(nullptr);
 }
@@ -162,7 +162,7 @@ uint32_t tqfPush::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
     case kMsgEnabled:
     case kMsgDisabled:
       // The inactive look comes and goes with the state.
-      if (mGreyWhenInactive && isVisible(1)) inval(nullptr);
+      if (greyWhenInactive && isVisible(1)) inval(nullptr);
       break;
     case kMsgTextSpecChanged:
       setTextInfo();
@@ -217,7 +217,7 @@ void tqfPush::udSetData(uchar redraw) {
 
 void tqfPush::setTextInfo() {
   mLineCount = 0;
-  mMnemonicPos = 0;
+  mnemonicPos = 0;
   mMnemonic = 0;
   std::string text = caption();
   if (text.empty()) return;
@@ -242,9 +242,9 @@ void tqfPush::setTextInfo() {
   }
   mLineCount = 1;
   for (size_t i = 0; i + 1 < text.size(); i++) {
-    if (text[i] == '&' && mMnemonicPos == 0) {
+    if (text[i] == '&' && mnemonicPos == 0) {
       mMnemonic = uppc(static_cast<uchar>(text[i + 1]), kCsetPlatform);
-      mMnemonicPos = static_cast<int32_t>(i) + 1;
+      mnemonicPos = static_cast<int32_t>(i) + 1;
       continue;
     }
     if (text[i] == '/' && text[i + 1] == '/') {
@@ -258,7 +258,7 @@ std::vector<std::string> tqfPush::drawnlines() const {
   const std::string text = caption();
   std::vector<std::string> lines(1);
   for (size_t i = 0; i < text.size(); i++) {
-    if (mMnemonicPos > 0 && i + 1 == static_cast<size_t>(mMnemonicPos)) continue;  // the mark itself
+    if (mnemonicPos > 0 && i + 1 == static_cast<size_t>(mnemonicPos)) continue;  // the mark itself
     if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       lines.emplace_back();
       i++;
@@ -394,10 +394,10 @@ void tqfPush::seticon(int32_t id) {
   inval(nullptr);
 }
 
-bool tqfPush::iconOnly() const { return mButtonStyle == kStyleSmallBevel || mButtonStyle == kStyleLargeBevel; }
+bool tqfPush::iconOnly() const { return buttonStyle == kStyleSmallBevel || buttonStyle == kStyleLargeBevel; }
 
 bool tqfPush::inactivelook() const {
-  return (!isActive() || isReadOnly()) && !(state(2) & kState2Design) && mGreyWhenInactive;
+  return (!isActive() || isReadOnly()) && !(state(2) & kState2Design) && greyWhenInactive;
 }
 
 uint32_t tqfPush::drawflags() const {
@@ -406,16 +406,16 @@ uint32_t tqfPush::drawflags() const {
   else if (state(1) & kState1Hot) flags |= kBtnHot;
   // An OK button shows the default look while it is designed.
   if (mIsDefault || ((state(2) & kState2Design) && buttonmode() == kDefaultMode)) flags |= kBtnDefault;
-  if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
+  if (mIsDefault && !pulseTimerOn) flags |= kBtnNoPulse;
   if (inactivelook()) flags |= kBtnInactive;
-  if (mButtonStyle == kStyleOwnColours) flags |= kBtnClassic;
-  if (mButtonStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
-  if (mButtonStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
+  if (buttonStyle == kStyleOwnColours) flags |= kBtnClassic;
+  if (buttonStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
+  if (buttonStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
   return flags;
 }
 
 void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags) {
-  switch (mButtonStyle) {
+  switch (buttonStyle) {
     case kStyleFrameless:
       // No frame: the parent painted under the transparent window, framed
       // in grey while designed.
@@ -423,9 +423,9 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
       break;
     case kStylePush:
     case kStyleOwnColours:
-      if (mButtonStyle != kStyleOwnColours && !mOldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
+      if (buttonStyle != kStyleOwnColours && !oldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
       else
-        GDIdrawSystemPushButton(dc, &r, bordercolour(), 0, backcolour(), mOldStyle ? backcolour() : forecolour(),
+        GDIdrawSystemPushButton(dc, &r, bordercolour(), 0, backcolour(), oldStyle ? backcolour() : forecolour(),
                                 textspec().colour, flags);
       break;
     case kStyleHeading: GDIdrawHeadingButton(dc, &r, bordercolour(), backcolour(), flags); break;
@@ -444,7 +444,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
       break;
     }
     default:
-      if (mButtonStyle >= kStyleToolFirst && mButtonStyle <= kStyleToolLast) {
+      if (buttonStyle >= kStyleToolFirst && buttonStyle <= kStyleToolLast) {
         // A tool-bar radio or toggle background: sunk while checked or
         // pressed.
         theme::fill(dc, r, GDIresolveColor(kToolFace));
@@ -473,7 +473,7 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   qrect icon = content;
   if (iconOnly()) {
     // The bevel buttons show the icon alone, centred.
-    if (mButtonStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
+    if (buttonStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
     GDIdrawManagedIcon(dc, id, icon, mode, greyed, kJstCentre, kJstCentre, getApp(nullptr));
     return true;
   }
@@ -551,7 +551,7 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   paintIcon(ps->dc, r, spec, textWidth, textHeight);
   // A pop-up arrow button and the bevel buttons show no text; a designed
   // button may show its number instead.
-  if (mButtonStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
+  if (buttonStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
     GDIendText(ps->dc, &spec);
     return true;
   }
@@ -564,7 +564,7 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   GDIintersectClipRect(ps->dc, &r);
   // Embossed: a light pass one pixel down and right, then the grey text.
   const bool inactive = inactivelook();
-  const bool emboss = mEmbossText && inactive;
+  const bool emboss = embossText && inactive;
   for (int32_t pass = emboss ? 0 : 1; pass < 2; pass++) {
     const int32_t offset = pass == 0 ? 1 : 0;
     const uint32_t colour = pass == 0 ? kEmbossLight : inactive ? kInactiveText : spec.colour;
@@ -621,9 +621,9 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 
 // A line-style picker (the mode after the colour picker) starts at line 1.
 tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
-    : tqfPush(create), mButtonMode(mode),
+    : tqfPush(create), buttonMode(mode),
       mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)),
-      mPickerValue(mode == kFirstPicker + 1 ? 1 : 0) {
+      pickerValue(mode == kFirstPicker + 1 ? 1 : 0) {
   setgreywheninactive((rules & kNoInactiveLook) ? 0 : 1);
 }
 
@@ -641,7 +641,7 @@ bool tqfUpush::openPickerDialog(uchar byMouse) {
   // The button may go while its editor is open: its answer then goes
   // nowhere.
   const int32_t unique = uniqueid();
-  return FLDopenPicker(mButtonMode, mPickerValue, qpoint{r.bottom, r.left}, byMouse != 0,
+  return FLDopenPicker(buttonMode, pickerValue, qpoint{r.bottom, r.left}, byMouse != 0,
                        [this, unique](const int32_t* value) {
                          if (tqfld::isValid(this) && uniqueid() == unique) pickerchosen(value);
                        });
@@ -650,7 +650,7 @@ bool tqfUpush::openPickerDialog(uchar byMouse) {
 void tqfUpush::pickerchosen(const int32_t* value) {
   inval(nullptr);
   if (value == nullptr) return;
-  mPickerValue = *value;
+  pickerValue = *value;
   buttNotify(makekey(), 1);
 }
 
@@ -659,10 +659,10 @@ void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvPress && isPicker() && !isReadOnly() && isActive() &&
       !(state(2) & kState2Design))
     openPickerDialog(0);
-  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
-    if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
-    else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
-    else setreplacement(replacement, kEvStandardCommand, this, key, mButtonMode + kCommandBase);
+  if (replacement == nullptr && code == kFevAfterClick && !isReadOnly() && buttonMode > 0 && !isPicker()) {
+    if (buttonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
+    else if (buttonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
+    else setreplacement(replacement, kEvStandardCommand, this, key, buttonMode + kCommandBase);
   }
   tqfPush::sendc(code, key, replacement);
 }
@@ -675,7 +675,7 @@ void tqfUpush::udVisChanged() {
   if (edmode < 0) edmode = 0;
   bool readOnly = udReadOnly();
   if (!readOnly) {
-    if (mButtonMode == kModeOK || mButtonMode == kModeCancel) {
+    if (buttonMode == kModeOK || buttonMode == kModeCancel) {
       readOnly = edmode == 0;
     } else if ((mRules & kNeedsCurrentRecord) && !(container && container->getcurrec())) {
       readOnly = true;
@@ -693,11 +693,11 @@ void tqfUpush::udVisChanged() {
     if (const int32_t role = container->hasButton(this)) container->setButton(nullptr, static_cast<uint32_t>(role));
     return;
   }
-  if (mButtonMode == kModeOK && container->getButton(1) == nullptr) {
+  if (buttonMode == kModeOK && container->getButton(1) == nullptr) {
     container->setButton(this, 1);
     tqwnd* const w = container->getwnd();
     if (tqwnd::isValid(w) && w == tqwnd::topWindow()) container->setButton(this, 3);
-  } else if (mButtonMode == kModeCancel && container->getButton(2) == nullptr) {
+  } else if (buttonMode == kModeCancel && container->getButton(2) == nullptr) {
     container->setButton(this, 2);
   }
 }
@@ -771,9 +771,9 @@ void tqfPush::setheight(int32_t n) {
     if (isPicker())
       h = textspec().justification == kJustifyCentre || h >= kSampleHeight ? h + kSampleHeight + kSampleMargin
                                                                             : kSampleHeight;
-    GDIinsetButtonRect(&r, mButtonStyle);
+    GDIinsetButtonRect(&r, buttonStyle);
     r.bottom = r.top + h - 1;
-    GDIinflateButtonRect(&r, mButtonStyle);
+    GDIinflateButtonRect(&r, buttonStyle);
   }
   const int32_t height = r.bottom - r.top + 1;
   if (haswindow()) WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, height, 1);
@@ -792,16 +792,16 @@ void tqfPush::getButtonStyleConstants(fldval& out) {
 }
 
 void tqfPush::setbuttonstyle(int32_t style) {
-  mOldStyle = style == kStyleOld2 || style == kStyleOld3;
-  mButtonStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
+  oldStyle = style == kStyleOld2 || style == kStyleOld3;
+  buttonStyle = oldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
   // A push button without a frame shows its parent under its text (check
   // boxes and radio buttons draw their parent's background themselves).
   if (kind() == kPushButtonKind) {
-    if (mButtonStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
+    if (buttonStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
     else state(1) &= static_cast<uchar>(~kState1ParentBackground);
     if (haswindow()) {
       const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
-      WNDsetWindowLong(hwnd(), kLongExStyle, mButtonStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
+      WNDsetWindowLong(hwnd(), kLongExStyle, buttonStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
     }
   }
   inval(nullptr);
@@ -811,7 +811,7 @@ bool tqfPush::setup(FLDcreateStruct* create) {
   FLDcreateStruct defaults;
   FLDcreateStruct& c = create ? *create : defaults;
   if (kind() == kPushButtonKind) {
-    if (mButtonStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
+    if (buttonStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
     else c.exstyle &= ~kWSEtransparent;
   }
   return tqfld::setup(&c);
@@ -850,19 +850,19 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
       // Only the coloured style, and the frameless one on the window's own
       // background, draw the fill.
       if (operation == kOpCanAssign)
-        return answer(result, mButtonStyle == kStyleColoured || (mButtonStyle == kStyleNoFrame && backvalue() == 0));
+        return answer(result, buttonStyle == kStyleColoured || (buttonStyle == kStyleNoFrame && backvalue() == 0));
       // The old styles show their fill's background colour and no pattern.
-      if (operation == kOpGet && mOldStyle && attribute != kAttForeColour) {
+      if (operation == kOpGet && oldStyle && attribute != kAttForeColour) {
         result.setlong(attribute == kAttBackPattern ? 0 : static_cast<int32_t>(backcolour()));
         return true;
       }
       break;
     case kAttBorderColour:
-      if (operation == kOpCanAssign) return answer(result, mButtonStyle == kStyleColoured);
+      if (operation == kOpCanAssign) return answer(result, buttonStyle == kStyleColoured);
       break;
     case kAttBackTheme:
       // Only a frameless button shows a background of its own.
-      if (operation == kOpCanAssign) return answer(result, mButtonStyle == kStyleNoFrame);
+      if (operation == kOpCanAssign) return answer(result, buttonStyle == kStyleNoFrame);
       break;
     case kAttIcon: {
       if (operation == kOpGet) {
@@ -880,7 +880,7 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
     case kAttBorderKind:
     case kAttButtonStyle: {
       if (operation == kOpGet) {
-        result.setconstant(kFirstStyle, kLastStyle, mButtonStyle);
+        result.setconstant(kFirstStyle, kLastStyle, buttonStyle);
         return true;
       }
       if (operation == kOpCanAssign) return answer(result, true);
@@ -925,7 +925,7 @@ void tqfUpush::fromrecord(crbtype* row, const locptype& loc) {
 
 void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  mTextCalc.makefrom(given);
+  textCalc.makefrom(given);
   mTextLoc = loc;
   // A button made in design mode shows its text as it is written (no
   // pass of the window's data comes to show it).
@@ -933,27 +933,27 @@ void tqfUpush::settextcalc(const fldval& calc, const locptype& loc) {
 }
 
 void tqfUpush::udSetData(uchar redraw) {
-  if (mTextCalc.gettype() != fftCalculation) return;
+  if (textCalc.gettype() != fftCalculation) return;
   // A text that cannot be worked out shows empty (in design mode the
   // text of the calculation stays).
   fldval text;
   const bool design = (state(2) & kState2Design) != 0;
-  if (FLDevaltextcalc(mTextCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
+  if (FLDevaltextcalc(textCalc, mTextLoc, design, text) || !design) shown().makefrom(text);
   setTextInfo();
   if (redraw) inval(nullptr);
 }
 
 void tqfUpush::udSaveField(crbtype* row) {
   tqfPush::udSaveField(row);
-  if (row == nullptr || mTextCalc.gettype() != fftCalculation) return;
-  fldval calc(mTextCalc);
+  if (row == nullptr || textCalc.gettype() != fftCalculation) return;
+  fldval calc(textCalc);
   row->putfval(convrec::kObjData, calc);
 }
 
 bool tqfUpush::paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) {
-  if (mTextCalc.gettype() != fftCalculation) return tqfPush::paintData(hwnd, list, keepHighlight);
+  if (textCalc.gettype() != fftCalculation) return tqfPush::paintData(hwnd, list, keepHighlight);
   fldval text;
-  FLDevaltextcalc(mTextCalc, mTextLoc, false, text);
+  FLDevaltextcalc(textCalc, mTextLoc, false, text);
   // The row's text in place of the button's own while it paints.
   fldval own(getshown());
   shown().makefrom(text);
@@ -969,12 +969,12 @@ void tqfUpush::setmode(int32_t mode) {
   if (container && !(state(2) & kState2Design))
     if (const int32_t role = container->hasButton(this); role == 1 || role == 2)
       container->setButton(nullptr, static_cast<uint32_t>(role));
-  mButtonMode = mode;
+  buttonMode = mode;
   // A picker's value stays one its mode can show.
-  if (mButtonMode == kModeLinePicker && (mPickerValue < 1 || mPickerValue > kMostLineStyle)) mPickerValue = 1;
-  if (mButtonMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
+  if (buttonMode == kModeLinePicker && (pickerValue < 1 || pickerValue > kMostLineStyle)) pickerValue = 1;
+  if (buttonMode == kModePatternPicker && pickerValue > kMostPattern) pickerValue = 0;
   if (state(2) & kState2Design) {
-    setDefaultButton(mButtonMode == kModeOK, 0);
+    setDefaultButton(buttonMode == kModeOK, 0);
     if (state(2) & kState2Selected) flddesignsvc().resetknobs(getWField(), false);
   } else {
     udVisChanged();
@@ -1003,7 +1003,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
         uchar* tokens = nullptr;
         int32_t n = 0;
         hptrlock lock;
-        if (mTextCalc.gettype() == fftCalculation) mTextCalc.getcalc(kind, tokens, n, lock);
+        if (textCalc.gettype() == fftCalculation) textCalc.getcalc(kind, tokens, n, lock);
         if (n > 0 && calcsvc::untokcalc(mTextLoc, kind, tokens, n, text) == 0) result.makefrom(text);
         else {
           result = shown();
@@ -1018,7 +1018,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
       // Text that is no calculation goes on to the common attributes.
       if (calc.toksetcalc(mTextLoc, 0, text.cset(), text.chars(), text.len()) != 0)
         return tqfPush::udAttrib(item, attribute, operation, subItem, params, result);
-      mTextCalc.makefrom(calc);
+      textCalc.makefrom(calc);
       const int32_t lines = linecount();
       udSetData(1);
       // In design mode the button's height follows its number of lines.
@@ -1027,7 +1027,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
     }
     case kAttMode: {
       if (operation == kOpGet) {
-        result.setconstant(kFirstMode, kLastMode, mButtonMode);
+        result.setconstant(kFirstMode, kLastMode, buttonMode);
         return true;
       }
       uchar ok = 0;
@@ -1038,12 +1038,12 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
     }
     case kAttPickerValue:
       if (operation == kOpGet) {
-        result.setlong(mPickerValue);
+        result.setlong(pickerValue);
         return true;
       }
       if (!given) return answer(result, false);
-      if (const int32_t value = v.getlong(); value != mPickerValue) {
-        mPickerValue = value;
+      if (const int32_t value = v.getlong(); value != pickerValue) {
+        pickerValue = value;
         inval(nullptr);
       }
       return answer(result, true);
@@ -1086,7 +1086,7 @@ bool tqfPush::udException(short operation, short attribute, fldval& value) {
       return true;
     }
     default: {
-      const int32_t old = mButtonStyle;
+      const int32_t old = buttonStyle;
       setbuttonstyle(value.getlong());
       value.setlong(old);
       return true;
@@ -1125,12 +1125,12 @@ bool tqfUpush::udException(short operation, short attribute, fldval& value) {
       uchar* bytes = nullptr;
       int32_t n = 0;
       hptrlock lock;
-      if (mTextCalc.gettype() == fftCalculation) mTextCalc.getbinary(bytes, n, lock);
+      if (textCalc.gettype() == fftCalculation) textCalc.getbinary(bytes, n, lock);
       old.setbinary(kBinary, bytes, n, 0);
       value.getbinary(bytes, n, lock);
       fldval calc;
       calc.setbinary(fftCalculation, bytes, n, 0);
-      mTextCalc.makefrom(calc);
+      textCalc.makefrom(calc);
       udSetData(1);
       value.makefrom(old);
       return true;

@@ -55,7 +55,7 @@ class tqfPush : public tqfld {
   void setTextInfo();
   int32_t linecount() const { return mLineCount; }
   uchar mnemonic() const { return mMnemonic; }
-  int32_t mnemonicpos() const { return mMnemonicPos; }
+  int32_t mnemonicpos() const { return mnemonicPos; }
   // The lines as drawn (without the mnemonic's "&").
   std::vector<std::string> drawnlines() const;
   // The face (hot while the mouse is over an enabled button, pulsing as
@@ -91,21 +91,21 @@ class tqfPush : public tqfld {
   bool canFocus() const override { return mCanFocus != 0; }
   void setFlags() override;
   void setcanfocus(uchar on) { mCanFocus = on ? 1 : 0; }
-  bool greywheninactive() const { return mGreyWhenInactive != 0; }
-  void setgreywheninactive(uchar on) { mGreyWhenInactive = on ? 1 : 0; }
+  bool greywheninactive() const { return greyWhenInactive != 0; }
+  void setgreywheninactive(uchar on) { greyWhenInactive = on ? 1 : 0; }
   // The default button pulses: timer kPulseTimer redraws it every
   // kPulseMs milliseconds while the pulse preference is on, it is the
   // default button of the front window and no press holds the mouse.
   void setDefaultButton(uchar on, uchar redraw) override;
   static constexpr unsigned kPulseTimer = 1000;
   static constexpr unsigned long kPulseMs = 50;
-  bool pulsing() const { return mPulseTimerOn != 0; }
+  bool pulsing() const { return pulseTimerOn != 0; }
   // The button's window is the front window, or the current field's
   // window is the button's.
   bool onFrontWindow();
   void checkFlashing(uchar redraw);
   // The label drawn raised (twice, offset) with the inactive look.
-  void setembosstext(uchar on) { mEmbossText = on; }
+  void setembosstext(uchar on) { embossText = on; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
@@ -146,7 +146,7 @@ class tqfPush : public tqfld {
   // The button's style: 0 to 24 (the notation's constants 730 + style
   // name 0 to 8); the old styles 2 and 3 are drawn as 1 and remembered as
   // old.
-  int32_t buttonstyle() const { return mButtonStyle; }
+  int32_t buttonstyle() const { return buttonStyle; }
   void setbuttonstyle(int32_t style);
   // A push button without a frame has a transparent window: its parent
   // paints under it.
@@ -156,9 +156,9 @@ class tqfPush : public tqfld {
   // each named style constant with its number, the old styles left out.
   static void getButtonStyleConstants(fldval& out);
   // An old style comes back as old (style 2 is drawn as the system one).
-  int32_t styleborder() const override { return mOldStyle ? 2 : mButtonStyle; }
+  int32_t styleborder() const override { return oldStyle ? 2 : buttonStyle; }
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }
-  bool oldstyle() const { return mOldStyle != 0; }
+  bool oldstyle() const { return oldStyle != 0; }
 
   // A new height (403) of a push button, check box or radio button: n
   // pixels (at least 4), or for -n that many text lines with the look's
@@ -196,16 +196,16 @@ class tqfPush : public tqfld {
   std::string mLabel;
   int32_t mLineCount = 0;
   uchar mMnemonic = 0;
-  int32_t mMnemonicPos = 0;
-  int32_t mButtonStyle = 0;
-  uchar mOldStyle = 0;
+  int32_t mnemonicPos = 0;
+  int32_t buttonStyle = 0;
+  uchar oldStyle = 0;
   uchar mIsDefault = 0;
   uchar mHilited = 0;
-  uchar mPulseTimerOn = 0;
-  uchar mEmbossText = 0;
+  uchar pulseTimerOn = 0;
+  uchar embossText = 0;
   int32_t mFlashes = 0;
   int32_t mIconId = 0;
-  uchar mGreyWhenInactive = 1;
+  uchar greyWhenInactive = 1;
   uchar mCanFocus = 0;
 };
 
@@ -235,8 +235,8 @@ class tqfUpush : public tqfPush {
   static tqfUpush* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void fromrecord(crbtype* row, const locptype& loc);
 
-  int32_t buttonmode() const override { return mButtonMode; }
-  bool isPicker() const override { return mButtonMode >= kFirstPicker && mButtonMode <= kLastPicker; }
+  int32_t buttonmode() const override { return buttonMode; }
+  bool isPicker() const override { return buttonMode >= kFirstPicker && buttonMode <= kLastPicker; }
   uint32_t rules() const { return mRules; }
 
   // After a click (116) of a button that is not read-only and no picker:
@@ -253,7 +253,7 @@ class tqfUpush : public tqfPush {
   // The text calculation (tokens of the record's object data; empty: the
   // text is fixed) and the location it is evaluated at.
   void settextcalc(const fldval& calc, const locptype& loc);
-  const fldval& textcalc() const { return mTextCalc; }
+  const fldval& textcalc() const { return textCalc; }
   // Outside design mode the button shows its text calculation's result as
   // characters (nothing changes without one).
   void udSetData(uchar redraw) override;
@@ -265,7 +265,7 @@ class tqfUpush : public tqfPush {
   bool paintData(HWNDstruct* hwnd, qlist* list, uchar keepHighlight) override;
   // The picker's value: a colour, line style (1 to 16) or pattern (0 to
   // 15).
-  int32_t pickervalue() const { return mPickerValue; }
+  int32_t pickervalue() const { return pickerValue; }
   // A picker pressed (enabled, not read-only, not designed) opens its
   // value editor under it (false: none could open); a value picked
   // becomes its value and sends the click event, none only redraws it.
@@ -289,11 +289,11 @@ class tqfUpush : public tqfPush {
   static uint32_t rulebit(short attribute);
   void setmode(int32_t mode);
 
-  int32_t mButtonMode;
+  int32_t buttonMode;
   uint32_t mRules;
-  fldval mTextCalc;
+  fldval textCalc;
   locptype mTextLoc;
-  int32_t mPickerValue = 0;
+  int32_t pickerValue = 0;
 };
 
 // While a modal alert or a working message is up the front window's

@@ -127,7 +127,7 @@ tqfURepMod::~tqfURepMod() {
 
 tqfURepMod* tqfURepMod::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfURepMod(&create);
-  f->mClassLocation = loc;
+  f->classLocation = loc;
   if (row == nullptr) return f;
   fldval calc;
   FLDgetrowvalue(row, kColInfo, kInfoCalc, calc);
@@ -162,7 +162,7 @@ void tqfURepMod::saveowncolumns(crbtype* row) {
   if (mSettings.narrow) flags |= kFlagNarrow;
   if (mSettings.firstConnections) flags |= kFlagFirst;
   if (mSettings.secondConnections) flags |= kFlagSecond;
-  fldval calc(mClassCalc);
+  fldval calc(classCalc);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
   std::vector<fldval> values(3);
   values[0].makefrom(calc);
@@ -177,7 +177,7 @@ bool tqfURepMod::editoractive() const {
 
 bool tqfURepMod::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
-  if (mEditor == nullptr) mEditor = fldrepeditors().make(this, mClassLocation);
+  if (mEditor == nullptr) mEditor = fldrepeditors().make(this, classLocation);
   if (mEditor) fldrepeditors().setactive(mEditor, editoractive());
   applySettings();
   loadClass();
@@ -186,22 +186,22 @@ bool tqfURepMod::setup(FLDcreateStruct* create) {
 }
 
 void tqfURepMod::makedesignstrip() {
-  if (WNDisValid(mDesignStrip)) return;
+  if (WNDisValid(designStrip)) return;
   qrect client;
   WNDgetClientRect(frameHwnd(), &client);
   const int32_t line = GDIfontPart(&textspec().font, textspec().style, kFontPartHeight);
   qrect r{kStripInset, kStripInset, kStripInset + line + kStripRoom,
           kStripInset + (client.right - client.left + 1) / 2};
   WNDborderStruct border(kStripBorder, WNDborderPen{1, 0, kStripLine, 0});
-  mDesignStrip = doCreateWindow(frameHwnd(), nullptr, kStripStyle, kStripExStyle, this, &r, &border);
-  if (mDesignStrip == nullptr) return;
-  WNDshowWindow(mDesignStrip, showsnumbers() ? kShow : kHide);
+  designStrip = doCreateWindow(frameHwnd(), nullptr, kStripStyle, kStripExStyle, this, &r, &border);
+  if (designStrip == nullptr) return;
+  WNDshowWindow(designStrip, showsnumbers() ? kShow : kHide);
 }
 
 uint32_t tqfURepMod::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                              unsigned long extra) {
-  if (msg == kWMdestroy && hwnd == mDesignStrip) {
-    mDesignStrip = nullptr;
+  if (msg == kWMdestroy && hwnd == designStrip) {
+    designStrip = nullptr;
     return static_cast<uint32_t>(DefWindowProc(hwnd, msg, wParam, lParam));
   }
   // The selection's look may have changed: the editor redraws its knobs.
@@ -209,10 +209,10 @@ uint32_t tqfURepMod::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
       std::find(std::begin(kDesignKnobNotices), std::end(kDesignKnobNotices), wParam) != std::end(kDesignKnobNotices))
     fldrepeditors().message(mEditor, static_cast<int32_t>(msg), static_cast<intptr_t>(wParam),
                             static_cast<intptr_t>(lParam));
-  if (msg == kMsgDesignNotice && WNDisValid(mDesignStrip)) {
-    if (wParam == kDesignShowNumbers) WNDshowWindow(mDesignStrip, lParam != 0 ? kShow : kHide);
+  if (msg == kMsgDesignNotice && WNDisValid(designStrip)) {
+    if (wParam == kDesignShowNumbers) WNDshowWindow(designStrip, lParam != 0 ? kShow : kHide);
     if (wParam == kDesignRedrawNumbers) {
-      WNDinvalidateRect(mDesignStrip, nullptr);
+      WNDinvalidateRect(designStrip, nullptr);
       return 0;
     }
   }
@@ -220,7 +220,7 @@ uint32_t tqfURepMod::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
 }
 
 bool tqfURepMod::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (hwnd == nullptr || hwnd != mDesignStrip) return tqfld::paint(hwnd, ps);
+  if (hwnd == nullptr || hwnd != designStrip) return tqfld::paint(hwnd, ps);
   if (ps == nullptr || ps->dc == nullptr) return true;
   // On the window colour, the design look.
   qrect client;
@@ -232,16 +232,16 @@ bool tqfURepMod::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 void tqfURepMod::setClass(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  if (given.gettype() == fftCalculation) mClassCalc.makefrom(given);
-  else mClassCalc.setempty(kCharacter, 0);
-  mClassLocation = loc;
+  if (given.gettype() == fftCalculation) classCalc.makefrom(given);
+  else classCalc.setempty(kCharacter, 0);
+  classLocation = loc;
 }
 
 bool tqfURepMod::classchoices(short operation, fldval& result) const {
   // The report classes of the field's library; the class is never a
   // calculation of its own.
   if (operation == kOpIsCalc) return setanswer(result, false);
-  attnums::doPropList(result, mClassLocation.app, kReportClassType);
+  attnums::doPropList(result, classLocation.app, kReportClassType);
   return true;
 }
 
@@ -255,8 +255,8 @@ void tqfURepMod::loadClass() {
   // editor is given an empty name.
   fldval name;
   str255 text;
-  if (FLDevaltextcalc(mClassCalc, mClassLocation, false, name)) name.getchar(text, 0);
-  fldrepeditors().showclass(mEditor, mClassLocation, text);
+  if (FLDevaltextcalc(classCalc, classLocation, false, name)) name.getchar(text, 0);
+  fldrepeditors().showclass(mEditor, classLocation, text);
 }
 
 void tqfURepMod::udSetData(uchar redraw) {
@@ -271,11 +271,11 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     case kStdLibraryClosed:
       // The class's library closing: the field drops its calculation and
       // shows a temporary class of its own library.
-      if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mClassLocation.app) {
+      if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == classLocation.app) {
         locptype own;
         getLocp(own, 1);
         // Nothing is made in the library that goes.
-        if (own.app == mClassLocation.app) own = locptype();
+        if (own.app == classLocation.app) own = locptype();
         setClass(fldval(), own);
         loadClass();
       }
@@ -364,7 +364,7 @@ bool tqfURepMod::applySelectedMakePropList(tqitemref* item, short operation, val
   qlist list;
   if (list.clear(listVariable) != 0) return true;
   fldrepeditorview& view = fldrepeditors();
-  valpasstype none(nullptr, mClassLocation, nullptr, 0);
+  valpasstype none(nullptr, classLocation, nullptr, 0);
   for (int32_t n = 0; n < count; n++) {
     std::vector<fldval> values(attributes.size());
     for (size_t k = 0; k < attributes.size(); k++)
@@ -391,7 +391,7 @@ bool tqfURepMod::applySelectedMakePropList(tqitemref* item, short operation, val
 
 bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                           fldval& result) {
-  if (mApplyToSelected && attribute != kAttToSelected)
+  if (applyToSelected && attribute != kAttToSelected)
     return selectedattrib(item, attribute, operation, params, result);
   if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpAssign) modified(1);
@@ -471,7 +471,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
     case kAttClassName:
       if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       if (operation == kOpGet) {
-        if (!FLDtextcalctext(mClassCalc, mClassLocation, result)) result.setchar(str255(), 0);
+        if (!FLDtextcalctext(classCalc, classLocation, result)) result.setchar(str255(), 0);
         return true;
       }
       if (operation == kOpCanAssign) return setanswer(result, true);
@@ -479,18 +479,18 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
         str255 text;
         v.getchar(text, 0);
         fldval calc;
-        if (text.len() > 0 && calc.toksetcalc(mClassLocation, 0, text.cset(), text.chars(), text.len()) != 0) break;
-        setClass(calc, mClassLocation);
+        if (text.len() > 0 && calc.toksetcalc(classLocation, 0, text.cset(), text.chars(), text.len()) != 0) break;
+        setClass(calc, classLocation);
         loadClass();
         return setanswer(result, true);
       }
       break;
     case kAttToSelected:
-      if (operation == kOpGet) return setanswer(result, mApplyToSelected != 0);
+      if (operation == kOpGet) return setanswer(result, applyToSelected != 0);
       if (operation == kOpCanAssign) return setanswer(result, !design);
       if (operation == kOpAssign) {
         if (design) return true;
-        if (parmof(item, params, v)) mApplyToSelected = (v.getlong() & 1) ? 1 : 0;
+        if (parmof(item, params, v)) applyToSelected = (v.getlong() & 1) ? 1 : 0;
         return setanswer(result, true);
       }
       break;
@@ -509,8 +509,8 @@ tqfUScreenRep* tqfUScreenRep::makefld(crbtype* row, FLDcreateStruct& create, con
   if (row == nullptr) return f;
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   f->mOtherFlags = flags & ~(kFlagAsScreen | kFlagPageFrames);
-  f->mAsScreen = (flags & kFlagAsScreen) ? 1 : 0;
-  f->mPageFrames = (flags & kFlagPageFrames) ? 1 : 0;
+  f->asScreen = (flags & kFlagAsScreen) ? 1 : 0;
+  f->pageFrames = (flags & kFlagPageFrames) ? 1 : 0;
   return f;
 }
 
@@ -523,8 +523,8 @@ void tqfUScreenRep::udSaveField(crbtype* row) {
 void tqfUScreenRep::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   uint32_t flags = mOtherFlags;
-  if (mAsScreen) flags |= kFlagAsScreen;
-  if (mPageFrames) flags |= kFlagPageFrames;
+  if (asScreen) flags |= kFlagAsScreen;
+  if (pageFrames) flags |= kFlagPageFrames;
   row->setlong(kColFlags, static_cast<int32_t>(flags));
 }
 
@@ -576,12 +576,12 @@ bool tqfUScreenRep::udAttrib(tqitemref* item, short attribute, short operation, 
   };
   switch (attribute) {
     case kAttAsScreen:
-      if (operation == kOpGet) return setanswer(result, mAsScreen != 0);
+      if (operation == kOpGet) return setanswer(result, asScreen != 0);
       if (operation == kOpCanAssign) return setanswer(result, true);
       if (operation == kOpAssign && parmof(item, params, v)) {
         const uchar on = v.getlong() != 0 ? 1 : 0;
-        if (on != mAsScreen) {
-          mAsScreen = on;
+        if (on != asScreen) {
+          asScreen = on;
           // A report still on its way here changes its device too.
           if (haswindow() && fldscreenreports().destinationwindow() == hwnd())
             fldscreenreports().setdestinationdevice(on ? kDeviceScreen : kDevicePreview);

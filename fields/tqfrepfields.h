@@ -91,7 +91,7 @@ class tqfURepMod : public tqfld {
 
   // The calculation naming the report class, evaluated at loc.
   void setClass(const fldval& calc, const locptype& loc);
-  const fldval& classcalc() const { return mClassCalc; }
+  const fldval& classcalc() const { return classCalc; }
   // Shows the class the calculation names (or a temporary one) in the
   // editor.
   void loadClass();
@@ -103,7 +103,7 @@ class tqfURepMod : public tqfld {
   }
   int32_t creationtool() const { return mTool; }
   void toolused() { mTool = kNoTool; }
-  bool applytoselected() const { return mApplyToSelected != 0; }
+  bool applytoselected() const { return applyToSelected != 0; }
   void* editor() const { return mEditor; }
 
   // 1038 and 1039 go to the editor.
@@ -115,7 +115,7 @@ class tqfURepMod : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Designed, unless inherited: the small window at the field's top left
   // in which its number shows while the design shows numbers.
-  HWNDstruct* designstrip() const { return mDesignStrip; }
+  HWNDstruct* designstrip() const { return designStrip; }
   void udSetData(uchar redraw) override;
   // While attributes go to the selected objects (569), every other
   // attribute is answered by them: the selected section alone, else each
@@ -145,13 +145,13 @@ class tqfURepMod : public tqfld {
   // The choices of the report class (29: the names of the report classes
   // of the field's library) and whether it is a calculation (30: no).
   bool classchoices(short operation, fldval& result) const;
-  fldval mClassCalc;
-  locptype mClassLocation;
+  fldval classCalc;
+  locptype classLocation;
   FLDrepSettings mSettings;
   int32_t mTool = kNoTool;
-  uchar mApplyToSelected = 0;
+  uchar applyToSelected = 0;
   void* mEditor = nullptr;
-  HWNDstruct* mDesignStrip = nullptr;
+  HWNDstruct* designStrip = nullptr;
   // The flag bits of the row that mean nothing here, kept as read.
   uint32_t mOtherFlags = 0;
 };
@@ -201,8 +201,8 @@ class tqfUScreenRep : public tqfld {
     if (state(2) & kState2Design) takestandardfont(kStandardFieldFont);
   }
 
-  bool asscreen() const { return mAsScreen != 0; }
-  bool pageframes() const { return mPageFrames != 0; }
+  bool asscreen() const { return asScreen != 0; }
+  bool pageframes() const { return pageFrames != 0; }
   void* job() const { return mJob; }
   // The attach (message 1053, lParam a FLDreportAttach): a job attached
   // already has its output closed first.
@@ -225,7 +225,7 @@ class tqfUScreenRep : public tqfld {
  private:
   void* mJob = nullptr;
   void* mScreen = nullptr;
-  uchar mAsScreen = 0;
-  uchar mPageFrames = 0;
+  uchar asScreen = 0;
+  uchar pageFrames = 0;
   uint32_t mOtherFlags = 0;
 };

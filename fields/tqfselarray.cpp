@@ -78,7 +78,7 @@ qselectcell tqfSelectArray::findCell(qpoint p) const {
       const qrect r = getCellRect(qselectcell{column, row});
       if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return qselectcell{column, row};
     }
-  return mCurrentCell;
+  return currentCell;
 }
 
 void tqfSelectArray::refreshCell(qselectcell cell) {
@@ -88,16 +88,16 @@ void tqfSelectArray::refreshCell(qselectcell cell) {
 }
 
 bool tqfSelectArray::selectCell(qselectcell cell) {
-  if (cell == mCurrentCell) return true;
-  refreshCell(mCurrentCell);
-  mCurrentCell = cell;
-  refreshCell(mCurrentCell);
+  if (cell == currentCell) return true;
+  refreshCell(currentCell);
+  currentCell = cell;
+  refreshCell(currentCell);
   return newCellChoosen(cell);
 }
 
 bool tqfSelectArray::newCellChoosen(qselectcell cell) {
-  if (!(mFlags & kNotify) || !isValid(mNotifyField)) return true;
-  mNotifyField->WndProc(kMsgCellChosen, reinterpret_cast<intptr_t>(this),
+  if (!(mFlags & kNotify) || !isValid(notifyField)) return true;
+  notifyField->WndProc(kMsgCellChosen, reinterpret_cast<intptr_t>(this),
                    static_cast<intptr_t>(static_cast<uint16_t>(cell.column)) |
                        (static_cast<intptr_t>(static_cast<uint16_t>(cell.row)) << 16));
   return true;
@@ -105,7 +105,7 @@ bool tqfSelectArray::newCellChoosen(qselectcell cell) {
 
 void tqfSelectArray::changeCell(bool select, qselectcell cell, bool notify) {
   if (!select) {
-    mCurrentCell = cell;
+    currentCell = cell;
     return;
   }
   if (notify) selectCell(cell);
@@ -134,7 +134,7 @@ intptr_t tqfSelectArray::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
       return 0;
     case kMsgSelectCell: {
       const qselectcell cell{static_cast<int16_t>(wParam), static_cast<int16_t>(lParam)};
-      if (isVisible(0) && cell != mCurrentCell) changeCell(true, cell, true);
+      if (isVisible(0) && cell != currentCell) changeCell(true, cell, true);
       return 0;
     }
     default:
@@ -162,26 +162,26 @@ tqfSelectArray* tqfSelectArray::droptarget(const qpoint& p, qselectcell& cell) c
 void tqfSelectArray::checkDragDrop(const qpoint& p) {
   qselectcell cell;
   tqfSelectArray* target = droptarget(p, cell);
-  if (target == nullptr || cell == mDropCell) return;
-  if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
+  if (target == nullptr || cell == dropCell) return;
+  if (dropCell != qselectcell{}) drawHilite(target, dropCell, 0);
   drawHilite(target, cell, 1);
   target->newCellChoosen(cell);
-  mDropCell = cell;
+  dropCell = cell;
 }
 
 void tqfSelectArray::finishDrag(const qpoint& p) {
   qselectcell cell;
   if (tqfSelectArray* target = droptarget(p, cell)) {
-    if (mDropCell != qselectcell{}) drawHilite(target, mDropCell, 0);
-    target->cellDropped(this, cell, mDragCell);
+    if (dropCell != qselectcell{}) drawHilite(target, dropCell, 0);
+    target->cellDropped(this, cell, dragCell);
   }
   mFlags &= static_cast<uchar>(~kDragging);
-  mDropCell = qselectcell{};
+  dropCell = qselectcell{};
   doSetCursor(kCursorArrow);
 }
 
 void tqfSelectArray::setNotifyField(tqfld* field, uchar notify) {
-  if (field) mNotifyField = field;
+  if (field) notifyField = field;
   mFlags = notify ? mFlags | kNotify : mFlags & static_cast<uchar>(~kNotify);
 }
 
@@ -192,7 +192,7 @@ bool tqfSelectArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   eraseBackGroundRect(hwnd, ps->dc, client);
   for (int16_t row = 1; row <= mRows; row++)
     for (int16_t column = 1; column <= mColumns; column++) paintOneCell(qselectcell{column, row}, ps->dc);
-  if (mFlags & kHilite) hiliteCell(1, mCurrentCell, ps->dc);
+  if (mFlags & kHilite) hiliteCell(1, currentCell, ps->dc);
   if (mDropShown != qselectcell{}) hiliteDropCell(mDropShown, 1, ps->dc);
   return true;
 }
@@ -203,7 +203,7 @@ void tqfSelectArray::paintOneCell(qselectcell cell, HDCstruct* dc) {
 
 void tqfSelectArray::hiliteCell(uchar on, qselectcell cell, HDCstruct* dc) {
   const qrect r = getCellRect(cell);
-  if (!mBorderedCells) {
+  if (!borderedCells) {
     theme::frame(dc, r, on ? hilitecolour() : unhilitecolour(), hilitewidth());
     return;
   }
@@ -232,7 +232,7 @@ qrect tqfSelectArray::borderedarea(qselectcell cell, HDCstruct* dc) const {
 bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr || !hasfocus() || mColumns < 1 || mRows < 1)
     return tqfld::key(hwnd, msg, k, mayRunMethods);
-  qselectcell next = mCurrentCell;
+  qselectcell next = currentCell;
   switch (k->getvchar()) {
     case vkUp: next.row = static_cast<int16_t>(next.row <= 1 ? mRows : next.row - 1); break;
     case vkDown: next.row = static_cast<int16_t>(next.row >= mRows ? 1 : next.row + 1); break;
@@ -240,7 +240,7 @@ bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMe
     case vkRight: next.column = static_cast<int16_t>(next.column >= mColumns ? 1 : next.column + 1); break;
     default: return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
-  if (next != mCurrentCell) {
+  if (next != currentCell) {
     mFlags |= kFromKeys;
     changeCell(true, next, true);
   }
@@ -256,13 +256,13 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   switch (msg) {
     case kWMlButtonDown:
       if (mFlags & kDragFrom) {
-        mDragCell = findCell(*point);
-        changeCell(true, mDragCell, true);
-        mDropCell = qselectcell{};
+        dragCell = findCell(*point);
+        changeCell(true, dragCell, true);
+        dropCell = qselectcell{};
         mFlags |= kDragging;
         doSetCursor(kCursorDrag);
       } else {
-        mSavedCell = mCurrentCell;
+        savedCell = currentCell;
         changeCell(true, findCell(*point), true);
       }
       WNDsetCapture(hwnd, kCaptureMouse);
@@ -278,14 +278,14 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
         changeCell(true, findCell(*point), true);
       } else {
         mFlags &= static_cast<uchar>(~kFromKeys);
-        changeCell(true, mSavedCell, true);
+        changeCell(true, savedCell, true);
       }
       return true;
     case kWMlButtonUp:
       if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
       WNDreleaseCapture(kCaptureMouse);
       if (mFlags & kDragging) finishDrag(*point);
-      else changeCell(true, inside ? findCell(*point) : mSavedCell, true);
+      else changeCell(true, inside ? findCell(*point) : savedCell, true);
       if (mFlags & kCloseOnUp) {
         // The window that holds the array closes with the release.
         if (tqwfld* holder = getWrfmtField()) holder->wClose(0, 0);
@@ -311,19 +311,19 @@ uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
   const auto i = static_cast<int16_t>(index(cell));
   const bool inside = cell.column >= 1 && cell.column <= columns() && cell.row >= 1 && cell.row <= rows();
   if (i == 0 || !inside) return kNoColour;
-  if (mOtherColorMap != nullptr) return i - 1 < colormap::kEntries ? mOtherColorMap->getcolorfromind(i - 1) : colormap::kNoColour;
+  if (otherColorMap != nullptr) return i - 1 < colormap::kEntries ? otherColorMap->getcolorfromind(i - 1) : colormap::kNoColour;
   return static_cast<uint32_t>(currentpalette().getcolor(i - 1));
 }
 
 void tqfColorTable::useOtherColorMap(const colormap* map) {
-  mOtherColorMap = map;
+  otherColorMap = map;
   inval(nullptr);
 }
 
 void tqfColorTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
   qrect area = getCellRect(cell);
   if (borderedcells()) area = borderedarea(cell, dc);
-  else if (mThickHighlight) area = inset(area, 3);
+  else if (thickHighlight) area = inset(area, 3);
   const uint32_t colour = getCellColor(cell);
   if (colour == kNoColour) {
     theme::fill(dc, area, kWhite);
@@ -360,9 +360,9 @@ void tqfPatternTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
   const int32_t p = pattern(cell);
   if (p == kNoPattern) {
     theme::fill(dc, area, GDIresolveColor(kWindowBack));
-    cross(dc, area, GDIresolveColor(mPatternColor));
+    cross(dc, area, GDIresolveColor(patternColor));
   } else {
-    GDIfillPattern(dc, area, static_cast<uint16_t>(p), mPatternColor, mPatternBackColor);
+    GDIfillPattern(dc, area, static_cast<uint16_t>(p), patternColor, patternBackColor);
   }
   if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
@@ -381,7 +381,7 @@ void tqfLineTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
     theme::frame(dc, area, kBlack);
     area = inset(area, 2);
   }
-  drawlinestyle(dc, area, linestyle(cell), textspec(), false, GDIresolveColor(mLineColor));
+  drawlinestyle(dc, area, linestyle(cell), textspec(), false, GDIresolveColor(lineColor));
 }
 
 void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec,
@@ -519,7 +519,7 @@ intptr_t tqfPopupPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       return 0;
     case tqfSelectArray::kMsgCellChosen:
       if (isVisible(0)) {
-        mChosenCell = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+        chosenCell = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
         inval(nullptr);
       }
       return 1;

@@ -48,7 +48,7 @@ class tqfSelectArray : public tqfld {
   qrect getCellRect(qselectcell cell) const;
   // The cell under a point; the current cell when none is.
   qselectcell findCell(qpoint p) const;
-  qselectcell currentcell() const { return mCurrentCell; }
+  qselectcell currentcell() const { return currentCell; }
   // The cell becomes current (redrawing the highlight) and is chosen.
   virtual bool selectCell(qselectcell cell);
   // The notify field hears of the choice.
@@ -65,13 +65,13 @@ class tqfSelectArray : public tqfld {
   static void drawHilite(tqfSelectArray* array, qselectcell cell, uchar on);
   qselectcell dropshown() const { return mDropShown; }
   // The cell that comes back when the held mouse leaves the array.
-  void setsavedcell(qselectcell cell) { mSavedCell = cell; }
+  void setsavedcell(qselectcell cell) { savedCell = cell; }
   // Bordered cells: each cell stands raised in a border of its own, its
   // colour, pattern or line inside, and its highlight is three nested
   // frames (black, white, black).
-  bool borderedcells() const { return mBorderedCells; }
+  bool borderedcells() const { return borderedCells; }
   void setborderedcells(bool on) {
-    mBorderedCells = on;
+    borderedCells = on;
     inval(nullptr);
   }
   // A cell of another array dropped on cell target of this one; nothing
@@ -98,7 +98,7 @@ class tqfSelectArray : public tqfld {
   virtual void hiliteCell(uchar on, qselectcell cell, HDCstruct* dc);
   // The drop highlight of a cell; nothing in a plain array.
   virtual void hiliteDropCell(qselectcell, uchar, HDCstruct*) {}
-  tqfld* notifyfield() const { return isValid(mNotifyField) ? mNotifyField : nullptr; }
+  tqfld* notifyfield() const { return isValid(notifyField) ? notifyField : nullptr; }
   // The frame colour of the highlight (white on colours, black else); it
   // is taken off in the other colour (black, white).
   virtual uint32_t hilitecolour() const { return 0x000000; }
@@ -119,14 +119,14 @@ class tqfSelectArray : public tqfld {
 
   int16_t mColumns = 0, mRows = 0;
   int16_t mCellWidth = 0, mCellHeight = 0;
-  tqfld* mNotifyField = nullptr;
-  qselectcell mDropCell{};   // the drop target's cell during a drag from here
-  qselectcell mDragCell{};   // the cell the drag started from
+  tqfld* notifyField = nullptr;
+  qselectcell dropCell{};   // the drop target's cell during a drag from here
+  qselectcell dragCell{};   // the cell the drag started from
   qselectcell mDropShown{};  // the drop highlight this array shows
-  qselectcell mSavedCell{1, 1};
-  qselectcell mCurrentCell{1, 1};
+  qselectcell savedCell{1, 1};
+  qselectcell currentCell{1, 1};
   uchar mFlags = kFrameCells | kHilite;
-  bool mBorderedCells = false;
+  bool borderedCells = false;
 };
 
 class tqfColorTable : public tqfSelectArray {
@@ -144,9 +144,9 @@ class tqfColorTable : public tqfSelectArray {
   void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) override;
   // A thick highlight: the colours stand 3 pixels inside their cells and
   // the highlight is 2 pixels wide.
-  bool thickhighlight() const { return mThickHighlight; }
+  bool thickhighlight() const { return thickHighlight; }
   void setthickhighlight(bool on) {
-    mThickHighlight = on;
+    thickHighlight = on;
     inval(nullptr);
   }
 
@@ -154,13 +154,13 @@ class tqfColorTable : public tqfSelectArray {
   void paintOneCell(qselectcell cell, HDCstruct* dc) override;
   uint32_t hilitecolour() const override { return 0xFFFFFF; }
   uint32_t unhilitecolour() const override { return 0x000000; }
-  int32_t hilitewidth() const override { return mThickHighlight ? 2 : 1; }
+  int32_t hilitewidth() const override { return thickHighlight ? 2 : 1; }
   // Drawn as the current cell's highlight, while highlighting is on.
   void hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) override;
 
  private:
-  const colormap* mOtherColorMap = nullptr;
-  bool mThickHighlight = false;
+  const colormap* otherColorMap = nullptr;
+  bool thickHighlight = false;
 };
 
 // What the notify field of a colour table hears of a drop.
@@ -179,11 +179,11 @@ class tqfPatternTable : public tqfSelectArray {
   int32_t pattern(qselectcell cell) const { return index(cell) - 1; }
   // The patterns' colours: in front (black at first; also the cross of
   // "no pattern") and behind (white).
-  uint32_t patterncolour() const { return mPatternColor; }
-  uint32_t patternbackcolour() const { return mPatternBackColor; }
+  uint32_t patterncolour() const { return patternColor; }
+  uint32_t patternbackcolour() const { return patternBackColor; }
   void setpatterncolours(uint32_t front, uint32_t back) {
-    mPatternColor = front;
-    mPatternBackColor = back;
+    patternColor = front;
+    patternBackColor = back;
     inval(nullptr);
   }
 
@@ -191,8 +191,8 @@ class tqfPatternTable : public tqfSelectArray {
   void paintOneCell(qselectcell cell, HDCstruct* dc) override;
 
  private:
-  uint32_t mPatternColor = 0x000000;
-  uint32_t mPatternBackColor = 0xFFFFFF;
+  uint32_t patternColor = 0x000000;
+  uint32_t patternBackColor = 0xFFFFFF;
 };
 
 class tqfLineTable : public tqfSelectArray {
@@ -208,9 +208,9 @@ class tqfLineTable : public tqfSelectArray {
   static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed,
                             uint32_t colour = 0x000000);
   // The colour the lines and their texts are drawn in (black at first).
-  uint32_t linecolour() const { return mLineColor; }
+  uint32_t linecolour() const { return lineColor; }
   void setlinecolour(uint32_t colour) {
-    mLineColor = colour;
+    lineColor = colour;
     inval(nullptr);
   }
 
@@ -218,7 +218,7 @@ class tqfLineTable : public tqfSelectArray {
   void paintOneCell(qselectcell cell, HDCstruct* dc) override;
 
  private:
-  uint32_t mLineColor = 0x000000;
+  uint32_t lineColor = 0x000000;
 };
 
 // The window a pop-up palette opens: a window field of its own, window
@@ -273,7 +273,7 @@ class tqfPopupPalette : public tqfld {
 
   int16_t shownvalue() const { return mShownValue; }
   void setshownvalue(int16_t value) { mShownValue = value; }
-  qselectcell chosencell() const { return mChosenCell; }
+  qselectcell chosencell() const { return chosenCell; }
   // The palette of the last opening; null when none was opened.
   tqfSelectArray* table() const { return mPopup ? mPopup->array() : nullptr; }
 
@@ -289,7 +289,7 @@ class tqfPopupPalette : public tqfld {
  private:
   kind mKind;
   int16_t mShownValue = 0;
-  qselectcell mChosenCell{1, 1};
+  qselectcell chosenCell{1, 1};
   std::unique_ptr<FLDpopupPalette> mPopup;
 };
 

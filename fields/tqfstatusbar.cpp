@@ -375,10 +375,10 @@ qrect tqfStatusbar::getPaneFrame(int16_t n, const qrect& client) const {
   if (!valid(n)) return kNoFrame;
   qrect u = client;
   adjustRectForSizeGrip(u);
-  u.top += mMarginV;
-  u.bottom -= mMarginV + 1;
-  u.left += mMarginH;
-  u.right -= mMarginH;
+  u.top += marginV;
+  u.bottom -= marginV + 1;
+  u.left += marginH;
+  u.right -= marginH;
   const pane& me = mPanes[static_cast<size_t>(n - 1)];
   if ((me.flags & kEdge) || (state(2) & kState2Design)) u.bottom -= 1;
   else u.bottom += 1;
@@ -588,7 +588,7 @@ void tqfStatusbar::paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, boo
     GDIselectObject(dc, before);
     GDIdeleteObject(pen);
   }
-  if (p != mActivePane) return;
+  if (p != activePane) return;
   const int32_t top = (frame.top + frame.bottom + 1 - kHandleHeight) / 2;
   const auto handle = [&](int32_t left) {
     theme::fill(dc, qrect{top, left, top + kHandleHeight - 1, left + kHandleWidth - 1}, GDIresolveColor(kHandleColour));
@@ -618,10 +618,10 @@ qrect tqfStatusbar::clientrect() const {
 }
 
 uchar tqfStatusbar::edgeat(int32_t x) const {
-  if (!valid(mActivePane)) return 0;
-  const qrect r = getPaneFrame(mActivePane, clientrect());
+  if (!valid(activePane)) return 0;
+  const qrect r = getPaneFrame(activePane, clientrect());
   if (r.left < 0) return 0;
-  if (mActivePane != 1 && std::abs(x - r.left) <= kGrabDistance) return 1;
+  if (activePane != 1 && std::abs(x - r.left) <= kGrabDistance) return 1;
   if (std::abs(x - r.right) <= kGrabDistance) return 2;
   return 0;
 }
@@ -640,8 +640,8 @@ void tqfStatusbar::designselect() {
 }
 
 void tqfStatusbar::designpress(const qpoint& p) {
-  mSizingEdge = edgeat(p.h);
-  if (mSizingEdge) {
+  sizingEdge = edgeat(p.h);
+  if (sizingEdge) {
     doSetCursor(stdcursor::kResizeH);
     WNDsetCapture(hwnd(), kCaptureMouse);
     qrect bounds;
@@ -652,35 +652,35 @@ void tqfStatusbar::designpress(const qpoint& p) {
     if (int32_t grip = 0; gripleft(kHWNDdesktop, grip))
       bounds.right = std::max(std::min(bounds.right, grip - 1), bounds.left);
     WNDclipCursor(&bounds);
-    mLastPoint = p;
+    lastPoint = p;
     return;
   }
   const int16_t pane = findPane(p, clientrect());
-  if (pane != mActivePane) {
-    mActivePane = pane;
+  if (pane != activePane) {
+    activePane = pane;
     inval(nullptr);
   }
   // The inspector shows the active pane's settings.
-  if (mActivePane != 0) idetools().inspectorupdateall();
+  if (activePane != 0) idetools().inspectorupdateall();
 }
 
 void tqfStatusbar::sizepane(const qpoint& p) {
   const qrect client = clientrect();
-  const qrect r = getPaneFrame(mActivePane, client);
-  pane& me = mPanes[static_cast<size_t>(mActivePane - 1)];
-  if (mSizingEdge == 2) {
+  const qrect r = getPaneFrame(activePane, client);
+  pane& me = mPanes[static_cast<size_t>(activePane - 1)];
+  if (sizingEdge == 2) {
     const int32_t right = std::min(p.h, client.right - kRightRoom);
     me.width = std::max(kMinDesignWidth, me.width + right - r.right);
-  } else if (mActivePane > 1) {
+  } else if (activePane > 1) {
     // The left edge: what this pane gives or takes, the pane to its left
     // takes or gives, each keeping the least width.
-    pane& before = mPanes[static_cast<size_t>(mActivePane - 2)];
-    int32_t moved = p.h - mLastPoint.h;
+    pane& before = mPanes[static_cast<size_t>(activePane - 2)];
+    int32_t moved = p.h - lastPoint.h;
     moved = std::clamp(moved, kMinDesignWidth - before.width, me.width - kMinDesignWidth);
     before.width += moved;
     me.width -= moved;
   }
-  mLastPoint = p;
+  lastPoint = p;
   modified(1);
   inval(nullptr);
   idetools().inspectorupdateall();
@@ -771,7 +771,7 @@ uint32_t tqfStatusbar::getBackCol(int16_t p) const {
 uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
   if (msg == kMsgTextSpecChanged && h == hwnd()) fittofont();
-  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && mEditLink != 0 && textclipped(1)) {
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && editLink != 0 && textclipped(1)) {
     // Pane 1's whole text, over the bar.
     auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
     tip->text = str255(getText(1).c_str(), kCsetPlatform);
@@ -802,7 +802,7 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     case kMsgDesignNotice: {
       // The design editor clears the selection: no pane stays active.
       if (wParam == kDesignDeselect) {
-        mActivePane = 0;
+        activePane = 0;
         inval(nullptr);
         return 1;
       }
@@ -826,15 +826,15 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
       return result;
     }
     case kWMmouseMove:
-      if (mSizingEdge && WNDhasCapture(h, kCaptureMouse)) {
+      if (sizingEdge && WNDhasCapture(h, kCaptureMouse)) {
         sizepane(p);
         return 0;
       }
       if (edgeat(p.h)) doSetCursor(stdcursor::kResizeH);
       break;
     case kWMlButtonUp:
-      if (mSizingEdge) {
-        mSizingEdge = 0;
+      if (sizingEdge) {
+        sizingEdge = 0;
         WNDclipCursor(nullptr);
         doSetCursor(kCursorArrow);
         WNDreleaseCapture(kCaptureMouse);
@@ -858,7 +858,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
                    attribute == kAttHelpPane || attribute == kAttSeparator;
   if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
-  const bool active = valid(mActivePane);
+  const bool active = valid(activePane);
   if (operation == kOpCanAssign)
     return answer(result, active || attribute == kAttPaneCount || attribute == kAttHelpPane);
   fldval v;
@@ -887,7 +887,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
     if (operation == kOpGet) result.setempty(kCharacter, 0);
     return true;
   }
-  pane& s = mPanes[static_cast<size_t>(mActivePane - 1)];
+  pane& s = mPanes[static_cast<size_t>(activePane - 1)];
   const uint32_t group = (s.flags & kGroupMask) >> kGroupShift;
   switch (attribute) {
     case kAttWidth:

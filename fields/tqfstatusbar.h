@@ -103,8 +103,8 @@ class tqfStatusbar : public tqfld {
   // the help pane.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
-  void setactivepane(int16_t pane) { mActivePane = pane; }
-  int16_t activepane() const { return mActivePane; }
+  void setactivepane(int16_t pane) { activePane = pane; }
+  int16_t activepane() const { return activePane; }
   // A new text font (1029) makes the bar as wide as its window and its
   // font's height and 11 high. Design mode: a press selects a pane, or
   // on the active pane's edge starts resizing it; the drag sets its
@@ -118,8 +118,8 @@ class tqfStatusbar : public tqfld {
   int16_t edgestyle() const { return mEdgeStyle; }
   // The code that lets pane 1 be edited in place (0: not); with it a
   // tooltip shows pane 1's text when it is clipped.
-  void seteditlink(int32_t code) { mEditLink = code; }
-  int32_t editlink() const { return mEditLink; }
+  void seteditlink(int32_t code) { editLink = code; }
+  int32_t editlink() const { return editLink; }
   // The icon tiled across a progress bar pane's filled part (-1 none) and
   // a pane's background colour.
   bool setIconId(int16_t pane, int32_t id, uchar redraw);
@@ -177,17 +177,17 @@ class tqfStatusbar : public tqfld {
   // The kind of the window the bar is in (0 when none).
   int32_t windowkind();
   int16_t mEdgeStyle = 0;
-  int32_t mEditLink = 0;
+  int32_t editLink = 0;
   std::vector<pane> mPanes;
   int16_t mGap = 5;
-  int16_t mMarginV = 1;
-  int16_t mMarginH = 3;
+  int16_t marginV = 1;
+  int16_t marginH = 3;
   uchar mSegmented = 0;
   uint32_t mTextColour = 0;
   int16_t mHelpPane = 0;
-  int16_t mActivePane = 0;
-  uchar mSizingEdge = 0;
-  qpoint mLastPoint{0, 0};
+  int16_t activePane = 0;
+  uchar sizingEdge = 0;
+  qpoint lastPoint{0, 0};
   bool mHasSavedHelp = false;
   std::string mSavedHelp;
   locptype mLoc;

@@ -190,8 +190,8 @@ int32_t tqfTabStrip::tabspan(HDCstruct* dc, int32_t n, qrect* rect) {
       r.left = mLeftMargin;
       r.right = r.left + width + 2 * kSlant;
     } else {
-      r.left = r.right - mTabOverlap;
-      r.right = r.right + width + 2 * kSlant - mTabOverlap;
+      r.left = r.right - tabOverlap;
+      r.right = r.right + width + 2 * kSlant - tabOverlap;
     }
   }
   if (rect) *rect = r;
@@ -205,9 +205,9 @@ void tqfTabStrip::paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect&
   const int32_t w = tabspan(dc, n, &span);
   const int32_t s = kSlant, o = client.left + span.left, T = client.top;
   const int32_t B = T + lineHeight + 2, U = T + 2;
-  const uint32_t fill = GDIresolveColor(selected ? orDefault(mSelectedFillColour, kSelectedFill)
-                                                 : orDefault(mUnselectedFillColour, kUnselectedFill));
-  const uint32_t text = GDIresolveColor(orDefault(selected ? mSelectedTextColour : mUnselectedTextColour, kTabText));
+  const uint32_t fill = GDIresolveColor(selected ? orDefault(selectedFillColour, kSelectedFill)
+                                                 : orDefault(unselectedFillColour, kUnselectedFill));
+  const uint32_t text = GDIresolveColor(orDefault(selected ? selectedTextColour : unselectedTextColour, kTabText));
   // The trapezoid, wider at the top; the current tab reaches the top.
   qpoint pts[4];
   if (selected) {
@@ -245,7 +245,7 @@ bool tqfTabStrip::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   tqfld::eraseBackGround(hwnd, ps->dc);
-  if (mShowEdge) paintEdge(ps->dc, client);
+  if (showEdge) paintEdge(ps->dc, client);
   paintTabs(ps->dc, client);
   return true;
 }
@@ -342,14 +342,14 @@ tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const
   f->mLoc = loc;
   if (row == nullptr) return f;
   const auto prop = [&](short col) { return FLDgetrowlong(row, kColProperties, col); };
-  f->mSelectedFillColour = static_cast<uint32_t>(prop(1));
-  f->mUnselectedFillColour = static_cast<uint32_t>(prop(2));
-  f->mSelectedTextColour = static_cast<uint32_t>(prop(3));
-  f->mUnselectedTextColour = static_cast<uint32_t>(prop(4));
-  f->mShowEdge = prop(kPropShowEdge) == 1 ? 1 : 0;
-  f->mSpareFlag = prop(kPropSpare) == 1 ? 1 : 0;
+  f->selectedFillColour = static_cast<uint32_t>(prop(1));
+  f->unselectedFillColour = static_cast<uint32_t>(prop(2));
+  f->selectedTextColour = static_cast<uint32_t>(prop(3));
+  f->unselectedTextColour = static_cast<uint32_t>(prop(4));
+  f->showEdge = prop(kPropShowEdge) == 1 ? 1 : 0;
+  f->spareFlag = prop(kPropSpare) == 1 ? 1 : 0;
   f->mLeftMargin = static_cast<int16_t>(prop(kPropMargin));
-  f->mTabOverlap = static_cast<int16_t>(prop(kPropOverlap));
+  f->tabOverlap = static_cast<int16_t>(prop(kPropOverlap));
   fldval* calc = nullptr;
   row->getfvalp(kColTexts, calc, 0);
   fldval text;
@@ -368,10 +368,10 @@ void tqfUTabStrip::udSaveField(crbtype* row) {
 
 void tqfUTabStrip::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
-  const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFillColour), static_cast<int32_t>(mUnselectedFillColour),
-                                      static_cast<int32_t>(mSelectedTextColour), static_cast<int32_t>(mUnselectedTextColour),
-                                      mShowEdge,                          mSpareFlag,
-                                      mLeftMargin,                        mTabOverlap,
+  const int32_t values[kPropCount] = {static_cast<int32_t>(selectedFillColour), static_cast<int32_t>(unselectedFillColour),
+                                      static_cast<int32_t>(selectedTextColour), static_cast<int32_t>(unselectedTextColour),
+                                      showEdge,                          spareFlag,
+                                      mLeftMargin,                        tabOverlap,
                                       getCurrentTab()};
   std::vector<fldval> props(kPropCount);
   for (short c = 0; c < kPropCount; c++) props[static_cast<size_t>(c)].setlong(values[c]);
@@ -402,7 +402,7 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
     result.setlong(1);
     return true;
   }
-  uint32_t* const colours[] = {&mSelectedFillColour, &mUnselectedFillColour, &mSelectedTextColour, &mUnselectedTextColour};
+  uint32_t* const colours[] = {&selectedFillColour, &unselectedFillColour, &selectedTextColour, &unselectedTextColour};
   if (operation == kOpGet) {
     if (attribute == kAttTabs) {
       const std::string text = getAllTabsAsText();
@@ -411,9 +411,9 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
     } else if (attribute >= kAttSelectedFill && attribute <= kAttUnselectedText) {
       result.setlong(static_cast<int32_t>(*colours[attribute - kAttSelectedFill]));
     } else {
-      result.setlong(attribute == kAttShowEdge ? mShowEdge
-                     : attribute == kAttSpare  ? mSpareFlag
-                     : attribute == kAttOverlap ? mTabOverlap
+      result.setlong(attribute == kAttShowEdge ? showEdge
+                     : attribute == kAttSpare  ? spareFlag
+                     : attribute == kAttOverlap ? tabOverlap
                      : attribute == kAttMargin  ? mLeftMargin
                                                 : getCurrentTab());
     }
@@ -429,13 +429,13 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
       setupTabsFromString(textofvalue(v), 1);
       break;
     case kAttShowEdge:
-      mShowEdge = v.getlong() == 1 ? 1 : 0;
+      showEdge = v.getlong() == 1 ? 1 : 0;
       break;
     case kAttSpare:
-      mSpareFlag = v.getlong() == 1 ? 1 : 0;
+      spareFlag = v.getlong() == 1 ? 1 : 0;
       break;
     case kAttOverlap:
-      mTabOverlap = static_cast<int16_t>(v.getlong());
+      tabOverlap = static_cast<int16_t>(v.getlong());
       break;
     case kAttMargin:
       mLeftMargin = static_cast<int16_t>(v.getlong());

@@ -47,8 +47,8 @@ class tqfTabStrip : public tqfld {
   int32_t getTabRect(int32_t n, qrect* rect);
 
   int16_t leftmargin() const { return mLeftMargin; }
-  int16_t overlap() const { return mTabOverlap; }
-  bool showedge() const { return mShowEdge != 0; }
+  int16_t overlap() const { return tabOverlap; }
+  bool showedge() const { return showEdge != 0; }
   void setowner(tqfld* owner) { mOwnerField = owner; }
 
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
@@ -67,14 +67,14 @@ class tqfTabStrip : public tqfld {
   // The current tab without event 43 (a stored or restored number).
   void setcurrentquiet(int32_t n) { mCurrent = n; }
   uchar mMayRun = 1;
-  uchar mShowEdge = 1;
-  uchar mSpareFlag = 1;
+  uchar showEdge = 1;
+  uchar spareFlag = 1;
   int16_t mLeftMargin = kDefaultMargin;
-  int16_t mTabOverlap = kDefaultOverlap;
-  uint32_t mSelectedFillColour = kColourDefault;
-  uint32_t mUnselectedFillColour = kColourDefault;
-  uint32_t mSelectedTextColour = kColourDefault;
-  uint32_t mUnselectedTextColour = kColourDefault;
+  int16_t tabOverlap = kDefaultOverlap;
+  uint32_t selectedFillColour = kColourDefault;
+  uint32_t unselectedFillColour = kColourDefault;
+  uint32_t selectedTextColour = kColourDefault;
+  uint32_t unselectedTextColour = kColourDefault;
 
  private:
   // The painting steps: the edge along the top, then the tabs (the

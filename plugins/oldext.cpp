@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <new>
 #include <sstream>
 
@@ -71,8 +72,8 @@ struct state {
   // A call's record stays where it is while calls it makes come and go:
   // what it lends (the location its lines run at) is read by reference.
   std::map<tqcSstack*, std::deque<ExtParmListRec>> calls;
-  // The field reference map.
-  ExtArray fnxnMap{static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock};
+  // The field reference map (xtern_init makes it, xtern_term frees it).
+  std::unique_ptr<ExtArray> fnxnMap;
   int32_t mapped = 0;
 };
 
@@ -299,8 +300,13 @@ bool parmitem(const ExtParmListRec& rec, int16_t number, short& kind, const ucha
   return true;
 }
 
+ExtArray& fieldmap() {
+  if (!S().fnxnMap) oldext::xtern_init();
+  return *S().fnxnMap;
+}
+
 fldfnxn* mapentry(int32_t index) {
-  void* at = S().fnxnMap.addressof(index);
+  void* at = fieldmap().addressof(index);
   return at ? *static_cast<fldfnxn**>(at) : nullptr;
 }
 
@@ -309,9 +315,9 @@ fldfnxn* mapentry(int32_t index) {
 int16_t setmap(fldfnxn& ref) {
   if (S().mapped >= kMaxMapIndex) return 0;
   auto* copy = new fldfnxn(ref, 0, 0);
-  const int32_t index = S().fnxnMap.add(&copy);
+  const int32_t index = fieldmap().add(&copy);
   if (index <= 0 || index > kMaxMapIndex) {
-    if (index > 0) S().fnxnMap.del(index);
+    if (index > 0) fieldmap().del(index);
     delete copy;
     return 0;
   }
@@ -674,11 +680,24 @@ void delmap(int16_t number) {
   fldfnxn* e = mapentry(-number);
   if (!e) return;
   delete e;
-  S().fnxnMap.del(-number);
+  fieldmap().del(-number);
   --S().mapped;
 }
 
 int32_t mapcount() { return S().mapped; }
+
+void xtern_init() {
+  if (!S().fnxnMap) S().fnxnMap = std::make_unique<ExtArray>(static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock);
+}
+
+void xtern_term() {
+  state& s = S();
+  if (!s.fnxnMap) return;
+  // Every entry still live is freed; freed places read as null.
+  for (int32_t index = 1; void* at = s.fnxnMap->addressof(index); ++index) delete *static_cast<fldfnxn**>(at);
+  s.fnxnMap.reset();
+  s.mapped = 0;
+}
 
 }  // namespace oldext
 

@@ -174,6 +174,11 @@ bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfn
 void delmap(int16_t number);
 // Live entries of the map.
 int32_t mapcount();
+// The externals host's start and stop: the field reference map is made
+// (on first use too), and at the stop every entry left in it is freed with
+// it, so that the numbers given out before name nothing afterwards.
+void xtern_init();
+void xtern_term();
 
 }  // namespace oldext
 

@@ -351,16 +351,16 @@ void tqfSubwindow::init(const strxxx& name) {
 
 int16_t tqfSubwindow::getClass(fmtref& cls) {
   short error = kNoClass;
-  const bool found = wrfmt::getformatfromdata(mClassCalc, mClassLoc, kWindowClassType, cls, &error);
+  const bool found = wrfmt::getformatfromdata(classCalc, mClassLoc, kWindowClassType, cls, &error);
   if (!found) return error;
   return fmtref::isvalid(cls) ? kFound : kNoClass;
 }
 
-void tqfSubwindow::getclasstext(str255& text) { calctext(mClassCalc, mClassLoc, text); }
+void tqfSubwindow::getclasstext(str255& text) { calctext(classCalc, mClassLoc, text); }
 
 void tqfSubwindow::setclasscalc(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  mClassCalc.makefrom(given);
+  classCalc.makefrom(given);
   mClassLoc = loc;
 }
 
@@ -376,7 +376,7 @@ void tqfSubwindow::setClass(const strxxx& text, bool noRebuild) {
   str255 t(text);
   if (t.empty() || calc.toksetcalc(mClassLoc, kClassCalcKind, t.cset(), t.chars(), t.len()) != 0)
     calc.setcalc(kClassCalcKind, nullptr, 0);
-  mClassCalc.makefrom(calc);
+  classCalc.makefrom(calc);
   if (!noRebuild) rebuildFromClass();
 }
 
@@ -771,7 +771,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       if (flagattrib(operation, mTransparent, given, v, result, [&](bool on) { settransparent(on); })) return true;
       break;
     case kAttClassName: {
-      if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
+      if (readcalc(operation, classCalc, mClassLoc, kClassCalcKind, true, result)) return true;
       if (operation == kOpList) {
         // The choices: the window classes of the calculation's library.
         attnums::doPropList(result, mClassLoc.app, kWindowClassType);
@@ -855,7 +855,7 @@ void tqfSubwindow::udSaveField(crbtype* record) {
   if (udGetFnXn(ref)) record->setfnxn(kObjDataName, mClassLoc, ref);
   // The record takes over the bytes of the value it is given: it is given
   // copies, so that the field keeps its own calculations.
-  fldval classcalc(mClassCalc), parms(mParmsCalc);
+  fldval classcalc(classCalc), parms(mParmsCalc);
   record->putfval(kObjClassCalc, classcalc);
   record->putfval(kObjParms, parms);
 }

@@ -212,7 +212,7 @@ class tqfSubwindow : public tqfWrfmt {
   subwininst* mInst = nullptr;
   bool mTransparent, mKeepInstances, mKeepSize;
   bool mDestroyingKept = false;
-  fldval mClassCalc;
+  fldval classCalc;
   locptype mClassLoc;
   fldval mParmsCalc;
   locptype mParmsLoc;

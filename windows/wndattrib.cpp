@@ -324,7 +324,7 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
     wrprops::setheadlong(view, wrprops::kColSkinPicture, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinId)));
     wrprops::setheadlong(view, wrprops::kColSkinMode, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinMode)));
   }
-  wrprops::setstartfield(view, mStartField);
+  wrprops::SetStartField(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
   if (tqfStatusbar* bar = getstatusbar()) savestatusbar(view, *bar);
   wrprops::setmenubarflag(view, menubarshown());

@@ -31,7 +31,7 @@ constexpr uint32_t kDefaultRole = 1, kCancelRole = 2;
 
 // A complex grid draws its rows' fields in the state of the window's mode:
 // every one in the window, inside containers too, draws again.
-void invalcomplexgrids(tqfWndopen* window) {
+void invalComplexGrids(tqfWndopen* window) {
   for (tqfld* f = nullptr; window->belowChild(f, 1, 0);)
     if (f->kind() == kFLDcomplexGridKind) f->inval(nullptr);
 }
@@ -91,7 +91,7 @@ void tqfWndopen::setedmode(edmodetype m, uchar setFocus, uchar force) {
     if (current && current != focus && current->getWndopenField(0) == this) setCurField(focus);
   }
   // 7. The complex grids draw again.
-  invalcomplexgrids(this);
+  invalComplexGrids(this);
 }
 
 void tqfWndopen::setedenabled(uchar enabled) {

@@ -374,7 +374,7 @@ void tqfWndopen::initfromclass() {
   classholder c(getfref());
   if (c.get() == nullptr) return;
   appfmt& fmt = *c.get();
-  mStartField = wrprops::getstartfield(fmt);
+  mStartField = wrprops::GetStartField(fmt);
   mInheritedOrder = fmt.getInheritedOrder();
   mEdges[0] = wrprops::getheadlong(fmt, wrprops::kColMenuBarEdge);
   mEdges[1] = wrprops::getheadlong(fmt, wrprops::kColToolbarEdge);

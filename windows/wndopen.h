@@ -245,8 +245,8 @@ class tqfWndopen : public tqfWrfmt {
   // state sets its mode from the stack's first).
   uchar getedenabled();
   // The number of the field that gets the focus first (0: field 1).
-  int32_t getstartfield() const { return mStartField; }
-  void setstartfield(int32_t number) { mStartField = number; }
+  int32_t GetStartField() const { return mStartField; }
+  void SetStartField(int32_t number) { mStartField = number; }
 
   // --- title ---
   // The title is a calculation kept tokenised; the window shows its value.

@@ -276,7 +276,7 @@ bool simplecolumn(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
     if (a == kAttNotAnySize)
       result.setlong(wrprops::getanysize(fmt) ? 0 : 1);
     else
-      result.setlong(wrprops::getstartfield(fmt));
+      result.setlong(wrprops::GetStartField(fmt));
     return true;
   }
   fldval v;

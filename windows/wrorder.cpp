@@ -148,7 +148,7 @@ bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data) {
   return false;
 }
 
-bool isdefaultprocname(appfmt& fmt, short n) {
+bool IsDefaultProcName(appfmt& fmt, short n) {
   if (n < 1 || n > fmt.getownfldcnt()) return false;
   str255 name;
   fmt.getfldname(n, name);

@@ -42,7 +42,7 @@ bool convtoclipboard(appfmt& fmt, int32_t& kind, std::string& data);
 // given or else by the data name it shows (the name separator taken out),
 // "_2", "_3" and so on added while another field record bears the name.
 // Nothing for a record that is no field record or that would get no name.
-bool isdefaultprocname(appfmt& fmt, short n);
+bool IsDefaultProcName(appfmt& fmt, short n);
 void insertdefaultprocname(appfmt& fmt, short n, const strxxx* name);
 
 }  // namespace wrorder

@@ -587,14 +587,14 @@ void setwbpat(appfmt& fmt, uint32_t pattern) {
   changed(fmt, h, kColPattern);
 }
 
-int32_t getstartfield(appfmt& fmt) {
+int32_t GetStartField(appfmt& fmt) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return 0;
   const int64_t n = h->getlong(kColStartField);
   return n >= 0 && n <= fmt.getownfldcnt() ? static_cast<int32_t>(n) : 0;
 }
 
-void setstartfield(appfmt& fmt, int32_t number) {
+void SetStartField(appfmt& fmt, int32_t number) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return;
   h->setlong(kColStartField, number);

@@ -199,8 +199,8 @@ int32_t getstatusbarht(appfmt& fmt);
 int32_t statusbarht(const statusbar& bar, const tqappfile* lib);
 
 // The start field (0: field 1).
-int32_t getstartfield(appfmt& fmt);
-void setstartfield(appfmt& fmt, int32_t number);
+int32_t GetStartField(appfmt& fmt);
+void SetStartField(appfmt& fmt, int32_t number);
 
 // More header columns: the minimise icon, the drag-and-drop value, the
 // edge styles of the menu bar, toolbar and status bar, and the floating

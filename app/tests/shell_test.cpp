@@ -26,6 +26,7 @@
 #include "app/deskevents.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
+#include "app/mainfilewnd.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
 #include "app/seluser.h"
@@ -73,9 +74,12 @@
 #include "library/tests/libfixture.h"
 #include "menus/toolbars.h"
 #include "platform/cursor.h"
+#include "platform/dlgdraw.h"
 #include "platform/evloop.h"
+#include "platform/oswindow.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "platform/wndresource.h"
@@ -2172,7 +2176,7 @@ struct mainfileplayer {
 };
 mainfileplayer* gMainUser = nullptr;
 
-void answermainfile(const tqfMainfile& dialog, mainfilechoice& choice) {
+bool answermainfile(const tqfMainfile& dialog, mainfilechoice& choice) {
   ++gMainUser->shown;
   gMainUser->lines.clear();
   for (int32_t i = 1; i <= dialog.list().lineCount(); ++i) {
@@ -2183,6 +2187,7 @@ void answermainfile(const tqfMainfile& dialog, mainfilechoice& choice) {
   gMainUser->current = dialog.list().curLine();
   if (gMainUser->meanwhile) gMainUser->meanwhile();
   choice = gMainUser->answer;
+  return true;
 }
 
 class ShellDialogs : public ShellData {
@@ -2462,6 +2467,92 @@ TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
   EXPECT_EQ(gm.mainfile.loc.app, s.lib);
   EXPECT_EQ(gm.mainfile.fn, thingsfn);
   EXPECT_EQ(doMainfiledialog(nullptr), kErrGnumNoLibrary);
+}
+
+// The dialog's window shows its lines with the main file's line current; a
+// double click or Return opens a line, OK takes the current line, Escape
+// cancels; in the program the window is the dialog's user, so keys typed
+// into it choose the main file.
+TEST_F(ShellDialogs, TheMainFileDialogsWindowAnswersForTheUser) {
+  ASSERT_TRUE(OSvideo());
+  const stocklib s = openstock();
+  ASSERT_NE(s.lib, nullptr);
+  makefilelib("other.lbs", "parts", "p_name");
+  tqappfile* other = open(path("other.lbs"), "other");
+  ASSERT_NE(other, nullptr);
+  tqchan* chan = nullptr;
+  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
+  ASSERT_EQ(run(s, kInsert), 1);
+  ASSERT_EQ(run(s, kFind), 1);
+  const auto same = [](const mainfilechoice& a, const mainfilechoice& b) {
+    return a.line == b.line && a.code == b.code && a.number == b.number && a.field == b.field;
+  };
+  SDL_Event keydown{};
+  keydown.type = SDL_KEYDOWN;
+  {
+    tqfMainfile dialog(s.lib);
+    tqfMainfileWnd w(dialog, true);
+    EXPECT_EQ(w.lines(), (std::vector<std::string>{"things", "other.parts"}));
+    EXPECT_EQ(w.current(), 0) << "the main file's line";
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(w.window()->backbuffer(), "main_file_dialog", golden::tolerance{8, 60}));
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = w.window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.clicks = 2;
+    const qrect row = dlgdraw::listrow(w.fieldrect(tqfMainfileWnd::kFieldList), 1, 0);
+    e.button.x = row.left + 20;
+    e.button.y = (row.top + row.bottom) / 2;
+    w.handle(e);
+    EXPECT_TRUE(w.finished());
+    EXPECT_TRUE(same(w.choice(), {2, tqfMainfile::kCodeOpenLine, 0, tqfMainfile::kListField}));
+  }
+  const struct {
+    const char* what;
+    int32_t current;
+    std::function<void(tqfMainfileWnd&)> act;
+    mainfilechoice answer;
+  } rows[] = {
+      {"Escape", 1, [&](tqfMainfileWnd& w) { keydown.key.keysym.sym = SDLK_ESCAPE; w.handle(keydown); },
+       {0, 0, tqfMainfile::kCancel, 0}},
+      {"OK", 1, [](tqfMainfileWnd& w) { w.press(tqfMainfileWnd::kFieldOK); }, {2, 0, tqfMainfile::kOK, 0}},
+      {"OK with no line current", -1, [](tqfMainfileWnd& w) { w.press(tqfMainfileWnd::kFieldOK); },
+       {0, 0, tqfMainfile::kOK, 0}},
+      {"Return", 0, [&](tqfMainfileWnd& w) { keydown.key.keysym.sym = SDLK_RETURN; w.handle(keydown); },
+       {1, tqfMainfile::kCodeOpenLine, 0, tqfMainfile::kListField}},
+      {"Cancel", 0, [](tqfMainfileWnd& w) { w.press(tqfMainfileWnd::kFieldCancel); },
+       {0, 0, tqfMainfile::kCancel, 0}},
+  };
+  for (const auto& r : rows) {
+    tqfMainfile dialog(s.lib);
+    tqfMainfileWnd w(dialog, false);
+    w.setcurrent(r.current);
+    r.act(w);
+    EXPECT_TRUE(w.finished()) << r.what;
+    EXPECT_TRUE(same(w.choice(), r.answer)) << r.what;
+  }
+  // Its loop takes the keys typed into it: Down, then Return.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) {
+    keydown.key.keysym.sym = k;
+    SDL_PushEvent(&keydown);
+  }
+  {
+    tqfMainfile dialog(s.lib);
+    tqfMainfileWnd w(dialog, true);
+    EXPECT_TRUE(same(w.run(), {2, tqfMainfile::kCodeOpenLine, 0, tqfMainfile::kListField}));
+  }
+  // The program's user shows the window only on a real display: offscreen
+  // nobody can answer, and the dialog closes as Cancel.
+  threadGMvars& gm = threadGMvars::current();
+  setmainfileuser(answermainfilewindow);
+  gm.flag = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(doMainfiledialog(s.lib), 0);
+  EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+  setmainfileuser(answermainfile);
+  EXPECT_EQ(gm.flag, 0);
+  EXPECT_EQ(gm.mainfile.loc.app, s.lib);
 }
 
 // A class bound fixed to one data file is the main file on that file when

@@ -12,6 +12,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
+#include "engine/debugger.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
 #include "engine/liblistsvc.h"
@@ -164,6 +165,17 @@ void tqcGnum::exec() {
 namespace {
 
 bool within(int32_t n, int32_t first, int32_t last) { return n >= first && n <= last; }
+
+// The debugger's options and windows (1901 to 1911 and 1913), which it
+// runs and shows the state of while it is active.
+bool isdebuggeroperation(int32_t n) { return within(n, 1901, 1911) || n == 1913; }
+// The state of one of them, or of the debug menu (108): hidden without an
+// active debugger, else as the debugger says (its options marked when on).
+void debuggerstate(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
+  hidden = qdebugger::isdebugger ? 0 : 1;
+  disabled = 0;
+  marked = qdebugger::isdebugger ? qdebugger::testgnum(n) : 0;
+}
 
 // The numbers whose operation belongs to a subsystem not built yet: windows
 // and fields (8009), dialogs and windows of
@@ -424,8 +436,8 @@ int16_t tqcGnum::run() {
     return 0;
   }
   if (within(number, 5002, 5010)) return doEdmenu(number);
-  // The debugger's operations need it active; there is no debugger yet.
-  if (within(number, 1901, 1911) || number == 1913) return kGnumBeep;
+  // The debugger's options and windows: only while it is active.
+  if (isdebuggeroperation(number)) return qdebugger::isdebugger ? qdebugger::dognum(app, number) : kGnumBeep;
   if (needslibrary(number)) return app ? kErrCmdUnavailable : kErrGnumNoLibrary;
   if (elsewhere(number)) {
     if (number == kGnumOpenLibrary || number == kGnumNewLibrary) checkcurtask();
@@ -532,8 +544,8 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
     case kGnumDesktopMode2: marked = f.desktopMode == 2; return;
     case kGnumDesktopMode4: marked = f.desktopMode == 4; return;
     case 108:
-      // Without an active debugger its operations are hidden.
-      hidden = 1;
+      // The debug menu: as the debugger's operations.
+      debuggerstate(n, disabled, hidden, marked);
       return;
     case 109: case 110:
       hidden = f.development ? 0 : 1;
@@ -570,8 +582,8 @@ void testgnum(int32_t n, uchar& disabled, uchar& hidden, uchar& marked) {
   }
   if (within(n, 5002, 5010)) {
     asnolibrary();
-  } else if (within(n, 1901, 1911) || n == 1913) {
-    hidden = 1;
+  } else if (isdebuggeroperation(n)) {
+    debuggerstate(n, disabled, hidden, marked);
   } else if (within(n, 130, 133)) {
     gnumsvc().editiontest(n, disabled, marked);
   } else if (within(n, 5900, 5920)) {

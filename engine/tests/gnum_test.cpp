@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnhost.h"
+#include "engine/debugger.h"
 #include "engine/method/gnum.h"
 #include "engine/method/handlers.h"
 #include "engine/method/libshell.h"
@@ -477,6 +478,43 @@ TEST_F(GnumFixture, TestgnumRules) {
   uchar d, h, m;
   testgnum(1400, d, h, m);
   EXPECT_EQ(d + h, 2) << "both flags apply";
+}
+
+// The debugger's options (1901 to 1911, 1913) run and show their state
+// only while the debugger is active; without it they beep and are hidden,
+// and nothing changes. The debug menu (108) shows with the debugger.
+TEST_F(GnumFixture, DebuggerOperationsRunWhileTheDebuggerIsActive) {
+  constexpr int32_t kGnumTraceAlways = 1901, kGnumNoCommands = 1904;
+  const uchar wasdebugger = qdebugger::isdebugger, wastrace = qdebugger::istrace;
+  const dbopttype wasopts = qdebugger::dbopts;
+  qdebugger::dbopts = dbopttype{};
+  const auto state = [](int32_t n) {
+    uchar d = 9, h = 9, m = 9;
+    testgnum(n, d, h, m);
+    return std::string(d ? "d" : "") + (h ? "h" : "") + (m ? "m" : "");
+  };
+  qdebugger::isdebugger = 0;
+  EXPECT_EQ(run(kGnumTraceAlways), kGnumBeep);
+  EXPECT_EQ(run(kGnumNoCommands), kGnumBeep);
+  EXPECT_EQ(qdebugger::dbopts.traceAlways, 0);
+  EXPECT_EQ(qdebugger::dbopts.noCommands, 0);
+  EXPECT_EQ(state(kGnumTraceAlways), "h");
+  EXPECT_EQ(state(108), "h");
+  qdebugger::isdebugger = 1;
+  EXPECT_EQ(state(108), "");
+  EXPECT_EQ(state(kGnumTraceAlways), "");
+  EXPECT_EQ(run(kGnumTraceAlways), 0);
+  EXPECT_EQ(qdebugger::dbopts.traceAlways, 1);
+  EXPECT_EQ(state(kGnumTraceAlways), "m");
+  EXPECT_EQ(run(kGnumNoCommands), 0);
+  EXPECT_EQ(state(kGnumNoCommands), "m");
+  // A second run switches the option off again.
+  EXPECT_EQ(run(kGnumTraceAlways), 0);
+  EXPECT_EQ(state(kGnumTraceAlways), "");
+  qdebugger::dbopts = wasopts;
+  qdebugger::istrace = wastrace;
+  qdebugger::isdebugger = wasdebugger;
+  qdebugger::recheck();
 }
 
 // ---------------------------------------------------------------- from methods

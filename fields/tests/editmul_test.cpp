@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -360,6 +361,43 @@ TEST_F(MultiLineField, TextSetWholeIsLaidOutAndDrawnFromItsFirstLine) {
     wndevents::updateWindows();
     EXPECT_EQ(ink(f, 0, client.bottom - client.top), drawn) << r.what;
     delete f;
+  }
+}
+
+// Whatever places the caret (the help key switching overwriting, a
+// selection set by the entry field's own code), it stands on the caret's
+// line of the multi-line field, never where a single line would put it.
+TEST_F(MultiLineField, TheCaretStandsOnItsLineWhateverPlacesIt) {
+  editable* f = field("first line\rsecond line\rthird line");
+  const int32_t at = static_cast<int32_t>(f->gettext().size()) - 3;
+  ASSERT_EQ(f->findLine(at), 2);
+  const auto expected = [&](bool block) {
+    const qrect line = f->getLineRect(2);
+    return qpoint{static_cast<int16_t>(line.top), static_cast<int16_t>(f->offsetx(at) - (block ? 0 : 1))};
+  };
+  struct step {
+    const char* what;
+    std::function<void()> act;
+    bool block;
+  } steps[] = {
+      {"the help key", [&] { key(vkHelp); }, true},
+      {"the help key again", [&] { key(vkHelp); }, false},
+      {"a selection set by the entry field",
+       [&] {
+         f->select(0, 0);
+         f->setSelection(at, at);
+       },
+       false},
+  };
+  f->select(at, at);
+  for (const step& s : steps) {
+    s.act();
+    ASSERT_EQ(WNDcaretWindow(), f->hwnd()) << s.what;
+    qpoint caret{0, 0};
+    WNDgetCaretPos(&caret);
+    const qpoint want = expected(s.block);
+    EXPECT_EQ(caret.v, want.v) << s.what;
+    EXPECT_EQ(caret.h, want.h) << s.what;
   }
 }
 

@@ -268,4 +268,31 @@ TEST(OldExtRefs, DirectNumbersAndMapEntries) {
   EXPECT_EQ(back.fn, 0);
 }
 
+
+// The host's stop frees every map entry still live: the numbers given out
+// before name nothing after it, and the map starts again numbering from
+// its first entry.
+TEST(OldExtRefs, TheHostsStopFreesTheMapEntriesLeft) {
+  locptype here;
+  fldfnxn far, back;
+  far.set(here, 200, 3);
+  const int16_t a = oldext::xfref_set(far, here);
+  const int16_t b = oldext::xfref_set(far, here);
+  ASSERT_LT(a, 0);
+  ASSERT_LT(b, 0);
+  ASSERT_GE(oldext::mapcount(), 2);
+  oldext::xtern_term();
+  EXPECT_EQ(oldext::mapcount(), 0);
+  back.set(here, 9, 9);
+  oldext::xfref_get(a, back, here);
+  EXPECT_EQ(back.fn, 0) << "a number from before the stop names nothing";
+  oldext::xtern_init();
+  const int16_t again = oldext::xfref_set(far, here);
+  EXPECT_EQ(again, -1);
+  oldext::xfref_get(again, back, here);
+  EXPECT_EQ(back.fn, 200);
+  oldext::delmap(again);
+  EXPECT_EQ(oldext::mapcount(), 0);
+}
+
 }  // namespace

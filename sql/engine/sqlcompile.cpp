@@ -89,14 +89,14 @@ int32_t SQLTransaction::bindform(const sqlbinds* b, int index) {
 // that a run of the compiled statement with other values puts them there.
 int16_t SQLTransaction::bindvalue(int node) {
   fldval& v = mNodes[static_cast<size_t>(node)].value;
-  if (!binds || bindIndex < 0 || bindIndex >= static_cast<int>(binds->vars.size())) {
+  if (!dataAccess || bindIndex < 0 || bindIndex >= static_cast<int>(dataAccess->vars.size())) {
     settext(v, "");
-    mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
+    mBindPlaces.push_back({node, bindIndex, bindform(dataAccess, bindIndex)});
     return 0;
   }
-  v = binds->vars[static_cast<size_t>(bindIndex)];
+  v = dataAccess->vars[static_cast<size_t>(bindIndex)];
   v.makemine1();
-  mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
+  mBindPlaces.push_back({node, bindIndex, bindform(dataAccess, bindIndex)});
   ++bindIndex;
   return 0;
 }

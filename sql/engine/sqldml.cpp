@@ -306,7 +306,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
     for (sqlptr a = nptr(upd, 4); a; a = nptr(a, 0)) set.push_back(a);
     std::reverse(set.begin(), set.end());
     std::vector<std::pair<short, int>> assign;  // field, value node
-    if (!err && q.binds) q.bindIndex = 0;
+    if (!err && q.dataAccess) q.bindIndex = 0;
     for (sqlptr a : set) {
       if (err) break;
       short file = -1, field = 0;
@@ -357,12 +357,12 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     sqlbinds* binds;
     int index;
     ~bindsback() {
-      q.binds = binds;
+      q.dataAccess = binds;
       q.bindIndex = index;
     }
-  } restore{q, q.binds, q.bindIndex};
-  q.binds = bindsof(info);
-  q.bindIndex = q.binds ? 0 : -1;
+  } restore{q, q.dataAccess, q.bindIndex};
+  q.dataAccess = bindsof(info);
+  q.bindIndex = q.dataAccess ? 0 : -1;
   std::vector<std::pair<short, fldval>> values;
   for (sqlptr a : set) {
     short file = -1, field = 0;
@@ -789,7 +789,7 @@ int16_t DoSQLNestedInsert(SQLTransaction& q, sqlptr ins, insertplan& plan, tqtra
   sub.tree = root;
   int16_t err = DoSQLSelect(sub, 0);
   openstatement* st = err ? nullptr : statementof(sub.handle);
-  if (st && st->query->columncount() != static_cast<int>(fields.size())) err = kErrValueCount;
+  if (st && st->query->resultColumnCount() != static_cast<int>(fields.size())) err = kErrValueCount;
   // Rows of a query that reads the table itself are all read before the
   // first is added, so that the statement does not read its own rows;
   // rows of other tables go in as they are read.
@@ -881,13 +881,13 @@ int16_t DoSQLInsert(statementInfo& info) {
       if (lits.size() != fields.size()) err = kErrValueCount;
       std::vector<fldval> values(lits.size());
       // Bind markers take the bind variables from the first on.
-      if (q.binds) q.bindIndex = 0;
+      if (q.dataAccess) q.bindIndex = 0;
       for (size_t i = 0; i < lits.size() && !err; ++i) {
         const uint16_t kind = nget16(lits[i], 16);
         if (kind == kLitBind) {
-          if (q.binds && q.bindIndex >= 0 && q.bindIndex < static_cast<int>(q.binds->vars.size()))
+          if (q.dataAccess && q.bindIndex >= 0 && q.bindIndex < static_cast<int>(q.dataAccess->vars.size()))
           {
-            values[i] = q.binds->vars[static_cast<size_t>(q.bindIndex++)];
+            values[i] = q.dataAccess->vars[static_cast<size_t>(q.bindIndex++)];
             values[i].makemine1();
           }
           else values[i].setchar(kCsetNative, nullptr, 0, 0);

@@ -536,7 +536,7 @@ int16_t DoEndStatement(uint32_t handle) {
 
 int16_t DoGetRetColCnt(sqlColCountRecord& rec) {
   openstatement* st = statementof(rec.handle);
-  rec.count = st && st->query ? static_cast<int16_t>(st->query->columncount()) : 0;
+  rec.count = st && st->query ? static_cast<int16_t>(st->query->resultColumnCount()) : 0;
   return 0;
 }
 

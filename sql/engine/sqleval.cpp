@@ -761,13 +761,13 @@ int16_t SQLTransaction::sortrows() {
 // --- fetching ---
 
 void SQLTransaction::DoUnlock() {
-  if (!forupdate || mTables.empty() || !mTables[0].row) return;
+  if (!forUpdate || mTables.empty() || !mTables[0].row) return;
   crbtype* row = mTables[0].row.get();
   if (row->lockedpos().segment) row->recunlock(mTrans, 0);
 }
 
 bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
-  if (mSortRows || mListed || distinct || !queryTable || c < 0 || c >= columncount()) return false;
+  if (mSortRows || mListed || distinct || !queryTable || c < 0 || c >= resultColumnCount()) return false;
   const sqlexpr& e = mNodes[static_cast<size_t>(mSelect[static_cast<size_t>(c)])];
   if (e.k != sqlexpr::kColumn) return false;
   row = mTables[static_cast<size_t>(e.file)].row.get();
@@ -776,7 +776,7 @@ bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
 }
 
 bool SQLTransaction::handrecords(recordtaker* taker) {
-  if (taker && (mSortRows || mListed || forupdate || distinct || mReadItself.size() < mSelect.size() ||
+  if (taker && (mSortRows || mListed || forUpdate || distinct || mReadItself.size() < mSelect.size() ||
                 std::find(mReadItself.begin(), mReadItself.end(), 0) != mReadItself.end()))
     return false;
   auto* q = dynamic_cast<tqqtable*>(queryTable);
@@ -787,7 +787,7 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
-    if (!groupBy.empty() || aggregates.empty() || distinct || forupdate) return false;
+    if (!groupBy.empty() || aggregates.empty() || distinct || forUpdate) return false;
     for (const AggFunc& a : aggregates)
       if (a.mode != 3) return false;
   }
@@ -845,7 +845,7 @@ int16_t SQLTransaction::Fetch(short mode) {
     // fetched (the one locked before is released); a lock that fails is
     // answered with the row's values handed out all the same.
     int16_t locked = 0;
-    if (forupdate && !mTables.empty() && !mTables[0].row->reclock(mTrans, 0, 1, 0)) {
+    if (forUpdate && !mTables.empty() && !mTables[0].row->reclock(mTrans, 0, 1, 0)) {
       locked = mTrans->geterr() ? mTrans->geterr() : kSqlLocked;
       mTrans->clearerr();
     }

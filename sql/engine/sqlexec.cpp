@@ -239,7 +239,7 @@ bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
 }
 
 void SQLTransaction::rebind(tqtrans* tr, sqlbinds* b) {
-  binds = b;
+  dataAccess = b;
   bindIndex = b ? 0 : -1;
   mTrans = tr;
   for (sqltable& t : mTables) t.row->settrans(tr);
@@ -283,7 +283,7 @@ void SQLTransaction::endrun() {
     t.row->settrans(nullptr);
   }
   mTrans = nullptr;
-  binds = nullptr;
+  dataAccess = nullptr;
 }
 
 void sqlforgettables(const sqlgroup* g) {
@@ -298,9 +298,9 @@ void sqlforgettables(const sqlgroup* g) {
   }
 }
 
-SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
-  if (binds) bindIndex = 0;
-  mCompiledWithBinds = binds != nullptr;
+SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : dataAccess(b), mTrans(trans) {
+  if (dataAccess) bindIndex = 0;
+  mCompiledWithBinds = dataAccess != nullptr;
   mGeneration = compiledgeneration();
 }
 
@@ -487,10 +487,10 @@ int16_t SQLTransaction::compileselect(sqlptr sel) {
   if (sqlptr order = nptr(sel, 18))
     if (int16_t e = SetOrderBy(order)) return e;
   if (int16_t e = SetSrch(nptr(sel, 10), group ? nptr(group, 4) : 0)) return e;
-  forupdate = nget8(sel, 22);
+  forUpdate = nget8(sel, 22);
   // Ordered rows are read once and sorted here with their values, unless
   // a cursor for update must stand on each row's record as it is fetched.
-  mSortRows = !mListed && !orderBy.empty() && !forupdate;
+  mSortRows = !mListed && !orderBy.empty() && !forUpdate;
   mCompiledNodes = mNodes.size();
   return 0;
 }

@@ -225,7 +225,7 @@ class SQLTransaction {
   std::vector<fldval>& takecurrent() { return mCurrent; }
   // Releases the record a FOR UPDATE fetch locked.
   void DoUnlock();
-  int columncount() const { return static_cast<int>(mSelect.size()); }
+  int resultColumnCount() const { return static_cast<int>(mSelect.size()); }
   // Result column c read as it stands from a FROM table's current row: that
   // row and field, for a plain column of a query whose fetch reads its rows
   // one by one (neither sorted, grouped nor DISTINCT); false otherwise.
@@ -280,8 +280,8 @@ class SQLTransaction {
   tqtable* table() const { return queryTable; }
   const std::string& posnname() const { return mCursor; }
   void setposnname(const std::string& s) { mCursor = s; }
-  uchar forupdate = 0;
-  sqlbinds* binds = nullptr;
+  uchar forUpdate = 0;                 // rows are locked as they are fetched
+  sqlbinds* dataAccess = nullptr;       // the statement's bind variables
   int bindIndex = -1;        // the bind variable the next marker takes
   // An error's place in the statement text (-1: none).
   int32_t errpos = -1;

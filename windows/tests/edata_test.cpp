@@ -262,7 +262,7 @@ TEST_F(EnterData, TheModeGivesTheFocusToTheStartField) {
   tqfld::setCurField(nullptr);
   EXPECT_EQ(tqcGnum(8001).run(), 0);
   ASSERT_EQ(tqfld::smCurField, w->fldfromnum(kFa));
-  w->setstartfield(kFb);
+  w->SetStartField(kFb);
   w->setedmode(kEdmodeEnter, 1, 0);
   EXPECT_EQ(w->getcurfield(), w->fldfromnum(kFb));
   EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb)) << "the current field is in this window";
@@ -272,7 +272,7 @@ TEST_F(EnterData, TheModeGivesTheFocusToTheStartField) {
   w->setedmode(kEdmodeEnter, 1, 1);
   EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kFb)) << "forced";
   // The start field's own fields are asked first: box gives inner.
-  w->setstartfield(kBox);
+  w->SetStartField(kBox);
   w->setedmode(kEdmodeEnter, 1, 1);
   EXPECT_EQ(tqfld::smCurField, w->fldfromnum(kInner));
   // No field takes a tab: the window field itself.

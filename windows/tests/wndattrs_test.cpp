@@ -161,7 +161,7 @@ TEST_F(WindowAttributes, StatesAndTheStartField) {
       {at + "$startfield", "2"},
       {at + "$enterdata.$canassign()", "1"},
   });
-  EXPECT_EQ(open("w1") != nullptr ? tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0)->getstartfield() : 0,
+  EXPECT_EQ(open("w1") != nullptr ? tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0)->GetStartField() : 0,
             2);
 }
 

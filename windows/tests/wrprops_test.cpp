@@ -181,9 +181,9 @@ TEST_F(ClassProperties, ColoursPatternAndStartField) {
   EXPECT_EQ(wrprops::getwbpat(*rep.get()), 3u);
   // A start field beyond the class's fields is none.
   h->setlong(wrprops::kColStartField, 2);
-  EXPECT_EQ(wrprops::getstartfield(*cls.get()), 2);
+  EXPECT_EQ(wrprops::GetStartField(*cls.get()), 2);
   h->setlong(wrprops::kColStartField, 99);
-  EXPECT_EQ(wrprops::getstartfield(*cls.get()), 0);
+  EXPECT_EQ(wrprops::GetStartField(*cls.get()), 0);
 }
 
 // A window class made by a method takes a new window's defaults once: its
@@ -592,7 +592,7 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   ASSERT_NE(w, nullptr);
   vars v = run("set n to $root.$windows.w1.$top.$assign(60)+$root.$windows.w1.$title.$assign('\"Saved\"')");
   EXPECT_EQ(v.n, 2);
-  w->setstartfield(2);
+  w->SetStartField(2);
   // A field moved while the window is open, and one added.
   w->fldfromnum(kFb)->setbounds(33, 44, 20, 100);
   ASSERT_NE(w->addfield(nullptr, 0, 55, 66, 20, 30, w->getinst()->getloc()), nullptr);
@@ -610,7 +610,7 @@ TEST_F(ClassProperties, AnOpenWindowSavesItsPresentStateAsClassData) {
   fldval title;
   wrprops::getwtitletext(saved, title);
   EXPECT_EQ(libtest::textval(title), "\"Saved\"");
-  EXPECT_EQ(wrprops::getstartfield(saved), 2);
+  EXPECT_EQ(wrprops::GetStartField(saved), 2);
   EXPECT_EQ(saved.getownfldcnt(), 5);
   crbtype* fb = convrec::definitionrow(saved.getfldcrb(kFb, 0), kFb, convrec::objectdef(), convrec::kObjColumns);
   ASSERT_NE(fb, nullptr);
@@ -2087,8 +2087,8 @@ TEST_F(ClassProperties, AFieldWithoutANameTakesTheDataNameItShows) {
     cls->getfldname(n, name);
     return std::string(name.view());
   };
-  EXPECT_TRUE(wrorder::isdefaultprocname(*cls.get(), 7));
-  EXPECT_FALSE(wrorder::isdefaultprocname(*cls.get(), windowstest::kFa));
+  EXPECT_TRUE(wrorder::IsDefaultProcName(*cls.get(), 7));
+  EXPECT_FALSE(wrorder::IsDefaultProcName(*cls.get(), windowstest::kFa));
   wrorder::insertdefaultprocname(*cls.get(), 7, nullptr);
   wrorder::insertdefaultprocname(*cls.get(), 8, nullptr);
   EXPECT_EQ(nameof(7), "v");
