@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
@@ -274,16 +275,16 @@ rdeftype* constantsdef() {
 // The constant a text of a web library's bundle declares
 // ("[part~]name:number:..."), when the program took it as the library's:
 // one of that name whose description is the rest of the text. 0: none.
-short webconstant(rdeftype* def, const std::string& text) {
+short webconstant(rdeftype* def, std::string_view text) {
   const size_t tilde = text.find('~');
-  const std::string t = tilde == std::string::npos ? text : text.substr(tilde + 1);
+  const std::string_view t = tilde == std::string_view::npos ? text : text.substr(tilde + 1);
   const size_t colon = t.find(':');
-  if (colon == std::string::npos || colon == 0) return 0;
+  if (colon == std::string_view::npos || colon == 0) return 0;
   short n = 0;
-  if (!def->findname(str255(t.substr(0, colon).c_str(), kCsetPlatform), n, 0) || n <= 0) return 0;
+  if (!def->findname(str255(std::string(t.substr(0, colon)).c_str(), kCsetPlatform), n, 0) || n <= 0) return 0;
   str255 desc;
   def->getdesc(n, desc);
-  if (n > kComponentLineMask || std::string(desc.view()) != t.substr(colon + 1)) return 0;
+  if (n > kComponentLineMask || desc.view() != t.substr(colon + 1)) return 0;
   return n;
 }
 
