@@ -342,6 +342,14 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
 // The methods and properties of the object class an object variable
 // names (nothing for a variable of another type, or one whose class is
 // not an object class), the names of the class and its superclasses.
+// A component's member name as notation tells it from a built-in
+// attribute of the same name: "::" after its first character.
+std::string distinctname(std::string name) {
+  const str255 text(name.c_str(), kCsetPlatform);
+  if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+  return name;
+}
+
 // The properties and methods of an external component's object class
 // (".library.object"), named by the component; a name that is a
 // built-in attribute's gets "::" after its first character.
@@ -356,8 +364,7 @@ void getAttribsForExternalObjs(const strxxx& classname, std::vector<notationcand
     std::string name, desc;
     if (!index->getString(l, name, true, false) || name.empty()) continue;
     index->getString(l, desc, false, true);
-    const str255 as(name.c_str(), kCsetPlatform);
-    if (attnums::findatt(as.cset(), as.chars(), as.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+    name = distinctname(std::move(name));
     out.push_back({std::move(name), std::move(desc)});
   }
 }
@@ -401,8 +408,7 @@ void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
     if (anum >= 0) continue;
     std::string name = gGetComponentPropName(item, anum);
     if (name.empty()) continue;
-    const str255 text(name.c_str(), kCsetPlatform);
-    if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+    name = distinctname(std::move(name));
     out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
   }
 }
