@@ -48,7 +48,10 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
 #include "plugins/compprops.h"
+#include "plugins/extobj.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -65,7 +68,7 @@ std::string lower(std::string s) {
 
 // The item a notation path names (null: none), resolved through its value
 // when it stands for an object.
-tqitemref* itemof(const std::string& path, const locptype& loc) {
+tqitemref* itemof(const std::string& path, const locptype& loc, bool follow = true) {
   if (path.empty()) return tqiRoot::make();
   str255 text(path.c_str(), kCsetNative);
   tqitemref* result = nullptr;
@@ -74,6 +77,7 @@ tqitemref* itemof(const std::string& path, const locptype& loc) {
                                 1) != 0 ||
       result == nullptr)
     return nullptr;
+  if (!follow) return result;
   fldval v;
   if (result->value(loc, 127, 0, nullptr, 0, v, 0) && v.gettype() == kItemref && !v.isnull())
     if (tqitemref* to = v.getitemref(0, 1)) {
@@ -338,13 +342,49 @@ void methodsInher(tqitemref* item, std::vector<std::string>& out) {
 // The methods and properties of the object class an object variable
 // names (nothing for a variable of another type, or one whose class is
 // not an object class), the names of the class and its superclasses.
-void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out) {
+// A component's member name as notation tells it from a built-in
+// attribute of the same name: "::" after its first character.
+std::string distinctname(std::string name) {
+  const str255 text(name.c_str(), kCsetPlatform);
+  if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+  return name;
+}
+
+// The properties and methods of an external component's object class
+// (".library.object"), named by the component; a name that is a
+// built-in attribute's gets "::" after its first character.
+void getAttribsForExternalObjs(const strxxx& classname, std::vector<notationcandidate>& out) {
+  EXTCompItem* library = nullptr;
+  int32_t object = 0, line = 0;
+  if (!findExtLib(classname, library, object, line, 1, 0) || library == nullptr) return;
+  // The object's index: a line per property and method.
+  EXTobjectIndex* index = library->buildObjIndex(object, line, 0, 0);
+  lsttype* table = index != nullptr ? index->table() : nullptr;
+  for (int32_t l = 1; table != nullptr && l <= table->linecnt(); ++l) {
+    std::string name, desc;
+    if (!index->getString(l, name, true, false) || name.empty()) continue;
+    index->getString(l, desc, false, true);
+    name = distinctname(std::move(name));
+    out.push_back({std::move(name), std::move(desc)});
+  }
+}
+
+void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out,
+                                  std::vector<notationcandidate>& described) {
   auto* var = dynamic_cast<tqiVar*>(item);
   if (var == nullptr) return;
   fldfnxn ref;
   var->getfnxn(ref, 0);
   fmtref cls;
-  if (!optclick::objectclassof(ref, cls)) return;
+  if (!optclick::objectclassof(ref, cls)) {
+    // A variable of an external component's object class.
+    finfotype info;
+    str255 classname;
+    if (dmcGetftyp(ref, info, &classname) && (info.type == kObject || info.type == fftObjectReference) &&
+        classname.len() > 1 && classname.chars()[0] == '.')
+      getAttribsForExternalObjs(classname, described);
+    return;
+  }
   locptype at;
   at.setfref(cls.app, cls.cls);
   for (const bool methods : {true, false}) {
@@ -368,8 +408,7 @@ void addComponentProps(tqitemref* item, std::vector<notationcandidate>& out) {
     if (anum >= 0) continue;
     std::string name = gGetComponentPropName(item, anum);
     if (name.empty()) continue;
-    const str255 text(name.c_str(), kCsetPlatform);
-    if (attnums::findatt(text.cset(), text.chars(), text.len(), attnums::attnumall0) != 0) name.insert(1, "::");
+    name = distinctname(std::move(name));
     out.push_back({std::move(name), gGetComponentPropDescription(item, anum)});
   }
 }
@@ -419,7 +458,10 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     if (replaced) methodsInher(item.get(), plain);
     addComponentProps(item.get(), found);
     // An object variable offers what its object class has.
-    if (item->kind() == itemkinds::kVarItem) getAttribsForObjectVariables(item.get(), plain);
+    // (The variable itself, not the object its value holds.)
+    std::unique_ptr<tqitemref> named(item->kind() == itemkinds::kVarItem ? nullptr : itemof(resolved, loc, false));
+    tqitemref* variable = named ? named.get() : item.get();
+    if (variable->kind() == itemkinds::kVarItem) getAttribsForObjectVariables(variable, plain, found);
     if (short* table = item->attnumtable(); table != nullptr) {
       attnums::ensureCounted(table);
       // A path may start at the root itself or at any of its attributes.

@@ -91,6 +91,22 @@ TEST_F(NotationHelp, AnObjectVariableOffersItsClassesMethods) {
   EXPECT_FALSE(has(notationcandidates("Do cv_bare.$", at, word), "$tally"));
 }
 
+// An object variable of an external component's object class offers
+// the object's properties and methods, one named as a built-in attribute
+// with "::" after its "$".
+TEST_F(NotationHelp, AnExternalObjectVariableOffersTheObjectsMembers) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  addvar(host.get(), cls, 121, "cv_c", kObject);
+  instfmt(host.get(), cls).getvardef(121)->setclass(1, str255(".SampleObjects.Samples\\Counter", kCsetNative));
+  std::string word;
+  const std::vector<std::string> names = notationcandidates("Do cv_c.$", classloc(host.get(), cls), word);
+  EXPECT_TRUE(has(names, "$increment") && has(names, "$reset") && has(names, "$step")) << ::testing::PrintToString(names);
+  EXPECT_TRUE(has(names, "$::value")) << "a built-in attribute's name";
+}
+
 // A component field offers its component's properties after its path,
 // each named by the component.
 TEST_F(NotationHelp, AComponentFieldOffersItsComponentsProperties) {
