@@ -1389,6 +1389,17 @@ void tqfRepModClient::selectlines(int32_t first, int32_t last) {
   inval(nullptr);
 }
 
+qrect tqfRepModClient::getSelectedLinesRect() const {
+  if (mLineFirst <= 0) return qrect{0, 0, -1, -1};
+  return qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right};
+}
+
+void tqfRepModClient::clearSelectedLines() {
+  const qrect band = getSelectedLinesRect();
+  mLineFirst = mLineLast = 0;
+  if (band.bottom >= band.top && haswindow()) WNDinvalidateRect(hwnd(), &band);
+}
+
 bool tqfRepModClient::insertline() {
   if (mLineFirst <= 0 || mClass.cls == 0 || readonly() || inheritedline(mLineFirst)) return false;
   {
@@ -1415,7 +1426,7 @@ bool tqfRepModClient::deletelines() {
       if (!markerline(n) && !inheritedline(n)) wrrec::deletelines(*fmt, n, n);
   }
   wrrec::store(mClass);
-  mLineFirst = mLineLast = 0;
+  clearSelectedLines();
   reload();
   return true;
 }
@@ -1597,8 +1608,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
   }
   if (point != nullptr && msg == kWMlButtonDown && isActive() && (mLineFirst != 0 || mLineLast != 0)) {
     // Any other press ends the line selection.
-    mLineFirst = mLineLast = 0;
-    inval(nullptr);
+    clearSelectedLines();
   }
   if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
     // Released on the button, it opens or closes its section; anywhere,

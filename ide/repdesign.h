@@ -258,6 +258,10 @@ class tqfRepModClient : public tqfld {
   int32_t firstline() const { return mLineFirst; }
   int32_t lastline() const { return mLineLast; }
   void selectlines(int32_t first, int32_t last);
+  // The selected lines' band across the margins (empty without a line
+  // selection), and the selection cleared, its band redrawn.
+  qrect getSelectedLinesRect() const;
+  void clearSelectedLines();
   bool insertline();
   bool deletelines();
   // The page setup dialog on the page setup the class keeps (the current

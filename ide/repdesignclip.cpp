@@ -250,7 +250,7 @@ void tqfRepModClient::selectall() {
   mSelected.clear();
   for (size_t i = 0; i < mObjects.size(); i++)
     if (!mObjects[i].section && !mObjects[i].hidden) mSelected.push_back(static_cast<int32_t>(i));
-  mLineFirst = mLineLast = 0;
+  clearSelectedLines();
   inval(nullptr);
 }
 

@@ -366,11 +366,9 @@ bool tqfRepModClient::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     });
   }
   paintbands(ps->dc, client);
-  if (mLineFirst > 0) {
-    // The selected lines' band across the margins.
-    theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
-                GDIresolveColor(kSelectedLinesColour));
-  }
+  // The selected lines' band across the margins.
+  if (const qrect band = getSelectedLinesRect(); band.bottom >= band.top)
+    theme::fill(ps->dc, band, GDIresolveColor(kSelectedLinesColour));
   // The frame of the section's body a drag would drop into, inverted.
   for (const qrect& strip : dropframestrips()) GDIinvertRect(ps->dc, &strip);
   // The strip last, over what the paper scrolled across under it.

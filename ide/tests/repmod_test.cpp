@@ -831,6 +831,18 @@ TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
   d->selectlines(1, 2);
   const std::string withlines = states();
   EXPECT_NE(withlines.find("48e 49e "), std::string::npos) << "lines selected: " << withlines;
+  // The selected lines' band runs from the first's top to the last's
+  // bottom across the margins; select-all clears it, and the lines'
+  // commands with it.
+  const qrect band = d->getSelectedLinesRect();
+  EXPECT_EQ(band.top, d->linetop(1));
+  EXPECT_EQ(band.bottom, d->linetop(3) - 1);
+  EXPECT_EQ(band.left, d->marginrect().left);
+  EXPECT_EQ(band.right, d->marginrect().right);
+  d->selectall();
+  EXPECT_LT(d->getSelectedLinesRect().bottom, d->getSelectedLinesRect().top);
+  EXPECT_EQ(d->firstline(), 0);
+  EXPECT_NE(states().find("48- 49- "), std::string::npos) << states();
 }
 
 // Printing from the editor: the report is saved and printed to the
