@@ -845,15 +845,15 @@ void tqfWflTree::dropGone() {
 
 // --- the report editor's tree ---
 
-tqfRepDesigner* tqfRflTree::designer() const {
+tqfRepModClient* tqfRflTree::designer() const {
   auto* rep = dynamic_cast<tqfRepMod*>(editor());
   return rep != nullptr ? rep->designer() : nullptr;
 }
 
 int32_t tqfRflTree::indexof(const tqfld* field) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   if (shown == nullptr || field == nullptr) return -1;
-  const std::vector<tqfRepDesigner::object>& objects = shown->objects();
+  const std::vector<tqfRepModClient::object>& objects = shown->objects();
   for (size_t i = 0; i < objects.size(); ++i)
     if (static_cast<const tqfld*>(objects[i].field) == field || static_cast<const tqfld*>(objects[i].markerfield) == field)
       return static_cast<int32_t>(i);
@@ -861,11 +861,11 @@ int32_t tqfRflTree::indexof(const tqfld* field) const {
 }
 
 int32_t tqfRflTree::identFor(tqfld* field) {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   objectkey key;
   if (shown != nullptr && index >= 0) {
-    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+    const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
     key = objectkey{o.ident, o.section, o.level};
   }
   mKeys[++mNextIdent] = key;
@@ -873,9 +873,9 @@ int32_t tqfRflTree::identFor(tqfld* field) {
 }
 
 int32_t tqfRflTree::keyindex(const objectkey& key) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   if (shown == nullptr) return -1;
-  const std::vector<tqfRepDesigner::object>& objects = shown->objects();
+  const std::vector<tqfRepModClient::object>& objects = shown->objects();
   for (size_t i = 0; i < objects.size(); ++i)
     if (objects[i].ident == key.ident && objects[i].section == key.section && objects[i].level == key.level)
       return static_cast<int32_t>(i);
@@ -887,7 +887,7 @@ tqfld* tqfRflTree::fieldof(const nodeItem* node) const {
   auto it = mKeys.find(node->ident);
   const int32_t index = it != mKeys.end() ? keyindex(it->second) : -1;
   if (index < 0) return nullptr;
-  const tqfRepDesigner::object& o = designer()->objects()[static_cast<size_t>(index)];
+  const tqfRepModClient::object& o = designer()->objects()[static_cast<size_t>(index)];
   return o.section ? static_cast<tqfld*>(o.markerfield) : static_cast<tqfld*>(o.field);
 }
 
@@ -906,7 +906,7 @@ int32_t tqfRflTree::objectof(const nodeItem* node) const {
 }
 
 std::string tqfRflTree::dataName(tqfld* field) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const short number = recordOf(field);
   if (shown == nullptr || number == 0) return std::string();
   locptype at;
@@ -920,7 +920,7 @@ std::string tqfRflTree::dataName(tqfld* field) const {
 }
 
 short tqfRflTree::recordOf(tqfld* field) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   return shown != nullptr && index >= 0 ? shown->objects()[static_cast<size_t>(index)].number : 0;
 }
@@ -929,7 +929,7 @@ int32_t tqfRflTree::rootIcon() const { return cbrtypes::icon(kClassReport); }
 
 int32_t tqfRflTree::fieldIcon(tqfld* field) const {
   if (field->kind() == kKindSectionMarker) return kIconSection;
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return 0;
   const int32_t type = shown->objects()[static_cast<size_t>(index)].type;
@@ -937,10 +937,10 @@ int32_t tqfRflTree::fieldIcon(tqfld* field) const {
 }
 
 std::string tqfRflTree::fieldName(tqfld* field) {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return std::string();
-  const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+  const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
   // A section's line reads as its bar's name box does.
   if (o.section) return shown->shownText(o);
   const fmtref& cls = shown->displayedclass();
@@ -955,28 +955,28 @@ std::string tqfRflTree::fieldName(tqfld* field) {
 }
 
 bool tqfRflTree::isInherited(tqfld* field) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   return shown != nullptr && index >= 0 && shown->objects()[static_cast<size_t>(index)].inherited();
 }
 
 bool tqfRflTree::isSelected(tqfld* field) const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   return shown != nullptr && index >= 0 && shown->isselected(index);
 }
 
 bool tqfRflTree::anySelected() const {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   return shown != nullptr && !shown->selected().empty();
 }
 
 void tqfRflTree::clickRoot() {
-  if (tqfRepDesigner* shown = designer()) shown->selectnone();
+  if (tqfRepModClient* shown = designer()) shown->selectnone();
 }
 
 void tqfRflTree::clickField(tqfld* field, bool shift, bool control, bool marked) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return;
   if (shown->objects()[static_cast<size_t>(index)].section) {
@@ -991,27 +991,27 @@ void tqfRflTree::clickField(tqfld* field, bool shift, bool control, bool marked)
 
 bool tqfRflTree::hasMethods(tqfld* field) const {
   if (field == nullptr) return true;
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   const int32_t index = indexof(field);
   if (shown == nullptr || index < 0) return false;
-  const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+  const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
   return o.section || o.type < kFirstBackgroundType;
 }
 
 bool tqfRflTree::deleteSelection() {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   return shown != nullptr && !shown->selected().empty() && shown->deleteselection();
 }
 
 void tqfRflTree::loadChildFields(tqfld*, nodeItem* node) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   mOutside = nullptr;
   if (shown == nullptr) return;
   // The sections in line order, each with the objects on its lines; the
   // objects above the first section under a line of their own.
-  const std::vector<tqfRepDesigner::object>& objects = shown->objects();
-  std::vector<const tqfRepDesigner::object*> sections;
-  for (const tqfRepDesigner::object& o : objects)
+  const std::vector<tqfRepModClient::object>& objects = shown->objects();
+  std::vector<const tqfRepModClient::object*> sections;
+  for (const tqfRepModClient::object& o : objects)
     if (o.section && o.markerfield != nullptr) sections.push_back(&o);
   std::stable_sort(sections.begin(), sections.end(), [](const auto* a, const auto* b) { return a->recline < b->recline; });
   std::vector<nodeItem*> nodes;
@@ -1019,7 +1019,7 @@ void tqfRflTree::loadChildFields(tqfld*, nodeItem* node) {
     nodes.push_back(addFieldNode(s->markerfield, node, 0));
     if (nodes.back() != nullptr) nodes.back()->setflag(nodeItem::kExpandable, true);
   }
-  for (const tqfRepDesigner::object& o : objects) {
+  for (const tqfRepModClient::object& o : objects) {
     if (o.section || o.field == nullptr) continue;
     nodeItem* holder = nullptr;
     for (size_t k = 0; k < sections.size(); ++k)
@@ -1040,9 +1040,9 @@ void tqfRflTree::loadChildFields(tqfld*, nodeItem* node) {
 bool tqfRflTree::mayOpen(const nodeItem* node) const {
   if (!nodeItem::isValid(node) || !node->expandable()) return false;
   const int32_t index = objectof(node);
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   if (index < 0 || shown == nullptr) return true;
-  const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+  const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
   return !o.section || (!o.hidden && (o.marker.flags() & repmarker::kCollapsed) == 0);
 }
 
@@ -1069,12 +1069,12 @@ void tqfRflTree::doExpandAll() {
 }
 
 void tqfRflTree::newName(int32_t ident) {
-  const tqfRepDesigner* shown = designer();
+  const tqfRepModClient* shown = designer();
   if (shown == nullptr) return;
   for (nodeItem* node : allNodes()) {
     const int32_t index = objectof(node);
     if (index < 0) continue;
-    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+    const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
     if (o.ident != ident || o.inherited()) continue;
     node->text = nodeText(fieldof(node));
     invalTreeNode(node);

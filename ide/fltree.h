@@ -14,7 +14,7 @@
 #include "fields/tqftreelist.h"
 
 class tqfFieldList;
-class tqfRepDesigner;
+class tqfRepModClient;
 class tqfRepMod;
 class tqwfld;
 class qmenu;
@@ -245,7 +245,7 @@ class tqfRflTree : public tqfFlTree {
   std::string dataName(tqfld* field) const override;
 
  private:
-  tqfRepDesigner* designer() const;
+  tqfRepModClient* designer() const;
   int32_t indexof(const tqfld* field) const;
   int32_t identFor(tqfld* field) override;
   void forgetKeys() override {

@@ -127,15 +127,15 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 
 }  // namespace repdesignparts
 
-tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
+tqfRepModClient::tqfRepModClient(FLDcreateStruct* create) : tqfld(create) {}
 
-tqfRepDesigner::~tqfRepDesigner() {
+tqfRepModClient::~tqfRepModClient() {
   dropfields();
   mTextPopup.reset();
   releasetemp();
 }
 
-void tqfRepDesigner::edittext(int32_t o) {
+void tqfRepModClient::edittext(int32_t o) {
   const object& text = mObjects[static_cast<size_t>(o)];
   locptype at;
   at.set(mClass);
@@ -163,7 +163,7 @@ void tqfRepDesigner::edittext(int32_t o) {
                                                   std::string(chars.view()), 0);
 }
 
-bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+bool tqfRepModClient::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                               fldval& result) {
   // What the pop-up editor hands back for its text object.
   const bool handedback = attribute == kAttText || attribute == kAttTextStyle ||
@@ -176,7 +176,7 @@ bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation,
   return answered;
 }
 
-void tqfRepDesigner::releasetemp() {
+void tqfRepModClient::releasetemp() {
   if ((mTemp || mCombined) && tqappfile::isvalid(mClass.app)) {
     mClass.app->unload(mClass.cls);
     mClass.app->release(mClass.cls);
@@ -185,13 +185,13 @@ void tqfRepDesigner::releasetemp() {
   mClass = mEdited;
 }
 
-std::string tqfRepDesigner::bytesof(const fmtref& cls) {
+std::string tqfRepModClient::bytesof(const fmtref& cls) {
   ownedhandle data;
   if (cls.cls == 0 || cls.getbinary(data.h) != 0) return {};
   return std::string(reinterpret_cast<const char*>(data.h.data()), static_cast<size_t>(data.h.used()));
 }
 
-void tqfRepDesigner::buildcombined() {
+void tqfRepModClient::buildcombined() {
   if (mCombined && tqappfile::isvalid(mClass.app)) {
     mClass.app->unload(mClass.cls);
     mClass.app->release(mClass.cls);
@@ -241,7 +241,7 @@ void tqfRepDesigner::buildcombined() {
     }
 }
 
-bool tqfRepDesigner::shownrecord::same(crbtype& record, const strxxx& now) const {
+bool tqfRepModClient::shownrecord::same(crbtype& record, const strxxx& now) const {
   if (std::string(now.view()) != name) return false;
   for (short k = 1; k <= convrec::kObjColumns; ++k) {
     fldval* a = nullptr;
@@ -253,7 +253,7 @@ bool tqfRepDesigner::shownrecord::same(crbtype& record, const strxxx& now) const
   return true;
 }
 
-tqfRepDesigner::linelevels tqfRepDesigner::levelsof(appfmt& fmt) {
+tqfRepModClient::linelevels tqfRepModClient::levelsof(appfmt& fmt) {
   linelevels out;
   std::vector<bool> used;
   for (short n = 1, count = fmt.getownfldcnt(); n > 0 && n <= count; ++n) {
@@ -278,7 +278,7 @@ tqfRepDesigner::linelevels tqfRepDesigner::levelsof(appfmt& fmt) {
   return out;
 }
 
-void tqfRepDesigner::writeback() {
+void tqfRepModClient::writeback() {
   if (!mCombined || readonly()) return;
   {
     classholder shownholder(mClass), editedholder(mEdited);
@@ -357,17 +357,17 @@ void tqfRepDesigner::writeback() {
   wrrec::store(mEdited);
 }
 
-int32_t tqfRepDesigner::followident(int32_t ident) const {
+int32_t tqfRepModClient::followident(int32_t ident) const {
   for (const auto& [was, now] : mRenumbered)
     if (was == ident) return now;
   return ident;
 }
 
-bool tqfRepDesigner::inheritedline(int32_t n) const {
+bool tqfRepModClient::inheritedline(int32_t n) const {
   return n >= 0 && static_cast<size_t>(n) < mLineLevels.size() && mLineLevels[static_cast<size_t>(n)] > 0;
 }
 
-bool tqfRepDesigner::methodsof(const object& o, fmtref& cls, short& number) const {
+bool tqfRepModClient::methodsof(const object& o, fmtref& cls, short& number) const {
   cls = mEdited;
   number = o.number;
   if (!mCombined) return true;
@@ -387,7 +387,7 @@ bool tqfRepDesigner::methodsof(const object& o, fmtref& cls, short& number) cons
   return number != 0;
 }
 
-void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
+void tqfRepModClient::showclass(const locptype& loc, const strxxx& name) {
   releasetemp();
   mClass = mEdited = fmtref();
   mSelected.clear();
@@ -421,7 +421,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
   reload();
 }
 
-bool tqfRepDesigner::sortrecords() {
+bool tqfRepModClient::sortrecords() {
   if (mEdited.cls == 0 || readonly()) return false;
   bool changed = false;
   {
@@ -432,9 +432,9 @@ bool tqfRepDesigner::sortrecords() {
   return changed;
 }
 
-void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
+void tqfRepModClient::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
 
-void tqfRepDesigner::calcPaper() {
+void tqfRepModClient::calcPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
@@ -457,25 +457,25 @@ void tqfRepDesigner::calcPaper() {
                       mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)};
 }
 
-void tqfRepDesigner::setrulerinset(int32_t inset) {
+void tqfRepModClient::setrulerinset(int32_t inset) {
   if (inset == mRulerInset) return;
   mRulerInset = inset;
   reload();
 }
 
-void tqfRepDesigner::repage() {
+void tqfRepModClient::repage() {
   readpage();
   reload();
 }
 
-void tqfRepDesigner::reload() {
+void tqfRepModClient::reload() {
   if (mReloading) return;
   mReloading = true;
   reloadnow();
   mReloading = false;
 }
 
-void tqfRepDesigner::reloadnow() {
+void tqfRepModClient::reloadnow() {
   // The selection follows its objects to their new numbers and places.
   std::vector<int32_t> selectedidents;
   for (int32_t i : mSelected)
@@ -561,7 +561,7 @@ void tqfRepDesigner::reloadnow() {
   inval(nullptr);
 }
 
-void tqfRepDesigner::makefields() {
+void tqfRepModClient::makefields() {
   for (size_t i = 0; i < mObjects.size(); i++) {
     object& o = mObjects[i];
     if (o.section) {
@@ -576,14 +576,14 @@ void tqfRepDesigner::makefields() {
   placefields();
 }
 
-qrect tqfRepDesigner::barrect(int32_t o) const {
+qrect tqfRepModClient::barrect(int32_t o) const {
   qrect client{};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
   const qrect bar = dragged(o);
   return qrect{bar.top, client.left + mStrip, bar.bottom, client.right};
 }
 
-void tqfRepDesigner::placefields() {
+void tqfRepModClient::placefields() {
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
     const auto n = static_cast<int32_t>(i);
@@ -593,20 +593,20 @@ void tqfRepDesigner::placefields() {
   }
 }
 
-void tqfRepDesigner::inval(const qrect* r) {
+void tqfRepModClient::inval(const qrect* r) {
   placefields();
   tqfld::inval(r);
 }
 
-tqfRepSection* tqfRepDesigner::markerof(const object& o) {
+tqfRepSection* tqfRepModClient::markerof(const object& o) {
   return o.markerfield != nullptr && tqfld::isValid(o.markerfield, o.fieldunique) ? o.markerfield : nullptr;
 }
 
-tqfRepFld* tqfRepDesigner::fieldof(const object& o) {
+tqfRepFld* tqfRepModClient::fieldof(const object& o) {
   return o.field != nullptr && tqfld::isValid(o.field, o.fieldunique) ? o.field : nullptr;
 }
 
-void tqfRepDesigner::dropfields() {
+void tqfRepModClient::dropfields() {
   // Taken out of the objects before they go: a field going may have the
   // designer placed.
   std::vector<tqfld*> going;
@@ -619,7 +619,7 @@ void tqfRepDesigner::dropfields() {
   for (tqfld* f : going) delete f;
 }
 
-void tqfRepDesigner::tellfieldlist() {
+void tqfRepModClient::tellfieldlist() {
   std::vector<int32_t> listed;
   for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
   if (listed == mListed) return;
@@ -628,7 +628,7 @@ void tqfRepDesigner::tellfieldlist() {
     tqfReportFieldList::rebuild(editor);
 }
 
-void tqfRepDesigner::setshowproperty(short attribute) {
+void tqfRepModClient::setshowproperty(short attribute) {
   mShowProperty = attribute;
   inval(nullptr);
   // The bars' windows show it in their name boxes, the field list in its
@@ -641,7 +641,7 @@ void tqfRepDesigner::setshowproperty(short attribute) {
     tqfReportFieldList::rebuild(editor);
 }
 
-std::string tqfRepDesigner::shownText(const object& o) const {
+std::string tqfRepModClient::shownText(const object& o) const {
   // Sections show their names unless a property is shown in their place.
   if (mShowProperty == 0 && (o.section || !o.name.empty())) return o.name;
   if (mShowProperty == 0) {
@@ -661,7 +661,7 @@ std::string tqfRepDesigner::shownText(const object& o) const {
   return designctx::attributetext(mClass, o.number, mShowProperty);
 }
 
-void tqfRepDesigner::loadCollapseData() {
+void tqfRepModClient::loadCollapseData() {
   mCollapsed = tCollapseInfo{};
   classholder c(mEdited);
   crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
@@ -675,7 +675,7 @@ void tqfRepDesigner::loadCollapseData() {
   if (p != nullptr && n > 0) mCollapsed.load(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
 }
 
-void tqfRepDesigner::saveCollapseData() {
+void tqfRepModClient::saveCollapseData() {
   if (mClass.cls == 0) return;
   // The kinds the class has; position sections are kept one by one.
   uint32_t present = 0;
@@ -695,7 +695,7 @@ void tqfRepDesigner::saveCollapseData() {
   wrrec::store(mEdited);
 }
 
-void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
+void tqfRepModClient::setsettings(const FLDrepSettings& settings) {
   const bool relaid = settings.narrow != mSettings.narrow || settings.paper != mSettings.paper ||
                      settings.connectionsWidth != mSettings.connectionsWidth ||
                      (settings.firstConnections || settings.secondConnections) !=
@@ -706,7 +706,7 @@ void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
   inval(nullptr);
 }
 
-void tqfRepDesigner::buildLineArray(appfmt& fmt) {
+void tqfRepModClient::buildLineArray(appfmt& fmt) {
   // Each object's line, offset and pixel height, then the height of each
   // line: its tallest text object or section marker, an empty line's
   // height when it has neither.
@@ -773,14 +773,14 @@ void tqfRepDesigner::buildLineArray(appfmt& fmt) {
   }
 }
 
-int32_t tqfRepDesigner::linetop(int32_t line) const {
+int32_t tqfRepModClient::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
   if (line <= 0) return mMarginRect.top;
   if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
   return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
-void tqfRepDesigner::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
+void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
   line = 0;
   offset = 0;
   y -= mMarginRect.top;
@@ -798,15 +798,15 @@ void tqfRepDesigner::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& o
   offset = (y - end) % kEmptyLineHeight;
 }
 
-bool tqfRepDesigner::sectionselected() const {
+bool tqfRepModClient::sectionselected() const {
   return mSelected.size() == 1 && mObjects[static_cast<size_t>(mSelected.front())].section;
 }
 
-bool tqfRepDesigner::isselected(int32_t index) const {
+bool tqfRepModClient::isselected(int32_t index) const {
   return std::find(mSelected.begin(), mSelected.end(), index) != mSelected.end();
 }
 
-void tqfRepDesigner::selectobject(int32_t index, bool on) {
+void tqfRepModClient::selectobject(int32_t index, bool on) {
   if (index < 0 || index >= static_cast<int32_t>(mObjects.size())) return;
   if (!on) {
     mSelected.erase(std::remove(mSelected.begin(), mSelected.end(), index), mSelected.end());
@@ -818,12 +818,12 @@ void tqfRepDesigner::selectobject(int32_t index, bool on) {
   inval(nullptr);
 }
 
-void tqfRepDesigner::selectnone() {
+void tqfRepModClient::selectnone() {
   mSelected.clear();
   inval(nullptr);
 }
 
-bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute, short operation,
+bool tqfRepModClient::selectedattrib(int32_t n, tqitemref* item, short attribute, short operation,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
   const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
@@ -849,7 +849,7 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   return answered;
 }
 
-void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
+void tqfRepModClient::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
   top = 0;
   bottom = linetop(kLastLine + 1) - 1;
   for (const object& o : mObjects) {
@@ -859,7 +859,7 @@ void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
   }
 }
 
-int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
+int32_t tqfRepModClient::enclosingsection(int32_t index) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -870,16 +870,16 @@ int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
   return found;
 }
 
-bool tqfRepDesigner::selectedlocked(int32_t n) const {
+bool tqfRepModClient::selectedlocked(int32_t n) const {
   return n >= 0 && n < static_cast<int32_t>(mSelected.size()) && selectedobject(n).locked;
 }
 
-bool tqfRepDesigner::selectedgrouped(int32_t n) const {
+bool tqfRepModClient::selectedgrouped(int32_t n) const {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size())) return false;
   return selectedobject(n).group != 0;
 }
 
-bool tqfRepDesigner::doPageSetup() {
+bool tqfRepModClient::doPageSetup() {
   if (mEdited.cls == 0) return false;
   PRIopen();
   PRIpageSetup* setup = nullptr;
@@ -897,7 +897,7 @@ bool tqfRepDesigner::doPageSetup() {
   return taken;
 }
 
-void tqfRepDesigner::lockselection() {
+void tqfRepModClient::lockselection() {
   if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
   bool all = true;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) all = all && selectedlocked(n);
@@ -909,7 +909,7 @@ void tqfRepDesigner::lockselection() {
   reload();
 }
 
-void tqfRepDesigner::groupselection() {
+void tqfRepModClient::groupselection() {
   if (mClass.cls == 0 || mSelected.empty() || sectionselected()) return;
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
@@ -930,7 +930,7 @@ void tqfRepDesigner::groupselection() {
   reload();
 }
 
-short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
+short tqfRepModClient::drop(int32_t type, const qpoint& at) {
   if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return 0;
@@ -942,7 +942,7 @@ short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
   return made;
 }
 
-std::string tqfRepDesigner::draggedname(FLDdragDrop* drag) {
+std::string tqfRepModClient::draggedname(FLDdragDrop* drag) {
   if (!FLDdragDrop::isValid(drag) || !(drag->state & FLDdragDrop::kNotation)) return {};
   fldval& value = drag->getDragValue(0);
   if (value.isnull()) return {};
@@ -971,7 +971,7 @@ int32_t objecttypeofkind(int16_t kind) {
 
 }  // namespace
 
-bool tqfRepDesigner::maydrop(const qpoint& at) const {
+bool tqfRepModClient::maydrop(const qpoint& at) const {
   if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return false;
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return false;
@@ -983,22 +983,22 @@ bool tqfRepDesigner::maydrop(const qpoint& at) const {
 namespace {
 
 // The report class editor's paper under a screen point (null: none).
-tqfRepDesigner* designerat(const qpoint& screen) {
+tqfRepModClient* designerat(const qpoint& screen) {
   HWNDstruct* under = nullptr;
   unsigned short hit = 0;
   qpoint at = screen;
   if (!WNDgetWindowFromPt(&under, &hit, &at)) return nullptr;
   for (HWNDstruct* w = under; w != nullptr && WNDisValid(w); w = WNDgetParent(w))
-    if (auto* d = dynamic_cast<tqfRepDesigner*>(tqfld::fromHwnd(w))) return d;
+    if (auto* d = dynamic_cast<tqfRepModClient*>(tqfld::fromHwnd(w))) return d;
   return nullptr;
 }
 
 }  // namespace
 
-bool tqfRepDesigner::handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point) {
+bool tqfRepModClient::handover(HWNDstruct* hwnd, unsigned msg, const qpoint& point) {
   qpoint screen = point;
   WNDmapWindowPoint(hwnd, kHWNDscreen, &screen);
-  tqfRepDesigner* target = mSizing || mObjects[static_cast<size_t>(mDragging)].section ? nullptr : designerat(screen);
+  tqfRepModClient* target = mSizing || mObjects[static_cast<size_t>(mDragging)].section ? nullptr : designerat(screen);
   if (target == this) target = nullptr;
   if (target != nullptr && (!mHandover || mHandover->target != target)) {
     endhandover();
@@ -1035,7 +1035,7 @@ bool tqfRepDesigner::handover(HWNDstruct* hwnd, unsigned msg, const qpoint& poin
   return true;
 }
 
-void tqfRepDesigner::endhandover() {
+void tqfRepModClient::endhandover() {
   if (!mHandover) return;
   FLDdragDrop& drag = *mHandover;
   if ((drag.state & FLDdragDrop::kTargetFrame) && tqfld::isValid(drag.target) && WNDisValid(drag.targetwnd))
@@ -1043,7 +1043,7 @@ void tqfRepDesigner::endhandover() {
   mHandover.reset();
 }
 
-void tqfRepDesigner::dropframe(FLDdragDrop* drag, bool show) {
+void tqfRepModClient::dropframe(FLDdragDrop* drag, bool show) {
   const bool shown = mDropBand.bottom >= mDropBand.top;
   if (show == shown) return;
   if (!show) {
@@ -1059,7 +1059,7 @@ void tqfRepDesigner::dropframe(FLDdragDrop* drag, bool show) {
   setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
 }
 
-void tqfRepDesigner::setdropband(const qrect& band, bool online) {
+void tqfRepModClient::setdropband(const qrect& band, bool online) {
   const bool same = band.top == mDropBand.top && band.bottom == mDropBand.bottom && band.left == mDropBand.left &&
                     band.right == mDropBand.right && online == mDropOnLine;
   if (same) return;
@@ -1073,7 +1073,7 @@ void tqfRepDesigner::setdropband(const qrect& band, bool online) {
     for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
 }
 
-void tqfRepDesigner::storefeedback(int32_t type, const qpoint& at, bool show) {
+void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
   const qrect none{0, 0, -1, -1};
   if (!show || !maydrop(at)) {
     setdropband(none, false);
@@ -1097,7 +1097,7 @@ void tqfRepDesigner::storefeedback(int32_t type, const qpoint& at, bool show) {
   setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
 }
 
-std::vector<qrect> tqfRepDesigner::dropframestrips() const {
+std::vector<qrect> tqfRepModClient::dropframestrips() const {
   constexpr int32_t kFrameWidth = 2;
   const qrect& r = mDropBand;
   std::vector<qrect> strips;
@@ -1112,12 +1112,12 @@ std::vector<qrect> tqfRepDesigner::dropframestrips() const {
   return strips;
 }
 
-bool tqfRepDesigner::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+bool tqfRepModClient::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                               uchar mayRunMethods) {
   auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
   const bool handled = msg == kMsgDragDrop && (wParam == kDragCanDrop || wParam == kDragMoveFields ||
                                                wParam == kDragShowFrame || wParam == kDragHideFrame);
-  tqfRepDesigner* source = handled ? draggedobjects(drag) : nullptr;
+  tqfRepModClient* source = handled ? draggedobjects(drag) : nullptr;
   if (!handled || (source == nullptr && draggedname(drag).empty()) || !haswindow())
     return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
   if (wParam == kDragShowFrame || wParam == kDragHideFrame) {
@@ -1158,7 +1158,7 @@ bool tqfRepDesigner::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wPar
   return true;
 }
 
-void tqfRepDesigner::selectmade(short made) {
+void tqfRepModClient::selectmade(short made) {
   // Found by its ident: putting the records in order may renumber it.
   int32_t ident = 0;
   {
@@ -1173,7 +1173,7 @@ void tqfRepDesigner::selectmade(short made) {
   inval(nullptr);
 }
 
-bool tqfRepDesigner::deleteselection() {
+bool tqfRepModClient::deleteselection() {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0 || readonly() || mSelected.empty()) return false;
   // Sections by their lines, from the lowest up so the lines above keep
@@ -1207,7 +1207,7 @@ bool tqfRepDesigner::deleteselection() {
   return true;
 }
 
-bool tqfRepDesigner::reorder(int32_t command) {
+bool tqfRepModClient::reorder(int32_t command) {
   constexpr int32_t kFirst = 601, kLast = 602, kBack = 603, kForward = 604;
   constexpr int32_t kFirstOrdered = 65, kLastOrdered = 73;
   if (mClass.cls == 0 || readonly() || command < kFirst || command > kForward) return false;
@@ -1254,7 +1254,7 @@ bool tqfRepDesigner::reorder(int32_t command) {
   return true;
 }
 
-bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
+bool tqfRepModClient::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
   const vchar vk = key != nullptr ? key->getvchar() : vkNone;
   if (msg != kWMkeyDown || !isActive() || key == nullptr) return tqfld::key(hwnd, msg, key, mayRunMethods);
   // Copy, cut and paste with the command key.
@@ -1275,7 +1275,7 @@ bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRun
   return true;
 }
 
-bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
+bool tqfRepModClient::arrow(vchar vk, bool shift, bool control) {
   if (mClass.cls == 0 || readonly()) return false;
   const bool across = vk == vkLeft || vk == vkRight;
   const int32_t sign = vk == vkUp || vk == vkLeft ? -1 : 1;
@@ -1342,7 +1342,7 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
   return true;
 }
 
-void tqfRepDesigner::setscrollrange() {
+void tqfRepModClient::setscrollrange() {
   if (!haswindow()) return;
   // The paper as it lies unscrolled, and room past it.
   const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + (mLineTops.empty() ? 0 : mLineTops.back())) +
@@ -1358,7 +1358,7 @@ void tqfRepDesigner::setscrollrange() {
   bar(0, width, client.right - client.left + 1);
 }
 
-bool tqfRepDesigner::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+bool tqfRepModClient::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
   setScrollAmount(kScrollUnit, kScrollUnit);
   const bool done = tqfld::scroll(hwnd, msg, code, position, notify);
   long v = 0, h = 0;
@@ -1373,13 +1373,13 @@ bool tqfRepDesigner::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, 
   return done;
 }
 
-bool tqfRepDesigner::markerline(int32_t n) const {
+bool tqfRepModClient::markerline(int32_t n) const {
   for (const object& o : mObjects)
     if (o.section && o.recline == n) return true;
   return false;
 }
 
-void tqfRepDesigner::selectlines(int32_t first, int32_t last) {
+void tqfRepModClient::selectlines(int32_t first, int32_t last) {
   if (first > last) std::swap(first, last);
   // A marker line at either end is left out.
   while (first <= last && markerline(first)) ++first;
@@ -1389,7 +1389,18 @@ void tqfRepDesigner::selectlines(int32_t first, int32_t last) {
   inval(nullptr);
 }
 
-bool tqfRepDesigner::insertline() {
+qrect tqfRepModClient::getSelectedLinesRect() const {
+  if (mLineFirst <= 0) return qrect{0, 0, -1, -1};
+  return qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right};
+}
+
+void tqfRepModClient::clearSelectedLines() {
+  const qrect band = getSelectedLinesRect();
+  mLineFirst = mLineLast = 0;
+  if (band.bottom >= band.top && haswindow()) WNDinvalidateRect(hwnd(), &band);
+}
+
+bool tqfRepModClient::insertline() {
   if (mLineFirst <= 0 || mClass.cls == 0 || readonly() || inheritedline(mLineFirst)) return false;
   {
     classholder c(mClass);
@@ -1403,7 +1414,7 @@ bool tqfRepDesigner::insertline() {
   return true;
 }
 
-bool tqfRepDesigner::deletelines() {
+bool tqfRepModClient::deletelines() {
   if (mLineFirst <= 0 || mClass.cls == 0 || readonly()) return false;
   {
     classholder c(mClass);
@@ -1415,12 +1426,12 @@ bool tqfRepDesigner::deletelines() {
       if (!markerline(n) && !inheritedline(n)) wrrec::deletelines(*fmt, n, n);
   }
   wrrec::store(mClass);
-  mLineFirst = mLineLast = 0;
+  clearSelectedLines();
   reload();
   return true;
 }
 
-int32_t tqfRepDesigner::objectat(const qpoint& p) const {
+int32_t tqfRepModClient::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.hidden) continue;
@@ -1434,11 +1445,11 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   return -1;
 }
 
-short tqfRepDesigner::addrecord(int32_t type, short kind, int32_t line, double left, double height, double width) {
+short tqfRepModClient::addrecord(int32_t type, short kind, int32_t line, double left, double height, double width) {
   return wrrec::addreportobject(mClass, type, kind, line, left, height, width);
 }
 
-void tqfRepDesigner::fixsections() {
+void tqfRepModClient::fixsections() {
   if (mClass.cls == 0 || readonly()) return;
   int32_t highest = -1, later = -1;
   bool record = false, end = false;
@@ -1470,7 +1481,7 @@ void tqfRepDesigner::fixsections() {
   addrecord(kSectionType, REPfmtObjInfo::kRecord, at, 0, 0, 0);
 }
 
-short tqfRepDesigner::create(int32_t type, const qrect& r) {
+short tqfRepModClient::create(int32_t type, const qrect& r) {
   if (mClass.cls == 0) return 0;
   // The dragged rectangle's top gives its line; its edges and width become
   // thousandths of an inch and its height points; the class takes them in
@@ -1509,7 +1520,7 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   return made;
 }
 
-bool tqfRepDesigner::positiontext(const qpoint& p, std::string& text) const {
+bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   text.clear();
   if (mClass.cls == 0 || p.h < mMarginRect.left || p.h > mMarginRect.right) return false;
   // In the body of a section: below a bar, above the next (or the lines'
@@ -1540,7 +1551,7 @@ bool tqfRepDesigner::positiontext(const qpoint& p, std::string& text) const {
   return true;
 }
 
-bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (point != nullptr && msg == kWMmouseMove && mDragging < 0) {
     // Where the pointer is in its section, on the inspector's status line.
     std::string where;
@@ -1597,8 +1608,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   }
   if (point != nullptr && msg == kWMlButtonDown && isActive() && (mLineFirst != 0 || mLineLast != 0)) {
     // Any other press ends the line selection.
-    mLineFirst = mLineLast = 0;
-    inval(nullptr);
+    clearSelectedLines();
   }
   if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
     // Released on the button, it opens or closes its section; anywhere,
@@ -1715,7 +1725,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   return true;
 }
 
-bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const {
+bool tqfRepModClient::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const {
   if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
   const object& marker = mObjects[static_cast<size_t>(o)];
   if (!marker.section || !marker.marker.hasbutton() || readonly()) return false;
@@ -1725,7 +1735,7 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
   return repmarker::onbutton(marker.rect.top, marker.rect.bottom, x, v);
 }
 
-bool tqfRepDesigner::barmoves(int32_t o) const {
+bool tqfRepModClient::barmoves(int32_t o) const {
   if (o < 0 || o >= static_cast<int32_t>(mObjects.size()) || readonly()) return false;
   // A bar of the superclass's, or one right below its lines, stays where
   // it is, and so does the report's end.
@@ -1734,7 +1744,7 @@ bool tqfRepDesigner::barmoves(int32_t o) const {
          bar.marker.sectiontype() != REPfmtObjInfo::kSection;
 }
 
-intptr_t tqfRepDesigner::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+intptr_t tqfRepModClient::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (wParam == kEditStateOfEditMenu && message == kMsgEditState && lParam != 0) {
     editstate(*reinterpret_cast<FLDeditFlags*>(lParam));
     return 1;
@@ -1743,7 +1753,7 @@ intptr_t tqfRepDesigner::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
   return tqfld::WndProc(message, wParam, lParam);
 }
 
-uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+uint32_t tqfRepModClient::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                  unsigned long extra) {
   if (msg == kWMkeyDown && lParam != 0) {
     // The design's keys go to it at once: it runs no methods of its own.
@@ -1761,7 +1771,7 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
-qrect tqfRepDesigner::dragged(int32_t o) const {
+qrect tqfRepModClient::dragged(int32_t o) const {
   qrect r = mObjects[static_cast<size_t>(o)].rect;
   if (mObjects[static_cast<size_t>(o)].section) {
     // A bar follows the pointer up and down, no higher than the objects
@@ -1804,7 +1814,7 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
   return r;
 }
 
-int32_t tqfRepDesigner::snapacross(int32_t x) const {
+int32_t tqfRepModClient::snapacross(int32_t x) const {
   const int32_t step = mDragGrid.h;
   if (step <= 0) return x;
   // The first grid position whose position and half a step lie past x.
@@ -1815,7 +1825,7 @@ int32_t tqfRepDesigner::snapacross(int32_t x) const {
   }
 }
 
-int32_t tqfRepDesigner::snapdown(int32_t y) const {
+int32_t tqfRepModClient::snapdown(int32_t y) const {
   // The top of the first line (but the last) whose middle lies below y,
   // or of the last one reached.
   int32_t reached = linetop(0);
@@ -1827,7 +1837,7 @@ int32_t tqfRepDesigner::snapdown(int32_t y) const {
   return reached;
 }
 
-void tqfRepDesigner::finishdrag() {
+void tqfRepModClient::finishdrag() {
   const bool moved = mDragTo.v != mDragFrom.v || mDragTo.h != mDragFrom.h;
   if (mDragging >= 0 && !moved && !mSizing) {
     // A click with no drag on one of several selected objects selects it
@@ -1883,13 +1893,13 @@ void tqfRepDesigner::finishdrag() {
   reload();
 }
 
-int32_t tqfRepDesigner::recordline(short n) const {
+int32_t tqfRepModClient::recordline(short n) const {
   classholder c(mClass);
   crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), n, 0) : nullptr;
   return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjTop)) : 0;
 }
 
-int32_t tqfRepDesigner::highestbartop(int32_t bar) const {
+int32_t tqfRepModClient::highestbartop(int32_t bar) const {
   const int32_t line = recordline(mObjects[static_cast<size_t>(bar)].number);
   int32_t used = -1;
   for (const object& o : mObjects) {
@@ -1899,7 +1909,7 @@ int32_t tqfRepDesigner::highestbartop(int32_t bar) const {
   return used < 0 ? linetop(0) : linetop(used + 1);
 }
 
-void tqfRepDesigner::movesection(int32_t bar, int32_t top) {
+void tqfRepModClient::movesection(int32_t bar, int32_t top) {
   const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
   int32_t to = 0, offset = 0;
   getLineAndOffsetFromPt(top, to, offset);
@@ -1918,7 +1928,7 @@ void tqfRepDesigner::movesection(int32_t bar, int32_t top) {
   reload();
 }
 
-int32_t tqfRepDesigner::currentsection() const {
+int32_t tqfRepModClient::currentsection() const {
   if (sectionselected()) return mSelected.front();
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
@@ -1941,7 +1951,7 @@ class designerview final : public fldrepeditorview {
     c.insertafter = field->lastchild();
     c.style |= kWSscrollBars;
     WNDgetClientRect(field->hwnd(), &c.rect);
-    auto* designer = new (std::nothrow) tqfRepDesigner(&c);
+    auto* designer = new (std::nothrow) tqfRepModClient(&c);
     if (designer == nullptr) return nullptr;
     designer->setTextSpec(field->textspec());
     if (!designer->setup(&c)) {
@@ -2012,9 +2022,9 @@ class designerview final : public fldrepeditorview {
 
  private:
   // The designer an editor handle stands for, while it lives.
-  static tqfRepDesigner* of(void* editor) {
+  static tqfRepModClient* of(void* editor) {
     auto* f = static_cast<tqfld*>(editor);
-    return tqfld::isValid(f) ? dynamic_cast<tqfRepDesigner*>(f) : nullptr;
+    return tqfld::isValid(f) ? dynamic_cast<tqfRepModClient*>(f) : nullptr;
   }
 };
 

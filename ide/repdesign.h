@@ -28,7 +28,7 @@ class tqfPopupEditRich;
 class tqfRepFld;
 class tqfRepSection;
 
-class tqfRepDesigner : public tqfld {
+class tqfRepModClient : public tqfld {
  public:
   // An object of the class: its record number, place and size on the
   // paper in pixels, name, and whether it is a section marker (its rect
@@ -67,7 +67,7 @@ class tqfRepDesigner : public tqfld {
     int32_t fieldunique = 0;
   };
 
-  explicit tqfRepDesigner(FLDcreateStruct* create);
+  explicit tqfRepModClient(FLDcreateStruct* create);
   // The pop-up editor open on a text object's text (null: none), which a
   // double click on the object opens; what it hands back goes to the
   // object's record.
@@ -75,7 +75,7 @@ class tqfRepDesigner : public tqfld {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // A temporary class shown goes with the designer.
-  ~tqfRepDesigner() override;
+  ~tqfRepModClient() override;
 
   // Shows report class name of loc's library; an empty name, or none such,
   // shows a temporary empty report class of loc's library, which goes
@@ -258,6 +258,10 @@ class tqfRepDesigner : public tqfld {
   int32_t firstline() const { return mLineFirst; }
   int32_t lastline() const { return mLineLast; }
   void selectlines(int32_t first, int32_t last);
+  // The selected lines' band across the margins (empty without a line
+  // selection), and the selection cleared, its band redrawn.
+  qrect getSelectedLinesRect() const;
+  void clearSelectedLines();
   bool insertline();
   bool deletelines();
   // The page setup dialog on the page setup the class keeps (the current
@@ -324,8 +328,8 @@ class tqfRepDesigner : public tqfld {
   int32_t sectionindexat(int32_t y) const;
   // The other report class editor a drag brings selected objects from
   // (null: none).
-  tqfRepDesigner* draggedobjects(FLDdragDrop* drag) const;
-  bool dropobjects(tqfRepDesigner& source, FLDdragDrop* drag, const qpoint& at);
+  tqfRepModClient* draggedobjects(FLDdragDrop* drag) const;
+  bool dropobjects(tqfRepModClient& source, FLDdragDrop* drag, const qpoint& at);
   // The drop frame round a section's body, shown or taken away (it is
   // drawn inverted); the band it frames.
   void dropframe(FLDdragDrop* drag, bool show);

@@ -65,7 +65,7 @@ bool carriedclass(const std::vector<std::pair<short, int32_t>>& copied, handle& 
 
 }  // namespace
 
-bool tqfRepDesigner::doCopy() {
+bool tqfRepModClient::doCopy() {
   std::vector<std::pair<short, int32_t>> copied;
   for (const int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -87,9 +87,9 @@ bool tqfRepDesigner::doCopy() {
   return clipboardclear() && clipboardput(kClipReportObjects, bytes) && clipboardfinish();
 }
 
-bool tqfRepDesigner::doCut() { return doCopy() && deleteselection(); }
+bool tqfRepModClient::doCut() { return doCopy() && deleteselection(); }
 
-bool tqfRepDesigner::doPaste() {
+bool tqfRepModClient::doPaste() {
   constexpr size_t kEach = 6;
   const int32_t current = currentsection();
   std::string bytes;
@@ -118,7 +118,7 @@ bool tqfRepDesigner::doPaste() {
   return putobjects(from, pieces, current);
 }
 
-bool tqfRepDesigner::putobjects(appfmt& from, const std::vector<placement>& given, int32_t section) {
+bool tqfRepModClient::putobjects(appfmt& from, const std::vector<placement>& given, int32_t section) {
   // The body of the section: from the line below its bar to the next
   // section's line (none: no end).
   const int32_t first = mObjects[static_cast<size_t>(section)].recline + 1;
@@ -180,7 +180,7 @@ bool tqfRepDesigner::putobjects(appfmt& from, const std::vector<placement>& give
   return true;
 }
 
-int32_t tqfRepDesigner::sectionindexat(int32_t y) const {
+int32_t tqfRepModClient::sectionindexat(int32_t y) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -190,16 +190,16 @@ int32_t tqfRepDesigner::sectionindexat(int32_t y) const {
   return found;
 }
 
-tqfRepDesigner* tqfRepDesigner::draggedobjects(FLDdragDrop* drag) const {
+tqfRepModClient* tqfRepModClient::draggedobjects(FLDdragDrop* drag) const {
   if (!FLDdragDrop::isValid(drag) || !tqfld::isValid(drag->sourcefield)) return nullptr;
-  auto* source = dynamic_cast<tqfRepDesigner*>(drag->sourcefield);
+  auto* source = dynamic_cast<tqfRepModClient*>(drag->sourcefield);
   if (source == nullptr || source == this || source->mClass.cls == 0) return nullptr;
   for (const int32_t i : source->mSelected)
     if (!source->mObjects[static_cast<size_t>(i)].section) return source;
   return nullptr;
 }
 
-bool tqfRepDesigner::dropobjects(tqfRepDesigner& source, FLDdragDrop* drag, const qpoint& at) {
+bool tqfRepModClient::dropobjects(tqfRepModClient& source, FLDdragDrop* drag, const qpoint& at) {
   const int32_t section = sectionindexat(at.v);
   if (section < 0) return false;
   // Where the drag was grabbed, in the source's own coordinates.
@@ -221,11 +221,11 @@ bool tqfRepDesigner::dropobjects(tqfRepDesigner& source, FLDdragDrop* drag, cons
   return err == 0 && putobjects(from, pieces, section);
 }
 
-bool tqfRepDesigner::hasobjects() const {
+bool tqfRepModClient::hasobjects() const {
   return std::any_of(mObjects.begin(), mObjects.end(), [](const object& o) { return !o.section; });
 }
 
-void tqfRepDesigner::editstate(FLDeditFlags& flags) const {
+void tqfRepModClient::editstate(FLDeditFlags& flags) const {
   std::fill(std::begin(flags.on), std::end(flags.on), uchar{0});
   const bool writable = mClass.cls != 0 && !readonly();
   bool objects = false, going = false;
@@ -246,15 +246,15 @@ void tqfRepDesigner::editstate(FLDeditFlags& flags) const {
   flags.on[FLDeditFlags::kEditable] = writable ? 1 : 0;
 }
 
-void tqfRepDesigner::selectall() {
+void tqfRepModClient::selectall() {
   mSelected.clear();
   for (size_t i = 0; i < mObjects.size(); i++)
     if (!mObjects[i].section && !mObjects[i].hidden) mSelected.push_back(static_cast<int32_t>(i));
-  mLineFirst = mLineLast = 0;
+  clearSelectedLines();
   inval(nullptr);
 }
 
-bool tqfRepDesigner::editcommand(intptr_t command) {
+bool tqfRepModClient::editcommand(intptr_t command) {
   // The Edit menu's commands: 2 cut, 3 paste, 4 copy, 5 clear, 6 select
   // all (1, undo, is the class editor's).
   enum : intptr_t { kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };

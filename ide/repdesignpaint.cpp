@@ -60,7 +60,7 @@ void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
 
 }  // namespace
 
-std::vector<reppaper::section> tqfRepDesigner::stripsections(std::vector<int32_t>& indexes) const {
+std::vector<reppaper::section> tqfRepModClient::stripsections(std::vector<int32_t>& indexes) const {
   std::vector<reppaper::section> sections;
   indexes.clear();
   for (size_t i = 0; i < mObjects.size(); i++) {
@@ -72,7 +72,7 @@ std::vector<reppaper::section> tqfRepDesigner::stripsections(std::vector<int32_t
   return sections;
 }
 
-bool tqfRepDesigner::highlighted(int32_t o) const {
+bool tqfRepModClient::highlighted(int32_t o) const {
   int32_t current = currentsection();
   // A position section counts as the section it lies in.
   if (current >= 0 && mObjects[static_cast<size_t>(current)].marker.sectiontype() == REPfmtObjInfo::kPosition)
@@ -94,7 +94,7 @@ bool tqfRepDesigner::highlighted(int32_t o) const {
   return partnerof(o) == current || partnerof(current) == o;
 }
 
-void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
+void tqfRepModClient::paintstrip(HDCstruct* dc, const qrect& client) const {
   const qrect strip{client.top, client.left + mRulerInset, client.bottom, client.left + mStrip - 1};
   theme::fill(dc, strip, GDIresolveColor(kStripColour));
   penline(dc, kPaperEdgeColour, 0, [&](HDCstruct* d) {
@@ -146,7 +146,7 @@ void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
   GDIendText(dc, &spec);
 }
 
-void tqfRepDesigner::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill) {
+void tqfRepModClient::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill) {
   if (fill.pattern == kFillNone) return;
   GDIsetBkColor(dc, GDIresolveColor(fill.back));
   GDIsetForeColor(dc, GDIresolveColor(fill.fore));
@@ -157,7 +157,7 @@ void tqfRepDesigner::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill
   GDIdeleteObject(brush);
 }
 
-qrect tqfRepDesigner::pagefillrect(const qrect& client) const {
+qrect tqfRepModClient::pagefillrect(const qrect& client) const {
   qrect r = mMarginRect;
   r.bottom = linetop(mLastLine + 1) - 1;
   if (mPageFillMode == kFillPaper && mSettings.paper) return mPage;
@@ -174,7 +174,7 @@ qrect tqfRepDesigner::pagefillrect(const qrect& client) const {
   return r;
 }
 
-void tqfRepDesigner::paintpagefill(HDCstruct* dc, const qrect& client) const {
+void tqfRepModClient::paintpagefill(HDCstruct* dc, const qrect& client) const {
   if (mPageFillMode == kNoPageFill) return;
   qrect r = pagefillrect(client);
   if (r.bottom < r.top || r.right < r.left) return;
@@ -186,7 +186,7 @@ void tqfRepDesigner::paintpagefill(HDCstruct* dc, const qrect& client) const {
   fillwith(dc, r, mPageFill);
 }
 
-void tqfRepDesigner::paintbackpicture(HDCstruct* dc) const {
+void tqfRepModClient::paintbackpicture(HDCstruct* dc) const {
   const std::vector<uchar>& data = mBackPicture.data;
   qrect bounds{};
   const auto length = static_cast<int32_t>(data.size());
@@ -217,7 +217,7 @@ void tqfRepDesigner::paintbackpicture(HDCstruct* dc) const {
   GDIsetClipRect(dc, &kept);
 }
 
-void tqfRepDesigner::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const {
+void tqfRepModClient::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const {
   const wrprops::tWHBackPicture& p = mBackPicture;
   const uchar* data = p.data.data();
   const auto length = static_cast<int32_t>(p.data.size());
@@ -242,7 +242,7 @@ void tqfRepDesigner::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect&
   draw(frame);
 }
 
-void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
+void tqfRepModClient::paintbands(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
   paintbackpicture(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
@@ -300,7 +300,7 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
   }
 }
 
-void tqfRepDesigner::paintlabels(HDCstruct* dc, const qrect& client) const {
+void tqfRepModClient::paintlabels(HDCstruct* dc, const qrect& client) const {
   if (mLabels.count <= 0) return;
   std::vector<int32_t> indexes;
   const std::vector<reppaper::section> sections = stripsections(indexes);
@@ -336,7 +336,7 @@ void tqfRepDesigner::paintlabels(HDCstruct* dc, const qrect& client) const {
   hatch(qrect{top, left, bottom, edge}, kPastLabelsPattern);
 }
 
-bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+bool tqfRepModClient::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
@@ -366,11 +366,9 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     });
   }
   paintbands(ps->dc, client);
-  if (mLineFirst > 0) {
-    // The selected lines' band across the margins.
-    theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
-                GDIresolveColor(kSelectedLinesColour));
-  }
+  // The selected lines' band across the margins.
+  if (const qrect band = getSelectedLinesRect(); band.bottom >= band.top)
+    theme::fill(ps->dc, band, GDIresolveColor(kSelectedLinesColour));
   // The frame of the section's body a drag would drop into, inverted.
   for (const qrect& strip : dropframestrips()) GDIinvertRect(ps->dc, &strip);
   // The strip last, over what the paper scrolled across under it.

@@ -86,7 +86,7 @@ void tqfReportFieldList::doRebuild(tqfRepMod* editor, bool byClass) {
 
 void tqfReportFieldList::newName(const fmtref& cls, int32_t ident) {
   tqfReportFieldList* list = smReportFieldList;
-  tqfRepDesigner* shown = list != nullptr && list->editor() != nullptr ? list->editor()->designer() : nullptr;
+  tqfRepModClient* shown = list != nullptr && list->editor() != nullptr ? list->editor()->designer() : nullptr;
   if (shown == nullptr || shown->shownclass().app != cls.app || shown->shownclass().cls != cls.cls) return;
   list->rtree()->newName(ident);
 }
@@ -103,7 +103,7 @@ void tqfReportFieldList::sectionCollapsed(tqfRepMod* editor) {
 
 void tqfReportFieldList::classRenamed(const fmtref& cls) {
   tqfReportFieldList* list = smReportFieldList;
-  const tqfRepDesigner* shown = list != nullptr && list->editor() != nullptr ? list->editor()->designer() : nullptr;
+  const tqfRepModClient* shown = list != nullptr && list->editor() != nullptr ? list->editor()->designer() : nullptr;
   if (shown == nullptr || shown->shownclass().app != cls.app || shown->shownclass().cls != cls.cls) return;
   list->setWindowTitle();
   list->mTree->classRenamed();
@@ -113,7 +113,7 @@ bool tqfReportFieldList::editorWindow(int32_t gnum) const { return gnum == kEdit
 
 void tqfReportFieldList::className(str255& out) const {
   out.clear();
-  const tqfRepDesigner* shown = editor() != nullptr ? editor()->designer() : nullptr;
+  const tqfRepModClient* shown = editor() != nullptr ? editor()->designer() : nullptr;
   if (shown != nullptr && tqappfile::isvalid(shown->shownclass().app))
     shown->shownclass().app->getname(shown->shownclass().cls, out);
 }
@@ -142,12 +142,12 @@ const std::vector<tqfReportFieldList::line>& tqfReportFieldList::lines() const {
   mLines.clear();
   nodeItem* root = mTree != nullptr ? mTree->root() : nullptr;
   if (root == nullptr) return mLines;
-  const tqfRepDesigner* shown = editor() != nullptr ? editor()->designer() : nullptr;
+  const tqfRepModClient* shown = editor() != nullptr ? editor()->designer() : nullptr;
   mLines.push_back(line{0, tqfFlTree::plain(root->text), 0, false, false, root->expanded()});
   for (nodeItem* node : mTree->allNodes()) {
     line l{node->level - 1, tqfFlTree::plain(node->text), 0, false, false, node->expanded()};
     if (const int32_t index = rtree()->objectof(node); index >= 0 && shown != nullptr) {
-      const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+      const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
       l.ident = o.ident;
       l.section = o.section;
       l.inherited = o.inherited();

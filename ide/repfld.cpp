@@ -91,7 +91,7 @@ constexpr uint32_t kNameColour = 0x000000;
 
 // Makes field's window in its designer's window at r (the designer's
 // client coordinates): nothing while the designer has none.
-void makewindow(tqfld* field, tqfRepDesigner* d, const qrect& r, bool transparent) {
+void makewindow(tqfld* field, tqfRepModClient* d, const qrect& r, bool transparent) {
   if (d == nullptr || !d->haswindow()) return;
   FLDcreateStruct c;
   c.flags = kDesignMode;
@@ -104,7 +104,7 @@ void makewindow(tqfld* field, tqfRepDesigner* d, const qrect& r, bool transparen
 // designer's, whose paper the window stands on: the message goes on to
 // the designer with its point in the designer's window. False for other
 // messages.
-bool todesigner(tqfRepDesigner* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 unsigned long extra, uint32_t& result) {
   const bool pointed = msg >= kWMmouseMove && msg <= kWMrButtonDblClk;
   if (!(pointed || msg == kWMmouseWheel || msg == kWMsetCursor) || d == nullptr || !d->haswindow() ||
@@ -121,7 +121,7 @@ bool todesigner(tqfRepDesigner* d, HWNDstruct* hwnd, unsigned msg, unsigned long
 
 // The designer's index of the object whose field or marker is field (-1:
 // none).
-int32_t indexin(const tqfRepDesigner* d, const tqfld* field) {
+int32_t indexin(const tqfRepModClient* d, const tqfld* field) {
   if (d == nullptr) return -1;
   const auto& objects = d->objects();
   for (size_t i = 0; i < objects.size(); ++i)
@@ -150,7 +150,7 @@ int32_t tqfRepFld::kindof(int32_t type) {
   return 0;
 }
 
-tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short number, const qrect& paper,
+tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short number, const qrect& paper,
                               int32_t level, bool locked, int32_t group) {
   const int32_t kind = kindof(type);
   if (designer == nullptr) return nullptr;
@@ -172,7 +172,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepDesigner* designer, int32_t type, short numb
   return field;
 }
 
-tqfRepDesigner* tqfRepFld::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
+tqfRepModClient* tqfRepFld::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
 
 int32_t tqfRepFld::index() const { return indexin(designer(), this); }
 
@@ -194,7 +194,7 @@ qrect tqfRepFld::drawnrect() const {
 bool tqfRepFld::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
 bool tqfRepFld::paintbobj(HDCstruct* dc, const qrect& r) const {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   const fmtref& cls = d->displayedclass();
   classholder c(cls);
   crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
@@ -210,7 +210,7 @@ bool tqfRepFld::paintbobj(HDCstruct* dc, const qrect& r) const {
 }
 
 void tqfRepFld::paintpicture(HDCstruct* dc, qrect& r) const {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   const fmtref& cls = d->displayedclass();
   int16_t style = 0;
   {
@@ -234,11 +234,11 @@ void tqfRepFld::paintpicture(HDCstruct* dc, qrect& r) const {
 }
 
 bool tqfRepFld::paint(HWNDstruct*, WNDpaintStruct* ps) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   const int32_t i = index();
   if (ps == nullptr || ps->dc == nullptr || d == nullptr || i < 0) return true;
   HDCstruct* dc = ps->dc;
-  const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+  const tqfRepModClient::object& o = d->objects()[static_cast<size_t>(i)];
   const qrect r = drawnrect();
   const bool bobj = mType == kTypeText || (mType >= kFirstObjectType && mType <= kLastObjectType);
   if (!bobj || !paintbobj(dc, r)) {
@@ -275,7 +275,7 @@ uint32_t tqfRepFld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
 }
 
 bool tqfRepFld::assign(short attribute, int32_t value) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   if (d == nullptr) return false;
   fldval given;
   given.setlong(value);
@@ -293,7 +293,7 @@ bool tqfRepFld::assign(short attribute, int32_t value) {
 bool tqfRepFld::sWndProc(tqfld* field, short, HWNDstruct*, unsigned msg, unsigned long wParam,
                          unsigned long lParam, unsigned long, uint32_t& result) {
   auto* own = dynamic_cast<tqfRepFld*>(field);
-  tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
+  tqfRepModClient* d = own != nullptr ? own->designer() : nullptr;
   if (msg != kMsgDesign || d == nullptr) return false;
   if (wParam == kDesignLock || wParam == kDesignGroup) {
     if (!own->inherited() && !d->readonly())
@@ -334,7 +334,7 @@ bool tqfRepFld::udAttrib(tqitemref* item, short attribute, short operation, shor
 bool tqfRepFld::sUdAttrib(tqfld* field, short, tqitemref* item, short attribute, short operation, short index,
                           valpasstype& params, fldval& result) {
   auto* own = dynamic_cast<tqfRepFld*>(field);
-  tqfRepDesigner* d = own != nullptr ? own->designer() : nullptr;
+  tqfRepModClient* d = own != nullptr ? own->designer() : nullptr;
   if (d == nullptr || index != 0) return false;
   if (attribute == kAttTop || attribute == kAttTopInSectionToo)
     return own->topinsection(item, operation, params, result);
@@ -361,7 +361,7 @@ bool tqfRepFld::topinsection(tqitemref* item, short operation, valpasstype& para
     return true;
   }
   if (operation != kOpGet && operation != kOpAssign) return false;
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   int32_t top = 0, bottom = 0;
   d->sectionat(mPaper.top, top, bottom);
   if (operation == kOpGet) {
@@ -401,7 +401,7 @@ bool tqfRepFld::topinsection(tqitemref* item, short operation, valpasstype& para
 }
 
 bool tqfRepFld::styleruled(short attribute) const {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   uint32_t bit = 0;
   for (const styledproperty& p : kStyledProperties)
     if (p.attribute == attribute) bit = p.bit;
@@ -415,7 +415,7 @@ bool tqfRepFld::styleruled(short attribute) const {
 }
 
 bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params, fldval& result) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   const fmtref& cls = d->displayedclass();
   STYfieldstyles* const table = gSTYgetStyleTable(cls.app);
   if (operation == kOpCanAssign) {
@@ -464,7 +464,7 @@ bool tqfRepFld::fieldstyle(tqitemref* item, short operation, valpasstype& params
 
 tqfRepSection::tqfRepSection(FLDcreateStruct* create) : tqfld(kKind, create) {}
 
-tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level,
+tqfRepSection* tqfRepSection::makefld(tqfRepModClient* designer, short number, const repmarker& marker, int32_t level,
                                       const qrect& bar, bool moves) {
   if (designer == nullptr) return nullptr;
   FLDcreateStruct create;
@@ -483,7 +483,7 @@ tqfRepSection* tqfRepSection::makefld(tqfRepDesigner* designer, short number, co
   return field;
 }
 
-tqfRepDesigner* tqfRepSection::designer() const { return dynamic_cast<tqfRepDesigner*>(parent()); }
+tqfRepModClient* tqfRepSection::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
 
 int32_t tqfRepSection::index() const { return indexin(designer(), this); }
 
@@ -495,14 +495,14 @@ void tqfRepSection::place(const qrect& bar, bool front) {
 bool tqfRepSection::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
 bool tqfRepSection::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   const int32_t i = index();
   if (ps == nullptr || ps->dc == nullptr || d == nullptr || i < 0 || hwnd == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
   GDItextSpecStruct spec = d->textspec();
   GDIstartText(ps->dc, &spec);
-  const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+  const tqfRepModClient::object& o = d->objects()[static_cast<size_t>(i)];
   const repmarker& marker = o.marker;
   marker.paint(ps->dc, client, d->isselected(i), inherited(), d->shownText(o));
   GDIendText(ps->dc, &spec);
@@ -516,7 +516,7 @@ void tqfRepSection::clickOnSection() {
 }
 
 bool tqfRepSection::setcursor(HWNDstruct* hwnd) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   if (d == nullptr || !WNDisValid(hwnd)) return false;
   if (d->readonly()) {
     doSetCursor(kCursorArrow);
@@ -547,7 +547,7 @@ uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wP
   if (msg == kMsgDesign && (wParam == kDesignClick || wParam == kDesignContextClick)) {
     // The collapse button and a drag of the bar are the designer's while
     // it takes the mouse itself; a click selects the section.
-    if (tqfRepDesigner* d = designer()) d->selectobject(index(), true);
+    if (tqfRepModClient* d = designer()) d->selectobject(index(), true);
     return 1;
   }
   return haswindow() ? tqfld::WndProc(hwnd, msg, wParam, lParam, extra) : 0;
@@ -555,7 +555,7 @@ uint32_t tqfRepSection::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wP
 
 bool tqfRepSection::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                              fldval& result) {
-  tqfRepDesigner* d = designer();
+  tqfRepModClient* d = designer();
   if (d == nullptr || subItem != 0) return false;
   bool answered = false;
   if (rule(item, attribute, operation, params, result, answered)) return answered;
@@ -577,7 +577,7 @@ bool tqfRepSection::rule(tqitemref* item, short attribute, short operation, valp
   }
   if (fill && type == REPfmtObjInfo::kPosition) {
     // Read from the section the position section lies in; never its own.
-    tqfRepDesigner* d = designer();
+    tqfRepModClient* d = designer();
     const int32_t outer = operation == kOpGet ? d->enclosingsection(index()) : -1;
     answered = outer >= 0 && wrrec::reportattrib(item, d->displayedclass(), d->objects()[static_cast<size_t>(outer)].number,
                                                  attribute, operation, 0, params, result);

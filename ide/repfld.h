@@ -17,7 +17,7 @@
 #include "platform/screen.h"
 
 class crbtype;
-class tqfRepDesigner;
+class tqfRepModClient;
 
 class tqfRepFld : public tqfld {
  public:
@@ -34,10 +34,10 @@ class tqfRepFld : public tqfld {
   // Makes the field of the designer's object record number of type type:
   // its place on the designer's paper, inheritance level, lock and group,
   // and its window there while the designer has one.
-  static tqfRepFld* makefld(tqfRepDesigner* designer, int32_t type, short number, const qrect& paper,
+  static tqfRepFld* makefld(tqfRepModClient* designer, int32_t type, short number, const qrect& paper,
                             int32_t level, bool locked, int32_t group);
 
-  tqfRepDesigner* designer() const;
+  tqfRepModClient* designer() const;
   const qrect& paperrect() const { return mPaper; }
   int32_t type() const { return mType; }
   bool inherited() const { return (state(3) & kState3Inherited) != 0; }
@@ -126,9 +126,9 @@ class tqfRepSection : public tqfld {
   // The marker of the designer's section record number, with its window
   // over bar (the designer's client coordinates) while the designer has
   // one; a bar a drag moves shows the up and down cursor.
-  static tqfRepSection* makefld(tqfRepDesigner* designer, short number, const repmarker& marker, int32_t level,
+  static tqfRepSection* makefld(tqfRepModClient* designer, short number, const repmarker& marker, int32_t level,
                                 const qrect& bar, bool moves);
-  tqfRepDesigner* designer() const;
+  tqfRepModClient* designer() const;
   // The marker's window spans its bar where the designer shows it now (a
   // drag of the bar moves it, over the other fields).
   void place(const qrect& bar, bool front);

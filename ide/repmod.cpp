@@ -50,7 +50,7 @@ constexpr int32_t kPrintReportCommand = 900, kDestPageAtATime = 2, kDestOneColum
 // the page of the open editor's class; with no editor open, any.
 bool editormargin(const fmtref& cls, short attribute, int32_t value) {
   tqfRepMod* editor = tqfRepMod::find(cls);
-  tqfRepDesigner* shown = editor != nullptr ? editor->designer() : nullptr;
+  tqfRepModClient* shown = editor != nullptr ? editor->designer() : nullptr;
   return shown == nullptr || reppaper::isNewMarginOk(shown->pagesize(), reppaper::readmargins(cls), attribute, value);
 }
 
@@ -115,7 +115,7 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
   if (mField == nullptr || !mField->setup(&d)) return;
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
-  if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
+  if (tqfRepModClient* shown = designer()) shown->showclass(at, name);
   loadSetup();
   // An open report field list follows the new editor.
   tqfReportFieldList::open(this, false);
@@ -139,7 +139,7 @@ void tqfRepMod::loadSetup() {
 }
 
 int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (shown == nullptr || !shown->haswindow() || mReadOnly || !reporttype(type)) return 0;
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
@@ -147,7 +147,7 @@ int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
 }
 
 void tqfRepMod::showStoreDrag(int32_t type, const qpoint& desktop, bool show) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (shown == nullptr || !shown->haswindow()) return;
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
@@ -156,7 +156,7 @@ void tqfRepMod::showStoreDrag(int32_t type, const qpoint& desktop, bool show) {
 
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdObjectChanged)
-    if (tqfRepDesigner* shown = designer()) {
+    if (tqfRepModClient* shown = designer()) {
       shown->repage();
       tqfReportFieldList::rebuild(this);
     }
@@ -164,7 +164,7 @@ intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 }
 
 void tqfRepMod::fitRulers() {
-  if (tqfRepDesigner* shown = designer()) shown->setrulerinset(vertRuler() != nullptr ? kRulerRoom : 0);
+  if (tqfRepModClient* shown = designer()) shown->setrulerinset(vertRuler() != nullptr ? kRulerRoom : 0);
 }
 
 void tqfRepMod::saveSetup() {
@@ -204,9 +204,9 @@ int16_t doRepmod(const fmtref& cls) {
 tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
 
 bool tqfRepMod::openmethods(int32_t index) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (shown == nullptr || index < 0 || index >= static_cast<int32_t>(shown->objects().size())) return false;
-  const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(index)];
+  const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
   if (!o.section && o.type >= kFirstBackgroundType) return false;
   fmtref owner;
   short number = 0;
@@ -216,12 +216,12 @@ bool tqfRepMod::openmethods(int32_t index) {
 }
 
 void tqfRepMod::contextchanged() {
-  if (tqfRepDesigner* shown = designer(); shown != nullptr && mEditorContext)
+  if (tqfRepModClient* shown = designer(); shown != nullptr && mEditorContext)
     shown->setshowproperty(designctx::property(kFmtReport));
 }
 
-tqfRepDesigner* tqfRepMod::designer() const {
-  return mField != nullptr ? dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(mField->editor())) : nullptr;
+tqfRepModClient* tqfRepMod::designer() const {
+  return mField != nullptr ? dynamic_cast<tqfRepModClient*>(static_cast<tqfld*>(mField->editor())) : nullptr;
 }
 
 int16_t tqfRepMod::dosave(uchar store) {
@@ -233,7 +233,7 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.open(kContextMenu, kContextMenu);
   // The events pop-up is a designer class's.
   if (!mRef.isQUorvelClass()) menu.delline(kCmdEvents);
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (mField == nullptr || shown == nullptr) return;
   const FLDrepSettings& s = mField->settings();
   menu.check(kCmdRulers, vertRuler() != nullptr ? 1 : 0);
@@ -262,7 +262,7 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   bool placed = false;
   int32_t group = -1;
   for (int32_t n = 0; n < count; n++) {
-    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
+    const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
     if (shown->selectedlocked(n)) selected.locked++;
     if (!o.section && (o.type < kFirstBackgroundType || o.type == kTextObject || o.type == kTextBlockObject)) placed = true;
     if (o.section) placed = true;
@@ -282,7 +282,7 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   // The methods of one object that has them, or of the selected section.
   bool methods = count == 1;
   if (methods) {
-    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
+    const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
     methods = o.section || o.type < kFirstBackgroundType;
   }
   menu.enable(kCmdObjectMethods, methods ? 1 : 0);
@@ -294,7 +294,7 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
 }
 
 bool tqfRepMod::showevents() {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (shown == nullptr) return false;
   const std::vector<int32_t>& selected = shown->selected();
   if (selected.size() > 1) {
@@ -307,7 +307,7 @@ bool tqfRepMod::showevents() {
   if (selected.empty()) {
     item.reset(tqiAppfmt::make(loc, mRef, kFmtReport, nullptr, 0));
   } else {
-    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
+    const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(selected.front())];
     if (o.inherited()) {
       refuse(designmenu::kMsgInheritedObject);
       return false;
@@ -334,7 +334,7 @@ void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
 }
 
 bool tqfRepMod::doLocMenu(int32_t command) {
-  tqfRepDesigner* shown = designer();
+  tqfRepModClient* shown = designer();
   if (mField == nullptr || shown == nullptr) return false;
   FLDrepSettings settings = mField->settings();
   if (command >= kCmdOrderFirst && command <= kCmdOrderLast) return shown->reorder(command);

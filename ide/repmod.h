@@ -10,7 +10,7 @@
 #include "ide/tqffmtref.h"
 
 class qmenu;
-class tqfRepDesigner;
+class tqfRepModClient;
 class tqfSortField;
 class tqfURepMod;
 
@@ -23,7 +23,7 @@ class tqfRepMod final : public tqfFmtref {
   static tqfRepMod* find(const fmtref& cls);
 
   tqfURepMod* designfield() const { return mField; }
-  tqfRepDesigner* designer() const;
+  tqfRepModClient* designer() const;
   int16_t dosave(uchar store) override;
   // The commands of the editor's context menu and toolbar.
   enum : int32_t { kCmdGroup = 1, kCmdLock = 2, kCmdDelete = 3, kCmdOrder = 4212, kCmdPrint = 41, kCmdPrintScreen = 42,

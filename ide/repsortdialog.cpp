@@ -259,7 +259,7 @@ void tqfSortField::save() {
   mSorts.save();
   mSaved = true;
   // The subtotal sections are named by their sort lines.
-  if (tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr) shown->reload();
+  if (tqfRepModClient* shown = mEditor != nullptr ? mEditor->designer() : nullptr) shown->reload();
 }
 
 void tqfSortField::close() {

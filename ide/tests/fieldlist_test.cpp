@@ -777,7 +777,7 @@ TEST_F(ReportFieldListWindow, APressOnAnObjectsLineSelectsItOnThePaper) {
   // 6 the entry above the first section.
   EXPECT_EQ(tree->lineCnt(), 6);
   FieldListWindow::click(tree, 3);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   ASSERT_EQ(d->selected().size(), 1u);
   EXPECT_EQ(d->objects()[static_cast<size_t>(d->selected().front())].name, "invoice_kentry_1003");
   FieldListWindow::click(tree, 6, true);

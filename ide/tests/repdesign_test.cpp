@@ -138,7 +138,7 @@ class ReportDesigner : public roottest::rootfx {
   OSwindow* os = nullptr;
   tqwfld* top = nullptr;
   tqfURepMod* field = nullptr;
-  tqfRepDesigner* designer = nullptr;
+  tqfRepModClient* designer = nullptr;
 };
 
 TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
@@ -269,7 +269,7 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   drag(200, 16, 100, 30);
   ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
-  const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
+  const tqfRepModClient::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   EXPECT_EQ(made.rect.left, 100) << "the dragged rectangle, whichever way it was dragged";
   EXPECT_EQ(made.rect.right, 200);
   EXPECT_EQ(made.rect.top, 12) << "at the top of the line the drag began on";
@@ -312,7 +312,7 @@ TEST_F(ReportDesigner, AClassShownGetsItsRecordAndEndSections) {
     name(cls.c_str());
     ASSERT_EQ(designer->objects().size(), r.records.size()) << r.what;
     for (size_t i = 0; i < r.records.size(); i++) {
-      const tqfRepDesigner::object& o = designer->objects()[i];
+      const tqfRepModClient::object& o = designer->objects()[i];
       EXPECT_EQ(o.section ? o.marker.sectiontype() : 0, r.records[i].kind) << r.what << ", record " << i;
       EXPECT_EQ(column(o.number, convrec::kObjTop), r.records[i].line) << r.what << ", record " << i;
     }
@@ -421,13 +421,13 @@ TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours
   // records hold them.
   const auto order = [&]() {
     std::vector<int32_t> lefts;
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.type == 71) lefts.push_back(o.rect.left);
     return lefts;
   };
   ASSERT_EQ(order(), (std::vector<int32_t>{36, 108, 180}));
   const auto select = [&](int32_t left) {
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.type == 71 && o.rect.left == left) clickat(o.rect.left + 4, o.rect.top + 2);
   };
   struct row {
@@ -720,7 +720,7 @@ TEST_F(ReportDesigner, APasteIntoAnotherLibraryBringsTheObjectsStyle) {
     fldval result;
     ASSERT_TRUE(second.field->udAttrib(&item, 539, tqfld::kOpAssign, 0, vp, result));
   }
-  tqfRepDesigner* into = second.designer;
+  tqfRepModClient* into = second.designer;
   int32_t section = -1;
   for (size_t i = 0; i < into->objects().size() && section < 0; i++)
     if (into->objects()[i].section) section = static_cast<int32_t>(i);
@@ -767,7 +767,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
-  const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
+  const tqfRepModClient::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   ASSERT_TRUE(made.section);
   EXPECT_EQ(made.marker.sectiontype(), REPfmtObjInfo::kPosition);
   EXPECT_EQ(made.rect.top, 70);
@@ -991,7 +991,7 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
   // The class keeps its records in the order of their lines: each is
   // found by its type.
   const auto oftype = [&](int32_t type) {
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (!o.section && column(o.number, convrec::kObjType) == type) return o.number;
     ADD_FAILURE() << "no object of type " << type;
     return static_cast<short>(0);
@@ -1074,7 +1074,7 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
   run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,6,3,0.5,1)");
   name("Invoice");
   const auto fieldoftype = [&](int32_t type) -> tqfRepFld* {
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (!o.section && o.type == type) return o.field;
     return nullptr;
   };
@@ -1087,7 +1087,7 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
     EXPECT_EQ(f->kind(), k.kind);
     EXPECT_EQ(f->parent(), designer);
   }
-  for (const tqfRepDesigner::object& o : designer->objects()) {
+  for (const tqfRepModClient::object& o : designer->objects()) {
     EXPECT_EQ(o.field == nullptr, o.section) << o.name;
     EXPECT_EQ(o.markerfield != nullptr, o.section) << o.name;
     tqfld* f = o.section ? static_cast<tqfld*>(o.markerfield) : o.field;
@@ -1099,7 +1099,7 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
   // kind rules its attributes (a section's type is never assigned; only
   // the record section has record spacing).
   for (size_t i = 0; i < designer->objects().size(); i++) {
-    const tqfRepDesigner::object& o = designer->objects()[i];
+    const tqfRepModClient::object& o = designer->objects()[i];
     if (!o.section) continue;
     o.markerfield->clickOnSection();
     ASSERT_EQ(designer->selected().size(), 1u);
@@ -1186,7 +1186,7 @@ TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
   const auto same = [](const qrect& a, const qrect& b) {
     return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
   };
-  for (const tqfRepDesigner::object& o : designer->objects()) {
+  for (const tqfRepModClient::object& o : designer->objects()) {
     if (o.section) {
       const qrect bar = placed(o.markerfield);
       EXPECT_TRUE(same(bar, qrect{o.rect.top, designer->rulerinset() + designer->stripwidth(), o.rect.bottom,
@@ -1220,12 +1220,12 @@ TEST_F(ReportDesigner, TheDesignFieldsWindowsStandOnThePaperAndFollowADrag) {
   EXPECT_EQ(placed(second).left, before.left + 20) << "during the drag";
   EXPECT_EQ(designer->objects()[2].rect.left, before.left) << "the object itself stays until the drag ends";
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
-  const tqfRepDesigner::object& moved = designer->objects()[static_cast<size_t>(indexof(ident))];
+  const tqfRepModClient::object& moved = designer->objects()[static_cast<size_t>(indexof(ident))];
   EXPECT_EQ(moved.rect.left, before.left + 20);
   EXPECT_TRUE(same(placed(moved.field), moved.rect));
   // The record section collapsed: its entry's window goes out of sight.
   clickat(designer->rulerinset() + designer->stripwidth() + 10, designer->objects()[1].rect.top + 8);
-  const tqfRepDesigner::object& hidden = designer->objects()[static_cast<size_t>(indexof(ident))];
+  const tqfRepModClient::object& hidden = designer->objects()[static_cast<size_t>(indexof(ident))];
   ASSERT_TRUE(hidden.hidden);
   ASSERT_NE(hidden.field, nullptr);
   EXPECT_FALSE(WNDgetWindowLong(hidden.field->hwnd(), -16) & kWSvisible);
@@ -1366,7 +1366,7 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
   };
   for (const row& r : rows) {
     // Clicked where it is drawn now.
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.number == r.object) clickat(o.rect.left + 5, o.rect.top + 2);
     ASSERT_EQ(designer->selected().size(), 1u) << r.what;
     fldval v = distance(r.given);
@@ -1728,7 +1728,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 7u);
   const auto oftype = [&](int32_t type) {
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.type == type) return o.rect;
     ADD_FAILURE() << "no object of type " << type;
     return qrect{};
@@ -1758,8 +1758,8 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
 TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
   run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,8,0.5,0,1)");
   name("Invoice");
-  const auto lineobject = [&]() -> const tqfRepDesigner::object* {
-    for (const tqfRepDesigner::object& o : designer->objects())
+  const auto lineobject = [&]() -> const tqfRepModClient::object* {
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.line) return &o;
     return nullptr;
   };
@@ -1849,7 +1849,7 @@ TEST_F(ReportDesigner, ADoubleClickEditsATextObjectInPlace) {
   name("Invoice");
   short number = 0;
   qrect at{};
-  for (const tqfRepDesigner::object& o : designer->objects())
+  for (const tqfRepModClient::object& o : designer->objects())
     if (o.type == 64) number = o.number, at = o.rect;
   ASSERT_NE(number, 0);
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);

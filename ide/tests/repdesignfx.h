@@ -19,7 +19,7 @@ struct repdesignwindow {
   tqwfld* top = nullptr;
   tqwnd* wnd = nullptr;
   tqfURepMod* field = nullptr;
-  tqfRepDesigner* designer = nullptr;
+  tqfRepModClient* designer = nullptr;
 
   repdesignwindow() = default;
   repdesignwindow(const repdesignwindow&) = delete;
@@ -48,7 +48,7 @@ struct repdesignwindow {
     d.rect = c.rect;
     field = tqfURepMod::makefld(nullptr, d, at);
     if (field == nullptr || !field->setup(&d)) return false;
-    designer = dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(field->editor()));
+    designer = dynamic_cast<tqfRepModClient*>(static_cast<tqfld*>(field->editor()));
     return designer != nullptr;
   }
 };
@@ -57,7 +57,7 @@ struct repdesignwindow {
 // looks at (with the bitmap's context): its design area, then its fields'
 // windows over it, the lowest first, as the window layer paints them.
 template <typename F>
-void paintdesigner(tqfRepDesigner* designer, int32_t width, int32_t height, F check) {
+void paintdesigner(tqfRepModClient* designer, int32_t width, int32_t height, F check) {
   auto* page = GDIcreateBitmap(width, height, 32);
   HDCstruct* dc = nullptr;
   GDIcreateScreenDC(&dc);

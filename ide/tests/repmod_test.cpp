@@ -122,13 +122,13 @@ class ReportClassEditor : public editortest::designfx {
   }
   // The index of the last object that is not a section (-1: none), and of
   // the record section's marker.
-  static int32_t lastobject(const tqfRepDesigner* d) {
+  static int32_t lastobject(const tqfRepModClient* d) {
     int32_t found = -1;
     for (size_t i = 0; i < d->objects().size(); i++)
       if (!d->objects()[i].section) found = static_cast<int32_t>(i);
     return found;
   }
-  static int32_t recordsection(const tqfRepDesigner* d) {
+  static int32_t recordsection(const tqfRepModClient* d) {
     int32_t found = -1;
     for (size_t i = 0; i < d->objects().size(); i++)
       if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
@@ -162,7 +162,7 @@ class ReportClassEditor : public editortest::designfx {
 TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const auto screenat = [&](int32_t v, int32_t h) {
     qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
     WNDmapWindowPoint(d->hwnd(), kHWNDscreen, &p);
@@ -192,7 +192,7 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
   WNDsendMessage(d->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag));
   ASSERT_EQ(d->objects().size(), before + 1);
   ASSERT_EQ(d->selected().size(), 1u);
-  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.type, 0) << "an entry";
   EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "#S1");
   EXPECT_EQ(d->shownText(made), made.name);
@@ -210,7 +210,7 @@ TEST_F(ReportClassEditor, ADataNameDroppedOnThePaperMakesItsEntry) {
 TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   tqfCatalog* catalog =
       catalogofshop({{"town", kCharacter, 30}, {"paid", kBoolean}, {"logo", kPicture}, {"lines", kList}});
   ASSERT_NE(catalog, nullptr);
@@ -261,7 +261,7 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
     send(drag, kDragMoveFields);
     ASSERT_EQ(d->objects().size(), before + 1);
     ASSERT_EQ(d->selected().size(), 1u);
-    const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+    const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
     EXPECT_EQ(made.type, c.type);
     const std::string field = catalog->items()[static_cast<size_t>(c.item - 1)];
     EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop." + field);
@@ -298,7 +298,7 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
 TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   tqfCatalog* catalog = catalogofshop({{"logo", kPicture}});
   ASSERT_NE(catalog, nullptr);
   auto* items = dynamic_cast<tqfExplist*>(catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
@@ -353,7 +353,7 @@ TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
   event(SDL_MOUSEBUTTONUP, over);
   ASSERT_EQ(d->objects().size(), before + 1);
   ASSERT_EQ(d->selected().size(), 1u);
-  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.type, 6) << "a picture";
   EXPECT_EQ(run("set s to $clib.$classes.Invoice.$objs." + made.name + ".$fieldname").s, "shop.Shop.logo");
   tqfld::smSendEventsAtOnce = atonce;
@@ -369,10 +369,10 @@ TEST_F(ReportClassEditor, ACatalogFieldDraggedWithTheMouseDropsOnThePaper) {
 TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   tqfRepMod* source = openletters();
   ASSERT_NE(source, nullptr);
-  tqfRepDesigner* s = source->designer();
+  tqfRepModClient* s = source->designer();
   const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
   s->selectobject(entry, true);
@@ -434,7 +434,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   send(kDragMoveFields);
   ASSERT_EQ(d->objects().size(), before + 1);
   ASSERT_EQ(d->selected().size(), 1u);
-  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.type, s->objects()[static_cast<size_t>(entry)].type);
   EXPECT_NEAR(made.rect.left, left - 5, 1) << "keeps its offset from the grab point";
   EXPECT_EQ(made.recline, bodyline) << "an entry stands at the top of the line it lands on";
@@ -449,7 +449,7 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
   drag.current = screenat(nexttop - 2, left);
   send(kDragMoveFields);
   ASSERT_EQ(d->objects().size(), before + 2);
-  const tqfRepDesigner::object& low = d->objects()[static_cast<size_t>(d->selected()[0])];
+  const tqfRepModClient::object& low = d->objects()[static_cast<size_t>(d->selected()[0])];
   int32_t moved = -1;
   for (const auto& o : d->objects())
     if (o.section && o.recline > low.recline && (moved < 0 || o.recline < moved)) moved = o.recline;
@@ -464,10 +464,10 @@ TEST_F(ReportClassEditor, ObjectsFromAnotherEditorDropWhereTheyAreLetGo) {
 TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
   tqfRepMod* source = openletters();
   ASSERT_NE(source, nullptr);
-  tqfRepDesigner* s = source->designer();
+  tqfRepModClient* s = source->designer();
   tqfRepMod* editor = open();  // in front of the other
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   wndevents::updateWindows();
   const int32_t entry = lastobject(s);
   ASSERT_GE(entry, 0);
@@ -488,7 +488,7 @@ TEST_F(ReportClassEditor, ASelectionDraggedToAnotherEditorIsCopiedThere) {
   s->mouse(s->hwnd(), kWMlButtonUp, &k, &over, 1);
   ASSERT_EQ(d->objects().size(), before + 1);
   ASSERT_EQ(d->selected().size(), 1u);
-  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
+  const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected()[0])];
   EXPECT_EQ(made.recline, bodyline);
   EXPECT_NEAR(made.rect.left, d->marginrect().left + 150 - 4, 1);
   EXPECT_EQ(s->objects()[static_cast<size_t>(entry)].rect.top, given.top) << "it stays in its own editor";
@@ -517,7 +517,7 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
   fldval result;
   ASSERT_TRUE(editor->designfield()->udAttrib(&item, 201, tqfld::kOpAssign, 0, vp, result));
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   // From the paper's origin, right of the strip and in from the margins.
   const qpoint o = d->paperorigin();
@@ -539,7 +539,7 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
   ASSERT_EQ(tqcFmtref(kEditReport, cls).run(), 0);
   tqfRepMod* editor = tqfRepMod::find(cls);
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(d->objects().size(), 4u);
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
@@ -552,7 +552,7 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
   };
   // Across from the left of the entry, and of the bar.
   for (const row& r : {row{0, 14, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
-    const tqfRepDesigner::object& o = d->objects()[r.object];
+    const tqfRepModClient::object& o = d->objects()[r.object];
     qpoint at{static_cast<int16_t>(o.rect.top + 2), static_cast<int16_t>(o.rect.left + r.h)};
     d->mouse(d->hwnd(), kWMlButtonDblClk, &k, &at, 1);
     // The method editor open on the class.
@@ -579,7 +579,7 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   const fmtref cls{host.get(), rep};
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const uchar paper = editor->designfield()->settings().paper;
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPaper));
   EXPECT_NE(editor->designfield()->settings().paper, paper);
@@ -602,7 +602,7 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   };
   // A click selects the entry on line 2; its methods open.
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
-  const tqfRepDesigner::object& entry = d->objects()[0];
+  const tqfRepModClient::object& entry = d->objects()[0];
   qpoint at{static_cast<int16_t>(entry.rect.top + 2), static_cast<int16_t>(entry.rect.left + 4)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
@@ -665,7 +665,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   ASSERT_TRUE(wrrec::store(fmtref{host.get(), rep}));
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const FLDrepSettings& shown = d->settings();
   EXPECT_EQ(shown.paper, 1);
   EXPECT_EQ(shown.secondConnections, 1) << "all connections";
@@ -684,7 +684,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   EXPECT_EQ(margins.right - margins.left + 1, page.right - page.left + 1 - 72 + 1 - 1);
   EXPECT_EQ(page.bottom, margins.bottom + 36) << "as tall as the lines and the margins";
   EXPECT_EQ(margins.bottom - margins.top + 1, d->linetop(d->objects().back().recline + 1) - d->linetop(0));
-  const tqfRepDesigner::object& entry = d->objects()[1];
+  const tqfRepModClient::object& entry = d->objects()[1];
   ASSERT_FALSE(entry.section);
   EXPECT_EQ(entry.rect.left, margins.left + 36) << "half an inch from the left margin";
   EXPECT_EQ(d->objects()[0].rect.left, 20 + 152) << "a bar from the strip's edge";
@@ -695,7 +695,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   // grey below its print height (7 pixels), a grid dot at the margin.
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const auto bar = [&](short kind) {
-      for (const tqfRepDesigner::object& o : d->objects())
+      for (const tqfRepModClient::object& o : d->objects())
         if (o.section && o.marker.sectiontype() == kind) return o.rect;
       return qrect{};
     };
@@ -751,7 +751,7 @@ TEST_F(ReportClassEditor, MarginsThatLeaveNoPaperAreReset) {
 TEST_F(ReportClassEditor, TheConnectionsAndTheLayoutKept) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   struct row {
     int32_t command;
     uchar current, all;
@@ -799,7 +799,7 @@ TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
   run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,2,3,0.5,0.5)");
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const auto states = [&]() {
     qmenu menu;
     editor->contextmenu(menu);
@@ -831,6 +831,18 @@ TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
   d->selectlines(1, 2);
   const std::string withlines = states();
   EXPECT_NE(withlines.find("48e 49e "), std::string::npos) << "lines selected: " << withlines;
+  // The selected lines' band runs from the first's top to the last's
+  // bottom across the margins; select-all clears it, and the lines'
+  // commands with it.
+  const qrect band = d->getSelectedLinesRect();
+  EXPECT_EQ(band.top, d->linetop(1));
+  EXPECT_EQ(band.bottom, d->linetop(3) - 1);
+  EXPECT_EQ(band.left, d->marginrect().left);
+  EXPECT_EQ(band.right, d->marginrect().right);
+  d->selectall();
+  EXPECT_LT(d->getSelectedLinesRect().bottom, d->getSelectedLinesRect().top);
+  EXPECT_EQ(d->firstline(), 0);
+  EXPECT_NE(states().find("48- 49- "), std::string::npos) << states();
 }
 
 // Printing from the editor: the report is saved and printed to the
@@ -864,7 +876,7 @@ TEST_F(ReportClassEditor, PrintingFromTheEditorPrintsTheReport) {
 TEST_F(ReportClassEditor, AnOpenEditorRefusesAMarginThatLeavesNoPaper) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$leftmargin.$assign(4)").n, 1);
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 0) << "612 pixels of margins";
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin*1000").n, 0) << "nothing changed";
@@ -883,7 +895,7 @@ TEST_F(ReportClassEditor, AnOpenEditorRefusesAMarginThatLeavesNoPaper) {
 TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const size_t before = d->objects().size();
   // The store's handler, as design mode installs it.
   const compStoreDropHandler dropped = setCompStoreDropHandler(nullptr);
@@ -901,12 +913,12 @@ TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
   EXPECT_TRUE(dropped(editor->getwnd(), desktop(origin.h + 72, origin.v + 14), compStoreDragOf(*rect)));
   ASSERT_EQ(d->objects().size(), before + 1);
   ASSERT_EQ(d->selected().size(), 1u);
-  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected().front())];
+  const tqfRepModClient::object& made = d->objects()[static_cast<size_t>(d->selected().front())];
   EXPECT_EQ(made.type, 71);
   EXPECT_EQ(made.rect.left, origin.h + 72);
   EXPECT_EQ(made.rect.right - made.rect.left + 1, 100) << "1389 thousandths of an inch";
   qrect bar{};
-  for (const tqfRepDesigner::object& o : d->objects())
+  for (const tqfRepModClient::object& o : d->objects())
     if (o.section && bar.bottom <= bar.top) bar = o.rect;
   ASSERT_GT(bar.bottom, bar.top);
   EXPECT_EQ(editor->dropStoreTile(71, desktop(bar.left + 300, bar.top + 2)), 0) << "on a bar";
@@ -923,7 +935,7 @@ TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
 TEST_F(ReportClassEditor, AStoreDragOverThePaperShowsWhereItWouldDrop) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const compStoreDragOverHandler over = setCompStoreDragOverHandler(nullptr);
   setCompStoreDragOverHandler(over);
   ASSERT_NE(over, nullptr);
@@ -948,7 +960,7 @@ TEST_F(ReportClassEditor, AStoreDragOverThePaperShowsWhereItWouldDrop) {
   over(editor->getwnd(), at, section);
   EXPECT_TRUE(d->droponline());
   EXPECT_EQ(d->dropband().top, d->linetop(3));
-  EXPECT_EQ(d->dropband().bottom - d->dropband().top + 1, tqfRepDesigner::kLineBandHeight);
+  EXPECT_EQ(d->dropband().bottom - d->dropband().top + 1, tqfRepModClient::kLineBandHeight);
   EXPECT_EQ(d->dropband().left, d->marginrect().left);
   wndevents::updateWindows();
   EXPECT_EQ(pixelof(os->backbuffer(), inband), ~plain & 0xFFFFFF) << "the band is inverted";
@@ -958,7 +970,7 @@ TEST_F(ReportClassEditor, AStoreDragOverThePaperShowsWhereItWouldDrop) {
   WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &inbody);
   over(editor->getwnd(), inbody, compStoreDragOf(*rect));
   EXPECT_FALSE(d->droponline());
-  EXPECT_GT(d->dropband().bottom - d->dropband().top, tqfRepDesigner::kLineBandHeight) << "the body's frame";
+  EXPECT_GT(d->dropband().bottom - d->dropband().top, tqfRepModClient::kLineBandHeight) << "the body's frame";
 
   over(nullptr, at, compStoreDragOf(*rect));
   EXPECT_LT(d->dropband().bottom, d->dropband().top) << "the drag went";
@@ -974,11 +986,11 @@ TEST_F(ReportClassEditor, AStoreDragOverThePaperShowsWhereItWouldDrop) {
 TEST_F(ReportClassEditor, TheSectionAttributesAddAndTakeAwaySections) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const auto kinds = [&]() {
     tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
     std::string out;
-    for (const tqfRepDesigner::object& o : d->objects())
+    for (const tqfRepModClient::object& o : d->objects())
       out += (o.section ? "s" + std::to_string(o.marker.sectiontype()) : std::string("f")) + "@" +
              std::to_string(o.recline) + " ";
     return out;
@@ -1008,9 +1020,9 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
   run("Do $clib.$classes.Invoice.$columnwidth.$assign(2)");
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   qrect bar{};
-  for (const tqfRepDesigner::object& o : d->objects())
+  for (const tqfRepModClient::object& o : d->objects())
     if (o.section && o.marker.sectiontype() == 13) bar = o.rect;
   const qrect& m = d->marginrect();
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
@@ -1065,7 +1077,7 @@ TEST_F(ReportClassEditor, ThePageFillLiesUnderTheSections) {
     }
     tqfRepMod* editor = open();
     ASSERT_NE(editor, nullptr) << r.what;
-    tqfRepDesigner* d = editor->designer();
+    tqfRepModClient* d = editor->designer();
     const qrect& m = d->marginrect();
     const qrect& page = d->page();
     const uint32_t green = GDIresolveColor(kFore) & 0xFFFFFFu;
@@ -1099,7 +1111,7 @@ TEST_F(ReportClassEditor, TheEventsPopUpWantsOneEntryOrNone) {
     EXPECT_TRUE(text.empty()) << "not a designer class: no events line";
     menu.close(0, 0);
   }
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   // A click on each object of a type, the later ones with shift: they
   // are selected together.
   const auto selectType = [&](int32_t type) {
@@ -1195,7 +1207,7 @@ TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
     }
     tqfRepMod* editor = open();
     ASSERT_NE(editor, nullptr) << r.what;
-    tqfRepDesigner* d = editor->designer();
+    tqfRepModClient* d = editor->designer();
     const qrect& m = d->marginrect();
     paintdesigner(d, 900, 400, [&](HDCstruct* dc) {
       for (const auto& [at, red] : r.red) {
@@ -1250,7 +1262,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   ASSERT_TRUE(wrrec::store(cls));
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   ASSERT_TRUE(d->combined());
   EXPECT_EQ(d->shownclass().cls, rep);
   const std::string above = layoutof(super);
@@ -1385,7 +1397,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
                      "2:invoice_kentry_1001 ");
 
   // Renamed through the designer, the object's line takes the new name.
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   int32_t entry = -1;
   for (size_t i = 0; i < d->objects().size(); i++)
     if (d->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
@@ -1438,14 +1450,14 @@ TEST_F(ReportClassEditor, AClickInTheFieldListSelectsInTheEditor) {
   tqfRepMod* editor = nullptr;
   std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
   // sections, 5 invoice_kentry_1001.
   ASSERT_EQ(linesnow(list).size(), 6u);
   const auto selection = [&] {
     std::vector<std::string> names;
     for (const int32_t i : d->selected()) {
-      const tqfRepDesigner::object& o = d->objects()[static_cast<size_t>(i)];
+      const tqfRepModClient::object& o = d->objects()[static_cast<size_t>(i)];
       names.push_back(o.section ? "s" : o.name.substr(o.name.size() - 4));
     }
     std::sort(names.begin(), names.end());
@@ -1492,7 +1504,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   tqfRepMod* editor = nullptr;
   std::unique_ptr<tqfReportFieldList> list = openlist(editor);
   ASSERT_NE(list, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   // 0 Invoice, 1 Record, 2 invoice_kentry_1003, 3 Section, 4 Outside the
   // sections, 5 invoice_kentry_1001: o open, . closed.
   const auto opened = [&] {
@@ -1682,7 +1694,7 @@ TEST_F(ReportClassEditor, TheFieldListPrintsItsTree) {
 TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   const auto lineof = [&](str255& text) {
     qmenu menu;
     editor->contextmenu(menu);
@@ -1697,7 +1709,7 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_TRUE(lineof(text));
   // The sections' name boxes too, and the field list's section lines.
-  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), std::to_string(o.ident)) << o.name;
+  for (const tqfRepModClient::object& o : d->objects()) EXPECT_EQ(d->shownText(o), std::to_string(o.ident)) << o.name;
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
   std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
   ASSERT_NE(list, nullptr);
@@ -1708,12 +1720,12 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
     return out;
   };
   std::string idents;
-  for (const tqfRepDesigner::object& o : d->objects())
+  for (const tqfRepModClient::object& o : d->objects())
     if (o.section) idents += std::to_string(o.ident) + " ";
   EXPECT_EQ(sectionlines(), idents + "Outside the sections ") << "the objects outside them keep their line";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(lineof(text));
-  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
+  for (const tqfRepModClient::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
   EXPECT_EQ(sectionlines(), "Record Section Outside the sections ") << "the names again at once";
 }
 
@@ -1723,13 +1735,13 @@ TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
 TEST_F(ReportClassEditor, AnotherContextPropertyShowsAtOnce) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
   EXPECT_FALSE(designctx::use(kFmtReport, designctx::property(kFmtReport))) << "the current one";
   EXPECT_FALSE(designctx::use(kFmtReport, 0));
   ASSERT_TRUE(designctx::use(kFmtReport, kAttLeft));
   EXPECT_EQ(designctx::property(kFmtWindow), 440) << "the other types keep theirs";
-  for (const tqfRepDesigner::object& o : d->objects()) {
+  for (const tqfRepModClient::object& o : d->objects()) {
     if (o.section) {
       EXPECT_NE(d->shownText(o), o.name) << "a section shows the property too";
       continue;
@@ -1792,12 +1804,12 @@ TEST_F(ReportClassEditor, ASuperclassAssignedLendsTheSectionsTheClassLacks) {
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$pageheading").n, 0);
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   ASSERT_TRUE(d->combined());
   const std::string shown = layoutof(d->displayedclass());
   EXPECT_NE(shown.find("base_kentry_"), std::string::npos) << shown;
   int32_t heading = 0, header = 0;
-  for (const tqfRepDesigner::object& o : d->objects()) {
+  for (const tqfRepModClient::object& o : d->objects()) {
     if (!o.section) continue;
     if (o.marker.sectiontype() == kReportHeading - 212) heading++;
     if (o.marker.sectiontype() == kPageHeader - 212) header++;
@@ -1838,7 +1850,7 @@ namespace {
 TEST_F(ReportClassEditor, TheMethodEditorListsAnObjectDroppedOnThePaper) {
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
-  tqfRepDesigner* d = editor->designer();
+  tqfRepModClient* d = editor->designer();
   tqfMmenumod methods(fmtref{host.get(), rep}, 0, -1);
   ASSERT_NE(methods.fieldlist(), nullptr);
   const int32_t listed = methods.fieldlist()->linecnt();

@@ -134,7 +134,7 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
   std::unique_ptr<repdesignwindow> window;
   OSwindow* os = nullptr;
   tqfURepMod* field = nullptr;
-  tqfRepDesigner* designer = nullptr;
+  tqfRepModClient* designer = nullptr;
   Window xwin = 0;
 };
 
@@ -143,7 +143,7 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   // its ident.
   const int32_t ident = designer->objects()[0].ident;
   const auto number = [&]() {
-    for (const tqfRepDesigner::object& o : designer->objects())
+    for (const tqfRepModClient::object& o : designer->objects())
       if (o.ident == ident) return o.number;
     return static_cast<short>(0);
   };
@@ -178,7 +178,7 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   EXPECT_EQ(column(number(), convrec::kObjLeft), 2000);
   // Drawn there, line 2 now empty and so lower.
   bool drawn = false;
-  for (const tqfRepDesigner::object& o : designer->objects())
+  for (const tqfRepModClient::object& o : designer->objects())
     drawn = drawn || (o.ident == ident && o.rect.top == designer->linetop(6) && o.rect.left == 144);
   EXPECT_TRUE(drawn);
   ASSERT_NE(shot, nullptr);
@@ -220,7 +220,7 @@ TEST_F(ReportDesignOnTheDisplay, TheClassEditorShowsItsPaperStripAndRulers) {
   ASSERT_NE(shot, nullptr);
   // The strip's bracket of the heading (red: all connections show and
   // the heading is current) runs down its left side.
-  tqfRepDesigner* designer = editor->designer();
+  tqfRepModClient* designer = editor->designer();
   ASSERT_NE(designer, nullptr);
   EXPECT_EQ(designer->stripwidth(), 152);
   EXPECT_TRUE(golden::matches(shot, "report_editor_on_display", {48, 400}));
