@@ -1,6 +1,6 @@
 // The more-windows dialog: its list of the listed windows' titles, its
-// layout and painting, its keys and clicks, its modal loop, and carrying
-// out the choice through the Window menu's own numbering.
+// buttons, its modal loop, and carrying out the choice through the Window
+// menu's own numbering.
 
 #include "app/morewnd.h"
 
@@ -10,25 +10,17 @@
 #include "app/wndmenu.h"
 #include "core/util/resources.h"
 #include "library/convtext.h"
-#include "platform/dlgdraw.h"
 #include "platform/oswindow.h"
 #include "platform/xthread.h"
-#include "platform/wndtheme.h"
 
 namespace {
 
 constexpr int32_t kFirstWindowLine = 8500;
-// The texts: the dialog's title, the buttons, and the title left out of
-// the list (up to its '~').
+// The texts: the dialog's title and the title left out of the list (up
+// to its '~').
 constexpr int32_t kResTitle = 6004;
-constexpr int32_t kResOK = 558, kResCancel = 559;
 constexpr int32_t kResLeftOut = 32080;
-// The layout.
-constexpr int32_t kMargin = 12;
-constexpr int32_t kListTop = 12;
-constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
 using convtext::text;
-using dlgdraw::inside;
 
 morewindowsanswer sAnswer = nullptr;
 
@@ -40,12 +32,9 @@ bool sameignoringcase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-tqfMoreWndDlg::tqfMoreWndDlg(bool show) {
-  mTitle = text(kResTitle);
-  mOK = text(kResOK);
-  mCancel = text(kResCancel);
+tqfMoreWndDlg::tqfMoreWndDlg(bool show) : listdialog(kResTitle) {
   loadlist();
-  if (show) openwindow(mTitle, kWidth, kHeight);
+  if (show) openlistwindow();
 }
 
 void tqfMoreWndDlg::loadlist() {
@@ -67,27 +56,6 @@ void tqfMoreWndDlg::loadlist() {
   redraw();
 }
 
-qrect tqfMoreWndDlg::fieldrect(int32_t field) const {
-  const int32_t buttonTop = kHeight - kMargin - kButtonHeight;
-  const qrect ok{buttonTop, kWidth - kMargin - kButtonWidth, buttonTop + kButtonHeight - 1, kWidth - kMargin - 1};
-  switch (field) {
-    case kFieldOK: return ok;
-    case kFieldCancel: return qrect{ok.top, ok.left - kMargin - kButtonWidth, ok.bottom, ok.left - kMargin - 1};
-    case kFieldList: {
-      const int32_t rows = std::max(1, (buttonTop - kMargin - kListTop) / dlgdraw::kRowHeight);
-      return qrect{kListTop, kMargin, kListTop + rows * dlgdraw::kRowHeight + 1, kWidth - kMargin - 1};
-    }
-    default: return qrect{};
-  }
-}
-
-void tqfMoreWndDlg::paint(HDCstruct* dc) {
-  theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
-  dlgdraw::listbox(dc, fieldrect(kFieldList), mLines, mFirst, mCurrent, false);
-  dlgdraw::button(dc, fieldrect(kFieldCancel), mCancel, false);
-  dlgdraw::button(dc, fieldrect(kFieldOK), mOK, true);
-}
-
 void tqfMoreWndDlg::press(int32_t field) {
   if (field == kFieldCancel) {
     mChosen = 0;
@@ -102,31 +70,6 @@ void tqfMoreWndDlg::press(int32_t field) {
   }
   mChosen = mPlaces[static_cast<size_t>(mCurrent)];
   mDone = true;
-}
-
-void tqfMoreWndDlg::key(int32_t sym) {
-  if (sym == SDLK_ESCAPE) return press(kFieldCancel);
-  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) return press(kFieldOK);
-  if (!movecurrent(sym, mCurrent, static_cast<int32_t>(mLines.size()))) return;
-  // The current line stays in sight.
-  const qrect list = fieldrect(kFieldList);
-  const int32_t rows = std::max(1, (list.bottom - list.top - 1) / dlgdraw::kRowHeight);
-  if (mCurrent < mFirst) mFirst = mCurrent;
-  if (mCurrent >= mFirst + rows) mFirst = mCurrent - rows + 1;
-  redraw();
-}
-
-void tqfMoreWndDlg::click(int32_t x, int32_t y, int32_t clicks) {
-  for (int32_t field : {kFieldOK, kFieldCancel})
-    if (inside(fieldrect(field), x, y)) {
-      press(field);
-      return;
-    }
-  const int32_t row = dlgdraw::listhit(fieldrect(kFieldList), static_cast<int32_t>(mLines.size()), mFirst, x, y);
-  if (row < 0) return;
-  mCurrent = row;
-  redraw();
-  if (clicks >= 2) press(kFieldOK);
 }
 
 int32_t tqfMoreWndDlg::run() {

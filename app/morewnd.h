@@ -10,47 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "app/modaldlg.h"
-#include "platform/screen.h"
+#include "app/listdlg.h"
 
-class tqfMoreWndDlg final : public modaldialog {
+class tqfMoreWndDlg final : public listdialog {
  public:
-  static constexpr int32_t kWidth = 320, kHeight = 280;
-  // The dialog's fields, by number: its list is child 1.
-  static constexpr int32_t kFieldList = 1, kFieldOK = 254, kFieldCancel = 255;
-
   // The titles listed, line 1 current; with show, the window opens
   // (centred, in front).
   explicit tqfMoreWndDlg(bool show);
 
   // Fills the list with the listed windows' titles again.
   void loadlist();
-  // A button pressed (254 or 255).
-  void press(int32_t field);
+  void press(int32_t field) override;
   // Runs until the dialog closes: the chosen line's place among the Window
   // menu's windows (from 1), or 0 when none was chosen.
   int32_t run();
 
   int32_t chosen() const { return mChosen; }
-  const std::vector<std::string>& lines() const { return mLines; }
-  int32_t current() const { return mCurrent; }
-  void setcurrent(int32_t line) {
-    mCurrent = line;
-    redraw();
-  }
-  qrect fieldrect(int32_t field) const;
-  void paint(HDCstruct* dc) override;
 
  private:
-  void key(int32_t sym) override;
-  void click(int32_t x, int32_t y, int32_t clicks) override;
-  void closed() override { press(kFieldCancel); }
-
-  std::string mTitle, mOK, mCancel;
-  std::vector<std::string> mLines;
   std::vector<int32_t> mPlaces;  // each line's place among the Window menu's windows
-  int32_t mCurrent = -1;         // the current line from 0 (-1: none)
-  int32_t mFirst = 0;            // the first line shown
   int32_t mChosen = 0;
 };
 

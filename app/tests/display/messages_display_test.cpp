@@ -3,8 +3,9 @@
 // file and a message the runtime gives are drawn boxes that take the
 // keyboard; Return acknowledges each, and nothing goes to the terminal. A
 // long message takes several lines in a taller box. The prompt for input
-// takes typed keys into its entry. Return answers a question with its
-// default button: no for a no/yes one, yes for yes/no.
+// takes typed keys into its entry, the main file dialog's window the keys
+// that choose its line. Return answers a question with its default button:
+// no for a no/yes one, yes for yes/no.
 // Without a display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -21,6 +22,10 @@
 
 #include "app/prefs.h"
 #include "app/promptwnd.h"
+#include "core/iface/gmvars.h"
+#include "fields/mainfile.h"
+#include "library/appstore.h"
+#include "library/tests/fileclass.h"
 #include "app/qmain.h"
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
@@ -179,6 +184,54 @@ TEST_F(MessagesOnTheDisplay, ThePromptWindowTakesTypedKeysAndReturn) {
     EXPECT_TRUE(p.finished());
     EXPECT_FALSE(p.accepted());
   }
+}
+
+// The main file dialog on the display, as the program shows it: its window
+// takes the keyboard and is drawn, and the X server's Down and Return choose
+// the second file class, which closes the dialog accepted.
+TEST_F(MessagesOnTheDisplay, TheMainFileDialogsWindowTakesTheKeysThatChoose) {
+  const std::string file = dir + "/stock.lbs";
+  {
+    tqappfileStd made;
+    uchar converted = 0;
+    ASSERT_EQ(made.create(str255(file.c_str(), kCsetPlatform), filevref_struct{}, 0, converted), 0);
+    libtest::addfileclass(&made, "things", {{"t_name", kCharacter, 20, true}});
+    libtest::addfileclass(&made, "parts", {{"p_name", kCharacter, 20, true}});
+    made.close();
+  }
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, str255(file.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                         0, 0),
+            0);
+  threadGMvars& gm = threadGMvars::current();
+  gm.flag = 0;
+  bool mapped = false, drawn = false;
+  xuser x;
+  std::thread user([&] {
+    std::this_thread::sleep_for(700ms);
+    Window box = 0;
+    int revert = 0;
+    XGetInputFocus(x.d, &box, &revert);
+    if (box <= PointerRoot) return;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(x.d, box, &a)) mapped = a.map_state == IsViewable;
+    if (XImage* img = mapped ? XGetImage(x.d, box, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr) {
+      const unsigned long first = XGetPixel(img, 0, 0);
+      for (int y = 0; y < a.height && !drawn; y++)
+        for (int xx = 0; xx < a.width && !drawn; xx++) drawn = XGetPixel(img, xx, y) != first;
+      XDestroyImage(img);
+    }
+    x.key(box, XK_Down);
+    x.key(box, XK_Return);
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(doMainfiledialog(lib), 0);
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  user.join();
+  EXPECT_TRUE(mapped) << "no window took the keyboard";
+  EXPECT_TRUE(drawn) << "the window shows one colour";
+  EXPECT_EQ(terminal, "");
+  EXPECT_EQ(gm.flag, 1) << "accepted";
 }
 
 // A no/yes question guards what cannot be undone (a revert, a delete): No
