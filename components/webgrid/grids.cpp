@@ -876,7 +876,13 @@ void tqfDataGrid::placeEditors() {
 intptr_t tqfDataGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
   if (hwnd && hwnd == mDropListPopup) return editorMessage(choosing() ? mCurrentControl : nullptr, hwnd, msg, wParam, lParam, eci);
   if (tqfBaseFld* editor = editorOf(hwnd)) return editorMessage(editor, hwnd, msg, wParam, lParam, eci);
-  return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+  const intptr_t result = tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+  if (msg == kMsgEnabled || msg == kMsgDisabled) udVisChanged();
+  return result;
+}
+
+void tqfDataGrid::udVisChanged() {
+  if (editing()) setControlState();
 }
 
 intptr_t tqfDataGrid::editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam,

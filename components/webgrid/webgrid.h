@@ -787,6 +787,9 @@ class tqfDataGrid : public tqfStringGrid {
   // state (its colours, font and whether it takes entry).
   void loadTextEditor();
   void setControlState();
+  // The grid enabled or disabled: the editor follows (read-only while the
+  // grid is disabled or inactive).
+  void udVisChanged();
   // The editor of the current cell chosen and the grid's own, then the
   // editor given the focus.
   void setFocus() override;

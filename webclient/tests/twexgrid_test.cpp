@@ -400,6 +400,19 @@ TEST_F(TwexGridObject, TheEditorIsLoadedOnEveryMoveAndReadOnlyWhereTheCellTakesN
   EXPECT_EQ(prop(kCurRow), 4);
   EXPECT_EQ(cell(2, 2), "7") << "nothing typed into the read-only cell";
   EXPECT_EQ(ext->getData(data), 1) << "nor the grid changed";
+  // A grid disabled with its editor loaded: the editor follows it.
+  set(kColumnEnterable, 1);
+  vkey(kVkUp);
+  vkey(kVkUp);
+  ASSERT_EQ(prop(kCurRow), 2);
+  ext->enabledState(false);
+  type("5");
+  ext->enabledState(true);
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "10") << "nothing typed while the grid was disabled";
+  type("5");
+  vkey(kVkUp);
+  EXPECT_EQ(cell(2, 2), "5") << "enabled again: typing replaces bob's amount";
 }
 
 TEST_F(TwexGridObject, CheckBoxesToggleBooleanCells) {
