@@ -516,6 +516,7 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
 
 tqfDataGrid::~tqfDataGrid() {
   delete mDropListEdit;
+  delete mPictureEdit;
   delete mComboEdit;
   dropownlist(mColumnNames);
 }
@@ -795,6 +796,7 @@ tqfStringGridEdit* tqfDataGrid::makeEditor() {
   mDropListEdit = new tqfDataGridDroplist(createChildHWND(cells), this);
   mComboEdit = new tqfStringGridComboBox(createChildHWND(cells), this);
   mDropListEdit->mPopup = mComboEdit->mPopup = mDropListPopup;
+  mPictureEdit = new tqfDataGridPicture(createChildHWND(cells), this);
   return mTextEdit = new tqfDataGridEdit(createChildHWND(cells), this);
 }
 
@@ -813,30 +815,33 @@ intptr_t packPoint(const qpoint& pt) {
 
 void tqfDataGrid::insertOtherObjects(EXTCompInfo* eci) {
   tqfStringGrid::insertOtherObjects(eci);
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd) ECOinsertObject(eci, e->mHwnd, this, 0);
   if (mDropListPopup) ECOinsertObject(eci, mDropListPopup, this, 0);
 }
 
 void tqfDataGrid::removeOtherObjects(EXTCompInfo* eci) {
   tqfStringGrid::removeOtherObjects(eci);
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd) ECOremoveObject(eci, e->mHwnd, 0);
   if (mDropListPopup) ECOremoveObject(eci, mDropListPopup, 0);
 }
 
 tqfBaseFld* tqfDataGrid::editorOf(HWNDstruct* hwnd) const {
   if (!hwnd) return nullptr;
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd == hwnd) return e;
   return nullptr;
 }
 
 void tqfDataGrid::placeEditors() {
-  tqfBaseFld* open = editing() ? static_cast<tqfBaseFld*>(mTextEdit) : choosing() ? mCurrentControl : nullptr;
+  tqfBaseFld* open = editing()     ? static_cast<tqfBaseFld*>(mTextEdit)
+                     : picturing() ? static_cast<tqfBaseFld*>(mPictureEdit)
+                     : choosing()  ? mCurrentControl
+                                   : nullptr;
   gridpart part = gridpart::corner;
   const qrect cell = viewRect(mCurRow, mCurCol, &part);
   qrect area{};
@@ -845,8 +850,8 @@ void tqfDataGrid::placeEditors() {
   if (part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
       cell.left > area.right)
     open = nullptr;
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd && e != open) WNDshowWindow(e->mHwnd, kHideWindow);
   if (!open || !open->mHwnd) {
     if (mDropListPopup) WNDshowWindow(mDropListPopup, kHideWindow);
@@ -856,7 +861,8 @@ void tqfDataGrid::placeEditors() {
   // combo box lies inside a frame of its own.
   // (Where the cell meets the cell area's outer edge, the grid's frame
   // line lies there: the editor starts inside it.)
-  const qrect r = open == mTextEdit ? qrect{std::max(cell.top, area.top + (mFixedRows ? 0 : 1)),
+  const bool covers = open == mTextEdit || open == mPictureEdit;
+  const qrect r = covers ? qrect{std::max(cell.top, area.top + (mFixedRows ? 0 : 1)),
                                             std::max(cell.left, area.left + (mFixedCols ? 0 : 1)), cell.bottom - 1,
                                             cell.right - 1}
                                     : chooserRect(cell);
@@ -865,6 +871,8 @@ void tqfDataGrid::placeEditors() {
   const qrect own{0, 0, r.bottom - r.top, r.right - r.left};
   if (open == mTextEdit) {
     mTextEdit->mBox = own;
+  } else if (open == mPictureEdit) {
+    mPictureEdit->inval();
   } else {
     chooser()->mBox = own;
     chooser()->inval();
@@ -996,7 +1004,7 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
 
 void tqfDataGrid::setCurrentControl() {
   fitRowToPicture();
-  tqfBaseFld* chosen = mTextEdit;
+  tqfBaseFld* chosen = pictureCell() ? static_cast<tqfBaseFld*>(mPictureEdit) : mTextEdit;
   if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
     const int32_t type = columnType(mCurCol);
     if (type == kExtTypeBoolean || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
@@ -1020,9 +1028,24 @@ void tqfDataGrid::setCurrentControl() {
   if (choosing()) setControlData();
 }
 
-bool tqfDataGrid::textCell() const {
-  return !mDesign && mCurRow > mFixedRows && mCurRow <= mRows && mCurCol >= 1 && mCurCol <= mCols &&
-         columnType(mCurCol) != kExtTypePicture && getCellDataType(mCurCol) != kCellTypeIcon;
+namespace {
+bool dataCell(const tqfDataGrid& g) {
+  return !g.mDesign && g.mCurRow > g.mFixedRows && g.mCurRow <= g.mRows && g.mCurCol >= 1 && g.mCurCol <= g.mCols;
+}
+}  // namespace
+
+bool tqfDataGrid::pictureCell() const {
+  return dataCell(*this) && (columnType(mCurCol) == kExtTypePicture || getCellDataType(mCurCol) == kCellTypeIcon);
+}
+
+bool tqfDataGrid::textCell() const { return dataCell(*this) && !pictureCell(); }
+
+void tqfDataGridPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  // The cell as the grid paints one, its grid lines just outside the window.
+  qrect client{};
+  WNDgetClientRect(hwnd, &client);
+  qrect cell{client.top, client.left, client.bottom + 1, client.right + 1};
+  mDataGrid->paintCell(ps->dc, &cell, mDataGrid->mCurRow, mDataGrid->mCurCol, false);
 }
 
 void tqfDataGrid::cellColours(int32_t row, int32_t col, uint32_t& back, uint32_t& text) const {
@@ -1480,6 +1503,12 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
       mComboEdit->mEdit.mHasFocus = mHasFocus;
       mComboEdit->mEdit.mBackColor = mBackColor;
     }
+    return;
+  }
+  if (picturing()) {
+    // The picture editor's window shows the cell.
+    fill(dc, *cell, mBackColor);
+    gridLines(dc, *cell, mGridLineColor);
     return;
   }
   if (!editing()) {

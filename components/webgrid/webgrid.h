@@ -726,6 +726,19 @@ class tqfDataGridDroplist : public tqfStringGridDroplist {
   uint8_t mCheckBoxMode = 0;
 };
 
+// The data grid's picture editor: laid over a current picture or icon
+// cell, it shows the cell as the grid draws it; the grid keeps its keys
+// and its clicks (the click goes with the button up, Return is a click).
+class tqfDataGridPicture : public tqfBaseFld {
+ public:
+  tqfDataGridPicture(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfBaseFld(hwnd), mDataGrid(grid) {}
+  void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  intptr_t mouse(HWNDstruct*, uint32_t, EXTwndKey*, qpoint*) override { return 0; }
+  intptr_t key(HWNDstruct*, uint32_t, EXTwndKey*) override { return 0; }
+  bool processDataMsgs() override { return false; }
+  tqfDataGrid* mDataGrid;
+};
+
 class tqfDataGrid : public tqfStringGrid {
  public:
   explicit tqfDataGrid(HWNDstruct* hwnd);
@@ -805,7 +818,13 @@ class tqfDataGrid : public tqfStringGrid {
   // The window the drop list's and the combo box's lists drop down in.
   HWNDstruct* mDropListPopup = nullptr;
   tqfBaseFld* mCurrentControl = nullptr;
-  bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
+  bool choosing() const {
+    return mCurrentControl && (mCurrentControl == mDropListEdit || mCurrentControl == mComboEdit);
+  }
+  // The picture editor over a current picture or icon cell.
+  tqfDataGridPicture* mPictureEdit = nullptr;
+  bool picturing() const { return mPictureEdit && mCurrentControl == mPictureEdit && pictureCell(); }
+  bool pictureCell() const;
   // With multi-line cells: the current row as high as the editor's lines
   // (at most 5; past them the editor scrolls to its caret), never lower
   // than the default row height.

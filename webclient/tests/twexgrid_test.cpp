@@ -857,7 +857,7 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   vkey(kVkReturn);
   type("x");
   EXPECT_EQ(ext->getData(data), 1) << "Return and typing on a picture cell change nothing";
-  // (The picture cell stays current: it shows on the highlight.)
+  // (The picture cell stays current: its picture editor lies over it.)
   cairo_surface_t* s = painted();
   const auto pixel = [&](int32_t x, int32_t y) {
     return *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)) + x) &
@@ -865,6 +865,7 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   };
   EXPECT_EQ(pixel(kColWidth + 5, kRowHeight + 5), 0xFF0000u) << "the picture in its cell";
   EXPECT_NE(pixel(kColWidth + 30, kRowHeight + 5), 0xFF0000u) << "at its own width";
+  EXPECT_EQ(pixel(kColWidth + 30, kRowHeight + 5), 0xFFFFFFu) << "beside it the cell's fill, no highlight";
   EXPECT_TRUE(golden::matches(s, "webgrid_picture", {8, 40}));
   cairo_surface_destroy(s);
   // With multi-line cells a row grows to a taller picture when its cell
@@ -1513,7 +1514,7 @@ TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
   int32_t children = 0;
   for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
     if (w->componentid == kCompOrdinary) ++children;
-  EXPECT_EQ(children, 4) << "the text editor, the drop list, the combo box and the pop-up";
+  EXPECT_EQ(children, 5) << "the text and picture editors, the drop list, the combo box and the pop-up";
   ASSERT_EQ(shownChildren().size(), 1u) << "the text editor over the current cell";
   // Bob's amount typed into: the text editor's window covers the cell
   // inside its grid lines.
