@@ -48,6 +48,13 @@ void drawText(HDCstruct* dc, int32_t x, int32_t y, const std::string& t) {
 
 // ---------------------------------------------------------------- entry field
 
+int32_t tqfEdit::lineLeft(HDCstruct* dc, const qrect& r, const std::string& line) const {
+  const int32_t left = r.left + mLeftMargin + kCaretGap;
+  if (mAlignment != kAlignRight && mAlignment != kAlignCentre) return left;
+  const int32_t room = r.right - kCaretGap - left - textWidth(dc, line);
+  return left + std::max(0, mAlignment == kAlignRight ? room : room / 2);
+}
+
 void tqfEdit::setDefaults() {
   tqfBaseFld::setDefaults();
   mLeftMargin = 1;
@@ -88,22 +95,54 @@ void tqfEdit::replaceSelection(const uint8_t* chars, size_t count) {
   inval();
 }
 
+intptr_t tqfEdit::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
+  if (msg != kMsgLButtonDown || !pt) return 0;
+  HDCstruct* dc = WNDstartDraw(mHwnd);
+  if (!dc) return 0;
+  // The line under the point, then the character whose middle the point
+  // lies before (the text's end past the last).
+  const std::string all(mText.begin(), mText.end());
+  const int32_t lineHeight = std::max(GDIfontHeight(dc), lineStep());
+  int32_t line = firstLine() + std::max(0, (pt->v - mBox.top - mTextTop) / std::max(1, lineHeight));
+  size_t start = 0;
+  for (; line > 0; --line) {
+    const size_t next = all.find('\r', start);
+    if (next == std::string::npos) break;
+    start = next + 1;
+  }
+  const size_t stop = std::min(all.find('\r', start), all.size());
+  const int32_t x = pt->h - lineLeft(dc, mBox, all.substr(start, stop - start));
+  size_t at = start;
+  while (at < stop) {
+    const int32_t before = textWidth(dc, all.substr(start, at - start));
+    const int32_t after = textWidth(dc, all.substr(start, at + 1 - start));
+    if (x < (before + after) / 2) break;
+    ++at;
+  }
+  WNDendDraw(mHwnd, dc);
+  mSelStart = mSelEnd = static_cast<int32_t>(at);
+  inval();
+  return 1;
+}
+
 intptr_t tqfEdit::key(HWNDstruct*, uint32_t msg, EXTwndKey* key) {
   if (!isKeyDown(msg, key)) return 0;
   const auto length = static_cast<int32_t>(mText.size());
   if (!(key->flags & EXTwndKey::kVirtual)) {
     // A character with the command key is a command, not typing.
-    if (key->character < 32 || withControl(key)) return 0;
+    if (key->character < 32 || withControl(key) || mDisabled) return 0;
     replaceSelection(&key->character, 1);
     return 1;
   }
   const bool empty = mSelStart == mSelEnd;
   switch (key->character) {
     case kVkBackspace:
+      if (mDisabled) return 0;
       if (empty && mSelStart > 0) --mSelStart;
       replaceSelection(nullptr, 0);
       return 1;
     case kVkDelete:
+      if (mDisabled) return 0;
       if (empty && mSelEnd < length) ++mSelEnd;
       replaceSelection(nullptr, 0);
       return 1;
@@ -123,7 +162,7 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
   GDIintersectClipRect(dc, &clip);
   // Line by line (lines end at a return), the first shown at the top.
   const std::string all(mText.begin(), mText.end());
-  const int32_t x = r.left + mLeftMargin + kCaretGap, fontHeight = GDIfontHeight(dc);
+  const int32_t fontHeight = GDIfontHeight(dc);
   const int32_t lineHeight = std::max(fontHeight, lineStep());
   const int32_t from = std::min(mSelStart, mSelEnd), to = std::max(mSelStart, mSelEnd);
   const bool adjust = adjustHighlightRect(), oneLine = all.find('\r') == std::string::npos;
@@ -134,6 +173,7 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
     const int32_t y = r.top + mTextTop + (line - firstLine()) * lineHeight, stop = static_cast<int32_t>(end);
     if (line >= firstLine() && y <= r.bottom) {
       const std::string t = all.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
+      const int32_t x = lineLeft(dc, r, t);
       const auto at = [&](int32_t i) { return x + textWidth(dc, t.substr(0, static_cast<size_t>(std::clamp(i - start, 0, stop - start)))); };
       const int32_t bottom = std::min(r.bottom, y + fontHeight);
       // The highlight: one line high when adjusted, the box's height for
@@ -163,11 +203,14 @@ void tqfEdit::editMenuState(editState& state) {
   state.enabled[kEditPaste] = ECOclipboardHasFormat(kClipboardText) ? 1 : 0;
   state.enabled[kEditSelectAll] = mText.empty() ? 0 : 1;
   state.enabled[kEditUndo] = 0;  // the editor keeps no undo
+  // A read-only field's text may be copied, never changed.
+  if (mDisabled) state.enabled[kEditCut] = state.enabled[kEditPaste] = state.enabled[kEditClear] = 0;
 }
 
 void tqfEdit::editCommand(int32_t command) {
   const auto from = static_cast<size_t>(std::min(mSelStart, mSelEnd));
   const auto to = static_cast<size_t>(std::max(mSelStart, mSelEnd));
+  if (mDisabled && (command == kEditCut || command == kEditPaste || command == kEditClear)) return;
   switch (command) {
     case kEditCut:
     case kEditCopy: {
@@ -201,7 +244,7 @@ void tqfEdit::editCommand(int32_t command) {
 // ---------------------------------------------------------------- multi-line entry field
 
 intptr_t tqfEditMul::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
-  if (isKeyDown(msg, key) && mMultiLine && (isVirtual(key, kVkReturn) || isVirtual(key, kVkEnter))) {
+  if (isKeyDown(msg, key) && mMultiLine && !mDisabled && (isVirtual(key, kVkReturn) || isVirtual(key, kVkEnter))) {
     const uint8_t lineEnd = '\r';
     replaceSelection(&lineEnd, 1);
     return 1;
@@ -674,13 +717,14 @@ intptr_t tqfDataGridEdit::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wPar
                                   EXTCompInfo* eci) {
   const std::vector<uint8_t> before = mText;
   const intptr_t r = tqfStringGridEdit::WndProc(hwnd, msg, wParam, lParam, eci);
-  if (active && mText != before) modified = true;
+  if (mDataGrid->editing() && mText != before) modified = true;
   return r;
 }
 
 intptr_t tqfDataGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   if (!isKeyDown(msg, key) || !mHasFocus) return tqfStringGridEdit::key(hwnd, msg, key);
-  const bool open = active && !mDisabled;
+  const bool editing = mDataGrid->editing();
+  const bool open = editing && !mDisabled;
   if (open && !mMultiLine && isVirtual(key, kVkReturn)) return 1;
   if (mDataGrid->mRowSelect && (key->flags & EXTwndKey::kVirtual)) {
     if (key->character == kVkTab) return 0;
@@ -691,8 +735,8 @@ intptr_t tqfDataGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   }
   const std::vector<uint8_t> before = mText;
   const intptr_t used = tqfStringGridEdit::key(hwnd, msg, key);
-  if (active && mText != before) modified = true;
-  if (active && mDataGrid->mMultiLineCells) mDataGrid->fitRowToEditor();
+  if (editing && mText != before) modified = true;
+  if (editing && mDataGrid->mMultiLineCells) mDataGrid->fitRowToEditor();
   return used;
 }
 

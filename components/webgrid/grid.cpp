@@ -545,6 +545,12 @@ void tqfGrid::dataChanged(bool changed) {
   if (changed) inval();
 }
 
+intptr_t tqfGrid::notify(uintptr_t code) {
+  if (code != kNotifyFocusNoEditor) return 0;
+  invalCell(mCurRow, mCurCol);
+  return 1;
+}
+
 void tqfGrid::setFocus() {
   checkList();
   tqfBaseFld::setFocus();

@@ -108,13 +108,30 @@ void tqfStringGrid::setDefaults() {
   if (mEdit) mEdit->setDefaults();
 }
 
-void tqfStringGrid::loadEditorText() {
+namespace {
+// The selection's end that selects the whole of an editor's text.
+constexpr int32_t kSelectAll = 100000000;
+}  // namespace
+
+void tqfStringGrid::setEditorText() {
   if (!mEdit) return;
   EXTfldval v;
   getCellData(mCurRow, mCurCol, v);
   const std::string t = textOf(v);
   mEdit->setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+  mEdit->setSelection(0, kSelectAll);
+  mEdit->scrollTo(0, 0, 1);
+}
+
+void tqfStringGrid::loadEditorText() {
+  if (!mEdit) return;
+  setEditorText();
   mEdit->mTextLoaded = 1;
+}
+
+void tqfStringGrid::killFocus() {
+  tqfGrid::killFocus();
+  if (mEdit) mEdit->killFocus();
 }
 
 tqfStringGrid::~tqfStringGrid() {
@@ -161,7 +178,8 @@ void tqfStringGrid::setColumnWidths(const std::string& text) {
       if (auto it = mColSizes.find(c); it != mColSizes.end()) it->second.autoWidth = 0;
       if (!piece.empty()) width = std::atoi(piece.c_str());
     }
-    setCellWidth(c, std::clamp(width, kMinSize, 32767), false);
+    // Laid out (and the editor placed over its cell) once, at the last.
+    setCellWidth(c, std::clamp(width, kMinSize, 32767), c == mCols - 1);
   }
   saveUserDefinedColsWidths();
   inval();
@@ -345,15 +363,21 @@ int32_t tqfStringGrid::sLastCol = 0;
 void tqfStringGrid::setFocus() {
   if (inSetFocus) return;
   inSetFocus = true;
+  checkList1();
   tqfGrid::setFocus();
   const int32_t lines = mList ? mList->rowCnt() : 0;
-  if (!mDisabled && mActive && mAutoExtend && (lines == 0 || lines < mFixedRows) && doRowExtend())
-    setCurrentCell(mFixedRows + 1, mFixedCols + 1, true, true);
+  const bool needsLoading = mEdit && !mEdit->mTextLoaded;
+  const bool extend = !mDisabled && mActive && mAutoExtend && (lines == 0 || lines < mFixedRows);
+  if (extend) doRowExtend();
+  if (extend || needsLoading) setCurrentCell(mFixedRows + 1, mFixedCols + 1, true, true);
+  if (mEdit && mRows && mCols) mEdit->setFocus();
+  else notify(kNotifyFocusNoEditor);
   inSetFocus = false;
 }
 
 intptr_t tqfStringGrid::notify(uintptr_t code) {
-  if (code != 1 || mDesign) return 0;
+  if (code != 1) return tqfGrid::notify(code);
+  if (mDesign) return 0;
   EXTfldval params[3];
   params[0].setLong(mCurCol);
   params[1].setLong(mCurRow);
@@ -492,6 +516,7 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
 
 tqfDataGrid::~tqfDataGrid() {
   delete mDropListEdit;
+  delete mPictureEdit;
   delete mComboEdit;
   dropownlist(mColumnNames);
 }
@@ -675,7 +700,12 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       mPropColumn = static_cast<int16_t>(n - 1);
       return 1;
     case kPropUserCols: mUserDefinedCols = n != 0; inval(); return 1;
-    case kPropMultiLine: mMultiLineCells = n != 0; inval(); return 1;
+    case kPropMultiLine:
+      // The text editor wraps its lines as the cells do.
+      mMultiLineCells = n != 0;
+      if (mTextEdit) mTextEdit->mMultiLine = mMultiLineCells;
+      inval();
+      return 1;
     case kPropCheckBoxes: mCheckBoxes = n != 0; inval(); return 1;
     case kPropRowSelect: mRowSelect = n != 0; inval(); return 1;
     case kPropPictureOption: mPictureEditOption = n != 0; return 1;
@@ -766,6 +796,7 @@ tqfStringGridEdit* tqfDataGrid::makeEditor() {
   mDropListEdit = new tqfDataGridDroplist(createChildHWND(cells), this);
   mComboEdit = new tqfStringGridComboBox(createChildHWND(cells), this);
   mDropListEdit->mPopup = mComboEdit->mPopup = mDropListPopup;
+  mPictureEdit = new tqfDataGridPicture(createChildHWND(cells), this);
   return mTextEdit = new tqfDataGridEdit(createChildHWND(cells), this);
 }
 
@@ -784,30 +815,33 @@ intptr_t packPoint(const qpoint& pt) {
 
 void tqfDataGrid::insertOtherObjects(EXTCompInfo* eci) {
   tqfStringGrid::insertOtherObjects(eci);
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd) ECOinsertObject(eci, e->mHwnd, this, 0);
   if (mDropListPopup) ECOinsertObject(eci, mDropListPopup, this, 0);
 }
 
 void tqfDataGrid::removeOtherObjects(EXTCompInfo* eci) {
   tqfStringGrid::removeOtherObjects(eci);
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd) ECOremoveObject(eci, e->mHwnd, 0);
   if (mDropListPopup) ECOremoveObject(eci, mDropListPopup, 0);
 }
 
 tqfBaseFld* tqfDataGrid::editorOf(HWNDstruct* hwnd) const {
   if (!hwnd) return nullptr;
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd == hwnd) return e;
   return nullptr;
 }
 
 void tqfDataGrid::placeEditors() {
-  tqfBaseFld* open = editing() ? static_cast<tqfBaseFld*>(mTextEdit) : choosing() ? mCurrentControl : nullptr;
+  tqfBaseFld* open = editing()     ? static_cast<tqfBaseFld*>(mTextEdit)
+                     : picturing() ? static_cast<tqfBaseFld*>(mPictureEdit)
+                     : choosing()  ? mCurrentControl
+                                   : nullptr;
   gridpart part = gridpart::corner;
   const qrect cell = viewRect(mCurRow, mCurCol, &part);
   qrect area{};
@@ -816,19 +850,29 @@ void tqfDataGrid::placeEditors() {
   if (part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
       cell.left > area.right)
     open = nullptr;
-  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mDropListEdit),
-                        static_cast<tqfBaseFld*>(mComboEdit)})
+  for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
+                        static_cast<tqfBaseFld*>(mDropListEdit), static_cast<tqfBaseFld*>(mComboEdit)})
     if (e && e->mHwnd && e != open) WNDshowWindow(e->mHwnd, kHideWindow);
   if (!open || !open->mHwnd) {
     if (mDropListPopup) WNDshowWindow(mDropListPopup, kHideWindow);
     return;
   }
-  const qrect r = chooserRect(cell);
+  // The text editor covers the cell inside its grid lines; a drop list or
+  // combo box lies inside a frame of its own.
+  // (Where the cell meets the cell area's outer edge, the grid's frame
+  // line lies there: the editor starts inside it.)
+  const bool covers = open == mTextEdit || open == mPictureEdit;
+  const qrect r = covers ? qrect{std::max(cell.top, area.top + (mFixedRows ? 0 : 1)),
+                                            std::max(cell.left, area.left + (mFixedCols ? 0 : 1)), cell.bottom - 1,
+                                            cell.right - 1}
+                                    : chooserRect(cell);
   WNDmoveWindow(open->mHwnd, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
   WNDshowWindow(open->mHwnd, kShowWindow);
   const qrect own{0, 0, r.bottom - r.top, r.right - r.left};
   if (open == mTextEdit) {
     mTextEdit->mBox = own;
+  } else if (open == mPictureEdit) {
+    mPictureEdit->inval();
   } else {
     chooser()->mBox = own;
     chooser()->inval();
@@ -840,7 +884,13 @@ void tqfDataGrid::placeEditors() {
 intptr_t tqfDataGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
   if (hwnd && hwnd == mDropListPopup) return editorMessage(choosing() ? mCurrentControl : nullptr, hwnd, msg, wParam, lParam, eci);
   if (tqfBaseFld* editor = editorOf(hwnd)) return editorMessage(editor, hwnd, msg, wParam, lParam, eci);
-  return tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+  const intptr_t result = tqfStringGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+  if (msg == kMsgEnabled || msg == kMsgDisabled) udVisChanged();
+  return result;
+}
+
+void tqfDataGrid::udVisChanged() {
+  if (editing()) setControlState();
 }
 
 intptr_t tqfDataGrid::editorMessage(tqfBaseFld* editor, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam,
@@ -954,7 +1004,7 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
 
 void tqfDataGrid::setCurrentControl() {
   fitRowToPicture();
-  tqfBaseFld* chosen = mTextEdit;
+  tqfBaseFld* chosen = pictureCell() ? static_cast<tqfBaseFld*>(mPictureEdit) : mTextEdit;
   if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
     const int32_t type = columnType(mCurCol);
     if (type == kExtTypeBoolean || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
@@ -973,8 +1023,72 @@ void tqfDataGrid::setCurrentControl() {
     mCurrentControl->killFocus();
   }
   mCurrentControl = chosen;
+  if (editing()) loadTextEditor();
   placeEditors();
   if (choosing()) setControlData();
+}
+
+namespace {
+bool dataCell(const tqfDataGrid& g) {
+  return !g.mDesign && g.mCurRow > g.mFixedRows && g.mCurRow <= g.mRows && g.mCurCol >= 1 && g.mCurCol <= g.mCols;
+}
+}  // namespace
+
+bool tqfDataGrid::pictureCell() const {
+  return dataCell(*this) && (columnType(mCurCol) == kExtTypePicture || getCellDataType(mCurCol) == kCellTypeIcon);
+}
+
+bool tqfDataGrid::textCell() const { return dataCell(*this) && !pictureCell(); }
+
+void tqfDataGridPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  // The cell as the grid paints one, its grid lines just outside the window.
+  qrect client{};
+  WNDgetClientRect(hwnd, &client);
+  qrect cell{client.top, client.left, client.bottom + 1, client.right + 1};
+  mDataGrid->paintCell(ps->dc, &cell, mDataGrid->mCurRow, mDataGrid->mCurCol, false);
+}
+
+void tqfDataGrid::cellColours(int32_t row, int32_t col, uint32_t& back, uint32_t& text) const {
+  const sizeEntry* rec = nullptr;
+  if (mUserDefinedCols)
+    if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
+  back = rec && rec->fillColour != GDI_COLOR_QDEFAULT ? rec->fillColour : mBackColor;
+  text = rec && rec->textColour != GDI_COLOR_QDEFAULT ? rec->textColour : mTextSpec.colour;
+  if (mRowSelect && row == mCurRow && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
+}
+
+void tqfDataGrid::loadTextEditor() {
+  tqfDataGridEdit& e = *mTextEdit;
+  e.mMultiLine = mMultiLineCells;
+  e.mLineHeight = mFontHeight;
+  setEditorText();
+  e.modified = false;
+  setControlState();
+}
+
+void tqfDataGrid::setControlState() {
+  tqfDataGridEdit& e = *mTextEdit;
+  // The cell's colours and font; read-only where the cell takes no entry,
+  // on a selected row and for an item reference.
+  uint32_t back = 0, text = 0;
+  cellColours(mCurRow, mCurCol, back, text);
+  e.mTextSpec = mTextSpec;
+  e.mTextSpec.colour = text;
+  e.mBackColor = back;
+  e.mDisabled = !enterable(mCurCol) || mRowSelect || columnType(mCurCol) == kExtTypeItemref;
+  const auto rec = mUserDefinedCols ? mColSizes.find(mCurCol - 1) : mColSizes.end();
+  e.mAlignment = rec != mColSizes.end() ? rec->second.alignment : 0;
+  e.inval();
+}
+
+void tqfDataGrid::setFocus() {
+  if (mDesign || inSetFocus) {
+    tqfGrid::setFocus();
+    return;
+  }
+  setCurrentControl();
+  tqfStringGrid::setFocus();
+  if (choosing()) mCurrentControl->setFocus();
 }
 
 void tqfDataGrid::fitRowToEditor() {
@@ -1096,33 +1210,11 @@ void tqfDataGrid::dropListFinished() {
   if (choosing()) storeChoice();
 }
 
-void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
-  if (!mTextEdit || mCurRow <= mFixedRows || !enterable(mCurCol)) return;
-  const int32_t type = columnType(mCurCol);
-  if (type == kExtTypeBoolean || type == kExtTypeList || type == kExtTypePicture) return;
-  tqfDataGridEdit& e = *mTextEdit;
-  tqfStringGrid::loadEditorText();
-  e.mMultiLine = mMultiLineCells;
-  e.mLineHeight = mFontHeight;
-  e.active = true;
-  e.modified = false;
-  placeEditors();
-  if (typed) {
-    e.setText(typed, length);
-    e.modified = true;
-  }
-  e.setFocus();
-  invalCell(mCurRow, mCurCol);
-}
-
 bool tqfDataGrid::validateAndStoreCellData() {
-  if (!mTextEdit || !mTextEdit->active) return false;
+  if (!editing()) return false;
   tqfDataGridEdit& e = *mTextEdit;
   const bool store = e.modified;
-  e.active = false;
   e.modified = false;
-  e.killFocus();
-  placeEditors();
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
@@ -1148,18 +1240,9 @@ void tqfDataGrid::loadEditorText() {
     setControlData();
     return;
   }
-  const bool editing = mTextEdit && mTextEdit->active;
+  if (!editing()) return;
   tqfStringGrid::loadEditorText();
-  if (editing) cancelEdit();
-}
-
-void tqfDataGrid::cancelEdit() {
-  if (!mTextEdit) return;
-  mTextEdit->active = false;
   mTextEdit->modified = false;
-  mTextEdit->killFocus();
-  placeEditors();
-  invalCell(mCurRow, mCurCol);
 }
 
 bool tqfDataGrid::checkboxClick(int32_t row, int32_t col) {
@@ -1202,6 +1285,7 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   // The form heard of the change already (event 3).
   moveCurrent(row, col, redraw, false);
   setCurrentControl();
+  if (editing()) mTextEdit->mTextLoaded = 1;
   return true;
 }
 
@@ -1239,8 +1323,12 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
       // A check box's click: the toggled list goes with the click event.
     } else if (same && choosing()) {
       chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
-    } else if (msg == kMsgLButtonDouble || same) {
-      if (!editing()) startEdit(nullptr, 0);
+    } else if (same && editing()) {
+      // The editor lies over the cell: the click puts its caret (a double
+      // click it swallows).
+      const qrect cell = viewRect(mCurRow, mCurCol);
+      qpoint inEditor{static_cast<int16_t>(pt->v - cell.top), static_cast<int16_t>(pt->h - cell.left)};
+      mTextEdit->mouse(mTextEdit->mHwnd, msg, key, &inEditor);
     }
     // A click on the current picture cell is the cell's click, sent when
     // the button goes up.
@@ -1258,35 +1346,22 @@ intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   if (msg != kMsgKeyDown || !key || !mTextEdit) return 1;
   if (choosing()) return chooser()->key(hwnd, msg, key) ? 0 : 1;
   tqfDataGridEdit& e = *mTextEdit;
-  // An open editor has the keys: the cells hear only those it hands on
-  // (through doCellKey).
-  if (e.active) {
+  const bool virtualKey = key->flags & EXTwndKey::kVirtual;
+  // The editor over the current cell has the keys: the cells hear only
+  // those it hands on (through doCellKey).
+  if (editing()) {
+    if (!e.mHasFocus) e.setFocus();
     // Escape has given the cell's text back, whatever the editor answers.
-    const bool escape = (key->flags & EXTwndKey::kVirtual) && key->character == kVkEscape;
+    const bool escape = virtualKey && key->character == kVkEscape;
     return e.key(hwnd, msg, key) || escape ? 0 : 1;
   }
-  const bool virtualKey = key->flags & EXTwndKey::kVirtual;
-  if (!virtualKey && key->character >= 32) {
-    startEdit(&key->character, 1);
-    return e.active ? 0 : 1;
+  // On a picture cell Return is its click.
+  if (virtualKey && (key->character == kVkReturn || key->character == kVkEnter) && mCurRow > mFixedRows &&
+      columnType(mCurCol) == kExtTypePicture) {
+    sendClickEvent(true, false);
+    return 0;
   }
-  if (!virtualKey) return 1;
-  switch (key->character) {
-    case kVkBackspace:
-    case kVkDelete:
-      startEdit(nullptr, 0);
-      return e.active && e.key(hwnd, msg, key) ? 0 : 1;
-    case kVkReturn:
-    case kVkEnter:
-      // On a picture cell Return is its click; elsewhere it opens the editor.
-      if (mCurRow > mFixedRows && columnType(mCurCol) == kExtTypePicture) {
-        sendClickEvent(true, false);
-        return 0;
-      }
-      startEdit(nullptr, 0);
-      return e.active ? 0 : 1;
-    default: return tqfStringGrid::key(hwnd, msg, key);
-  }
+  return tqfStringGrid::key(hwnd, msg, key);
 }
 
 void tqfDataGrid::paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
@@ -1378,10 +1453,10 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
-  const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
-  uint32_t back = rec && rec->fillColour != GDI_COLOR_QDEFAULT ? rec->fillColour : mBackColor;
-  uint32_t text = rec && rec->textColour != GDI_COLOR_QDEFAULT ? rec->textColour : mTextSpec.colour;
-  if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
+  uint32_t back = 0, text = 0;
+  cellColours(row, col, back, text);
+  // A current cell without an editor over it shows the focus's highlight.
+  if (current && !editing() && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
   if (getCellDataType(col) == kCellTypeIcon) {
@@ -1430,13 +1505,26 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
     }
     return;
   }
+  if (picturing()) {
+    // The picture editor's window shows the cell.
+    fill(dc, *cell, mBackColor);
+    gridLines(dc, *cell, mGridLineColor);
+    return;
+  }
   if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
   }
-  // The frame round the editor, whose window lies inside it.
-  GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
-  GDIframeRect(dc, cell);
+  // The cell's fill and grid lines; its editor's window shows the text,
+  // in the colours the cell has now.
+  uint32_t back = 0, text = 0;
+  cellColours(row, col, back, text);
+  fill(dc, *cell, back);
+  gridLines(dc, *cell, mGridLineColor);
+  const auto rec = mUserDefinedCols ? mColSizes.find(col - 1) : mColSizes.end();
+  const int32_t alignment = rec != mColSizes.end() ? rec->second.alignment : 0;
+  if (mTextEdit->mBackColor != back || mTextEdit->mTextSpec.colour != text || mTextEdit->mAlignment != alignment)
+    setControlState();
 }
 
 intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
@@ -1445,7 +1533,7 @@ intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
 }
 
 void tqfDataGrid::dataChanged(bool changed) {
-  if (mTextEdit) mTextEdit->active = mTextEdit->modified = false;
+  if (mTextEdit) mTextEdit->modified = false;
   tqfGrid::dataChanged(changed);
   if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
   setCurrentControl();

@@ -309,8 +309,11 @@ class tqfGrid : public tqfBaseFld {
   virtual void checkList();
   void checkList1();
   virtual void getCellData(int32_t row, int32_t col, EXTfldval& value);
-  // A notification of the grid to itself (message 1025): 1 the current cell changed.
-  virtual intptr_t notify(uintptr_t) { return 0; }
+  // A notification of the grid to itself (message 1025): 1 the current
+  // cell changed; 1004 the grid took the focus without an editor to give
+  // it to (the current cell redrawn in the focus's look).
+  static constexpr uintptr_t kNotifyFocusNoEditor = 1004;
+  virtual intptr_t notify(uintptr_t code);
 
   // --- geometry (indexes from 0) ---
   int32_t getCellTop(int32_t index) const;
@@ -440,8 +443,11 @@ class tqfEdit : public tqfBaseFld {
  public:
   explicit tqfEdit(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
   void paint(HWNDstruct*, WNDpaintStruct* ps) override { paintBox(ps->dc, mBox); }
-  intptr_t mouse(HWNDstruct*, uint32_t, EXTwndKey*, qpoint*) override { return 0; }
-  // Edits the text by a key down: 1 when the key was used.
+  // A button down puts the caret at the character nearest the point
+  // (in the box's coordinates); 1 when taken.
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
+  // Edits the text by a key down: 1 when the key was used; a disabled
+  // field only moves its caret.
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   bool processDataMsgs() override { return false; }
   void setDefaults() override;
@@ -466,7 +472,13 @@ class tqfEdit : public tqfBaseFld {
   virtual int32_t lineStep() const { return 0; }
   virtual int32_t firstLine() const { return 0; }
 
+  // Where a line of the text starts in r: from the left text margin, or
+  // right or centre aligned.
+  static constexpr int32_t kAlignRight = 1, kAlignCentre = 2;
+  int32_t lineLeft(HDCstruct* dc, const qrect& r, const std::string& line) const;
+
   qrect mBox{};
+  int32_t mAlignment = 0;  // 0 left, kAlignRight, kAlignCentre
   std::vector<uint8_t> mText, mUndo;
   int32_t mSelStart = 0, mSelEnd = 0;
   int32_t mLeftMargin = 1;
@@ -572,13 +584,21 @@ class tqfStringGrid : public tqfGrid {
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setup() override;
   void setDefaults() override;
-  // The grid's focus; an enabled grid that extends itself and has no
-  // line of data gets its first one, made current. Not re-entered (the
-  // editor's focus asks the grid's).
+  // The grid's focus; the first time (the editor never loaded) the first
+  // cell past the fixed ones becomes current, and an enabled grid that
+  // extends itself and has no line of data gets its first one. Then the
+  // editor takes the focus (without one, or without cells, the grid's
+  // own look shows it). Not re-entered (the editor's focus asks the
+  // grid's).
   void setFocus() override;
   static bool inSetFocus;
-  // Puts the current cell's text into the editor (Escape there, too).
+  // Puts the current cell's text into the editor, all of it selected and
+  // scrolled to its start; loading it also marks the editor loaded (on
+  // every move, and on Escape there).
+  void setEditorText();
   virtual void loadEditorText();
+  // The grid's focus, then the editor's.
+  void killFocus() override;
   void paintFixedCell(HWNDstruct* hwnd, HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
   // Fixed cells are framed with the raised heading border.
@@ -677,8 +697,9 @@ class tqfStringGridComboBox : public tqfCombobox {
 
 class tqfDataGrid;
 
-// The data grid's text editor: open (active) while a cell is edited,
-// modified once the user changed its text.
+// The data grid's text editor: laid over the current cell of text and
+// loaded with it on every move (all of it selected), modified once the
+// user changed its text.
 class tqfDataGridEdit : public tqfStringGridEdit {
  public:
   tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid);
@@ -689,7 +710,6 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   // The highlight is one line high while the grid's cells hold one line.
   bool adjustHighlightRect() const override;
   tqfDataGrid* mDataGrid;
-  bool active = false;
   bool modified = false;
 };
 
@@ -704,6 +724,19 @@ class tqfDataGridDroplist : public tqfStringGridDroplist {
   intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   tqfDataGrid* mDataGrid;
   uint8_t mCheckBoxMode = 0;
+};
+
+// The data grid's picture editor: laid over a current picture or icon
+// cell, it shows the cell as the grid draws it; the grid keeps its keys
+// and its clicks (the click goes with the button up, Return is a click).
+class tqfDataGridPicture : public tqfBaseFld {
+ public:
+  tqfDataGridPicture(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfBaseFld(hwnd), mDataGrid(grid) {}
+  void paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  intptr_t mouse(HWNDstruct*, uint32_t, EXTwndKey*, qpoint*) override { return 0; }
+  intptr_t key(HWNDstruct*, uint32_t, EXTwndKey*) override { return 0; }
+  bool processDataMsgs() override { return false; }
+  tqfDataGrid* mDataGrid;
 };
 
 class tqfDataGrid : public tqfStringGrid {
@@ -748,11 +781,9 @@ class tqfDataGrid : public tqfStringGrid {
   bool dateOfText(EXTfldval& text, int32_t kind);
   sizeEntry& columnRecord(int32_t col);
   bool enterable(int32_t col);
-  // Opens the editor on the current cell with its text (or the typed
-  // character); stores and closes it. False when nothing was stored.
-  void startEdit(const uint8_t* typed, int32_t length);
+  // Stores the text editor's changed text into the current cell; the
+  // editor stays over it. False when nothing was stored.
   bool validateAndStoreCellData();
-  void cancelEdit();
   // Toggles a boolean cell shown as a check box.
   bool checkboxClick(int32_t row, int32_t col);
   // The text the header of a column shows.
@@ -761,7 +792,23 @@ class tqfDataGrid : public tqfStringGrid {
   tqfStringGridEdit* makeEditor() override;
   tqfDataGridEdit* mTextEdit = nullptr;  // the editor setup made (mEdit)
   void loadEditorText() override;
-  bool editing() const { return mTextEdit && mTextEdit->active; }
+  // The text editor lies over the current cell, loaded with it: a data
+  // cell of text (a picture cell has no editor) outside design mode.
+  bool editing() const { return mTextEdit && mCurrentControl == mTextEdit && textCell(); }
+  bool textCell() const;
+  // Loads the current cell into the text editor and gives it the cell's
+  // state (its colours, font and whether it takes entry).
+  void loadTextEditor();
+  void setControlState();
+  // The grid enabled or disabled: the editor follows (read-only while the
+  // grid is disabled or inactive).
+  void udVisChanged();
+  // The editor of the current cell chosen and the grid's own, then the
+  // editor given the focus.
+  void setFocus() override;
+  // The colours a data cell is painted in (the column's, or the
+  // highlight's on a selected row).
+  void cellColours(int32_t row, int32_t col, uint32_t& back, uint32_t& text) const;
   bool editorOpen() const override { return editing(); }
   // The drop list and combo box editors (made with the text editor), and
   // the editor of the current cell: the text editor unless the cell's type
@@ -771,7 +818,13 @@ class tqfDataGrid : public tqfStringGrid {
   // The window the drop list's and the combo box's lists drop down in.
   HWNDstruct* mDropListPopup = nullptr;
   tqfBaseFld* mCurrentControl = nullptr;
-  bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
+  bool choosing() const {
+    return mCurrentControl && (mCurrentControl == mDropListEdit || mCurrentControl == mComboEdit);
+  }
+  // The picture editor over a current picture or icon cell.
+  tqfDataGridPicture* mPictureEdit = nullptr;
+  bool picturing() const { return mPictureEdit && mCurrentControl == mPictureEdit && pictureCell(); }
+  bool pictureCell() const;
   // With multi-line cells: the current row as high as the editor's lines
   // (at most 5; past them the editor scrolls to its caret), never lower
   // than the default row height.

@@ -38,7 +38,7 @@ constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, 
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
-                  kVkEnd = 26, kVkTab = 27,
+                  kVkEnd = 26, kVkTab = 27, kVkBackspace = 30,
                   kVkReturn = 28, kVkEscape = 32;
 constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800, kShift = 0x0200;
 // The grid's default sizes: rows 17 pixels, columns 90.
@@ -238,7 +238,7 @@ class TwexGridObject : public ::testing::Test {
 TEST_F(TwexGridObject, TheListGivesTheShapeAndTheFirstDataCellIsCurrent) {
   EXPECT_EQ(prop(kRows), 4) << "a heading row over the list's three";
   EXPECT_EQ(prop(kCurRow), 2);
-  EXPECT_EQ(prop(kCurCol), 1);
+  EXPECT_EQ(prop(kCurCol), 2) << "the first focus: the first cell past the fixed ones";
   EXPECT_EQ(text(kWidths), "90,90,90") << "every column at the default width";
   fldval none;
   EXPECT_FALSE(ext->getProperty(-9999, none)) << "no such property";
@@ -362,12 +362,13 @@ TEST_F(TwexGridObject, TypingStoresIntoTheListInTheColumnsType) {
   click(2, 2);
   fldval data;
   EXPECT_EQ(ext->getData(data), 1) << "unchanged until something is stored";
+  // The cell was current: the click puts the caret after its editor's text.
   type("77");
   vkey(kVkDown);
   EXPECT_EQ(prop(kCurRow), 3) << "Down stores and moves down";
   EXPECT_EQ(ext->getData(data), 2) << "changed: the framework fetches the list";
   EXPECT_EQ(ext->getData(data), 1) << "fetched once: unchanged again";
-  EXPECT_EQ(cell(1, 2), "77");
+  EXPECT_EQ(cell(1, 2), "1077");
   type("5");
   vkey(kVkEscape);
   EXPECT_EQ(cell(2, 2), "20") << "Escape drops the edit";
@@ -377,6 +378,41 @@ TEST_F(TwexGridObject, TypingStoresIntoTheListInTheColumnsType) {
   type("dee");
   click(2, 1);
   EXPECT_EQ(cell(3, 1), "dee") << "leaving the cell stores its edit";
+}
+
+// Every move loads the cell entered into the editor, all of its text
+// selected: typing replaces it. A cell that takes no entry shows its text
+// in the editor too, which then takes no typing, deleting or cutting.
+TEST_F(TwexGridObject, TheEditorIsLoadedOnEveryMoveAndReadOnlyWhereTheCellTakesNoEntry) {
+  fldval data;
+  vkey(kVkDown);
+  type("7");
+  vkey(kVkUp);
+  EXPECT_EQ(cell(2, 2), "7") << "bob's amount replaced, not added to";
+  EXPECT_EQ(ext->getData(data), 1) << "fetched: unchanged again";
+  set(kPropColumn, 2);
+  set(kColumnEnterable, 0);
+  vkey(kVkDown);
+  type("9");
+  vkey(kVkBackspace);
+  ext->key('x', kPlain | kControl);
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 4);
+  EXPECT_EQ(cell(2, 2), "7") << "nothing typed into the read-only cell";
+  EXPECT_EQ(ext->getData(data), 1) << "nor the grid changed";
+  // A grid disabled with its editor loaded: the editor follows it.
+  set(kColumnEnterable, 1);
+  vkey(kVkUp);
+  vkey(kVkUp);
+  ASSERT_EQ(prop(kCurRow), 2);
+  ext->enabledState(false);
+  type("5");
+  ext->enabledState(true);
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "10") << "nothing typed while the grid was disabled";
+  type("5");
+  vkey(kVkUp);
+  EXPECT_EQ(cell(2, 2), "5") << "enabled again: typing replaces bob's amount";
 }
 
 TEST_F(TwexGridObject, CheckBoxesToggleBooleanCells) {
@@ -485,6 +521,7 @@ TEST_F(TwexGridObject, DateCellsShowInTheDisplayFormatTheGridIsGiven) {
   // day and year in the C locale's short date.
   set(4016, 20002);
   click(2, 2);
+  ASSERT_TRUE(ext->key('a', kPlain | kControl)) << "the editor's text selected";
   type("03/04/28");
   click(2, 1);
   EXPECT_EQ(cell(1, 2).substr(0, 10), "04/03/2028") << "the list's own text of the date, day first";
@@ -556,10 +593,13 @@ TEST_F(TwexGridObject, ColumnWidthsTextAndTheSettingsListKeepTheColumns) {
   EXPECT_EQ(prop(kColumnEnterable), 0);
 }
 
-TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
+// The editor over the current cell holds its text; a click in it puts
+// the caret, a double click leaves it.
+TEST_F(TwexGridObject, NoFixedColumnAndAClickInTheEditorAddsToItsText) {
   set(kFixedCols, 0);
   click(2, 1);
   EXPECT_EQ(prop(kCurCol), 1);
+  click(2, 1);
   click(2, 1, kDouble);
   type("x");
   vkey(kVkDown);
@@ -817,7 +857,7 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   vkey(kVkReturn);
   type("x");
   EXPECT_EQ(ext->getData(data), 1) << "Return and typing on a picture cell change nothing";
-  // (The picture cell stays current: it shows on the highlight.)
+  // (The picture cell stays current: its picture editor lies over it.)
   cairo_surface_t* s = painted();
   const auto pixel = [&](int32_t x, int32_t y) {
     return *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)) + x) &
@@ -825,6 +865,7 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   };
   EXPECT_EQ(pixel(kColWidth + 5, kRowHeight + 5), 0xFF0000u) << "the picture in its cell";
   EXPECT_NE(pixel(kColWidth + 30, kRowHeight + 5), 0xFF0000u) << "at its own width";
+  EXPECT_EQ(pixel(kColWidth + 30, kRowHeight + 5), 0xFFFFFFu) << "beside it the cell's fill, no highlight";
   EXPECT_TRUE(golden::matches(s, "webgrid_picture", {8, 40}));
   cairo_surface_destroy(s);
   // With multi-line cells a row grows to a taller picture when its cell
@@ -845,6 +886,8 @@ TEST_F(TwexGridObject, TypingInAMultiLineRowKeepsItAsHighAsItsPicture) {
   ext->setData(pictureList(20, 60));
   set(kFixedCols, 0);
   set(kMultiLine, 1);
+  // (The first focus made the picture cell current: it is entered anew.)
+  click(2, 1);
   click(2, 2);
   ASSERT_EQ(rowHeight(1), 60) << "the row grew to the picture";
   click(2, 1);
@@ -982,7 +1025,7 @@ TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
     ext->mouse(kRightButton, kColWidth + 10, 2 * kRowHeight + 8);
   };
   rightClick(0);
-  EXPECT_TRUE(gShownLines.empty()) << "no editor open: no menu";
+  EXPECT_FALSE(gShownLines.empty()) << "the editor over the current cell shows its menu";
   click(3, 2);
   type("205");
   rightClick(6);  // Select All
@@ -1082,11 +1125,11 @@ TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
   component->paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  // The left of bob's amount (its digits are at the right), and the grey
-  // right of the last column.
+  // The right of the first amount (its editor's selected digits are at
+  // the left), and the grey right of the last column.
   const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                                       (2 * kRowHeight - kRowHeight / 2) * cairo_image_surface_get_stride(s));
-  EXPECT_EQ(row[kColWidth + 5] & 0xFFFFFF, 0x00FF00u) << "the cell's fill is the new colour";
+  EXPECT_EQ(row[kColWidth + 40] & 0xFFFFFF, 0x00FF00u) << "the cell's fill is the new colour";
   EXPECT_EQ(row[3 * kColWidth + 15] & 0xFFFFFF, 0xC0C0C0u) << "the area past the columns keeps its grey";
   cairo_surface_destroy(s);
 }
@@ -1098,7 +1141,8 @@ TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
   constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
   objectOwnsComponent back{obj.ext, ext};
   tTWEXextObj* component = obj.ext.get();
-  // Pixels of ada's name in the first data row that are mostly red.
+  // Pixels of the second data row's amount that are mostly red (the first
+  // row's is current: its editor shows the text selected).
   const auto redPixels = [&] {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
     cairo_t* cr = cairo_create(s);
@@ -1106,7 +1150,7 @@ TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
     cairo_destroy(cr);
     cairo_surface_flush(s);
     int red = 0;
-    for (int y = kRowHeight; y < 2 * kRowHeight; ++y) {
+    for (int y = 2 * kRowHeight; y < 3 * kRowHeight; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                                           y * cairo_image_surface_get_stride(s));
       for (int x = kColWidth; x < 2 * kColWidth; ++x) {
@@ -1470,21 +1514,24 @@ TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
   int32_t children = 0;
   for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
     if (w->componentid == kCompOrdinary) ++children;
-  EXPECT_EQ(children, 4) << "the text editor, the drop list, the combo box and the pop-up";
-  EXPECT_TRUE(shownChildren().empty()) << "no editor open";
-  // Bob's amount typed into: the text editor's window inside the cell's frame.
+  EXPECT_EQ(children, 5) << "the text and picture editors, the drop list, the combo box and the pop-up";
+  ASSERT_EQ(shownChildren().size(), 1u) << "the text editor over the current cell";
+  // Bob's amount typed into: the text editor's window covers the cell
+  // inside its grid lines.
   click(3, 2);
   type("7");
   std::vector<HWNDstruct*> open = shownChildren();
   ASSERT_EQ(open.size(), 1u);
   qrect r = inArea(open[0]);
-  EXPECT_EQ(r.top, kRowHeight + 1);
-  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, kRowHeight);
+  EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.bottom, 2 * kRowHeight - 2);
   EXPECT_EQ(r.right, kColWidth - 2);
   vkey(kVkDown);
   EXPECT_EQ(cell(2, 2), "7");
-  EXPECT_TRUE(shownChildren().empty()) << "the edit stored, its window hidden";
+  open = shownChildren();
+  ASSERT_EQ(open.size(), 1u) << "the edit stored, the editor moved on";
+  EXPECT_EQ(inArea(open[0]).top, 2 * kRowHeight) << "over the next row's cell";
   // Ada's paid cell in a narrow column: its drop list over the cell, the
   // dropped list in the pop-up below it, past the cell's right edge.
   fldval widths;

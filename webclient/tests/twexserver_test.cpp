@@ -2358,9 +2358,10 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   EXPECT_TRUE(golden::matches(s, "webclient_grid", {8, 40}));
   cairo_surface_destroy(s);
 
-  // A click makes the quantity of the apples current (the grid tells the
-  // server the cell changes); typing opens the editor, Down stores it
-  // and moves down, which sends the list with the event.
+  // A click in the quantity of the apples (current since the grid's
+  // first focus: the click puts the caret after its editor's 3; the grid
+  // tells the server the cell changes); typing goes into the editor, Down
+  // stores it and moves down, which sends the list with the event.
   const int64_t sentBefore = inst->sentMessages();
   ASSERT_TRUE(inst->click(cellX(2), cellY(2)));
   EXPECT_EQ(inst->curField(), grid);
@@ -2374,7 +2375,7 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   EXPECT_TRUE(inst->key(tTWEXinst::kKeyDown));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "the server's list has the new quantity";
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 342 3") << "the server's list has the new quantity";
   EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "one event per cell change";
   fldval qty;
   ASSERT_TRUE(grid->ext->getProperty(-718, qty));
@@ -2386,7 +2387,7 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   EXPECT_TRUE(inst->key(tTWEXinst::kKeyEscape));
   ASSERT_TRUE(inst->click(cellX(1), cellY(4)));
   ASSERT_TRUE(settle());
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "nothing stored after Escape";
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 342 3") << "nothing stored after Escape";
   close();
 }
 
@@ -2489,7 +2490,9 @@ TEST_F(TwexGrid, ARowDraggedOntoTheOtherGridMovesItsLineThere) {
   ASSERT_TRUE(stock->ext->getProperty(-718, row));
   EXPECT_EQ(row.getlong(), 3) << "the pressed row is current";
   ASSERT_EQ(twexdrag::source(), stock);
-  EXPECT_EQ(twexValueText(trail->value), " evCellchanging 13") << "the cell change before the drag";
+  // (Two: the grid's first focus makes its first cell current, then the
+  // press the pears' quantity.)
+  EXPECT_EQ(twexValueText(trail->value), " evCellchanging evCellchanging 13") << "the cell changes before the drag";
   EXPECT_EQ(inst->sentMessages() - sentBefore, 0) << "all on the client so far";
   trail->value.setchar(kCsetNative, reinterpret_cast<const uchar*>(""), 0, 0);
   EXPECT_TRUE(inst->mouseDrag(cellX(2), 260));

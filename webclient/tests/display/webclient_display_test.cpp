@@ -372,11 +372,13 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   openStockGrid(72, f, w);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(f->findObject(kGrid)->ext && f->findObject(kGrid)->ext->loaded());
+  // (The grid's first focus made the quantity current: the click puts
+  // the caret after its editor's 3.)
   clickApplesQuantity(f, w);
   EXPECT_EQ(f->findObject(3)->shown(), "apples 3") << "the cell change went to the server";
   for (KeySym k : {XK_4, XK_2, XK_Down}) key(w, k);
-  run(3000, [&] { return f->findObject(3)->shown() == "apples 42"; });
-  EXPECT_EQ(f->findObject(3)->shown(), "apples 42") << client->lastMessage() << " " << client->inst()->resultCode();
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 342"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 342") << client->lastMessage() << " " << client->inst()->resultCode();
   run(300);
   cairo_surface_t* s = readback(w, f->width(), f->height());
   ASSERT_NE(s, nullptr);
@@ -389,8 +391,8 @@ TEST_F(WebClientOnTheDisplay, ControlKeysCutAndPasteInAGridCell) {
   Window w = 0;
   openStockGrid(72, f, w);
   if (HasFatalFailure()) return;
-  // The apples' quantity typed over, all of it cut with Control-A and
-  // Control-X, then pasted back with Control-V after a 1.
+  // The apples' quantity typed into (after its 3), all of it cut with
+  // Control-A and Control-X, then pasted back with Control-V after a 1.
   clickApplesQuantity(f, w);
   for (KeySym k : {XK_4, XK_2}) key(w, k);
   controlKey(w, XK_a);
@@ -398,8 +400,8 @@ TEST_F(WebClientOnTheDisplay, ControlKeysCutAndPasteInAGridCell) {
   key(w, XK_1);
   controlKey(w, XK_v);
   key(w, XK_Down);
-  run(3000, [&] { return f->findObject(3)->shown() == "apples 142"; });
-  EXPECT_EQ(f->findObject(3)->shown(), "apples 142") << client->lastMessage();
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 1342"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 1342") << client->lastMessage();
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
@@ -418,10 +420,11 @@ TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersLis
   ASSERT_TRUE(grid->setProperty(-999, v));
   v.setchar(str255("stock", kCsetNative), 0);
   ASSERT_TRUE(grid->setProperty(-1000, v));
+  // The grid's first focus makes the cell current; the click then lands
+  // on its drop list, whose list drops.
   const int32_t x = kLeft + 90 + 45, y = kTop + 17 + 8;
   click(w, x, y);
   run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
-  click(w, x, y);  // the current cell clicked: its list drops
   run(300);
   cairo_surface_t* s = readback(w, f->width(), f->height());
   ASSERT_NE(s, nullptr);
