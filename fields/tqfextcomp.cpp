@@ -70,7 +70,8 @@ constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x4
 constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
-constexpr uintptr_t kCtlHelpText = 30006, kCtlHiliteColours = 30035, kCtlNeedNotFront = 30039;
+constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
+                    kCtlNeedNotFront = 30039;
 // The longest help text a component shows.
 constexpr size_t kMostHelpText = 255;
 
@@ -761,6 +762,12 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
       return static_cast<intptr_t>(
           WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
     }
+    case kCtlUpdateEditMenu:
+      // The Edit menu is brought up to date for the field; the code goes on
+      // unanswered.
+      tqfld::updateEditMenu(&field);
+      answered = false;
+      return 0;
     case kCtlNeedNotFront: {
       // The window field says whether a click brings its window forward.
       tqwfld* window = field.getWrfmtField();

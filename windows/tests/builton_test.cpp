@@ -493,6 +493,21 @@ TEST_F(BuiltOn, AComponentsHelpTextShowsInItsWindowsHelpPane) {
   EXPECT_EQ(bar->getText(1), std::string(255, 'x'));
 }
 
+// A component asking for the Edit menu (control code 30032) has it brought
+// up to date for its field, whether current or not.
+TEST_F(BuiltOn, AComponentBringsTheEditMenuUpToDateForItsField) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  tqfld::setCurField(nullptr);
+  static std::vector<tqfld*> updated;
+  updated.clear();
+  const editmenuproc before = setEditMenuProc([](tqfld* field) { updated.push_back(field); });
+  constexpr unsigned long kCtlUpdateEditMenu = 30032;
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlUpdateEditMenu, 0, 0);
+  setEditMenuProc(before);
+  EXPECT_EQ(updated, std::vector<tqfld*>{f});
+}
+
 // The picture kind answers three control codes itself: its scroll ranges
 // follow the size its component gives its picture, a new picture can be
 // kept from redrawing the field, and its background is erased into a
