@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <set>
+#include <string>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
@@ -27,6 +28,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
+#include "core/util/helpcontext.h"
 #include "fields/extpalette.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
@@ -68,7 +70,10 @@ constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x4
 constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
-constexpr uintptr_t kCtlHiliteColours = 30035, kCtlNeedNotFront = 30039;
+constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
+                    kCtlNeedNotFront = 30039;
+// The longest help text a component shows.
+constexpr size_t kMostHelpText = 255;
 
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
@@ -745,6 +750,24 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
       colours[1] = field.hiliteTextColor();
       return 1;
     }
+    case kCtlHelpText: {
+      // The text (zero-terminated, at most 255 characters) goes to the help
+      // pane of the window's status bar, as the window shows help texts.
+      tqwfld* window = field.getWrfmtField();
+      if (window == nullptr || !window->haswindow() || lParam == 0) return 0;
+      const auto* text = reinterpret_cast<const char*>(lParam);
+      hlpContextInfo info;
+      info.setEmpty();
+      info.text[0] = str255(std::string(text, strnlen(text, kMostHelpText)).c_str(), kCsetPlatform);
+      return static_cast<intptr_t>(
+          WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
+    }
+    case kCtlUpdateEditMenu:
+      // The Edit menu is brought up to date for the field; the code goes on
+      // unanswered.
+      tqfld::updateEditMenu(&field);
+      answered = false;
+      return 0;
     case kCtlNeedNotFront: {
       // The window field says whether a click brings its window forward.
       tqwfld* window = field.getWrfmtField();

@@ -25,6 +25,7 @@
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfextcompkinds.h"
+#include "fields/tqfstatusbar.h"
 #include "fields/editcmds.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -43,6 +44,7 @@
 #include "windows/tests/windowsfx.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -461,6 +463,49 @@ TEST_F(BuiltOn, AComponentFieldsRecordIsFoundFromTheFieldAndFromItsItems) {
   std::unique_ptr<tqiAppfmtobj> object(
       tqiAppfmtobj::make(locptype{}, fmtref{host.get(), win}, kFmtWindow, kField + 1, 0, nullptr, 0));
   EXPECT_EQ(gGetFldInfo(object.get()), nullptr);
+}
+
+// A component's help text (control code 30006) shows in the help pane of
+// its window's status bar, cut at 255 characters; without a text nothing
+// is shown.
+TEST_F(BuiltOn, AComponentsHelpTextShowsInItsWindowsHelpPane) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    const int32_t bottom = 0;
+    wrprops::setstatusbarflag(*cls.get(), true, &bottom);
+    wrprops::setstatusbar(*cls.get(), 2, 1);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  tqfStatusbar* bar = window->getstatusbar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->helppane(), 1);
+  bar->setText(1, "Ready", 0);
+  constexpr unsigned long kCtlHelpText = 30006;
+  EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlHelpText, 0, 0), 0u);
+  EXPECT_EQ(bar->getText(1), "Ready");
+  const std::string said = "Draws the chart of the month";
+  EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlHelpText, reinterpret_cast<unsigned long>(said.c_str()), 0), 1u);
+  EXPECT_EQ(bar->getText(1), said);
+  const std::string longer(300, 'x');
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlHelpText, reinterpret_cast<unsigned long>(longer.c_str()), 0);
+  EXPECT_EQ(bar->getText(1), std::string(255, 'x'));
+}
+
+// A component asking for the Edit menu (control code 30032) has it brought
+// up to date for its field, whether current or not.
+TEST_F(BuiltOn, AComponentBringsTheEditMenuUpToDateForItsField) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  tqfld::setCurField(nullptr);
+  static std::vector<tqfld*> updated;
+  updated.clear();
+  const editmenuproc before = setEditMenuProc([](tqfld* field) { updated.push_back(field); });
+  constexpr unsigned long kCtlUpdateEditMenu = 30032;
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlUpdateEditMenu, 0, 0);
+  setEditMenuProc(before);
+  EXPECT_EQ(updated, std::vector<tqfld*>{f});
 }
 
 // The picture kind answers three control codes itself: its scroll ranges
