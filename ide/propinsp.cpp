@@ -34,6 +34,7 @@
 #include "platform/keyboard.h"
 #include "fields/stdfields.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqftabpane.h"
 #include "plugins/compprops.h"
 #include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
@@ -74,6 +75,16 @@
 #include "windows/wrprops.h"
 
 tqfPropertyInspector* gPropInspector = nullptr;
+
+bool ismethod(short n) {
+  str255 all;
+  rstr(attnums::kAnumTextBase + n, all, kCsetPlatform);
+  const std::string text(all.view());
+  const size_t colon = text.find(':');
+  if (colon == std::string::npos || colon == 0) return true;
+  const std::string name = text.substr(0, colon);
+  return text.find(name + "(", colon) != std::string::npos;
+}
 
 namespace {
 
@@ -121,8 +132,6 @@ constexpr uchar kTabMethods = 9;
 // An object's design lock.
 constexpr short kAnumDesignLock = 723;
 constexpr int32_t kCellInset = 4;
-// The tabs' captions: 21200 plus the tab kind.
-constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
@@ -154,16 +163,6 @@ qrect startrect() {
 
 
 
-// Whether attribute n names a method: its help text shows a call of it.
-bool ismethod(short n) {
-  str255 all;
-  rstr(attnums::kAnumTextBase + n, all, kCsetPlatform);
-  const std::string text(all.view());
-  const size_t colon = text.find(':');
-  if (colon == std::string::npos || colon == 0) return true;
-  const std::string name = text.substr(0, colon);
-  return text.find(name + "(", colon) != std::string::npos;
-}
 
 // The item of object o's attribute n (owned by the caller), or null.
 // Assigns a value to an attribute item as the notation does, answering
@@ -691,6 +690,10 @@ void tqfPropertyInspector::loadConfig() {
   mSorted = flag(kCmdSorted);
   mShowRuntimeProps = flag(kCmdRuntimeProps);
   mIdeTabStyle = flag(kCmdIdeTabs);
+  if (mTabPane != nullptr && !mIdeTabStyle) {
+    mTabPane->settabflags(mTabPane->tabflags() & ~tqfTabPane::kIdeStyle);
+    placelist();
+  }
   int32_t separator = tqfPropertyList::kSeparatorX;
   CFGgetConfigLong(kInspectorSettings, kCfgSeparator, separator, tqfPropertyList::kSeparatorX);
   if (auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel))) list->setseparator(separator);
@@ -745,7 +748,12 @@ bool tqfPropertyInspector::optionsCommand(int32_t command) {
       return true;
     case kCmdIdeTabs:
       mIdeTabStyle = !mIdeTabStyle;
-      if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
+      if (mTabPane != nullptr) {
+        const uint32_t flags = mTabPane->tabflags() & ~tqfTabPane::kIdeStyle;
+        mTabPane->settabflags(mIdeTabStyle ? flags | tqfTabPane::kIdeStyle : flags);
+        placelist();
+        mTabPane->inval(nullptr);
+      }
       return true;
     case kCmdCopy: copyProperties(); return true;
     case kCmdPaste: pasteProperties(); return true;
@@ -778,25 +786,79 @@ tqfPropertyInspector::~tqfPropertyInspector() {
   deleteownwindow(this);
 }
 
+namespace {
+
+// The inspector's tab pane: a tab the user picks shows its kind's lines.
+class propTabPane : public tqfTabPane {
+ public:
+  propTabPane(FLDcreateStruct* create, tqfPropertyInspector* inspector) : tqfTabPane(create), mInspector(inspector) {}
+  bool mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) override {
+    const int16_t was = curtab();
+    const bool answer = tqfTabPane::mouse(h, msg, k, point, mayRunMethods);
+    if (curtab() != was) mInspector->tabpicked();
+    return answer;
+  }
+  bool key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) override {
+    const int16_t was = curtab();
+    const bool answer = tqfTabPane::key(h, msg, k, mayRunMethods);
+    if (curtab() != was) mInspector->tabpicked();
+    return answer;
+  }
+
+ private:
+  tqfPropertyInspector* mInspector;
+};
+
+}  // namespace
+
 void tqfPropertyInspector::makefields() {
   if (!setupInWindow()) return;
   setBackgroundFill(0, 0, dlgdraw::kBackground);
   const qrect client = idedialog::client(hwnd());
-  FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.top, client.left, client.top + kStatusHeight - 1, client.right});
+  FLDcreateStruct t = idedialog::child(this, kTabs, tqfTabPane::kKind,
+                                       qrect{client.top, client.left, client.bottom - kStatusHeight, client.right});
+  auto* tabs = new propTabPane(&t, this);
+  // Every pane shows the one list; a pane's tab shows once a line falls
+  // under its kind.
+  for (int16_t n = 1; n <= kPaneRecords; n++) tabs->insertTabPane(0);
+  mTabPane = static_cast<tqfTabPane*>(idedialog::place(tabs, t));
+  FLDcreateStruct s = idedialog::child(this, kStatus, 1067,
+                                       qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom, client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
-  FLDcreateStruct t = idedialog::child(this, kTabs, tqfExptoolbar::kKind,
-                                       qrect{client.top + kStatusHeight, client.left,
-                                             client.top + kStatusHeight + tqfExptoolbar::kHeight - 1, client.right});
-  idedialog::place(new tqfCBRtoolbar(&t), t);
-  FLDcreateStruct l = idedialog::child(this, kList, tqfPropertyList::kKind,
-                                       qrect{client.top + kStatusHeight + tqfExptoolbar::kHeight, client.left,
-                                             client.bottom, client.right}, 1);
-  idedialog::place(new tqfPropertyList(&l, this), l);
+  if (mTabPane == nullptr) return;
+  mTabPane->settabflags(mTabPane->tabflags() | tqfTabPane::kIdeStyle);
+  mTabPane->doRecalc();
+  FLDcreateStruct l;
+  l.parent = mTabPane;
+  l.insertafter = mTabPane->lastchild();
+  l.parentwnd = mTabPane->hwnd();
+  l.fieldnumber = kList;
+  l.kind = tqfPropertyList::kKind;
+  l.rect = mTabPane->paneRect();
+  l.style = kWSvisible;
+  l.border = WNDborderStruct(1);
+  tqfld* list = idedialog::place(new tqfPropertyList(&l, this), l);
+  if (list == nullptr) return;
+  mTabPane->movetopane(list, 1);
+  mTabPane->setAllPanes(list, true, 1);
+  removeTabs();
+}
+
+void tqfPropertyInspector::placelist() {
+  tqfld* list = findChild(kList, 0, kAnyLevel);
+  if (mTabPane == nullptr || list == nullptr || !list->haswindow()) return;
+  mTabPane->doRecalc();
+  const qrect& r = mTabPane->paneRect();
+  WNDmoveWindow(list->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
 
 void tqfPropertyInspector::setstatus(const strxxx& text) {
   mStatusText = text;
-  if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel))) bar->settext(idedialog::platform(text));
+  // The status line is the window's own child: the list's fields have
+  // numbers of their own.
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
+    if (auto* bar = dynamic_cast<tqfCBRstatus*>(f); bar != nullptr && f->fieldnumber() == kStatus)
+      bar->settext(idedialog::platform(text));
 }
 
 void tqfPropertyInspector::showObjectProps(const locptype& loc, tqappfile* library, tqitemref* item, tqfld* field,
@@ -852,6 +914,7 @@ void tqfPropertyInspector::clearObjectsBeingDisplayed() {
   auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
   if (list != nullptr && list->currentline() != nullptr) list->currentline()->setchanged(false);
   mObjects.clear();
+  removeTabs();
 }
 
 void tqfPropertyInspector::clear() {
@@ -1077,6 +1140,7 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       mLines.push_back(std::move(p));
     }
   }
+  addAttnumTabs();
 }
 
 void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown) {
@@ -1235,9 +1299,7 @@ bool sDoInheritedProps(short action, tqfPropertyInspector* inspector, short attn
 
 std::vector<uchar> tqfPropertyInspector::tabs() const {
   std::vector<uchar> out;
-  for (const propline& p : mLines)
-    if (std::find(out.begin(), out.end(), p.tab) == out.end()) out.push_back(p.tab);
-  std::sort(out.begin(), out.end());
+  for (const tabentry& t : mTabs) out.push_back(t.kind);
   return out;
 }
 
@@ -1246,14 +1308,61 @@ void tqfPropertyInspector::settab(uchar tab) {
   rebuildForTab(tab);
 }
 
-std::vector<expformfields::menuline> tqfPropertyInspector::toolbarmenu() {
-  std::vector<menuline> out;
-  for (uchar t : tabs()) {
-    std::string caption = idedialog::text(kResTabCaptions + t);
-    if (const size_t tilde = caption.find('~'); tilde != std::string::npos) caption.resize(tilde);
-    out.push_back(menuline{t, caption, t != mTab});
+bool tqfPropertyInspector::canAddTab(uchar kind) const {
+  return std::none_of(mTabs.begin(), mTabs.end(), [kind](const tabentry& t) { return t.kind == kind; });
+}
+
+void tqfPropertyInspector::addNewTab(uchar kind, short anum) {
+  mTabs.push_back(tabentry{kind, anum});
+  if (mTabPane == nullptr) return;
+  const auto n = static_cast<int16_t>(mTabs.size());
+  if (n > mTabPane->panecount()) mTabPane->insertTabPane(0);
+  std::string caption = idedialog::text(kResTabCaptions + (kind >= 1 && kind <= kLastCaptionedTab ? kind : 0));
+  std::string tip;
+  if (const size_t tilde = caption.find('~'); tilde != std::string::npos) {
+    tip = caption.substr(tilde + 1);
+    caption.resize(tilde);
   }
-  return out;
+  mTabPane->setCaption(n, caption);
+  if (tqfTabPane::paneinfo* pane = mTabPane->getTabPane(n, false)) {
+    pane->tooltip = tip;
+    pane->tabState = 0;
+  }
+}
+
+void tqfPropertyInspector::addAttnumTabs() {
+  removeTabs();
+  for (const propline& p : mLines)
+    if (canAddTab(p.tab)) addNewTab(p.tab, p.anum);
+  if (mTabPane == nullptr) return;
+  // The rows of tabs may change the pane's place.
+  placelist();
+  mTabPane->inval(nullptr);
+}
+
+void tqfPropertyInspector::removeTabs() {
+  mTabs.clear();
+  if (mTabPane == nullptr) return;
+  // The records stay, hidden: no tab shows.
+  for (int16_t n = 1; n <= mTabPane->panecount(); n++)
+    if (tqfTabPane::paneinfo* pane = mTabPane->getTabPane(n, false)) pane->tabState |= 0x01;
+  mTabPane->setTabPane(0, false);
+  mTabPane->settabflags(mTabPane->tabflags());
+}
+
+void tqfPropertyInspector::showtab() {
+  if (mTabPane == nullptr) return;
+  int16_t shown = 0;
+  for (size_t i = 0; i < mTabs.size(); i++)
+    if (mTabs[i].kind == mTab) shown = static_cast<int16_t>(i + 1);
+  if (shown != mTabPane->curtab()) mTabPane->setTabPane(shown, false);
+  mTabPane->inval(nullptr);
+}
+
+void tqfPropertyInspector::tabpicked() {
+  const int16_t shown = mTabPane != nullptr ? mTabPane->curtab() : 0;
+  if (shown < 1 || shown > static_cast<int16_t>(mTabs.size())) return;
+  settab(mTabs[static_cast<size_t>(shown - 1)].kind);
 }
 
 void tqfPropertyInspector::rebuildForTab(uchar tab) {
@@ -1275,7 +1384,7 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
     std::stable_sort(mShown.begin(), mShown.end(),
                      [&](const propline& a, const propline& b) { return key(a.name) < key(b.name); });
   }
-  if (tqfld* strip = findChild(kTabs, 0, kAnyLevel)) strip->inval(nullptr);
+  showtab();
   if (list == nullptr) return;
   std::vector<std::string> names;
   for (const propline& p : mShown) names.push_back(shownname(p));

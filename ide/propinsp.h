@@ -9,7 +9,8 @@
 // control its value is edited in and the button of its list of values or
 // picker; a double click steps a value, Return edits it (booleans toggle),
 // and the value goes to every object shown through notation (written to
-// the library, the editors and browsers told).
+// the library, the editors and browsers told). The list stands in a tab
+// pane, a tab for each kind of property the objects show.
 
 #include <memory>
 #include <string>
@@ -31,6 +32,7 @@ class tqappfile;
 class tqitemref;
 class tqfPropertyInspector;
 class propCurrentLine;
+class tqfTabPane;
 
 // What reading a property over the objects shown tells besides its value:
 // whether every object can take a new one, whether some object inherits
@@ -145,6 +147,8 @@ class tqfPropertyList : public tqfExplist {
   uint32_t mTypedAt = 0;
 };
 
+// Whether attribute n names a method: its help text shows a call of it.
+bool ismethod(short n);
 // The text a row's value shows: its constant's name, a set's names, a
 // cursor's kind and id, or the value as it is.
 std::string gGetPropertyText(const propline& p, const std::vector<std::pair<std::string, int32_t>>& choices);
@@ -160,7 +164,12 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
-  enum : int32_t { kStatus = 1, kList = 2, kTabs = 4 };
+  // The tab pane, the status line under it, and the list standing on
+  // every pane of the tab pane.
+  enum : int32_t { kTabs = 1, kStatus = 2, kList = 3 };
+  // The pane records made with the window (more are added when more kinds
+  // of property show).
+  static constexpr int16_t kPaneRecords = 8;
 
   // An object shown: its own copy of the item (shared: a value that owns
   // an item loses it when moved), the item's library and its full name at
@@ -235,10 +244,30 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   std::string shownname(const propline& p) const;
   // Every property's line, of every tab.
   const std::vector<propline>& alllines() const { return mLines; }
-  // The tabs the lines fall under (from 0), the one shown, and showing one.
+  // The tab kinds the lines fall under (in the order their first lines
+  // come), the one shown, and showing one.
   std::vector<uchar> tabs() const;
   uchar tab() const { return mTab; }
   void settab(uchar tab);
+  // The tabs of the tab pane: one for each kind a line falls under, made
+  // as the lines are (the first line of the kind names the tab's
+  // attribute); a kind's caption is text 21200 + kind for kinds 1 to 13
+  // (21200 for any other), the text after a "~" its tip. removeTabs
+  // leaves none.
+  struct tabentry {
+    uchar kind = 0;
+    short anum = 0;
+  };
+  static constexpr int32_t kResTabCaptions = 21200;
+  static constexpr uchar kLastCaptionedTab = 13;
+  void addAttnumTabs();
+  void addNewTab(uchar kind, short anum);
+  bool canAddTab(uchar kind) const;
+  void removeTabs();
+  const std::vector<tabentry>& tabentries() const { return mTabs; }
+  tqfTabPane* tabpane() const { return mTabPane; }
+  // The user picked a tab of the tab pane: its kind's lines show.
+  void tabpicked();
   // The line of an attribute (from 1) in the tab shown, 0 for none; the
   // line of any tab (null: none).
   int32_t lineof(short anum) const;
@@ -381,12 +410,17 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // property as its component describes it).
   std::string description(short anum) const;
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
-  std::vector<menuline> toolbarmenu() override;
+  // The inspector has no toolbar: its tabs are the tab pane's.
+  std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t item) override { settab(static_cast<uchar>(item)); }
   void windowDeleted() override;
 
  private:
   void makefields();
+  // The list fills the tab pane's pane (which moves with the tab style).
+  void placelist();
+  // The tab pane's current tab is the tab of kind mTab.
+  void showtab();
   // The current row of the tab shown and its list: false, with a beep for
   // a row that cannot be assigned, when there is none to edit.
   bool editablerow(tqfPropertyList*& list, propline& p);
@@ -397,6 +431,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   std::vector<propline> mLines;
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
+  std::vector<tabentry> mTabs;
+  tqfTabPane* mTabPane = nullptr;
   void* mOwner = nullptr;
   bool mInAddBatch = false;
   str255 mStatusText;

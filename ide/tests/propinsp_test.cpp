@@ -23,6 +23,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "ide/designctx.h"
+#include "fields/tqftabpane.h"
 #include "ide/propinsp.h"
 #include "plugins/selectobj.h"
 #include "ide/proptable.h"
@@ -171,6 +172,61 @@ TEST_F(Inspector, SelectingAnAttributeShowsItsTabAndLine) {
   EXPECT_FALSE(gPropInspector->selectAnum(-5));
   EXPECT_EQ(gPropInspector->tab(), 0);
   EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(widthanum));
+}
+
+// The tab pane holds a tab per kind of property shown, in the order their
+// first lines come; a click on a tab shows its lines, and the list stands
+// in the pane whichever style the tabs take.
+TEST_F(Inspector, TheTabPaneShowsATabPerKindAndAClickShowsItsLines) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  tqfTabPane* pane = gPropInspector->tabpane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->fieldnumber(), tqfPropertyInspector::kTabs);
+  ASSERT_EQ(gPropInspector->tabs(), (std::vector<uchar>{0, 1}));
+  ASSERT_EQ(pane->getPaneShownCount(), 2) << "the other pane records stay hidden";
+  EXPECT_EQ(pane->getTabPane(1, true)->caption, "General");
+  EXPECT_EQ(pane->getTabPane(2, true)->caption, "Appearance");
+  EXPECT_EQ(pane->getTabPane(2, true)->tooltip, "colours, patterns, lines, icons and the font");
+  EXPECT_EQ(pane->curtab(), 1);
+  // The tab's first line named it.
+  const short first = gPropInspector->tabentries()[1].anum;
+  ASSERT_NE(gPropInspector->anyline(first), nullptr);
+  EXPECT_EQ(gPropInspector->anyline(first)->tab, 1);
+  qrect second;
+  ASSERT_TRUE(pane->getTabRect(2, &second, nullptr, nullptr, nullptr, nullptr) || second.right > second.left);
+  qpoint at{(second.top + second.bottom) / 2, (second.left + second.right) / 2};
+  qkey none;
+  pane->mouse(pane->hwnd(), kWMlButtonDown, &none, &at, 1);
+  pane->mouse(pane->hwnd(), kWMlButtonUp, &none, &at, 1);
+  EXPECT_EQ(pane->curtab(), 2);
+  EXPECT_EQ(gPropInspector->tab(), 1) << "the appearance lines show";
+  ASSERT_FALSE(gPropInspector->lines().empty());
+  for (const propline& p : gPropInspector->lines()) EXPECT_EQ(p.tab, 1) << p.name;
+  // Selecting a line of the first tab shows that tab in the pane too.
+  ASSERT_TRUE(gPropInspector->selectAnum(gPropInspector->tabentries()[0].anum));
+  EXPECT_EQ(pane->curtab(), 1);
+  // The list fills the pane, in the IDE style and out of it.
+  tqfld* list = gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel);
+  ASSERT_NE(list, nullptr);
+  const auto top = [&] {
+    qpoint origin{0, 0};
+    WNDmapWindowPoint(list->frameHwnd(), pane->hwnd(), &origin);
+    return origin.v;
+  };
+  // (Its inside starts within its border.)
+  const int32_t inset = top() - pane->paneRect().top;
+  EXPECT_TRUE(inset == 0 || inset == 1) << inset;
+  const int32_t idetop = top();
+  ASSERT_TRUE(gPropInspector->optionsCommand(tqfPropertyInspector::kCmdIdeTabs));
+  EXPECT_EQ(pane->tabflags() & tqfTabPane::kIdeStyle, 0u);
+  EXPECT_EQ(top() - pane->paneRect().top, inset);
+  EXPECT_NE(top(), idetop) << "the plain tabs stand otherwise";
+  gPropInspector->optionsCommand(tqfPropertyInspector::kCmdIdeTabs);
+  // Cleared, no tab shows.
+  gPropertyInspectorClearAll(gPropInspector->owner());
+  EXPECT_EQ(pane->getPaneShownCount(), 0);
+  EXPECT_TRUE(gPropInspector->tabentries().empty());
 }
 
 TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
@@ -1369,10 +1425,14 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   ASSERT_NE(maximum, nullptr) << ::testing::PrintToString(own);
   EXPECT_LT(maximum->anum, 0);
   EXPECT_EQ(maximum->tab, 7) << "the component's tab";
-  const auto menu = gPropInspector->toolbarmenu();
-  const auto tab = std::find_if(menu.begin(), menu.end(), [](const auto& m) { return m.item == 7; });
-  ASSERT_NE(tab, menu.end());
-  EXPECT_EQ(tab->text, "Component") << "the tab's caption, without its tooltip";
+  const auto& tabs = gPropInspector->tabentries();
+  const auto tab = std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.kind == 7; });
+  ASSERT_NE(tab, tabs.end());
+  tqfTabPane::paneinfo* pane =
+      gPropInspector->tabpane()->getTabPane(static_cast<int16_t>(tab - tabs.begin() + 1), true);
+  ASSERT_NE(pane, nullptr) << "the component's tab shows";
+  EXPECT_EQ(pane->caption, "Component") << "the tab's caption, without its tooltip";
+  EXPECT_EQ(pane->tooltip, "the properties of the object's component");
   EXPECT_EQ(maximum->value, "250");
   EXPECT_TRUE(maximum->assignable);
   EXPECT_TRUE(std::find(own.begin(), own.end(), "$bump") == own.end()) << "a method is no property line";

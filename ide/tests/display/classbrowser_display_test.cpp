@@ -41,7 +41,10 @@ constexpr int32_t kInspectorSorted = 1208;
 // The top of the component store beside the browser.
 constexpr const char* kStoreTitle = "Component store";
 constexpr int kStoreW = 280, kStoreH = 220;
-constexpr int kInspectorW = 250, kInspectorH = 150, kValueX = 160, kDescY = 75;
+// The inspector's top rows under its tabs, above the dates the class was
+// made and changed (which differ from run to run), and the description's
+// value.
+constexpr int kInspectorW = 250, kInspectorH = 130, kValueX = 160, kDescY = 56;
 
 class BrowserOnTheDisplay : public programfx {
  protected:
