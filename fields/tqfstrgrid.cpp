@@ -310,6 +310,8 @@ tqfStringGridEdit* tqfStringGrid::celleditor() const {
   return tqfld::isValid(mEditor, mEditorUnique) ? mEditor : nullptr;
 }
 
+tqfStringGridEdit* tqfStringGrid::makeEditor(FLDcreateStruct* create) { return new tqfStringGridEdit(create, this); }
+
 bool tqfStringGrid::setup(FLDcreateStruct* create) {
   if (!tqfGrid::setup(create)) return false;
   if (lsttype* sizes = userSizes(); sizes && sizes->linecnt() > 0) {
@@ -322,7 +324,7 @@ bool tqfStringGrid::setup(FLDcreateStruct* create) {
     c.insertafter = lastchild();
     c.rect = qrect{0, 0, 1, 1};
     c.style = kWSchild;
-    auto* e = new tqfStringGridEdit(&c, this);
+    tqfStringGridEdit* e = makeEditor(&c);
     if (!e->setup(&c)) {
       delete e;
       return false;

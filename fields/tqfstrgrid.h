@@ -225,6 +225,9 @@ class tqfStringGrid : public tqfGrid {
   // A grid of a kind of its own (the data grid).
   tqfStringGrid(int32_t kind, FLDcreateStruct* create);
   intptr_t editorRequest(intptr_t code, intptr_t argument) { return WndProc(kMsgCellEditor, code, argument); }
+  // Makes the edit cell editor when request 1000 asks for one; a grid
+  // whose editor handles events of its own makes it here.
+  virtual tqfStringGridEdit* makeEditor(FLDcreateStruct* create);
   // The grid lines along a cell's bottom and right edge.
   void paintCellLines(HDCstruct* dc, const qrect& r, uint32_t colour) const;
   // The cell editor is loaded from the current cell.

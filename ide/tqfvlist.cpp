@@ -18,6 +18,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/binaryedit.h"
 #include "ide/dbgmenus.h"
@@ -1076,11 +1078,19 @@ uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uc
   return moved;
 }
 
-void tqfFldValuesGrid::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+tqfStringGridEdit* tqfFldValuesGrid::makeEditor(FLDcreateStruct* create) {
+  return new tqfFldValuesGridEdit(create, this, mList);
+}
+
+tqfFldValuesGridEdit::tqfFldValuesGridEdit(FLDcreateStruct* create, tqfFldValuesGrid* grid, tqfVlist* list)
+    : tqfStringGridEdit(create, grid), mList(list) {}
+
+void tqfFldValuesGridEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   const tqwnd* w = mList->getwnd();
   const bool modal = w != nullptr && (w->stateFlags & tqwnd::kStateModal) != 0;
-  if (from == celleditor() && gRefuseToFront(modal, from, code, wrapped, key, replacement)) return;
-  tqfStringGrid::sendp(from, code, wrapped, key, replacement);
+  const int32_t wrapped = code == kEvAfter ? leavingwraps() : 0;
+  if (gRefuseToFront(modal, this, code, wrapped, key, replacement)) return;
+  tqfStringGridEdit::sendc(code, key, replacement);
 }
 
 void tqfFldValuesGrid::refillcurrent() {

@@ -54,6 +54,20 @@ class tqfHashTabStrip : public tqfTabStrip {
   int32_t mShown = 0;  // the tab whose scope or group shows
 };
 
+class tqfFldValuesGrid;
+
+// The values grid's editor of the value cell. While the variable list is
+// modal, leaving it for a window brought to the front beeps and is
+// refused; every other event is the string grid editor's.
+class tqfFldValuesGridEdit : public tqfStringGridEdit {
+ public:
+  tqfFldValuesGridEdit(FLDcreateStruct* create, tqfFldValuesGrid* grid, tqfVlist* list);
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+ private:
+  tqfVlist* mList;
+};
+
 // The variable list's values grid: its rows' cells, the value column
 // edited in place. A value that cannot change in the grid (null, too
 // long, or of a type other than character, boolean, date, number,
@@ -85,9 +99,9 @@ class tqfFldValuesGrid : public tqfStringGrid {
   static bool inheritedrow(int32_t row, int32_t inheritedStart) {
     return inheritedStart >= 0 && row - 2 >= inheritedStart;
   }
-  // While the list is modal, its cell editor left for a window brought
-  // to the front beeps and the request is refused.
-  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+
+ protected:
+  tqfStringGridEdit* makeEditor(FLDcreateStruct* create) override;
 
  private:
   tqfVlist* mList;

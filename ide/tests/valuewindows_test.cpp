@@ -39,6 +39,7 @@
 #include "ide/tests/textdest.h"
 #include "menus/menumsg.h"
 #include "fields/editcmds.h"
+#include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -1855,16 +1856,17 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
     ++sSeen;
     // Its cell editor keeps the keys when another window is to come
     // forward; leaving for a field of its own is no such request.
-    tqfStringGridEdit* e = v->grid() ? v->grid()->celleditor() : nullptr;
-    EXPECT_NE(e, nullptr);
+    auto* e = dynamic_cast<tqfFldValuesGridEdit*>(v->grid() ? v->grid()->celleditor() : nullptr);
+    EXPECT_NE(e, nullptr) << "the grid makes its own value editor";
     if (e != nullptr) {
+      const qkey k = makekey();
+      EXPECT_EQ(leaveField(e, &k, kEvWindowToFront), 0) << "the null command takes the leaving's place";
+      // The request itself, sent to the editor, is refused the same way.
       tqcmd* refused = nullptr;
-      e->sendEvent(kEvAfter, kEvWindowToFront, makekey(), refused);
-      EXPECT_NE(refused, nullptr) << "the null command takes the leaving's place";
+      e->sendEvent(kEvWindowToFront, 0, k, refused);
+      EXPECT_NE(refused, nullptr);
       delete refused;
-      tqcmd* left = nullptr;
-      e->sendEvent(kEvAfter, 0, makekey(), left);
-      EXPECT_EQ(left, nullptr);
+      EXPECT_EQ(leaveField(e, &k, 0), 1);
     }
     v->wClose(0, 0);
     tqwnd::checkwclosed();
@@ -1877,9 +1879,8 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
   // A list that is not modal lets its editor go.
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(plain->grid()->celleditor(), nullptr);
-  tqcmd* gone = nullptr;
-  plain->grid()->celleditor()->sendEvent(kEvAfter, kEvWindowToFront, makekey(), gone);
-  EXPECT_EQ(gone, nullptr);
+  const qkey k = makekey();
+  EXPECT_EQ(leaveField(plain->grid()->celleditor(), &k, kEvWindowToFront), 1);
 }
 
 // The value column is edited in place: an edit goes into the variable when
