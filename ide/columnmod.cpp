@@ -241,6 +241,16 @@ short tqfColumnMod::row() const { return mGrid != nullptr ? static_cast<short>(m
 
 short tqfColumnMod::col() const { return mGrid != nullptr ? static_cast<short>(mGrid->curcol()) : 2; }
 
+void tqfColumnMod::select(const FARfoundItem* hit) {
+  if (mGrid == nullptr) return;
+  const short column = mGrid->foundColumn(hit);
+  if (column <= 0) return;
+  tqfld* entry = headerEntry();
+  const bool fromEntry = entry != nullptr && tqfld::smCurField == entry;
+  mGrid->setRow(column, static_cast<short>(mGrid->gridColFromFar(hit->position)));
+  if (fromEntry) tqfld::setCurField(mGrid->control() != nullptr ? mGrid->control() : mGrid);
+}
+
 void tqfColumnMod::setcell(short row, short col) {
   if (mGrid != nullptr) mGrid->setRow(row, col);
 }
@@ -575,12 +585,16 @@ bool tqfColumnGrid::setup(FLDcreateStruct* create) {
 void tqfColumnGrid::setInitialCell(const FARfoundItem* hit) {
   mInitialColumn = 0;
   mInitialCol = 2;
-  if (hit == nullptr || !fmtref::isvalid(hit->classref)) return;
-  classholder cls(hit->classref);
-  const short column = cls.get() != nullptr && hit->elementident != 0 ? cls->findfld(hit->elementident) : short{0};
+  const short column = foundColumn(hit);
   if (column <= 0) return;
   mInitialColumn = column;
   mInitialCol = static_cast<short>(gridColFromFar(hit->position));
+}
+
+short tqfColumnGrid::foundColumn(const FARfoundItem* hit) {
+  if (hit == nullptr || !fmtref::isvalid(hit->classref) || hit->elementident == 0) return 0;
+  classholder cls(hit->classref);
+  return cls.get() != nullptr ? cls->findfld(hit->elementident) : short{0};
 }
 
 bool tqfColumnGrid::fixedCellText(int32_t row, int32_t col, std::string& text) {

@@ -13,6 +13,7 @@
 #include "ide/datatypes.h"
 #include "ide/idedialog.h"
 #include "fields/tqfcheck.h"
+#include "ide/farfound.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "sql/schemafmt.h"
@@ -79,7 +80,9 @@ tqfSchemaMod::~tqfSchemaMod() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t tqfSchemaMod::open(const fmtref& cls) { return openclasseditor<tqfSchemaMod>(cls); }
+int16_t doSchemamod(const fmtref& cls, const FARfoundItem* hit) { return openclasseditor<tqfSchemaMod>(cls, hit); }
+
+tqfld* tqfSchemaMod::headerEntry() const { return mTable; }
 
 tqfSchemaMod* tqfSchemaMod::find(const fmtref& cls) { return findclasseditor<tqfSchemaMod>(cls); }
 
