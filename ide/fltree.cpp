@@ -679,7 +679,7 @@ bool tqfWflTree::deleteSelection() {
   if (top == nullptr || designsel::countSelected(top) == 0) return false;
   // The design's own key: the editor deletes its selection.
   const qkey k = makekey(vkBackspace, 0, 0, 0);
-  if (auto* wnd = dynamic_cast<tqfWndMod*>(top)) return wnd->designKey(k);
+  if (auto* wnd = dynamic_cast<tqfWndMod*>(top)) return wnd->doDesignKey(k);
   qkey sent = k;
   return top->key(top->hwnd(), kWMkeyDown, &sent, 1);
 }
