@@ -424,17 +424,11 @@ bool tqfColumnGridDroplist::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
   return tqfStringGridDroplist::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }
 
-int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
-  constexpr int32_t kNotationIcon = 1652, kObjectClassIcon = 1712;
-  if (!name.empty() && name.view().front() == static_cast<char>(sepch)) return kNotationIcon;
-  return type == kObject ? kObjectClassIcon : 0;
-}
-
 void tqfColumnGridDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
   if (pickerIcon == 0 || ps == nullptr || ps->dc == nullptr || textArea == nullptr)
     return tqfStringGridDroplist::paintContents(hwnd, ps, textArea);
   // The icon, in the program's icons or the library's, then the name.
-  qrect rest = datatypes::painticon(ps->dc, *textArea, pickerIcon, textspec(), mColumns->editor()->getfref().app);
+  qrect rest = datatypes::gPaintIcon(ps->dc, *textArea, pickerIcon, textspec(), mColumns->editor()->getfref().app);
   if (rest.left <= rest.right) tqfStringGridDroplist::paintContents(hwnd, ps, &rest);
 }
 
@@ -461,14 +455,15 @@ intptr_t tqfColumnGridDroplist::WndProc(int32_t message, intptr_t wParam, intptr
   const auto& name = *reinterpret_cast<const str255*>(lParam);
   setLines(platformtext(name));
   setListCurLine(1);
-  pickerIcon = objectIcon(name, kObject);
+  pickerIcon = datatypes::gMapObjToIcon(&name, kObject);
   mColumns->setNamePicked(true);
   if (haswindow()) inval(nullptr);
   return 1;
 }
 
 std::string tqfColumnGrid::objectCellText(const std::string& name) {
-  const int32_t icon = tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), kObject);
+  const str255 className(name.c_str(), kCsetPlatform);
+  const int32_t icon = datatypes::gMapObjToIcon(&className, kObject);
   if (icon == 0 || name.empty()) return {};
   // A notation name shows from past the part that names its library.
   std::string shown = name;

@@ -71,9 +71,6 @@ class tqfColumnGridDroplist : public tqfStringGridDroplist {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGridDroplist::WndProc;
-  // The icon of an object class name: 1652 for a name that starts with the
-  // name separator, else 1712 for an object, 0 (no picker) for the rest.
-  static int32_t objectIcon(const strxxx& name, ffttype type);
   // As a picker the closed control shows the icon before its line.
   void paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) override;
 

@@ -771,7 +771,7 @@ int32_t tqfMNewfilemod::fieldicon(short n) {
   mFmt->getclass(cls);
   mFmt->setnum(keep);
   if (fi.type != kObject || name.empty()) return 0;
-  return datatypes::iconofclass(kObject, &cls);
+  return datatypes::gMapObjToIcon(&cls, kObject);
 }
 
 std::string tqfMNewfilemod::indexline(short n) {

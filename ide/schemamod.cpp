@@ -428,8 +428,8 @@ void tqfSchemaGrid::setControlData() {
     // object column.
     const std::string name = mSchema->celltext(item(), column());
     loadChoices(name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, name.empty() ? 0 : 1);
-    droplist()->pickerIcon =
-        tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), mSchema->columnkind(item()));
+    const str255 className(name.c_str(), kCsetPlatform);
+    droplist()->pickerIcon = datatypes::gMapObjToIcon(&className, mSchema->columnkind(item()));
   } else if (control() == droplist()) {
     int32_t shown = 0;
     const std::vector<std::string> lines = mSchema->choices(item(), column(), shown);
