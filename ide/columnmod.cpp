@@ -241,6 +241,16 @@ short tqfColumnMod::row() const { return mGrid != nullptr ? static_cast<short>(m
 
 short tqfColumnMod::col() const { return mGrid != nullptr ? static_cast<short>(mGrid->curcol()) : 2; }
 
+void tqfColumnMod::select(const FARfoundItem* hit) {
+  if (mGrid == nullptr) return;
+  const short column = mGrid->foundColumn(hit);
+  if (column <= 0) return;
+  tqfld* entry = headerEntry();
+  const bool fromEntry = entry != nullptr && tqfld::smCurField == entry;
+  mGrid->setRow(column, static_cast<short>(mGrid->gridColFromFar(hit->position)));
+  if (fromEntry) tqfld::setCurField(mGrid->control() != nullptr ? mGrid->control() : mGrid);
+}
+
 void tqfColumnMod::setcell(short row, short col) {
   if (mGrid != nullptr) mGrid->setRow(row, col);
 }
@@ -414,17 +424,11 @@ bool tqfColumnGridDroplist::dragDrop(HWNDstruct* h, unsigned msg, unsigned long 
   return tqfStringGridDroplist::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }
 
-int32_t tqfColumnGridDroplist::objectIcon(const strxxx& name, ffttype type) {
-  constexpr int32_t kNotationIcon = 1652, kObjectClassIcon = 1712;
-  if (!name.empty() && name.view().front() == static_cast<char>(sepch)) return kNotationIcon;
-  return type == kObject ? kObjectClassIcon : 0;
-}
-
 void tqfColumnGridDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
   if (pickerIcon == 0 || ps == nullptr || ps->dc == nullptr || textArea == nullptr)
     return tqfStringGridDroplist::paintContents(hwnd, ps, textArea);
   // The icon, in the program's icons or the library's, then the name.
-  qrect rest = datatypes::painticon(ps->dc, *textArea, pickerIcon, textspec(), mColumns->editor()->getfref().app);
+  qrect rest = datatypes::gPaintIcon(ps->dc, *textArea, pickerIcon, textspec(), mColumns->editor()->getfref().app);
   if (rest.left <= rest.right) tqfStringGridDroplist::paintContents(hwnd, ps, &rest);
 }
 
@@ -451,14 +455,15 @@ intptr_t tqfColumnGridDroplist::WndProc(int32_t message, intptr_t wParam, intptr
   const auto& name = *reinterpret_cast<const str255*>(lParam);
   setLines(platformtext(name));
   setListCurLine(1);
-  pickerIcon = objectIcon(name, kObject);
+  pickerIcon = datatypes::gMapObjToIcon(&name, kObject);
   mColumns->setNamePicked(true);
   if (haswindow()) inval(nullptr);
   return 1;
 }
 
 std::string tqfColumnGrid::objectCellText(const std::string& name) {
-  const int32_t icon = tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), kObject);
+  const str255 className(name.c_str(), kCsetPlatform);
+  const int32_t icon = datatypes::gMapObjToIcon(&className, kObject);
   if (icon == 0 || name.empty()) return {};
   // A notation name shows from past the part that names its library.
   std::string shown = name;
@@ -575,12 +580,16 @@ bool tqfColumnGrid::setup(FLDcreateStruct* create) {
 void tqfColumnGrid::setInitialCell(const FARfoundItem* hit) {
   mInitialColumn = 0;
   mInitialCol = 2;
-  if (hit == nullptr || !fmtref::isvalid(hit->classref)) return;
-  classholder cls(hit->classref);
-  const short column = cls.get() != nullptr && hit->elementident != 0 ? cls->findfld(hit->elementident) : short{0};
+  const short column = foundColumn(hit);
   if (column <= 0) return;
   mInitialColumn = column;
   mInitialCol = static_cast<short>(gridColFromFar(hit->position));
+}
+
+short tqfColumnGrid::foundColumn(const FARfoundItem* hit) {
+  if (hit == nullptr || !fmtref::isvalid(hit->classref) || hit->elementident == 0) return 0;
+  classholder cls(hit->classref);
+  return cls.get() != nullptr ? cls->findfld(hit->elementident) : short{0};
 }
 
 bool tqfColumnGrid::fixedCellText(int32_t row, int32_t col, std::string& text) {

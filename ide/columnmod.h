@@ -72,9 +72,6 @@ class tqfColumnGridDroplist : public tqfStringGridDroplist {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfStringGridDroplist::WndProc;
-  // The icon of an object class name: 1652 for a name that starts with the
-  // name separator, else 1712 for an object, 0 (no picker) for the rest.
-  static int32_t objectIcon(const strxxx& name, ffttype type);
   // As a picker the closed control shows the icon before its line.
   void paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) override;
 
@@ -155,6 +152,8 @@ class tqfColumnGrid : public tqfStringGrid {
   virtual bool dropColumn(tqfld* source) = 0;
   // The grid column showing the part of a column a find hit names.
   virtual int32_t gridColFromFar(int32_t part) = 0;
+  // The class column a find hit names (found by its ident), 0 for none.
+  virtual short foundColumn(const FARfoundItem* hit);
   // The class's column count, and the most rows shown (the empty row
   // included).
   virtual short classColumns() = 0;
@@ -176,8 +175,8 @@ class tqfColumnGrid : public tqfStringGrid {
   // Makes class column column (row 2 for 0) and grid column col current
   // (capped).
   void setRow(short column, short col);
-  // The first cell current once set up: the hit's column (found by its
-  // ident) and the grid column of its part, else column 0 and grid column 2.
+  // The first cell current once set up: the hit's column and the grid
+  // column of its part, else column 0 and grid column 2.
   void setInitialCell(const FARfoundItem* hit);
   // Row 1's headings and column 1's numbers (true), or false for a cell
   // of a class column or the empty row.
@@ -395,6 +394,10 @@ class tqfColumnMod : public tqfFmtref {
   // the class is read again as stored.
   void filestate(FLDfileState& state);
   bool filecommand(int32_t command);
+  // Shows a place find and replace found: its column's row current, on
+  // the grid column of the part found, and the grid takes the keys when
+  // the entry above it had them. A hit naming no column changes nothing.
+  void select(const FARfoundItem* hit);
   // The class read again as stored: the editor's view of it is made anew
   // and the first cell is current.
   void revert();
@@ -416,6 +419,8 @@ class tqfColumnMod : public tqfFmtref {
   void setupGrid(tqfColumnGrid* grid, short col, const FARfoundItem* hit = nullptr);
   // The editor is going: the grid asks it nothing more.
   void closeGrid();
+  // The entry above the grid (null: none).
+  virtual tqfld* headerEntry() const { return nullptr; }
   std::vector<int32_t> mWidths;
 
  private:

@@ -119,9 +119,9 @@ void subtypetext(short typeLine, short subtypeLine, strxxx& text) {
   if (text.len() > 0 && text.view().back() == '+') text.setlen(static_cast<int16_t>(text.len() - 1));
 }
 
-int32_t iconofclass(ffttype type, const strxxx* name) {
-  if (name == nullptr) return 0;
-  if (name->len() > 0 && static_cast<uchar>(name->view().front()) == static_cast<uchar>(sepch)) return kIconSeparated;
+int32_t gMapObjToIcon(const strxxx* className, ffttype type) {
+  if (className == nullptr) return 0;
+  if (className->len() > 0 && static_cast<uchar>(className->view().front()) == static_cast<uchar>(sepch)) return kIconSeparated;
   return type == kList || type == kRow ? 0 : kIconClass;
 }
 
@@ -144,7 +144,7 @@ void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string&
   list->setLines(lines);
 }
 
-qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib) {
+qrect gPaintIcon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib) {
   constexpr int32_t kIconSide = 16, kIconGap = 2;
   constexpr uchar kEscPicture = 8;
   std::string picture;

@@ -46,10 +46,10 @@ void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string&
 void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);
 // The icon shown beside an object class name of a type (0: none).
-int32_t iconofclass(ffttype type, const strxxx* name);
+int32_t gMapObjToIcon(const strxxx* className, ffttype type);
 // Draws an icon at the left of a text area as the text engine draws a
 // picture escape (the program's icons or the library's), centred in its
 // height; the area left for the text after it.
-qrect painticon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib);
+qrect gPaintIcon(HDCstruct* dc, const qrect& area, int32_t icon, const GDItextSpecStruct& spec, tqappfile* lib);
 
 }  // namespace datatypes

@@ -106,7 +106,7 @@ void setDesignEditMenu(FLDeditFlags& flags, tqfWndMod& editor) {
   const counts c = countsOf(editor);
   flags.on[FLDeditFlags::kUndo] = !r && editor.canUndo();
   flags.on[FLDeditFlags::kCut] = !r && c.all > 0 && c.locked == 0 && c.sameParent;
-  flags.on[FLDeditFlags::kPaste] = !r && tqfWndMod::fieldsOnClipboard();
+  flags.on[FLDeditFlags::kPaste] = !r && tqfWndMod::fieldOnClipboard();
   flags.on[FLDeditFlags::kCopy] = c.all > 0 && c.inherited == 0 && c.sameParent;
   flags.on[FLDeditFlags::kClear] = !r && c.all > 0 && c.locked == 0;
   flags.on[FLDeditFlags::kSelectAll] = editor.firstchild() != nullptr;

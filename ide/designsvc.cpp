@@ -162,7 +162,7 @@ class designside final : public flddesignservice {
   bool key(tqfld* field, HWNDstruct*, unsigned msg, qkey* k) override {
     if (!tqfld::isValid(field) || k == nullptr) return false;
     if (msg != kWMkeyDown) return true;
-    if (tqfWndMod* editor = editorof(field)) return editor->designKey(*k);
+    if (tqfWndMod* editor = editorof(field)) return editor->doDesignKey(*k);
     mMoved = false;
     switch (k->getvchar()) {
       case vkUp: move(field, -1, 0); break;

@@ -15,6 +15,9 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
 #include "ide/filemod.h"
+#include "ide/querymod.h"
+#include "ide/schemamod.h"
+#include "ide/srchmod.h"
 #include "ide/methedit.h"
 #include "ide/propinsp.h"
 #include "ide/tqfmmenumod.h"
@@ -37,6 +40,15 @@ constexpr fmtty kInspectedKinds[] = {kFmtFile,   kFmtSearch, kFmtTask,  kFmtCode
 constexpr int32_t kUserInfoPart = 4, kQueryUserInfoPart = 5;
 // The attribute of an element's user information.
 constexpr short kUserInfo = 1091;
+// The editors that show an element found in their class, the part found
+// selected: a file class's field, a schema or query class's column, a
+// search class's line.
+struct elementeditor {
+  fmtty type;
+  int16_t (*open)(const fmtref&, const FARfoundItem*);
+};
+constexpr elementeditor kElementEditors[] = {
+    {kFmtFile, doFilemod}, {kFmtSchema, doSchemamod}, {kFmtQuery, doQuerymod}, {kFmtSearch, doSrchmod}};
 
 template <size_t N>
 bool among(const fmtty (&table)[N], fmtty v) {
@@ -177,9 +189,9 @@ void FARfoundItem::openForEdit() const {
       inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0), kUserInfo);
       return;
     }
-    // A file class's field shows in its editor, the found part selected.
-    if (type == kFmtFile && element > 0) {
-      if (const int16_t err = doFilemod(cls, this); err != 0) messText(err, str255(), 0);
+    for (const elementeditor& editor : kElementEditors) {
+      if (editor.type != type || element <= 0) continue;
+      if (const int16_t err = editor.open(cls, this); err != 0) messText(err, str255(), 0);
       return;
     }
     openclass(cls);

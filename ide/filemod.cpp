@@ -163,10 +163,7 @@ tqfMNewfilemod::~tqfMNewfilemod() {
 }
 
 int16_t doFilemod(const fmtref& cls, const FARfoundItem* found) {
-  const int16_t err = openclasseditor<tqfMNewfilemod>(cls);
-  if (err == 0 && found != nullptr)
-    if (tqfMNewfilemod* editor = tqfMNewfilemod::find(cls)) editor->select(found);
-  return err;
+  return openclasseditor<tqfMNewfilemod>(cls, found);
 }
 
 void tqfMNewfilemod::select(const FARfoundItem* found) {
@@ -774,7 +771,7 @@ int32_t tqfMNewfilemod::fieldicon(short n) {
   mFmt->getclass(cls);
   mFmt->setnum(keep);
   if (fi.type != kObject || name.empty()) return 0;
-  return datatypes::iconofclass(kObject, &cls);
+  return datatypes::gMapObjToIcon(&cls, kObject);
 }
 
 std::string tqfMNewfilemod::indexline(short n) {

@@ -23,7 +23,7 @@ void tqfFileModDroplist::showfor(short typeLine, short subtypeLine, const std::s
   const bool shown = object || datatypes::subtypecount(typeLine) > 0;
   if (object) {
     const str255 name(className.c_str(), kCsetPlatform);
-    mIcon = datatypes::iconofclass(kObject, &name);
+    mIcon = datatypes::gMapObjToIcon(&name, kObject);
   }
   datatypes::buildDataSubTypesList(this, shown ? typeLine : 0, className);
   if (shown) setListCurLine(object ? 1 : subtypeLine);
@@ -34,7 +34,7 @@ void tqfFileModDroplist::showfor(short typeLine, short subtypeLine, const std::s
 void tqfFileModDroplist::paintContents(HWNDstruct* hwnd, WNDpaintStruct* ps, qrect* textArea) {
   if (mIcon == 0 || ps == nullptr || ps->dc == nullptr || textArea == nullptr)
     return tqfDroplist::paintContents(hwnd, ps, textArea);
-  qrect rest = datatypes::painticon(ps->dc, *textArea, mIcon, textspec(), mEditor->getfref().app);
+  qrect rest = datatypes::gPaintIcon(ps->dc, *textArea, mIcon, textspec(), mEditor->getfref().app);
   if (rest.left <= rest.right) tqfDroplist::paintContents(hwnd, ps, &rest);
 }
 
@@ -61,7 +61,7 @@ intptr_t tqfFileModDroplist::WndProc(int32_t message, intptr_t wParam, intptr_t 
   const auto& name = *reinterpret_cast<const str255*>(lParam);
   setLines(platformtext(name));
   setListCurLine(1);
-  mIcon = datatypes::iconofclass(kObject, &name);
+  mIcon = datatypes::gMapObjToIcon(&name, kObject);
   mEditor->setFieldClass(name);
   if (haswindow()) inval(nullptr);
   return 1;

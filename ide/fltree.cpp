@@ -395,12 +395,10 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restoreExpansion) {
   addToolbars(mRoot);
   loadChildFields(shown, mRoot);
   // Opened with scrolling held off, so that a large class is drawn once.
-  options |= kOptNoScrolling;
+  disableScrolling(true);
   setNodeOpen(mRoot, true);
   if (restoreExpansion) restoreExpanded();
-  options = static_cast<uchar>(options & ~kOptNoScrolling);
-  calcHorzScroll();
-  doSetScrollRangeAndAmount(0);
+  disableScrolling(false);
   if (!restoreExpansion) setcline(1, 0, 0, 0);
   if (haswindow()) inval(nullptr);
 }
@@ -516,6 +514,16 @@ void tqfFlTree::clickNode(nodeItem* node, bool shift, bool control) {
   if (node == mRoot) clickRoot();
   else if (tqfld* field = fieldof(node)) clickField(field, shift, control, (node->nodeFlags & kMarked) != 0);
   syncMarks();
+}
+
+void tqfFlTree::disableScrolling(bool on) {
+  if (on) {
+    options |= kOptNoScrolling;
+    return;
+  }
+  options = static_cast<uchar>(options & ~kOptNoScrolling);
+  calcHorzScroll();
+  doSetScrollRangeAndAmount(0);
 }
 
 bool tqfFlTree::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
@@ -679,7 +687,7 @@ bool tqfWflTree::deleteSelection() {
   if (top == nullptr || designsel::countSelected(top) == 0) return false;
   // The design's own key: the editor deletes its selection.
   const qkey k = makekey(vkBackspace, 0, 0, 0);
-  if (auto* wnd = dynamic_cast<tqfWndMod*>(top)) return wnd->designKey(k);
+  if (auto* wnd = dynamic_cast<tqfWndMod*>(top)) return wnd->doDesignKey(k);
   qkey sent = k;
   return top->key(top->hwnd(), kWMkeyDown, &sent, 1);
 }

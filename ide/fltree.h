@@ -67,6 +67,9 @@ class tqfFlTree : public tqfTreeList {
   // Builds the tree of the editor's class (null: empties it); with
   // restoreExpansion the nodes open before stay open.
   void loadFields(tqwfld* editor, bool restoreExpansion);
+  // Holds scrolling off (on), or lets it go on again with the scroll
+  // range worked out anew.
+  void disableScrolling(bool on);
   void clearContents(bool redraw, bool quiet);
   // The data view's column headings with the kept widths; none outside it.
   void setDataColumns();

@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "menus/qmenu.h"
 #include "core/util/keys.h"
+#include "ide/farfound.h"
 #include "library/appfile.h"
 #include "ide/idedialog.h"
 #include "ide/schemamod.h"
@@ -71,7 +72,9 @@ tqfQueryMod::~tqfQueryMod() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t tqfQueryMod::open(const fmtref& cls) { return openclasseditor<tqfQueryMod>(cls); }
+int16_t doQuerymod(const fmtref& cls, const FARfoundItem* hit) { return openclasseditor<tqfQueryMod>(cls, hit); }
+
+tqfld* tqfQueryMod::headerEntry() const { return mExtra; }
 
 tqfQueryMod* tqfQueryMod::find(const fmtref& cls) { return findclasseditor<tqfQueryMod>(cls); }
 

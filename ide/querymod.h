@@ -78,7 +78,6 @@ class tqfQueryMod final : public tqfColumnMod, public expformfields {
   // With a hit, its column's cell is current first.
   explicit tqfQueryMod(const fmtref& cls, const FARfoundItem* hit = nullptr);
   ~tqfQueryMod() override;
-  static int16_t open(const fmtref& cls);
   static tqfQueryMod* find(const fmtref& cls);
 
   short columncount();
@@ -130,6 +129,7 @@ class tqfQueryMod final : public tqfColumnMod, public expformfields {
 
   // The class read again: the view of it is made anew.
   void reloaded() override;
+  tqfld* headerEntry() const override;
 
  private:
   bool schemaknown(const strxxx& schema);
@@ -138,3 +138,8 @@ class tqfQueryMod final : public tqfColumnMod, public expformfields {
   std::unique_ptr<queryfmt> mFmt;
   tqfExpentry* mExtra = nullptr;
 };
+
+// Opens the query class editor on cls, or brings the one open on it to the
+// front: 0, or 1551 for a private class. With a hit, the editor shows its
+// place.
+int16_t doQuerymod(const fmtref& cls, const FARfoundItem* hit = nullptr);

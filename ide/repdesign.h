@@ -513,7 +513,7 @@ class tqfRepModClient : public tqfld {
   static constexpr int32_t kPictureScaled = 0x40, kPictureTiled = 0x80, kPictureAlignment = 0x3F;
   static constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
   wrprops::tWHBackPicture mBackPicture;
-  void paintbackpicture(HDCstruct* dc) const;
+  void paintBackPict(HDCstruct* dc) const;
   void drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const;
   // Fills r with a fill's pattern in its colours (nothing for no pattern).
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);

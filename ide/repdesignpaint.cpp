@@ -186,7 +186,7 @@ void tqfRepModClient::paintpagefill(HDCstruct* dc, const qrect& client) const {
   fillwith(dc, r, mPageFill);
 }
 
-void tqfRepModClient::paintbackpicture(HDCstruct* dc) const {
+void tqfRepModClient::paintBackPict(HDCstruct* dc) const {
   const std::vector<uchar>& data = mBackPicture.data;
   qrect bounds{};
   const auto length = static_cast<int32_t>(data.size());
@@ -244,7 +244,7 @@ void tqfRepModClient::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect
 
 void tqfRepModClient::paintbands(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
-  paintbackpicture(dc);
+  paintBackPict(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
   std::vector<int32_t> indexes;
   const std::vector<reppaper::section> sections = stripsections(indexes);

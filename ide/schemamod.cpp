@@ -13,6 +13,7 @@
 #include "ide/datatypes.h"
 #include "ide/idedialog.h"
 #include "fields/tqfcheck.h"
+#include "ide/farfound.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
 #include "sql/schemafmt.h"
@@ -79,7 +80,9 @@ tqfSchemaMod::~tqfSchemaMod() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t tqfSchemaMod::open(const fmtref& cls) { return openclasseditor<tqfSchemaMod>(cls); }
+int16_t doSchemamod(const fmtref& cls, const FARfoundItem* hit) { return openclasseditor<tqfSchemaMod>(cls, hit); }
+
+tqfld* tqfSchemaMod::headerEntry() const { return mTable; }
 
 tqfSchemaMod* tqfSchemaMod::find(const fmtref& cls) { return findclasseditor<tqfSchemaMod>(cls); }
 
@@ -425,8 +428,8 @@ void tqfSchemaGrid::setControlData() {
     // object column.
     const std::string name = mSchema->celltext(item(), column());
     loadChoices(name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, name.empty() ? 0 : 1);
-    droplist()->pickerIcon =
-        tqfColumnGridDroplist::objectIcon(str255(name.c_str(), kCsetPlatform), mSchema->columnkind(item()));
+    const str255 className(name.c_str(), kCsetPlatform);
+    droplist()->pickerIcon = datatypes::gMapObjToIcon(&className, mSchema->columnkind(item()));
   } else if (control() == droplist()) {
     int32_t shown = 0;
     const std::vector<std::string> lines = mSchema->choices(item(), column(), shown);

@@ -74,7 +74,6 @@ class tqfSchemaMod final : public tqfColumnMod, public expformfields {
   // With a hit, its column's cell is current first.
   explicit tqfSchemaMod(const fmtref& cls, const FARfoundItem* hit = nullptr);
   ~tqfSchemaMod() override;
-  static int16_t open(const fmtref& cls);
   static tqfSchemaMod* find(const fmtref& cls);
   tqfSchemaGrid* schemagrid() const { return static_cast<tqfSchemaGrid*>(grid()); }
 
@@ -127,6 +126,7 @@ class tqfSchemaMod final : public tqfColumnMod, public expformfields {
 
  protected:
   void tell(int16_t message) override;
+  tqfld* headerEntry() const override;
 
   // The class read again: the view of it is made anew.
   void reloaded() override;
@@ -142,3 +142,8 @@ class tqfSchemaMod final : public tqfColumnMod, public expformfields {
   tqfExpentry* mTable = nullptr;
   tqfExpcheck* mCreate = nullptr;
 };
+
+// Opens the schema class editor on cls, or brings the one open on it to the
+// front: 0, or 1551 for a private class. With a hit, the editor shows its
+// place.
+int16_t doSchemamod(const fmtref& cls, const FARfoundItem* hit = nullptr);

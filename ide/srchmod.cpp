@@ -10,6 +10,7 @@
 #include "fields/editcmds.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/farfound.h"
 #include "library/appfile.h"
 #include "sql/srchfmt.h"
 
@@ -27,12 +28,12 @@ constexpr short kTypes[] = {10, 11, 12, 13, 14, 15, 16, 17, kSrchLineCalc, kSrch
 
 }  // namespace
 
-tqfMsrchmod::tqfMsrchmod(const fmtref& cls) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
+tqfMsrchmod::tqfMsrchmod(const fmtref& cls, const FARfoundItem* hit) : tqfColumnMod(kKind, kTitle, cls, {32, 170, 110, 220}, kTop, kPlace) {
   short err = 0;
   mFmt = std::make_unique<srchfmt>(cls, &err);
   if (err != 0 && mRegError == 0) mRegError = err;
   FLDcreateStruct c = gridrecord();
-  setupGrid(new tqfSearchGrid(&c, this), kColField);
+  setupGrid(new tqfSearchGrid(&c, this), kColField, hit);
 }
 
 tqfMsrchmod::~tqfMsrchmod() {
@@ -40,7 +41,7 @@ tqfMsrchmod::~tqfMsrchmod() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t tqfMsrchmod::open(const fmtref& cls) { return openclasseditor<tqfMsrchmod>(cls); }
+int16_t doSrchmod(const fmtref& cls, const FARfoundItem* hit) { return openclasseditor<tqfMsrchmod>(cls, hit); }
 
 tqfMsrchmod* tqfMsrchmod::find(const fmtref& cls) { return findclasseditor<tqfMsrchmod>(cls); }
 
@@ -256,6 +257,12 @@ CFGgroup tqfSearchGrid::configGroup() { return cfgSearchClassEditor; }
 int32_t tqfSearchGrid::gridColFromFar(int32_t part) {
   constexpr int32_t kPartValue = 2;
   return part == kPartValue ? tqfMsrchmod::kColValue : tqfMsrchmod::kColField;
+}
+
+short tqfSearchGrid::foundColumn(const FARfoundItem* hit) {
+  if (hit == nullptr || hit->element < 1 || hit->element > std::min<int32_t>(classColumns(), tqfMsrchmod::kMostLines))
+    return 0;
+  return static_cast<short>(hit->element);
 }
 
 short tqfSearchGrid::classColumns() { return mSearch->linecount(); }

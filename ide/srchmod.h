@@ -35,6 +35,8 @@ class tqfSearchGrid final : public tqfColumnGrid {
   bool dropColumn(tqfld*) override { return false; }
   // A hit's part 2 is the value.
   int32_t gridColFromFar(int32_t part) override;
+  // A hit names a line by its number.
+  short foundColumn(const FARfoundItem* hit) override;
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   short classColumns() override;
   short mostRows() override;
@@ -53,9 +55,9 @@ class tqfMsrchmod final : public tqfColumnMod {
   static constexpr int16_t kErrFull = 8232;
   enum : short { kColField = 2, kColType, kColValue };
 
-  explicit tqfMsrchmod(const fmtref& cls);
+  // With a hit, its line's cell is current first.
+  explicit tqfMsrchmod(const fmtref& cls, const FARfoundItem* hit = nullptr);
   ~tqfMsrchmod() override;
-  static int16_t open(const fmtref& cls);
   static tqfMsrchmod* find(const fmtref& cls);
 
   short linecount();
@@ -98,3 +100,8 @@ class tqfMsrchmod final : public tqfColumnMod {
   // Set by cut, paste and clear; any other change clears it.
   bool mEditUndo = false;
 };
+
+// Opens the search class editor on cls, or brings the one open on it to the
+// front: 0, or 1551 for a private class. With a hit, the editor shows its
+// place.
+int16_t doSrchmod(const fmtref& cls, const FARfoundItem* hit = nullptr);

@@ -94,11 +94,11 @@ int16_t tqcFmtref::run() {
     case kEditReport:
       return doRepmod(cref);
     case kEditSchema:
-      return tqfSchemaMod::open(cref);
+      return doSchemamod(cref);
     case kEditSearch:
-      return tqfMsrchmod::open(cref);
+      return doSrchmod(cref);
     case kEditQuery:
-      return tqfQueryMod::open(cref);
+      return doQuerymod(cref);
     case kEditToolbar:
       return tqfToolEdit::open(cref);
     case kPrintReport: {

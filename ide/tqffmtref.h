@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
@@ -22,6 +23,7 @@
 #include "library/fmtref.h"
 #include "platform/types.h"
 
+class FARfoundItem;
 class tqappfile;
 class tqfRuler;
 class tqwnd;
@@ -140,23 +142,35 @@ class tqfFmtref : public tqwfld, public classwindow {
 
 // Opens the class editor E on cls, or brings the one open on it to the
 // front: 0, 1551 (as the class command reports it) for a private class,
-// or the error of registering the editor with its class.
+// or the error of registering the editor with its class. With found (a
+// place find and replace found), the editor shows it: a new one made with
+// it where E takes it so, else through E's select.
 inline constexpr int16_t kErrPrivateClass = 1551;
 template <class E>
 E* findclasseditor(const fmtref& cls);
 template <class E>
-int16_t openclasseditor(const fmtref& cls) {
+void selectfound(E* editor, const FARfoundItem* found) {
+  if constexpr (requires { editor->select(found); })
+    if (found != nullptr) editor->select(found);
+}
+template <class E>
+int16_t openclasseditor(const fmtref& cls, const FARfoundItem* found = nullptr) {
   if (cls.isprivate()) return cls.fcmderr(kErrPrivateClass);
   if (E* shown = findclasseditor<E>(cls)) {
     shown->bringtofront();
+    selectfound(shown, found);
     return 0;
   }
-  auto* editor = new E(cls);
+  constexpr bool kMadeAtFound = std::is_constructible_v<E, const fmtref&, const FARfoundItem*>;
+  E* editor = nullptr;
+  if constexpr (kMadeAtFound) editor = new E(cls, found);
+  else editor = new E(cls);
   if (const int16_t err = editor->regerror()) {
     delete editor;
     return err;
   }
   editor->bringtofront();
+  if constexpr (!kMadeAtFound) selectfound(editor, found);
   return 0;
 }
 

@@ -853,7 +853,7 @@ bool tqfWndMod::copySelected() {
 
 bool tqfWndMod::cutSelected() { return copySelected() && deleteSelected(); }
 
-bool tqfWndMod::fieldsOnClipboard() { return clipboardhas(kClipFields); }
+bool tqfWndMod::fieldOnClipboard() { return clipboardhas(kClipFields); }
 
 bool tqfWndMod::deleteField(int32_t ident) {
   bool deleted = false;
@@ -1176,7 +1176,7 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
   }
 }
 
-bool tqfWndMod::designKey(const qkey& k) {
+bool tqfWndMod::doDesignKey(const qkey& k) {
   const bool sizing = k.iscontrol();
   // Shift snaps to the grid for this key; while the grid snaps, a key
   // moves by its step, else by a pixel.
@@ -1367,7 +1367,7 @@ const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfr
 
 }  // namespace
 
-qrect tqfWndMod::defaultRect(int32_t type) {
+qrect tqfWndMod::getDefaultRect(int32_t type) {
   int32_t bottom = -1, right = kDefaultRight;
   switch (type) {
     case 5: case 16: case 25: case 30: bottom = -5; break;
@@ -1385,7 +1385,7 @@ qrect tqfWndMod::defaultRect(int32_t type) {
 }
 
 qrect tqfWndMod::dropRect(int32_t type, const qpoint& at) {
-  qrect r = defaultRect(type);
+  qrect r = getDefaultRect(type);
   const int32_t width = r.right - r.left;
   const int32_t dv = at.v - kDropAbove - r.top, dh = at.h - (width + 1) / 2 - r.left;
   r.top += dv;

@@ -107,7 +107,7 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   bool cutSelected();
   bool paste(int32_t offset) { return paste(offset, offset); }
   // Whether the clipboard holds fields a paste takes.
-  static bool fieldsOnClipboard();
+  static bool fieldOnClipboard();
   // Deletes the field or background object whose record has the ident:
   // only its line goes (the fields after it are numbered again by the
   // design); false when neither list has it.
@@ -207,7 +207,7 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // A key down of the design: the arrow keys move (with control: size) the
   // selection, by the grid with shift; delete and backspace delete it;
   // command with A, C, X and V select all, copy, cut and paste.
-  bool designKey(const qkey& key);
+  bool doDesignKey(const qkey& key);
   // A drop of the component store on the design (message 1033 sub-codes
   // 4 and 2): the drag names a field type.
   bool storeDrop(unsigned long sub, void* drag, uint32_t& result);
@@ -232,7 +232,7 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   static tqfWndMod* editorat(const qpoint& screen);
   // The rectangle a new field of type takes without a size drawn (top
   // and left 1), and placed for a drop at point (client coordinates).
-  static qrect defaultRect(int32_t type);
+  static qrect getDefaultRect(int32_t type);
   static qrect dropRect(int32_t type, const qpoint& point);
   // The innermost container of the design under a point of the screen
   // (null: none) that is neither selected nor inside a selected field, and

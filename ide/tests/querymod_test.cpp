@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "ide/farfound.h"
 #include "ide/querymod.h"
 #include "ide/schemamod.h"
 #include "library/classdir.h"
@@ -87,7 +88,7 @@ TEST_F(QueryClassEditor, TheColumnEdgesAreKeptInTheStore) {
   editor = nullptr;
   const short kept[] = {0, 40, 240, 300};
   CFGsetConfigArray(kGroup, tqfColumnMod::kConfigEdges, kept, 4);
-  ASSERT_EQ(tqfQueryMod::open(ref()), 0);
+  ASSERT_EQ(doQuerymod(ref()), 0);
   editor = tqfQueryMod::find(ref());
   ASSERT_NE(editor, nullptr);
   // The row number, the four cells and the filler.
@@ -172,7 +173,7 @@ TEST_F(QueryClassEditor, ASchemaRowDropsAndTheContextMenuOpensItsSchema) {
   fmtty type = 0;
   ASSERT_TRUE(classdir(host.get()).find(s("sContact"), schema, type, 1, 1));
   const fmtref from{host.get(), schema};
-  ASSERT_EQ(tqfSchemaMod::open(from), 0);
+  ASSERT_EQ(doSchemamod(from), 0);
   tqfSchemaMod* source = tqfSchemaMod::find(from);
   ASSERT_NE(source, nullptr);
   tqfColumnGrid* grid = editor->grid();
@@ -365,6 +366,59 @@ TEST_F(QueryClassEditor, TheExtraTextIsTypedIntoItsEntry) {
   EXPECT_EQ(editor->extraText(), "order by name");
   ASSERT_TRUE(editor->insertSqlWord(1));
   EXPECT_EQ(extra->gettext(), editor->extraText()) << "the entry follows the class";
+}
+
+}  // namespace
+
+namespace {
+
+// Find and replace's hit shows in the open editor: its column's row and
+// the grid column of its part (the column, the alias, the description)
+// current, the keys leaving the extra text's entry for the cell's
+// control. A hit in the closed class opens the editor there.
+TEST_F(QueryClassEditor, AFindHitIsSelectedInTheOpenEditor) {
+  using E = tqfQueryMod;
+  for (const char* column : {"id", "city"}) {
+    ASSERT_EQ(editor->storeText(9, E::kColSchema, s("sContact")), 0);
+    ASSERT_EQ(editor->storeText(editor->columncount(), E::kColColumn, s(column)), 0) << column;
+  }
+  short err = 0;
+  queryfmt fmt(ref(), &err);
+  ASSERT_EQ(err, 0);
+  fmt.setColumnNumber(2);
+  FARfoundItem hit;
+  hit.setSearchClass(ref());
+  hit.done |= FARfoundItem::kDoneClassProps;
+  hit.element = 2;
+  hit.elementident = fmt.getIdent();
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(editor->extraField(), nullptr);
+  const struct {
+    int32_t part;
+    short col;
+  } parts[] = {{4, E::kColDesc}, {2, E::kColColumn}, {3, E::kColAlias}, {1, E::kColSchema}};
+  for (const auto& p : parts) {
+    SCOPED_TRACE(p.part);
+    editor->setcell(1, E::kColSchema);
+    tqfld::setCurField(editor->extraField());
+    hit.position = p.part;
+    ASSERT_EQ(doQuerymod(ref(), &hit), 0);
+    EXPECT_EQ(E::find(ref()), editor) << "the open editor";
+    EXPECT_EQ(editor->row(), 2);
+    EXPECT_EQ(editor->col(), p.col);
+    ASSERT_NE(grid->control(), nullptr);
+    EXPECT_EQ(tqfld::smCurField, grid->control()) << "the cell's control takes the keys";
+  }
+  // From find and replace, with the editor closed.
+  delete editor;
+  editor = nullptr;
+  hit.position = 3;
+  hit.openForEdit();
+  editor = E::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColAlias);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(SchemaClassEditor, DraggedColumnsMoveWithinAndCopyBetweenEditors) {
   EXPECT_EQ(names(editor), (std::vector<std::string>{"id", "name", "city"})) << "dropped on itself";
 
   const int32_t other = newclass("sOther", kFmtSchema);
-  ASSERT_EQ(tqfSchemaMod::open(fmtref{host.get(), other}), 0);
+  ASSERT_EQ(doSchemamod(fmtref{host.get(), other}), 0);
   tqfSchemaMod* second = tqfSchemaMod::find(fmtref{host.get(), other});
   ASSERT_NE(second, nullptr);
   ASSERT_EQ(second->storeText(1, E::kColName, s("id")), 0);
@@ -507,6 +507,50 @@ TEST_F(SchemaClassEditor, AFindHitOpensTheEditorAtItsColumnsCell) {
     EXPECT_EQ(editor->row(), c.row) << c.ident << " part " << c.part;
     EXPECT_EQ(editor->col(), c.col) << c.ident << " part " << c.part;
   }
+}
+
+// Find and replace's hit shows in the open editor: its column's row and
+// the grid column of its part current, the keys leaving the server table
+// name's entry for the cell's control. A hit in the closed class opens the
+// editor there.
+TEST_F(SchemaClassEditor, AFindHitIsSelectedInTheOpenEditor) {
+  using E = tqfSchemaMod;
+  for (const char* name : {"id", "name", "city"}) ASSERT_EQ(editor->storeText(9, E::kColName, s(name)), 0) << name;
+  short err = 0;
+  schemafmt fmt(ref(), &err);
+  ASSERT_EQ(err, 0);
+  fmt.setColumnNumber(2);
+  const int32_t ident = fmt.getIdent();
+  tqfColumnGrid* grid = editor->grid();
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(editor->tableField(), nullptr);
+  tqfld::setCurField(editor->tableField());
+  FARfoundItem hit;
+  hit.setSearchClass(ref());
+  hit.done |= FARfoundItem::kDoneClassProps;
+  hit.element = 2;
+  hit.elementident = ident;
+  hit.position = 3;
+  ASSERT_EQ(doSchemamod(ref(), &hit), 0);
+  EXPECT_EQ(E::find(ref()), editor) << "the open editor";
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColDesc);
+  EXPECT_EQ(tqfld::smCurField, grid->edit()) << "the description's control takes the keys";
+  // A hit naming no column of the class leaves the cell as it was.
+  FARfoundItem gone = hit;
+  gone.elementident = ident + 500;
+  ASSERT_EQ(doSchemamod(ref(), &gone), 0);
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColDesc);
+  // From find and replace, with the editor closed: a hit on the class.
+  delete editor;
+  editor = nullptr;
+  hit.position = 2;
+  hit.openForEdit();
+  editor = E::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColDetail);
 }
 
 // Shift-F10 in a cell's control opens the context menu of the current

@@ -9,6 +9,7 @@
 
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
+#include "ide/farfound.h"
 #include "ide/srchmod.h"
 #include "ide/tests/editorfx.h"
 #include "library/filefmt.h"
@@ -115,6 +116,42 @@ TEST_F(SearchClassEditor, TheEditMenuCutsCopiesPastesAndUndoes) {
   EXPECT_FALSE(state().on[FLDeditFlags::kUndo]);
   EXPECT_EQ(command(kUndo), 0);
   EXPECT_EQ(editor->celltext(1, E::kColField), "") << "the cut stays";
+}
+
+}  // namespace
+
+namespace {
+
+// Find and replace's hit names a line by its number: the open editor
+// makes its field name or its value current; a line past the class's
+// changes nothing, and a hit in the closed class opens the editor there.
+TEST_F(SearchClassEditor, AFindHitIsSelectedInTheOpenEditor) {
+  using E = tqfMsrchmod;
+  for (short n = 1; n <= 3; ++n) ASSERT_EQ(editor->storeText(n, E::kColField, s("name")), 0) << n;
+  FARfoundItem hit;
+  hit.setSearchClass(ref());
+  hit.done |= FARfoundItem::kDoneClassProps;
+  hit.element = 2;
+  hit.position = 2;
+  ASSERT_EQ(doSrchmod(ref(), &hit), 0);
+  EXPECT_EQ(E::find(ref()), editor);
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColValue);
+  FARfoundItem past = hit;
+  past.element = 4;
+  past.position = 1;
+  ASSERT_EQ(doSrchmod(ref(), &past), 0);
+  EXPECT_EQ(editor->row(), 2);
+  EXPECT_EQ(editor->col(), E::kColValue);
+  delete editor;
+  editor = nullptr;
+  hit.element = 3;
+  hit.position = 1;
+  hit.openForEdit();
+  editor = E::find(ref());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->row(), 3);
+  EXPECT_EQ(editor->col(), E::kColField);
 }
 
 }  // namespace
