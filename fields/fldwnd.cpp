@@ -252,8 +252,11 @@ void tqfld::setFlags() {
   // A read-only field with a scroll bar still takes the tab: it scrolls.
   const bool bars = haswindow() && (WNDgetWindowLong(mHwnd, -16) & kWSscrollBars);
   const bool out = (state(1) & kState1NeverCurrent) || !isActive() || (isReadOnly() && !bars);
-  if (out) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-  else state(1) &= static_cast<uchar>(~(kState1NotTabStop | kState1CannotBeCurrent));
+  // What a kind's constructor set stays: such fields are never tabbed to.
+  constexpr uchar kTabState = kState1NotTabStop | kState1CannotBeCurrent, kSeen = 0x80;
+  if (!(mKindTabState & kSeen)) mKindTabState = static_cast<uchar>(kSeen | (state(1) & kTabState));
+  if (out) state(1) |= kTabState;
+  else state(1) = static_cast<uchar>((state(1) & ~kTabState) | (mKindTabState & kTabState));
   if (!haswindow()) return;
   const bool enabled = (state(2) & kState2Design) ? (state(2) & kState2EnabledInDesign) != 0 : isActive();
   const unsigned long style = WNDgetWindowLong(frameHwnd(), -16);

@@ -1598,6 +1598,7 @@ class tqfld : public WNDprocClass {
   tqfld* mFirstChild = nullptr;
   tqfld* mLastChild = nullptr;
   uchar mState[6] = {};
+  uchar mKindTabState = 0;  // the tab bits the kind set before setFlags first ran
   int32_t mTop = 0;
   int32_t mLeft = 0;
   int32_t mHeight = 0;

@@ -27,8 +27,9 @@
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 
-// The top field takes no tab and never becomes current itself.
-tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
+// The top field takes no tab and never becomes current itself (its own
+// flags say so, so that an embedded one can still take the base's).
+tqwfld::tqwfld(int32_t kind) : tqfld(kind, nullptr) { tqwfld::setFlags(); }
 
 tqwfld::~tqwfld() {
   // The background objects go first: a component object's end asks for the

@@ -194,6 +194,19 @@ inline constexpr uint8_t kExtKindMask = 0x3f;
 // library's report fonts.
 inline constexpr uint8_t kExtKindReport = 0x40;
 
+// The message asking a field for its text description (lParam the
+// description it is copied to).
+inline constexpr uint32_t kMsgGetTextSpec = 1063;
+// The standard attributes of a field a component reads by number (the
+// notation's own numbers for them).
+namespace extatt {
+inline constexpr int16_t kAttBackColour = 416;
+inline constexpr int16_t kAttFontNumber = 465;
+inline constexpr int16_t kAttFontSize = 466;
+inline constexpr int16_t kAttTextStyle = 467;
+inline constexpr int16_t kAttTextColour = 721;
+}  // namespace extatt
+
 // The window message through which a component field and its component
 // talk, with the codes of wParam.
 inline constexpr uint32_t kMsgCompControl = 1025;

@@ -466,6 +466,33 @@ TEST_F(FieldWindow, AHiddenCurrentFieldGivesWayToTheNextTabField) {
   WNDshowWindow(first->hwnd(), 1);
 }
 
+// A field whose kind keeps it off the tab (its constructor says so) stays
+// off it when its window is made and when it is turned off and on again;
+// an entry field turned off and on is a tab stop again.
+TEST_F(FieldWindow, AFieldItsKindKeepsOffTheTabStaysOffWhenItsWindowIsMade) {
+  struct offtab : tqfld {
+    explicit offtab(FLDcreateStruct* c) : tqfld(c) { state(1) |= kState1NotTabStop | kState1CannotBeCurrent; }
+  };
+  constexpr uchar kBoth = tqfld::kState1NotTabStop | tqfld::kState1CannotBeCurrent;
+  FLDcreateStruct c = at(9, qrect{65, 10, 85, 109});
+  c.style = kWSvisible;
+  auto* off = new offtab(&c);
+  ASSERT_TRUE(off->setup(&c));
+  EXPECT_EQ(off->state(1) & kBoth, kBoth);
+  EXPECT_EQ(off->needsTab(0, 0, 0), nullptr);
+  const struct {
+    tqfld* field;
+    uchar after;
+  } rows[] = {{off, kBoth}, {second, 0}};
+  for (const auto& r : rows) {
+    r.field->setActive(0);
+    EXPECT_EQ(r.field->state(1) & kBoth, kBoth) << r.field->fieldnumber();
+    r.field->setActive(1);
+    EXPECT_EQ(r.field->state(1) & kBoth, r.after) << r.field->fieldnumber();
+  }
+  delete off;
+}
+
 // A field being designed gives the design side its clicks and keys while
 // its window is in front; in front of a plain window its clicks go on as
 // clicks, and in front of a window being designed its top field has them.
