@@ -1162,6 +1162,18 @@ void tqfNotationInspector::selected(const idetreenode& node) {
     return;
   }
   locptype loc;
+  // A group node shows the group itself: its attribute item of the item
+  // that owns it.
+  std::unique_ptr<tqitemref> group;
+  if (node.group != 0) {
+    tqitemref* copy = item->dup(nullptr);
+    group.reset(copy != nullptr ? copy->makeattitem(loc, node.group, 0) : nullptr);
+    if (!group) {
+      delete copy;
+      return;
+    }
+    item = group.get();
+  }
   fldval name;
   item->fullname(loc, name, 0, 0, 1);
   str255 text;

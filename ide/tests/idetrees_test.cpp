@@ -389,6 +389,30 @@ TEST_F(Trees, ANodeWhoseWindowClosedOpensToNothingAndIsMarked) {
   EXPECT_EQ(bar->text(), "(invalid) " + notation);
 }
 
+// Selecting a group node shows the group itself, not the item that owns
+// it: its notation in the status bar and in the property inspector.
+TEST_F(Trees, SelectingAGroupNodeShowsTheGroup) {
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  const int32_t libs = t->find([](const idetreenode& n) { return n.text == "$libs"; });
+  ASSERT_GT(libs, 0);
+  ASSERT_NE(t->nodes()[static_cast<size_t>(libs - 1)].group, 0);
+  t->setcurrent(libs);
+  inspector->selected(t->nodes()[static_cast<size_t>(libs - 1)]);
+  auto* bar = dynamic_cast<tqfCBRstatus*>(inspector->findChild(tqfNotationInspector::kStatus, 0, tqfld::kAnyLevel));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->text(), "$root.$libs");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  EXPECT_EQ(gPropInspector->objects()[0].name.view(), "$root.$libs");
+  // A node that stands for its item shows the item.
+  t->setcurrent(1);
+  inspector->selected(t->nodes()[0]);
+  EXPECT_EQ(bar->text(), "$root");
+}
+
 // The view menu's settings: one window at most and tips toggle, checked
 // while on; saved, a new inspector reads its tips.
 TEST_F(Trees, TheInspectorsViewMenuTogglesAndSavesItsSettings) {
