@@ -114,6 +114,19 @@ void addmembers(tqitemref* group, const locptype& loc, std::vector<std::string>&
   delete member;
 }
 
+// The local variables group (491) lists its members through the
+// definitions group (492) beside it, which a method has while it is not
+// running: that group for a path ending in the first (null: another).
+constexpr short kAnumLocalVars = 491, kAnumLocalVarDefs = 492;
+tqitemref* localvardefs(tqitemref* item, const std::string& path, const locptype& loc) {
+  if (item->anum() != kAnumLocalVars) return nullptr;
+  const size_t last = path.rfind(static_cast<char>(sepch));
+  str255 defs;
+  tqitemref::getanumtext(kAnumLocalVarDefs, defs);
+  defs.convcset(kCsetPlatform);
+  return itemof(path.substr(0, last == std::string::npos ? 0 : last + 1) + std::string(defs.view()), loc);
+}
+
 // The names visible at the location that begin with word: its variables,
 // fields and the like.
 void addlocalnames(const locptype& loc, const std::string& word, std::vector<std::string>& out) {
@@ -478,8 +491,12 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
         found.push_back({std::move(name), std::move(desc)});
       }
     }
-    // A group offers its members too.
-    if (!root.empty()) addmembers(item.get(), loc, plain);
+    // A group offers its members too; the local variables group those
+    // of the definitions group beside it.
+    if (!root.empty()) {
+      std::unique_ptr<tqitemref> defs(localvardefs(item.get(), resolved, loc));
+      addmembers(defs ? defs.get() : item.get(), loc, plain);
+    }
   }
   for (std::string& n : plain) found.push_back({std::move(n), {}});
   const std::string want = lower(word);

@@ -120,6 +120,21 @@ TEST_F(NotationHelp, AComponentFieldOffersItsComponentsProperties) {
   EXPECT_TRUE(has(names, "$gaugevalue") && has(names, "$gaugemax")) << ::testing::PrintToString(names);
 }
 
+// A method's local variables group offers the names of the variables the
+// method defines, which it has while it is not running.
+TEST_F(NotationHelp, AMethodsLocalVariablesAreItsDefinitions) {
+  const int32_t cls = newclass("Holder", kFmtWindow);
+  storetext(host.get(), cls, 0, 1, "$alpha", "set #1 to 1", {{"lv_one", kInteger}, {"lv_two", kInteger}}, 0);
+  const locptype at = classloc(host.get(), cls);
+  std::string word;
+  std::vector<std::string> names = notationcandidates("Do $cclass.$methods.$alpha.$localvars.", at, word);
+  EXPECT_TRUE(has(names, "lv_one") && has(names, "lv_two")) << ::testing::PrintToString(names);
+  EXPECT_EQ(notationcandidates("Do $cclass.$methods.$alpha.$localvars.lv_t", at, word),
+            (std::vector<std::string>{"lv_two"}));
+  // The definitions group itself lists the same.
+  EXPECT_TRUE(has(notationcandidates("Do $cclass.$methods.$alpha.$lvardefs.", at, word), "lv_one"));
+}
+
 // The other shorthands of the class being worked in: the window's own
 // for a window class, its design task's for the task shorthands; a task
 // shorthand typed alone, or one the class's type does not take, is left as
