@@ -52,6 +52,7 @@
 #include "plugins/compmanager.h"
 #include "plugins/compprops.h"
 #include "plugins/extobj.h"
+#include "plugins/tqiextfuncs.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -382,6 +383,39 @@ void getAttribsForExternalObjs(const strxxx& classname, std::vector<notationcand
   }
 }
 
+// The lines a component library's getObjectLns gives for its static
+// functions (0: its object classes).
+constexpr int16_t kStaticFunctionLines = 1;
+
+// The static functions of the external component library an item names,
+// each split at its first ":" after the first character into its name
+// and description.
+void getAttribsForExternalStaticFns(tqitemref* item, std::vector<notationcandidate>& out) {
+  auto* funcs = dynamic_cast<tqiExtFuncs*>(item);
+  EXTCompItem* library = funcs != nullptr ? funcs->library() : nullptr;
+  int32_t first = 0, last = 0;
+  if (library == nullptr || !library->getObjectLns(kStaticFunctionLines, first, last)) return;
+  for (int32_t line = first; line <= last; ++line) {
+    std::string text;
+    if (!library->getElementName(line, text, 0, 0) || text.empty()) continue;
+    const size_t colon = text.find(':', 1);
+    if (colon == std::string::npos) out.push_back({std::move(text), {}});
+    else out.push_back({text.substr(0, colon), text.substr(colon + 1)});
+  }
+}
+
+// What may follow an external component library: typed from the root
+// ("$"), its object classes group; typed as the library's name, its
+// static functions.
+void addExtFuncsNames(tqitemref* item, const std::string& root, std::vector<notationcandidate>& out) {
+  if (!root.empty() && root[0] == '$') {
+    auto [name, desc] = attributetext(tqiExtFuncs::kObjectsAnum);
+    out.push_back({std::move(name), std::move(desc)});
+  } else {
+    getAttribsForExternalStaticFns(item, out);
+  }
+}
+
 void getAttribsForObjectVariables(tqitemref* item, std::vector<std::string>& out,
                                   std::vector<notationcandidate>& described) {
   auto* var = dynamic_cast<tqiVar*>(item);
@@ -442,6 +476,11 @@ bool thisobjpath(tqwnd* window, std::string& path) {
   return true;
 }
 
+namespace {
+std::vector<notationcandidate> finishnames(std::vector<notationcandidate> found, std::vector<std::string> plain,
+                                           const std::string& word);
+}  // namespace
+
 std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
                                              tqwnd* window) {
   // The path ends at the last character that can be in no name.
@@ -468,6 +507,10 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
     const bool replaced = replaceCinstStr(root, loc, resolved);
     std::unique_ptr<tqitemref> item(itemof(resolved, loc));
     if (!item) return {};
+    if (item->kind() == itemkinds::kExtFuncsItem) {
+      addExtFuncsNames(item.get(), root, found);
+      return finishnames(std::move(found), {}, word);
+    }
     if (replaced) methodsInher(item.get(), plain);
     addComponentProps(item.get(), found);
     // An object variable offers what its object class has.
@@ -498,6 +541,15 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
       addmembers(defs ? defs.get() : item.get(), loc, plain);
     }
   }
+  return finishnames(std::move(found), std::move(plain), word);
+}
+
+namespace {
+
+// The names found that begin with word, sorted ignoring case and each
+// once; none when the one left is the word itself.
+std::vector<notationcandidate> finishnames(std::vector<notationcandidate> found, std::vector<std::string> plain,
+                                           const std::string& word) {
   for (std::string& n : plain) found.push_back({std::move(n), {}});
   const std::string want = lower(word);
   std::vector<notationcandidate> out;
@@ -512,6 +564,8 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
   if (out.size() == 1 && lower(out[0].name) == want) out.clear();
   return out;
 }
+
+}  // namespace
 
 std::vector<std::string> notationcandidates(const std::string& text, const locptype& loc, std::string& word) {
   std::vector<std::string> names;

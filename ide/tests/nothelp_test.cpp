@@ -107,6 +107,23 @@ TEST_F(NotationHelp, AnExternalObjectVariableOffersTheObjectsMembers) {
   EXPECT_TRUE(has(names, "$::value")) << "a built-in attribute's name";
 }
 
+// An external component library named as itself offers its static
+// functions, each with its description; typed from the root it offers
+// its object classes group.
+TEST_F(NotationHelp, AComponentLibrarysNameOffersItsStaticFunctions) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+  const locptype at = classloc(host.get(), newclass("Holder", kFmtWindow));
+  std::string word;
+  const std::vector<notationcandidate> names = notationnames("Do SampleObjects.$tw", at, word);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].name, "$twice");
+  EXPECT_EQ(names[0].description, "Twice the number given");
+  EXPECT_EQ(notationcandidates("Do $root.$externals.SampleObjects.$", at, word),
+            (std::vector<std::string>{"$objectclasses"}));
+}
+
 // A component field offers its component's properties after its path,
 // each named by the component.
 TEST_F(NotationHelp, AComponentFieldOffersItsComponentsProperties) {
