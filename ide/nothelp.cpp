@@ -481,9 +481,12 @@ std::vector<notationcandidate> finishnames(std::vector<notationcandidate> found,
                                            const std::string& word);
 }  // namespace
 
-std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
-                                             tqwnd* window) {
-  // The path ends at the last character that can be in no name.
+namespace {
+
+// The path the text ends in split into the word being typed and the path
+// before it (empty when there is none). The path ends at the last
+// character that can be in no name.
+void splitpath(const std::string& text, std::string& root, std::string& word) {
   size_t start = text.size();
   while (start > 0) {
     const unsigned char c = static_cast<unsigned char>(text[start - 1]);
@@ -493,7 +496,35 @@ std::vector<notationcandidate> notationnames(const std::string& text, const locp
   const std::string path = text.substr(start);
   const size_t dot = path.rfind('.');
   word = dot == std::string::npos ? path : path.substr(dot + 1);
-  std::string root = dot == std::string::npos ? std::string() : path.substr(0, dot);
+  root = dot == std::string::npos ? std::string() : path.substr(0, dot);
+}
+
+}  // namespace
+
+bool openobjectsdialog(const std::string& text, tqfEditNotationHelp* owner) {
+  std::string root, word;
+  splitpath(text, root, word);
+  if (root.empty() || owner == nullptr) return false;
+  std::unique_ptr<tqitemref> item(itemof(root, owner->helpLocation(), false));
+  auto* library = item != nullptr ? dynamic_cast<tqiExtFuncs*>(item->validparent()) : nullptr;
+  if (library == nullptr || library->library() == nullptr) return false;
+  // The dialog's answer brings its own separator.
+  const std::string typed = owner->getSignificantData();
+  if (!typed.empty() && typed.back() == static_cast<char>(sepch)) {
+    const std::string& all = owner->gettext();
+    const auto at = static_cast<int32_t>(typed.size() - 1);
+    owner->setdroppedtext(all.substr(0, typed.size() - 1) + all.substr(typed.size()));
+    owner->setSelection(at, at);
+    tqfSelectObj::doSelectObjectDlg(owner->helpLocation().app, owner, library->library()->libname(), -1, -1, nullptr,
+                                    1, 0);
+  }
+  return true;
+}
+
+std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
+                                             tqwnd* window) {
+  std::string root;
+  splitpath(text, root, word);
   std::vector<notationcandidate> found;
   std::vector<std::string> plain;
   // A word of its own that is no notation names what the location holds
@@ -1067,6 +1098,7 @@ bool tqfNotationListPopup::prepareNotationWindow(int32_t left, int32_t top, int3
 }
 
 int32_t tqfNotationListPopup::createField() {
+  if (openobjectsdialog(mOpening, mOwner)) return 0;
   std::string word;
   const std::vector<notationcandidate> found = notationnames(mOpening, mOwner->helpLocation(), word, windowof(mOwner));
   if (found.empty()) return 0;

@@ -17,6 +17,7 @@
 #include "ide/selobjwnd.h"
 
 struct HWNDstruct;
+class tqfEditNotationHelp;
 class tqfNotationListPopup;
 class tqwnd;
 
@@ -40,6 +41,11 @@ bool thisobjpath(tqwnd* window, std::string& path);
 // parameters too (null: no window, neither).
 std::vector<notationcandidate> notationnames(const std::string& text, const locptype& loc, std::string& word,
                                              tqwnd* window = nullptr);
+// A path into an external component library's object classes group
+// ("Library.$objectclasses.") is finished in the object selection dialog
+// for that library, not a list: true for such a text. When the text ends
+// in the separator, the owner's is taken off there and the dialog opens.
+bool openobjectsdialog(const std::string& text, tqfEditNotationHelp* owner);
 // Offers the candidates for an entry field's text up to its caret in a
 // pop-up under the field; the one chosen replaces the partial word. False
 // when there was nothing to offer or nothing was chosen.

@@ -512,6 +512,32 @@ TEST_F(NotationHelper, TheObjectDialogsAnswerReplacesTheWordOnFocus) {
   EXPECT_EQ(edit->gettext(), "$objects.");
 }
 
+// A path into a component library's object classes group is finished in
+// the object selection dialog for the library, not a list: the "." typed
+// last is taken off, as the dialog's answer brings its own.
+TEST_F(NotationHelper, AComponentLibrarysObjectClassesOpenTheObjectDialog) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) item->makeUsable();
+  ASSERT_EQ(tqwnd::findWindowOfgnum(tqfSelectObj::kWindowKind), nullptr);
+  type("SampleObjects.$objectclasses.");
+  pause();
+  EXPECT_TRUE(lines().empty());
+  EXPECT_EQ(edit->gettext(), "SampleObjects.$objectclasses");
+  tqwnd* dialog = tqwnd::findWindowOfgnum(tqfSelectObj::kWindowKind);
+  ASSERT_NE(dialog, nullptr);
+  auto* select = dynamic_cast<tqfSelectObj*>(dialog->wfld);
+  ASSERT_NE(select, nullptr);
+  EXPECT_NE(select, tqfSelectObj::smSelectObj) << "the library's own dialog";
+  dialog->wclose(1, 0);
+  EXPECT_EQ(tqwnd::findWindowOfgnum(tqfSelectObj::kWindowKind), nullptr);
+  // The library's own functions still get their list. still gets its list.
+  edit->setdroppedtext("");
+  type("SampleObjects.$tw");
+  pause();
+  EXPECT_EQ(lines(), (std::vector<std::string>{"$twice"}));
+}
+
 TEST_F(NotationHelper, TheListKeepsEachNameOnceInOrderIgnoringCase) {
   type("$root.$");
   pause();
