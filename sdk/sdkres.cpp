@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/stringtable.h"
 #include "sdk/hostcalls.h"
 #include "sdk/sdkplat.h"
 
@@ -49,55 +50,6 @@ bool readfile(const std::string& path, std::vector<uint8_t>& out) {
   return true;
 }
 
-std::string_view trim(std::string_view s) {
-  const size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string_view::npos) return {};
-  const size_t e = s.find_last_not_of(" \t\r");
-  return s.substr(b, e - b + 1);
-}
-
-// The "key = text" lines of a folder's strings file (UTF-8): the file's
-// bytes, kept, and each key with its text as views of them, in the order
-// of the keys (a later line of a key replaces an earlier one). A bundle's
-// strings are read at its first call, at every start for the libraries
-// loaded then, so nothing of a line is copied.
-struct stringtable {
-  std::vector<uint8_t> bytes;  // moved with the table, the views stay good
-  std::vector<std::pair<std::string_view, std::string_view>> entries;
-
-  const std::string_view* find(std::string_view key) const {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), key,
-                                     [](const auto& entry, std::string_view k) { return entry.first < k; });
-    return it != entries.end() && it->first == key ? &it->second : nullptr;
-  }
-};
-
-stringtable readstrings(const std::string& folder) {
-  stringtable table;
-  if (!readfile(folder + "/" + kStringsFile, table.bytes)) return table;
-  const std::string_view whole(reinterpret_cast<const char*>(table.bytes.data()), table.bytes.size());
-  auto& entries = table.entries;
-  for (size_t from = 0; from <= whole.size();) {
-    size_t nl = whole.find('\n', from);
-    if (nl == std::string_view::npos) nl = whole.size();
-    const std::string_view t = trim(whole.substr(from, nl - from));
-    from = nl + 1;
-    if (t.empty() || t[0] == '#') continue;
-    const size_t eq = t.find('=');
-    if (eq == std::string_view::npos) continue;
-    entries.emplace_back(trim(t.substr(0, eq)), trim(t.substr(eq + 1)));
-  }
-  // Equal keys stay in the order of their lines: the last of each is kept.
-  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  size_t kept = 0;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
-    entries[kept++] = entries[i];
-  }
-  entries.resize(kept);
-  return table;
-}
-
 // The strings of each bundle folder read so far, never changed once read;
 // they go with the bundle when it is unloaded.
 std::mutex sStringsMutex;
@@ -109,7 +61,10 @@ bool lookup(const std::string& folder, const std::string& key, std::string_view&
   std::lock_guard lock(sStringsMutex);
   if (!sStrings) sStrings = std::make_unique<std::map<std::string, stringtable>>();
   auto at = sStrings->find(folder);
-  if (at == sStrings->end()) at = sStrings->emplace(folder, readstrings(folder)).first;
+  if (at == sStrings->end()) {
+    const std::string path = folder + "/" + kStringsFile;
+    at = sStrings->emplace(folder, stringtable::read(path.c_str())).first;
+  }
   const std::string_view* found = at->second.find(key);
   if (!found) return false;
   text = *found;

@@ -273,9 +273,13 @@ int16_t rtaskinst::createControlDownloadList() {
   std::string full;
   if (relative.empty() || !qfile::insertZemraFolder(relative.view(), full)) return 0;
   str255 path(full.c_str(), kCsetPlatform);
+  // The program's folder is put in, so the name is a full path: the search
+  // and the preferences locations are the one file, opened once. Without
+  // the file (none is made with the program) there is no list, and a start
+  // asks the system about it once, not in each step of an open.
+  if (!qfile::exists(path.view(), vrefSearch)) return 0;
   tqchan* chan = nullptr;
-  if (dmcOpen(chan, path, vrefSearch, 0, 0, 0, nullptr) != 0 && dmcOpen(chan, path, vrefPref, 0, 0, 0, nullptr) != 0)
-    return 0;
+  if (dmcOpen(chan, path, vrefSearch, 0, 0, 0, nullptr) != 0) return 0;
   if (!bindslot(trans.trans(), chan)) {
     dmcClose(chan);
     return 0;
