@@ -10,6 +10,7 @@
 #include "app/datadialog.h"
 #include "app/prefs.h"
 #include "app/qappn.h"
+#include "app/qrtime.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr int16_t kErrMainOnly = 25171;
 constexpr int16_t kErrNoPath = 8115;
-constexpr evcode kEvFirstLibrariesDone = 50;
 constexpr int16_t kMsgConvertLibrary = 508;
 constexpr int16_t kMsgConvertConfirm = 507;
 
@@ -218,7 +218,7 @@ int16_t doFirstappn(qappn& app) {
   std::list<queued>& q = queue();
   if (q.empty()) {
     firstappndone = 1;
-    if (gstack) gstack->queue(new tqcEv(kEvFirstLibrariesDone, nullptr));
+    if (gstack) gstack->queue(new tqcEv(kEvStarted, nullptr));
     return 0;
   }
   queued rec = q.front();

@@ -43,7 +43,6 @@ namespace {
 // The most characters a path of the program holds (a 255-character string).
 constexpr std::size_t kMaxPath = 255;
 constexpr evcode kEvStart = 30;
-constexpr evcode kEvStop = 31;
 
 std::string utf8(const strxxx& s) { return ostext::macRomanToUtf8(s.chars(), s.len()); }
 
@@ -211,7 +210,7 @@ int main(int argc, char** argv) {
     catchInterrupts();
     (new tqcEv(kEvStart, nullptr))->exec();
     runoutermost(app.loopwork());
-    (new tqcEv(kEvStop, nullptr))->exec();
+    (new tqcEv(kEvQuit, nullptr))->exec();
     aevents::AppleEventTerm();
     helpbar::terminate();
     // Libraries close (writing their settings back) before the program's

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr short kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
+constexpr short kAttPicture = 445, kAttPictureCache = 930;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 // The constants of the object kinds (a component object counts as the

@@ -8,13 +8,15 @@
 
 #include <cstdint>
 
+#include "fields/fldwndmsgs.h"
+
 struct qpoint;
 class tqfld;
 class tqappfile;
 
 namespace iconchooser {
 
-inline constexpr int32_t kMsgChosen = 1025;
+inline constexpr int32_t kMsgChosen = fldwndmsgs::kMsgClassOwn;
 inline constexpr intptr_t kCodeChosen = 101;
 
 // Opens the chooser; gives its window's field (null: none could open).

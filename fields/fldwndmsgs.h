@@ -7,6 +7,10 @@
 
 namespace fldwndmsgs {
 
+// The message a field class gives a meaning of its own (the base's own
+// messages follow it): what a field sends itself, or hears from its
+// editors and pickers, by a code of its class's in wParam.
+inline constexpr unsigned kMsgClassOwn = 1025;
 inline constexpr unsigned kMsgEnabled = 1026;
 inline constexpr unsigned kMsgDisabled = 1027;
 inline constexpr unsigned kMsgFillChanged = 1028;

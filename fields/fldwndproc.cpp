@@ -33,7 +33,6 @@ namespace {
 using namespace fldwndmsgs;
 constexpr unsigned kMsgPositionChanged = 1040;
 constexpr unsigned kMsgReloadData = 1059;
-constexpr unsigned kMsgTextSpec = 1063;
 constexpr unsigned kMsgComponentsOnly = 1064;
 constexpr unsigned kMsgEraseDetails = 0x7001;
 // The field message that hands on a drop of other items from the system:
@@ -492,7 +491,7 @@ constexpr M::entry kMessages[] = {
     {kMsgDisabled, M::enabled}, {kMsgFillChanged, M::looks}, {kMsgTextSpecChanged, M::looks},
     {kMsgWindowRect, M::windowrect}, {kMsgReloadData, M::reload}, {kWMtimer, M::timer}, {kMsgTipArea, M::tiparea},
     {kMsgScrollTip, M::scrolltip}, {kWMsetCursor, M::cursor}, {tqfld::kMsgDesign, M::design},
-    {kMsgTextSpec, M::textspec}, {tqfld::kMsgContainer, M::container}, {kMsgRuntimeOnly, M::runtimeonly},
+    {kMsgGetTextSpec, M::textspec}, {tqfld::kMsgContainer, M::container}, {kMsgRuntimeOnly, M::runtimeonly},
     {kMsgPaintData, M::paintdata}, {kMsgRedrawRequest, M::redrawrequest}, {kMsgComponentsOnly, M::componentsonly},
     {kMsgEraseDetails, M::erasedetails},
 };

@@ -76,7 +76,8 @@ constexpr int16_t kToolBarFrameHot = 11;
 constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
 
-constexpr short kAttDropLinesOld = 410;
+// A drop list reads the vertical bar's number as its lines' old number.
+constexpr short kAttDropLinesOld = kAttVScroll;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
 // The enter-data mode in which user fields only show their data.
@@ -89,7 +90,8 @@ constexpr int32_t kMostDropLines = 50;
 // kAttText, the list's variable kAttDataName), and the notation's
 // question whether an attribute is a calculation.
 constexpr short kColLineCalc = 11;
-constexpr short kAttReserved = 463;
+// The multiple-selection number is a drop list's own stored setting.
+constexpr short kAttReserved = kAttMultiSelect;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
 constexpr short kCalcExpression = 1;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfeditmul.h"
 
 class tqfEditListColumn : public tqfEditMul {
@@ -23,7 +24,7 @@ class tqfEditListColumn : public tqfEditMul {
   };
   // The message the opening field hears with the commit code (and a
   // commit record) or the end code (and none).
-  static constexpr int32_t kMsgEditor = 1025;
+  static constexpr int32_t kMsgEditor = fldwndmsgs::kMsgClassOwn;
   // The longest text handed back.
   static constexpr size_t kMostText = 255;
 

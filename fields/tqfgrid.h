@@ -18,6 +18,7 @@
 
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfld.h"
 
 struct FLDscrollTip;
@@ -64,7 +65,7 @@ class tqfGrid : public tqfld {
   static constexpr int32_t kStringGridKind = 1063, kDataGridKind = 1062;
   // The grid's requests of itself (message 1025): code 1, the current cell
   // changed.
-  static constexpr int32_t kMsgGrid = 1025;
+  static constexpr int32_t kMsgGrid = fldwndmsgs::kMsgClassOwn;
   static constexpr intptr_t kGridCellChanged = 1;
   // Field events: a row added at the end, a heading cell clicked (a scroll
   // tip's text is engine/evcodes.h's kEvScrollTip); their parameters.

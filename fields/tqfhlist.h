@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/fldwndmsgs.h"
 #include "fields/tqflistfield.h"
 
 class crbtype;
@@ -141,7 +142,7 @@ class tqfHList : public tqfListField {
   // editor about to open (the record's cell may be changed). The headed
   // list itself does nothing with the two hooks.
   enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4, kEdHeadingClicked = 5, kEdAboutToEdit = 6 };
-  static constexpr int32_t kMsgEdit = 1025;
+  static constexpr int32_t kMsgEdit = fldwndmsgs::kMsgClassOwn;
   // Opens the in-place editor over a cell (when it may be edited): its
   // text selected, the editor the current field. False when refused.
   bool editText(int32_t line, int32_t column);

@@ -13,6 +13,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
 #include "fields/evcodes.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/tqfld.h"
 
 class crbtype;
@@ -131,7 +132,7 @@ class tqfIconArray : public tqfld {
   int16_t textwidth() const { return mTextWidth; }
 
   // --- messages (1025: the sub-codes derived arrays answer too) ---
-  static constexpr int32_t kMsgArray = 1025;
+  static constexpr int32_t kMsgArray = fldwndmsgs::kMsgClassOwn;
   enum : intptr_t {
     kSubDelete = 0,       // delete the selected entries
     kSubReturn = 1,       // the Return key: event 6

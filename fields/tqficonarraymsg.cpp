@@ -20,6 +20,7 @@
 #include "fields/fldtipmsg.h"
 #include "fields/fldwndmsgs.h"
 #include "fields/stdfields.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
 #include "fields/tqwfld.h"
@@ -40,7 +41,8 @@ constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttS
                 kAttMultiple = 463, kAttList = 500, kAttFirstSelected = 501, kAttLastSelected = 502,
                 kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
 constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged, kMsgLineAtPoint = 1041;
-constexpr unsigned kMsgRowChanging = 1058, kMsgRowChanged = 1059, kMsgRowsPainting = 1060, kMsgRowsPainted = 1061;
+constexpr unsigned kMsgRowChanging = tqfComplexGrid::kMsgRowLeaving, kMsgRowChanged = tqfComplexGrid::kMsgRowLoaded,
+                   kMsgRowsPainting = tqfComplexGrid::kMsgRowsPaintBegin, kMsgRowsPainted = tqfComplexGrid::kMsgRowsPaintEnd;
 constexpr int32_t kCmdSelectAll = 6;
 constexpr int32_t kSelectAll = 100000000;
 // Drag modes: the data; the two that move or duplicate fields.

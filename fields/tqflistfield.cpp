@@ -18,6 +18,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/fldwndmsgs.h"
+#include "fields/tqfcomplexgrid.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
@@ -37,7 +38,8 @@ constexpr unsigned kMsgTextSpecChanged = fldwndmsgs::kMsgTextSpecChanged,
 // The messages a grid sends the lists among its row's fields: the scroll
 // bars reset, the data shown again, the scroll state saved (the bars then
 // at their start) and given back; and the line under a point.
-constexpr unsigned kMsgResetScroll = 1058, kMsgRefresh = 1059, kMsgSaveScroll = 1060, kMsgRestoreScroll = 1061;
+constexpr unsigned kMsgResetScroll = tqfComplexGrid::kMsgRowLeaving, kMsgRefresh = tqfComplexGrid::kMsgRowLoaded,
+                   kMsgSaveScroll = tqfComplexGrid::kMsgRowsPaintBegin, kMsgRestoreScroll = tqfComplexGrid::kMsgRowsPaintEnd;
 constexpr unsigned kMsgLineAtPoint = 1041;
 constexpr unsigned long kAskLineAtPoint = 3;
 

@@ -15,6 +15,7 @@
 
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/fldwndmsgs.h"
 #include "fields/nodeitem.h"
 #include "fields/tqflistfield.h"
 
@@ -38,7 +39,7 @@ class tqfTreeList : public tqfListField {
                            kEvNodeEdited = 61, kEvEditClosed = 62, kEvColumnClick = 78, kEvColumnEdited = 79,
                            kEvColumnClosed = 80, kEvCurrent = 5;
   // The codes of message 1025 the field sends itself (and its editor sends).
-  static constexpr int32_t kMsgTree = 1025;
+  static constexpr int32_t kMsgTree = fldwndmsgs::kMsgClassOwn;
   enum : intptr_t {
     kCodeApply = 2,
     kCodeExpand = 3,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/fldwndmsgs.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 
@@ -70,7 +71,7 @@ class tqfSelectObj : public tqwfld, public expformfields {
   enum : int32_t { kTree = 1, kPrefix = 2 };
   // The field message the target receives: wParam 1, lParam the chosen
   // name (a str255*, null when nothing is sent).
-  static constexpr int32_t kMsgClassChosen = 1025;
+  static constexpr int32_t kMsgClassChosen = fldwndmsgs::kMsgClassOwn;
 
   // Opens the dialog for a library (null: none is opened) with the target
   // field, the current name (the library's filter in component-library

@@ -11,11 +11,13 @@
 
 namespace {
 
-constexpr int32_t kEvIdleUpdate = 38;
+// The runtime's idle event (an event of the window layer and runtime, not
+// the field event of that number).
+constexpr int32_t kRuntimeIdleEvent = 38;
 
 // The event is never taken: the runtime and the machine layer still see it.
 tqcmd* menulayer(tqcEv* ev) {
-  if (ev != nullptr && ev->code == kEvIdleUpdate) {
+  if (ev != nullptr && ev->code == kRuntimeIdleEvent) {
     qmenu::checkdispose();
     qmenu::mbardraw(0);
     // The main window's top toolbar follows the toolbar instances.

@@ -15,6 +15,7 @@
 
 #include "engine/tqcmd.h"
 #include "fields/tqfld.h"
+#include "fields/tqfpopmenu.h"
 #include "fields/tqftoolbar.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
@@ -39,7 +40,9 @@ class tqfWndMenubar : public tqfld, public menubarhost {
   // The message a development environment's menu of the bar sends its
   // window as it is about to open (the menu's number in wParam, the menu
   // in lParam): the window sets its lines.
-  static constexpr unsigned kMsgMenuOpening = 1030;
+  // It is the message a pop-up menu field sends its parent (its menu in
+  // lParam; the answer says whether the menu may open).
+  static constexpr unsigned kMsgMenuOpening = tqfPopmenu::kMsgMayPopup;
 
   explicit tqfWndMenubar(FLDcreateStruct* create);
   // Menus still held close without their destruct methods.

@@ -102,8 +102,9 @@ constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 // the marker a picture's data may begin with.
 constexpr int32_t kBackObjectRecord = 19;
 constexpr uchar kPictureMarker = 16;
-// A picture object's tiling; a docked object's setting.
-constexpr int32_t kAttTiled = 1014, kAttDocked = 438;
+// A docked object's setting (a picture object's tiling is attcodes.h's
+// kAttTiled).
+constexpr int32_t kAttDocked = 438;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.

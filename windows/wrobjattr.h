@@ -90,7 +90,7 @@ constexpr int32_t kPictureObject = 72;
 // objects, 462 only while the record has no resolution (column 63), 438
 // only on a field whose floating edges (kind 10, column 21) are beyond
 // the plain ones.
-constexpr short kAttPictureOnly = 1014, kAttHasResolution = 462, kAttFloats = 438;
+constexpr short kAttPictureOnly = kAttTiled, kAttHasResolution = 462, kAttFloats = 438;
 
 constexpr int32_t kBackObjectField = 19;
 

@@ -65,11 +65,11 @@ constexpr int32_t kDefaultLineHeight = 18;
 constexpr int32_t kZeroLineHeight = 14;
 
 // The field's own attributes the lines use.
-constexpr int16_t kAttSeparatorColour = 416;
-constexpr int16_t kAttTextColour = 721;
-constexpr int16_t kAttFont = 465;
-constexpr int16_t kAttFontSize = 466;
-constexpr int16_t kAttFontStyle = 467;
+constexpr int16_t kAttSeparatorColour = extatt::kAttBackColour;
+constexpr int16_t kAttTextColour = extatt::kAttTextColour;
+constexpr int16_t kAttFont = extatt::kAttFontNumber;
+constexpr int16_t kAttFontSize = extatt::kAttFontSize;
+constexpr int16_t kAttFontStyle = extatt::kAttTextStyle;
 
 constexpr int32_t kTextIndent = 2;
 constexpr int32_t kStepMs = 22;

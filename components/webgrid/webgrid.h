@@ -121,9 +121,6 @@ inline constexpr int32_t kScrollStep = 8;
 // The message asking a field for its scroll step (wParam: down, else
 // across; lParam the long it is stored at).
 inline constexpr uint32_t kMsgGetScrollAmount = 1078;
-// The message asking a field for its text description (lParam the
-// description it is copied to).
-inline constexpr uint32_t kMsgGetTextSpec = 1063;
 // The drag and drop message (wParam 1: lParam is the drag record).
 inline constexpr uint32_t kMsgDragDrop = 1033;
 inline constexpr uintptr_t kDragRecord = 1;

@@ -148,6 +148,8 @@ inline constexpr short kAttMakeSchema = 996;
 inline constexpr short kAttDesignColumn = 1005;
 inline constexpr short kAttEditor = 1012;
 inline constexpr short kAttEditorData = 1013;
+// A picture object's tiling (assigned only on picture objects).
+inline constexpr short kAttTiled = 1014;
 inline constexpr short kAttBackTheme = 1019;
 inline constexpr short kAttDesigner = 1035;
 inline constexpr short kAttSkin = 1054;
