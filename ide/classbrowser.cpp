@@ -1188,7 +1188,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     }
     case kCmdRenameClass: editname(); break;
     case kCmdDeleteClass: deleteclass(true); break;
-    case kCmdDuplicateClass: duplicateclass(); break;
+    case kCmdDuplicateClass: duplicateClass(); break;
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
     case kCmdCutClasses: cutclasses(); break;
@@ -1206,9 +1206,9 @@ void tqfClassBrowser::runcommand(int32_t command) {
       newclassmenu(at);
       break;
     }
-    case kCmdSubclass: subclass(); break;
+    case kCmdSubclass: makeSubclass(); break;
     case kCmdLockClass: lockclass(true); break;
-    case kCmdAlwaysPrivate: alwaysprivate(true); break;
+    case kCmdAlwaysPrivate: makeAlwaysPrivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
     case kCmdLargeIcons: setview(1); break;
@@ -1565,7 +1565,7 @@ void tqfClassBrowser::endname(bool accept) {
     str255 name(entry->gettext().c_str(), kCsetPlatform);
     name.convcset(kCsetNative);
     selectclass(cls);
-    if (currentclass().cls == cls && renameclass(name) != 0) {
+    if (currentclass().cls == cls && renameClass(name) != 0) {
       // The name is refused: the entry stays with its text selected.
       mEditCls = cls;
       entry->setSelection(0, static_cast<int32_t>(entry->gettext().size()));

@@ -375,18 +375,18 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int16_t deleteclass(bool ask);
   // Renames the current class: 0, or the message number of the refusal
   // (15109 empty, 15108 in use), shown.
-  int16_t renameclass(const strxxx& name);
+  int16_t renameClass(const strxxx& name);
   // A copy of the current class under a unique name, named in place.
-  int16_t duplicateclass();
+  int16_t duplicateClass();
   // A subclass of the current class named from 15106 and its name, named
   // in place; 15012 for a type without subclasses.
-  int16_t subclass();
+  int16_t makeSubclass();
   // Locks the current class after question 15325 (its flag bit 0): 0, 1
   // when the user said no.
   int16_t lockclass(bool ask);
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
-  int16_t alwaysprivate(bool ask);
+  int16_t makeAlwaysPrivate(bool ask);
   // The Delete key: the selected class at level 1; at level 0 the current
   // library closes after question 15105 (the store's library only beeps).
   // 0, 1 when nothing was done.

@@ -173,7 +173,7 @@ int16_t tqfClassBrowser::newclass(fmtty type) {
   return 0;
 }
 
-int16_t tqfClassBrowser::renameclass(const strxxx& name) {
+int16_t tqfClassBrowser::renameClass(const strxxx& name) {
   fmtref cls = currentclass();
   if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
   str255 newname(name);
@@ -222,7 +222,7 @@ int16_t tqfClassBrowser::deleteclass(bool askfirst) {
   return 0;
 }
 
-int16_t tqfClassBrowser::duplicateclass() {
+int16_t tqfClassBrowser::duplicateClass() {
   fmtref cls = currentclass();
   if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
   str255 name;
@@ -242,7 +242,7 @@ int16_t tqfClassBrowser::duplicateclass() {
   return 0;
 }
 
-int16_t tqfClassBrowser::subclass() {
+int16_t tqfClassBrowser::makeSubclass() {
   fmtref cls = currentclass();
   if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
   fmtty type = 0;
@@ -290,7 +290,7 @@ int16_t tqfClassBrowser::lockclass(bool askfirst) {
   return 0;
 }
 
-int16_t tqfClassBrowser::alwaysprivate(bool askfirst) {
+int16_t tqfClassBrowser::makeAlwaysPrivate(bool askfirst) {
   CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
   if (lib == nullptr) return 0;
   str255 name;

@@ -144,14 +144,14 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   EXPECT_EQ(status(b).rfind("3 classes (", 0), 0u) << status(b);
 
   b->selectclass(classnamed("new window"));
-  EXPECT_EQ(b->renameclass(str255("Orders", kCsetNative)), 0);
+  EXPECT_EQ(b->renameClass(str255("Orders", kCsetNative)), 0);
   EXPECT_NE(classnamed("Orders"), 0);
   // A name in use in any case, and an empty name, are refused.
-  EXPECT_EQ(b->renameclass(str255("NEW CODE", kCsetNative)), 15108);
-  EXPECT_EQ(b->renameclass(str255("", kCsetNative)), 15109);
+  EXPECT_EQ(b->renameClass(str255("NEW CODE", kCsetNative)), 15108);
+  EXPECT_EQ(b->renameClass(str255("", kCsetNative)), 15109);
   EXPECT_NE(classnamed("Orders"), 0);
 
-  EXPECT_EQ(b->duplicateclass(), 0);
+  EXPECT_EQ(b->duplicateClass(), 0);
   b->endname(false);
   EXPECT_NE(classnamed("copy of Orders"), 0);
   EXPECT_EQ(b->currentclass().cls, classnamed("copy of Orders")) << "the copy is current";
@@ -181,7 +181,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);
   b->endname(false);
-  ASSERT_EQ(b->renameclass(str255("Ledger", kCsetNative)), 0);
+  ASSERT_EQ(b->renameClass(str255("Ledger", kCsetNative)), 0);
   b->updateProperties(true);
   fldval v;
   v.setchar(str255("the books", kCsetNative), 0);
@@ -209,7 +209,7 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   b->newclass(kFmtWindow);
   b->endname(false);
   b->selectclass(classnamed("new window"));
-  ASSERT_EQ(b->subclass(), 0);
+  ASSERT_EQ(b->makeSubclass(), 0);
   b->endname(false);
   const int32_t sub = classnamed("new new window");
   ASSERT_NE(sub, 0);
@@ -220,7 +220,7 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   b->newclass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new code"));
-  EXPECT_EQ(b->subclass(), 15012);
+  EXPECT_EQ(b->makeSubclass(), 15012);
   b->selectclass(classnamed("new window"));
   EXPECT_EQ(b->lockclass(true), 0);
   EXPECT_EQ(lib->getflag(classnamed("new window")) & 1, 1);
@@ -379,7 +379,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   run("make r refer to $root.$tasks.$add('Tool','t1')");
   b->newclass(kFmtCode);
   b->endname(false);
-  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
   ASSERT_EQ(b->deleteclass(false), 0);
   EXPECT_EQ(classnamed("Sums"), 0);
   EXPECT_EQ(told(),
@@ -432,7 +432,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   EXPECT_NE(told().find("$v4_infochange Sub;"), std::string::npos) << told();
   b->newclass(kFmtCode);
   b->endname(false);
-  ASSERT_EQ(b->renameclass(str255("Sub", kCsetNative)), 0);
+  ASSERT_EQ(b->renameClass(str255("Sub", kCsetNative)), 0);
   b->selectclass(classnamed("Sub"));
   ASSERT_EQ(b->lockclass(false), 0);
   EXPECT_EQ(lineof(b, "Sub")->marker, 1);
@@ -563,7 +563,7 @@ TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
   for (fmtty type : {kFmtRemoteTask, kFmtSchema, kFmtWindow}) {
     b->newclass(type);
     b->endname(false);
-    ASSERT_EQ(b->renameclass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
+    ASSERT_EQ(b->renameClass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
   }
   informChangedClassDescription(fmtref{lib, classnamed("Task")});
   b->selectclass(classnamed("Task"));
@@ -746,7 +746,7 @@ TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtCode);
   b->endname(false);
-  ASSERT_EQ(b->renameclass(str255("Sums", kCsetNative)), 0);
+  ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
   b->newclass(kFmtWindow);
   b->endname(false);
   PRIopen();
@@ -949,7 +949,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   for (const auto& [type, name] : std::vector<std::pair<fmtty, const char*>>{
            {kFmtWindow, "Beta"}, {kFmtMenu, "Alpha"}, {kFmtWindow, "Gamma"}}) {
     ASSERT_EQ(b->newclass(type), 0);
-    ASSERT_EQ(b->renameclass(str255(name, kCsetNative)), 0);
+    ASSERT_EQ(b->renameClass(str255(name, kCsetNative)), 0);
     b->endname(false);
   }
   fmtref gamma{lib, classnamed("Gamma")};

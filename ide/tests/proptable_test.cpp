@@ -1,6 +1,7 @@
 // The property inspector's rows of the built-in attributes: the value kinds
 // and flags its pickers and groups fix, the character row elsewhere and
-// beyond the table, and the rows the field framework is answered with.
+// beyond the table, and the rows the field framework is answered with;
+// the design tables by field kind.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,20 @@
 #include "fields/fldpropsvc.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
+#include "ide/propdesigntables.h"
+
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
+#include "fields/tqfextcomp.h"
+#include "fields/tqftabpane.h"
+#include "library/convrecords.h"
+#include "library/fmtref.h"
+#include "windows/tqfwrfmt.h"
+#include "windows/tqiwndopenobj.h"
+#include "windows/wrfmt.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -65,4 +80,49 @@ TEST(PropertyTable, ALanguageStepsToTheNextLanguageByName) {
   EXPECT_EQ(steplanguage({}, "ENGLISH", true), "");
   EXPECT_TRUE(languageline(674) && languageline(675));
   EXPECT_FALSE(languageline(671));
+}
+
+// The design tables by field kind: a field's kind answers whether it has
+// a property (the field layer asks through the view the program installs
+// as it starts); each row holds only the running field item's properties,
+// and kinds no field type gives, or a component's, have none.
+TEST(DesignTables, AFieldsKindAnswersItsOwnPropertiesAndNoOthers) {
+  short error = 0;
+  crbtype record(convrec::objectdef(), 0, 1, error);
+  ASSERT_EQ(error, 0);
+  const locptype loc;
+  const qrect place{0, 0, 19, 99};
+  wrrec::setdefaultfieldvalues(record, 0, 0, place, loc, true);
+  FMTcreateStruct create;
+  create.rect = place;
+  tqfld* entry = nullptr;
+  ASSERT_EQ(wrfmt::makefld(entry, create, loc, &record, fmtref{}, wrenclosure{}), 0);
+  ASSERT_NE(entry, nullptr);
+  const short kTop = 401, kFieldName = 443, kNodeSelected = 463;
+  EXPECT_TRUE(gAdvPropertyHasProperty(entry, kTop));
+  EXPECT_TRUE(gAdvPropertyHasProperty(entry, kFieldName)) << "an entry field shows a data name";
+  EXPECT_FALSE(gAdvPropertyHasProperty(entry, kNodeSelected)) << "a tree list's, not an entry's";
+  EXPECT_FALSE(gAdvPropertyHasProperty(entry, 0));
+  // Without the view the plain field has no table at all.
+  setdesigntableview(nullptr);
+  EXPECT_FALSE(gAdvPropertyHasProperty(entry, kFieldName));
+  setdesigntableview([](int32_t kind) { return gDESOBJMaintable(kind); });
+  EXPECT_TRUE(gAdvPropertyHasProperty(entry, kFieldName));
+  delete entry;
+
+  const short* item = tqiWndopenobj::attnum0();
+  const auto initem = [item](short n) { return std::find(item + 1, item + 1 + item[0], n) != item + 1 + item[0]; };
+  int rows = 0;
+  for (int32_t kind = desobjmaintable::kFirstKind; kind <= desobjmaintable::kLastKind; ++kind) {
+    const short* row = gDESOBJMaintable(kind);
+    if (row == nullptr) continue;
+    ++rows;
+    for (const short* n = row; *n != 0; ++n) EXPECT_TRUE(initem(*n)) << kind << ": " << *n;
+  }
+  EXPECT_GT(rows, 1) << "more than one kind has a table";
+  for (int32_t none : {desobjmaintable::kFirstKind - 1, desobjmaintable::kFirstKind,
+                       static_cast<int32_t>(tqfBaseExtcomp::kKind), desobjmaintable::kLastKind + 1})
+    EXPECT_EQ(gDESOBJMaintable(none), nullptr) << none;
+  ASSERT_NE(gDESOBJMaintable(tqfTabPane::kKind), nullptr);
+  EXPECT_NE(gDESOBJMaintable(tqfTabPane::kKind), gDESOBJMaintable(1028)) << "a row per kind";
 }
