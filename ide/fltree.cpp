@@ -1051,7 +1051,7 @@ bool tqfRflTree::mayOpen(const nodeItem* node) const {
   const tqfRepModClient* shown = designer();
   if (index < 0 || shown == nullptr) return true;
   const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
-  return !o.section || (!o.hidden && (o.marker.flags() & repmarker::kCollapsed) == 0);
+  return !o.section || (!o.hidden && (o.marker.markerFlags() & repmarker::kCollapsed) == 0);
 }
 
 intptr_t tqfRflTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -519,10 +519,10 @@ void tqfRepModClient::reloadnow() {
           locptype at;
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
-          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, o.level));
+          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectionType(), o.ident, o.level));
           o.marker.setnarrow(mSettings.narrow != 0);
           // Subtotal headings and subtotals are named after their sort field.
-          const short type = o.marker.sectiontype();
+          const short type = o.marker.sectionType();
           const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
                                   ? static_cast<short>(type - 3)
                               : type >= REPfmtObjInfo::kSubtotalFirst && type < REPfmtObjInfo::kPageFooter
@@ -680,8 +680,8 @@ void tqfRepModClient::saveCollapseData() {
   // The kinds the class has; position sections are kept one by one.
   uint32_t present = 0;
   for (const object& o : mObjects)
-    if (o.section && o.marker.sectiontype() > 0 && o.marker.sectiontype() <= tCollapseInfo::kMostKind)
-      present |= 1u << o.marker.sectiontype();
+    if (o.section && o.marker.sectionType() > 0 && o.marker.sectionType() <= tCollapseInfo::kMostKind)
+      present |= 1u << o.marker.sectionType();
   const std::string data = mCollapsed.save(present);
   {
     classholder c(mEdited);
@@ -738,7 +738,7 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
   std::vector<bool> hidden(heights.size(), false);
   for (size_t i = 0; i < mObjects.size(); i++) {
     // Narrow bars have no button to open a section again: all is shown.
-    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
+    if (!mObjects[i].section || !(mObjects[i].marker.markerFlags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
   mLastLine = heights.empty() ? 0 : static_cast<int32_t>(heights.size()) - 1;
@@ -863,7 +863,7 @@ int32_t tqfRepModClient::enclosingsection(int32_t index) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (i == index || !o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    if (i == index || !o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
     if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
     if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
   }
@@ -1187,7 +1187,7 @@ bool tqfRepModClient::deleteselection() {
       numbers.push_back(o.number);
       continue;
     }
-    const short kind = o.marker.sectiontype();
+    const short kind = o.marker.sectionType();
     if (kind != REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kSection) lines.push_back(o.recline);
   }
   if (lines.empty() && numbers.empty()) return false;
@@ -1618,7 +1618,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
     if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
     if (onbutton(hwnd, pressed, point->h, point->v)) {
       const object& o = mObjects[static_cast<size_t>(pressed)];
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, o.level, !(o.marker.flags() & repmarker::kCollapsed));
+      mCollapsed.doCollapse(o.marker.sectionType(), o.ident, o.level, !(o.marker.markerFlags() & repmarker::kCollapsed));
       saveCollapseData();
     }
     mSelected.clear();
@@ -1741,7 +1741,7 @@ bool tqfRepModClient::barmoves(int32_t o) const {
   // it is, and so does the report's end.
   const object& bar = mObjects[static_cast<size_t>(o)];
   return bar.section && !bar.inherited() && !inheritedline(bar.recline - 1) &&
-         bar.marker.sectiontype() != REPfmtObjInfo::kSection;
+         bar.marker.sectionType() != REPfmtObjInfo::kSection;
 }
 
 intptr_t tqfRepModClient::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -1932,8 +1932,8 @@ int32_t tqfRepModClient::currentsection() const {
   if (sectionselected()) return mSelected.front();
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
-    if (o.section && !o.hidden && o.marker.sectiontype() != REPfmtObjInfo::kSection &&
-        o.marker.sectiontype() != REPfmtObjInfo::kPosition && !(o.marker.flags() & repmarker::kCollapsed))
+    if (o.section && !o.hidden && o.marker.sectionType() != REPfmtObjInfo::kSection &&
+        o.marker.sectionType() != REPfmtObjInfo::kPosition && !(o.marker.markerFlags() & repmarker::kCollapsed))
       return static_cast<int32_t>(i);
   }
   return -1;
