@@ -284,7 +284,7 @@ std::string tqfFlTree::nodeText(tqfld* field) {
   return text.substr(0, nodeItem::kMostText);
 }
 
-std::string tqfFlTree::rootText() {
+std::string tqfFlTree::getRootText() {
   str255 name;
   if (mOwner != nullptr) mOwner->className(name);
   std::string text;
@@ -386,7 +386,7 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restoreExpansion) {
   extraLineSpacing = (options & kOptIcons) ? kSpacingIcons : kSpacingPlain;
   headingHidden = (options & kOptDataView) ? 0 : 1;
   setDataColumns();
-  mRoot = addNewItem(rootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
+  mRoot = addNewItem(getRootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
   if (mRoot == nullptr) return;
   mRoot->setflag(nodeItem::kExpandable, true);
   mRoot->setflag(kMarked, !anySelected());
@@ -481,7 +481,7 @@ void tqfFlTree::setMVdata(tqfld* field) {
 
 void tqfFlTree::updateText() {
   if (root() == nullptr) return;
-  mRoot->text = rootText();
+  mRoot->text = getRootText();
   for (nodeItem* node : allNodes())
     if (tqfld* field = fieldof(node)) node->text = nodeText(field);
   calcHorzScroll();
@@ -490,7 +490,7 @@ void tqfFlTree::updateText() {
 
 void tqfFlTree::classRenamed() {
   if (root() == nullptr) return;
-  mRoot->text = rootText();
+  mRoot->text = getRootText();
   invalTreeNode(mRoot);
 }
 

@@ -147,7 +147,7 @@ class tqfFlTree : public tqfTreeList {
 
   // The text of a field's line, its icons put before the name.
   std::string nodeText(tqfld* field);
-  std::string rootText();
+  std::string getRootText();
   // A line's text with its icon before it while icons show.
   std::string iconText(int32_t icon, const std::string& text) const;
   // A field's node under parent at position (0: the end).
