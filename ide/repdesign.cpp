@@ -546,8 +546,7 @@ void tqfRepModClient::reloadnow() {
   if (mClass.cls == 0) mLineTops.clear();
   if (mSettings.paper) {
     // As tall as the report's lines and its margins.
-    const int32_t lines = mLineTops.empty() ? 0 : mLineTops.back();
-    mMarginRect.bottom = mMarginRect.top + lines - 1;
+    mMarginRect.bottom = mMarginRect.top + calcFormatHeight() - 1;
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
   setscrollrange();
@@ -777,7 +776,7 @@ int32_t tqfRepModClient::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
   if (line <= 0) return mMarginRect.top;
   if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
-  return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
+  return mMarginRect.top + calcFormatHeight() + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
 void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
@@ -792,7 +791,7 @@ void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& 
       return;
     }
   // Past the last line each further empty line's height adds a line.
-  const int32_t end = mLineTops.empty() ? 0 : mLineTops.back();
+  const int32_t end = calcFormatHeight();
   const int32_t first = mLineTops.empty() ? 0 : static_cast<int32_t>(mLineTops.size()) - 1;
   line = first + (y - end) / kEmptyLineHeight;
   offset = (y - end) % kEmptyLineHeight;
@@ -1345,7 +1344,7 @@ bool tqfRepModClient::arrow(vchar vk, bool shift, bool control) {
 void tqfRepModClient::setscrollrange() {
   if (!haswindow()) return;
   // The paper as it lies unscrolled, and room past it.
-  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + (mLineTops.empty() ? 0 : mLineTops.back())) +
+  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + calcFormatHeight()) +
                          mScrollV + kScrollRoom;
   const int32_t width = mPage.right + mScrollH + kScrollRoom;
   qrect client;

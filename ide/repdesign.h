@@ -155,6 +155,8 @@ class tqfRepModClient : public tqfld {
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
   int32_t linetop(int32_t line) const;
+  // The height of all the report's lines together.
+  int32_t calcFormatHeight() const { return mLineTops.empty() ? 0 : mLineTops.back(); }
   void getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const;
   void setsettings(const FLDrepSettings& settings);
   const FLDrepSettings& settings() const { return mSettings; }
