@@ -463,7 +463,7 @@ void tqfRepModClient::setrulerinset(int32_t inset) {
   reload();
 }
 
-void tqfRepModClient::repage() {
+void tqfRepModClient::pageSetupChanged() {
   readpage();
   reload();
 }
@@ -892,7 +892,7 @@ bool tqfRepModClient::doPageSetup() {
   PRIdestroyPageSetup(setup);
   PRIclose();
   // The combined class takes it from the class.
-  if (taken && mCombined) repage();
+  if (taken && mCombined) pageSetupChanged();
   return taken;
 }
 

@@ -134,9 +134,10 @@ class tqfRepModClient : public tqfld {
   const qrect& marginrect() const { return mMarginRect; }
   const reppaper::margins& margins() const { return mMargins; }
   // The page of the page setup (top left 0, 0), read when a class is
-  // shown, and again by repage.
+  // shown, and again when the page setup changed (pageSetupChanged: the
+  // paper is worked out anew).
   const qrect& pagesize() const { return mPageSize; }
-  void repage();
+  void pageSetupChanged();
   int32_t stripwidth() const { return mStrip - mRulerInset; }
   // The room the rulers of the editor's window take along the top and the
   // left of the designer (0 without them); the strip and the paper stand
