@@ -72,6 +72,27 @@ short subtypeline(const finfotype& info) {
   return 0;
 }
 
+void getdecplacefromsubtype(finfotype& info, short subtypeLine) {
+  if (subtypeLine == 1 || subtypeLine == 2) {
+    info.type = kInteger;
+    info.subtype = subtypeLine == 1 ? kIntegerBit : 0;
+  } else if (subtypeLine == 3 || subtypeLine == 4) {
+    info.subtype = static_cast<int16_t>(kIntegerBit | (subtypeLine == 4 ? 2 : 0));
+  } else if (subtypeLine >= 6 && subtypeLine <= 12) {
+    info.subtype = static_cast<int16_t>(subtypeLine - 6);
+  } else if (subtypeLine >= 13 && subtypeLine <= 16) {
+    info.subtype = kFloatCodes[subtypeLine - 13];
+  } else {
+    info.subtype = kDefaultFloat;
+  }
+}
+
+void getdatefromsubtype(finfotype& info, short subtypeLine) {
+  info.subtype = subtypeLine >= 1 && subtypeLine <= kDateLines ? kDateSubtypes[subtypeLine - 1]
+                 : subtypeLine > kDateLines                   ? static_cast<int16_t>((subtypeLine - 5) * 8 + 4)
+                                                              : 0;
+}
+
 finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   finfotype info;
   if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineCharacter;
@@ -79,25 +100,8 @@ finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   switch (typeLine) {
     case kLineNational: info.subtype = kNatchar; break;
     case kLineRow: info.subtype = 1; break;
-    case kLineNumber:
-      if (subtypeLine == 1 || subtypeLine == 2) {
-        info.type = kInteger;
-        info.subtype = subtypeLine == 1 ? kIntegerBit : 0;
-      } else if (subtypeLine == 3 || subtypeLine == 4) {
-        info.subtype = static_cast<int16_t>(kIntegerBit | (subtypeLine == 4 ? 2 : 0));
-      } else if (subtypeLine >= 6 && subtypeLine <= 12) {
-        info.subtype = static_cast<int16_t>(subtypeLine - 6);
-      } else if (subtypeLine >= 13 && subtypeLine <= 16) {
-        info.subtype = kFloatCodes[subtypeLine - 13];
-      } else {
-        info.subtype = kDefaultFloat;
-      }
-      break;
-    case kLineDate:
-      info.subtype = subtypeLine >= 1 && subtypeLine <= kDateLines ? kDateSubtypes[subtypeLine - 1]
-                     : subtypeLine > kDateLines                   ? static_cast<int16_t>((subtypeLine - 5) * 8 + 4)
-                                                                  : 0;
-      break;
+    case kLineNumber: getdecplacefromsubtype(info, subtypeLine); break;
+    case kLineDate: getdatefromsubtype(info, subtypeLine); break;
     default: break;
   }
   if (info.needsfln()) info.length = length;

@@ -32,6 +32,10 @@ inline constexpr short kNumberLines = 16, kDateLines = 4;
 short typeline(const finfotype& info);
 // The subtype picker line of a number, integer or date (0: none).
 short subtypeline(const finfotype& info);
+// The type and subtype of a number or integer of a number subtype line,
+// and the subtype of a date of a date subtype line.
+void getdecplacefromsubtype(finfotype& info, short subtypeLine);
+void getdatefromsubtype(finfotype& info, short subtypeLine);
 // The type information the two lines give, with length for the types
 // that carry one.
 finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length);
