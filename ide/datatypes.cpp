@@ -108,6 +108,12 @@ finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   return info;
 }
 
+void gGENgetDataTypeText(strxxx& text, const finfotype& info, bool noTypeText) {
+  constexpr int32_t kNoTypeText = 24989;
+  if (noTypeText && info.type == fftNone) rstr(kNoTypeText, text);
+  else typetext(typeline(info), text);
+}
+
 void typetext(short typeLine, strxxx& text) {
   if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineBinary;
   rstr(kTypeTexts[typeLine - 1], text);

@@ -46,6 +46,9 @@ short subtypecount(short typeLine);
 // object the current class name alone (none for the other types). The
 // list's current line is left to the caller.
 void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName);
+// The text that names a field's type: its picker line's, but with
+// noTypeText "none" for a field of no type.
+void gGENgetDataTypeText(strxxx& text, const finfotype& info, bool noTypeText = false);
 // The text that names the type of a picker line, and of a subtype line.
 void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);

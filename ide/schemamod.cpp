@@ -126,7 +126,7 @@ std::string tqfSchemaMod::celltext(short row, short col) {
   info.subtype = subtype;
   switch (col) {
     case kColName: mFmt->getName(s); return platformtext(s);
-    case kColType: datatypes::typetext(datatypes::typeline(info), s); return platformtext(s);
+    case kColType: datatypes::gGENgetDataTypeText(s, info); return platformtext(s);
     case kColDetail:
       if (type == kCharacter) return std::to_string(mFmt->getMaxLength());
       if (type == kList || type == kRow || type == kObject) {

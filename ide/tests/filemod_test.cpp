@@ -621,6 +621,31 @@ TEST_F(FileClassEditor, AFoundItemIsSelectedInTheEditor) {
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kDescription);
 }
 
+// A field's type is named by its picker line's text; a field of no type
+// by the binary line's, or "none" where the caller asks for it.
+TEST_F(FileClassEditor, ATypeIsNamedByItsPickerLine) {
+  const struct {
+    ffttype type;
+    int16_t subtype;
+    bool noTypeText;
+    int32_t text;
+  } cases[] = {{kCharacter, 0, false, 3010}, {kCharacter, kNatchar, false, 3015}, {kInteger, 0, false, 3011},
+               {kList, 1, false, 3033},      {fftNone, 0, false, 3025},         {fftNone, 0, true, 24989},
+               {kDate, 0, true, 3027}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    finfotype info;
+    info.type = c.type;
+    info.subtype = c.subtype;
+    str255 named, expected;
+    datatypes::gGENgetDataTypeText(named, info, c.noTypeText);
+    rstr(c.text, expected);
+    if (!expected.empty() && expected.view().back() == '+') expected.setlen(static_cast<int16_t>(expected.len() - 1));
+    EXPECT_EQ(std::string(named.view()), std::string(expected.view()));
+    EXPECT_FALSE(named.empty());
+  }
+}
+
 // The subtype picker shows over the subtype detail for number, date and
 // object fields only: for numbers and dates it lists their subtypes and a
 // pick is stored at once; for an object it shows the class's icon and
