@@ -9,6 +9,7 @@
 #include "core/value/fldval.h"
 #include "fields/richtext.h"
 #include "fields/tqfdroplist.h"
+#include "ide/tqffmtref.h"
 #include "platform/gdi.h"
 #include "platform/textdraw.h"
 
@@ -139,6 +140,17 @@ short subtypecount(short typeLine) {
   if (typeLine == kLineNumber) return kNumberLines;
   if (typeLine == kLineDate) return kDateLines;
   return 0;
+}
+
+std::vector<std::string> buildDataTypesList(bool withFieldReference) {
+  std::vector<std::string> lines;
+  const short count = withFieldReference ? kTypeLines : static_cast<short>(kTypeLines - 1);
+  for (short n = 1; n <= count; ++n) {
+    str255 text;
+    typetext(n, text);
+    lines.push_back(platformtext(text));
+  }
+  return lines;
 }
 
 void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName) {

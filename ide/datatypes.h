@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "platform/screen.h"
@@ -42,6 +43,9 @@ finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length);
 // The subtype lines of a type line: the number lines, the fixed date
 // lines, or none.
 short subtypecount(short typeLine);
+// The type picker's lines (platform characters), the field reference line
+// last only withFieldReference.
+std::vector<std::string> buildDataTypesList(bool withFieldReference);
 // The subtype picker's lines for a type line: its subtype lines, or for an
 // object the current class name alone (none for the other types). The
 // list's current line is left to the caller.

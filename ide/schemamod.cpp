@@ -247,7 +247,7 @@ std::vector<std::string> tqfSchemaMod::choices(short row, short col, int32_t& cu
   switch (col) {
     case kColType:
       // The field reference line is not one a column takes.
-      for (short n = 1; n < datatypes::kTypeLines; ++n) datatypes::typetext(n, text), lines.push_back(platformtext(text));
+      lines = datatypes::buildDataTypesList(false);
       current = line;
       break;
     case kColDetail: {

@@ -622,8 +622,9 @@ TEST_F(FileClassEditor, AFoundItemIsSelectedInTheEditor) {
 }
 
 // A field's type is named by its picker line's text; a field of no type
-// by the binary line's, or "none" where the caller asks for it.
-TEST_F(FileClassEditor, ATypeIsNamedByItsPickerLine) {
+// by the binary line's, or "none" where the caller asks for it. The
+// picker's lines end in the field reference's only where asked for.
+TEST_F(FileClassEditor, ATypeIsNamedByItsPickerLineAndThePickerListsThem) {
   const struct {
     ffttype type;
     int16_t subtype;
@@ -644,6 +645,15 @@ TEST_F(FileClassEditor, ATypeIsNamedByItsPickerLine) {
     EXPECT_EQ(std::string(named.view()), std::string(expected.view()));
     EXPECT_FALSE(named.empty());
   }
+  // The type picker's lines: the field reference last only when asked for.
+  const std::vector<std::string> columns = datatypes::buildDataTypesList(false);
+  const std::vector<std::string> all = datatypes::buildDataTypesList(true);
+  ASSERT_EQ(all.size(), static_cast<size_t>(datatypes::kTypeLines));
+  ASSERT_EQ(columns.size(), all.size() - 1);
+  EXPECT_TRUE(std::equal(columns.begin(), columns.end(), all.begin()));
+  str255 fieldref;
+  datatypes::typetext(datatypes::kLineFieldRef, fieldref);
+  EXPECT_EQ(all.back(), platformtext(fieldref));
 }
 
 // The subtype picker shows over the subtype detail for number, date and
