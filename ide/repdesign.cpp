@@ -618,12 +618,27 @@ void tqfRepModClient::dropfields() {
   for (tqfld* f : going) delete f;
 }
 
+namespace {
+
+template <class F>
+F* nearest(tqfld* field) {
+  for (tqfld* f = field; f != nullptr; f = f->parent())
+    if (auto* found = dynamic_cast<F*>(f)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+tqfRepMod* sGetRepModField(tqfld* field) { return nearest<tqfRepMod>(field); }
+
+tqfRepModClient* sGetRepModClient(tqfld* field) { return nearest<tqfRepModClient>(field); }
+
 void tqfRepModClient::tellfieldlist() {
   std::vector<int32_t> listed;
   for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
   if (listed == mListed) return;
   mListed.swap(listed);
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::rebuild(editor);
 }
 
@@ -636,7 +651,7 @@ void tqfRepModClient::setshowproperty(short attribute) {
     tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : static_cast<tqfld*>(fieldof(o));
     if (f != nullptr && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
   }
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::rebuild(editor);
 }
 
@@ -1623,7 +1638,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
     mSelected.clear();
     reload();
     // The report field list closes the lines of collapsed sections.
-    if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    if (tqfRepMod* editor = sGetRepModField(this))
       tqfReportFieldList::sectionCollapsed(editor);
     return true;
   }
@@ -1718,7 +1733,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
     if (classholder c(mClass); c.get() != nullptr) mDragGrid = wrprops::getgrid(*c.get());
     WNDsetCapture(hwnd, kCaptureMouse);
   }
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::sectionSelectionChanged(editor);
   inval(nullptr);
   return true;

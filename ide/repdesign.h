@@ -545,3 +545,9 @@ class tqfRepModClient : public tqfld {
   void loadCollapseData();
   void saveCollapseData();
 };
+
+class tqfRepMod;
+// The report class editor a field lies in, and its design area: the
+// nearest of the field and its parents of that kind (null outside one).
+tqfRepMod* sGetRepModField(tqfld* field);
+tqfRepModClient* sGetRepModClient(tqfld* field);

@@ -172,7 +172,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   return field;
 }
 
-tqfRepModClient* tqfRepFld::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
+tqfRepModClient* tqfRepFld::designer() const { return sGetRepModClient(parent()); }
 
 int32_t tqfRepFld::index() const { return indexin(designer(), this); }
 
@@ -483,7 +483,7 @@ tqfRepSection* tqfRepSection::makefld(tqfRepModClient* designer, short number, c
   return field;
 }
 
-tqfRepModClient* tqfRepSection::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
+tqfRepModClient* tqfRepSection::designer() const { return sGetRepModClient(parent()); }
 
 int32_t tqfRepSection::index() const { return indexin(designer(), this); }
 
