@@ -237,8 +237,7 @@ void tqfFlTree::modifyContextLine() {
   if (!nodeItem::isValid(mContextNode) || top == nullptr) return;
   nodeItem* const parent = mContextNode->parentNode;
   tqfld* const field = nodeItem::isValid(parent) && parent != mRoot ? fieldof(parent) : nullptr;
-  locptype loc;
-  top->getLocp(loc, 0);
+  const locptype loc = editorLocp();
   std::unique_ptr<tqitemref> item;
   if (field != nullptr) {
     item.reset(top->makeNotation(loc, field));
@@ -317,6 +316,12 @@ std::string tqfFlTree::iconText(int32_t icon, const std::string& text) const {
     escape(out, kEscPosition, kNamePosition);
   }
   return out + text;
+}
+
+locptype tqfFlTree::editorLocp() const {
+  locptype loc;
+  if (tqwfld* top = editor()) top->getLocp(loc, 0);
+  return loc;
 }
 
 void tqfFlTree::addDataNode(nodeItem* node, tqfld* field) {
@@ -609,8 +614,7 @@ bool tqfFlTree::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsi
   tqfld* field = fieldof(node);
   if (node == nullptr || (node != mRoot && field == nullptr)) return false;
   tqwfld* top = editor();
-  locptype loc;
-  top->getLocp(loc, 0);
+  const locptype loc = editorLocp();
   tqitemref* item = top->makeNotation(loc, field != nullptr ? field : top);
   if (item == nullptr) return false;
   drag->setDragType(kDragData);

@@ -154,6 +154,8 @@ class tqfFlTree : public tqfTreeList {
   nodeItem* addFieldNode(tqfld* field, nodeItem* parent, int32_t position);
   void forget(nodeItem* node);
   tqwfld* editor() const;
+  // The location of the editor shown (empty: none shown).
+  locptype editorLocp() const;
 
   tqfFieldList* mOwner;
   nodeItem* mRoot = nullptr;
