@@ -9,6 +9,7 @@
 #include "core/value/fldval.h"
 #include "fields/richtext.h"
 #include "fields/tqfdroplist.h"
+#include "ide/tqffmtref.h"
 #include "platform/gdi.h"
 #include "platform/textdraw.h"
 
@@ -72,6 +73,27 @@ short subtypeline(const finfotype& info) {
   return 0;
 }
 
+void getdecplacefromsubtype(finfotype& info, short subtypeLine) {
+  if (subtypeLine == 1 || subtypeLine == 2) {
+    info.type = kInteger;
+    info.subtype = subtypeLine == 1 ? kIntegerBit : 0;
+  } else if (subtypeLine == 3 || subtypeLine == 4) {
+    info.subtype = static_cast<int16_t>(kIntegerBit | (subtypeLine == 4 ? 2 : 0));
+  } else if (subtypeLine >= 6 && subtypeLine <= 12) {
+    info.subtype = static_cast<int16_t>(subtypeLine - 6);
+  } else if (subtypeLine >= 13 && subtypeLine <= 16) {
+    info.subtype = kFloatCodes[subtypeLine - 13];
+  } else {
+    info.subtype = kDefaultFloat;
+  }
+}
+
+void getdatefromsubtype(finfotype& info, short subtypeLine) {
+  info.subtype = subtypeLine >= 1 && subtypeLine <= kDateLines ? kDateSubtypes[subtypeLine - 1]
+                 : subtypeLine > kDateLines                   ? static_cast<int16_t>((subtypeLine - 5) * 8 + 4)
+                                                              : 0;
+}
+
 finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   finfotype info;
   if (typeLine < 1 || typeLine > kTypeLines) typeLine = kLineCharacter;
@@ -79,29 +101,18 @@ finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length) {
   switch (typeLine) {
     case kLineNational: info.subtype = kNatchar; break;
     case kLineRow: info.subtype = 1; break;
-    case kLineNumber:
-      if (subtypeLine == 1 || subtypeLine == 2) {
-        info.type = kInteger;
-        info.subtype = subtypeLine == 1 ? kIntegerBit : 0;
-      } else if (subtypeLine == 3 || subtypeLine == 4) {
-        info.subtype = static_cast<int16_t>(kIntegerBit | (subtypeLine == 4 ? 2 : 0));
-      } else if (subtypeLine >= 6 && subtypeLine <= 12) {
-        info.subtype = static_cast<int16_t>(subtypeLine - 6);
-      } else if (subtypeLine >= 13 && subtypeLine <= 16) {
-        info.subtype = kFloatCodes[subtypeLine - 13];
-      } else {
-        info.subtype = kDefaultFloat;
-      }
-      break;
-    case kLineDate:
-      info.subtype = subtypeLine >= 1 && subtypeLine <= kDateLines ? kDateSubtypes[subtypeLine - 1]
-                     : subtypeLine > kDateLines                   ? static_cast<int16_t>((subtypeLine - 5) * 8 + 4)
-                                                                  : 0;
-      break;
+    case kLineNumber: getdecplacefromsubtype(info, subtypeLine); break;
+    case kLineDate: getdatefromsubtype(info, subtypeLine); break;
     default: break;
   }
   if (info.needsfln()) info.length = length;
   return info;
+}
+
+void gGENgetDataTypeText(strxxx& text, const finfotype& info, bool noTypeText) {
+  constexpr int32_t kNoTypeText = 24989;
+  if (noTypeText && info.type == fftNone) rstr(kNoTypeText, text);
+  else typetext(typeline(info), text);
 }
 
 void typetext(short typeLine, strxxx& text) {
@@ -129,6 +140,17 @@ short subtypecount(short typeLine) {
   if (typeLine == kLineNumber) return kNumberLines;
   if (typeLine == kLineDate) return kDateLines;
   return 0;
+}
+
+std::vector<std::string> buildDataTypesList(bool withFieldReference) {
+  std::vector<std::string> lines;
+  const short count = withFieldReference ? kTypeLines : static_cast<short>(kTypeLines - 1);
+  for (short n = 1; n <= count; ++n) {
+    str255 text;
+    typetext(n, text);
+    lines.push_back(platformtext(text));
+  }
+  return lines;
 }
 
 void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "platform/screen.h"
@@ -32,16 +33,26 @@ inline constexpr short kNumberLines = 16, kDateLines = 4;
 short typeline(const finfotype& info);
 // The subtype picker line of a number, integer or date (0: none).
 short subtypeline(const finfotype& info);
+// The type and subtype of a number or integer of a number subtype line,
+// and the subtype of a date of a date subtype line.
+void getdecplacefromsubtype(finfotype& info, short subtypeLine);
+void getdatefromsubtype(finfotype& info, short subtypeLine);
 // The type information the two lines give, with length for the types
 // that carry one.
 finfotype setfinfofromtype(short typeLine, short subtypeLine, int32_t length);
 // The subtype lines of a type line: the number lines, the fixed date
 // lines, or none.
 short subtypecount(short typeLine);
+// The type picker's lines (platform characters), the field reference line
+// last only withFieldReference.
+std::vector<std::string> buildDataTypesList(bool withFieldReference);
 // The subtype picker's lines for a type line: its subtype lines, or for an
 // object the current class name alone (none for the other types). The
 // list's current line is left to the caller.
 void buildDataSubTypesList(tqfDroplist* list, short typeLine, const std::string& currentName);
+// The text that names a field's type: its picker line's, but with
+// noTypeText "none" for a field of no type.
+void gGENgetDataTypeText(strxxx& text, const finfotype& info, bool noTypeText = false);
 // The text that names the type of a picker line, and of a subtype line.
 void typetext(short typeLine, strxxx& text);
 void subtypetext(short typeLine, short subtypeLine, strxxx& text);

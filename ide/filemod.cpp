@@ -1039,7 +1039,7 @@ std::string tqfMNewfilemod::detailtext(detail d) {
         mFmt->getname(s);
       }
       return platformtext(s);
-    case kType: datatypes::typetext(datatypes::typeline(fi), s); return platformtext(s);
+    case kType: datatypes::gGENgetDataTypeText(s, fi); return platformtext(s);
     case kSubtype:
       if (fi.type == kObject) return field ? fieldclass() : std::string();
       datatypes::subtypetext(datatypes::typeline(fi), datatypes::subtypeline(fi), s);

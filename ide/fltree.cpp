@@ -237,8 +237,7 @@ void tqfFlTree::modifyContextLine() {
   if (!nodeItem::isValid(mContextNode) || top == nullptr) return;
   nodeItem* const parent = mContextNode->parentNode;
   tqfld* const field = nodeItem::isValid(parent) && parent != mRoot ? fieldof(parent) : nullptr;
-  locptype loc;
-  top->getLocp(loc, 0);
+  const locptype loc = editorLocp();
   std::unique_ptr<tqitemref> item;
   if (field != nullptr) {
     item.reset(top->makeNotation(loc, field));
@@ -284,7 +283,7 @@ std::string tqfFlTree::nodeText(tqfld* field) {
   return text.substr(0, nodeItem::kMostText);
 }
 
-std::string tqfFlTree::rootText() {
+std::string tqfFlTree::getRootText() {
   str255 name;
   if (mOwner != nullptr) mOwner->className(name);
   std::string text;
@@ -317,6 +316,12 @@ std::string tqfFlTree::iconText(int32_t icon, const std::string& text) const {
     escape(out, kEscPosition, kNamePosition);
   }
   return out + text;
+}
+
+locptype tqfFlTree::editorLocp() const {
+  locptype loc;
+  if (tqwfld* top = editor()) top->getLocp(loc, 0);
+  return loc;
 }
 
 void tqfFlTree::addDataNode(nodeItem* node, tqfld* field) {
@@ -386,7 +391,7 @@ void tqfFlTree::loadFields(tqwfld* shown, bool restoreExpansion) {
   extraLineSpacing = (options & kOptIcons) ? kSpacingIcons : kSpacingPlain;
   headingHidden = (options & kOptDataView) ? 0 : 1;
   setDataColumns();
-  mRoot = addNewItem(rootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
+  mRoot = addNewItem(getRootText(), kRootIdent, 0, false, nullptr, 0, nullptr, nullptr, true);
   if (mRoot == nullptr) return;
   mRoot->setflag(nodeItem::kExpandable, true);
   mRoot->setflag(kMarked, !anySelected());
@@ -481,7 +486,7 @@ void tqfFlTree::setMVdata(tqfld* field) {
 
 void tqfFlTree::updateText() {
   if (root() == nullptr) return;
-  mRoot->text = rootText();
+  mRoot->text = getRootText();
   for (nodeItem* node : allNodes())
     if (tqfld* field = fieldof(node)) node->text = nodeText(field);
   calcHorzScroll();
@@ -490,7 +495,7 @@ void tqfFlTree::updateText() {
 
 void tqfFlTree::classRenamed() {
   if (root() == nullptr) return;
-  mRoot->text = rootText();
+  mRoot->text = getRootText();
   invalTreeNode(mRoot);
 }
 
@@ -609,8 +614,7 @@ bool tqfFlTree::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsi
   tqfld* field = fieldof(node);
   if (node == nullptr || (node != mRoot && field == nullptr)) return false;
   tqwfld* top = editor();
-  locptype loc;
-  top->getLocp(loc, 0);
+  const locptype loc = editorLocp();
   tqitemref* item = top->makeNotation(loc, field != nullptr ? field : top);
   if (item == nullptr) return false;
   drag->setDragType(kDragData);
@@ -1051,7 +1055,7 @@ bool tqfRflTree::mayOpen(const nodeItem* node) const {
   const tqfRepModClient* shown = designer();
   if (index < 0 || shown == nullptr) return true;
   const tqfRepModClient::object& o = shown->objects()[static_cast<size_t>(index)];
-  return !o.section || (!o.hidden && (o.marker.flags() & repmarker::kCollapsed) == 0);
+  return !o.section || (!o.hidden && (o.marker.markerFlags() & repmarker::kCollapsed) == 0);
 }
 
 intptr_t tqfRflTree::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

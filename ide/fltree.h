@@ -147,13 +147,15 @@ class tqfFlTree : public tqfTreeList {
 
   // The text of a field's line, its icons put before the name.
   std::string nodeText(tqfld* field);
-  std::string rootText();
+  std::string getRootText();
   // A line's text with its icon before it while icons show.
   std::string iconText(int32_t icon, const std::string& text) const;
   // A field's node under parent at position (0: the end).
   nodeItem* addFieldNode(tqfld* field, nodeItem* parent, int32_t position);
   void forget(nodeItem* node);
   tqwfld* editor() const;
+  // The location of the editor shown (empty: none shown).
+  locptype editorLocp() const;
 
   tqfFieldList* mOwner;
   nodeItem* mRoot = nullptr;

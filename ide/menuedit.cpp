@@ -696,11 +696,20 @@ bool tqfMenuEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
 
 // ---------------------------------------------------------------- commands
 
+int16_t tqfMenuEdit::getCurSfldno(short line, fmtref& owner, short& methodLine) {
+  constexpr int16_t kNoLine = 1;
+  if (line < 1 || line > linecount()) return kNoLine;
+  owner = mRef;
+  methodLine = mOwn[static_cast<size_t>(line - 1)];
+  if (lineinherited(line) && !lineowner(line, owner, methodLine)) return kNoLine;
+  return 0;
+}
+
 bool tqfMenuEdit::openLineMethods() {
   if (mCurrent < 1 || mCurrent > linecount() || linetext(mCurrent).empty()) return false;
-  fmtref owner = mRef;
-  short number = mOwn[static_cast<size_t>(mCurrent - 1)];
-  if (lineinherited(mCurrent) && !lineowner(mCurrent, owner, number)) return false;
+  fmtref owner;
+  short number = 0;
+  if (getCurSfldno(mCurrent, owner, number) != 0) return false;
   dosave(0);
   return doMenumod(owner, number, -1) != nullptr;
 }

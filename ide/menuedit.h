@@ -83,6 +83,9 @@ class tqfMenuEdit final : public tqfFmtref {
   bool lineinherited(short n) const { return n >= 1 && n <= static_cast<short>(mOwn.size()) && mOwn[n - 1] == 0; }
   // The class that owns line n and its number there; false for none.
   bool lineowner(short n, fmtref& owner, short& number);
+  // The class and line number that hold the methods of line n: 0, or 1
+  // for no such line.
+  int16_t getCurSfldno(short line, fmtref& owner, short& methodLine);
   // The combined view made again from the class and its superclasses.
   void rebuild();
   // classwindow: a class changed (a superclass perhaps): the view follows.

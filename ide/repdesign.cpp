@@ -463,7 +463,7 @@ void tqfRepModClient::setrulerinset(int32_t inset) {
   reload();
 }
 
-void tqfRepModClient::repage() {
+void tqfRepModClient::pageSetupChanged() {
   readpage();
   reload();
 }
@@ -519,10 +519,10 @@ void tqfRepModClient::reloadnow() {
           locptype at;
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
-          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, o.level));
+          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectionType(), o.ident, o.level));
           o.marker.setnarrow(mSettings.narrow != 0);
           // Subtotal headings and subtotals are named after their sort field.
-          const short type = o.marker.sectiontype();
+          const short type = o.marker.sectionType();
           const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
                                   ? static_cast<short>(type - 3)
                               : type >= REPfmtObjInfo::kSubtotalFirst && type < REPfmtObjInfo::kPageFooter
@@ -546,8 +546,7 @@ void tqfRepModClient::reloadnow() {
   if (mClass.cls == 0) mLineTops.clear();
   if (mSettings.paper) {
     // As tall as the report's lines and its margins.
-    const int32_t lines = mLineTops.empty() ? 0 : mLineTops.back();
-    mMarginRect.bottom = mMarginRect.top + lines - 1;
+    mMarginRect.bottom = mMarginRect.top + calcFormatHeight() - 1;
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
   setscrollrange();
@@ -619,12 +618,27 @@ void tqfRepModClient::dropfields() {
   for (tqfld* f : going) delete f;
 }
 
+namespace {
+
+template <class F>
+F* nearest(tqfld* field) {
+  for (tqfld* f = field; f != nullptr; f = f->parent())
+    if (auto* found = dynamic_cast<F*>(f)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+tqfRepMod* sGetRepModField(tqfld* field) { return nearest<tqfRepMod>(field); }
+
+tqfRepModClient* sGetRepModClient(tqfld* field) { return nearest<tqfRepModClient>(field); }
+
 void tqfRepModClient::tellfieldlist() {
   std::vector<int32_t> listed;
   for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
   if (listed == mListed) return;
   mListed.swap(listed);
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::rebuild(editor);
 }
 
@@ -637,7 +651,7 @@ void tqfRepModClient::setshowproperty(short attribute) {
     tqfld* f = o.section ? static_cast<tqfld*>(markerof(o)) : static_cast<tqfld*>(fieldof(o));
     if (f != nullptr && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
   }
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::rebuild(editor);
 }
 
@@ -680,8 +694,8 @@ void tqfRepModClient::saveCollapseData() {
   // The kinds the class has; position sections are kept one by one.
   uint32_t present = 0;
   for (const object& o : mObjects)
-    if (o.section && o.marker.sectiontype() > 0 && o.marker.sectiontype() <= tCollapseInfo::kMostKind)
-      present |= 1u << o.marker.sectiontype();
+    if (o.section && o.marker.sectionType() > 0 && o.marker.sectionType() <= tCollapseInfo::kMostKind)
+      present |= 1u << o.marker.sectionType();
   const std::string data = mCollapsed.save(present);
   {
     classholder c(mEdited);
@@ -738,7 +752,7 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
   std::vector<bool> hidden(heights.size(), false);
   for (size_t i = 0; i < mObjects.size(); i++) {
     // Narrow bars have no button to open a section again: all is shown.
-    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
+    if (!mObjects[i].section || !(mObjects[i].marker.markerFlags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
   mLastLine = heights.empty() ? 0 : static_cast<int32_t>(heights.size()) - 1;
@@ -777,7 +791,7 @@ int32_t tqfRepModClient::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
   if (line <= 0) return mMarginRect.top;
   if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
-  return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
+  return mMarginRect.top + calcFormatHeight() + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
 void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
@@ -792,7 +806,7 @@ void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& 
       return;
     }
   // Past the last line each further empty line's height adds a line.
-  const int32_t end = mLineTops.empty() ? 0 : mLineTops.back();
+  const int32_t end = calcFormatHeight();
   const int32_t first = mLineTops.empty() ? 0 : static_cast<int32_t>(mLineTops.size()) - 1;
   line = first + (y - end) / kEmptyLineHeight;
   offset = (y - end) % kEmptyLineHeight;
@@ -863,7 +877,7 @@ int32_t tqfRepModClient::enclosingsection(int32_t index) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (i == index || !o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    if (i == index || !o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
     if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
     if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
   }
@@ -893,7 +907,7 @@ bool tqfRepModClient::doPageSetup() {
   PRIdestroyPageSetup(setup);
   PRIclose();
   // The combined class takes it from the class.
-  if (taken && mCombined) repage();
+  if (taken && mCombined) pageSetupChanged();
   return taken;
 }
 
@@ -1187,7 +1201,7 @@ bool tqfRepModClient::deleteselection() {
       numbers.push_back(o.number);
       continue;
     }
-    const short kind = o.marker.sectiontype();
+    const short kind = o.marker.sectionType();
     if (kind != REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kSection) lines.push_back(o.recline);
   }
   if (lines.empty() && numbers.empty()) return false;
@@ -1345,7 +1359,7 @@ bool tqfRepModClient::arrow(vchar vk, bool shift, bool control) {
 void tqfRepModClient::setscrollrange() {
   if (!haswindow()) return;
   // The paper as it lies unscrolled, and room past it.
-  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + (mLineTops.empty() ? 0 : mLineTops.back())) +
+  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + calcFormatHeight()) +
                          mScrollV + kScrollRoom;
   const int32_t width = mPage.right + mScrollH + kScrollRoom;
   qrect client;
@@ -1618,13 +1632,13 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
     if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
     if (onbutton(hwnd, pressed, point->h, point->v)) {
       const object& o = mObjects[static_cast<size_t>(pressed)];
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, o.level, !(o.marker.flags() & repmarker::kCollapsed));
+      mCollapsed.doCollapse(o.marker.sectionType(), o.ident, o.level, !(o.marker.markerFlags() & repmarker::kCollapsed));
       saveCollapseData();
     }
     mSelected.clear();
     reload();
     // The report field list closes the lines of collapsed sections.
-    if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    if (tqfRepMod* editor = sGetRepModField(this))
       tqfReportFieldList::sectionCollapsed(editor);
     return true;
   }
@@ -1719,7 +1733,7 @@ bool tqfRepModClient::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p
     if (classholder c(mClass); c.get() != nullptr) mDragGrid = wrprops::getgrid(*c.get());
     WNDsetCapture(hwnd, kCaptureMouse);
   }
-  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+  if (tqfRepMod* editor = sGetRepModField(this))
     tqfReportFieldList::sectionSelectionChanged(editor);
   inval(nullptr);
   return true;
@@ -1741,7 +1755,7 @@ bool tqfRepModClient::barmoves(int32_t o) const {
   // it is, and so does the report's end.
   const object& bar = mObjects[static_cast<size_t>(o)];
   return bar.section && !bar.inherited() && !inheritedline(bar.recline - 1) &&
-         bar.marker.sectiontype() != REPfmtObjInfo::kSection;
+         bar.marker.sectionType() != REPfmtObjInfo::kSection;
 }
 
 intptr_t tqfRepModClient::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -1932,8 +1946,8 @@ int32_t tqfRepModClient::currentsection() const {
   if (sectionselected()) return mSelected.front();
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
-    if (o.section && !o.hidden && o.marker.sectiontype() != REPfmtObjInfo::kSection &&
-        o.marker.sectiontype() != REPfmtObjInfo::kPosition && !(o.marker.flags() & repmarker::kCollapsed))
+    if (o.section && !o.hidden && o.marker.sectionType() != REPfmtObjInfo::kSection &&
+        o.marker.sectionType() != REPfmtObjInfo::kPosition && !(o.marker.markerFlags() & repmarker::kCollapsed))
       return static_cast<int32_t>(i);
   }
   return -1;

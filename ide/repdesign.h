@@ -134,9 +134,10 @@ class tqfRepModClient : public tqfld {
   const qrect& marginrect() const { return mMarginRect; }
   const reppaper::margins& margins() const { return mMargins; }
   // The page of the page setup (top left 0, 0), read when a class is
-  // shown, and again by repage.
+  // shown, and again when the page setup changed (pageSetupChanged: the
+  // paper is worked out anew).
   const qrect& pagesize() const { return mPageSize; }
-  void repage();
+  void pageSetupChanged();
   int32_t stripwidth() const { return mStrip - mRulerInset; }
   // The room the rulers of the editor's window take along the top and the
   // left of the designer (0 without them); the strip and the paper stand
@@ -155,6 +156,8 @@ class tqfRepModClient : public tqfld {
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
   int32_t linetop(int32_t line) const;
+  // The height of all the report's lines together.
+  int32_t calcFormatHeight() const { return mLineTops.empty() ? 0 : mLineTops.back(); }
   void getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const;
   void setsettings(const FLDrepSettings& settings);
   const FLDrepSettings& settings() const { return mSettings; }
@@ -542,3 +545,9 @@ class tqfRepModClient : public tqfld {
   void loadCollapseData();
   void saveCollapseData();
 };
+
+class tqfRepMod;
+// The report class editor a field lies in, and its design area: the
+// nearest of the field and its parents of that kind (null outside one).
+tqfRepMod* sGetRepModField(tqfld* field);
+tqfRepModClient* sGetRepModClient(tqfld* field);

@@ -124,7 +124,7 @@ bool tqfRepModClient::putobjects(appfmt& from, const std::vector<placement>& giv
   const int32_t first = mObjects[static_cast<size_t>(section)].recline + 1;
   int32_t next = -1;
   for (const object& o : mObjects)
-    if (o.section && o.marker.sectiontype() != REPfmtObjInfo::kPosition && o.recline >= first && (next < 0 || o.recline < next))
+    if (o.section && o.marker.sectionType() != REPfmtObjInfo::kPosition && o.recline >= first && (next < 0 || o.recline < next))
       next = o.recline;
   const int32_t bodytop = linetop(first);
   const int32_t nexttop = next >= 0 ? linetop(next) : INT32_MAX;
@@ -184,7 +184,7 @@ int32_t tqfRepModClient::sectionindexat(int32_t y) const {
   int32_t found = -1;
   for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (!o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition || o.rect.bottom >= y) continue;
+    if (!o.section || o.hidden || o.marker.sectionType() == REPfmtObjInfo::kPosition || o.rect.bottom >= y) continue;
     if (found < 0 || o.rect.bottom > mObjects[static_cast<size_t>(found)].rect.bottom) found = i;
   }
   return found;
@@ -236,7 +236,7 @@ void tqfRepModClient::editstate(FLDeditFlags& flags) const {
   }
   // A selected position section may be cleared too.
   const bool position = sectionselected() &&
-                        mObjects[static_cast<size_t>(mSelected.front())].marker.sectiontype() == REPfmtObjInfo::kPosition &&
+                        mObjects[static_cast<size_t>(mSelected.front())].marker.sectionType() == REPfmtObjInfo::kPosition &&
                         !mObjects[static_cast<size_t>(mSelected.front())].inherited();
   flags.on[FLDeditFlags::kCopy] = objects ? 1 : 0;
   flags.on[FLDeditFlags::kCut] = writable && going ? 1 : 0;

@@ -65,8 +65,8 @@ std::vector<reppaper::section> tqfRepModClient::stripsections(std::vector<int32_
   indexes.clear();
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
-    if (!o.section || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
-    sections.push_back(reppaper::section{o.marker.sectiontype(), o.recline});
+    if (!o.section || o.marker.sectionType() == REPfmtObjInfo::kPosition) continue;
+    sections.push_back(reppaper::section{o.marker.sectionType(), o.recline});
     indexes.push_back(static_cast<int32_t>(i));
   }
   return sections;
@@ -75,7 +75,7 @@ std::vector<reppaper::section> tqfRepModClient::stripsections(std::vector<int32_
 bool tqfRepModClient::highlighted(int32_t o) const {
   int32_t current = currentsection();
   // A position section counts as the section it lies in.
-  if (current >= 0 && mObjects[static_cast<size_t>(current)].marker.sectiontype() == REPfmtObjInfo::kPosition)
+  if (current >= 0 && mObjects[static_cast<size_t>(current)].marker.sectionType() == REPfmtObjInfo::kPosition)
     current = enclosingsection(current);
   if (current < 0 || o < 0) return false;
   if (o == current) return true;
@@ -253,15 +253,15 @@ void tqfRepModClient::paintbands(HDCstruct* dc, const qrect& client) const {
     const int32_t top = linetop(sections[i].line + 1);
     const int32_t bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
     if (bottom < top) continue;
-    if (o.marker.flags() & repmarker::kFilled) fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
+    if (o.marker.markerFlags() & repmarker::kFilled) fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
     // Below a print height the section does not print; a position
     // section inside it may take it further.
     bool positioned = false;
     for (const object& p : mObjects)
-      positioned = positioned || (p.section && p.marker.sectiontype() == REPfmtObjInfo::kPosition &&
+      positioned = positioned || (p.section && p.marker.sectionType() == REPfmtObjInfo::kPosition &&
                                   p.recline > sections[i].line &&
                                   (i + 1 >= sections.size() || p.recline < sections[i + 1].line));
-    const int32_t height = o.marker.printheight();
+    const int32_t height = o.marker.printHeight();
     if (height > 0 && !positioned && top + reppaper::topixels(height) <= bottom)
       theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
                   GDIresolveColor(kNotPrintedColour));

@@ -172,7 +172,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   return field;
 }
 
-tqfRepModClient* tqfRepFld::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
+tqfRepModClient* tqfRepFld::designer() const { return sGetRepModClient(parent()); }
 
 int32_t tqfRepFld::index() const { return indexin(designer(), this); }
 
@@ -478,12 +478,12 @@ tqfRepSection* tqfRepSection::makefld(tqfRepModClient* designer, short number, c
   if (level > 0) field->state(3) |= kState3Inherited;
   field->setTextSpec(designer->textspec());
   // A narrow bar is a line over the paper.
-  makewindow(field, designer, field->mBar, (marker.flags() & repmarker::kNarrow) != 0);
+  makewindow(field, designer, field->mBar, (marker.markerFlags() & repmarker::kNarrow) != 0);
   if (moves && field->haswindow()) WNDsetWindowCursor(field->hwnd(), reinterpret_cast<GDIcursor*>(stdcursor::kSizeV));
   return field;
 }
 
-tqfRepModClient* tqfRepSection::designer() const { return dynamic_cast<tqfRepModClient*>(parent()); }
+tqfRepModClient* tqfRepSection::designer() const { return sGetRepModClient(parent()); }
 
 int32_t tqfRepSection::index() const { return indexin(designer(), this); }
 
@@ -507,7 +507,7 @@ bool tqfRepSection::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   marker.paint(ps->dc, client, d->isselected(i), inherited(), d->shownText(o));
   GDIendText(ps->dc, &spec);
   // A narrow bar has no name box to show that it is selected: its knobs do.
-  if ((marker.flags() & repmarker::kNarrow) && d->isselected(i)) drawKnobSquares(ps->dc, client, false);
+  if ((marker.markerFlags() & repmarker::kNarrow) && d->isselected(i)) drawKnobSquares(ps->dc, client, false);
   return true;
 }
 
@@ -568,7 +568,7 @@ bool tqfRepSection::udAttrib(tqitemref* item, short attribute, short operation, 
 
 bool tqfRepSection::rule(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result,
                          bool& answered) {
-  const short type = mMarker.sectiontype();
+  const short type = mMarker.sectionType();
   const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
                     std::end(kFillAttributes);
   if (fill && type == REPfmtObjInfo::kSection) {
@@ -606,8 +606,8 @@ bool tqfRepSection::rule(tqitemref* item, short attribute, short operation, valp
             type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
       break;
     case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
-    case kAttPageDistance: can = mMarker.pagemode() == kPageModeDistance; break;
-    case kAttStartDistance: can = mMarker.startmode() != 0; break;
+    case kAttPageDistance: can = mMarker.pageMode() == kPageModeDistance; break;
+    case kAttStartDistance: can = mMarker.startMode() != 0; break;
     case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
     default: return false;
   }

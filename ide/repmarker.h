@@ -49,17 +49,17 @@ class repmarker {
   static part hit(int32_t h) { return h < kNameLeft ? part::button : h <= kNameRight ? part::name : part::summary; }
   // Section kind 25 has no collapse button, fill, border or modes.
   bool hasbutton() const { return mSectionType != kPlainSection && !(mFlags & kNarrow); }
-  short sectiontype() const { return mSectionType; }
-  short pagemode() const { return mPageMode; }
-  short startmode() const { return mStartMode; }
-  uint8_t flags() const { return mFlags; }
+  short sectionType() const { return mSectionType; }
+  short pageMode() const { return mPageMode; }
+  short startMode() const { return mStartMode; }
+  uint8_t markerFlags() const { return mFlags; }
   void setcollapsed(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kCollapsed : mFlags & ~kCollapsed); }
   // A narrow bar is one line across, without a button or texts.
   void setnarrow(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kNarrow : mFlags & ~kNarrow); }
   const repfill& fill() const { return mFill; }
   // The height the section prints at least, in thousandths of an inch (0:
   // as tall as it is).
-  int32_t printheight() const { return mPrintHeight; }
+  int32_t printHeight() const { return mPrintHeight; }
 
   // Draws the bar in r (the text font already chosen): the button, the
   // name box (selected: the selection's colour) and the summary. The name

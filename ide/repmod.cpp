@@ -157,7 +157,7 @@ void tqfRepMod::showStoreDrag(int32_t type, const qpoint& desktop, bool show) {
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdObjectChanged)
     if (tqfRepModClient* shown = designer()) {
-      shown->repage();
+      shown->pageSetupChanged();
       tqfReportFieldList::rebuild(this);
     }
   return tqfFmtref::WndProc(message, wParam, lParam);

@@ -254,7 +254,7 @@ void tqfSortField::menucommand(short n, int32_t command) {
 
 // ---------------------------------------------------------------- saving
 
-void tqfSortField::save() {
+void tqfSortField::saveSortList() {
   enter();
   mSorts.save();
   mSaved = true;
@@ -263,12 +263,12 @@ void tqfSortField::save() {
 }
 
 void tqfSortField::close() {
-  save();
+  saveSortList();
   delete this;
 }
 
 void tqfSortField::windowDeleted() {
-  save();
+  saveSortList();
   tqwfld::windowDeleted();
   delete this;
 }

@@ -79,7 +79,7 @@ class tqfSortField final : public tqwfld {
 
   // Saves the lines into the class, and the editor names its subtotal
   // sections again.
-  void save();
+  void saveSortList();
   // Closes the dialog, saving.
   void close();
   void windowDeleted() override;

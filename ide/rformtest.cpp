@@ -38,9 +38,13 @@ constexpr CFGgroup kBrowserGroup = static_cast<CFGgroup>(506);
 constexpr const char* kLoopbackAnyPort = "127.0.0.1:0";
 constexpr int32_t kMostConnections = 16;
 
-const std::string kStartTitle = "<title>", kEndTitle = "</title>", kStartVars = "// $$Start", kEndVars = "// $$End";
-const std::string kNewline = "\r\n";
-const std::string kUnicodeServer = "ounicodeserver=\"no\"";
+// The page template's marks and the names of the variables the page
+// gives the web client.
+const std::string sStartTitle = "<title>", sEndTitle = "</title>", sStartVars = "// $$Start", sEndVars = "// $$End";
+const std::string sNewline = "\r\n";
+const std::string sWidthVar = "owidth", sHeightVar = "oheight", sServerVar = "oserver", sLibraryVar = "olibrary",
+                  sClassVar = "oclass";
+const std::string sUnicodeServerVarAndValue = "ounicodeserver=\"no\"";
 
 // The listener's owner.
 int gListenerOwner = 0;
@@ -85,8 +89,8 @@ std::string markup(const std::string& v) {
   return out;
 }
 
-void concatvar(std::string& text, const std::string& name, const std::string& value) {
-  text += name + "=\"" + scriptstring(value) + "\"" + kNewline;
+void sConcatVar(std::string& text, const std::string& name, const std::string& value) {
+  text += name + "=\"" + scriptstring(value) + "\"" + sNewline;
 }
 
 bool readfile(const fs::path& p, std::string& out) {
@@ -114,18 +118,18 @@ std::string remoteFormPageName(const std::string& className) {
 
 bool fillRemoteFormPage(std::string& page, const std::string& titlePrefix, int32_t width, int32_t height,
                         const std::string& port, const std::string& library, const std::string& className) {
-  const size_t start = page.find(kStartVars), end = page.find(kEndVars);
+  const size_t start = page.find(sStartVars), end = page.find(sEndVars);
   if (start == std::string::npos || end == std::string::npos || end < start) return false;
-  std::string vars = kNewline + kUnicodeServer + kNewline;
-  concatvar(vars, "owidth", std::to_string(width));
-  concatvar(vars, "oheight", std::to_string(height));
-  concatvar(vars, "oserver", port);
-  concatvar(vars, "olibrary", library);
-  concatvar(vars, "oclass", className);
-  page.replace(start + kStartVars.size(), end - start - kStartVars.size(), vars);
-  const size_t t1 = page.find(kStartTitle), t2 = page.find(kEndTitle);
+  std::string vars = sNewline + sUnicodeServerVarAndValue + sNewline;
+  sConcatVar(vars, sWidthVar, std::to_string(width));
+  sConcatVar(vars, sHeightVar, std::to_string(height));
+  sConcatVar(vars, sServerVar, port);
+  sConcatVar(vars, sLibraryVar, library);
+  sConcatVar(vars, sClassVar, className);
+  page.replace(start + sStartVars.size(), end - start - sStartVars.size(), vars);
+  const size_t t1 = page.find(sStartTitle), t2 = page.find(sEndTitle);
   if (t1 != std::string::npos && t2 != std::string::npos && t2 > t1)
-    page.replace(t1 + kStartTitle.size(), t2 - t1 - kStartTitle.size(), markup(titlePrefix + className));
+    page.replace(t1 + sStartTitle.size(), t2 - t1 - sStartTitle.size(), markup(titlePrefix + className));
   return true;
 }
 

@@ -126,7 +126,7 @@ std::string tqfSchemaMod::celltext(short row, short col) {
   info.subtype = subtype;
   switch (col) {
     case kColName: mFmt->getName(s); return platformtext(s);
-    case kColType: datatypes::typetext(datatypes::typeline(info), s); return platformtext(s);
+    case kColType: datatypes::gGENgetDataTypeText(s, info); return platformtext(s);
     case kColDetail:
       if (type == kCharacter) return std::to_string(mFmt->getMaxLength());
       if (type == kList || type == kRow || type == kObject) {
@@ -247,7 +247,7 @@ std::vector<std::string> tqfSchemaMod::choices(short row, short col, int32_t& cu
   switch (col) {
     case kColType:
       // The field reference line is not one a column takes.
-      for (short n = 1; n < datatypes::kTypeLines; ++n) datatypes::typetext(n, text), lines.push_back(platformtext(text));
+      lines = datatypes::buildDataTypesList(false);
       current = line;
       break;
     case kColDetail: {

@@ -85,8 +85,10 @@ int16_t tqcFmtref::run() {
       if (editor.len() > 0) return kErrCmdUnavailable;
       return openMethodEditor(cref, str255(), str255());
     }
-    case kEditWindow: case kEditRemoteForm:
-      return tqfWndMod::open(number, cref);
+    case kEditWindow:
+      return doWndmod(cref);
+    case kEditRemoteForm:
+      return doRemoteFormMod(cref);
     case kEditFile:
       return doFilemod(cref);
     case kEditMenu:

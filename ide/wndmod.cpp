@@ -182,6 +182,10 @@ tqfWndMod::~tqfWndMod() {
   if (mRegError == 0 && tqappfile::isvalid(mCls.app)) mCls.app->clrwh(mCls.cls, 0, this, nullptr);
 }
 
+int16_t doWndmod(const fmtref& cls) { return tqfWndMod::open(kEditWindow, cls); }
+
+int16_t doRemoteFormMod(const fmtref& cls) { return tqfWndMod::open(kEditRemoteForm, cls); }
+
 int16_t tqfWndMod::open(int32_t kind, const fmtref& cls) {
   if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
   if (tqfWndMod* shown = find(cls)) {

@@ -357,3 +357,8 @@ void gInitialNewForm(appfmt& fmt);
 inline constexpr int32_t kDesignDragThreshold = 3;
 // A press held this long (sixtieths of a second) drags on any move.
 inline constexpr uint32_t kDesignClickTicks = 30;
+
+// The editor of a window class, and of a remote form class, opened on cls
+// or brought to the front: 0, or the error the class command reports.
+int16_t doWndmod(const fmtref& cls);
+int16_t doRemoteFormMod(const fmtref& cls);

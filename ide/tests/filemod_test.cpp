@@ -621,6 +621,41 @@ TEST_F(FileClassEditor, AFoundItemIsSelectedInTheEditor) {
   EXPECT_EQ(editor->focus(), tqfMNewfilemod::kDescription);
 }
 
+// A field's type is named by its picker line's text; a field of no type
+// by the binary line's, or "none" where the caller asks for it. The
+// picker's lines end in the field reference's only where asked for.
+TEST_F(FileClassEditor, ATypeIsNamedByItsPickerLineAndThePickerListsThem) {
+  const struct {
+    ffttype type;
+    int16_t subtype;
+    bool noTypeText;
+    int32_t text;
+  } cases[] = {{kCharacter, 0, false, 3010}, {kCharacter, kNatchar, false, 3015}, {kInteger, 0, false, 3011},
+               {kList, 1, false, 3033},      {fftNone, 0, false, 3025},         {fftNone, 0, true, 24989},
+               {kDate, 0, true, 3027}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    finfotype info;
+    info.type = c.type;
+    info.subtype = c.subtype;
+    str255 named, expected;
+    datatypes::gGENgetDataTypeText(named, info, c.noTypeText);
+    rstr(c.text, expected);
+    if (!expected.empty() && expected.view().back() == '+') expected.setlen(static_cast<int16_t>(expected.len() - 1));
+    EXPECT_EQ(std::string(named.view()), std::string(expected.view()));
+    EXPECT_FALSE(named.empty());
+  }
+  // The type picker's lines: the field reference last only when asked for.
+  const std::vector<std::string> columns = datatypes::buildDataTypesList(false);
+  const std::vector<std::string> all = datatypes::buildDataTypesList(true);
+  ASSERT_EQ(all.size(), static_cast<size_t>(datatypes::kTypeLines));
+  ASSERT_EQ(columns.size(), all.size() - 1);
+  EXPECT_TRUE(std::equal(columns.begin(), columns.end(), all.begin()));
+  str255 fieldref;
+  datatypes::typetext(datatypes::kLineFieldRef, fieldref);
+  EXPECT_EQ(all.back(), platformtext(fieldref));
+}
+
 // The subtype picker shows over the subtype detail for number, date and
 // object fields only: for numbers and dates it lists their subtypes and a
 // pick is stored at once; for an object it shows the class's icon and

@@ -313,7 +313,7 @@ TEST_F(ReportDesigner, AClassShownGetsItsRecordAndEndSections) {
     ASSERT_EQ(designer->objects().size(), r.records.size()) << r.what;
     for (size_t i = 0; i < r.records.size(); i++) {
       const tqfRepModClient::object& o = designer->objects()[i];
-      EXPECT_EQ(o.section ? o.marker.sectiontype() : 0, r.records[i].kind) << r.what << ", record " << i;
+      EXPECT_EQ(o.section ? o.marker.sectionType() : 0, r.records[i].kind) << r.what << ", record " << i;
       EXPECT_EQ(column(o.number, convrec::kObjTop), r.records[i].line) << r.what << ", record " << i;
     }
   }
@@ -379,7 +379,7 @@ TEST_F(ReportDesigner, LinesAreSelectedInsertedAndDeleted) {
   // Lines 3 (the entry's) and 4 (empty): the record bar is now on 5.
   ASSERT_TRUE(designer->deletelines());
   ASSERT_EQ(designer->objects().size(), 3u) << "the entry went with its line";
-  EXPECT_EQ(designer->objects()[0].marker.sectiontype(), 13);
+  EXPECT_EQ(designer->objects()[0].marker.sectionType(), 13);
   EXPECT_EQ(column(designer->objects()[0].number, convrec::kObjTop), 3);
   EXPECT_EQ(designer->firstline(), 0);
   EXPECT_FALSE(designer->insertline()) << "no lines selected";
@@ -396,7 +396,7 @@ TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
   EXPECT_FALSE(designer->deleteselection()) << "the record section stays";
   // The footer's bar is on line 8, above the end's on 9.
   const int32_t footer = indexof(designer->objects()[3].ident);
-  ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectiontype(), 23);
+  ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectionType(), 23);
   clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
   ASSERT_TRUE(designer->deleteselection());
   ASSERT_EQ(designer->objects().size(), 4u);
@@ -769,7 +769,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepModClient::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   ASSERT_TRUE(made.section);
-  EXPECT_EQ(made.marker.sectiontype(), REPfmtObjInfo::kPosition);
+  EXPECT_EQ(made.marker.sectionType(), REPfmtObjInfo::kPosition);
   EXPECT_EQ(made.rect.top, 70);
   const std::string section = objs + std::to_string(made.ident) + ".";
   EXPECT_EQ(run("set s to " + section + "$sectiontype").s, "26");
@@ -1110,7 +1110,7 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
     const struct {
       short attribute;
       bool can;
-    } rules[] = {{558, false}, {563, o.marker.sectiontype() == REPfmtObjInfo::kRecord}};
+    } rules[] = {{558, false}, {563, o.marker.sectionType() == REPfmtObjInfo::kRecord}};
     for (const auto& r : rules) {
       fldval can;
       ASSERT_TRUE(o.markerfield->udAttrib(&item, r.attribute, tqfld::kOpCanAssign, 0, none, can)) << r.attribute;

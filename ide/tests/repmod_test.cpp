@@ -131,7 +131,7 @@ class ReportClassEditor : public editortest::designfx {
   static int32_t recordsection(const tqfRepModClient* d) {
     int32_t found = -1;
     for (size_t i = 0; i < d->objects().size(); i++)
-      if (d->objects()[i].section && d->objects()[i].marker.sectiontype() == REPfmtObjInfo::kRecord)
+      if (d->objects()[i].section && d->objects()[i].marker.sectionType() == REPfmtObjInfo::kRecord)
         found = static_cast<int32_t>(i);
     return found;
   }
@@ -696,7 +696,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const auto bar = [&](short kind) {
       for (const tqfRepModClient::object& o : d->objects())
-        if (o.section && o.marker.sectiontype() == kind) return o.rect;
+        if (o.section && o.marker.sectionType() == kind) return o.rect;
       return qrect{};
     };
     const qrect heading = bar(1), record = bar(13);
@@ -991,7 +991,7 @@ TEST_F(ReportClassEditor, TheSectionAttributesAddAndTakeAwaySections) {
     tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
     std::string out;
     for (const tqfRepModClient::object& o : d->objects())
-      out += (o.section ? "s" + std::to_string(o.marker.sectiontype()) : std::string("f")) + "@" +
+      out += (o.section ? "s" + std::to_string(o.marker.sectionType()) : std::string("f")) + "@" +
              std::to_string(o.recline) + " ";
     return out;
   };
@@ -1023,7 +1023,7 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
   tqfRepModClient* d = editor->designer();
   qrect bar{};
   for (const tqfRepModClient::object& o : d->objects())
-    if (o.section && o.marker.sectiontype() == 13) bar = o.rect;
+    if (o.section && o.marker.sectionType() == 13) bar = o.rect;
   const qrect& m = d->marginrect();
   paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const int32_t y = bar.bottom + 3;
@@ -1524,7 +1524,7 @@ TEST_F(ReportClassEditor, TheFieldListsLinesFollowTheCollapsedSections) {
   qpoint at{static_cast<int16_t>((bar.top + bar.bottom) / 2), static_cast<int16_t>(bar.left + 10)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
-  ASSERT_TRUE(d->objects()[static_cast<size_t>(record)].marker.flags() & repmarker::kCollapsed);
+  ASSERT_TRUE(d->objects()[static_cast<size_t>(record)].marker.markerFlags() & repmarker::kCollapsed);
   EXPECT_EQ(opened(), "o..oo.");
   EXPECT_FALSE(list->setopen(1, true)) << "collapsed in the editor";
   list->doExpandAll();
@@ -1811,8 +1811,8 @@ TEST_F(ReportClassEditor, ASuperclassAssignedLendsTheSectionsTheClassLacks) {
   int32_t heading = 0, header = 0;
   for (const tqfRepModClient::object& o : d->objects()) {
     if (!o.section) continue;
-    if (o.marker.sectiontype() == kReportHeading - 212) heading++;
-    if (o.marker.sectiontype() == kPageHeader - 212) header++;
+    if (o.marker.sectionType() == kReportHeading - 212) heading++;
+    if (o.marker.sectionType() == kPageHeader - 212) header++;
   }
   EXPECT_EQ(heading, 1);
   EXPECT_EQ(header, 1);
