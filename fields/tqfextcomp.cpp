@@ -72,7 +72,11 @@ constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
-                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018;
+                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003;
+// Code 30003's argument that asks for the first menu handle alone; any
+// other is the address of the component's three handles.
+constexpr intptr_t kFirstMenuHandle = 1;
+constexpr size_t kMenuHandles = 3;
 // The argument of code 30018 that brings the hidden windows back.
 constexpr intptr_t kWindowsBack = 1;
 // The longest help text a component shows.
@@ -734,6 +738,16 @@ intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answer
 
 namespace {
 
+// A component's request for its menu handles (code 30003): the program
+// gives components none, so every handle is cleared and the first is 0.
+intptr_t GetMHandles(intptr_t request) {
+  if (request != kFirstMenuHandle && request != 0) {
+    auto* handles = reinterpret_cast<uint32_t*>(request);
+    std::fill(handles, handles + kMenuHandles, 0u);
+  }
+  return 0;
+}
+
 // The windows a component hid with code 30018, until it brings them back.
 std::vector<tqwnd*>& windowshidden() {
   static std::vector<tqwnd*> hidden;
@@ -803,6 +817,7 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
       return static_cast<intptr_t>(
           WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
     }
+    case kCtlMenuHandles: return GetMHandles(lParam);
     case kCtlOtherWindows: {
       // A component that takes the screen hides the other windows (its
       // own window stays); given 1 it brings them back.

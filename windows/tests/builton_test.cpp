@@ -510,6 +510,25 @@ TEST_F(BuiltOn, AComponentBringsTheEditMenuUpToDateForItsField) {
   EXPECT_EQ(updated, std::vector<tqfld*>{f});
 }
 
+// A component asking for its menu handles (control code 30003) gets none:
+// the first handle alone is 0, and the three it gives room for are cleared.
+TEST_F(BuiltOn, AComponentAskingForMenuHandlesGetsNone) {
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr) << component;
+    constexpr unsigned long kCtlMenuHandles = 30003;
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlMenuHandles, 1, 0), 0u) << component;
+    uint32_t handles[4] = {7, 8, 9, 10};
+    f->WndProc(f->hwnd(), kMsgCompControl, kCtlMenuHandles, reinterpret_cast<unsigned long>(handles), 0);
+    EXPECT_EQ(handles[0], 0u) << component;
+    EXPECT_EQ(handles[1], 0u) << component;
+    EXPECT_EQ(handles[2], 0u) << component;
+    EXPECT_EQ(handles[3], 10u) << "nothing past the three: " << component;
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+}
+
 // A component that takes the screen (control code 30018) hides every
 // other shown window but the tooltip and sends them to the back; given 1
 // it brings back those the desktop mode lets show (a window hidden before
