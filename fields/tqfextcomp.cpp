@@ -17,6 +17,7 @@
 #include "core/iface/itemkinds.h"
 #include "data/dmcparms.h"
 #include "engine/edmode.h"
+#include "engine/method/gnum.h"
 #include "fields/rowpaint.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -71,7 +72,13 @@ constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
-                    kCtlNeedNotFront = 30039;
+                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003;
+// Code 30003's argument that asks for the first menu handle alone; any
+// other is the address of the component's three handles.
+constexpr intptr_t kFirstMenuHandle = 1;
+constexpr size_t kMenuHandles = 3;
+// The argument of code 30018 that brings the hidden windows back.
+constexpr intptr_t kWindowsBack = 1;
 // The longest help text a component shows.
 constexpr size_t kMostHelpText = 255;
 
@@ -729,6 +736,54 @@ intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answer
   return WMControl(*this, compkind(), mConstructed && mWindow, code, lParam, answered);
 }
 
+namespace {
+
+// A component's request for its menu handles (code 30003): the program
+// gives components none, so every handle is cleared and the first is 0.
+intptr_t GetMHandles(intptr_t request) {
+  if (request != kFirstMenuHandle && request != 0) {
+    auto* handles = reinterpret_cast<uint32_t*>(request);
+    std::fill(handles, handles + kMenuHandles, 0u);
+  }
+  return 0;
+}
+
+// The windows a component hid with code 30018, until it brings them back.
+std::vector<tqwnd*>& windowshidden() {
+  static std::vector<tqwnd*> hidden;
+  return hidden;
+}
+
+// Every shown window but keep and the tooltip hides and goes to the back
+// (front to back, so their order among themselves stays).
+void hideotherwindows(const tqwnd* keep) {
+  std::vector<tqwnd*> shown;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (w != keep && w->isvisible() && w->gnum != tqwnd::kToolTip) shown.push_back(w);
+  std::vector<tqwnd*>& hidden = windowshidden();
+  for (tqwnd* w : shown) {
+    w->setvisible(0);
+    w->toback();
+    if (std::find(hidden.begin(), hidden.end(), w) == hidden.end()) hidden.push_back(w);
+  }
+}
+
+// The windows hidden come back where the program's desktop mode lets
+// their window fields show, and the top window comes to the front again.
+void showhiddenwindows() {
+  gnumflags app;
+  gnumsvc().appflags(app);
+  std::vector<tqwnd*> hidden;
+  hidden.swap(windowshidden());
+  for (tqwnd* w : hidden) {
+    if (!tqwnd::isValid(w) || w->isvisible() || w->isclosing()) continue;
+    if (w->wfld == nullptr || (w->wfld->desktopmask() & app.desktopMode) != 0) w->setvisible(1);
+  }
+  if (tqwnd* top = tqwnd::topWindow()) top->tofront(1, 0);
+}
+
+}  // namespace
+
 intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
                                       bool& answered) {
   answered = true;
@@ -761,6 +816,18 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
       info.text[0] = str255(std::string(text, strnlen(text, kMostHelpText)).c_str(), kCsetPlatform);
       return static_cast<intptr_t>(
           WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
+    }
+    case kCtlMenuHandles: return GetMHandles(lParam);
+    case kCtlOtherWindows: {
+      // A component that takes the screen hides the other windows (its
+      // own window stays); given 1 it brings them back.
+      if (lParam == kWindowsBack) {
+        showhiddenwindows();
+      } else {
+        tqwfld* window = field.getWrfmtField();
+        hideotherwindows(window ? window->getwnd() : nullptr);
+      }
+      return 0;
     }
     case kCtlUpdateEditMenu:
       // The Edit menu is brought up to date for the field; the code goes on

@@ -279,7 +279,8 @@ class rtaskinst : public taskinst {
   void setTestWindow(appinst* window);
 
   // --- time-outs (rtaskconn.cpp) ---
-  // Appends the task to the queue of tasks whose connection timed out.
+  // Appends the task to the queue of tasks whose connection timed out;
+  // a task already queued keeps its place.
   void addToTimeoutQueue();
   // Every queued task that still holds a connection lets it go: later
   // messages for it find none.
@@ -378,8 +379,8 @@ class connArrClass {
   static rtaskinst* getConnectionTask(int32_t connection, int32_t token, TSKdisableTimeoutHandler& handler);
   static bool checkConnection(int32_t connection, int32_t token, int16_t& group, int16_t& slot);
   static void freeConnection(int32_t connection, int32_t token);
-  // Steps through the registered tasks (position -1 to start); null at the
-  // end.
+  // Steps through the registered tasks (position -1 to start), freeing on
+  // the way a slot whose task has gone; null at the end.
   static rtaskinst* next(int32_t& position);
   static void freeConnArr();
   static int32_t totalConnections();

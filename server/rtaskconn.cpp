@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -34,9 +35,15 @@
 
 // The users of one remote task class.
 struct connArrClass::group {
+  // A user slot: its task and the task's unique number, so that a slot
+  // whose task has gone without letting it go is known (and freed).
+  struct slot {
+    rtaskinst* task = nullptr;
+    int32_t ident = 0;
+  };
   tqappfile* lib = nullptr;
   int32_t cls = 0;
-  std::vector<rtaskinst*> slots;
+  std::vector<slot> slots;
   int16_t users = 0;
   uchar notcounted = 0;
 
@@ -48,6 +55,9 @@ struct connArrClass::group {
   // Lets go of the slot when it holds a task of the token: the last user
   // leaves the group free.
   void freeUser(short slot, int32_t token);
+  // Lets go of the slot at when its task has gone (it was destroyed while
+  // its connection number no longer named the slot): true when it did.
+  bool freeStale(size_t at);
 };
 
 std::vector<connArrClass::group> connArrClass::conArr;
@@ -116,9 +126,9 @@ int connArrClass::group::newUser(rtaskinst* task, short& slot, threadCritical& c
     return 0;
   }
   size_t at = 0;
-  while (at < slots.size() && slots[at]) ++at;
-  if (at == slots.size()) slots.resize(slots.size() + kSlotGrowth, nullptr);
-  slots[at] = task;
+  while (at < slots.size() && slots[at].task) ++at;
+  if (at == slots.size()) slots.resize(slots.size() + kSlotGrowth);
+  slots[at] = group::slot{task, task->ident()};
   ++users;
   slot = static_cast<short>(at);
   return 1;
@@ -126,9 +136,19 @@ int connArrClass::group::newUser(rtaskinst* task, short& slot, threadCritical& c
 
 void connArrClass::group::freeUser(short slot, int32_t token) {
   const auto at = static_cast<size_t>(slot);
-  if (users <= 0 || slot < 0 || at >= slots.size() || !slots[at] || slots[at]->token() != token) return;
-  slots[at] = nullptr;
+  if (users <= 0 || slot < 0 || at >= slots.size() || !slots[at].task || slots[at].task->token() != token) return;
+  slots[at] = {};
   if (--users <= 0) *this = connArrClass::group();
+}
+
+bool connArrClass::group::freeStale(size_t at) {
+  if (at >= slots.size() || !slots[at].task || superinst::isvalid(slots[at].task, slots[at].ident)) return false;
+  const uchar counted = !notcounted;
+  slots[at] = {};
+  if (counted && connArrClass::mTotConns > 0) --connArrClass::mTotConns;
+  if (--users <= 0) *this = connArrClass::group();
+  gStopRemoteTimer();
+  return true;
 }
 
 namespace {
@@ -156,6 +176,9 @@ bool isloopback(uint32_t address) { return (address & 0xFF) == 127; }
 
 int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uchar notCounted) {
   threadCritical crit;
+  // One task holds one slot: a new connection lets the old one go, or the
+  // old slot would outlive the task.
+  if (task->connection >= 0) freeConnection(task->connection, task->token());
   short g = 0;
   if (!findGroup(taskClass, g) && !newGroup(taskClass, g)) return -1;
   short slot = 0;
@@ -172,7 +195,9 @@ bool connArrClass::checkConnection(int32_t conn, int32_t token, int16_t& g, int1
   const size_t gi = static_cast<size_t>(conn >> 16);
   const size_t si = static_cast<size_t>(conn & 0xFFFF);
   if (gi >= connArrClass::conArr.size() || si >= connArrClass::conArr[gi].slots.size()) return false;
-  rtaskinst* t = connArrClass::conArr[gi].slots[si];
+  connArrClass::group& gr = connArrClass::conArr[gi];
+  if (gr.freeStale(si)) return false;
+  rtaskinst* t = gr.slots[si].task;
   if (!t || t->token() != token) return false;
   g = static_cast<int16_t>(gi);
   s = static_cast<int16_t>(si);
@@ -183,7 +208,7 @@ rtaskinst* connArrClass::getConnectionTask(int32_t conn, int32_t token, TSKdisab
   threadCritical crit;
   int16_t g = 0, s = 0;
   if (!checkConnection(conn, token, g, s)) return nullptr;
-  rtaskinst* t = connArrClass::conArr[static_cast<size_t>(g)].slots[static_cast<size_t>(s)];
+  rtaskinst* t = connArrClass::conArr[static_cast<size_t>(g)].slots[static_cast<size_t>(s)].task;
   handler.set(t);
   return t;
 }
@@ -203,20 +228,24 @@ rtaskinst* connArrClass::next(int32_t& position) {
   threadCritical crit;
   size_t g = position < 0 ? 0 : static_cast<size_t>(position >> 16);
   size_t s = position < 0 ? 0 : static_cast<size_t>(position & 0xFFFF) + 1;
+  // A slot whose task has gone is freed on the way, never handed out.
   for (; g < connArrClass::conArr.size(); ++g, s = 0)
-    for (; s < connArrClass::conArr[g].slots.size(); ++s)
-      if (rtaskinst* t = connArrClass::conArr[g].slots[s]) {
+    for (; s < connArrClass::conArr[g].slots.size(); ++s) {
+      connArrClass::group& gr = connArrClass::conArr[g];
+      if (gr.freeStale(s)) continue;
+      if (rtaskinst* t = gr.slots[s].task) {
         position = static_cast<int32_t>(g << 16 | s);
         return t;
       }
+    }
   return nullptr;
 }
 
 void connArrClass::freeConnArr() {
   threadCritical crit;
   for (const connArrClass::group& gr : connArrClass::conArr)
-    for (const rtaskinst* t : gr.slots)
-      if (t) gStopRemoteTimer();
+    for (const connArrClass::group::slot& sl : gr.slots)
+      if (sl.task) gStopRemoteTimer();
   connArrClass::conArr.clear();
   connArrClass::mTotConns = 0;
 }
@@ -245,7 +274,9 @@ rtaskinst* rtaskinst::smTimeoutQueueFirst = nullptr;
 rtaskinst* rtaskinst::smTimeoutQueueLast = nullptr;
 
 void rtaskinst::addToTimeoutQueue() {
-  nextTimeout = nullptr;
+  // A task already queued (the queue's last, or one with a next) stays
+  // where it is: queued twice it would link to itself.
+  if (this == smTimeoutQueueLast || nextTimeout) return;
   (smTimeoutQueueLast ? smTimeoutQueueLast->nextTimeout : smTimeoutQueueFirst) = this;
   smTimeoutQueueLast = this;
 }
@@ -273,7 +304,10 @@ void connArrClass::checkTimeOut() {
     }
     rtaskinst::removeNewTimeoutTasksFromConArr();
     // The queue is handed on as it is emptied.
-    for (rtaskinst* t = rtaskinst::smTimeoutQueueFirst; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
+    for (rtaskinst* t = rtaskinst::smTimeoutQueueFirst; t;) {
+      expired.emplace_back(t, t->ident());
+      t = std::exchange(t->nextTimeout, nullptr);
+    }
     rtaskinst::smTimeoutQueueFirst = rtaskinst::smTimeoutQueueLast = nullptr;
   }
   for (auto& [t, id] : expired) {

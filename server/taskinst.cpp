@@ -36,11 +36,36 @@
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
 #include "server/soapcomp.h"
+#include "sql/channels/sqlchan.h"
 #include "server/tqitaskopen.h"
 
 namespace {
 
 constexpr short kEventEmptyValue = 1131;
+// The name of the default SQL channel, as the shell reads it at start-up.
+constexpr int32_t kResDefaultChannel = 24504;
+
+// A call of the web-services server: it runs on the default SQL channel,
+// and the channel and design mode current before are current again after.
+class onserverchannel {
+ public:
+  onserverchannel() : mDesign(gDesignMode) {
+    str255 name;
+    rstr(kResDefaultChannel, name);
+    SQLChannel::useChannel(name, mChannel, mGroup);
+  }
+  ~onserverchannel() {
+    SQLChannel::restoreChannel(mChannel, mGroup);
+    gDesignMode = mDesign;
+  }
+  onserverchannel(const onserverchannel&) = delete;
+  onserverchannel& operator=(const onserverchannel&) = delete;
+
+ private:
+  str15 mChannel;
+  SQLGroup* mGroup = nullptr;
+  uchar mDesign;
+};
 // Toolbars 0 to 3 are docked at the edges of the screen.
 constexpr int16_t kDockedToolbars = 4;
 
@@ -427,6 +452,7 @@ void taskinst::runWebServiceNotice(tqcWSSnotif& notice) {
   superinst* before = gm.curtask;
   gm.curtask = server;
   const short count = static_cast<short>(parms.size());
+  const onserverchannel channel;
   server->customattrib(nullptr, 0, &method, 0, nullptr, count > 0 ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
                        count > 0 ? -count : 0, &result);
   gm.curtask = before == nullptr || superinst::isvalid(before) ? before : builtintask;

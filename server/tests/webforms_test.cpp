@@ -2,10 +2,18 @@
 // and method calls bring back the instance variables their methods changed
 // and the message they set, the form's class data comes with the connect
 // reply, and an idle connection times out: its task is closed and its next
-// message finds no connection.
+// message finds no connection; the time-out check ends whatever the
+// connection table holds.
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -22,6 +30,30 @@ using webtest::frame;
 using webtest::listof;
 using webtest::stored;
 using webtest::unframe;
+
+// Runs step on this thread while a watchdog waits: a step that never
+// returns ends the test program with a message (a hang must not stall the
+// run), one that returns lets the watchdog go.
+void underWatchdog(const char* what, const std::function<void()>& step) {
+  constexpr auto kWatchdogLimit = std::chrono::seconds(30);
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  std::thread dog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (!cv.wait_for(lock, kWatchdogLimit, [&] { return done; })) {
+      std::fprintf(stderr, "watchdog: %s never ended\n", what);
+      std::_Exit(EXIT_FAILURE);
+    }
+  });
+  step();
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  cv.notify_one();
+  dog.join();
+}
 
 class WebForms : public webtest::webfx {
  protected:
@@ -249,6 +281,59 @@ TEST_F(WebForms, AnIdleConnectionTimesOutAndItsTaskCloses) {
   const webtest::reply rep = send(eTWEXmessEvent, req.get());
   EXPECT_EQ(rep.kind, eTWEXmessError);
   EXPECT_EQ(rep.data, webtext::platform(webtext::res(kErrRemoteNoConnection)));
+}
+
+// A task that takes a second connection holds one slot, not two: timed
+// out, it is queued once, the check ends, and no slot is left behind.
+TEST_F(WebForms, ATaskConnectedTwiceTimesOutOnce) {
+  rtaskinst* t = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{shop, task}, nullptr, &t, nullptr, 0, 0, 0), 0);
+  const int32_t id = t->ident();
+  t->connection = connArrClass::newConnection(fmtref{shop, task}, t, 0);
+  ASSERT_GE(t->connection, 0);
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  t->idleLimit = 60;
+  t->lastTick -= 120;
+  underWatchdog("the time-out check of a task connected twice", [] { connArrClass::checkTimeOut(); });
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
+  int32_t position = -1;
+  EXPECT_EQ(connArrClass::next(position), nullptr) << "no slot still names the task";
+  serve([&] { return !superinst::isvalid(t, id); }, 5);
+  EXPECT_FALSE(superinst::isvalid(t, id)) << "the task was closed";
+}
+
+// A slot whose task went without letting it go (its connection number no
+// longer named the slot) is freed by the next walk of the table: the check
+// never reads the gone task, nor queues the task that took its memory twice.
+TEST_F(WebForms, ASlotWhoseTaskHasGoneIsFreed) {
+  rtaskinst* gone = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{shop, task}, nullptr, &gone, nullptr, 0, 0, 0), 0);
+  const int32_t goneid = gone->ident();
+  gone->connection = -1;
+  gone->close(1, 0, 0);
+  ASSERT_FALSE(superinst::isvalid(gone, goneid));
+  // The next task most likely takes the gone one's memory.
+  rtaskinst* t = nullptr;
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{shop, task}, nullptr, &t, nullptr, 0, 0, 0), 0);
+  const int32_t id = t->ident();
+  t->idleLimit = 60;
+  t->lastTick -= 120;
+  underWatchdog("the time-out check over a stale slot", [] { connArrClass::checkTimeOut(); });
+  EXPECT_EQ(rtaskinst::connectionCount(), 0) << "the stale slot and the timed-out task's both freed";
+  int32_t position = -1;
+  EXPECT_EQ(connArrClass::next(position), nullptr);
+  serve([&] { return !superinst::isvalid(t, id); }, 5);
+  EXPECT_FALSE(superinst::isvalid(t, id));
+  // A stale slot a connection number still names is freed when looked up.
+  ASSERT_EQ(rtaskinst::open(nullptr, fmtref{shop, task}, nullptr, &gone, nullptr, 0, 0, 0), 0);
+  const int32_t conn = gone->connection;
+  const int32_t token = gone->token();
+  gone->connection = -1;
+  gone->close(1, 0, 0);
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  TSKdisableTimeoutHandler handler;
+  EXPECT_EQ(connArrClass::getConnectionTask(conn, token, handler), nullptr);
+  EXPECT_EQ(rtaskinst::connectionCount(), 0);
 }
 
 }  // namespace

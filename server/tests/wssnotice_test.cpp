@@ -8,8 +8,10 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/iface/classref.h"
+#include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "server/taskinst.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -114,6 +116,27 @@ TEST_F(WSSNotice, EachKindCallsTheServerTasksMethod) {
   EXPECT_EQ(libtest::textval(v), "Europe/Paris/16");
   notice(14, nullptr, nullptr, 0, &v);
   EXPECT_EQ(libtest::textval(v), "urn:act");
+}
+
+// The server's method runs on a channel the call sets, and leaves the
+// caller's SQL channel and design mode as they were, whatever it changes.
+TEST_F(WSSNotice, TheCallersChannelAndDesignModeComeBack) {
+  taskinst::smWebServiceServerTask = task;
+  storetext(host.get(), server, 0, 5, "$openlog", "set runs to runs+1\nsql set channel {SERVERS}", {{"f", kNumber}}, 1);
+  run("sql set channel {CALLERS}");
+  ASSERT_NE(curChan, nullptr);
+  ASSERT_EQ(curChan->name.view(), "CALLERS");
+  gDesignMode = 1;
+  notice(11, nullptr, nullptr, 1);
+  const uchar design = gDesignMode;
+  gDesignMode = 0;
+  EXPECT_EQ(classvalue(server, 2).getlong(), 1) << "the method ran";
+  bool made = false;
+  for (const SQLChannel* c = fstChan; c; c = c->next) made = made || c->name.view() == "SERVERS";
+  EXPECT_TRUE(made) << "it moved to a channel of its own";
+  ASSERT_NE(curChan, nullptr);
+  EXPECT_EQ(curChan->name.view(), "CALLERS");
+  EXPECT_EQ(design, 1) << "design mode as it was";
 }
 
 // Without a server task a value is made null; a class or library that

@@ -20,6 +20,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/itemkinds.h"
 #include "engine/edmode.h"
+#include "engine/method/gnum.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "fields/tests/clickfx.h"
@@ -33,6 +34,7 @@
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "plugins/compcontext.h"
 #include "plugins/compfldinfo.h"
@@ -506,6 +508,79 @@ TEST_F(BuiltOn, AComponentBringsTheEditMenuUpToDateForItsField) {
   f->WndProc(f->hwnd(), kMsgCompControl, kCtlUpdateEditMenu, 0, 0);
   setEditMenuProc(before);
   EXPECT_EQ(updated, std::vector<tqfld*>{f});
+}
+
+// A component asking for its menu handles (control code 30003) gets none:
+// the first handle alone is 0, and the three it gives room for are cleared.
+TEST_F(BuiltOn, AComponentAskingForMenuHandlesGetsNone) {
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr) << component;
+    constexpr unsigned long kCtlMenuHandles = 30003;
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlMenuHandles, 1, 0), 0u) << component;
+    uint32_t handles[4] = {7, 8, 9, 10};
+    f->WndProc(f->hwnd(), kMsgCompControl, kCtlMenuHandles, reinterpret_cast<unsigned long>(handles), 0);
+    EXPECT_EQ(handles[0], 0u) << component;
+    EXPECT_EQ(handles[1], 0u) << component;
+    EXPECT_EQ(handles[2], 0u) << component;
+    EXPECT_EQ(handles[3], 10u) << "nothing past the three: " << component;
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+}
+
+// A component that takes the screen (control code 30018) hides every
+// other shown window but the tooltip and sends them to the back; given 1
+// it brings back those the desktop mode lets show (a window hidden before
+// stays hidden) and puts the top window in front again.
+TEST_F(BuiltOn, AComponentHidesTheOtherWindowsAndBringsThemBack) {
+  tqfld* f = openwith("PlainData", "bv");
+  ASSERT_NE(f, nullptr);
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(second, nullptr);
+  gnumflags app;
+  gnumsvc().appflags(app);
+  const auto otherModes = static_cast<int16_t>(7 & ~app.desktopMode);
+  tqwnd doc(nullptr, qrect{100, 100, 199, 299}, 0, 0);
+  tqwnd never(nullptr, qrect{120, 120, 219, 319}, 0, 0);
+  tqwnd tip(nullptr, qrect{150, 150, 169, 249}, 0, 0);
+  tip.gnum = tqwnd::kToolTip;
+  for (tqwnd* w : {&doc, &tip, second->getwnd()}) w->tofront(1, 1);
+  tqwnd* own = window->getwnd();
+  own->tofront(1, 1);
+  ASSERT_FALSE(never.isvisible());
+  // The place of a window front to back.
+  const auto place = [](const tqwnd* of) {
+    int n = 0;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w); ++n)
+      if (w == of) return n;
+    return -1;
+  };
+  ASSERT_LT(place(&doc), place(&never));
+  constexpr unsigned long kCtlOtherWindows = 30018;
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlOtherWindows, 0, 0);
+  EXPECT_TRUE(own->isvisible());
+  EXPECT_TRUE(tip.isvisible()) << "the tooltip stays";
+  EXPECT_FALSE(doc.isvisible());
+  EXPECT_FALSE(second->getwnd()->isvisible());
+  EXPECT_GT(place(&doc), place(&never)) << "sent to the back";
+  EXPECT_LT(place(own), place(&doc));
+  // Asked twice, nothing more hides and each is remembered once.
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlOtherWindows, 2, 0);
+  // The second window's field no longer shows in the program's mode.
+  ASSERT_NE(otherModes, 0);
+  second->setdesktopmask(otherModes);
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlOtherWindows, 1, 0);
+  EXPECT_TRUE(doc.isvisible());
+  EXPECT_FALSE(never.isvisible()) << "hidden before, it stays hidden";
+  EXPECT_FALSE(second->getwnd()->isvisible()) << "its desktop modes keep it hidden";
+  EXPECT_TRUE(own->isvisible());
+  EXPECT_EQ(tqwnd::topWindow(), own);
+  // Brought back, nothing is remembered: another 1 shows nothing more.
+  doc.setvisible(0);
+  f->WndProc(f->hwnd(), kMsgCompControl, kCtlOtherWindows, 1, 0);
+  EXPECT_FALSE(doc.isvisible());
+  run("set s to $root.$windows.w2.$close()");
 }
 
 // The picture kind answers three control codes itself: its scroll ranges
