@@ -581,7 +581,7 @@ bool storeitemname(fldfnxn& ref, const std::string& text) {
 
 std::string valuecell(fldfnxn& ref, bool& readonly) {
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   // An item reference shows the full name of the item it holds.
   if (info.type == kItemref) {
     fldval* held = nullptr;
@@ -842,7 +842,7 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   if (all[static_cast<size_t>(n - 1)].property > 0) return setproperty(all[static_cast<size_t>(n - 1)], text);
   fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
   if (info.type == kItemref) {
     if (!storeitemname(ref, text)) return 1;
@@ -875,7 +875,7 @@ bool tqfVlist::togglenull() {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   // Null becomes empty of the variable's type; a value that is not empty
   // is made null only when the user agrees.
   const bool tonull = !v.isnull();

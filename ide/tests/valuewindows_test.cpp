@@ -38,6 +38,11 @@
 #include "menus/qmenu.h"
 #include "ide/tests/textdest.h"
 #include "menus/menumsg.h"
+#include "library/tests/fileclass.h"
+#include "data/vartables.h"
+#include "core/iface/tqtrans.h"
+#include "ide/optclick.h"
+#include "core/iface/dmvars.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -1749,6 +1754,66 @@ TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
   fldval read;
   dmcGetfval(i, kCharacter, 255, read);
   EXPECT_TRUE(read.isnull());
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// A field reference is shown, edited and stored as the field it refers
+// to; so is an item reference that holds a variable's item. An item
+// reference holding another item stays an item reference.
+TEST_F(ValueWindows, AReferenceTakesTheTypeOfTheFieldItNames) {
+  addvar(host.get(), cls, 121, "cv_i", kItemref);
+  runmethod(cls, 0);
+  const int32_t file = libtest::addfileclass(host.get(), "fRefs", {{"ff_ref", kFieldreference}});
+  ASSERT_GT(file, 0);
+  host->addlfarr(file);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn r, n = var("cv_n"), i = var("cv_i");
+  ASSERT_TRUE(optclick::resolve("ff_ref", at, r));
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(r, n) : vtPutchain(r, n));
+  finfotype info;
+  tqclientsvc::getfinfo(r, info, nullptr, 0);
+  ASSERT_EQ(info.type, kFieldreference);
+  gGetFinfoForFnxn(r, info);
+  EXPECT_EQ(info.type, kInteger);
+  // cv_i holding the item of cv_n reads as an integer; holding the item
+  // of the preferences, as an item reference.
+  const auto hold = [&](const std::string& name) {
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(name.size()), errstart = 0, errend = 0;
+    EXPECT_EQ(tqitemref::setfromfullname(nullptr, chain, i.loc, kCsetNative,
+                                         reinterpret_cast<const uchar*>(name.data()), 0, end, nullptr, errstart,
+                                         errend, 0),
+              0);
+    const bool field = sIsFieldItemRef(chain);
+    fldval held;
+    held.setitemref(chain, 1);
+    EXPECT_TRUE(tqitemref::setreference(i.loc, i, held));
+    finfotype got;
+    gGetFinfoForFnxn(i, got);
+    return std::make_pair(field, got.type);
+  };
+  EXPECT_EQ(hold("cv_n"), std::make_pair(true, kInteger));
+  EXPECT_EQ(hold("$root.$prefs"), std::make_pair(false, kItemref));
+  EXPECT_FALSE(sIsFieldItemRef(nullptr));
+  // The grid edits the reference's row as an integer: text that is no
+  // number is dropped, a number goes into the field referred to.
+  fldval zero;
+  zero.setlong(0);
+  ASSERT_EQ(dmcPutfval(n, zero), 0);
+  auto* list = new tqfVlist(r, 0);
+  int32_t row = 0;
+  const std::vector<tqfVlist::valuerow> all = list->rows();
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k].name == "ff_ref") row = static_cast<int32_t>(k) + 1;
+  ASSERT_GT(row, 0);
+  EXPECT_FALSE(all[static_cast<size_t>(row - 1)].readonly);
+  EXPECT_NE(list->setvalue(row, "seven"), 0);
+  EXPECT_EQ(text("cv_n"), "0");
+  EXPECT_EQ(list->setvalue(row, "7"), 0);
+  EXPECT_EQ(text("cv_n"), "7");
   list->wClose(0, 0);
   tqwnd::checkwclosed();
 }
