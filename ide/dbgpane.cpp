@@ -858,6 +858,14 @@ uint32_t tqfStubVG::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
       WNDpaintBorder(h, dc, &drawn, &frame);
       return 1;
     }
+    case kWMposChanged: {
+      // A new size, while the pane shows, is the height it comes back at.
+      const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+      auto* editor = dynamic_cast<tqfMethodEditor*>(parent());
+      if (haswindow() && pos != nullptr && editor != nullptr && !(pos->flags & kSWPnoSize) && pos->cy > kLeastKeptHeight)
+        editor->setvarpaneheight(pos->cy);
+      return tqfStub::WndProc(h, msg, wParam, lParam, extra);
+    }
     default:
       return tqfStub::WndProc(h, msg, wParam, lParam, extra);
   }

@@ -188,6 +188,8 @@ class tqfStubVG : public tqfStub {
  public:
   static constexpr int32_t kField = 9993;
   static constexpr int16_t kFrameStyle = 33, kOwnBorder = 255;
+  // A height the pane is moved to above this is kept in the editor.
+  static constexpr int32_t kLeastKeptHeight = 10;
   // The erase foreground colour (system colour 51).
   static constexpr uint32_t kEraseFore = 0x80000033;
   explicit tqfStubVG(FLDcreateStruct* create);

@@ -2385,6 +2385,34 @@ TEST_F(DebuggerPane, TheVariablePanesHolderFramesTheGridAboveItsTabs) {
   EXPECT_EQ(tabs.right - tabs.left, wider.right - wider.left - 2);
 }
 
+// The variable pane keeps the height it last had while shown; hidden
+// and shown again after the window grew, it comes back at that height,
+// and the window's next new size places it afresh.
+TEST_F(DebuggerPane, TheVariablePaneComesBackAtTheHeightItHad) {
+  tqfMethodEditor* e = open(counter(), 0);
+  ASSERT_NE(e, nullptr);
+  tqfStubVG* holder = e->varholder();
+  const auto heightof = [&] {
+    qrect r;
+    holder->getHwndRect(&r);
+    return r.bottom - r.top + 1;
+  };
+  const int32_t before = heightof();
+  ASSERT_GT(before, tqfStubVG::kLeastKeptHeight);
+  EXPECT_EQ(e->varpaneheight(), before);
+  e->showvariables(false);
+  EXPECT_EQ(e->varpaneheight(), before) << "hidden, the pane keeps its height";
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  e->showvariables(true);
+  EXPECT_EQ(heightof(), before);
+  // Laid out for a new size, the pane takes its share of it again.
+  e->layout();
+  EXPECT_GT(heightof(), before);
+  EXPECT_EQ(e->varpaneheight(), heightof());
+}
+
 TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   using E = tqfMethodEditor;
   const int32_t cls = counter();
