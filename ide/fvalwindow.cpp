@@ -1180,6 +1180,8 @@ bool tqfFvalDlg::printlist() {
 }
 
 intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // A modal value window keeps the View menu disabled while in front.
+  if (message == kMsgDisableViewMenu) return isModal() ? 1 : 0;
   // The File menu's print line: enabled while a list shows, named for it.
   constexpr intptr_t kFileMenuKind = 1, kFilePrintLine = 2;
   if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {

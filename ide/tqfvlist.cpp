@@ -32,6 +32,7 @@
 #include "engine/method/handlers.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
@@ -259,6 +260,11 @@ uint32_t tqfVlist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 }
 
 intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // A modal list keeps the View menu disabled while in front.
+  if (message == kMsgDisableViewMenu) {
+    const tqwnd* w = getwnd();
+    return w != nullptr && (w->stateFlags & tqwnd::kStateModal) != 0 ? 1 : 0;
+  }
   // The scope went with its instance or its method's run: the window
   // closes.
   mWatch.check(mRef);

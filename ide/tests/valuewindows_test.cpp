@@ -184,6 +184,26 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // The View menu brought up to date for the front window: whether it is
+  // enabled, and whether the front window asked for it disabled.
+  // The View menu on the bar for as long as it lives.
+  struct viewmenubar {
+    qmenu view;
+    viewmenubar() {
+      EXPECT_TRUE(view.open(kMenuView, static_cast<int32_t>(0)));
+      view.install(kMenuView);
+    }
+    ~viewmenubar() {
+      view.install(0);
+      view.close();
+    }
+  };
+  static std::pair<bool, bool> viewmenu() {
+    SetViewMenu();
+    qmenu view;
+    const bool on = view.open(kMenuView) && view.isenabled(0);
+    return {on, mhDisableViewMenu()};
+  }
   // A value window on the binary variable cv_b, given the bytes: its
   // binary editor (null when it has none).
   tqfFldvalBinary* openbinary(const std::vector<uchar>& d, tqfFvalDlg*& w) {
@@ -506,6 +526,7 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
 // variable, the line and the column; what the window leaves as it closes
 // goes back into the cell. An object cell cannot be opened.
 TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
+  const viewmenubar bar;
   fldfnxn l = var("cv_l");
   short err = 0;
   auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
@@ -532,6 +553,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
     tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
     if (m == nullptr || !m->isModal()) return false;
     sSawModal = true;
+    EXPECT_EQ(viewmenu(), std::make_pair(false, true)) << "no View menu over a modal window";
     sTitle = std::string(m->gettitle().view());
     EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
     m->pane()->textpane()->settext("after");
@@ -544,6 +566,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   EXPECT_TRUE(sSawModal);
   EXPECT_NE(sTitle.find("cv_l"), std::string::npos) << sTitle;
   EXPECT_EQ(front(), w);
+  EXPECT_EQ(viewmenu(), std::make_pair(true, false));
   fldval back;
   qlistFromFnxn(l)->getcval(1, 1, fftAnyChar, 255, back);
   EXPECT_EQ(gValueText(back), "after");
@@ -1911,6 +1934,7 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
 // A modal variable list is a new window that holds its caller until it
 // closes.
 TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
+  const viewmenubar bar;
   ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
   tqfVlist* plain = tqfVlist::ofwindow(tqwnd::topWindow());
   static int sSeen = 0;
@@ -1919,6 +1943,7 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
     tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
     if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
     ++sSeen;
+    EXPECT_EQ(viewmenu(), std::make_pair(false, true)) << "no View menu over a modal list";
     // Its cell editor keeps the keys when another window is to come
     // forward; leaving for a field of its own is no such request.
     auto* e = dynamic_cast<tqfFldValuesGridEdit*>(v->grid() ? v->grid()->celleditor() : nullptr);
@@ -1941,6 +1966,7 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
   seteventpump(before);
   EXPECT_EQ(sSeen, 1);
   EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+  EXPECT_EQ(viewmenu(), std::make_pair(true, false));
   // A list that is not modal lets its editor go.
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(plain->grid()->celleditor(), nullptr);
