@@ -191,6 +191,13 @@ int32_t tqfBreakpointsList::findBreakpoint(const seqpt& pt, const fldfnxn* ref, 
 }
 
 void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {
+  // The breakpoint of the current row, to find again in the new rows.
+  bool wasvar = false, wascalc = false;
+  const int32_t was = isBrk() ? getBreakInfo(curLine(), wasvar, wascalc) : 0;
+  seqpt waspt;
+  fldfnxn wasref;
+  if (was > 0 && wasvar) wasref = qdebugger::vbrkpts[static_cast<size_t>(was - 1)].ref;
+  else if (was > 0) waspt = qdebugger::brkpts[static_cast<size_t>(was - 1)];
   std::vector<row> rows;
   int32_t selected = 0;
   for (int32_t n = 1; n <= qdebugger::brkcnt(); ++n) {
@@ -235,7 +242,11 @@ void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt
         selected = static_cast<int32_t>(rows.size());
     }
   }
+  const int32_t chosen = selected;
   setrows(rows, selected);
+  if (chosen == 0 && was > 0) {
+    if (const int32_t again = findBreakpoint(waspt, &wasref, wasvar, wascalc)) setcline(again, 0, 1, 0);
+  }
 }
 
 int32_t tqfBreakpointsList::getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const {
@@ -333,7 +344,7 @@ bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
 }
 }  // namespace
 
-void tqfBreakpointsList::fillmenu(qmenu& menu) {
+void tqfBreakpointsList::fillmenu(qmenu& menu, bool webclient) {
   const int32_t current = isBrk() ? curLine() : 0;
   const bool isvar = isFbrk(), iscalc = isCalc();
   // Line 1 goes to a breakpoint's line or edits a calculation row's
@@ -348,6 +359,7 @@ void tqfBreakpointsList::fillmenu(qmenu& menu) {
   addline(menu, kLineDisableAll, kResBreakLines + 4, !noneenabled);
   addline(menu, kLineEnableAll, kResBreakLines + 5, !nonedisabled);
   addline(menu, kLineClearAll, kResBreakLines + 6, haveBrk());
+  if (webclient) menu.delline(kLineGoto);
 }
 
 void tqfBreakpointsList::getEnabledStates(bool& current, bool& nonedisabled, bool& noneenabled) {
@@ -696,13 +708,18 @@ void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
   if (mEditor) mEditor->refreshmarks();
 }
 
-void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
+void tqfDebug::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane == mStack) {
     if (tqcSeqn* s = mStack->runof(line)) doDebuggerCommand(kDbgShowStack, reinterpret_cast<intptr_t>(s));
   } else if (pane == mBreaks) {
     bool isvar = false, iscalc = false;
     const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);
     if (n > 0 && !isvar) doDebuggerCommand(kDbgShowBreakpoint, n);
+    // A calculation row double-clicked opens its calculation to edit.
+    if (n > 0 && iscalc && twice) {
+      mBreaks->doGotoEdit();
+      mBreaks->inval(nullptr);
+    }
   }
 }
 
@@ -715,7 +732,7 @@ bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
     dbgpopup(kBreakpointMenu, this, pane->hwnd(), at);
   } else if (dbgopenmenu(menu, number)) {
     if (pane == mStack) mStack->fillmenu(menu, mEditor);
-    else mBreaks->fillmenu(menu);
+    else mBreaks->fillmenu(menu, dynamic_cast<tqfRemoteDbg*>(mEditor) != nullptr);
     const int32_t picked = menu.popup(pane->hwnd(), at);
     menu.close(0, 0);
     if (picked > 0 && pane == mStack) mStack->menucommand(picked, mEditor);

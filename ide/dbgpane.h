@@ -123,7 +123,8 @@ class tqfBreakpointsList : public tqfDBList {
   // line or edit its calculation, 2 disable, 3 enable, 4 clear, 5 disable
   // all, 6 enable all, 7 clear all; and a line of it run.
   static constexpr int32_t kMenu = 20210;
-  void fillmenu(qmenu& menu);
+  // (A web client's debugger has no line 1: it shows no lines here.)
+  void fillmenu(qmenu& menu, bool webclient = false);
   void menucommand(int32_t line);
 };
 

@@ -45,6 +45,7 @@
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
 #include "ide/methstore.h"
+#include "ide/dbgsetcalc.h"
 #include "ide/optclick.h"
 #include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
@@ -645,6 +646,59 @@ TEST_F(DebuggerPane, TheLineAfterTheLastTakesABreakpointAtTheEndOfTheLines) {
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
+// A rebuilt breakpoint list keeps the breakpoint that was current, also
+// after a menu line changed it; a calculation row double-clicked opens
+// its calculation, and a web client's debugger has no line to go to.
+TEST_F(DebuggerPane, TheBreakpointListKeepsItsRowAndOpensACalculation) {
+  const int32_t cls = counter();
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype in;
+  in.app = host.get();
+  in.cls = cls + locptype::kClassBase;
+  fldfnxn n;
+  ASSERT_TRUE(optclick::resolve("cv_n", in, n));
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  tqfBreakpointsList* list = pane->breaklist();
+  for (short line : {2, 3}) {
+    e->setcf1(line);
+    seqpt at;
+    ASSERT_TRUE(e->debugpoint(at));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &at);
+  }
+  e->setcf1(1);
+  pane->rebuild(nullptr, nullptr, 0);
+  list->setcline(2, 0, 0, 0);
+  list->menucommand(2);
+  EXPECT_EQ(qdebugger::brkpts[1].disabled, 1);
+  EXPECT_EQ(list->curLine(), 2) << "the row disabled stays current";
+  pane->rebuild(nullptr, nullptr, 0);
+  EXPECT_EQ(list->curLine(), 2);
+  // A calculation break on cv_n: its row opens the calculation's dialog.
+  qdebugger::selfldmenu(3463, nullptr, n);
+  ASSERT_NE(tqfDbsetcalc::find(), nullptr);
+  tqfDbsetcalc::find()->entry()->settext("cv_n>5");
+  tqfDbsetcalc::find()->wClose(0, 0);
+  pane->rebuild(nullptr, nullptr, 0);
+  int32_t calcrow = 0;
+  for (int32_t r = 1; r <= static_cast<int32_t>(list->rows().size()); ++r) {
+    bool isvar = false, iscalc = false;
+    if (list->getBreakInfo(r, isvar, iscalc) > 0 && iscalc) calcrow = r;
+  }
+  ASSERT_EQ(calcrow, 3);
+  pane->paneLine(list, calcrow, false);
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr) << "a single click does not open it";
+  pane->paneLine(list, calcrow, true);
+  ASSERT_NE(tqfDbsetcalc::find(), nullptr);
+  EXPECT_EQ(tqfDbsetcalc::find()->entry()->gettext(), "cv_n>5");
+  tqfDbsetcalc::find()->wClose(0, 0);
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, tqfBreakpointsList::kMenu));
+  list->fillmenu(menu, true);
+  EXPECT_EQ(menu.getid(1), 2);
+  menu.close(0, 0);
+}
+
 TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
