@@ -43,6 +43,8 @@
 #include "core/iface/tqtrans.h"
 #include "ide/optclick.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/calcsvc.h"
+#include "engine/calc/tokens.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -2074,6 +2076,49 @@ TEST_F(ValueWindows, TheBreakCalculationIsTypedInItsDialog) {
   d->entry()->settext("");
   d->wClose(0, 0);
   EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
+}
+
+// The dialog ends by its keys: Return stores the calculation typed,
+// Escape leaves the breakpoint as it was; it resolves names where the
+// variable lives, and closes storing when another window comes forward.
+TEST_F(ValueWindows, TheBreakCalculationDialogEndsByItsKeys) {
+  fldfnxn n = var("cv_n");
+  const auto typed = [&](const char* text, vchar end) {
+    qdebugger::selfldmenu(3464, nullptr, n);
+    tqfDbsetcalc* d = tqfDbsetcalc::find();
+    EXPECT_NE(d, nullptr);
+    if (d == nullptr) return;
+    d->entry()->settext(text);
+    qkey k = makekey(end, 0, 0, 0);
+    EXPECT_TRUE(d->entry()->key(d->entry()->hwnd(), kWMkeyDown, &k, 1));
+    tqwnd::checkwclosed();
+    EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  };
+  const auto calc = [&]() -> std::string {
+    vbrkpttype e;
+    if (qdebugger::getvbrkpt(n, e) == 0 || e.calctokens.empty()) return "";
+    fldval text;
+    calcsvc::untokcalc(n.loc, kTokCalc, e.calctokens.data(), static_cast<int32_t>(e.calctokens.size()), text);
+    return gValueText(text);
+  };
+  typed("cv_n>5", vkReturn);
+  EXPECT_EQ(calc(), "cv_n>5");
+  typed("cv_n>9", vkEscape);
+  EXPECT_EQ(calc(), "cv_n>5") << "Escape keeps the calculation there was";
+  typed("cv_n>7", vkEnter);
+  EXPECT_EQ(calc(), "cv_n>7");
+  qdebugger::selfldmenu(3464, nullptr, n);
+  tqfDbsetcalc* d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  locptype at;
+  ASSERT_TRUE(d->getLocp(at, 0));
+  EXPECT_EQ(at.cls, n.loc.cls);
+  d->entry()->settext("cv_n>3");
+  // The focus gone to another window: the dialog closes, storing.
+  d->groupFieldChanged(0);
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  EXPECT_EQ(calc(), "cv_n>3");
 }
 
 }  // namespace
