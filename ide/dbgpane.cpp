@@ -17,6 +17,7 @@
 #include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "ide/dbgeditmenus.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgwatch.h"
 #include "ide/idedialog.h"
@@ -799,6 +800,20 @@ void tqfDebug::loadKeys(bool defaults) {
     return;
   }
   for (int n = 0; n < 9; ++n) mKeys[n] = kDefaultKeys[n] ? makekey(kDefaultKeys[n], 1, 0, 1) : qkey{};
+}
+
+bool tqfDebug::findKey(const qkey& k) {
+  qkey plain = k;
+  plain.keycode = 0;
+  for (const int32_t number : {kEditorOptionsMenu, kEditorMenu}) {
+    qmenu menu;
+    if (!dbgopenmenu(menu, number)) continue;
+    willpopup(menu, number, this);
+    const bool used = menu.shortcutline(plain) != 0;
+    menu.close(0, 0);
+    if (used) return true;
+  }
+  return false;
 }
 
 void tqfDebug::saveKeys() {

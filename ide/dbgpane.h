@@ -256,6 +256,9 @@ class tqfDebug : public tqfld, public methpaneowner {
   // in the breakpoint menu.
   void updateMenusForKeys(qmenu& menu, int first) const;
   void setkey(int n, const qkey& k) { mKeys[static_cast<size_t>(n)] = k; }
+  // Whether a key is the shortcut of a line of the method editor's own
+  // menus on the pane's tool strip (1907, 1906), so no debugger key.
+  bool findKey(const qkey& k);
   // A key down: true when it was one of the nine (its command ran).
   bool debugkey(const qkey& k);
   // The stored form of a key and back.
