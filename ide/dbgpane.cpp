@@ -13,10 +13,12 @@
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/evcodes.h"
 #include "engine/method/seqnrec.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
 #include "ide/dbgeditmenus.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgwatch.h"
@@ -709,6 +711,8 @@ void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
   if (mEditor) mEditor->refreshmarks();
 }
 
+bool tqfDebug::paneKey(tqfld* pane, const qkey& key) { return mEditor != nullptr && mEditor->paneKey(pane, key); }
+
 void tqfDebug::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane == mStack) {
     if (tqcSeqn* s = mStack->runof(line)) doDebuggerCommand(kDbgShowStack, reinterpret_cast<intptr_t>(s));
@@ -842,7 +846,12 @@ bool tqfDebug::debugkey(const qkey& key) {
     if (d.character == 0) continue;
     if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
         ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
-      if (!again) doDebuggerCommand(kKeyCommands[n]);
+      if (!again) {
+        // The method lines become current first, where the command shows
+        // its point.
+        if (mEditor && mEditor->commslist()) sendFieldEvent(kEvMakeCurrent, mEditor->commslist(), nullptr, nullptr, 0, 1);
+        doDebuggerCommand(kKeyCommands[n]);
+      }
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;

@@ -281,6 +281,8 @@ class tqfDebug : public tqfld, public methpaneowner {
 
   // methpaneowner: the lists tell the pane.
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  // The debugger keys work in the stack and breakpoint lists too.
+  bool paneKey(tqfld* pane, const qkey& key) override;
   void paneEntered(tqfld*, const std::string&) override {}
   void paneEscaped(tqfld*) override {}
   void paneTab(tqfld*, int32_t) override {}

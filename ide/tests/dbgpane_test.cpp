@@ -2705,6 +2705,21 @@ TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
   pane->saveKeys();
 }
 
+// A debugger key pressed in another pane first makes the method lines
+// the current field, where the command's point shows.
+TEST_F(DebuggerPane, ADebuggerKeyMakesTheMethodLinesCurrent) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  e->setcf1(2);
+  ASSERT_NE(tqfld::setCurField(pane->breaklist()), nullptr);
+  ASSERT_EQ(tqfld::smCurField, pane->breaklist());
+  press(pane->breaklist(), 'B');
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(tqfld::smCurField, e->commslist());
+}
+
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
