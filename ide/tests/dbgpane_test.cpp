@@ -119,17 +119,22 @@ class DebuggerPane : public dbgfx {
       if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") return i;
     return 0;
   }
+  // The reference of a variable of cls resolved in the class (false when
+  // it names none).
+  bool classvar(int32_t cls, const char* name, fldfnxn& ref) {
+    locptype in;
+    in.app = host.get();
+    in.cls = cls + locptype::kClassBase;
+    return optclick::resolve(name, in, ref);
+  }
   // counter() run once with a field reference class variable cv_p: the
   // references of cv_n and cv_p, resolved in the class.
   void referencing(fldfnxn& n, fldfnxn& p) {
     const int32_t cls = counter();
     addvar(host.get(), cls, 121, "cv_p", kFieldreference);
     EXPECT_EQ(runmethod(cls, 0), "");
-    locptype in;
-    in.app = host.get();
-    in.cls = cls + locptype::kClassBase;
-    ASSERT_TRUE(optclick::resolve("cv_n", in, n));
-    ASSERT_TRUE(optclick::resolve("cv_p", in, p));
+    ASSERT_TRUE(classvar(cls, "cv_n", n));
+    ASSERT_TRUE(classvar(cls, "cv_p", p));
   }
   // The class title line of the class menu a field menu's scope line
   // leads to ("" when it leads to none).
@@ -652,11 +657,8 @@ TEST_F(DebuggerPane, TheLineAfterTheLastTakesABreakpointAtTheEndOfTheLines) {
 TEST_F(DebuggerPane, TheBreakpointListKeepsItsRowAndOpensACalculation) {
   const int32_t cls = counter();
   EXPECT_EQ(runmethod(cls, 0), "");
-  locptype in;
-  in.app = host.get();
-  in.cls = cls + locptype::kClassBase;
   fldfnxn n;
-  ASSERT_TRUE(optclick::resolve("cv_n", in, n));
+  ASSERT_TRUE(classvar(cls, "cv_n", n));
   tqfMethodEditor* e = open(cls, 0);
   tqfDebug* pane = e->debugpane();
   tqfBreakpointsList* list = pane->breaklist();
@@ -1857,11 +1859,8 @@ TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
   instfmt(ref(cls)).getvardef(121)->setclass(2, str255(".SampleObjects.Samples\\Counter", kCsetNative));
   storetext(host.get(), cls, 0, 3, "$use", "Do cv_c.$reset()");
   EXPECT_EQ(runmethod(cls, 3), "");
-  locptype at;
-  at.app = host.get();
-  at.cls = cls + locptype::kClassBase;
   fldfnxn c;
-  ASSERT_TRUE(optclick::resolve("cv_c", at, c));
+  ASSERT_TRUE(classvar(cls, "cv_c", c));
   ASSERT_NE(optclick::componentobject(c), nullptr);
   EXPECT_TRUE(hasmethodsline(c));
   optclick::selfldmenu(optclick::kObjectMethodsLine, c);
