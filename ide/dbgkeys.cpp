@@ -101,7 +101,7 @@ bool tqfDBeditKeys::findKey(const tqfEditKey* field, const qkey& key) const {
     if (f && f != field && f->getkey().character == key.character && (f->getkey().flags & mods) == (key.flags & mods) &&
         f->getkey().character != 0)
       return true;
-  return false;
+  return mPane != nullptr && mPane->findKey(key);
 }
 
 void tqfDBeditKeys::defaults() {

@@ -13,10 +13,13 @@
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/evcodes.h"
 #include "engine/method/seqnrec.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
+#include "ide/dbgeditmenus.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgwatch.h"
 #include "ide/idedialog.h"
@@ -191,6 +194,13 @@ int32_t tqfBreakpointsList::findBreakpoint(const seqpt& pt, const fldfnxn* ref, 
 }
 
 void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt& current, int32_t newbreak) {
+  // The breakpoint of the current row, to find again in the new rows.
+  bool wasvar = false, wascalc = false;
+  const int32_t was = isBrk() ? getBreakInfo(curLine(), wasvar, wascalc) : 0;
+  seqpt waspt;
+  fldfnxn wasref;
+  if (was > 0 && wasvar) wasref = qdebugger::vbrkpts[static_cast<size_t>(was - 1)].ref;
+  else if (was > 0) waspt = qdebugger::brkpts[static_cast<size_t>(was - 1)];
   std::vector<row> rows;
   int32_t selected = 0;
   for (int32_t n = 1; n <= qdebugger::brkcnt(); ++n) {
@@ -235,7 +245,11 @@ void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt
         selected = static_cast<int32_t>(rows.size());
     }
   }
+  const int32_t chosen = selected;
   setrows(rows, selected);
+  if (chosen == 0 && was > 0) {
+    if (const int32_t again = findBreakpoint(waspt, &wasref, wasvar, wascalc)) setcline(again, 0, 1, 0);
+  }
 }
 
 int32_t tqfBreakpointsList::getBreakInfo(int32_t n, bool& isvar, bool& iscalc) const {
@@ -333,7 +347,7 @@ bool rowdisabled(const tqfBreakpointsList& list, int32_t row) {
 }
 }  // namespace
 
-void tqfBreakpointsList::fillmenu(qmenu& menu) {
+void tqfBreakpointsList::fillmenu(qmenu& menu, bool webclient) {
   const int32_t current = isBrk() ? curLine() : 0;
   const bool isvar = isFbrk(), iscalc = isCalc();
   // Line 1 goes to a breakpoint's line or edits a calculation row's
@@ -348,6 +362,7 @@ void tqfBreakpointsList::fillmenu(qmenu& menu) {
   addline(menu, kLineDisableAll, kResBreakLines + 4, !noneenabled);
   addline(menu, kLineEnableAll, kResBreakLines + 5, !nonedisabled);
   addline(menu, kLineClearAll, kResBreakLines + 6, haveBrk());
+  if (webclient) menu.delline(kLineGoto);
 }
 
 void tqfBreakpointsList::getEnabledStates(bool& current, bool& nonedisabled, bool& noneenabled) {
@@ -696,13 +711,20 @@ void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
   if (mEditor) mEditor->refreshmarks();
 }
 
-void tqfDebug::paneLine(tqfld* pane, int32_t line, bool) {
+bool tqfDebug::paneKey(tqfld* pane, const qkey& key) { return mEditor != nullptr && mEditor->paneKey(pane, key); }
+
+void tqfDebug::paneLine(tqfld* pane, int32_t line, bool twice) {
   if (pane == mStack) {
     if (tqcSeqn* s = mStack->runof(line)) doDebuggerCommand(kDbgShowStack, reinterpret_cast<intptr_t>(s));
   } else if (pane == mBreaks) {
     bool isvar = false, iscalc = false;
     const int32_t n = mBreaks->getBreakInfo(line, isvar, iscalc);
     if (n > 0 && !isvar) doDebuggerCommand(kDbgShowBreakpoint, n);
+    // A calculation row double-clicked opens its calculation to edit.
+    if (n > 0 && iscalc && twice) {
+      mBreaks->doGotoEdit();
+      mBreaks->inval(nullptr);
+    }
   }
 }
 
@@ -715,7 +737,7 @@ bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
     dbgpopup(kBreakpointMenu, this, pane->hwnd(), at);
   } else if (dbgopenmenu(menu, number)) {
     if (pane == mStack) mStack->fillmenu(menu, mEditor);
-    else mBreaks->fillmenu(menu);
+    else mBreaks->fillmenu(menu, dynamic_cast<tqfRemoteDbg*>(mEditor) != nullptr);
     const int32_t picked = menu.popup(pane->hwnd(), at);
     menu.close(0, 0);
     if (picked > 0 && pane == mStack) mStack->menucommand(picked, mEditor);
@@ -784,6 +806,20 @@ void tqfDebug::loadKeys(bool defaults) {
   for (int n = 0; n < 9; ++n) mKeys[n] = kDefaultKeys[n] ? makekey(kDefaultKeys[n], 1, 0, 1) : qkey{};
 }
 
+bool tqfDebug::findKey(const qkey& k) {
+  qkey plain = k;
+  plain.keycode = 0;
+  for (const int32_t number : {kEditorOptionsMenu, kEditorMenu}) {
+    qmenu menu;
+    if (!dbgopenmenu(menu, number)) continue;
+    willpopup(menu, number, this);
+    const bool used = menu.shortcutline(plain) != 0;
+    menu.close(0, 0);
+    if (used) return true;
+  }
+  return false;
+}
+
 void tqfDebug::saveKeys() {
   short values[9] = {};
   for (int n = 0; n < 9; ++n) values[n] = static_cast<short>(keyvalue(mKeys[n]));
@@ -810,7 +846,12 @@ bool tqfDebug::debugkey(const qkey& key) {
     if (d.character == 0) continue;
     if (d.character == k.character && (d.flags & mods) == (k.flags & mods) &&
         ((d.flags ^ k.flags) & qkey::kVirtual) == 0) {
-      if (!again) doDebuggerCommand(kKeyCommands[n]);
+      if (!again) {
+        // The method lines become current first, where the command shows
+        // its point.
+        if (mEditor && mEditor->commslist()) sendFieldEvent(kEvMakeCurrent, mEditor->commslist(), nullptr, nullptr, 0, 1);
+        doDebuggerCommand(kKeyCommands[n]);
+      }
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;
@@ -857,6 +898,14 @@ uint32_t tqfStubVG::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, u
       drawn.bottom = static_cast<int16_t>(drawn.bottom - inner.bottom);
       WNDpaintBorder(h, dc, &drawn, &frame);
       return 1;
+    }
+    case kWMposChanged: {
+      // A new size, while the pane shows, is the height it comes back at.
+      const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
+      auto* editor = dynamic_cast<tqfMethodEditor*>(parent());
+      if (haswindow() && pos != nullptr && editor != nullptr && !(pos->flags & kSWPnoSize) && pos->cy > kLeastKeptHeight)
+        editor->setvarpaneheight(pos->cy);
+      return tqfStub::WndProc(h, msg, wParam, lParam, extra);
     }
     default:
       return tqfStub::WndProc(h, msg, wParam, lParam, extra);

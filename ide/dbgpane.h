@@ -123,7 +123,8 @@ class tqfBreakpointsList : public tqfDBList {
   // line or edit its calculation, 2 disable, 3 enable, 4 clear, 5 disable
   // all, 6 enable all, 7 clear all; and a line of it run.
   static constexpr int32_t kMenu = 20210;
-  void fillmenu(qmenu& menu);
+  // (A web client's debugger has no line 1: it shows no lines here.)
+  void fillmenu(qmenu& menu, bool webclient = false);
   void menucommand(int32_t line);
 };
 
@@ -188,6 +189,8 @@ class tqfStubVG : public tqfStub {
  public:
   static constexpr int32_t kField = 9993;
   static constexpr int16_t kFrameStyle = 33, kOwnBorder = 255;
+  // A height the pane is moved to above this is kept in the editor.
+  static constexpr int32_t kLeastKeptHeight = 10;
   // The erase foreground colour (system colour 51).
   static constexpr uint32_t kEraseFore = 0x80000033;
   explicit tqfStubVG(FLDcreateStruct* create);
@@ -253,6 +256,9 @@ class tqfDebug : public tqfld, public methpaneowner {
   // in the breakpoint menu.
   void updateMenusForKeys(qmenu& menu, int first) const;
   void setkey(int n, const qkey& k) { mKeys[static_cast<size_t>(n)] = k; }
+  // Whether a key is the shortcut of a line of the method editor's own
+  // menus on the pane's tool strip (1907, 1906), so no debugger key.
+  bool findKey(const qkey& k);
   // A key down: true when it was one of the nine (its command ran).
   bool debugkey(const qkey& k);
   // The stored form of a key and back.
@@ -275,6 +281,8 @@ class tqfDebug : public tqfld, public methpaneowner {
 
   // methpaneowner: the lists tell the pane.
   void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  // The debugger keys work in the stack and breakpoint lists too.
+  bool paneKey(tqfld* pane, const qkey& key) override;
   void paneEntered(tqfld*, const std::string&) override {}
   void paneEscaped(tqfld*) override {}
   void paneTab(tqfld*, int32_t) override {}

@@ -10,12 +10,26 @@
 #include "core/util/resources.h"
 #include "engine/calc/tokens.h"
 #include "engine/debugger.h"
+#include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
 namespace {
+// The dialog's entry line: Return, Enter and Escape end the dialog.
+class setcalcentry : public tqfEdit {
+ public:
+  setcalcentry(FLDcreateStruct* create, tqfDbsetcalc* dialog) : tqfEdit(create), mDialog(dialog) {}
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override {
+    if (msg == kWMkeyDown && k != nullptr && mDialog->entrykey(*k)) return true;
+    return tqfEdit::key(hwnd, msg, k, mayRunMethods);
+  }
+
+ private:
+  tqfDbsetcalc* mDialog;
+};
+
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kWidth = 380, kHeight = 60;
 constexpr int32_t kResTitle = 20056;
@@ -26,7 +40,7 @@ tqfDbsetcalc::tqfDbsetcalc(const fldfnxn& ref) : tqwfld(kKind), mRef(ref) {
   setupInWindow();
   FLDcreateStruct c = panerecord(this, kEntryField, qrect{10, 10, 33, kWidth - 11}, 0);
   c.kind = tqfEdit::kKind;
-  mEntry = new tqfEdit(&c);
+  mEntry = new setcalcentry(&c, this);
   const bool ok = mEntry->setup(&c);
   (void)ok;
   // The calculation the variable breaks on, when it has one.
@@ -60,6 +74,24 @@ void tqfDbsetcalc::windowWillClose() {
 void tqfDbsetcalc::cancel() {
   mSave = 0;
   wClose(0, 0);
+}
+
+void tqfDbsetcalc::groupFieldChanged(uchar became) {
+  if (!became) idedialog::closesoon(this);
+}
+
+bool tqfDbsetcalc::getLocp(locptype& loc, uchar) const {
+  loc = mRef.loc;
+  return true;
+}
+
+bool tqfDbsetcalc::entrykey(const qkey& key) {
+  const vchar v = key.getvchar();
+  if (v != vkReturn && v != vkEnter && v != vkEscape) return false;
+  // Closed between events: the key's own handling is still under way.
+  if (v == vkEscape) mSave = 0;
+  idedialog::closesoon(this);
+  return true;
 }
 
 int16_t tqfDbsetcalc::save() {

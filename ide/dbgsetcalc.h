@@ -21,6 +21,13 @@ class tqfDbsetcalc : public tqwfld {
   explicit tqfDbsetcalc(const fldfnxn& ref);
   ~tqfDbsetcalc() override;
   void windowWillClose() override;
+  // The dialog left for another window closes it, storing the entry.
+  void groupFieldChanged(uchar became) override;
+  // Names in the calculation are those where the variable lives.
+  bool getLocp(locptype& loc, uchar levels) const override;
+  // Return or Enter in the entry closes the dialog storing it; Escape
+  // closes it as it was.
+  bool entrykey(const qkey& key);
   tqfEdit* entry() const { return mEntry; }
   const str255& gettitle() const { return mTitle; }
   // Stores the typed calculation (save on close set): 0, or the

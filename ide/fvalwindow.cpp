@@ -16,7 +16,9 @@
 #include "core/util/resources.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
+#include "core/iface/itemkinds.h"
 #include "engine/notation/tqifldval.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
@@ -90,6 +92,39 @@ bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref) {
   if (ref.fn == kFnConstants) return true;
   if (!fldfnxn::ishash(ref.fn)) return false;
   return std::find(std::begin(kReadOnlyHash), std::end(kReadOnlyHash), ref.xn) != std::end(kReadOnlyHash);
+}
+
+bool sIsFieldItemRef(const tqitemref* item) {
+  if (item == nullptr) return false;
+  const itemtype k = item->kind();
+  return k == itemkinds::kValueItem || k == itemkinds::kVarItem || k == itemkinds::kListcolItem ||
+         k == itemkinds::kListelemItem;
+}
+
+void gGetFinfoForFnxn(fldfnxn& ref, finfotype& info) {
+  info = finfotype{};
+  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  tqitemref* taken = nullptr;
+  fldfnxn plain(ref);
+  if (ref.getitemref() == nullptr || plain.issimplefnxn1(0, 1, 0, 0)) {
+    if (info.type == kFieldreference) {
+      finfotype target;
+      if (dmcGetftyp(ref, target, nullptr)) info = target;
+      return;
+    }
+    fldval* held = nullptr;
+    if (info.type == kItemref && dmcGetfvalp(ref, held) && held != nullptr && held->gettype() == kItemref)
+      taken = held->getliveitem();
+  } else {
+    taken = ref.getitemref();
+  }
+  if (!sIsFieldItemRef(taken)) return;
+  fldfnxn field;
+  finfotype target;
+  if (field.set(ref.loc, taken, 0, 1) == 0) return;
+  // The data manager asks a field's type by its number.
+  field.issimplefnxn1(0, 1, 1, 0);
+  if (dmcGetftyp(field, target, nullptr)) info = target;
 }
 
 lsttype* qlistFromFnxn(fldfnxn& ref, bool* null) {
@@ -458,8 +493,8 @@ void tqfFval::workouttype() {
   mInfo.type = fftNone;
   if (mRef.fn == 0 && !mRef.item) return;
   fldfnxn r(mRef);
-  tqclientsvc::getfinfo(r, mInfo, nullptr, 0);
-  if (mInfo.type == fftNone || mInfo.type == 32 || mInfo.type == 33) {
+  gGetFinfoForFnxn(r, mInfo);
+  if (mInfo.type == fftNone || mInfo.type == kFieldreference || mInfo.type == kItemref) {
     fldval v;
     dmcGetfval(r, fftAnyChar, 255, v);
     if (v.gettype() != fftNone) {
@@ -1145,6 +1180,8 @@ bool tqfFvalDlg::printlist() {
 }
 
 intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // A modal value window keeps the View menu disabled while in front.
+  if (message == kMsgDisableViewMenu) return isModal() ? 1 : 0;
   // The File menu's print line: enabled while a list shows, named for it.
   constexpr intptr_t kFileMenuKind = 1, kFilePrintLine = 2;
   if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {

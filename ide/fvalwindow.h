@@ -53,6 +53,14 @@ bool sPromptYesNo(int32_t item, int32_t message);
 
 // A hash variable that cannot change, or a constant.
 bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
+// Whether a notation item stands for a field or variable (a value, a
+// variable, a list column or a list element).
+bool sIsFieldItemRef(const tqitemref* item);
+// The field information of a reference as the value windows treat it: a
+// field reference takes the type of the field it refers to; an item
+// reference holding a field's item, and a reference that holds a notation
+// path for a field, take that field's type.
+void gGetFinfoForFnxn(fldfnxn& ref, finfotype& info);
 // The list a reference holds, in place (null when none); null set when the
 // value is null.
 lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);

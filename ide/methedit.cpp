@@ -187,7 +187,8 @@ struct paneplaces {
 };
 
 paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
-                     int32_t listwidth = tqfMethodEditor::kListWidth, int32_t debugheight = tqfDebug::kHeight) {
+                     int32_t listwidth = tqfMethodEditor::kListWidth, int32_t debugheight = tqfDebug::kHeight,
+                     int32_t varheight = 0) {
   paneplaces p;
   const int32_t right = w - 1, bottom = h - 1;
   const int32_t statusTop = bottom - kStatusHeight + 1;
@@ -205,9 +206,12 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool d
   // The lines take what the lower panes leave, at least their own share,
   // unless the lower panes (under the debugger) would have less than
   // their least.
-  const int32_t below = kEntryHeight + methslotview::kHeight + 3 * kPaneGap + kLeastLower;
-  const int32_t linesHeight =
-      std::max(kLeastLines, std::min(std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100), lowerBottom + 1 - below));
+  // A variable pane height to restore gives the lines what it leaves.
+  const int32_t between = kEntryHeight + methslotview::kHeight + 3 * kPaneGap;
+  const int32_t below = between + kLeastLower;
+  const int32_t share = varheight > 0 ? lowerBottom + 1 - between - varheight
+                                      : std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
+  const int32_t linesHeight = std::max(kLeastLines, std::min(share, lowerBottom + 1 - below));
   p.comms = qrect{0, x, linesHeight - 1, right};
   const int32_t entryTop = linesHeight + kPaneGap;
   p.entry = qrect{entryTop, x, entryTop + kEntryHeight - 1, right};
@@ -355,7 +359,9 @@ void tqfMethodEditor::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
-                                 mShowPalette, mShowDebug, mListWidth, mDebugHeight);
+                                 mShowPalette, mShowDebug, mListWidth, mDebugHeight,
+                                 mRestoreVarPane ? mVarPaneHeight : 0);
+  mRestoreVarPane = false;
   auto move = [](tqfld* f, const qrect& r) {
     if (f == nullptr || !f->haswindow()) return;
     const bool shown = r.right >= r.left;
@@ -392,6 +398,7 @@ void tqfMethodEditor::showmethodlist(bool on) {
 }
 
 void tqfMethodEditor::showvariables(bool on) {
+  mRestoreVarPane = on && !mShowVariables && mVarPaneHeight > 0;
   mShowVariables = on;
   layout();
 }

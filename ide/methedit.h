@@ -358,6 +358,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // debugger's command 3592 toggles it.
   void showvariables(bool on);
   bool variablesshown() const { return mShowVariables; }
+  // The variable pane's height as it last stood (0: none yet): shown
+  // again, the pane comes back at that height.
+  void setvarpaneheight(int32_t height) { mVarPaneHeight = height; }
+  int32_t varpaneheight() const { return mVarPaneHeight; }
   // How showTool treats a tool: hidden, shown, turned over or asked.
   enum eCMEshowFlag { kCMEhide = 0, kCMEshow = 1, kCMEtoggle = 2, kCMEquery = 3 };
   // The tools showTool knows: the command list's column display, the
@@ -660,6 +664,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool mShowColumns = true;
   int32_t mCommentColumn = tqfCommslist::kNoColumn;
   bool mShowVariables = true;
+  int32_t mVarPaneHeight = 0;
+  bool mRestoreVarPane = false;  // the next layout restores mVarPaneHeight
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;
 };

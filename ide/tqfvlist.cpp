@@ -32,6 +32,7 @@
 #include "engine/method/handlers.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
@@ -259,6 +260,11 @@ uint32_t tqfVlist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 }
 
 intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // A modal list keeps the View menu disabled while in front.
+  if (message == kMsgDisableViewMenu) {
+    const tqwnd* w = getwnd();
+    return w != nullptr && (w->stateFlags & tqwnd::kStateModal) != 0 ? 1 : 0;
+  }
   // The scope went with its instance or its method's run: the window
   // closes.
   mWatch.check(mRef);
@@ -581,7 +587,7 @@ bool storeitemname(fldfnxn& ref, const std::string& text) {
 
 std::string valuecell(fldfnxn& ref, bool& readonly) {
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   // An item reference shows the full name of the item it holds.
   if (info.type == kItemref) {
     fldval* held = nullptr;
@@ -842,7 +848,7 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   if (all[static_cast<size_t>(n - 1)].property > 0) return setproperty(all[static_cast<size_t>(n - 1)], text);
   fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
   if (info.type == kItemref) {
     if (!storeitemname(ref, text)) return 1;
@@ -875,7 +881,7 @@ bool tqfVlist::togglenull() {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
   finfotype info;
-  tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  gGetFinfoForFnxn(ref, info);
   // Null becomes empty of the variable's type; a value that is not empty
   // is made null only when the user agrees.
   const bool tonull = !v.isnull();

@@ -96,9 +96,21 @@ FLDfileState::FLDfileState() {
   readline(kResRevert, revert);
 }
 
+bool mhDisableViewMenu() {
+  tqwnd* const top = tqwnd::topWindow();
+  return top != nullptr && tqfld::isValid(top->wfld) && top->wfld->WndProc(kMsgDisableViewMenu, 0, 0) != 0;
+}
+
 void SetViewMenu() {
   qmenu view;
   if (!view.open(kMenuView)) return;
+  // Only a change of the front window's answer touches the menu's own
+  // state, which others may set too.
+  static bool sViewDisabled = false;
+  if (const bool off = mhDisableViewMenu(); off != sViewDisabled) {
+    sViewDisabled = off;
+    view.enable(0, off ? 0 : 1);
+  }
   const uchar offers = menushell().storeoffers() ? 1 : 0;
   if (view.isenabled(kLineStore) == (offers != 0)) return;
   view.enable(kLineStore, offers);

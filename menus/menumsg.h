@@ -40,7 +40,14 @@ struct FLDfileState {
   FLDfileState();
 };
 
-// Brings the View menu's store line (1600) up to date: enabled while the
+// The message the menu bar sends the front window's field: non-zero asks
+// for the View menu to be disabled while that window is in front.
+inline constexpr int32_t kMsgDisableViewMenu = 1050;
+// Whether the front window asks for the View menu to be disabled.
+bool mhDisableViewMenu();
+
+// Disables the View menu while the front window asks for it, then brings
+// its store line (1600) up to date: enabled while the
 // component store has something to offer the window the user works in;
 // the view group's tool for it follows when the line changes.
 void SetViewMenu();

@@ -45,6 +45,7 @@
 #include "engine/notation/tqitemref.h"
 #include "ide/methmanager.h"
 #include "ide/methstore.h"
+#include "ide/dbgsetcalc.h"
 #include "ide/optclick.h"
 #include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
@@ -118,17 +119,22 @@ class DebuggerPane : public dbgfx {
       if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") return i;
     return 0;
   }
+  // The reference of a variable of cls resolved in the class (false when
+  // it names none).
+  bool classvar(int32_t cls, const char* name, fldfnxn& ref) {
+    locptype in;
+    in.app = host.get();
+    in.cls = cls + locptype::kClassBase;
+    return optclick::resolve(name, in, ref);
+  }
   // counter() run once with a field reference class variable cv_p: the
   // references of cv_n and cv_p, resolved in the class.
   void referencing(fldfnxn& n, fldfnxn& p) {
     const int32_t cls = counter();
     addvar(host.get(), cls, 121, "cv_p", kFieldreference);
     EXPECT_EQ(runmethod(cls, 0), "");
-    locptype in;
-    in.app = host.get();
-    in.cls = cls + locptype::kClassBase;
-    ASSERT_TRUE(optclick::resolve("cv_n", in, n));
-    ASSERT_TRUE(optclick::resolve("cv_p", in, p));
+    ASSERT_TRUE(classvar(cls, "cv_n", n));
+    ASSERT_TRUE(classvar(cls, "cv_p", p));
   }
   // The class title line of the class menu a field menu's scope line
   // leads to ("" when it leads to none).
@@ -645,6 +651,56 @@ TEST_F(DebuggerPane, TheLineAfterTheLastTakesABreakpointAtTheEndOfTheLines) {
 // The breakpoint list's menu follows its rows: one of disable and enable
 // as the current row is, the all lines as some rows are; its lines act.
 // The stack list's menu clears the stack and lists the class's instances.
+// A rebuilt breakpoint list keeps the breakpoint that was current, also
+// after a menu line changed it; a calculation row double-clicked opens
+// its calculation, and a web client's debugger has no line to go to.
+TEST_F(DebuggerPane, TheBreakpointListKeepsItsRowAndOpensACalculation) {
+  const int32_t cls = counter();
+  EXPECT_EQ(runmethod(cls, 0), "");
+  fldfnxn n;
+  ASSERT_TRUE(classvar(cls, "cv_n", n));
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  tqfBreakpointsList* list = pane->breaklist();
+  for (short line : {2, 3}) {
+    e->setcf1(line);
+    seqpt at;
+    ASSERT_TRUE(e->debugpoint(at));
+    qdebugger::command(kDbgBreakpoint, 0, 0, 0, &at);
+  }
+  e->setcf1(1);
+  pane->rebuild(nullptr, nullptr, 0);
+  list->setcline(2, 0, 0, 0);
+  list->menucommand(2);
+  EXPECT_EQ(qdebugger::brkpts[1].disabled, 1);
+  EXPECT_EQ(list->curLine(), 2) << "the row disabled stays current";
+  pane->rebuild(nullptr, nullptr, 0);
+  EXPECT_EQ(list->curLine(), 2);
+  // A calculation break on cv_n: its row opens the calculation's dialog.
+  qdebugger::selfldmenu(3463, nullptr, n);
+  ASSERT_NE(tqfDbsetcalc::find(), nullptr);
+  tqfDbsetcalc::find()->entry()->settext("cv_n>5");
+  tqfDbsetcalc::find()->wClose(0, 0);
+  pane->rebuild(nullptr, nullptr, 0);
+  int32_t calcrow = 0;
+  for (int32_t r = 1; r <= static_cast<int32_t>(list->rows().size()); ++r) {
+    bool isvar = false, iscalc = false;
+    if (list->getBreakInfo(r, isvar, iscalc) > 0 && iscalc) calcrow = r;
+  }
+  ASSERT_EQ(calcrow, 3);
+  pane->paneLine(list, calcrow, false);
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr) << "a single click does not open it";
+  pane->paneLine(list, calcrow, true);
+  ASSERT_NE(tqfDbsetcalc::find(), nullptr);
+  EXPECT_EQ(tqfDbsetcalc::find()->entry()->gettext(), "cv_n>5");
+  tqfDbsetcalc::find()->wClose(0, 0);
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, tqfBreakpointsList::kMenu));
+  list->fillmenu(menu, true);
+  EXPECT_EQ(menu.getid(1), 2);
+  menu.close(0, 0);
+}
+
 TEST_F(DebuggerPane, TheListsMenusFollowTheirRows) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
@@ -1803,11 +1859,8 @@ TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
   instfmt(ref(cls)).getvardef(121)->setclass(2, str255(".SampleObjects.Samples\\Counter", kCsetNative));
   storetext(host.get(), cls, 0, 3, "$use", "Do cv_c.$reset()");
   EXPECT_EQ(runmethod(cls, 3), "");
-  locptype at;
-  at.app = host.get();
-  at.cls = cls + locptype::kClassBase;
   fldfnxn c;
-  ASSERT_TRUE(optclick::resolve("cv_c", at, c));
+  ASSERT_TRUE(classvar(cls, "cv_c", c));
   ASSERT_NE(optclick::componentobject(c), nullptr);
   EXPECT_TRUE(hasmethodsline(c));
   optclick::selfldmenu(optclick::kObjectMethodsLine, c);
@@ -2385,6 +2438,34 @@ TEST_F(DebuggerPane, TheVariablePanesHolderFramesTheGridAboveItsTabs) {
   EXPECT_EQ(tabs.right - tabs.left, wider.right - wider.left - 2);
 }
 
+// The variable pane keeps the height it last had while shown; hidden
+// and shown again after the window grew, it comes back at that height,
+// and the window's next new size places it afresh.
+TEST_F(DebuggerPane, TheVariablePaneComesBackAtTheHeightItHad) {
+  tqfMethodEditor* e = open(counter(), 0);
+  ASSERT_NE(e, nullptr);
+  tqfStubVG* holder = e->varholder();
+  const auto heightof = [&] {
+    qrect r;
+    holder->getHwndRect(&r);
+    return r.bottom - r.top + 1;
+  };
+  const int32_t before = heightof();
+  ASSERT_GT(before, tqfStubVG::kLeastKeptHeight);
+  EXPECT_EQ(e->varpaneheight(), before);
+  e->showvariables(false);
+  EXPECT_EQ(e->varpaneheight(), before) << "hidden, the pane keeps its height";
+  qrect place{60, 40, 60 + 700 - 1, 40 + 900 - 1};
+  e->getwnd()->setcrect(place);
+  e->layout();
+  e->showvariables(true);
+  EXPECT_EQ(heightof(), before);
+  // Laid out for a new size, the pane takes its share of it again.
+  e->layout();
+  EXPECT_GT(heightof(), before);
+  EXPECT_EQ(e->varpaneheight(), heightof());
+}
+
 TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   using E = tqfMethodEditor;
   const int32_t cls = counter();
@@ -2621,6 +2702,21 @@ TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
   EXPECT_EQ(tqfDebug::keyvalue(pane->keyat(2)), 'J' | 0x100 | 0x400);
   pane->loadKeys(true);
   pane->saveKeys();
+}
+
+// A debugger key pressed in another pane first makes the method lines
+// the current field, where the command's point shows.
+TEST_F(DebuggerPane, ADebuggerKeyMakesTheMethodLinesCurrent) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  pane->loadKeys(true);
+  e->setcf1(2);
+  ASSERT_NE(tqfld::setCurField(pane->breaklist()), nullptr);
+  ASSERT_EQ(tqfld::smCurField, pane->breaklist());
+  press(pane->breaklist(), 'B');
+  EXPECT_EQ(qdebugger::brkcnt(), 1);
+  EXPECT_EQ(tqfld::smCurField, e->commslist());
 }
 
 TEST_F(DebuggerPane, KeysAreStoredAndRestored) {

@@ -38,6 +38,13 @@
 #include "menus/qmenu.h"
 #include "ide/tests/textdest.h"
 #include "menus/menumsg.h"
+#include "library/tests/fileclass.h"
+#include "data/vartables.h"
+#include "core/iface/tqtrans.h"
+#include "ide/optclick.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/calcsvc.h"
+#include "engine/calc/tokens.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -179,6 +186,26 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // The View menu brought up to date for the front window: whether it is
+  // enabled, and whether the front window asked for it disabled.
+  // The View menu on the bar for as long as it lives.
+  struct viewmenubar {
+    qmenu view;
+    viewmenubar() {
+      EXPECT_TRUE(view.open(kMenuView, static_cast<int32_t>(0)));
+      view.install(kMenuView);
+    }
+    ~viewmenubar() {
+      view.install(0);
+      view.close();
+    }
+  };
+  static std::pair<bool, bool> viewmenu() {
+    SetViewMenu();
+    qmenu view;
+    const bool on = view.open(kMenuView) && view.isenabled(0);
+    return {on, mhDisableViewMenu()};
+  }
   // A value window on the binary variable cv_b, given the bytes: its
   // binary editor (null when it has none).
   tqfFldvalBinary* openbinary(const std::vector<uchar>& d, tqfFvalDlg*& w) {
@@ -501,6 +528,7 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
 // variable, the line and the column; what the window leaves as it closes
 // goes back into the cell. An object cell cannot be opened.
 TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
+  const viewmenubar bar;
   fldfnxn l = var("cv_l");
   short err = 0;
   auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
@@ -527,6 +555,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
     tqfFvalDlg* m = tqfFvalDlg::ofwindow(tqwnd::topWindow());
     if (m == nullptr || !m->isModal()) return false;
     sSawModal = true;
+    EXPECT_EQ(viewmenu(), std::make_pair(false, true)) << "no View menu over a modal window";
     sTitle = std::string(m->gettitle().view());
     EXPECT_EQ(m->pane()->textpane()->gettext(), "before");
     m->pane()->textpane()->settext("after");
@@ -539,6 +568,7 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   EXPECT_TRUE(sSawModal);
   EXPECT_NE(sTitle.find("cv_l"), std::string::npos) << sTitle;
   EXPECT_EQ(front(), w);
+  EXPECT_EQ(viewmenu(), std::make_pair(true, false));
   fldval back;
   qlistFromFnxn(l)->getcval(1, 1, fftAnyChar, 255, back);
   EXPECT_EQ(gValueText(back), "after");
@@ -1753,6 +1783,66 @@ TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
   tqwnd::checkwclosed();
 }
 
+// A field reference is shown, edited and stored as the field it refers
+// to; so is an item reference that holds a variable's item. An item
+// reference holding another item stays an item reference.
+TEST_F(ValueWindows, AReferenceTakesTheTypeOfTheFieldItNames) {
+  addvar(host.get(), cls, 121, "cv_i", kItemref);
+  runmethod(cls, 0);
+  const int32_t file = libtest::addfileclass(host.get(), "fRefs", {{"ff_ref", kFieldreference}});
+  ASSERT_GT(file, 0);
+  host->addlfarr(file);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn r, n = var("cv_n"), i = var("cv_i");
+  ASSERT_TRUE(optclick::resolve("ff_ref", at, r));
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(r, n) : vtPutchain(r, n));
+  finfotype info;
+  tqclientsvc::getfinfo(r, info, nullptr, 0);
+  ASSERT_EQ(info.type, kFieldreference);
+  gGetFinfoForFnxn(r, info);
+  EXPECT_EQ(info.type, kInteger);
+  // cv_i holding the item of cv_n reads as an integer; holding the item
+  // of the preferences, as an item reference.
+  const auto hold = [&](const std::string& name) {
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(name.size()), errstart = 0, errend = 0;
+    EXPECT_EQ(tqitemref::setfromfullname(nullptr, chain, i.loc, kCsetNative,
+                                         reinterpret_cast<const uchar*>(name.data()), 0, end, nullptr, errstart,
+                                         errend, 0),
+              0);
+    const bool field = sIsFieldItemRef(chain);
+    fldval held;
+    held.setitemref(chain, 1);
+    EXPECT_TRUE(tqitemref::setreference(i.loc, i, held));
+    finfotype got;
+    gGetFinfoForFnxn(i, got);
+    return std::make_pair(field, got.type);
+  };
+  EXPECT_EQ(hold("cv_n"), std::make_pair(true, kInteger));
+  EXPECT_EQ(hold("$root.$prefs"), std::make_pair(false, kItemref));
+  EXPECT_FALSE(sIsFieldItemRef(nullptr));
+  // The grid edits the reference's row as an integer: text that is no
+  // number is dropped, a number goes into the field referred to.
+  fldval zero;
+  zero.setlong(0);
+  ASSERT_EQ(dmcPutfval(n, zero), 0);
+  auto* list = new tqfVlist(r, 0);
+  int32_t row = 0;
+  const std::vector<tqfVlist::valuerow> all = list->rows();
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k].name == "ff_ref") row = static_cast<int32_t>(k) + 1;
+  ASSERT_GT(row, 0);
+  EXPECT_FALSE(all[static_cast<size_t>(row - 1)].readonly);
+  EXPECT_NE(list->setvalue(row, "seven"), 0);
+  EXPECT_EQ(text("cv_n"), "0");
+  EXPECT_EQ(list->setvalue(row, "7"), 0);
+  EXPECT_EQ(text("cv_n"), "7");
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A list shown is printed under its name with its column names as
 // headings, from the File menu's print line (named for the list) or the
 // print tool; a list without columns prints nothing.
@@ -1846,6 +1936,7 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
 // A modal variable list is a new window that holds its caller until it
 // closes.
 TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
+  const viewmenubar bar;
   ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
   tqfVlist* plain = tqfVlist::ofwindow(tqwnd::topWindow());
   static int sSeen = 0;
@@ -1854,6 +1945,7 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
     tqfVlist* v = tqfVlist::ofwindow(tqwnd::topWindow());
     if (v == nullptr || (v->getwnd()->stateFlags & tqwnd::kStateModal) == 0) return false;
     ++sSeen;
+    EXPECT_EQ(viewmenu(), std::make_pair(false, true)) << "no View menu over a modal list";
     // Its cell editor keeps the keys when another window is to come
     // forward; leaving for a field of its own is no such request.
     auto* e = dynamic_cast<tqfFldValuesGridEdit*>(v->grid() ? v->grid()->celleditor() : nullptr);
@@ -1876,6 +1968,7 @@ TEST_F(ValueWindows, AModalVariableListHoldsItsCaller) {
   seteventpump(before);
   EXPECT_EQ(sSeen, 1);
   EXPECT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), plain);
+  EXPECT_EQ(viewmenu(), std::make_pair(true, false));
   // A list that is not modal lets its editor go.
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(plain->grid()->celleditor(), nullptr);
@@ -1983,6 +2076,49 @@ TEST_F(ValueWindows, TheBreakCalculationIsTypedInItsDialog) {
   d->entry()->settext("");
   d->wClose(0, 0);
   EXPECT_EQ(qdebugger::getvbrkpt(n, e), 0);
+}
+
+// The dialog ends by its keys: Return stores the calculation typed,
+// Escape leaves the breakpoint as it was; it resolves names where the
+// variable lives, and closes storing when another window comes forward.
+TEST_F(ValueWindows, TheBreakCalculationDialogEndsByItsKeys) {
+  fldfnxn n = var("cv_n");
+  const auto typed = [&](const char* text, vchar end) {
+    qdebugger::selfldmenu(3464, nullptr, n);
+    tqfDbsetcalc* d = tqfDbsetcalc::find();
+    EXPECT_NE(d, nullptr);
+    if (d == nullptr) return;
+    d->entry()->settext(text);
+    qkey k = makekey(end, 0, 0, 0);
+    EXPECT_TRUE(d->entry()->key(d->entry()->hwnd(), kWMkeyDown, &k, 1));
+    tqwnd::checkwclosed();
+    EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  };
+  const auto calc = [&]() -> std::string {
+    vbrkpttype e;
+    if (qdebugger::getvbrkpt(n, e) == 0 || e.calctokens.empty()) return "";
+    fldval text;
+    calcsvc::untokcalc(n.loc, kTokCalc, e.calctokens.data(), static_cast<int32_t>(e.calctokens.size()), text);
+    return gValueText(text);
+  };
+  typed("cv_n>5", vkReturn);
+  EXPECT_EQ(calc(), "cv_n>5");
+  typed("cv_n>9", vkEscape);
+  EXPECT_EQ(calc(), "cv_n>5") << "Escape keeps the calculation there was";
+  typed("cv_n>7", vkEnter);
+  EXPECT_EQ(calc(), "cv_n>7");
+  qdebugger::selfldmenu(3464, nullptr, n);
+  tqfDbsetcalc* d = tqfDbsetcalc::find();
+  ASSERT_NE(d, nullptr);
+  locptype at;
+  ASSERT_TRUE(d->getLocp(at, 0));
+  EXPECT_EQ(at.cls, n.loc.cls);
+  d->entry()->settext("cv_n>3");
+  // The focus gone to another window: the dialog closes, storing.
+  d->groupFieldChanged(0);
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfDbsetcalc::find(), nullptr);
+  EXPECT_EQ(calc(), "cv_n>3");
 }
 
 }  // namespace
