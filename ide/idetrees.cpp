@@ -8,14 +8,18 @@
 #include <limits>
 #include <memory>
 
+#include "core/iface/gmvars.h"
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/builtintask.h"
+#include "engine/method/taskshell.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/notparse.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
@@ -768,6 +772,16 @@ bool tqfNotationInspector::validItem(tqitemref* item) {
   return valid && (parent == nullptr || validItem(parent));
 }
 
+tqappfile* tqfNotationInspector::getApp(tqitemref* item) {
+  if (threadGMvars::current().curtask != gBuiltinTask) taskshell().setdefaulttask(nullptr);
+  for (tqitemref* i = item; i != nullptr; i = i->parent()) {
+    if (i->kind() != itemkinds::kAppfileItem) continue;
+    auto* lib = dynamic_cast<tqiAppfile*>(i);
+    return lib != nullptr ? lib->library() : nullptr;
+  }
+  return rootshell().topapp();
+}
+
 std::vector<idetreenode> tqfNotationInspector::children(const idetreenode& node) {
   std::vector<idetreenode> out;
   tqitemref* item = node.item->getitemref(0, 1);
@@ -1100,12 +1114,9 @@ bool tqfNotationInspector::doLocMenu(int32_t command) {
       tqfIdeTree* t = tree();
       const int32_t line = t != nullptr ? t->current() : 0;
       if (line < 1 || line > static_cast<int32_t>(t->nodes().size())) return false;
-      if (gPropInspector == nullptr || gPropertyInspectorGetLastOwner() != this) {
-        tqitemref* item = t->nodes()[static_cast<size_t>(line - 1)].item->getitemref(0, 1);
-        if (item == nullptr) return false;
-        locptype loc;
-        doPropInspector(loc, this, nullptr, item, 1);
-      }
+      if (t->nodes()[static_cast<size_t>(line - 1)].item->getitemref(0, 1) == nullptr) return false;
+      if (gPropInspector == nullptr || gPropertyInspectorGetLastOwner() != this)
+        newLineSelected(t->nodes()[static_cast<size_t>(line - 1)], true);
       if (tqwnd* w = tqwnd::findWindowOfgnum(kPropInspectorWindow)) w->tofront(1, 1);
       return true;
     }
@@ -1147,7 +1158,9 @@ std::string linepath(tqfIdeTree& t, int32_t line) {
 
 }  // namespace
 
-void tqfNotationInspector::selected(const idetreenode& node) {
+void tqfNotationInspector::selected(const idetreenode& node) { newLineSelected(node, false); }
+
+void tqfNotationInspector::newLineSelected(const idetreenode& node, bool open) {
   tqitemref* item = node.item->getitemref(0, 1);
   if (item == nullptr) return;
   if (!validItem(item)) {
@@ -1179,7 +1192,7 @@ void tqfNotationInspector::selected(const idetreenode& node) {
   str255 text;
   if (!name.isnull()) name.getchar(text, 0);
   setstatus(this, kStatus, idedialog::platform(text));
-  if (gPropInspector != nullptr) doPropInspector(loc, this, nullptr, item, 1);
+  if (open || gPropInspector != nullptr) doPropInspector(loc, this, getApp(item), item, 1, nullptr, 0, 1);
 }
 
 void tqfNotationInspector::chosen(const idetreenode& node) {

@@ -20,6 +20,7 @@
 #include "ide/expfields.h"
 #include "library/fmtref.h"
 
+class tqappfile;
 class tqitemref;
 class tqfIdeTree;
 struct FLDcontextMenuRequest;
@@ -250,10 +251,17 @@ class tqfNotationInspector : public tqwfld, public expformfields, public idetree
   // open, another instance while it lives; with a parent, only while the
   // parent is too.
   static bool validItem(tqitemref* item);
+  // The library of an item the inspector hands on: the nearest library up
+  // its parents (none once closed), else the top library. Outside the
+  // built-in task the default task is made current first.
+  static tqappfile* getApp(tqitemref* item);
 
  private:
   void showroot();
   void endpick();
+  // A line selected: its notation in the status bar and its item in the
+  // property inspector, which open makes when it is closed.
+  void newLineSelected(const idetreenode& node, bool open);
   fldval mRoot;
   int32_t mNumber = 0;
   bool mTips = false;

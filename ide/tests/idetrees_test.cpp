@@ -20,6 +20,8 @@
 #include "library/fmtref.h"
 #include "library/tqiappfmt.h"
 #include "ide/propinsp.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "core/util/keys.h"
 #include "platform/clipboard.h"
@@ -411,6 +413,60 @@ TEST_F(Trees, SelectingAGroupNodeShowsTheGroup) {
   t->setcurrent(1);
   inspector->selected(t->nodes()[0]);
   EXPECT_EQ(bar->text(), "$root");
+}
+
+// What the notation inspector hands the property inspector, selected or
+// by Properties, is in notation mode with the item's library: a list's
+// node shows the list's methods; outside every library, the top library.
+TEST_F(Trees, TheInspectorHandsItsItemOnInNotationModeWithItsLibrary) {
+  tqappfile* stock = openlibrary("stock");
+  ASSERT_NE(stock, nullptr);
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_EQ(doNotationInspector(nullptr), 0);
+  auto* inspector = static_cast<tqfNotationInspector*>(tqwnd::findWindowOfgnum(tqfNotationInspector::kKind)->wfld);
+  tqfIdeTree* t = inspector->tree();
+  const auto line = [&](const char* text) { return t->find([text](const idetreenode& n) { return n.text == text; }); };
+  const auto select = [&](int32_t at) {
+    t->setcurrent(at);
+    inspector->selected(t->nodes()[static_cast<size_t>(at - 1)]);
+  };
+  const auto shownlibrary = [] {
+    return gPropInspector->objects().size() == 1 ? gPropInspector->objects()[0].library : nullptr;
+  };
+  const int32_t libs = line("$libs");
+  ASSERT_GT(libs, 0);
+  select(libs);
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_TRUE(gPropertyInspectorNotationMode());
+  const propline* make = gPropInspector->anyline(attnums::kMakelist);
+  ASSERT_NE(make, nullptr) << "the libraries' group lists its methods";
+  EXPECT_TRUE(make->method);
+  const propline* add = gPropInspector->anyline(attnums::kAdd);
+  ASSERT_NE(add, nullptr);
+  EXPECT_TRUE(add->method);
+  EXPECT_EQ(shownlibrary(), rootshell().topapp());
+  t->expand(libs);
+  const int32_t at = line("stock");
+  ASSERT_GT(at, 0);
+  t->expand(at);
+  const int32_t classes = line("$classes");
+  ASSERT_GT(classes, at);
+  select(classes);
+  EXPECT_TRUE(gPropertyInspectorNotationMode());
+  EXPECT_EQ(shownlibrary(), stock);
+  EXPECT_NE(gPropInspector->anyline(attnums::kMakelist), nullptr);
+  // Properties, the inspector showing another owner's object.
+  int other = 0;
+  locptype loc;
+  doPropInspector(loc, &other, nullptr, t->nodes()[0].item->getitemref(0, 1), 1);
+  ASSERT_FALSE(gPropertyInspectorNotationMode());
+  ASSERT_TRUE(inspector->doLocMenu(tqfNotationInspector::kCmdProperties));
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), inspector);
+  EXPECT_TRUE(gPropertyInspectorNotationMode());
+  EXPECT_EQ(shownlibrary(), stock);
+  EXPECT_NE(gPropInspector->anyline(attnums::kAdd), nullptr);
+  gPropertyInspectorClearAll(inspector);
+  EXPECT_TRUE(closelibrary(stock));
 }
 
 // The view menu's settings: one window at most and tips toggle, checked
