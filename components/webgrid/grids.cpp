@@ -826,10 +826,14 @@ int32_t rowLong(EXTqlist& l, int32_t row, int16_t col) {
   return v.getLong();
 }
 
+bool isDesignRow(EXTqlist& l, int32_t row, int32_t key) {
+  return rowLong(l, row, kSettingsKind) == kColumnKind && rowLong(l, row, kSettingsKey) == key;
+}
+
 // The first kind-2 row whose key is key, or 0.
 int32_t designRow(EXTqlist& l, int32_t key) {
   for (int32_t r = 1; r <= l.rowCnt(); ++r)
-    if (rowLong(l, r, kSettingsKind) == kColumnKind && rowLong(l, r, kSettingsKey) == key) return r;
+    if (isDesignRow(l, r, key)) return r;
   return 0;
 }
 
@@ -893,8 +897,7 @@ void tqfDataGrid::designSet(int32_t id, EXTCompInfo* eci) {
     value.setLong(v.getLong());
   }
   for (int32_t r = 1; r <= list->rowCnt(); ++r)
-    if (rowLong(*list, r, kSettingsKind) == kColumnKind && rowLong(*list, r, kSettingsKey) == key)
-      list->putColVal(r, column, value);
+    if (isDesignRow(*list, r, key)) list->putColVal(r, column, value);
   EXTfldval stored;
   stored.setList(list, 1);
   delete list;  // the value took the list
