@@ -781,11 +781,127 @@ void tqfDataGrid::setColumnNames(const std::string& t) {
   inval();
 }
 
+int32_t tqfDataGrid::sLastDesignCol = 1;
+
+namespace {
+
+// The column of a kind-2 row of the column-settings list that keeps each
+// column property a class is designed with; the picker list is text.
+struct designColumn {
+  int32_t id;
+  int16_t column;
+};
+constexpr designColumn kDesignColumns[] = {
+    {kPropHeadText, 13}, {kPropHeadFill, 12}, {kPropDataColumn, 10}, {kPropWidth, 3},   {kPropTextColour, 9},
+    {kPropFill, 8},      {kPropEnterable, 7}, {kPropPicker, 6},      {kPropCellType, 5}, {kPropAlign, 4},
+};
+constexpr int16_t kSettingsKind = 1, kSettingsKey = 2;
+constexpr int32_t kColumnKind = 2;
+// The properties the inspector shows again when the design column moves.
+constexpr int32_t kDesignColumnProps[] = {kPropDataColumn, kPropTextColour, kPropFill,  kPropEnterable,
+                                          kPropCellType,   kPropPicker,     kPropWidth};
+
+int16_t designColumnOf(int32_t id) {
+  for (const designColumn& d : kDesignColumns)
+    if (d.id == id) return d.column;
+  return 0;
+}
+
+// The class's property, read or written with no object to ask.
+bool classProperty(int32_t id, EXTfldval& v) { return ECOgetProperty(nullptr, static_cast<int16_t>(id), v) != 0; }
+
+// A copy of the class's column-settings list (freed with dropownlist), or
+// null when it keeps none.
+EXTqlist* classSettings() {
+  EXTfldval v;
+  if (!classProperty(kPropSettings, v) || !v.isList()) return nullptr;
+  auto* list = new EXTqlist();
+  v.getList(list, 1);
+  return list;
+}
+
+int32_t rowLong(EXTqlist& l, int32_t row, int16_t col) {
+  EXTfldval v;
+  l.getColVal(row, col, v);
+  return v.getLong();
+}
+
+bool isDesignRow(EXTqlist& l, int32_t row, int32_t key) {
+  return rowLong(l, row, kSettingsKind) == kColumnKind && rowLong(l, row, kSettingsKey) == key;
+}
+
+// The first kind-2 row whose key is key, or 0.
+int32_t designRow(EXTqlist& l, int32_t key) {
+  for (int32_t r = 1; r <= l.rowCnt(); ++r)
+    if (isDesignRow(l, r, key)) return r;
+  return 0;
+}
+
+}  // namespace
+
 intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {
-  // The class keeps the column properties in its column-settings list
-  // (property 3): design messages only consent.
-  (void)eci;
-  return msg == kCompDesignGet ? 0 : 0;
+  const int32_t id = calledId(eci);
+  if (msg == kCompDesignCanAssign) return designCanAssign(id) ? 1 : 0;
+  if (msg == kCompDesignGet) return designGet(id, eci);
+  if (msg == kCompDesignSet) designSet(id, eci);
+  return 0;
+}
+
+bool tqfDataGrid::designCanAssign(int32_t id) {
+  // The column properties are the designer's while the columns are the
+  // user's.
+  if (id != kPropSelectable && !designColumnOf(id)) return false;
+  EXTfldval user;
+  return !classProperty(kPropUserCols, user) || user.getLong() != 1;
+}
+
+intptr_t tqfDataGrid::designGet(int32_t id, EXTCompInfo* eci) {
+  if (id == kPropPropColumn) return resultLong(eci, sLastDesignCol), 1;
+  const int16_t column = designColumnOf(id);
+  if (!column) return 0;
+  EXTqlist* list = classSettings();
+  const int32_t row = list ? designRow(*list, sLastDesignCol - 1) : 0;
+  EXTfldval v;
+  if (row) list->getColVal(row, column, id == kPropPicker ? kExtTypeCharacter : kExtTypeInteger, 0, v);
+  dropownlist(list);
+  ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+  return 1;
+}
+
+void tqfDataGrid::designSet(int32_t id, EXTCompInfo* eci) {
+  EXTfldval v;
+  if (!paramValue(eci, v)) return;
+  if (id == kPropPropColumn) {
+    sLastDesignCol = std::max(0, v.getLong());
+    for (int32_t shown : kDesignColumnProps) ECOupdatePropInsp(nullptr, shown);
+    return;
+  }
+  const int16_t column = designColumnOf(id);
+  if (!column || id == kPropHeadText || id == kPropHeadFill) return;
+  EXTqlist* list = classSettings();
+  if (!list) return;
+  const int32_t key = sLastDesignCol - 1;
+  if (!designRow(*list, key)) {
+    const int32_t r = list->insertRow();
+    EXTfldval cell;
+    cell.setLong(kColumnKind);
+    list->putColVal(r, kSettingsKind, cell);
+    cell.setLong(key);
+    list->putColVal(r, kSettingsKey, cell);
+  }
+  EXTfldval value;
+  if (id == kPropPicker) {
+    const std::string text = textOf(v);
+    value.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(text.data())), static_cast<int32_t>(text.size()));
+  } else {
+    value.setLong(v.getLong());
+  }
+  for (int32_t r = 1; r <= list->rowCnt(); ++r)
+    if (isDesignRow(*list, r, key)) list->putColVal(r, column, value);
+  EXTfldval stored;
+  stored.setList(list, 1);
+  delete list;  // the value took the list
+  ECOsetProperty(nullptr, static_cast<int16_t>(kPropSettings), stored);
 }
 
 tqfStringGridEdit* tqfDataGrid::makeEditor() {

@@ -766,6 +766,11 @@ class tqfDataGrid : public tqfStringGrid {
   void getCellData(int32_t row, int32_t col, EXTfldval& value) override;
   // Class-level design messages about the column properties.
   static intptr_t fmtUdAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  // The column the design messages act on, counted from 1 (bundle-wide).
+  static int32_t sLastDesignCol;
+  static bool designCanAssign(int32_t id);
+  static intptr_t designGet(int32_t id, EXTCompInfo* eci);
+  static void designSet(int32_t id, EXTCompInfo* eci);
 
   // The list column a grid column shows (its data column, else itself).
   int32_t listColumn(int32_t col) const;

@@ -313,6 +313,131 @@ TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
   EXPECT_EQ(attribute(nullptr, nullptr, 464, kRead, 0, none), 0) << "no object";
 }
 
+// The class a design host edits without an object: its column-settings
+// list (property 3) and, when set, its user-defined columns flag (-997).
+struct designedClass {
+  static fldval settings;
+  static bool userColsSet;
+  static int32_t userCols;
+  static uint8_t attribute(HWNDstruct* window, const locptype*, int16_t attnum, int16_t mode, int16_t, fldval& v) {
+    constexpr int16_t kSet = 9;
+    if (window) return 0;
+    if (attnum == -3) {
+      if (mode == kSet) {
+        settings = v;
+        settings.makemine1();
+      } else {
+        v = settings;
+      }
+      return 1;
+    }
+    if (attnum == 997 && mode != kSet && userColsSet) return v.setlong(userCols), 1;
+    return 0;
+  }
+};
+fldval designedClass::settings;
+bool designedClass::userColsSet = false;
+int32_t designedClass::userCols = 0;
+
+// A design message to the grid's class about a property: the answer, and
+// in result the value the grid gave back (an empty text without one).
+intptr_t designCall(tTWEXextObj& ext, uint32_t message, int16_t id, const fldval* value, fldval& result) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, ext.controlId());
+  tTWEXextObj::fillCallBlock(info, nullptr, &ext, ext.controlId());
+  std::vector<void*> eco(info.eco, info.eco + kECOslots);
+  eco[kEcoUdAttrib] = reinterpret_cast<void*>(&designedClass::attribute);
+  info.eco = eco.data();
+  EXTCompInfo args(nullptr, nullptr, nullptr, ext.controlId());
+  tag_EXTParamInfo* mine = args.pushFldVal(locptype{}, 1, value ? new fldval(*value) : new fldval);
+  mine->id = id;
+  info.parms = mine;
+  const intptr_t answer = ext.library()->call(nullptr, message, 0, 0, &info);
+  result.setchar(str255(), 0);
+  tag_EXTParamInfo* added = nullptr;
+  for (tag_EXTParamInfo* p = info.parms; p;) {
+    tag_EXTParamInfo* next = p->next;
+    if (p != mine) {
+      if (p->number == kParmResult && p->value && added == nullptr) result = *p->value, result.makemine1();
+      p->next = added;
+      added = p;
+    }
+    p = next;
+  }
+  mine->next = nullptr;
+  args.parms = mine;
+  info.parms = added;
+  ext.library()->freeRecords(info);
+  return answer;
+}
+
+TEST_F(TwexGridObject, DesignMessagesReadAndWriteTheClassesColumnSettings) {
+  constexpr int16_t kDesignCol = -1005, kWidth = -1004, kPicker = -1000, kAlign = -998, kHeadText = -1040;
+  lsttype* list = wire::newlist(13);
+  // Column 2 (key 1) is kept; column 1 (key 0) has no row yet.
+  const int32_t line = wire::addrow(list, 2);
+  wire::setlong(list, line, 2, 1);
+  wire::setlong(list, line, 3, 77);
+  wire::settext(list, line, 6, "a,b");
+  wire::setlong(list, line, 13, 5);
+  designedClass::settings.setlist(list, 1, 0);
+  fldval result, value;
+  value.setlong(2);
+  EXPECT_EQ(designCall(*ext, kCompDesignSet, kDesignCol, &value, result), 0);
+  ASSERT_EQ(designCall(*ext, kCompDesignGet, kDesignCol, nullptr, result), 1);
+  EXPECT_EQ(result.getlong(), 2) << "the design column";
+  ASSERT_EQ(designCall(*ext, kCompDesignGet, kWidth, nullptr, result), 1);
+  EXPECT_EQ(result.getlong(), 77) << "column 3 of the kind-2 row of key 1";
+  ASSERT_EQ(designCall(*ext, kCompDesignGet, kPicker, nullptr, result), 1);
+  EXPECT_EQ(twexValueText(result), "a,b") << "column 6, as text";
+  EXPECT_EQ(designCall(*ext, kCompDesignGet, kHeadText, nullptr, result), 1);
+  EXPECT_EQ(result.getlong(), 5);
+  EXPECT_EQ(designCall(*ext, kCompDesignGet, 3999, nullptr, result), 0) << "not a column property";
+
+  // A set writes the row, and the list goes back to the class.
+  value.setlong(1);
+  EXPECT_EQ(designCall(*ext, kCompDesignSet, kAlign, &value, result), 0);
+  lsttype* stored = designedClass::settings.getlist(0, 1, 0);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(wire::getlong(stored, line, 4), 1);
+  EXPECT_EQ(stored->linecnt(), 1) << "the row was there";
+
+  // Column 1 has no row: a set adds one, a get before it is empty.
+  value.setlong(1);
+  EXPECT_EQ(designCall(*ext, kCompDesignSet, kDesignCol, &value, result), 0);
+  ASSERT_EQ(designCall(*ext, kCompDesignGet, kWidth, nullptr, result), 1);
+  EXPECT_TRUE(result.isempty()) << "no row for key 0";
+  value.setlong(40);
+  EXPECT_EQ(designCall(*ext, kCompDesignSet, kWidth, &value, result), 0);
+  stored = designedClass::settings.getlist(0, 1, 0);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->linecnt(), 2);
+  EXPECT_EQ(wire::kind(stored, 2), 2);
+  EXPECT_EQ(wire::getlong(stored, 2, 2), 0);
+  EXPECT_EQ(wire::getlong(stored, 2, 3), 40);
+  ASSERT_EQ(designCall(*ext, kCompDesignGet, kWidth, nullptr, result), 1);
+  EXPECT_EQ(result.getlong(), 40);
+}
+
+TEST_F(TwexGridObject, DesignColumnPropertiesMayBeAssignedUnlessTheColumnsAreTheUsers) {
+  struct assignCase {
+    bool flagSet;
+    int32_t userCols;
+    int16_t id;
+    intptr_t answer;
+  };
+  const assignCase cases[] = {
+      {false, 0, -1004, 1}, {true, 0, -1040, 1}, {true, 2, -1046, 1},
+      {true, 1, -1004, 0},  {true, 1, -1039, 0}, {false, 0, -1005, 0}, {false, 0, 3999, 0},
+  };
+  for (const assignCase& c : cases) {
+    designedClass::userColsSet = c.flagSet;
+    designedClass::userCols = c.userCols;
+    fldval result;
+    EXPECT_EQ(designCall(*ext, kCompDesignCanAssign, c.id, nullptr, result), c.answer) << c.id << " " << c.userCols;
+  }
+  designedClass::userColsSet = false;
+}
+
 TEST_F(TwexGridObject, ThePropertyValuesTheClassKeepsAreGivenAtConstruction) {
   fldval fixed;
   ASSERT_TRUE(ext->getProperty(kFixedCols, fixed));
