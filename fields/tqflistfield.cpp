@@ -68,6 +68,12 @@ tqfListField::~tqfListField() {
   if (mMode & kOwnsList) mList = qnil;
 }
 
+bool tqfListField::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                           fldval& result) {
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result) ||
+         udAttribSupport(item, attribute, operation, subItem, params, result);
+}
+
 bool tqfListField::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
   setlineheight();

@@ -166,6 +166,10 @@ class tqfListField : public tqfld {
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
   void setFocus() override;
   void killFocus() override;
+  // Besides the base's, the font, text, border and scroll-bar attributes
+  // every field shares (its font, $hscroll and the like).
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
   // A context click first selects the line under it (the current line for
   // the menu key, point -1, -1), or in white space with multiple selection
   // deselects all, as a click with event 5 does; the request's flags bit 0

@@ -16,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqflistfield.h"
 #include "fields/tqftabpane.h"
 #include "library/convrecords.h"
 #include "library/fmtref.h"
@@ -125,4 +126,18 @@ TEST(DesignTables, AFieldsKindAnswersItsOwnPropertiesAndNoOthers) {
     EXPECT_EQ(gDESOBJMaintable(none), nullptr) << none;
   ASSERT_NE(gDESOBJMaintable(tqfTabPane::kKind), nullptr);
   EXPECT_NE(gDESOBJMaintable(tqfTabPane::kKind), gDESOBJMaintable(1028)) << "a row per kind";
+  // A list's font and horizontal scroll bar are set in design: its row has
+  // them, as an entry's has.
+  const short kFont = 465, kHScroll = 409;
+  for (int32_t kind : {static_cast<int32_t>(tqfListField::kKind), int32_t{1028}}) {
+    const short* row = gDESOBJMaintable(kind);
+    ASSERT_NE(row, nullptr) << kind;
+    const auto inrow = [row](short n) {
+      for (const short* r = row; *r != 0; ++r)
+        if (*r == n) return true;
+      return false;
+    };
+    EXPECT_TRUE(inrow(kFont)) << kind;
+    EXPECT_TRUE(inrow(kHScroll)) << kind;
+  }
 }

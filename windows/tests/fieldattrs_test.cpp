@@ -640,9 +640,9 @@ TEST_F(FieldAttributes, AFieldsItemListsItsOwnMethodsAsItsCustomAttributes) {
   EXPECT_EQ(listed(kFb), std::vector<std::string>{});
 }
 
-// Each kind answers its own attributes: an entry field and a push button
-// the shared ones (fonts, text style, alignment), a field whose class
-// stands in a layer above only the common ones and its type; a push button answers
+// Each kind answers its own attributes: an entry field, a push button and
+// a list (a check-box list, whose class stands in a layer above) the
+// shared ones (fonts, text style, alignment); a push button answers
 // its border style as its button style and its text as the calculation
 // of its text.
 TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
@@ -659,11 +659,11 @@ TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
   };
   const row rows[] = {
       {"$fieldtype", "kEntry", "kPushButton", "kCheckboxList"},
-      {"$font", font, font, ""},
-      {"$fontsize", size, size, ""},
-      {"$fontstyle", "kPlain", "kPlain", ""},
-      {"$align", "kLeftJst", "kLeftJst", ""},
-      {"$borderstyle", "kBorderNone", "kButtonSystem", ""},
+      {"$font", font, font, font},
+      {"$fontsize", size, size, size},
+      {"$fontstyle", "kPlain", "kPlain", "kPlain"},
+      {"$align", "kLeftJst", "kLeftJst", "kLeftJst"},
+      {"$borderstyle", "kBorderNone", "kButtonSystem", "kBorderNone"},
       {"$text", "", "Save [v]", ""},
       {"$buttonmode", "", "kButtonNormal", ""},
       {"$edgefloat", "kEFnone", "kEFnone", "kEFnone"},
@@ -672,7 +672,7 @@ TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
       {"$mousecursor", "0", "0", "0"},
       {"$helpid", "0", "0", "0"},
       {"$contextmenu", "", "", ""},
-      {"$font.$canassign()", "1", "1", "0"},
+      {"$font.$canassign()", "1", "1", "1"},
       {"$bordercolor.$canassign()", "0", "0", "0"},
   };
   const std::string objs = "$root.$windows.w1.$objs.";
