@@ -699,6 +699,8 @@ intptr_t tqfGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey*, qpoint* pt) 
       WNDclipCursor(nullptr);
       WNDreleaseCapture(1);
       inval();
+      // The cells stand still again: the editor shows over the current cell.
+      placeEditors();
     }
     return 0;
   }

@@ -962,8 +962,9 @@ void tqfDataGrid::placeEditors() {
   const qrect cell = viewRect(mCurRow, mCurCol, &part);
   qrect area{};
   WNDgetClientRect(windowOf(gridpart::cells), &area);
-  // A cell scrolled out of the cell area shows no editor.
-  if (part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
+  // A cell scrolled out of the cell area shows no editor, nor does one
+  // whose cells a dragged border moves under it.
+  if (sMouseTracking || part != gridpart::cells || cell.bottom < area.top || cell.top > area.bottom || cell.right < area.left ||
       cell.left > area.right)
     open = nullptr;
   for (tqfBaseFld* e : {static_cast<tqfBaseFld*>(mTextEdit), static_cast<tqfBaseFld*>(mPictureEdit),
@@ -984,6 +985,9 @@ void tqfDataGrid::placeEditors() {
                                     : chooserRect(cell);
   WNDmoveWindow(open->mHwnd, r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 0);
   WNDshowWindow(open->mHwnd, kShowWindow);
+  // The grid always makes all four editors, so showing the editor again
+  // leaves the form's current field as it is.
+  mRefocusPending = 0;
   const qrect own{0, 0, r.bottom - r.top, r.right - r.left};
   if (open == mTextEdit) {
     mTextEdit->mBox = own;
@@ -1116,6 +1120,17 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
     }
   }
   return need;
+}
+
+void tqfDataGrid::cellsChanging() {
+  mRefocusPending = 1;
+  if (mCurrentControl && mCurrentControl->mHwnd) WNDshowWindow(mCurrentControl->mHwnd, kHideWindow);
+}
+
+void tqfDataGrid::hideControl() {
+  if (choosing()) chooser()->dropListEnd(false);
+  if (mCurrentControl && mCurrentControl->mHwnd) WNDshowWindow(mCurrentControl->mHwnd, kHideWindow);
+  mCurrentControl = nullptr;
 }
 
 void tqfDataGrid::setCurrentControl() {
@@ -1627,7 +1642,8 @@ void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int3
     gridLines(dc, *cell, mGridLineColor);
     return;
   }
-  if (!editing()) {
+  // While the editor is hidden (the cells moving), the cell shows itself.
+  if (!editing() || mRefocusPending) {
     paintCell(dc, cell, row, col, true);
     return;
   }
@@ -1652,6 +1668,8 @@ void tqfDataGrid::dataChanged(bool changed) {
   if (mTextEdit) mTextEdit->modified = false;
   tqfGrid::dataChanged(changed);
   if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
+  // A new list chooses the current cell's editor afresh.
+  hideControl();
   setCurrentControl();
 }
 

@@ -747,6 +747,11 @@ class tqfDataGrid : public tqfStringGrid {
   void insertOtherObjects(EXTCompInfo* eci) override;
   void removeOtherObjects(EXTCompInfo* eci) override;
   void placeEditors() override;
+  // The cells are about to move (a border dragged, widths set): the
+  // editor is out of sight until it is placed again.
+  void cellsChanging() override;
+  // Hides the current editor and forgets it as current.
+  void hideControl();
   // The editor whose window hwnd is, null for any other window.
   tqfBaseFld* editorOf(HWNDstruct* hwnd) const;
   // A message of an editor's window or of the pop-up: painted by the
@@ -911,6 +916,8 @@ class tqfDataGrid : public tqfStringGrid {
   uint8_t mPictureEditOption = 0;
   // The button went down on the current picture cell.
   bool mPictureDown = false;
+  // The editor was hidden while the cells changed and not shown since.
+  uint8_t mRefocusPending = 0;
   ~tqfDataGrid() override;
 };
 

@@ -689,6 +689,26 @@ TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   ext->mouse(kButtonUp, kColWidth - 1, y);
 }
 
+// While a column border drags, the cells move under the editor: it is out
+// of sight until the drag ends and it is placed over the cell again.
+TEST_F(TwexGridObject, TheEditorHidesWhileAColumnBorderDrags) {
+  // The editors' windows shown over the cell area.
+  const auto shownWindows = [&] {
+    int n = 0;
+    for (HWNDstruct* w = WNDgetWindow(cellArea(), kWindowFirstChildCode); w; w = w->next)
+      n += (w->style & kWSvisible) ? 1 : 0;
+    return n;
+  };
+  const int withEditor = shownWindows();
+  ASSERT_EQ(withEditor, 1) << "the text editor over the current cell";
+  const int32_t border = 2 * kColWidth - 1, y = kRowHeight / 2;
+  ext->mouse(kButtonDown, border, y);
+  ext->mouse(kMouseMove, border + 20, y);
+  EXPECT_EQ(shownWindows(), withEditor - 1) << "the editor hidden while the border drags";
+  ext->mouse(kButtonUp, border + 20, y);
+  EXPECT_EQ(shownWindows(), withEditor) << "shown again once the drag ends";
+}
+
 TEST_F(TwexGridObject, ColumnWidthsTextAndTheSettingsListKeepTheColumns) {
   EXPECT_EQ(text(kWidths), "90,90,90") << "columns without records at the default width";
   fldval widths;
