@@ -50,7 +50,6 @@ constexpr short kAttBottom = 439;
 constexpr short kAttCurrent = 505;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
-constexpr short kAttExStyle = 438;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
@@ -865,7 +864,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
       invalParentEraseChildren();
       return answer(true);
     }
-    case kAttExStyle: {
+    case kAttDockedFlag: {
       // The bit is the frame window's; a field without a window keeps it
       // until it has one.
       const bool framed = haswindow();
@@ -934,7 +933,7 @@ bool tqfld::udAttribLook(tqitemref* item, short attribute, short operation, valp
         if (haswindow()) WNDsetFloat(frameHwnd(), mFloat);
       }
       if ((state(2) & kState2Design) && (state(2) & kState2Selected)) flddesignsvc().resetknobs(getWField(), false);
-      for (short shown : {kAttExStyle, kAttHScroll}) flddesignsvc().inspectorline(shown);
+      for (short shown : {kAttDockedFlag, kAttHScroll}) flddesignsvc().inspectorline(shown);
       return answer(true);
     }
     case kAttCursor:

@@ -51,7 +51,7 @@ constexpr int32_t kMaxPixmapSide = 16384;
 
 intptr_t HWNDdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                            EXTCompInfo* info) {
-  if (!WNDisValid(window) || message == kMsgDontHandle || message > kMaxWindowMessage) return 0;
+  if (!WNDisValid(window) || message == kMsgMenuState || message > kMaxWindowMessage) return 0;
   return compcontext().defwindowproc(window, message, wParam, lParam, info);
 }
 

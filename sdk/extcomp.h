@@ -260,7 +260,10 @@ struct TIPinfo {
   int16_t placement = kTipBelowRight;
   uint8_t show = 0;           // set: a tip is to be shown
 };
-inline constexpr uint32_t kMsgDontHandle = 1038;     // never given to a standard field
+// The menu state query (wParam 1 the File menu's, 2 the Edit menu's, the
+// fields' kMsgEditState): the default window procedure refuses it, so a
+// component's menus offer only what the component answers itself.
+inline constexpr uint32_t kMsgMenuState = 1038;
 
 // Host requests a plug-in sends with no window (HWND slot 77).
 inline constexpr uint32_t kReqWorking = 1074;

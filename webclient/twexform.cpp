@@ -102,9 +102,8 @@ constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 // the marker a picture's data may begin with.
 constexpr int32_t kBackObjectRecord = 19;
 constexpr uchar kPictureMarker = 16;
-// A docked object's setting (a picture object's tiling is attcodes.h's
-// kAttTiled).
-constexpr int32_t kAttDocked = 438;
+// A docked object's setting and a picture object's tiling are attcodes.h's
+// kAttDockedFlag and kAttTiled.
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -296,7 +295,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       if (isBackgroundPicture()) static_cast<tTWEXpictureObj*>(this)->pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
-    case kAttDocked:
+    case kAttDockedFlag:
       // Kept only while the object is docked.
       if (dockPosition && dockPosition != kCompOrdinary) dockedSetting = v.getlong() != 0;
       break;
@@ -424,7 +423,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (!isBackgroundPicture()) break;
       out.setlong(static_cast<const tTWEXpictureObj*>(this)->pictureTiled ? 1 : 0);
       return true;
-    case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
+    case kAttDockedFlag: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));

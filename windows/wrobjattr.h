@@ -87,10 +87,10 @@ constexpr int32_t kMostLines = 10;
 constexpr int32_t kPictureObject = 72;
 
 // Flags that say when they can be assigned: 1014 only on picture
-// objects, 462 only while the record has no resolution (column 63), 438
-// only on a field whose floating edges (kind 10, column 21) are beyond
-// the plain ones.
-constexpr short kAttPictureOnly = kAttTiled, kAttHasResolution = 462, kAttFloats = 438;
+// objects, 462 only while the record has no resolution (column 63), the
+// docked flag (attcodes.h) only on a field whose floating edges (kind 10,
+// column 21) are beyond the plain ones.
+constexpr short kAttPictureOnly = kAttTiled, kAttHasResolution = 462;
 
 constexpr int32_t kBackObjectField = 19;
 

@@ -306,7 +306,7 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
       wrrec::getResolution(record, first, second);
       can = first == 0 && second == 0;
     }
-    if (a == kAttFloats) {
+    if (a == kAttDockedFlag) {
       attval edges;
       edges.cfromx(attkind::kEdgeFloat, static_cast<uint32_t>(record->getlong(kObjEdgeFloat)));
       can = !back && edges.value() > kLastPlainFloat;
@@ -469,7 +469,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
     // Whether the record floats as a whole depends on its edges.
-    if (done && a == kAttFloat) flddesignsvc().inspectorline(kAttFloats);
+    if (done && a == kAttFloat) flddesignsvc().inspectorline(kAttDockedFlag);
   }
   result.setlong(done ? 1 : 0);
   return true;

@@ -65,6 +65,10 @@ inline constexpr short kAttBackKind = 433;
 inline constexpr short kAttListName = 435;
 inline constexpr short kAttLineCalc = 436;
 inline constexpr short kAttStyledText = 437;
+// A docked field's flag: the frame window's extended style bit of a field
+// placed at a component position; a window record takes it only while
+// its floating edges are beyond the plain ones.
+inline constexpr short kAttDockedFlag = 438;
 inline constexpr short kAttOrder = 440;
 inline constexpr short kAttFieldType = 441;  // $fieldtype: a field's, column's or object's type
 inline constexpr short kAttDataName = 443;
