@@ -811,7 +811,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   ASSERT_EQ(popup->palette()->mode(), tqfMultiColorPalette::kModeTables);
   EXPECT_EQ(WNDgetCapture(kCaptureMouse), popup->palette()->table256()->hwnd()) << "its 256 table holds the mouse";
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_colour_popup", golden::tolerance{8, 60}));
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "propinsp_colour_popup", golden::tolerance{8, 60}));
   popup->palette()->picked(0x0000FF);
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr) << "closed by the pick";
@@ -1247,7 +1247,7 @@ TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
   EXPECT_GE(shown.right, under.right);
   EXPECT_GE(list->getLineRect(3).bottom, list->getLineRect(1).bottom);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_set_list", golden::tolerance{8, 60}));
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "propinsp_set_list", golden::tolerance{8, 60}));
   pressbox(list, 1);
   pressbox(list, 3);
   // A press outside the list: the value goes back, the pop-up closes.
@@ -1315,7 +1315,7 @@ TEST_F(Inspector, TheDropStyleListKeepsAnyFieldAlone) {
   }
   EXPECT_EQ(list->getLineRect(1).bottom - list->getLineRect(1).top + 1, list->lineheight());
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_drop_style_list",
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "propinsp_drop_style_list",
                               golden::tolerance{8, 60}));
   pressbox(list, 3);
   EXPECT_TRUE(list->isLineSelected(3));
@@ -1386,7 +1386,7 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   EXPECT_TRUE(full->ticked);
   EXPECT_FALSE(lines[0].ticked);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_event_list", golden::tolerance{8, 60}));
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "propinsp_event_list", golden::tolerance{8, 60}));
   pressbox(list, 1);
   qpoint outside{-20, -20};
   qkey none;
