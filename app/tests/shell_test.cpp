@@ -2220,6 +2220,16 @@ class ShellDialogs : public ShellData {
     datauser = datafileuser{};
     datauser.answers = std::move(answers);
   }
+  // A second library "other" with the file class parts, open beside the
+  // stock library whose data file is then opened: the library, or nullptr
+  // if either does not open.
+  tqappfile* otherbesidestockdata() {
+    makefilelib("other.lbs", "parts", "p_name");
+    tqappfile* other = open(path("other.lbs"), "other");
+    if (other == nullptr) return nullptr;
+    tqchan* chan = nullptr;
+    return app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr) == 0 ? other : nullptr;
+  }
   datafileuser datauser;
   mainfileplayer mainuser;
 };
@@ -2383,11 +2393,8 @@ TEST_F(ShellDialogs, TheMenuAsksForADataFileFirst) {
 TEST_F(ShellDialogs, TheMainFileDialogSetsTheChosenClass) {
   const stocklib s = openstock();
   ASSERT_NE(s.lib, nullptr);
-  makefilelib("other.lbs", "parts", "p_name");
-  tqappfile* other = open(path("other.lbs"), "other");
+  tqappfile* other = otherbesidestockdata();
   ASSERT_NE(other, nullptr);
-  tqchan* chan = nullptr;
-  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   threadGMvars& gm = threadGMvars::current();
   int32_t things = 0, parts = 0;
   fmtty type = 0;
@@ -2477,11 +2484,8 @@ TEST_F(ShellDialogs, TheMainFileDialogsWindowAnswersForTheUser) {
   ASSERT_TRUE(OSvideo());
   const stocklib s = openstock();
   ASSERT_NE(s.lib, nullptr);
-  makefilelib("other.lbs", "parts", "p_name");
-  tqappfile* other = open(path("other.lbs"), "other");
+  tqappfile* other = otherbesidestockdata();
   ASSERT_NE(other, nullptr);
-  tqchan* chan = nullptr;
-  ASSERT_EQ(app->opendata(chan, nm(path("stock.df")), 1, 1, 0, nullptr), 0);
   ASSERT_EQ(run(s, kInsert), 1);
   ASSERT_EQ(run(s, kFind), 1);
   const auto same = [](const mainfilechoice& a, const mainfilechoice& b) {
