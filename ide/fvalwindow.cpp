@@ -553,8 +553,7 @@ void tqfFval::showField() {
   // with the list pane.
   sSetNullButtonState(this, mNull);
   if (tqfFvalTools* bar = sGetToolGroup(this)) {
-    bar->setToolShown(binaryedit::kNextPage, mCurrent == kBinaryPane);
-    bar->setToolShown(binaryedit::kPrevPage, mCurrent == kBinaryPane);
+    sShowBinaryTools(bar, mCurrent == kBinaryPane);
     bar->setToolShown(tqfFvalDlg::kPrintListLine, mCurrent == kListPane);
   }
 }
@@ -708,8 +707,10 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
                              {kNullTool, kResMenu + 7, true},
                              {kPrintListLine, kResMenu + 8},
                              {binaryedit::kNextPage, kResNextPageTool},
-                             {binaryedit::kPrevPage, kResPrevPageTool}});
+                             {binaryedit::kPrevPage, kResPrevPageTool},
+                             {kBinaryEditorTool, kResBinaryEditorTool}});
   if (!mTools->setup(&t)) mTools = nullptr;
+  sShowBinaryTools(mTools, false);
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
   const bool ok = mPane->setup(&c);
@@ -1035,7 +1036,14 @@ void tqfFvalTools::setState(tool& t, bool pressed) {
   if (haswindow()) inval(nullptr);
 }
 
+void sShowBinaryTools(tqfFvalTools* bar, bool binary) {
+  if (bar == nullptr) return;
+  for (const int32_t command : {int32_t{binaryedit::kNextPage}, int32_t{binaryedit::kPrevPage}, kBinaryEditorTool})
+    bar->setToolShown(command, binary);
+}
+
 bool gPageToolEnabled(tqfFval* pane, int32_t command) {
+  if (command == kBinaryEditorTool) return false;
   tqfFldvalBinary* binary = pane ? pane->binarypane() : nullptr;
   if (binary == nullptr || pane->currentpane() != tqfFval::kBinaryPane) return command != binaryedit::kNextPage &&
                                                                               command != binaryedit::kPrevPage;

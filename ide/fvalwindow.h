@@ -310,6 +310,11 @@ void sSetNullButtonState(tqfld* field, bool pressed);
 // The binary editor's page tools (its next and previous page commands),
 // on the bar only while the binary pane shows; their labels.
 inline constexpr int32_t kResNextPageTool = 17840, kResPrevPageTool = 17841;
+// The binary editor's third tool: on the bar with the page tools, it has
+// no command of its own yet, so it shows disabled.
+inline constexpr int32_t kBinaryEditorTool = 10660, kResBinaryEditorTool = 18190;
+// Shows the binary editor's tools exactly while the binary pane is on.
+void sShowBinaryTools(tqfFvalTools* bar, bool binary);
 // Whether a page tool can act for the pane (another command: true).
 bool gPageToolEnabled(tqfFval* pane, int32_t command);
 

@@ -105,8 +105,11 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
       mTools = new tqfFvalTools(&t, this, {{tqfFvalTools::kMenuTool, tqfFvalDlg::kResMenu},
                                            {kNullTool, tqfFvalDlg::kResMenu + 7, true},
                                            {binaryedit::kNextPage, kResNextPageTool},
-                                           {binaryedit::kPrevPage, kResPrevPageTool}});
+                                           {binaryedit::kPrevPage, kResPrevPageTool},
+                                           {kBinaryEditorTool, kResBinaryEditorTool}});
       if (!mTools->setup(&t)) mTools = nullptr;
+      // The binary editor's tools wait for the binary pane.
+      sShowBinaryTools(mTools, false);
     }
     {
       FLDcreateStruct c = panerecord(this, kStripField,
@@ -985,10 +988,7 @@ bool tqfVlist::command(int32_t line) {
       layout();
       setFullValueFnXn();
       // The page tools go with the pane.
-      if (!mFullValue && mTools) {
-        mTools->setToolShown(binaryedit::kNextPage, false);
-        mTools->setToolShown(binaryedit::kPrevPage, false);
-      }
+      if (!mFullValue) sShowBinaryTools(mTools, false);
       return true;
     case kLineQualifiedNames:
       // The pane shows its value again with the names as now set.

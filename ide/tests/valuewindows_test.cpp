@@ -2331,6 +2331,11 @@ TEST_F(ValueWindows, ThePageToolsComeWithTheBinaryPane) {
   ASSERT_NE(next, nullptr);
   ASSERT_NE(prev, nullptr);
   EXPECT_TRUE(next->shown && prev->shown);
+  // The binary editor's third tool comes with them; it runs nothing yet.
+  tqfFvalTools::tool* third = bar->getToolControlFromCmdId(kBinaryEditorTool);
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->shown);
+  EXPECT_FALSE(bar->enabled(*third));
   EXPECT_FALSE(bar->getToolControlFromCmdId(tqfFvalDlg::kPrintListLine)->shown);
   EXPECT_TRUE(bar->enabled(*next));
   EXPECT_FALSE(bar->enabled(*prev));
@@ -2344,7 +2349,7 @@ TEST_F(ValueWindows, ThePageToolsComeWithTheBinaryPane) {
   EXPECT_TRUE(bar->enabled(*prev));
   // Another variable shown in the window: the tools go.
   w->setFnXn(var("cv_s"));
-  EXPECT_FALSE(next->shown || prev->shown);
+  EXPECT_FALSE(next->shown || prev->shown || third->shown);
   w->wClose(0, 0);
   tqwnd::checkwclosed();
 }
