@@ -744,6 +744,12 @@ void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) {
   if (edgethickness() == 2) theme::line(dc, r.left, edge + step, r.right, edge + step, GDIresolveColor(kShadow));
 }
 
+bool tqfStatusbar::editText() {
+  tqfld* const owner = parent();
+  if (editLink == 0 || owner == nullptr) return false;
+  return owner->WndProc(kMsgEditPane, editLink, kEditAsk) != 0;
+}
+
 bool tqfStatusbar::setIconId(int16_t p, int32_t id, uchar redraw) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].paneIcon = id;
@@ -793,6 +799,7 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
         break;
     }
   }
+  if (msg == kWMlButtonUp && h == hwnd() && !(state(2) & kState2Design)) editText();
   if (!(state(2) & kState2Design) || h != hwnd()) return tqfld::WndProc(h, msg, wParam, lParam, extra);
   const qpoint p = WNDunpackPoint(lParam);
   switch (msg) {

@@ -120,6 +120,14 @@ class tqfStatusbar : public tqfld {
   // tooltip shows pane 1's text when it is clipped.
   void seteditlink(int32_t code) { editLink = code; }
   int32_t editlink() const { return editLink; }
+  // Editing pane 1 in place (a left button release on the bar starts it):
+  // only with an edit link, when the owner, asked with kMsgEditPane (the
+  // link, kEditAsk), agrees; the owner then opens its editor over pane 1
+  // and answers 1. False when editing did not start.
+  static constexpr int32_t kMsgEditPane = 1025;
+  static constexpr intptr_t kEditAsk = 2;
+  bool editText();
+  uint32_t panetextcolour() const { return mTextColour; }
   // The icon tiled across a progress bar pane's filled part (-1 none) and
   // a pane's background colour.
   bool setIconId(int16_t pane, int32_t id, uchar redraw);

@@ -2,6 +2,7 @@
 // and breakpoint lists, the debugger keys, and the marks of method lines.
 
 #include "ide/dbgpane.h"
+#include "fields/tqfstatusbar.h"
 
 #include <algorithm>
 #include <string>
@@ -698,9 +699,13 @@ void tqfDebug::updateMenusForKeys(qmenu& menu, int first) const {
   for (int n = first; n < 9; ++n) menu.setkey(kKeyCommands[n], mKeys[static_cast<size_t>(n)]);
 }
 
-void tqfDebug::dodispalt(const std::string* text) {
-  if (!mEditor) return;
-  mEditor->setstatus(text ? *text : std::string(qdebugger::dispstr.view()));
+void tqfDebug::dodispalt(uchar, const std::string* text, bool highlight) {
+  if (!mEditor || dynamic_cast<tqfRemoteDbg*>(mEditor) != nullptr) return;
+  tqfStatusbar* const bar = mEditor->statusbar();
+  if (bar == nullptr) return;
+  bar->setPaneTextColour(highlight ? kStatusHighlightColour : kStatusTextColour);
+  bar->setText(1, text ? *text : std::string(qdebugger::dispstr.view()), 0);
+  bar->seteditlink(text != nullptr && !highlight ? tqfMethodEditor::kDescEditLink : 0);
 }
 
 void tqfDebug::doDebuggerCommand(int16_t command, intptr_t arg) {
@@ -750,7 +755,7 @@ bool tqfDebug::paneMenu(tqfld* pane, const qpoint& at) {
 intptr_t tqfDebug::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
     case kStdMessage + kDbgMsgStatus:
-      dodispalt(nullptr);
+      dodispalt(0, nullptr, false);
       break;
     case kStdMessage + kDbgMsgBreakpoints:
       rebuild(reinterpret_cast<const tqcmd*>(wParam), nullptr, 0);

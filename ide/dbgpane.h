@@ -237,8 +237,14 @@ class tqfDebug : public tqfld, public methpaneowner {
   void setToolBarState(short n);
   // The line tools for the editor's current line.
   void lineShown();
-  // The status text (null: the debugger's) in the editor's status bar.
-  void dodispalt(const std::string* text);
+  // A text (null: the debugger's status text) in pane 1 of the editor's
+  // status bar, in the highlight colour when highlight is set. A text
+  // given without highlight (an own method's description) may be edited
+  // there in place (the bar's edit link 99); any other may not. A web
+  // client's debugger shows nothing here. (flag: not read.)
+  void dodispalt(uchar flag, const std::string* text, bool highlight);
+  // The status bar's text colours: plain (system colour 8) and highlighted.
+  static constexpr uint32_t kStatusTextColour = 0x80000008, kStatusHighlightColour = tqfld::kHiliteColour;
   // The breakpoint at pt selected in the breakpoint list, if it exists.
   void selectBreakpoint(const seqpt& pt) {
     if (mBreaks) mBreaks->selectBreakpoint(pt);

@@ -17,6 +17,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
 #include "ide/methedit.h"
@@ -241,6 +242,13 @@ void inheritmethod(tqfMethodEditor& e) { e.doInherit(e.currentnode()); }
 
 void renamemethod(tqfMethodEditor& e) { e.editname(e.currentnode()); }
 
+// The single selected method's description shown, and, an own one, edited
+// in place in the status bar.
+void editdescription(tqfMethodEditor& e) {
+  e.updateMethodDesc(false);
+  if (e.statusbar() == nullptr || !e.descEditable() || !e.statusbar()->editText()) bellp();
+}
+
 // The class's test: a window class opens an instance (2201, 2232).
 void testclass(tqfMethodEditor& e, short command, bool message) {
   const fmtref cls = e.getfref();
@@ -325,7 +333,7 @@ const std::map<int32_t, handler>& handlers() {
       {8003, overridemethod},
       {8005, inheritmethod},
       {8009, renamemethod},
-      {8017, [](tqfMethodEditor& e) { e.editdesc(e.currentnode()); }},
+      {8017, editdescription},
   };
   return table;
 }

@@ -694,7 +694,7 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
   if (mScope == kScopeLocal) loadvariables();
   settitle();
   // The method's description, while nothing was refused.
-  if (mLastErrorCode == 0) showmethoddesc(node);
+  if (mLastErrorCode == 0) updateMethodDesc();
   return 0;
 }
 
@@ -710,9 +710,30 @@ std::string tqfMethodEditor::methoddesc(short node) const {
   return text255(desc);
 }
 
-void tqfMethodEditor::showmethoddesc(short node) {
-  if (whdebug() == this && gHaveDebugText()) setstatus(std::string(qdebugger::dispstr.view()));
-  else setstatus(methoddesc(node));
+short tqfMethodEditor::singleMethodSelected() const {
+  const std::vector<short> chosen = selectednodes();
+  return chosen.size() == 1 ? chosen.front() : 0;
+}
+
+void tqfMethodEditor::updateMethodDesc(bool keepDebugText) {
+  mDescEditable = false;
+  if (keepDebugText && whdebug() == this && gHaveDebugText()) {
+    if (mDebugPane) mDebugPane->dodispalt(0, nullptr, false);
+    else setstatus(std::string(qdebugger::dispstr.view()));
+    return;
+  }
+  const short node = singleMethodSelected();
+  const std::string text = node > 0 ? methoddesc(node) : std::string();
+  const bool inherited = node > 0 && isinherited(node);
+  mDescEditable = node > 0 && !inherited;
+  if (mDebugPane) mDebugPane->dodispalt(0, &text, inherited);
+  else setstatus(text);
+}
+
+bool tqfMethodEditor::descEditable() const {
+  short g = 0, m = -1;
+  const short node = singleMethodSelected();
+  return mDescEditable && node > 0 && !mReadOnly && convsfldmode(node, g, m) && m >= 0;
 }
 
 int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
@@ -727,7 +748,7 @@ int16_t tqfMethodEditor::setMethodDesc(short node, const std::string& text) {
   const int16_t err = view.setseqndesc(str255(text.substr(0, kMethodNameMax).c_str(), kCsetNative));
   if (err == 0) {
     mNeedsSave = true;
-    if (node == mCurrentNode) showmethoddesc(node);
+    if (node == mCurrentNode) updateMethodDesc();
   }
   return err;
 }
@@ -1341,7 +1362,10 @@ void tqfMethodEditor::settitle() {
 std::string tqfMethodEditor::statustext() const { return mStatus ? mStatus->getText(1) : std::string(); }
 
 void tqfMethodEditor::setstatus(const std::string& text) {
-  if (mStatus) mStatus->setText(1, text, 0);
+  if (mStatus == nullptr) return;
+  mStatus->seteditlink(0);
+  mStatus->setPaneTextColour(tqfDebug::kStatusTextColour);
+  mStatus->setText(1, text, 0);
 }
 
 // ---------------------------------------------------------------- what the panes tell
@@ -1365,6 +1389,7 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
     }
     if (node != mCurrentNode) setcf0(node);
     else if (twice && editable()) editname(node);
+    else updateMethodDesc();  // the selection may have changed
   } else if (pane == mCommsList) {
     setcf1(static_cast<short>(line));
     // An inherited method's lines are edited in its own class's editor.
@@ -1593,6 +1618,13 @@ void tqfMethodEditor::deactivated() {
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The status bar asks whether the description it shows may be edited
+  // there; it may, the editor opens over it.
+  if (message == tqfStatusbar::kMsgEditPane && wParam == kDescEditLink && lParam == tqfStatusbar::kEditAsk) {
+    if (!descEditable()) return 0;
+    editdesc(singleMethodSelected());
+    return mCellEdit != nullptr ? 1 : 0;
+  }
   if (message == kStdMessage + kStdDebugBreakpoints || message == kStdMessage + kStdDebugBuildMode) refreshmarks();
   // The debugger asks for the debug table back (with the point to make
   // current, when given).

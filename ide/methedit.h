@@ -185,9 +185,20 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // and shown in the status bar when the method becomes current.
   int16_t setMethodDesc(short node, const std::string& text);
   std::string methoddesc(short node) const;
-  // The description in the status bar; the debugging editor keeps the
-  // debugger's status text there while it has one.
-  void showmethoddesc(short node);
+  // The single method selected in the method list (its node; 0 when none
+  // or several are).
+  short singleMethodSelected() const;
+  // The single selected method's description, own or inherited, handed to
+  // the debugger pane's status text (inherited ones highlighted, only own
+  // ones editable there); no single selection shows an empty text. The
+  // debugging editor keeps the debugger's status text while it has one,
+  // unless asked for the description (the description command).
+  void updateMethodDesc(bool keepDebugText = true);
+  // The description may be edited in the status bar: a single own method's
+  // was shown last, and the window is editable.
+  bool descEditable() const;
+  // The status bar's edit link that stands for the method description.
+  static constexpr int32_t kDescEditLink = 99;
   // The method list shows method numbers after the names (command 2239;
   // every editor).
   static bool smShowMethodNumbers;
@@ -434,8 +445,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   std::vector<std::string> choicenames();
   // The names of the data types a variable can have, in their order.
   std::vector<std::string> typenames() const;
-  // Shows a text in the status bar.
+  // Shows a text in the status bar (not editable there).
   void setstatus(const std::string& text);
+  tqfStatusbar* statusbar() const { return mStatus; }
 
   // --- the debugger ---
   // Shows or hides the debugger pane (field 91) above the status bar.
@@ -645,6 +657,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  // updateMethodDesc found a single own method, whose description can be
+  // edited in the status bar.
+  bool mDescEditable = false;
   tqfPaletteButton* mStripButtons[kStripButtons] = {};
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;

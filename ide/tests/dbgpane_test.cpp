@@ -29,6 +29,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
@@ -2834,6 +2835,95 @@ TEST_F(DebuggerPane, TheTraceLogPrints) {
   runmethod(cls, 0);
   text = printed();
   EXPECT_NE(text.find("a later line"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace methtest
+
+namespace methtest {
+namespace {
+
+class DebuggerStatus : public DebuggerPane {
+ protected:
+  void setsuper(int32_t cls, const std::string& super) {
+    fldval v;
+    v.setchar(libtest::nm(super), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  }
+  // A left button release on the editor's status bar: whether an in-place
+  // editor opened over it.
+  static bool clickbar(tqfMethodEditor* e) {
+    tqfStatusbar* bar = e->statusbar();
+    WNDsendMessage(bar->hwnd(), kWMlButtonUp, 0, WNDpackPoint(4, 8));
+    return e->celledit() != nullptr;
+  }
+  static void typeinto(tqfMethodEditor* e, const std::string& text) {
+    e->celledit()->settext(text);
+    qkey k = makekey(vkReturn, 0, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+    WNDdoKeyMessage(&k, kWMkeyUp);
+  }
+};
+
+// The status bar shows the single selected method's description: an own
+// one plainly, and a click edits it there in place, stored as the
+// method's description and saved with the class; an inherited one
+// highlighted, and a click edits nothing; the debugger's status text and
+// a selection of several methods are not edited either.
+TEST_F(DebuggerStatus, TheStatusBarEditsOnlyAnOwnMethodsDescription) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->setMethodDesc(e->currentnode(), "answers the count"), 0);
+  tqfStatusbar* bar = e->statusbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(e->statustext(), "answers the count");
+  EXPECT_EQ(bar->editlink(), tqfMethodEditor::kDescEditLink);
+  EXPECT_EQ(bar->panetextcolour(), tqfDebug::kStatusTextColour);
+  ASSERT_TRUE(clickbar(e));
+  EXPECT_EQ(e->celledit()->gettext(), "answers the count");
+  typeinto(e, "the count so far");
+  EXPECT_EQ(e->celledit(), nullptr);
+  EXPECT_EQ(e->statustext(), "the count so far");
+  ASSERT_EQ(e->dosave(1), 0);
+  e->wClose(0, 0);
+  tqwnd::checkwclosed();
+  e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->methoddesc(e->currentnode()), "the count so far") << "saved with the class";
+  EXPECT_EQ(e->statustext(), "the count so far");
+
+  // The debugger's own status text is not a description to edit.
+  e->debugpane()->dodispalt(0, nullptr, false);
+  EXPECT_EQ(e->statusbar()->editlink(), 0);
+  EXPECT_FALSE(clickbar(e));
+  // Two methods selected: no description, nothing to edit.
+  e->updateMethodDesc();
+  ASSERT_TRUE(e->procslist()->multiple());
+  e->procslist()->selectLine(e->lineofnode(1), 1);
+  e->procslist()->selectLine(e->lineofnode(2), 1);
+  e->updateMethodDesc();
+  EXPECT_EQ(e->statustext(), "");
+  EXPECT_FALSE(clickbar(e));
+  e->wClose(0, 0);
+  tqwnd::checkwclosed();
+
+  // An inherited method's description: highlighted, not editable.
+  const int32_t sub = add("Derived", kFmtCode);
+  setsuper(sub, "Counter");
+  e = open(sub, 0);
+  ASSERT_NE(e, nullptr);
+  short get = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->nodename(n) == "$get") get = n;
+  ASSERT_GT(get, 0);
+  e->setcf0(get);
+  ASSERT_TRUE(e->isinherited(get));
+  EXPECT_EQ(e->statustext(), "the count so far");
+  EXPECT_EQ(e->statusbar()->editlink(), 0);
+  EXPECT_EQ(e->statusbar()->panetextcolour(), tqfDebug::kStatusHighlightColour);
+  EXPECT_FALSE(clickbar(e));
+  EXPECT_EQ(e->methoddesc(get), "the count so far");
 }
 
 }  // namespace
