@@ -817,12 +817,13 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   auto* text = new tqfFvalDlg(s, 0);
   tqfFvalTools* tools = text->toolbar();
   ASSERT_NE(tools, nullptr);
-  ASSERT_EQ(tools->tools().size(), 5u);
+  ASSERT_EQ(tools->tools().size(), 6u);
   EXPECT_FALSE(tools->enabled(tools->tools()[2]));
   EXPECT_FALSE(tools->tools()[2].shown) << "the print tool is on the bar only while a list shows";
   EXPECT_TRUE(w->toolbar()->tools()[2].shown);
   EXPECT_TRUE(w->toolbar()->enabled(w->toolbar()->tools()[2]));
-  EXPECT_FALSE(w->toolbar()->tools()[3].shown || w->toolbar()->tools()[4].shown) << "no page tools for a list";
+  EXPECT_FALSE(w->toolbar()->tools()[3].shown || w->toolbar()->tools()[4].shown || w->toolbar()->tools()[5].shown)
+      << "no binary editor tools for a list";
   const qrect null = tools->toolrect(1);
   const int32_t v = (null.top + null.bottom) / 2, h = (null.left + null.right) / 2;
   EXPECT_EQ(tools->hit(qpoint{v, h}), 1);
@@ -1665,10 +1666,10 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
   // The Null tool follows the row: a variable that can change.
   const std::vector<tqfFvalTools::tool>& tools = list->toolbar()->tools();
-  ASSERT_EQ(tools.size(), 4u);
+  ASSERT_EQ(tools.size(), 5u);
   EXPECT_TRUE(list->toolbar()->enabled(tools[0]));
   EXPECT_TRUE(list->toolbar()->enabled(tools[1]));
-  EXPECT_FALSE(tools[2].shown || tools[3].shown) << "no page tools without a binary value shown";
+  EXPECT_FALSE(tools[2].shown || tools[3].shown || tools[4].shown) << "no binary editor tools without a binary value";
   list->wClose(0, 0);
   tqwnd::checkwclosed();
   fldfnxn constant;
