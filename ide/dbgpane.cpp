@@ -2,7 +2,6 @@
 // and breakpoint lists, the debugger keys, and the marks of method lines.
 
 #include "ide/dbgpane.h"
-#include "fields/tqfstatusbar.h"
 
 #include <algorithm>
 #include <string>
@@ -20,6 +19,8 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/dbgeditmenus.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgwatch.h"
@@ -639,6 +640,29 @@ void tqfDebug::layout() {
   move(mStack, 0, listTop, third - 2, listHeight);
   move(mBreaks, third + 2, listTop, third - 4, listHeight);
   move(mWatch, 2 * third + 2, listTop, w - 2 * third - 2, listHeight);
+}
+
+tqfld* tqfDebug::needsTab(uchar, uchar, uchar) { return nullptr; }
+
+void tqfDebug::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) {
+  // A list of the pane left by a tab: the editor says where the focus
+  // goes next, and the tab's command becomes that field's make-current.
+  if (replacement == nullptr && mEditor != nullptr && tqfld::isValid(from)) {
+    tqcFldCarry event(code, from, &key, 0);
+    event.wrapped = wrapped;
+    int32_t kind = 0, completion = 0, number = 0;
+    qkey k;
+    if (isoldedwc(event, from, kind, completion, number, k) && kind == kOldKindAfter &&
+        std::find(std::begin(kTabCompletions), std::end(kTabCompletions), completion) != std::end(kTabCompletions)) {
+      const uchar back = completion == kOldBackTab || completion == kOldBackTabPastFirst ? 1 : 0;
+      if (tqfld* next = mEditor->needsTab(1, back, 0); next != nullptr && next != from) {
+        // (An empty event refuses the leave; the make-current runs next.)
+        replacement = new tqcFld(0, nullptr, nullptr, 0);
+        queueFieldEvent(kEvMakeCurrent, next, 1);
+      }
+    }
+  }
+  tqfld::sendp(from, code, wrapped, key, replacement);
 }
 
 bool tqfDebug::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {

@@ -284,6 +284,14 @@ class tqfDebug : public tqfld, public methpaneowner {
 
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The pane takes no tab focus itself; its lists do once clicked. A tab
+  // or back tab that leaves one of them (the completion codes of a tab
+  // and of a tab past the last or first field) takes the focus where the
+  // method editor's tab order says instead.
+  tqfld* needsTab(uchar descend, uchar listOrder, uchar unused) override;
+  void sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey& key, tqcmd*& replacement) override;
+  static constexpr int32_t kOldTab = 4, kOldBackTab = 5, kOldTabPastLast = 11, kOldBackTabPastFirst = 12;
+  static constexpr int32_t kTabCompletions[] = {kOldTab, kOldBackTab, kOldTabPastLast, kOldBackTabPastFirst};
 
   // methpaneowner: the lists tell the pane.
   void paneLine(tqfld* pane, int32_t line, bool twice) override;

@@ -2928,3 +2928,34 @@ TEST_F(DebuggerStatus, TheStatusBarEditsOnlyAnOwnMethodsDescription) {
 
 }  // namespace
 }  // namespace methtest
+
+namespace methtest {
+namespace {
+
+// Tab and Shift+Tab in the pane's lists take the focus where the method
+// editor's tab order says, not to the next list of the pane; the pane's
+// lists are not in that order themselves.
+TEST_F(DebuggerPane, TabInThePanesListsFollowsTheEditorsTabOrder) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  tqfDebug* pane = e->debugpane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->needsTab(1, 0, 0), nullptr);
+  const std::vector<tqfld*> lists = {pane->stacklist(), pane->breaklist(), pane->watchgrid()};
+  for (tqfld* list : lists) {
+    for (const uchar back : {uchar{0}, uchar{1}}) {
+      tqfld* const expected = e->needsTab(1, back, 0);
+      ASSERT_NE(expected, nullptr);
+      ASSERT_TRUE(std::find(lists.begin(), lists.end(), expected) == lists.end());
+      tqfld::setCurField(list);
+      qkey k = makekey(vkTab, back, 0, 0);
+      WNDdoKeyMessage(&k, kWMkeyDown);
+      WNDdoKeyMessage(&k, kWMkeyUp);
+      mainStack->exec();
+      EXPECT_EQ(tqfld::smCurField, expected) << "from list " << list->fieldnumber() << (back ? " back" : "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace methtest
