@@ -51,6 +51,8 @@ constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kWidth = 430, kHeight = 260;
 constexpr int32_t kGridField = 1, kGridColumns = 5;
+// The grid's first row under its headings.
+constexpr int32_t kFirstValueRow = 2;
 // The editor's text colour on the rows of the class's own variables.
 constexpr uint32_t kOwnRowTextColour = 0x80000008;
 constexpr int32_t kStripField = 3, kStripHeight = 20;
@@ -322,12 +324,24 @@ void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
   mProperties = isscope(mRef.fn) && !mRef.loc.hasclass() && getExtObjInst() != nullptr ? 1 : 0;
   settabs();
   setWindowTitle();
-  selectRow(ref);
   buildStringGrid();
   layout();
+  selectRow(ref);
 }
 
-void tqfVlist::selectRow(const fldfnxn& ref) { mCurrentRow = ref.xn; }
+void tqfVlist::selectRow(const fldfnxn& ref) {
+  mCurrentRow = ref.xn;
+  const int32_t row = ref.fn == 0 ? 1 : findFieldInStringGrid(ref);
+  setGridRow(row > 0 ? row : kFirstValueRow);
+}
+
+void tqfVlist::setGridRow(int32_t n) {
+  if (mGrid == nullptr) return;
+  mGrid->setCurrentCell(std::min(n, mGrid->rowcount()), kGridColumns, 1, 1);
+  mGrid->inval(nullptr);
+  setFullValueFnXn();
+  updateStatusBar();
+}
 
 void tqfVlist::settabs() {
   if (mStrip == nullptr) return;
@@ -662,7 +676,7 @@ tqfVlist::valuerow makerow(const locptype& at, int32_t fn, short n, rdeftype* de
 // The named columns of a scope's definition at a location, in order (the
 // parameters in their own order, or the locals that are none); inherited
 // ones only when no row of that name is listed yet.
-void addrows(const locptype& at, int32_t fn, uchar parameters, bool inherited, std::vector<tqfVlist::valuerow>& out) {
+void addLinesToGrid(const locptype& at, int32_t fn, uchar parameters, bool inherited, std::vector<tqfVlist::valuerow>& out) {
   rdeftype* def = nullptr;
   if (!dmcGetffmt(at, fn, def) || def == nullptr) return;
   std::vector<std::pair<short, short>> order;  // (parameter number or 0, column)
@@ -707,12 +721,12 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
     }
     return out;
   }
-  addrows(mRef.loc, mRef.fn, mParameters, false, out);
+  addLinesToGrid(mRef.loc, mRef.fn, mParameters, false, out);
   if (mRef.fn != kFnClassVar && mRef.fn != kFnInstVar && mRef.fn != kFnTaskVar) return out;
   // Then what the superclasses add.
   locptype at = mRef.loc;
   if (mRef.fn == kFnTaskVar && !at.maketasklocp()) return out;
-  for (int16_t level = 0; level < kMostSuperLevels && at.nextsuper(1); ++level) addrows(at, mRef.fn, 0, true, out);
+  for (int16_t level = 0; level < kMostSuperLevels && at.nextsuper(1); ++level) addLinesToGrid(at, mRef.fn, 0, true, out);
   return out;
 }
 

@@ -117,8 +117,12 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // Shows the scope of ref (the parameters of a method with file number
   // 127 and parameters set) and selects its row.
   void setFnXn(const fldfnxn& ref, uchar parameters);
-  // The row of ref's variable or field (its item number) becomes current.
+  // The row of ref's variable or field becomes current: the first
+  // variable's when it is not listed, the headings' for no reference.
   void selectRow(const fldfnxn& ref);
+  // Grid row n becomes current (its value cell), shown in the value pane
+  // while the full value shows.
+  void setGridRow(int32_t n);
 
   const fldfnxn& getref() const { return mRef; }
   int16_t getcurrentrow() const { return mCurrentRow; }

@@ -1319,6 +1319,13 @@ TEST_F(ValueWindows, TheVariableListShowsAndChangesTheScopesValues) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].name, "cv_s");
   EXPECT_EQ(rows[1].name, "cv_n");
+  // The variable the list was opened for is its current row, also when
+  // the list is asked for again with another variable of the scope.
+  EXPECT_EQ(list->grid()->currow(), 3);
+  EXPECT_EQ(list->statustext(1), "cv_n");
+  ASSERT_EQ(doVlist(var("cv_s"), 0, 0), 0);
+  ASSERT_EQ(tqfVlist::ofwindow(tqwnd::topWindow()), list);
+  EXPECT_EQ(list->grid()->currow(), 2);
   EXPECT_EQ(rows[1].value, "3");
   EXPECT_FALSE(rows[1].type.empty());
   // The minimum and maximum are shown once the variable breakpoint has
