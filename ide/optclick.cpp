@@ -87,6 +87,10 @@ std::string getValueText(fldfnxn& ref, size_t most) {
 
 }  // namespace
 
+void addToOptClickFunc(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length) {
+  optclick::addoptdown(dc, left, top, text, length);
+}
+
 void optclick::addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length) {
   if (!sCapture.indown || length <= 0) return;
   const FontInfo info = xFONTgetFontInfo(dc);
@@ -125,7 +129,7 @@ void optclick::startoptdown(const qpoint& at, HWNDstruct* hwnd) {
   sCapture.indown = true;
   sCapture.optdownpt = at;
   sCapture.optdownhwnd = hwnd;
-  GDIsetOptionClick(addoptdown, true);
+  GDIsetOptionClick(addToOptClickFunc, true);
 }
 
 void optclick::clroptdown() {
@@ -997,15 +1001,22 @@ tqcmd* optclick::pickedcommand(int16_t record, int32_t id) {
   return n ? mbarcmd(r, n, qkey{}, 0) : nullptr;
 }
 
-bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
-  clicked c;
-  if (!textunder(field, at, c)) return false;
+namespace {
+// The captured word resolved and acted on: a name's field menu, else a
+// class's name its class menu; false when it is neither.
+bool endoptdown(tqfld* field, const clicked& c, const qpoint& at) {
   return eachword(c, [&](const std::string& word, bool plain) {
     fldfnxn ref;
-    listcell cell;
-    if (namedhere(word, plain, c.loc, ref, cell)) return dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
-    // A class's name: its class menu.
+    optclick::listcell cell;
+    if (namedhere(word, plain, c.loc, ref, cell))
+      return optclick::dofldmenu(field, ref, at, cell.column > 0 ? &cell : nullptr);
     fmtref cls;
-    return classnamed(word, c.loc, cls) && dofmtmenu(field, cls, at);
+    return optclick::classnamed(word, c.loc, cls) && optclick::dofmtmenu(field, cls, at);
   });
+}
+}  // namespace
+
+bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+  clicked c;
+  return textunder(field, at, c) && endoptdown(field, c, at);
 }

@@ -192,4 +192,9 @@ class optclick {
 
  private:
   static void addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
+  friend void addToOptClickFunc(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
 };
+
+// The hook the drawing layer calls with every text piece it draws while a
+// capture runs: the piece goes to the capture.
+void addToOptClickFunc(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
