@@ -125,6 +125,11 @@ void tqfDBList::setrows(const std::vector<row>& rows, int32_t selected) {
   inval(nullptr);
 }
 
+void addBmp(int32_t icon, tqfDBList::row& out, const std::string& text) {
+  out.icon = icon;
+  out.text = text;
+}
+
 void tqfDBList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
   if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
   if (line < 1 || line > static_cast<int32_t>(mRows.size())) return;
@@ -150,19 +155,16 @@ void tqfStackList::rebuild(const tqcmd* excluded) {
       auto* s = static_cast<tqcSeqn*>(c);
       if (!tqappfile::isvalid(s->cref.app)) continue;
       row r;
-      r.text = pointtext(qdebugger::pointof(s));
+      const bool shown = s == qdebugger::stkcmd;
+      addBmp(!shown ? kIconNone : rows.empty() ? kIconCurrent : kIconLevel, r, pointtext(qdebugger::pointof(s)));
       r.value = kDbgShowStack + static_cast<int32_t>(rows.size()) + 1;
-      if (s == qdebugger::stkcmd) {
-        r.icon = rows.empty() ? kIconCurrent : kIconLevel;
-        selected = static_cast<int32_t>(rows.size()) + 1;
-      }
+      if (shown) selected = static_cast<int32_t>(rows.size()) + 1;
       rows.push_back(r);
       mRuns.push_back(s);
     }
     if (rows.empty() && qdebugger::gopt.app) {
       row r;
-      r.text = pointtext(qdebugger::gopt);
-      r.icon = kIconCurrent;
+      addBmp(kIconCurrent, r, pointtext(qdebugger::gopt));
       r.value = kDbgShowStack;
       rows.push_back(r);
       mRuns.push_back(nullptr);
@@ -208,8 +210,7 @@ void tqfBreakpointsList::rebuild(const fldfnxn* ref, int32_t action, const seqpt
   for (int32_t n = 1; n <= qdebugger::brkcnt(); ++n) {
     const seqpt& b = qdebugger::brkpts[static_cast<size_t>(n - 1)];
     row r;
-    r.text = pointtext(b);
-    r.icon = b.disabled ? kIconDisabled : b.onetime ? kIconOneTime : kIconBreak;
+    addBmp(b.disabled ? kIconDisabled : b.onetime ? kIconOneTime : kIconBreak, r, pointtext(b));
     r.value = kBreakBase + n;
     rows.push_back(r);
     if (qdebugger::same(b, current)) selected = static_cast<int32_t>(rows.size());

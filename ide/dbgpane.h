@@ -58,6 +58,10 @@ class tqfDBList : public tqfMethList {
   std::vector<row> mRows;
 };
 
+// Makes a list row: its text with its leading picture (0: none; the
+// text then starts where it would after a picture).
+void addBmp(int32_t icon, tqfDBList::row& out, const std::string& text);
+
 // The method stack list: a row per method command of the main stack (its
 // point's text), the shown one marked; a click shows that method.
 class tqfStackList : public tqfDBList {

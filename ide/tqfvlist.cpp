@@ -809,12 +809,19 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
   return out;
 }
 
+bool tqfVlist::currentIsProperty() const {
+  if (!mFullValue || mPane == nullptr || mGrid == nullptr) return false;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  return n >= 1 && n <= static_cast<int32_t>(all.size()) && all[static_cast<size_t>(n - 1)].property > 0;
+}
+
 bool tqfVlist::saveFldValue() {
   if (mPane == nullptr || mGrid == nullptr) return false;
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
   // A property takes the pane's text as a value typed into its row.
-  if (n >= 1 && n <= static_cast<int32_t>(all.size()) && all[static_cast<size_t>(n - 1)].property > 0) {
+  if (currentIsProperty()) {
     if (mPane->currentpane() != tqfFval::kTextPane || mPane->textpane() == nullptr) return false;
     const bool stored = setproperty(all[static_cast<size_t>(n - 1)], mPane->textpane()->gettext()) == 0;
     if (stored) buildStringGrid();

@@ -170,6 +170,8 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // into the property as though typed into the row. False when nothing
   // was stored.
   bool saveFldValue();
+  // The value pane shows, and the grid's current row is a property row.
+  bool currentIsProperty() const;
 
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
