@@ -77,6 +77,19 @@ bool wordchar(char c) {
   return u > 32 && std::strchr(brkch, c) == nullptr;
 }
 
+// A resource string read as a menu line: everything up to the first "~"
+// (the line's own mark) dropped, its "&" read as menu lines read them;
+// number 0 gives nothing.
+void getMenuLineFromResource(int32_t number, str255& text) {
+  text.clear();
+  if (number == 0) return;
+  rstr(number, text);
+  const std::string whole(text.view());
+  if (const size_t tilde = whole.find('~'); tilde != std::string::npos)
+    text.set(whole.substr(tilde + 1).c_str(), kCsetNative);
+  checkamps(text);
+}
+
 std::string getValueText(fldfnxn& ref, size_t most) {
   fldval v;
   dmcGetfval(ref, fftAnyChar, 255, v);
@@ -478,7 +491,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listce
   fldfnxn target;
   const bool chained = valid && dmcGetchain(ref, target, 0);
   if (cell) {
-    rstr(kResValue, line);
+    getMenuLineFromResource(kResValue, line);
     line.insertstr(str255(celltext(ref, *cell).c_str(), kCsetNative));
     addline(menu, kValueLine, line, valid);
   } else if (chained && !target.item) {
@@ -501,7 +514,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listce
       line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
       line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
     } else {
-      rstr(kResValue, line);
+      getMenuLineFromResource(kResValue, line);
       line.insertstr(str255(text.c_str(), kCsetNative));
     }
     addline(menu, kValueLine, line, valid);
