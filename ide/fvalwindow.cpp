@@ -24,6 +24,7 @@
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "fields/tqwfld.h"
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
@@ -556,6 +557,18 @@ void tqfFval::showField() {
     sShowBinaryTools(bar, mCurrent == kBinaryPane);
     bar->setToolShown(tqfFvalDlg::kPrintListLine, mCurrent == kListPane);
   }
+  // The text pane's caret goes after the text; in the front window the
+  // pane shown (not the binary pane) becomes the current field.
+  if (mCurrent == kTextPane && mText) {
+    const auto end = static_cast<int32_t>(mText->gettext().size());
+    mText->select(end, end);
+  }
+  tqfld* const shown = mCurrent == kTextPane     ? static_cast<tqfld*>(mText)
+                      : mCurrent == kListPane    ? static_cast<tqfld*>(mList)
+                      : mCurrent == kPicturePane ? static_cast<tqfld*>(mPicture)
+                                                 : nullptr;
+  if (shown != nullptr && tqwfld::windowOf(this) == tqwnd::topWindow() && tqfld::smCurField != shown)
+    queueFieldEvent(kEvMakeCurrent, shown, 1);
 }
 
 void tqfFval::setToNull() {

@@ -318,6 +318,36 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
 
 // A list of report positions heads its nine columns with their own names
 // whatever its columns are called; any other list with its columns' names.
+// Shown in the front window, the value's pane becomes the current field
+// with the caret after the text; the binary pane does not.
+TEST_F(ValueWindows, TheFrontWindowsPaneTakesTheFocusWithTheCaretAtTheEnd) {
+  fldfnxn s = var("cv_s");
+  fldval v;
+  v.setchar(str255("hello", kCsetNative), 0);
+  ASSERT_EQ(dmcPutfval(s, v), 0);
+  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  w->pane()->showField();
+  mainStack->exec();
+  tqfFldvalEdit* text = w->pane()->textpane();
+  EXPECT_EQ(tqfld::smCurField, text);
+  EXPECT_EQ(text->caret(), 5);
+  EXPECT_EQ(text->anchor(), 5);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+  std::vector<uchar> d(40, 0x41);
+  tqfFvalDlg* b = nullptr;
+  tqfFldvalBinary* grid = openbinary(d, b);
+  ASSERT_NE(grid, nullptr);
+  b->getwnd()->tofront(1, 1);
+  b->pane()->showField();
+  mainStack->exec();
+  EXPECT_NE(tqfld::smCurField, grid);
+  b->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
   short err = 0;
   auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
