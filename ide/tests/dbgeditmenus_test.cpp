@@ -22,11 +22,6 @@ namespace {
 
 class EditorMenus : public dbgfx {
  protected:
-  void setsuper(int32_t cls, const std::string& super) {
-    fldval v;
-    v.setchar(libtest::nm(super), 0);
-    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
-  }
   // The ids of a menu's lines, in order (separators left out).
   static std::vector<int32_t> ids(const qmenu& m) {
     std::vector<int32_t> out;

@@ -2845,11 +2845,6 @@ namespace {
 
 class DebuggerStatus : public DebuggerPane {
  protected:
-  void setsuper(int32_t cls, const std::string& super) {
-    fldval v;
-    v.setchar(libtest::nm(super), 0);
-    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
-  }
   // A left button release on the editor's status bar: whether an in-place
   // editor opened over it.
   static bool clickbar(tqfMethodEditor* e) {

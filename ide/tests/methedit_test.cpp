@@ -109,11 +109,6 @@ class MethEditor : public methfx {
   static std::vector<uchar> recordbytes(tqfMethodEditor& e) {
     return std::vector<uchar>(e.methodrecord().bytes(), e.methodrecord().bytes() + e.methodrecord().getsize());
   }
-  void setsuper(int32_t cls, const std::string& super) {
-    fldval v;
-    v.setchar(nm(super), 0);
-    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
-  }
 };
 
 // The editor opens on a class through the class commands, showing its own

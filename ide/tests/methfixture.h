@@ -87,6 +87,12 @@ class methfx : public roottest::rootfx {
     return n;
   }
   fmtref ref(int32_t cls) const { return fmtref{host.get(), cls}; }
+  // The class named super becomes cls's superclass.
+  void setsuper(int32_t cls, const std::string& super) {
+    fldval v;
+    v.setchar(libtest::nm(super), 0);
+    EXPECT_EQ(classdir(host.get()).setinfo(cls, 9, v), 0);
+  }
   // The middle of variable index's name cell in the variable grid (the
   // grid's rectangles count rows and columns from 0).
   static qpoint rowpoint(tqfVarsGrid* grid, int32_t index) {

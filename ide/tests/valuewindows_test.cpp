@@ -206,6 +206,15 @@ class ValueWindows : public methfx {
     const bool on = view.open(kMenuView) && view.isenabled(0);
     return {on, mhDisableViewMenu()};
   }
+  // A value window on cv_s holding "hello" (null when none opens).
+  tqfFvalDlg* openhello() {
+    fldfnxn s = var("cv_s");
+    fldval v;
+    v.setchar(str255("hello", kCsetNative), 0);
+    EXPECT_EQ(dmcPutfval(s, v), 0);
+    EXPECT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
+    return front();
+  }
   // A value window on the binary variable cv_b, given the bytes: its
   // binary editor (null when it has none).
   tqfFldvalBinary* openbinary(const std::vector<uchar>& d, tqfFvalDlg*& w) {
@@ -262,10 +271,7 @@ class ValueWindows : public methfx {
 TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
   fldfnxn s = var("cv_s");
   fldval v;
-  v.setchar(str255("hello", kCsetNative), 0);
-  ASSERT_EQ(dmcPutfval(s, v), 0);
-  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
-  tqfFvalDlg* w = front();
+  tqfFvalDlg* w = openhello();
   ASSERT_NE(w, nullptr);
   EXPECT_NE(std::string(w->gettitle().view()).find("cv_s"), std::string::npos);
   ASSERT_EQ(w->pane()->currentpane(), tqfFval::kTextPane);
@@ -321,12 +327,7 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
 // Shown in the front window, the value's pane becomes the current field
 // with the caret after the text; the binary pane does not.
 TEST_F(ValueWindows, TheFrontWindowsPaneTakesTheFocusWithTheCaretAtTheEnd) {
-  fldfnxn s = var("cv_s");
-  fldval v;
-  v.setchar(str255("hello", kCsetNative), 0);
-  ASSERT_EQ(dmcPutfval(s, v), 0);
-  ASSERT_EQ(doFval(s, 0, 0, 0, 0, 0), 0);
-  tqfFvalDlg* w = front();
+  tqfFvalDlg* w = openhello();
   ASSERT_NE(w, nullptr);
   w->pane()->showField();
   mainStack->exec();
