@@ -338,15 +338,21 @@ std::string optclick::tiptext(const std::string& name, fldfnxn& ref, const listc
 
 std::vector<std::string> optclick::startoptdown(const std::string& text, const locptype& loc) {
   std::vector<std::string> out;
-  for (int32_t p = 1; p <= static_cast<int32_t>(text.size());) {
-    std::string word;
-    fldfnxn ref;
-    if (wordat(text, p, word) && resolve(word, loc, ref)) {
-      out.push_back(word);
-      p += static_cast<int32_t>(word.size()) + 1;
-    } else {
-      ++p;
+  // A second scan with the separators made blanks finds the names that
+  // stand after one (a column's or an attribute's).
+  std::string scanned = text;
+  for (int scan = 0; scan < 2; ++scan) {
+    for (int32_t p = 1; p <= static_cast<int32_t>(scanned.size());) {
+      std::string word;
+      fldfnxn ref;
+      if (wordat(scanned, p, word) && resolve(word, loc, ref)) {
+        out.push_back(word);
+        p += static_cast<int32_t>(word.size()) + 1;
+      } else {
+        ++p;
+      }
     }
+    if (!stripchchar(scanned)) break;
   }
   return out;
 }

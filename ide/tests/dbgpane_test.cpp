@@ -1135,6 +1135,8 @@ TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   ASSERT_TRUE(optclick::resolve("cv_n", loc, n));
   EXPECT_EQ(optclick::tiptext("cv_n", n), "cv_n = 1");
   EXPECT_EQ(optclick::startoptdown("set cv_n to cv_n+1", loc), (std::vector<std::string>{"cv_n", "cv_n"}));
+  // A name after a separator is found by the second scan.
+  EXPECT_EQ(optclick::startoptdown("set lv to nothere.cv_n", loc), (std::vector<std::string>{"cv_n"}));
   std::string w;
   EXPECT_FALSE(optclick::wordat("set cv_n  to", 9, w));  // a blank between names
   // The scope line: the variable list of cv_n's scope.
