@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sdk/msgcodes.h"
+
 // The program's objects as a plug-in sees them: addresses it hands back.
 // Strings (strxxx) have one layout on both sides: capacity, character set,
 // length, characters.
@@ -208,8 +210,9 @@ inline constexpr int16_t kAttTextColour = 721;
 }  // namespace extatt
 
 // The window message through which a component field and its component
-// talk, with the codes of wParam.
-inline constexpr uint32_t kMsgCompControl = 1025;
+// talk, with the codes of wParam: the component field's own meaning of
+// the message a field class gives a meaning of its own.
+inline constexpr uint32_t kMsgCompControl = msgcodes::kMsgClassOwn;
 // The field's component record: its address is written to the void* that
 // lParam points to (the answer, 32 bits wide, is 1 when it was).
 inline constexpr uint32_t kCtlFieldInfo = 30000;
@@ -263,7 +266,7 @@ struct TIPinfo {
 // The menu state query (wParam 1 the File menu's, 2 the Edit menu's, the
 // fields' kMsgEditState): the default window procedure refuses it, so a
 // component's menus offer only what the component answers itself.
-inline constexpr uint32_t kMsgMenuState = 1038;
+using msgcodes::kMsgMenuState;
 
 // Host requests a plug-in sends with no window (HWND slot 77).
 inline constexpr uint32_t kReqWorking = 1074;
