@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "sdk/msgcodes.h"
+
 namespace fldwndmsgs {
 
 // The message a field class gives a meaning of its own (the base's own
 // messages follow it): what a field sends itself, or hears from its
 // editors and pickers, by a code of its class's in wParam.
-inline constexpr unsigned kMsgClassOwn = 1025;
+using msgcodes::kMsgClassOwn;
 inline constexpr unsigned kMsgEnabled = 1026;
 inline constexpr unsigned kMsgDisabled = 1027;
 inline constexpr unsigned kMsgFillChanged = 1028;
