@@ -358,7 +358,6 @@ void tqfStringGrid::setCount(bool columns, int32_t n) {
 }
 
 bool tqfStringGrid::inSetFocus = false;
-int32_t tqfStringGrid::sLastCol = 0;
 
 void tqfStringGrid::setFocus() {
   if (inSetFocus) return;
@@ -448,7 +447,6 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
       return true;
     }
   }
-  sLastCol = col;
   const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);
   if (mCurRow != before) cellKeyMovedRow();

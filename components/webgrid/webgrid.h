@@ -622,9 +622,6 @@ class tqfStringGrid : public tqfGrid {
   // The cell's text with its colours drawn inside r.
   void drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length, int32_t alignment,
                     uint32_t textColour);
-  // The column of the cell being entered, for every grid of the bundle
-  // (valid within one message).
-  static int32_t sLastCol;
   // The editor of the current cell, made by setup; the data grid's
   // editors derive from the string grid's.
   virtual tqfStringGridEdit* makeEditor();
