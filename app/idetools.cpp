@@ -27,6 +27,7 @@
 #include "platform/qfile.h"
 #include "server/taskinst.h"
 #include "server/tqitaskopen.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -261,8 +262,13 @@ void qbase::callEnterpriseBrowser(const strxxx& method, fldval& result, tqitemre
   }
   fldval name;
   name.setchar(method, 0);
+  // The tool works on the default SQL channel; the caller's comes back.
+  str15 channel;
+  SQLGroup* group = nullptr;
+  SQLChannel::useChannel(gDefaultChannel, channel, group);
   task->customattrib(nullptr, 0, &name, 0, &task->getloc(), params.empty() ? nullptr : reinterpret_cast<uchar*>(params.data()),
                      -static_cast<int32_t>(params.size()), &result);
+  SQLChannel::restoreChannel(channel, group);
   // The method may have made another task current, or ended the one that
   // was: then the built-in task takes its place.
   appinst* back = superinst::isvalid(before, beforeident) ? before->gettop() : nullptr;

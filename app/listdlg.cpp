@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "app/dlgplaces.h"
 #include "library/convtext.h"
 #include "platform/dlgdraw.h"
 #include "platform/wndtheme.h"
@@ -15,10 +16,8 @@ namespace {
 
 // The buttons' texts.
 constexpr int32_t kResOK = 558, kResCancel = 559;
-// The layout.
-constexpr int32_t kMargin = 12;
-constexpr int32_t kListTop = 12;
-constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
+// The list's top, a margin below the window's.
+constexpr int32_t kListTop = dlgplaces::kMargin;
 
 }  // namespace
 
@@ -28,15 +27,11 @@ listdialog::listdialog(int32_t titleText)
 void listdialog::openlistwindow() { openwindow(mTitle, kWidth, kHeight); }
 
 qrect listdialog::fieldrect(int32_t field) const {
-  const int32_t buttonTop = kHeight - kMargin - kButtonHeight;
-  const qrect ok{buttonTop, kWidth - kMargin - kButtonWidth, buttonTop + kButtonHeight - 1, kWidth - kMargin - 1};
+  const dlgplaces::places p = dlgplaces::listandbuttons(kWidth, kHeight, kListTop);
   switch (field) {
-    case kFieldOK: return ok;
-    case kFieldCancel: return qrect{ok.top, ok.left - kMargin - kButtonWidth, ok.bottom, ok.left - kMargin - 1};
-    case kFieldList: {
-      const int32_t rows = std::max(1, (buttonTop - kMargin - kListTop) / dlgdraw::kRowHeight);
-      return qrect{kListTop, kMargin, kListTop + rows * dlgdraw::kRowHeight + 1, kWidth - kMargin - 1};
-    }
+    case kFieldOK: return p.ok;
+    case kFieldCancel: return p.cancel;
+    case kFieldList: return p.list;
     default: return qrect{};
   }
 }

@@ -2,6 +2,8 @@
 
 #include "app/piclookup.h"
 
+#include <string>
+
 #include "app/prefs.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
@@ -14,6 +16,7 @@
 #include "data/tqchan.h"
 #include "data/tqclf.h"
 #include "icons/iconfile.h"
+#include "platform/qfile.h"
 
 namespace {
 constexpr int32_t kGroupSlotName = 3296;
@@ -29,8 +32,13 @@ lookuppicture::lookuppicture(const strxxx& path) {
   mLoc.app = appPicLookup();
   if (mTrans.err()) return;
   settrans scope(mTrans);
+  // The file is looked for, then tried in the preferences folder, unless
+  // both name one file (a full path): that is opened once.
+  std::string searched, inprefs;
+  const bool onefile = qfile::fullpath(path.view(), vrefSearch, searched) &&
+                       qfile::fullpath(path.view(), vrefPref, inprefs) && searched == inprefs;
   if (dmcOpen(mChan, path, vrefSearch, 0, 0, 0, nullptr) != 0 &&
-      dmcOpen(mChan, path, vrefPref, 0, 0, 0, nullptr) != 0) {
+      (onefile || dmcOpen(mChan, path, vrefPref, 0, 0, 0, nullptr) != 0)) {
     mChan = nullptr;
     if (isdevelopment()) {
       // The path, a blank and the failure text.

@@ -50,6 +50,7 @@
 #include "server/commserver.h"
 #include "server/rtask.h"
 #include "server/taskinst.h"
+#include "sql/channels/sqlchan.h"
 
 #include <filesystem>
 
@@ -78,7 +79,6 @@ void setfiledialogtexts() {
 constexpr int32_t kResRequiredMissing = 4450;
 constexpr int32_t kResFirstRequired = 4451;
 constexpr int32_t kResLastRequired = 4549;
-constexpr int32_t kResDefaultChannel = 24504;
 // Kinds of top window that track the mouse themselves (with the window
 // instances and tool tips).
 constexpr int32_t kTrackingKind800 = 800;
@@ -363,7 +363,7 @@ int16_t qbase::Start(StartParms&) {
   gEXTCompManager->loadAll();
   step(27, "external components manager", stepstate::ran);
   // 28.
-  rstr(kResDefaultChannel, gDefaultChannel);
+  rstr(SQLChannel::kResDefaultName, gDefaultChannel);
   step(28, "default SQL channel name", stepstate::ran);
   // 29. Development mode only.
   if (!rtflag0) {

@@ -3,9 +3,8 @@
 
 #include "app/recipdialog.h"
 
-#include <algorithm>
-
 #include "app/aerecipients.h"
+#include "app/dlgplaces.h"
 #include "core/util/resources.h"
 #include "library/convtext.h"
 #include "platform/busdoor.h"
@@ -24,9 +23,8 @@ namespace {
 constexpr int32_t kResHeading = 553;
 constexpr int32_t kResReload = 557, kResOK = 558, kResCancel = 559;
 // The layout.
-constexpr int32_t kMargin = 12;
+using dlgplaces::kMargin;
 constexpr int32_t kTitleTop = 8, kPromptTop = 28, kHeadingTop = 48, kListTop = 66;
-constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
 constexpr int16_t kTitleSize = 11;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
 // A program's icon in its line: 16 pixels square, inset from the left.
@@ -62,16 +60,13 @@ void recipientdialog::loadProcesses() {
 }
 
 qrect recipientdialog::fieldrect(int32_t field) const {
-  const int32_t buttonTop = kHeight - kMargin - kButtonHeight;
-  const qrect ok{buttonTop, kWidth - kMargin - kButtonWidth, buttonTop + kButtonHeight - 1, kWidth - kMargin - 1};
+  const dlgplaces::places p = dlgplaces::listandbuttons(kWidth, kHeight, kListTop);
   switch (field) {
-    case kFieldOK: return ok;
-    case kFieldCancel: return qrect{ok.top, ok.left - kMargin - kButtonWidth, ok.bottom, ok.left - kMargin - 1};
-    case kFieldReload: return qrect{ok.top, kMargin, ok.bottom, kMargin + kButtonWidth - 1};
-    case kFieldList: {
-      const int32_t rows = std::max(1, (buttonTop - kMargin - kListTop) / dlgdraw::kRowHeight);
-      return qrect{kListTop, kMargin, kListTop + rows * dlgdraw::kRowHeight + 1, kWidth - kMargin - 1};
-    }
+    case kFieldOK: return p.ok;
+    case kFieldCancel: return p.cancel;
+    // Reload at the foot's other end.
+    case kFieldReload: return qrect{p.ok.top, kMargin, p.ok.bottom, kMargin + dlgplaces::kButtonWidth - 1};
+    case kFieldList: return p.list;
     default: return qrect{};
   }
 }

@@ -10,6 +10,7 @@
 #include "engine/tqcmd.h"
 #include "platform/screen.h"
 #include "platform/types.h"
+#include "sdk/msgcodes.h"
 
 class tqfld;
 
@@ -27,7 +28,9 @@ struct FLDeditFlags {
 // Whether a link to the data ref names can be copied to the clipboard:
 // no clipboard flavour here carries links, so never.
 bool cancopylink(const fldfnxn& ref);
-inline constexpr int32_t kMsgEditState = 1038;
+// The menu state query in its Edit menu form (wParam kEditStateOfEditMenu,
+// lParam the edit flags the field fills).
+inline constexpr int32_t kMsgEditState = msgcodes::kMsgMenuState;
 inline constexpr intptr_t kEditStateOfEditMenu = 2;
 
 // The lines of an entry field's default context menu, as message 1031

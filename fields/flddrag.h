@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
+#include "sdk/msgcodes.h"
 
 class FLDedwcParms;
 struct GDItextSpecStruct;
@@ -152,7 +153,7 @@ class FLDdragDrop {
 
 // The sub-messages of message 1033 (the second parameter is the record
 // unless said).
-inline constexpr unsigned kMsgDragDrop = 1033;
+using msgcodes::kMsgDragDrop;
 enum : unsigned long {
   kDragMakeImage = 1,   // make the drag image
   kDragDrop = 2,        // drop

@@ -48,9 +48,11 @@ constexpr unsigned kAcknowledged[] = {1030, 1040, 1051, 1077, 28684};
 // answer: the base's answer is 0.
 constexpr unsigned kMsgClassesOnly = 28686;
 // The base's answers to its callers' questions: the container notices
-// (kMsgContainer; 1 to 3: 0; 4 and 5: -1), 1050 (whether the field counts as outside the runtime), the row
-// painting of a field's data (1062) and the redraw request (28679).
-constexpr unsigned kMsgRuntimeOnly = 1050, kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
+// (kMsgContainer; 1 to 3: 0; 4 and 5: -1), the menu bar's View menu question
+// (fldwndmsgs::kMsgDisableViewMenu: whether the field counts as outside the
+// runtime), the row painting of a field's data (1062) and the redraw request
+// (28679).
+constexpr unsigned kMsgPaintData = 1062, kMsgRedrawRequest = 28679;
 constexpr unsigned long kRedrawAll = 17;
 // A field whose window object has this flag and which stands in a window
 // of the development environment, or a field of this kind, counts as
@@ -491,7 +493,7 @@ constexpr M::entry kMessages[] = {
     {kMsgDisabled, M::enabled}, {kMsgFillChanged, M::looks}, {kMsgTextSpecChanged, M::looks},
     {kMsgWindowRect, M::windowrect}, {kMsgReloadData, M::reload}, {kWMtimer, M::timer}, {kMsgTipArea, M::tiparea},
     {kMsgScrollTip, M::scrolltip}, {kWMsetCursor, M::cursor}, {tqfld::kMsgDesign, M::design},
-    {kMsgGetTextSpec, M::textspec}, {tqfld::kMsgContainer, M::container}, {kMsgRuntimeOnly, M::runtimeonly},
+    {kMsgGetTextSpec, M::textspec}, {tqfld::kMsgContainer, M::container}, {fldwndmsgs::kMsgDisableViewMenu, M::runtimeonly},
     {kMsgPaintData, M::paintdata}, {kMsgRedrawRequest, M::redrawrequest}, {kMsgComponentsOnly, M::componentsonly},
     {kMsgEraseDetails, M::erasedetails},
 };

@@ -25,6 +25,7 @@
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/types.h"
+#include "sdk/msgcodes.h"
 
 class FLDdragDrop;
 class handle;
@@ -438,7 +439,7 @@ class tqfld : public WNDprocClass {
   // command (kMsgEditCommand with wParam 2 and the command in lParam:
   // 1 undo, 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
   virtual intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam);
-  static constexpr int32_t kMsgEditCommand = 1039;
+  static constexpr int32_t kMsgEditCommand = msgcodes::kMsgMenuCommand;
   // Standard message n reaches a field as field message kStdMessage + n.
   static constexpr int32_t kStdMessage = 0x10000;
   // The standard messages every field hears (stdMessAll), by what sends

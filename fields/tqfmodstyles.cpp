@@ -42,6 +42,7 @@
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndresource.h"
+#include "sdk/msgcodes.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ constexpr int16_t kBuiltinPlatforms = 4;
 constexpr size_t kHeadingTail = 3;
 // Messages.
 constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = tqcLocmenu::kLocmenuMessage, kMsgContextMenu = 1036,
-                  kMsgMenuState = 1038, kMsgMenuCommand = 1039;
+                  kMsgMenuState = msgcodes::kMsgMenuState,
+                  kMsgMenuCommand = msgcodes::kMsgMenuCommand;
 constexpr intptr_t kDesignReadOnlyClass = 41;
 // The File menu's state bit the editor adds: it can be saved.
 constexpr intptr_t kFileMenuSave = 0x08;

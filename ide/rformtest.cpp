@@ -18,6 +18,7 @@
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "platform/qfile.h"
+#include "plugins/compmanager.h"
 #include "server/browser.h"
 #include "server/comm.h"
 #include "windows/wrprops.h"
@@ -30,6 +31,10 @@ constexpr int16_t kErrNoServer = 15936, kErrNoTemplate = 15937, kErrNoRemoteTask
 constexpr int32_t kResTemplate = 15930, kResFolder = 15694, kResTitle = 15935, kResListener = 25240;
 constexpr short kInfoRemoteTask = 13;
 constexpr short kColLocalTest = 58;
+// The library a local test needs, the question asked without it, the
+// caption of its check box and the item that stops it being asked.
+constexpr const char* kLocalTestLibrary = "NPAPI Library";
+constexpr int32_t kAskTestInBrowser = 18310, kResDontAskAgain = 15024, kItemDontAskLocal = 1001;
 constexpr int16_t kClassOpenLocally = 82;
 constexpr int32_t kItemServerPort = 1017, kItemBrowser = 1;
 constexpr CFGgroup kBrowserGroup = static_cast<CFGgroup>(506);
@@ -137,10 +142,24 @@ int16_t gTestRemoteFormLocally(const fmtref& form) {
   classholder c(form);
   if (c.get() == nullptr) return 0;
   const int32_t local = wrprops::getheadlong(*c.get(), kColLocalTest);
-  // The local test hosts the web client through a browser plug-in, which
-  // this system does not have: the form is tested in a browser.
-  (void)local;
-  return 0;
+  if (local == 0) return kTestBrowser;
+  // The local test hosts the web client through its browser plug-in
+  // library; without it the user is asked to test in a browser instead,
+  // unless told not to ask again.
+  if (gEXTCompManager != nullptr && gEXTCompManager->find(kLocalTestLibrary, 1, 0, 1) != nullptr)
+    return static_cast<int16_t>(local);
+  int32_t dontask = 0;
+  CFGgetConfigLong(cfgCheckOutOptions, kItemDontAskLocal, dontask, 0);
+  if (dontask != 0) return kTestBrowser;
+  str255 text;
+  rstr(kAskTestInBrowser, text);
+  bool ticked = false;
+  const bool inbrowser = noyesBox(kAskTestInBrowser, text, 1, kResDontAskAgain, ticked);
+  if (ticked) {
+    CFGsetConfigLong(cfgCheckOutOptions, kItemDontAskLocal, 1);
+    CFGsave();
+  }
+  return inbrowser ? kTestBrowser : kTestNone;
 }
 
 std::string testServerPort() { return COMMfindListener(&gListenerOwner) ? COMMgetListenerPortID(&gListenerOwner) : ""; }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
+#include "fields/fldwndmsgs.h"
 #include "platform/types.h"
 
 class tqfld;
@@ -42,7 +43,7 @@ struct FLDfileState {
 
 // The message the menu bar sends the front window's field: non-zero asks
 // for the View menu to be disabled while that window is in front.
-inline constexpr int32_t kMsgDisableViewMenu = 1050;
+inline constexpr int32_t kMsgDisableViewMenu = fldwndmsgs::kMsgDisableViewMenu;
 // Whether the front window asks for the View menu to be disabled.
 bool mhDisableViewMenu();
 

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sdk/msgcodes.h"
+
 // The program's objects as a plug-in sees them: addresses it hands back.
 // Strings (strxxx) have one layout on both sides: capacity, character set,
 // length, characters.
@@ -133,10 +135,14 @@ inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before
 inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
 // Design-time messages about a class object's property, sent with no
 // window: parameter 1 holds the stored value (can-assign, get) or the
-// value to store (set).
-inline constexpr uint32_t kCompDesignCanAssign = 0x2b0000;  // answer 0: it may be assigned
-inline constexpr uint32_t kCompDesignSet = 0x2c0000;        // answer not 0: refused, nothing stored
-inline constexpr uint32_t kCompDesignGet = 0x2d0000;        // answer 1: reads 0; record 0: the value
+// value to store (set). Can-assign: an answer of 0 lets the property be
+// assigned, any other refuses it (a component answers 0 for properties it
+// leaves to the host). Get: an answer of 0 leaves the stored value as the
+// property's; 1 says the component answered, its result parameter the
+// value (none: the number 0).
+inline constexpr uint32_t kCompDesignCanAssign = 0x2b0000;
+inline constexpr uint32_t kCompDesignSet = 0x2c0000;  // answer not 0: refused, nothing stored
+inline constexpr uint32_t kCompDesignGet = 0x2d0000;
 inline constexpr uint32_t kCompVersion = 0x2e0000;        // answer: major * 65536 + minor (0: 1.0)
 inline constexpr uint32_t kCompCanRun = 0x310000;         // low byte of the answer not 0: refuses to run
 inline constexpr uint32_t kCompObjects = 0x350000;        // first record: the object list
@@ -208,8 +214,9 @@ inline constexpr int16_t kAttTextColour = 721;
 }  // namespace extatt
 
 // The window message through which a component field and its component
-// talk, with the codes of wParam.
-inline constexpr uint32_t kMsgCompControl = 1025;
+// talk, with the codes of wParam: the component field's own meaning of
+// the message a field class gives a meaning of its own.
+inline constexpr uint32_t kMsgCompControl = msgcodes::kMsgClassOwn;
 // The field's component record: its address is written to the void* that
 // lParam points to (the answer, 32 bits wide, is 1 when it was).
 inline constexpr uint32_t kCtlFieldInfo = 30000;
@@ -263,7 +270,7 @@ struct TIPinfo {
 // The menu state query (wParam 1 the File menu's, 2 the Edit menu's, the
 // fields' kMsgEditState): the default window procedure refuses it, so a
 // component's menus offer only what the component answers itself.
-inline constexpr uint32_t kMsgMenuState = 1038;
+using msgcodes::kMsgMenuState;
 
 // Host requests a plug-in sends with no window (HWND slot 77).
 inline constexpr uint32_t kReqWorking = 1074;

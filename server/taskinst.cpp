@@ -42,8 +42,6 @@
 namespace {
 
 constexpr short kEventEmptyValue = 1131;
-// The name of the default SQL channel, as the shell reads it at start-up.
-constexpr int32_t kResDefaultChannel = 24504;
 
 // A call of the web-services server: it runs on the default SQL channel,
 // and the channel and design mode current before are current again after.
@@ -51,7 +49,7 @@ class onserverchannel {
  public:
   onserverchannel() : mDesign(gDesignMode) {
     str255 name;
-    rstr(kResDefaultChannel, name);
+    rstr(SQLChannel::kResDefaultName, name);
     SQLChannel::useChannel(name, mChannel, mGroup);
   }
   ~onserverchannel() {

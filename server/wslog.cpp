@@ -324,14 +324,14 @@ void openWebServiceLogFile() {
   const str255 path(full.c_str(), kCsetPlatform);
   // An error of the create only means that the file is there already.
   const bool made = dmCreateDbase(&dmclient, path, filevref_struct{}, 0, 0, nullptr) == 0;
+  // A full path names one file whichever folder it is looked for in: it
+  // is opened once.
   tqchan* chan = nullptr;
   if (const short err = dmcOpen(chan, path, vrefSearch, 0, 0, 0, nullptr)) {
-    if (dmcOpen(chan, path, vrefPref, 0, 0, 0, nullptr) != 0) {
-      str255 text;
-      errortext(err, text);
-      show(kResCannotOpen, webtext::utf8(text));
-      return;
-    }
+    str255 text;
+    errortext(err, text);
+    show(kResCannotOpen, webtext::utf8(text));
+    return;
   }
   (void)made;
   tqdbase* db = chan->dbase();

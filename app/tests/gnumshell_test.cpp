@@ -39,6 +39,7 @@
 #include "print/pickdest.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -529,6 +530,7 @@ class GnumBrowser : public GnumShell {
     storetext(host.get(), browser, 0, 6, "$v4_databrowserupdate", "set log to concat(log,'data;')");
     storetext(host.get(), browser, 0, 7, "$v4_curdatafile", "set log to concat(log,'current ',f,';')",
               {{"f", kCharacter}}, 1);
+    storetext(host.get(), browser, 0, 8, "$v4_noted", "set log to concat(log,'noted;')\nsql set channel {INNER}");
   }
   void TearDown() override {
     qbase::cleanUpTools();
@@ -593,6 +595,24 @@ TEST_F(GnumBrowser, TheBrowserGetsTheItemAndTheValuesUpToTheFirstNull) {
     qbase::callEnterpriseBrowser(echo, left, prefs.get(), &x, &z, nullptr, nullptr, kind);
     EXPECT_EQ(libtest::textval(left), "left") << kind;
   }
+}
+
+// The browser's method runs on the default SQL channel, and the caller's
+// channel is current again after, whichever the method chose.
+TEST_F(GnumBrowser, TheBrowsersMethodRunsOnTheDefaultChannel) {
+  openbrowser();
+  const str15 before = gDefaultChannel;
+  gDefaultChannel = str15("TOOLWORK", kCsetNative);
+  run("sql set channel {TOOLWORK}");
+  run("sql set channel {CALLERS}");
+  ASSERT_NE(curChan, nullptr);
+  ASSERT_EQ(curChan->name.view(), "CALLERS");
+  fldval result;
+  qbase::callEnterpriseBrowser(str255("$v4_noted", kCsetNative), result, nullptr, nullptr, nullptr, nullptr, nullptr, 9);
+  gDefaultChannel = before;
+  EXPECT_EQ(log(), "noted;");
+  ASSERT_NE(curChan, nullptr);
+  EXPECT_EQ(curChan->name.view(), "CALLERS");
 }
 
 // The data manager's announcements of slots reach the browser tool with

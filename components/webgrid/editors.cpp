@@ -545,7 +545,6 @@ void tqfStringGridEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 void tqfStringGridEdit::setFocus() {
   if (!mTextLoaded) mGrid->setFocus();
   if (!mHasFocus && mTextLoaded) {
-    tqfStringGrid::sLastCol = mGrid->mCurCol;
     mGrid->WndProc(mHwnd, kMsgNotify, kNotifyEditorFocus, mGrid->mCurRow, nullptr);
   }
   tqfEditMul::setFocus();

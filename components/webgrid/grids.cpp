@@ -358,7 +358,6 @@ void tqfStringGrid::setCount(bool columns, int32_t n) {
 }
 
 bool tqfStringGrid::inSetFocus = false;
-int32_t tqfStringGrid::sLastCol = 0;
 
 void tqfStringGrid::setFocus() {
   if (inSetFocus) return;
@@ -448,7 +447,6 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
       return true;
     }
   }
-  sLastCol = col;
   const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);
   if (mCurRow != before) cellKeyMovedRow();
@@ -841,7 +839,10 @@ int32_t designRow(EXTqlist& l, int32_t key) {
 
 intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {
   const int32_t id = calledId(eci);
-  if (msg == kCompDesignCanAssign) return designCanAssign(id) ? 1 : 0;
+  // The host takes 0 as "may be assigned": only a column property the
+  // designer may not set now is refused; the others are the host's to judge.
+  const bool column = id == kPropSelectable || designColumnOf(id);
+  if (msg == kCompDesignCanAssign) return column && !designCanAssign(id) ? 1 : 0;
   if (msg == kCompDesignGet) return designGet(id, eci);
   if (msg == kCompDesignSet) designSet(id, eci);
   return 0;

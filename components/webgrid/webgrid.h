@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "components/webgrid/dateformats.h"
+#include "sdk/msgcodes.h"
 #include "sdk/zemrasdk.h"
 
 // Frees a list the grid made or copied for itself: its handle alone does
@@ -46,7 +47,7 @@ enum : uint32_t {
   kMsgLButtonDown = 513,
   kMsgLButtonUp = 514,
   kMsgLButtonDouble = 515,
-  kMsgNotify = 1025,
+  kMsgNotify = msgcodes::kMsgClassOwn,  // the web grid's own meaning: its notices
   kMsgEnabled = 1026,
   kMsgDisabled = 1027,
   kMsgColours = 1028,
@@ -60,7 +61,7 @@ enum : uint32_t {
 // The edit menu's messages: which edit commands may run (wParam 2, lParam
 // the edit state) and one to run (wParam 2, lParam the command: 1 undo,
 // 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
-enum : uint32_t { kMsgEditState = 1038, kMsgEditCommand = 1039 };
+enum : uint32_t { kMsgEditState = msgcodes::kMsgMenuState, kMsgEditCommand = msgcodes::kMsgMenuCommand };
 inline constexpr uintptr_t kOfEditMenu = 2;
 enum : int32_t { kEditUndo = 1, kEditCut, kEditPaste, kEditCopy, kEditClear, kEditSelectAll, kEditLines = 6 };
 // The edit state as the program lays it out: a flag per command (from 1),
@@ -122,7 +123,7 @@ inline constexpr int32_t kScrollStep = 8;
 // across; lParam the long it is stored at).
 inline constexpr uint32_t kMsgGetScrollAmount = 1078;
 // The drag and drop message (wParam 1: lParam is the drag record).
-inline constexpr uint32_t kMsgDragDrop = 1033;
+using msgcodes::kMsgDragDrop;
 inline constexpr uintptr_t kDragRecord = 1;
 
 class tqfBaseFld {
@@ -621,9 +622,6 @@ class tqfStringGrid : public tqfGrid {
   // The cell's text with its colours drawn inside r.
   void drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length, int32_t alignment,
                     uint32_t textColour);
-  // The column of the cell being entered, for every grid of the bundle
-  // (valid within one message).
-  static int32_t sLastCol;
   // The editor of the current cell, made by setup; the data grid's
   // editors derive from the string grid's.
   virtual tqfStringGridEdit* makeEditor();

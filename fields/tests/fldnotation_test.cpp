@@ -11,6 +11,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -184,30 +185,29 @@ TEST_F(FieldNotationWindow, AStoredValueGivenToTheLiveFieldShows) {
 // Attribute 438 is the frame window's extended style bit of a field that
 // is a window component; other fields have none and cannot take it.
 TEST_F(FieldNotationWindow, TheComponentBitIsTheFramesExtendedStyle) {
-  constexpr short kExStyle = 438;
   tqfld* plain = made(top);
   record->setlong(kColFloat, kComponentId);
   tqfld* component = made(top);
   call c;
-  EXPECT_EQ(c.ask(plain, kExStyle, kCan), 0);
-  EXPECT_EQ(c.ask(plain, kExStyle, kGet), 0);
-  EXPECT_EQ(c.ask(component, kExStyle, kCan), 1);
-  EXPECT_EQ(c.ask(component, kExStyle, kGet), 0);
+  EXPECT_EQ(c.ask(plain, kAttDockedFlag, kCan), 0);
+  EXPECT_EQ(c.ask(plain, kAttDockedFlag, kGet), 0);
+  EXPECT_EQ(c.ask(component, kAttDockedFlag, kCan), 1);
+  EXPECT_EQ(c.ask(component, kAttDockedFlag, kGet), 0);
   const auto ex = [&] { return static_cast<uint32_t>(WNDgetWindowLong(component->frameHwnd(), kLongExStyle)); };
   WNDsetWindowLong(component->frameHwnd(), kLongExStyle, ex() | kWSEowner);
-  EXPECT_EQ(c.ask(component, kExStyle, kGet), 1) << "read from the frame";
-  EXPECT_EQ(c.ask(component, kExStyle, kSet, 0), 1);
+  EXPECT_EQ(c.ask(component, kAttDockedFlag, kGet), 1) << "read from the frame";
+  EXPECT_EQ(c.ask(component, kAttDockedFlag, kSet, 0), 1);
   EXPECT_EQ(ex() & kWSEowner, 0u);
-  EXPECT_EQ(c.ask(plain, kExStyle, kSet, 1), 0);
+  EXPECT_EQ(c.ask(plain, kAttDockedFlag, kSet, 1), 0);
   // Given before the field has its window, the window takes it.
   FLDcreateStruct create;
   create.parent = top;
   auto* later = new tqfld(&create);
   later->applyrecord(record.get(), nullptr, locptype{}, nullptr);
-  EXPECT_EQ(c.ask(later, kExStyle, kSet, 1), 1);
+  EXPECT_EQ(c.ask(later, kAttDockedFlag, kSet, 1), 1);
   ASSERT_TRUE(later->setupFromRecord(record.get(), create));
   EXPECT_NE(WNDgetWindowLong(later->frameHwnd(), kLongExStyle) & kWSEowner, 0);
-  EXPECT_EQ(c.ask(later, kExStyle, kGet), 1);
+  EXPECT_EQ(c.ask(later, kAttDockedFlag, kGet), 1);
 }
 
 // The scroll bars are the field window's: read from it, and an

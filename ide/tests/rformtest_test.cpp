@@ -55,7 +55,14 @@ TEST(RemoteFormPage, NameTitleAndVariables) {
 class told : public appservice {
  public:
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
-  std::vector<int32_t> shown;
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t boxtext, bool& ticked) override {
+    asked.push_back(message);
+    boxes.push_back(boxtext);
+    ticked = tick;
+    return yes;
+  }
+  std::vector<int32_t> shown, asked, boxes;
+  bool yes = false, tick = false;
 };
 
 class RemoteFormTest : public roottest::rootfx {
@@ -91,6 +98,36 @@ class RemoteFormTest : public roottest::rootfx {
   std::vector<std::string> launched;
   int32_t form = 0;
 };
+
+// A form not set to be tested locally goes to the browser unasked; one
+// that is, without the local test's library, asks whether to test in a
+// browser: yes the browser, no not at all, and the box ticked stops the
+// question, the browser chosen from then on.
+TEST_F(RemoteFormTest, AFormSetToTestLocallyAsksForTheBrowserWithoutTheLibrary) {
+  const fmtref rf{host.get(), form};
+  CFGsetConfigLong(static_cast<CFGgroup>(36), 1001, 0);
+  EXPECT_EQ(gTestRemoteFormLocally(rf), kTestBrowser);
+  EXPECT_TRUE(svc.asked.empty()) << "not set to test locally";
+  {
+    classholder c(rf);
+    ASSERT_NE(c.get(), nullptr);
+    wrprops::setheadlong(*c.get(), 58, 1);
+  }
+  svc.yes = true;
+  EXPECT_EQ(gTestRemoteFormLocally(rf), kTestBrowser);
+  svc.yes = false;
+  EXPECT_EQ(gTestRemoteFormLocally(rf), kTestNone);
+  EXPECT_EQ(svc.asked, (std::vector<int32_t>{18310, 18310}));
+  EXPECT_EQ(svc.boxes, (std::vector<int32_t>{15024, 15024}));
+  svc.tick = true;
+  EXPECT_EQ(gTestRemoteFormLocally(rf), kTestNone);
+  int32_t remembered = 0;
+  CFGgetConfigLong(static_cast<CFGgroup>(36), 1001, remembered, 0);
+  EXPECT_EQ(remembered, 1);
+  EXPECT_EQ(gTestRemoteFormLocally(rf), kTestBrowser) << "not asked again";
+  EXPECT_EQ(svc.asked.size(), 3u);
+  CFGsetConfigLong(static_cast<CFGgroup>(36), 1001, 0);
+}
 
 TEST_F(RemoteFormTest, AFormIsTestedInTheBrowserAgainstTheListener) {
   const fmtref rf{host.get(), form};

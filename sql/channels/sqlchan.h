@@ -463,6 +463,9 @@ class SQLChannel : public DAMscriptBase {
   // --- opening, listing and naming channels ---
   static short Open(uchar samegroup, const strxxx& name, uchar mustexist, uchar hidden);
   static void LockChan(uchar on);
+  // The string resource naming the default channel, which start-up reads
+  // and the calls of the development tools and the web-services server run on.
+  static constexpr int32_t kResDefaultName = 24504;
   static short useChannel(const strxxx& name, str15& previous, SQLGroup*& previousgroup);
   static void restoreChannel(const str15& name, SQLGroup* group);
   void SetName(const strxxx& s);

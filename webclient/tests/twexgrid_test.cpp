@@ -418,6 +418,8 @@ TEST_F(TwexGridObject, DesignMessagesReadAndWriteTheClassesColumnSettings) {
   EXPECT_EQ(result.getlong(), 40);
 }
 
+// The host takes an answer of 0 as "may be assigned": the grid refuses
+// (answers 1) only a column property while the columns are the user's.
 TEST_F(TwexGridObject, DesignColumnPropertiesMayBeAssignedUnlessTheColumnsAreTheUsers) {
   struct assignCase {
     bool flagSet;
@@ -426,8 +428,8 @@ TEST_F(TwexGridObject, DesignColumnPropertiesMayBeAssignedUnlessTheColumnsAreThe
     intptr_t answer;
   };
   const assignCase cases[] = {
-      {false, 0, -1004, 1}, {true, 0, -1040, 1}, {true, 2, -1046, 1},
-      {true, 1, -1004, 0},  {true, 1, -1039, 0}, {false, 0, -1005, 0}, {false, 0, 3999, 0},
+      {false, 0, -1004, 0}, {true, 0, -1040, 0}, {true, 2, -1046, 0},
+      {true, 1, -1004, 1},  {true, 1, -1039, 1}, {false, 0, -1005, 0}, {false, 0, 3999, 0},
   };
   for (const assignCase& c : cases) {
     designedClass::userColsSet = c.flagSet;
