@@ -730,19 +730,19 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     bool inPane = false;
     for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
-    mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
-    mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
+    width = std::max(width, o->left + o->width + kFormMargin);
+    height = std::max(height, o->top + o->height + kFormMargin);
   }
-  mExtentWidth = mWidth;
-  mExtentHeight = mHeight;
+  mExtentWidth = width;
+  mExtentHeight = height;
   // With scroll bars the form is its design's size and the bars' room:
   // what lies beyond is scrolled to.
   if (scrollFlags && mDesignWidth > 0 && mDesignHeight > 0) {
-    mWidth = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
-    mHeight = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
+    width = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
+    height = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
   }
-  mWidth = std::max(mWidth, kLeastWidth);
-  mHeight = std::max(mHeight, kLeastHeight);
+  width = std::max(width, kLeastWidth);
+  height = std::max(height, kLeastHeight);
   layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
   setFormScrollRange();
@@ -772,13 +772,13 @@ void tTWEXform::readHeaderLook(crbtype* head) {
   skinMode = head->getlong(kHeadSkinMode);
 }
 
-void tTWEXform::resize(int32_t width, int32_t height) {
-  width = std::max(width, kLeastWidth);
-  height = std::max(height, kLeastHeight);
-  const int32_t dx = width - mWidth, dy = height - mHeight;
+void tTWEXform::resize(int32_t newWidth, int32_t newHeight) {
+  newWidth = std::max(newWidth, kLeastWidth);
+  newHeight = std::max(newHeight, kLeastHeight);
+  const int32_t dx = newWidth - width, dy = newHeight - height;
   if (dx == 0 && dy == 0) return;
-  mWidth = width;
-  mHeight = height;
+  width = newWidth;
+  height = newHeight;
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
   layoutAllDocked();
@@ -786,12 +786,12 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   setFormScrollRange();
 }
 
-void tTWEXform::fitInto(int32_t width, int32_t height) {
+void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   const int32_t referenceWidth = mDesignWidth > 0 ? mDesignWidth : mExtentWidth;
   const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
-  mWidth = std::max(width, 0);
-  mHeight = std::max(height, 0);
-  const int32_t dx = mWidth - referenceWidth, dy = mHeight - referenceHeight;
+  width = std::max(newWidth, 0);
+  height = std::max(newHeight, 0);
+  const int32_t dx = width - referenceWidth, dy = height - referenceHeight;
   if (dx || dy)
     for (auto& o : mObjects)
       if (!o->parent) o->floatBy(dx, dy);
@@ -854,7 +854,7 @@ constexpr int32_t kCornerWidth = 49;
 }  // namespace
 
 void tTWEXform::layoutDocked(const tTWEXobj* container) {
-  int32_t x = 0, y = 0, w = mWidth, h = mHeight;
+  int32_t x = 0, y = 0, w = width, h = height;
   if (container) container->paneClient(x, y, w, h);
   int32_t top = y, left = x, bottom = y + h, right = x + w;
   tTWEXobj* columnHeading = nullptr;
@@ -1091,7 +1091,7 @@ void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
 void tTWEXobj::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
-  const int32_t shown = subform ? subform->number() : 0;
+  const int32_t shown = subform ? subform->formNumber() : 0;
   // A class the server sends for a switch gives the field its size.
   subformKeepSize = false;
   if (subform) {
@@ -1116,7 +1116,7 @@ void tTWEXobj::setSubformClass(const std::string& name) {
     return;
   }
   if (inst && form && !name.empty()) {
-    inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+    inst->openForm(name, tTWEXsubformPlace{form->formNumber(), number, shown});
     // A client method that switched the class goes on once it is here.
     inst->awaitClass();
   }
@@ -1136,7 +1136,7 @@ tTWEXform* tTWEXform::findSubform(int32_t number) const {
   tTWEXform* found = nullptr;
   for (const auto& o : mObjects)
     if (eachHeldForm(*o, [&](tTWEXform* f) {
-          found = f->number() == number ? f : f->findSubform(number);
+          found = f->formNumber() == number ? f : f->findSubform(number);
           return found != nullptr;
         }))
       return found;
@@ -1599,7 +1599,7 @@ void tTWEXform::enableWindows(bool enable) {
       for (const auto& o : f.objects())
         if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
             std::find(kept.begin(), kept.end(), o.get()) == kept.end())
-          mDisabledFields.emplace_back(f.number(), o->ident);
+          mDisabledFields.emplace_back(f.formNumber(), o->ident);
     });
     mHoldsDisabled = true;
   }

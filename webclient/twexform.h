@@ -341,7 +341,8 @@ class tTWEXform {
   int32_t construct(const uchar* classData, int32_t length, lsttype* varDefinitions);
 
   tTWEXinst* inst() const { return mInst; }
-  int32_t number() const { return mNumber; }
+  // The server's number of the form instance.
+  int32_t formNumber() const { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   // Takes an object a component made inside its own (it goes with the
@@ -369,8 +370,8 @@ class tTWEXform {
   tTWEXobj* findContainer(int32_t level, int32_t number) const;
   // The front-most visible field at a point of the form.
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
-  int32_t width() const { return mWidth; }
-  int32_t height() const { return mHeight; }
+  // The form's size in pixels.
+  int32_t width = 0, height = 0;
   // The host's area for the form changed size: the form takes it (never
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
@@ -616,6 +617,5 @@ class tTWEXform {
   // What its objects take with the margin round them (before the least
   // size a form is given).
   int32_t mExtentWidth = 0, mExtentHeight = 0;
-  int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

@@ -401,8 +401,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           f->className = subformTarget->subformClass;
           const int32_t border = 2 * subformTarget->borderWidth();
           if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width() + border;
-            subformTarget->height = f->height() + border;
+            subformTarget->width = f->width + border;
+            subformTarget->height = f->height + border;
           } else {
             f->fitInto(subformTarget->width - border, subformTarget->height - border);
           }
@@ -421,7 +421,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           inst.mCurField = first;
         for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
           if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
-        const int32_t size[2] = {made->width(), made->height()};
+        const int32_t size[2] = {made->width, made->height};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
       }

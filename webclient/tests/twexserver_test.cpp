@@ -245,7 +245,7 @@ class TwexServer : public webtest::webfx {
     freecursor& operator=(const freecursor&) = delete;
   };
   static cairo_surface_t* picture(tTWEXform* f) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width, f->height);
     cairo_t* cr = cairo_create(s);
     f->paint(cr);
     cairo_destroy(cr);
@@ -309,7 +309,7 @@ TEST_F(TwexServer, AFormOpensIsTypedIntoAndItsButtonBringsTheServersAnswer) {
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(customer->dataName, "customer");
   EXPECT_EQ(answer->shown(), "waiting") << "the construct's value came with the form";
-  EXPECT_EQ(client->formWidth(), f->width()) << "the host was told the form's size";
+  EXPECT_EQ(client->formWidth(), f->width) << "the host was told the form's size";
 
   ASSERT_TRUE(client->inst()->click(30, 30));
   EXPECT_EQ(client->inst()->curField(), customer);
@@ -433,8 +433,8 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   EXPECT_FALSE(inst->tipTick(1599));
   EXPECT_TRUE(inst->tipTick(1600));
   ASSERT_TRUE(TIPtoolTip::open());
-  EXPECT_EQ(TIPtoolTip::smInfo.width, f->width() / 3 + 4) << "wider than half the form: a third of it";
-  EXPECT_LE(TIPtoolTip::smInfo.left + TIPtoolTip::smInfo.width, f->width() - 5) << "kept inside the form";
+  EXPECT_EQ(TIPtoolTip::smInfo.width, f->width / 3 + 4) << "wider than half the form: a third of it";
+  EXPECT_LE(TIPtoolTip::smInfo.left + TIPtoolTip::smInfo.width, f->width - 5) << "kept inside the form";
   cairo_surface_t* s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_tooltip", {8, 40}));
   cairo_surface_destroy(s);
@@ -829,10 +829,10 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   const auto set = [](tTWEXobj* o, int32_t value) { setAttribute(o, 470, value); };
   set(pane, 1 | kGrowsDown);  // right and bottom edges follow
   set(onPage, kMovesAcross);
-  const int32_t w = f->width(), h = f->height();
+  const int32_t w = f->width, h = f->height;
   f->resize(w + 30, h + 20);
-  EXPECT_EQ(f->width(), w + 30);
-  EXPECT_EQ(f->height(), h + 20);
+  EXPECT_EQ(f->width, w + 30);
+  EXPECT_EQ(f->height, h + 20);
   const struct {
     const char* what;
     const tTWEXobj* o;
@@ -850,7 +850,7 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   f->resize(w + 30, h + 20);
   EXPECT_EQ(mover->left, 230) << "the same size again moves nothing";
   f->resize(1, 1);
-  EXPECT_EQ(f->width(), 200) << "never below the least size";
+  EXPECT_EQ(f->width, 200) << "never below the least size";
   EXPECT_EQ(mover->left, 230 + 200 - (w + 30));
   close();
 }
@@ -1279,8 +1279,8 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   dock(customer, kCompTopToolbar);
   dock(first, kCompBody);
   for (const int32_t grow : {0, 100}) {
-    if (grow) f->resize(f->width() + grow, f->height() + grow);
-    const int32_t w = f->width(), h = f->height();
+    if (grow) f->resize(f->width + grow, f->height + grow);
+    const int32_t w = f->width, h = f->height;
     EXPECT_EQ(place(customer), (std::vector<int32_t>{0, 0, w, 24})) << grow;
     EXPECT_EQ(place(answer), (std::vector<int32_t>{0, h - 24, w, 24})) << grow;
     EXPECT_EQ(place(greet), (std::vector<int32_t>{0, 24, 160, h - 48})) << grow;
@@ -1304,7 +1304,7 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   dock(second, kCompOrdinary);
   setAttribute(second, 438, 1);
   EXPECT_EQ(setting(second), 0) << "an ordinary component is not docked either";
-  f->resize(f->width() + 30, f->height() + 30);
+  f->resize(f->width + 30, f->height + 30);
   EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
   close();
 }
@@ -2640,8 +2640,8 @@ TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInSte
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   EXPECT_EQ(f->scrollFlags, 24u);
-  EXPECT_EQ(f->width(), 240 + 15);
-  EXPECT_EQ(f->height(), 160 + 15);
+  EXPECT_EQ(f->width, 240 + 15);
+  EXPECT_EQ(f->height, 160 + 15);
   // The low field's bottom (324): units 0 to 40, pages of 20, the last
   // position 21; across, the fields end at 180 inside the page.
   EXPECT_EQ(f->vMax, 40);
@@ -2691,7 +2691,7 @@ TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInSte
   cairo_surface_destroy(shot);
   // The host's window made taller than what the form holds: nothing is
   // left to scroll to.
-  f->resize(f->width(), 400);
+  f->resize(f->width, 400);
   EXPECT_EQ(f->lastPosition(true), 0);
   EXPECT_EQ(f->vPos, 0);
   close();
@@ -2703,8 +2703,8 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
   giveBars(false, true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  EXPECT_EQ(f->width(), 240 + 15);
-  EXPECT_EQ(f->height(), 160) << "no horizontal bar";
+  EXPECT_EQ(f->width, 240 + 15);
+  EXPECT_EQ(f->height, 160) << "no horizontal bar";
   const auto bar = [&](int32_t attribute) {
     fldval v;
     EXPECT_EQ(TWEX_GetProperty(f, nullptr, attribute, &v), 1) << attribute;
@@ -2719,7 +2719,7 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
   EXPECT_FALSE(bar(kVBar));
   EXPECT_EQ(f->scrollPosition(true), 0);
   EXPECT_EQ(f->findObject(kLow)->shownTop(), 300);
-  EXPECT_EQ(f->width(), 255) << "the window keeps its size";
+  EXPECT_EQ(f->width, 255) << "the window keeps its size";
   ASSERT_EQ(TWEX_SetProperty(f, nullptr, kHBar, &on), 1);
   EXPECT_TRUE(bar(kHBar));
   EXPECT_EQ(f->clientHeight(), 160 - 15);
@@ -2801,7 +2801,7 @@ TEST_F(TwexServer, TheFormsBackgroundColourIsKeptDrawnAndTheFormRedrawn) {
   inst->changedData = &redraws;
   inst->onChanged = [](tTWEXinst*, void* data) { ++*static_cast<int*>(data); };
   const auto red = [&] {
-    const uint32_t c = pixelAt(f, f->width() - 4, f->height() - 4);
+    const uint32_t c = pixelAt(f, f->width - 4, f->height - 4);
     return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
   };
   EXPECT_FALSE(red());
@@ -2857,7 +2857,7 @@ TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
     int x, y;
     bool shown;
   } cases[] = {
-      {2, f->width() - 16 + 6, 6, true},  // at the right, the top
+      {2, f->width - 16 + 6, 6, true},  // at the right, the top
       {2, 6, 6, false},
       {64, 60, 50, true},  // stretched: the square spans a quarter to three quarters
       {64, 10, 50, false},
@@ -3888,8 +3888,8 @@ TEST_F(TwexClientMethods, TheLibrarysErrorOptionDecidesWhetherAClientCalculation
     ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1139, &v), 1);
     EXPECT_EQ(v.getbool() == kBoolTrue, errors);
     ASSERT_EQ(TWEX_GetProperty(f, nullptr, 25, &v), 1);
-    EXPECT_EQ(v.getlong(), f->number());
-    fldval other = numberValue(f->number() + 1);
+    EXPECT_EQ(v.getlong(), f->formNumber());
+    fldval other = numberValue(f->formNumber() + 1);
     EXPECT_EQ(TWEX_SetProperty(f, nullptr, 25, &other), 0);
     const int64_t sent = greetAnn(false);
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), errors ? "before" : "after") << errors;
@@ -4691,19 +4691,19 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   EXPECT_NE(inst->currentForm(), shown);
   EXPECT_EQ(inst->forms().size(), 1u) << "the subform's form is no top-level form";
   EXPECT_EQ(inst->sentMessages(), 2) << "the connect and the subform's class";
-  EXPECT_EQ(inst->findForm(shown->number()), shown);
+  EXPECT_EQ(inst->findForm(shown->formNumber()), shown);
   ASSERT_TRUE(shown->findObject(kNoteField));
   EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
   EXPECT_EQ(shown->methodCount(), 1u);
   // The form draws the subform's class inside the subform's border, the
   // class taking the size the design gave the field.
   const int32_t border = sub->borderWidth();
-  EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
+  EXPECT_EQ(std::tuple(shown->width, shown->height), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
   tTWEXobj inside, box;
   inside.left = sub->left + border;
   inside.top = sub->top + border;
-  box.width = inside.width = shown->width();
-  box.height = inside.height = shown->height();
+  box.width = inside.width = shown->width;
+  box.height = inside.height = shown->height;
   EXPECT_EQ(pixelsOf(inst->currentForm(), inside), pixelsOf(shown, box));
   close();
 }
@@ -4782,7 +4782,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub && sub->subform);
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
-    const int32_t firstNumber = first->number();
+    const int32_t firstNumber = first->formNumber();
     EXPECT_EQ(std::tuple(sub->width, sub->height), std::tuple(140, 40));
     // Typed into A's field, left with its change unsent.
     ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
@@ -4799,7 +4799,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     // to gives the field its size and border, the field staying put.
     EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
     EXPECT_EQ(std::tuple(sub->width, sub->height),
-              std::tuple(sub->subform->width() + 2 * sub->borderWidth(), sub->subform->height() + 2 * sub->borderWidth()));
+              std::tuple(sub->subform->width + 2 * sub->borderWidth(), sub->subform->height + 2 * sub->borderWidth()));
     EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
@@ -4812,11 +4812,11 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfNote");
     // (A form dropped may leave its memory to the next: its number tells.)
-    EXPECT_EQ(sub->subform->number() == firstNumber, multiple) << "a new instance of the class without the option";
+    EXPECT_EQ(sub->subform->formNumber() == firstNumber, multiple) << "a new instance of the class without the option";
     if (multiple) {
       EXPECT_EQ(sub->subform.get(), first);
     }
-    EXPECT_EQ(inst->findForm(sub->subform->number()), sub->subform.get());
+    EXPECT_EQ(inst->findForm(sub->subform->formNumber()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     close();
   }
@@ -4849,7 +4849,7 @@ TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
     if (!multiple) {
       const tTWEXform* top = inst->currentForm();
       ASSERT_EQ(openOnServer("rfOrder"), 1);
-      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->number(), kSubformField, top->number()}));
+      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->formNumber(), kSubformField, top->formNumber()}));
       ASSERT_TRUE(settle());
       EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
       EXPECT_EQ(openOnServer("rfOrder"), 1);
@@ -4951,17 +4951,17 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   EXPECT_EQ(toggle(), 1);
   ASSERT_EQ(sub->keptClasses.size(), 1u);
   ASSERT_EQ(sub->keptClasses.front().get(), kept);
-  EXPECT_EQ(inst->findForm(kept->number()), kept);
+  EXPECT_EQ(inst->findForm(kept->formNumber()), kept);
   EXPECT_TRUE(kept->hidden());
   EXPECT_FALSE(sub->subform->hidden());
   tTWEXobj* const before = inst->curField();
   std::unique_ptr<lsttype> reply(wire::newlist());
   const int32_t assign = wire::addrow(reply.get(), eTWEXparamInstVar);
-  wire::setlong(reply.get(), assign, 2, kept->number());
+  wire::setlong(reply.get(), assign, 2, kept->formNumber());
   wire::settext(reply.get(), assign, 3, "note");
   wire::settext(reply.get(), assign, 4, "while hidden");
   const int32_t focus = wire::addrow(reply.get(), eTWEXparamSetCurField);
-  wire::setlong(reply.get(), focus, 2, kept->number());
+  wire::setlong(reply.get(), focus, 2, kept->formNumber());
   wire::setlong(reply.get(), focus, 3, kNoteField);
   ASSERT_EQ(tTWEXreply::checkList(reply.get()), 0);
   EXPECT_EQ(tTWEXreply::execParms(*inst, eTWEXmessREvent, reply.get(), nullptr), 0);
@@ -5093,7 +5093,7 @@ TEST_F(TwexSubform, TheFirstClassTakesTheFieldsSizeAndItsFloatingObjectsFollow) 
     ASSERT_TRUE(open()) << client->lastMessage();
     ASSERT_TRUE(subformObject() && subformObject()->subform);
     tTWEXform* shown = subformObject()->subform.get();
-    EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(138, 38));
+    EXPECT_EQ(std::tuple(shown->width, shown->height), std::tuple(138, 38));
     EXPECT_EQ(std::tuple(shown->findObject(1)->left, shown->findObject(1)->top), std::tuple(left, 4)) << designed;
     close();
   }
