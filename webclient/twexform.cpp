@@ -684,7 +684,24 @@ bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval*
 }
 tTWEXobj::~tTWEXobj() = default;
 
-tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
+int32_t tTWEXobj::formNumber() const { return form ? form->formNumber() : 0; }
+
+tTWEXform* tTWEXobj::getForm(tTWEXobj* o) {
+  if (auto* f = dynamic_cast<tTWEXform*>(o)) return f;
+  return o ? o->form : nullptr;
+}
+
+const tTWEXform* tTWEXobj::getForm(const tTWEXobj* o) { return getForm(const_cast<tTWEXobj*>(o)); }
+
+tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {
+  kind = eTWEXobjForm;
+  form = this;
+}
+
+void tTWEXform::setHolder(tTWEXobj* o) {
+  holder = o;
+  kind = o ? eTWEXobjSubform : eTWEXobjForm;
+}
 tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {

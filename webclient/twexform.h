@@ -37,7 +37,13 @@ std::string twexValueText(const fldval& v);
 bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
-enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPagePane = 3, eTWEXobjSubform = 4 };
+enum eTWEXobj : int32_t {
+  eTWEXobjBackground = 1,
+  eTWEXobjField = 2,
+  eTWEXobjPagePane = 3,
+  eTWEXobjSubform = 4,
+  eTWEXobjForm = 5
+};
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
@@ -133,7 +139,14 @@ class tTWEXobj {
   // The events the server asked to receive for the object (standard
   // events negative), from its component's property row.
   std::vector<int32_t> events;
-  bool canSendEvent(int32_t event) const;
+  virtual bool canSendEvent(int32_t event) const;
+  // The server's number of the form instance the object belongs to (0:
+  // none); a form answers its own.
+  virtual int32_t formNumber() const;
+  // The nearest form at or above an object (the object itself when it is a
+  // form); null for none.
+  static tTWEXform* getForm(tTWEXobj* o);
+  static const tTWEXform* getForm(const tTWEXobj* o);
   // The values of its component's properties the class keeps (id, value).
   std::vector<std::pair<int32_t, fldval>> storedProperties;
   // Its own enabled and active states and those of every container
@@ -327,10 +340,13 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
-class tTWEXform {
+// A form is an object of its own: its kind is eTWEXobjForm for a top-level
+// form and eTWEXobjSubform for the class a subform shows; its rectangle is
+// the form's size at its own origin.
+class tTWEXform : public tTWEXobj {
  public:
   tTWEXform(tTWEXinst* inst, int32_t number);
-  ~tTWEXform();
+  ~tTWEXform() override;
   tTWEXform(const tTWEXform&) = delete;
   tTWEXform& operator=(const tTWEXform&) = delete;
 
@@ -342,7 +358,7 @@ class tTWEXform {
 
   tTWEXinst* inst() const { return mInst; }
   // The server's number of the form instance.
-  int32_t formNumber() const { return mNumber; }
+  int32_t formNumber() const override { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   // Takes an object a component made inside its own (it goes with the
@@ -370,8 +386,6 @@ class tTWEXform {
   tTWEXobj* findContainer(int32_t level, int32_t number) const;
   // The front-most visible field at a point of the form.
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
-  // The form's size in pixels.
-  int32_t width = 0, height = 0;
   // The host's area for the form changed size: the form takes it (never
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
@@ -404,8 +418,6 @@ class tTWEXform {
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
   tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;
-  // The form's own properties the server set ("#n" or a name).
-  std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }
 
   // --- instance variables ---
@@ -486,8 +498,9 @@ class tTWEXform {
 
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
-  // the class it shows there.
+  // the class it shows there. A form held so is of kind eTWEXobjSubform.
   tTWEXobj* holder = nullptr;
+  void setHolder(tTWEXobj* o);
   std::string className;
   // The form of a number shown, or kept hidden, in a subform of this form
   // or of its subforms, and whether a form is this one or one held so.
@@ -536,18 +549,19 @@ class tTWEXform {
   // The ranges from the largest right and bottom edges of the form's own
   // objects; positions kept inside.
   void setFormScrollRange();
+  void setScrollRanges() override { setFormScrollRange(); }
   // Scrolls along a bar by a scroll code: 0 and 1 a unit back or on, 2 and
   // 3 a page, 4 and 5 to the signed low 16 bits of position, 6 the start,
   // 7 the end; 8 is not handled (false), any other code goes to 0.
   bool scroll(bool vertical, uint32_t code, uint32_t position);
-  int32_t scrollPosition(bool vertical) const {
+  int32_t scrollPosition(bool vertical) const override {
     return (scrollFlags & (vertical ? kFormVScroll : kFormHScroll)) ? (vertical ? vPos : hPos) : 0;
   }
   // Switches a bar on or off (the window keeps its size).
   void setScrollBar(bool vertical, bool on);
   // A click on one of the bars: a page back or on by the side of the
   // thumb; false off the bars.
-  bool scrollBarClick(int32_t x, int32_t y);
+  bool scrollBarClick(int32_t x, int32_t y) override;
   // The thumb of a bar: its start and length along the bar.
   void thumb(bool vertical, int32_t& start, int32_t& length) const;
   // Scrolls until an object of the form's own shows.

@@ -397,7 +397,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.
           if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
-          f->holder = subformTarget;
+          f->setHolder(subformTarget);
           f->className = subformTarget->subformClass;
           const int32_t border = 2 * subformTarget->borderWidth();
           if (!subformTarget->subformKeepSize) {

@@ -4694,6 +4694,16 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   EXPECT_EQ(inst->findForm(shown->formNumber()), shown);
   ASSERT_TRUE(shown->findObject(kNoteField));
   EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
+  // Forms are objects: a top-level form of its own kind, the class shown
+  // in a subform a subform; an object answers its form and its number.
+  tTWEXform* top = inst->currentForm();
+  EXPECT_EQ(std::tuple(top->kind, shown->kind), std::tuple(eTWEXobjForm, eTWEXobjSubform));
+  EXPECT_EQ(tTWEXobj::getForm(top), top);
+  EXPECT_EQ(tTWEXobj::getForm(shown->findObject(kNoteField)), shown);
+  EXPECT_EQ(tTWEXobj::getForm(sub), top);
+  EXPECT_EQ(tTWEXobj::getForm(static_cast<tTWEXobj*>(nullptr)), nullptr);
+  EXPECT_EQ(shown->findObject(kNoteField)->formNumber(), shown->formNumber());
+  EXPECT_EQ(sub->formNumber(), top->formNumber());
   EXPECT_EQ(shown->methodCount(), 1u);
   // The form draws the subform's class inside the subform's border, the
   // class taking the size the design gave the field.
