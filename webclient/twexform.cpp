@@ -7,6 +7,7 @@
 #include "webclient/twexform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -741,6 +742,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     if (!list) continue;
     if (const int32_t r = addObjects(list, kind)) return r;
   }
+  for (auto& o : mObjects) linkChild(o.get());
   for (auto& o : mObjects) {
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
@@ -816,43 +818,90 @@ void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   setFormScrollRange();
 }
 
-std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
-  std::vector<tTWEXobj*> out;
-  for (const bool background : {true, false})
-    for (const auto& o : mObjects)
-      if (o->parent == container && o->background() == background) out.push_back(o.get());
-  return out;
+tTWEXobj* tTWEXobj::container() const {
+  if (parent) return parent;
+  return form && form != this ? form : nullptr;
 }
 
-tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const {
-  const auto end = [&](const tTWEXobj* container) -> tTWEXobj* {
-    const std::vector<tTWEXobj*> kids = children(container);
-    if (kids.empty()) return nullptr;
-    return forward ? kids.front() : kids.back();
-  };
-  if (!from) return end(root);
+void tTWEXobj::insertChild(tTWEXobj* child, tTWEXobj* before) {
+  assert(child && child != this && !child->prevSibling && !child->nextSibling && firstChild != child);
+  assert(!before || before->container() == this);
+  if (!before) {
+    tTWEXobj* last = prevChild(nullptr);
+    (last ? last->nextSibling : firstChild) = child;
+    child->prevSibling = last;
+    return;
+  }
+  child->nextSibling = before;
+  child->prevSibling = before->prevSibling;
+  (before->prevSibling ? before->prevSibling->nextSibling : firstChild) = child;
+  before->prevSibling = child;
+}
+
+void tTWEXobj::removeChild(tTWEXobj* child) {
+  assert(child);
+  (child->prevSibling ? child->prevSibling->nextSibling : firstChild) = child->nextSibling;
+  if (child->nextSibling) child->nextSibling->prevSibling = child->prevSibling;
+  child->prevSibling = child->nextSibling = nullptr;
+}
+
+tTWEXobj* tTWEXobj::nextChild(const tTWEXobj* after) const { return after ? after->nextSibling : firstChild; }
+
+tTWEXobj* tTWEXobj::prevChild(const tTWEXobj* before) const {
+  if (before) return before->prevSibling;
+  tTWEXobj* last = firstChild;
+  while (last && last->nextSibling) last = last->nextSibling;
+  return last;
+}
+
+namespace {
+
+// The depth-first step of both walks below root (forward: towards the
+// end of the lists).
+tTWEXobj* walkBelow(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) {
+  if (!from) return forward ? root->nextChild(nullptr) : root->prevChild(nullptr);
   bool below = false;
-  for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
-  if (!below && root) return nullptr;
+  for (const tTWEXobj* o = from->container(); o && !below; o = o->container()) below = o == root;
+  if (!below) return nullptr;
   if (from->kind != eTWEXobjSubform || all)
-    if (tTWEXobj* first = end(from)) return first;
+    if (tTWEXobj* first = forward ? from->nextChild(nullptr) : from->prevChild(nullptr)) return first;
   // The next (previous) sibling of the object or of the first container
   // up to the root that has one.
-  for (const tTWEXobj* o = from; o && o != root; o = o->parent) {
-    const std::vector<tTWEXobj*> kin = children(o->parent);
-    const auto at = std::find(kin.begin(), kin.end(), o);
-    if (forward && at + 1 < kin.end()) return *(at + 1);
-    if (!forward && at != kin.begin() && at != kin.end()) return *(at - 1);
-  }
+  for (const tTWEXobj* o = from; o && o != root; o = o->container())
+    if (tTWEXobj* kin = forward ? o->nextSibling : o->prevSibling) return kin;
   return nullptr;
 }
 
+}  // namespace
+
+tTWEXobj* tTWEXobj::nextChildAll(const tTWEXobj* after, bool all) const { return walkBelow(this, after, all, true); }
+
+tTWEXobj* tTWEXobj::prevChildAll(const tTWEXobj* before, bool all) const {
+  return walkBelow(this, before, all, false);
+}
+
+std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
+  std::vector<tTWEXobj*> out;
+  const tTWEXobj* holder = container ? container : this;
+  for (tTWEXobj* o = holder->nextChild(nullptr); o; o = holder->nextChild(o)) out.push_back(o);
+  return out;
+}
+
+void tTWEXform::linkChild(tTWEXobj* o) {
+  tTWEXobj* holder = o->container();
+  tTWEXobj* before = nullptr;
+  if (o->background())
+    for (before = holder->nextChild(nullptr); before && before->background(); before = holder->nextChild(before)) {
+    }
+  holder->insertChild(o, before);
+}
+
 tTWEXobj* tTWEXform::nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const {
-  return walk(root, after, all, true);
+  return (root ? root : this)->nextChildAll(after, all);
 }
 
 tTWEXobj* tTWEXform::prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const {
-  return walk(root, before, all, false);
+  return (root ? root : this)->prevChildAll(before, all);
 }
 
 namespace {
@@ -1228,6 +1277,7 @@ tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
   if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
   obj->form = this;
   mObjects.push_back(std::move(obj));
+  linkChild(mObjects.back().get());
   return mObjects.back().get();
 }
 

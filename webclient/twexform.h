@@ -57,6 +57,27 @@ class tTWEXobj {
   tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
+  // The object that holds it in its child list: its container field, else
+  // its form (null for a form).
+  tTWEXobj* container() const;
+  // The objects it holds itself as a list (a form: those with no container
+  // field), background objects first, each kind in the order of its list.
+  // The form owns every object; the links only order them.
+  tTWEXobj* firstChild = nullptr;
+  tTWEXobj* prevSibling = nullptr;
+  tTWEXobj* nextSibling = nullptr;
+  // Puts a child before a sibling (at the end for null) or takes it out.
+  void insertChild(tTWEXobj* child, tTWEXobj* before);
+  void removeChild(tTWEXobj* child);
+  // The direct child after (before) one, from null the first (last).
+  tTWEXobj* nextChild(const tTWEXobj* after) const;
+  tTWEXobj* prevChild(const tTWEXobj* before) const;
+  // The objects below it depth first: the one after (before) the given
+  // one, from null the first (last) child; null at the end and for an
+  // object not below it. The objects a subform holds are entered only with
+  // all. Backwards a container comes before the objects it holds.
+  tTWEXobj* nextChildAll(const tTWEXobj* after, bool all) const;
+  tTWEXobj* prevChildAll(const tTWEXobj* before, bool all) const;
   int32_t number = 0;          // the field's number in the class (16384 up: background)
   int32_t ident = 0;
   // The level of the class that owns the object in the form's chain of
@@ -375,6 +396,8 @@ class tTWEXform : public tTWEXobj {
   // the objects it holds.
   tTWEXobj* nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const;
   tTWEXobj* prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const;
+  using tTWEXobj::nextChildAll;
+  using tTWEXobj::prevChildAll;
   // The docked objects of a container (null: the form) take the strips of
   // its area their docking positions name, in the order of the positions,
   // the last of them (the body) what is left.
@@ -592,9 +615,9 @@ class tTWEXform : public tTWEXobj {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
-  // The depth-first step of both walks (forward: towards the end of the
-  // lists).
-  tTWEXobj* walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const;
+  // Puts an object into its container's child list: a background object
+  // after the others before it, a field at the end.
+  void linkChild(tTWEXobj* o);
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);

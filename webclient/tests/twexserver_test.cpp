@@ -1110,6 +1110,53 @@ TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
   }
 }
 
+// A container's child list: children go in before a sibling or at the
+// end, come out leaving the others linked, and are stepped both ways; the
+// walk below a form enters a subform's objects only when asked.
+TEST(TwexChildList, ChildrenAreInsertedRemovedAndSteppedBothWays) {
+  tTWEXform f(nullptr, 1);
+  tTWEXobj a, b, c, sub, inSub;
+  for (tTWEXobj* o : {&a, &b, &c, &sub, &inSub}) o->form = &f;
+  sub.kind = eTWEXobjSubform;
+  inSub.parent = &sub;
+  const auto order = [&](bool forward) {
+    std::vector<tTWEXobj*> out;
+    for (tTWEXobj* o = forward ? f.nextChild(nullptr) : f.prevChild(nullptr); o;
+         o = forward ? f.nextChild(o) : f.prevChild(o))
+      out.push_back(o);
+    return out;
+  };
+  using objs = std::vector<tTWEXobj*>;
+  EXPECT_EQ(order(true), objs{});
+  f.insertChild(&b, nullptr);
+  f.insertChild(&a, &b);
+  f.insertChild(&c, nullptr);
+  EXPECT_EQ(order(true), (objs{&a, &b, &c}));
+  EXPECT_EQ(order(false), (objs{&c, &b, &a}));
+  f.removeChild(&b);
+  EXPECT_EQ(order(true), (objs{&a, &c}));
+  EXPECT_EQ(std::tuple(b.prevSibling, b.nextSibling), std::tuple(nullptr, nullptr));
+  f.removeChild(&a);
+  EXPECT_EQ(f.firstChild, &c);
+  f.insertChild(&a, &c);
+  f.insertChild(&sub, nullptr);
+  sub.insertChild(&inSub, nullptr);
+  EXPECT_EQ(inSub.container(), &sub);
+  EXPECT_EQ(a.container(), &f);
+  EXPECT_EQ(f.container(), nullptr);
+  const auto walked = [&](bool all, bool forward) {
+    std::vector<tTWEXobj*> out;
+    for (tTWEXobj* o = forward ? f.nextChildAll(nullptr, all) : f.prevChildAll(nullptr, all); o;
+         o = forward ? f.nextChildAll(o, all) : f.prevChildAll(o, all))
+      out.push_back(o);
+    return out;
+  };
+  EXPECT_EQ(walked(false, true), (objs{&a, &c, &sub}));
+  EXPECT_EQ(walked(true, true), (objs{&a, &c, &sub, &inSub}));
+  EXPECT_EQ(walked(true, false), (objs{&sub, &inSub, &c, &a}));
+  EXPECT_EQ(sub.nextChildAll(&a, true), nullptr) << "an object outside the root";
+}
+
 // The form's objects as a tree: a pane's objects follow the pane, also one
 // listed after a later field of the form; backwards a container comes
 // before what it holds; Tab and Shift-Tab take the same order round.
