@@ -1557,7 +1557,7 @@ class TwexGrid : public TwexServer {
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
-  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}) {
+  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}, bool rowSelect = false) {
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock", 3,
                                 [&](crbtype* r) {
                                   lsttype* events = wire::newlist(1);
@@ -1569,6 +1569,8 @@ class TwexGrid : public TwexServer {
                                   fldval v;
                                   v.setlong(0);
                                   wrcomp::setstored(*r, -739, v);  // no fixed column
+                                  v.setlong(rowSelect ? 1 : 0);
+                                  wrcomp::setstored(*r, 5, v);
                                   if (!checkBoxes) return;
                                   v.setlong(1);
                                   wrcomp::setstored(*r, 7, v);
@@ -2047,30 +2049,32 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
 }
 
 // The grid's events reach the server with their parameters, by the names
-// of the program's event parameters: a double click on a text cell with
-// the cell's value (the list's integer, not the cell's text) and its list
-// row; a heading click, the grid's own event, by its name with the
-// heading's column and row.
+// of the program's event parameters: a double click on a text cell of a
+// grid selecting rows with the cell's value (the list's integer, not the
+// cell's text) and its list row (one selecting cells sends none); a
+// heading click, the grid's own event, by its name with the heading's
+// column and row.
 TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
   constexpr short kTextGrid = 5;
   struct row {
     std::initializer_list<int32_t> events;
     const char* method;
-    bool doubleClick;
+    bool doubleClick, rowSelect;
     int32_t col, row;  // in the grid, the heading row and the fixed column included
     const char* shown;
   };
+  const char* doubled = "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)";
   const row rows[] = {
-      {{-5, -6}, "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)", true, 2, 3,
-       "double 2 5 6"},
-      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, 2, 1, "evHeadingclick 2 1"},
+      {{-5, -6}, doubled, true, true, 2, 3, "double 2 5 6"},
+      {{-5, -6}, doubled, true, false, 2, 3, "waiting"},
+      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, false, 2, 1, "evHeadingclick 2 1"},
   };
   storetext(shop, form, 0, 0, "$construct",
             "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
   for (const row& r : rows) {
-    clickGrid(kTextGrid, false, r.events);
+    clickGrid(kTextGrid, false, r.events, r.rowSelect);
     storetext(shop, form, kTextGrid, 0, "$event", r.method);
     cacheArrClass::clearAllCachedData();
     std::filesystem::remove_all(cache + "/formcache");
