@@ -342,7 +342,7 @@ int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, c
   tTWEXform* f = TWEX_GetForm(form, object);
   tTWEXform::ivar* v = !f ? nullptr : column != 0 ? f->findIvar(0, column) : name ? f->findIvar(*name) : nullptr;
   if (!v) return 0;
-  v->altered = true;
+  f->markAltered(v);
   return 1;
 }
 

@@ -1430,7 +1430,7 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
     if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
     list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
   }
-  v->altered = false;
+  getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()))->clearIVState();
   refreshComponents(v->name);
   return true;
 }
@@ -1439,7 +1439,7 @@ void tTWEXform::userChanged(tTWEXobj* obj, const std::string& text) {
   if (!obj) return;
   if (ivar* v = obj->dataName.empty() ? nullptr : findIvar(obj->dataName)) {
     v->value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
-    v->altered = true;
+    markAltered(v);
     return;
   }
   obj->text = text;
@@ -1458,15 +1458,36 @@ void tTWEXform::addAlteredTree(lsttype* message) {
     if (o->subform) o->subform->addAlteredTree(message);
     for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
   }
-  for (size_t i = 0; i < mIvars.size(); ++i) {
-    if (!mIvars[i].altered) continue;
-    const int32_t r = wire::addrow(message, eTWEXparamInstVar);
+  // Each reference changed, newest first: a list whose current line (and
+  // selection) changed sends only its line, any other change the value.
+  for (tTWEXdataRef& ref : mDataRefs) {
+    if (ref.state < eIVStateAltered) continue;
+    const eIVState state = ref.state;
+    ref.state = eIVStateUnchanged;
+    const fldval* value = refValue(ref);
+    if (!value) continue;
+    lsttype* list = value->gettype() == kList || value->gettype() == kRow ? const_cast<fldval*>(value)->getlist(0, 1, 0)
+                                                                          : nullptr;
+    const bool lineOnly = list && state > eIVStateAltered;
+    const int32_t kind = !lineOnly                          ? eTWEXparamInstVar
+                         : state == eIVStateLine          ? eTWEXparamInstVarLine
+                         : state == eIVStateLineSelection ? eTWEXparamInstVarSelection
+                                                          : eTWEXparamInstVarLineSelect;
+    const int32_t r = wire::addrow(message, kind);
     wire::setlong(message, r, 2, mNumber);
-    wire::setlong(message, r, 3, static_cast<int32_t>(i + 1));
-    fldval v = mIvars[i].value;
-    v.makemine1();
-    wire::set(message, r, 4, v);
-    mIvars[i].altered = false;
+    wire::setlong(message, r, 3, ref.getServerNotation());
+    if (!lineOnly) {
+      fldval v = *value;
+      v.makemine1();
+      wire::set(message, r, 4, v);
+      continue;
+    }
+    wire::setlong(message, r, 4, list->isrow() ? 1 : list->curline());
+    if (kind == eTWEXparamInstVarSelection) {
+      fldval selection;
+      list->getselectionstate(selection);
+      wire::set(message, r, 5, selection);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 // an object shows. Painting and input over these are twexpaint.cpp.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -361,6 +362,46 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
+// The change states of a reference to an instance variable: not tracked,
+// unchanged, altered (the whole value is sent), and for a list the
+// current line changed, with the selection, or with the selection moved
+// to it (only the line, and the selection, are sent).
+enum eIVState : int32_t {
+  eIVStateNone = 0,
+  eIVStateUnchanged = 1,
+  eIVStateAltered = 2,
+  eIVStateLine = 3,
+  eIVStateLineSelection = 4,
+  eIVStateLineSelect = 5
+};
+
+// A reference to an instance variable of a form, or to a column of the
+// current line of a list or row variable, and its change state. path is
+// empty for a whole variable, else the variable's number and the column
+// numbers joined by full stops ("3.2": column 2 of variable 3).
+struct tTWEXdataRef {
+  static constexpr int32_t kNothing = 0, kTaskVar = 1, kInstVar = 2;
+  tTWEXform* form = nullptr;
+  int32_t kind = kNothing;
+  int32_t number = 0;  // 0 for a reference with a path
+  eIVState state = eIVStateNone;
+  std::string path;
+  // The numbers of the path (the variable's alone without one).
+  std::vector<int32_t> pathNumbers() const;
+  // How the server names the variable: its number, with a column of a
+  // list or row variable in the high 16 bits.
+  int32_t getServerNotation() const;
+  // Records a change: a deeper column's on the reference of its variable
+  // and first column, states 3 to 5 there taken as 2; a column of a
+  // variable altered whole stays as it is; a state not tracked changes
+  // only when forced, an altered one stays altered and a line state gives
+  // way only to altered. A whole variable altered sends no column of its
+  // own apart.
+  void setIVState(eIVState newState, bool force);
+  // A tracked reference goes back to unchanged.
+  void clearIVState();
+};
+
 // A form is an object of its own: its kind is eTWEXobjForm for a top-level
 // form and eTWEXobjSubform for the class a subform shows; its rectangle is
 // the form's size at its own origin.
@@ -450,7 +491,6 @@ class tTWEXform : public tTWEXobj {
     int32_t type = 0, subtype = 0, length = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
-    bool altered = false;
   };
   // The variable of a column of a class level's definition.
   ivar* findIvar(int32_t level, int32_t numberInLevel);
@@ -461,6 +501,32 @@ class tTWEXform : public tTWEXobj {
   // The variable of a name an object of a class level may show: one of
   // that level or of the form's own; null when none.
   ivar* findIvarAtLevel(int32_t level, const std::string& name);
+  // --- references to the variables and their change states ---
+  // The reference of a kind, number and path (null: none), made in state 0
+  // when the form has none; of a server's identification (a variable
+  // number, or its low half the variable and its high half a column); of
+  // the name a class level's object or method gives; null for a name that
+  // does not resolve.
+  tTWEXdataRef* getDataRef(int32_t kind, int32_t number, const std::string* path);
+  tTWEXdataRef* getDataRef(int64_t serverId);
+  tTWEXdataRef* getDataRef(int32_t level, const std::string& name);
+  // Resolves a variable's name ("$cinst." first is skipped, "$ctask" never
+  // resolves), a number or the first variable of that name at the level or
+  // above, then the columns of the lists it holds by name, number or "C"
+  // and a number: its kind, its number and the path of the columns (empty
+  // for the variable alone).
+  bool resolveVarNotation(int32_t level, const std::string& name, int32_t& kind, int32_t& number,
+                          std::string& path);
+  // The variable a reference names, or its value where the path leads (the
+  // column of the current line of each list passed); null where it does
+  // not lead.
+  const fldval* refValue(const tTWEXdataRef& ref);
+  // A variable changed on the client: its reference takes the state (the
+  // components' own states are forced), and whether it, or a column of it,
+  // is to be sent.
+  void markAltered(const ivar* v, eIVState state = eIVStateAltered);
+  bool altered(const ivar* v) const;
+  int32_t ivarNumber(const ivar* v) const { return static_cast<int32_t>(v - mIvars.data()) + 1; }
   // Sets a variable the server sent (by name when text, else by number,
   // whose bits 16 up name a column of a row variable); its altered state is
   // cleared. False when the form has no such variable.
@@ -639,6 +705,9 @@ class tTWEXform : public tTWEXobj {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  // The references made, the newest first.
+  std::list<tTWEXdataRef> mDataRefs;
+  friend struct tTWEXdataRef;
   // A definition of the variables: the first count of them (all: -1), a
   // character variable of the length given.
   static bool defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength);

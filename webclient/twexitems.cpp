@@ -398,7 +398,7 @@ bool tqiClientVar::value1(short a, short b, short c, valpasstype& vp, fldval& re
     if (v->type != fftNone && v->type != given.gettype()) given.conv(static_cast<ffttype>(v->type), 0);
     v->value = given;
     v->value.makemine1();
-    v->altered = true;
+    form()->markAltered(v);
     form()->refreshComponents(v->name);
     result.setlong(1);
     return true;

@@ -1668,7 +1668,8 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_NE(named, nullptr);
   tTWEXform::ivar* answer = f->findIvar("answer");
   ASSERT_NE(answer, nullptr);
-  answer->altered = false;
+  f->getDataRef(f->ivarNumber(answer))->clearIVState();
+  ASSERT_FALSE(f->altered(answer));
   const struct {
     const char* name;
     uint8_t forWrite;
@@ -1678,11 +1679,11 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
     str255 name(c.name, kCsetNative);
     EXPECT_EQ(named(grid->window(), name, c.forWrite), c.found ? &answer->value : nullptr) << c.name;
   }
-  EXPECT_FALSE(answer->altered) << "only read";
+  EXPECT_FALSE(f->altered(answer)) << "only read";
   str255 name("answer", kCsetNative);
   fldval* v = named(grid->window(), name, 1);
   ASSERT_EQ(v, &answer->value);
-  EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
+  EXPECT_TRUE(f->altered(answer)) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
   close();
 }
@@ -3537,7 +3538,7 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
   EXPECT_EQ(f->findObject(kNameField)->shown(), "Bob") << "assigned through the item";
   int32_t number = 0;
   ASSERT_NE(f->findIvar("customer", &number), nullptr);
-  EXPECT_TRUE(f->findIvar(number)->altered) << "sent with the next event";
+  EXPECT_TRUE(f->altered(f->findIvar(number))) << "sent with the next event";
   // The form's item answers 40 and 146 with its variables; an object's
   // item leaves them to the common handling.
   for (tTWEXobj* obj : {static_cast<tTWEXobj*>(nullptr), f->findObject(kNameField)}) {
@@ -4849,7 +4850,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
     ASSERT_TRUE(settle());
     inst->typeText("X");
-    ASSERT_TRUE(sub->subform->findIvar("note")->altered);
+    ASSERT_TRUE(sub->subform->altered(sub->subform->findIvar("note")));
     // A -> B asks the server for B.
     EXPECT_EQ(toggle(), 1) << multiple;
     ASSERT_TRUE(sub->subform);
@@ -4866,7 +4867,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     // takes what was typed along.
     for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
       for (size_t v = 1; f && v <= f->ivarCount(); ++v)
-        EXPECT_FALSE(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))->altered);
+        EXPECT_FALSE(f->altered(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))));
     // B -> A: kept, A comes back as it was without a message; else the
     // server is asked again.
     EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
