@@ -1360,6 +1360,15 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
   return true;
 }
 
+void tTWEXform::setProperty(const fldval& which, const fldval& value, bool) {
+  if (which.gettype() != kCharacter && setFormProperty(fldval(which).getlong(), value)) return;
+  // The object's own handling, on an object that stands for nothing else.
+  tTWEXobj title;
+  title.setProperty(which, value);
+  if (!title.text.empty()) setTitle(title.text);
+  for (const auto& [key, text] : title.properties) properties[key] = text;
+}
+
 tTWEXobj* tTWEXform::getObjectByNameOrIdent(const std::string& text) const {
   if (text.empty()) return nullptr;
   if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {

@@ -291,7 +291,7 @@ class tTWEXobj {
   // component's property of the negated number), unless the component
   // itself sets it; what the component does not take is kept by name or
   // number.
-  void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
+  virtual void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
   // A property by attribute number; false when the object has none.
   bool getProperty(int32_t attribute, fldval& out) const;
   // The same, else its component's property of the negated number (as
@@ -479,6 +479,9 @@ class tTWEXform : public tTWEXobj {
   // false for other attributes.
   bool setFormProperty(int32_t attribute, const fldval& value);
   bool getFormProperty(int32_t attribute, fldval& out) const;
+  // A property the server sets on the form: one of its own, else its text
+  // is its title and what it keeps no place for is kept by name or number.
+  void setProperty(const fldval& which, const fldval& value, bool toComponent = true) override;
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
   tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;

@@ -429,13 +429,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (!form) break;
         const int32_t number = wire::getlong(list, line, 3);
         const fldval which = wire::get(list, line, 4), value = wire::get(list, line, 5);
-        if (number == 0 && which.gettype() != kCharacter && form->setFormProperty(fldval(which).getlong(), value)) {
-          // A key object of the form's own.
-        } else if (number == 0) {
-          tTWEXobj title;
-          title.setProperty(which, value);
-          if (!title.text.empty()) form->setTitle(title.text);
-          for (const auto& [key, text] : title.properties) form->properties[key] = text;
+        if (number == 0) {
+          form->setProperty(which, value);
         } else if (tTWEXobj* obj = form->findObject(number)) {
           obj->setProperty(which, value);
         }
