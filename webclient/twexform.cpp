@@ -1160,32 +1160,45 @@ void tTWEXobj::setSubformClass(const std::string& name) {
   const int32_t shown = subform ? subform->formNumber() : 0;
   // A class the server sends for a switch gives the field its size.
   subformKeepSize = false;
-  if (subform) {
-    if (multipleClasses) {
-      keptClasses.push_back(std::move(subform));
-    } else {
-      if (inst) inst->forgetForm(subform.get());
-      subform.reset();
-    }
-  }
-  if (!multipleClasses) {
-    for (const auto& kept : keptClasses)
-      if (inst) inst->forgetForm(kept.get());
-    keptClasses.clear();
+  if (multipleClasses) {
+    saveMultiForm();
+  } else {
+    clearMultiForm(false);
+    deleteMultiForms();
   }
   subformClass = name;
-  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
-                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == name; });
-  if (kept != keptClasses.end()) {
-    subform = std::move(*kept);
-    keptClasses.erase(kept);
-    return;
-  }
+  if (multipleClasses && setMultiForm()) return;
   if (inst && form && !name.empty()) {
     inst->openForm(name, tTWEXsubformPlace{form->formNumber(), number, shown});
     // A client method that switched the class goes on once it is here.
     inst->awaitClass();
   }
+}
+
+void tTWEXobj::saveMultiForm() {
+  if (subform) keptClasses.push_back(std::move(subform));
+}
+
+bool tTWEXobj::setMultiForm() {
+  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
+                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == subformClass; });
+  if (kept == keptClasses.end()) return false;
+  subform = std::move(*kept);
+  keptClasses.erase(kept);
+  return true;
+}
+
+void tTWEXobj::clearMultiForm(bool emptyName) {
+  if (tTWEXinst* inst = subform && form ? form->inst() : nullptr) inst->forgetForm(subform.get());
+  subform.reset();
+  if (emptyName) subformClass.clear();
+}
+
+void tTWEXobj::deleteMultiForms() {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  for (const auto& kept : keptClasses)
+    if (inst) inst->forgetForm(kept.get());
+  keptClasses.clear();
 }
 
 // The forms a subform object holds: the class it shows first, then the

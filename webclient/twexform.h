@@ -260,6 +260,13 @@ class tTWEXobj {
   // dropped, a kept form of that class comes back, else the class is asked
   // of the server. With multiple classes an empty name changes nothing.
   void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown kept with the others; the kept
+  // class of the name asked back (false: none kept); the class shown
+  // dropped (and the name emptied, when asked); every kept class dropped.
+  void saveMultiForm();
+  bool setMultiForm();
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   // A background picture (its row's type 72) is a picture object.
