@@ -145,6 +145,11 @@ tTWEXdataRef* tTWEXform::getDataRef(int32_t level, const std::string& name) {
   return getDataRef(kind, number, &path);
 }
 
+tTWEXdataRef* tTWEXform::getDataRef(int32_t level, int32_t classNumber) {
+  const ivar* v = findIvar(level, classNumber);
+  return v ? getDataRef(tTWEXdataRef::kInstVar, ivarNumber(v), nullptr) : nullptr;
+}
+
 bool tTWEXform::resolveVarNotation(int32_t level, const std::string& name, int32_t& kind, int32_t& number,
                                    std::string& path) {
   std::vector<std::string> parts = splitAtStops(name);

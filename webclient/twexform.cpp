@@ -1382,13 +1382,17 @@ void tTWEXform::setProperty(const fldval& which, const fldval& value, bool) {
   for (const auto& [key, text] : title.properties) properties[key] = text;
 }
 
+tTWEXobj* tTWEXform::findChildByIdent(int32_t ident, const tTWEXobj* start) const {
+  const tTWEXobj* root = start ? start : this;
+  for (tTWEXobj* o = root->nextChildAll(nullptr, false); o; o = root->nextChildAll(o, false))
+    if (o->ident == ident) return o;
+  return nullptr;
+}
+
 tTWEXobj* tTWEXform::getObjectByNameOrIdent(const std::string& text) const {
   if (text.empty()) return nullptr;
   if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
-    const int32_t ident = static_cast<int32_t>(std::stol(text));
-    for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); ident && o; o = nextChildAll(nullptr, o, false))
-      if (o->ident == ident) return o;
-    if (ident) return nullptr;
+    if (const int32_t ident = static_cast<int32_t>(std::stol(text))) return findChildByIdent(ident, nullptr);
   }
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, true); o; o = nextChildAll(nullptr, o, true))
     if (o->name == text) return o;
@@ -1501,6 +1505,10 @@ void tTWEXform::addAlteredTree(lsttype* message) {
     if (!lineOnly) {
       fldval v = *value;
       v.makemine1();
+      // A whole variable goes as its declared type.
+      const ivar& declared = mIvars[static_cast<size_t>(ref.pathNumbers()[0]) - 1];
+      if (ref.path.empty() && declared.type != fftNone && declared.type != v.gettype() && !list)
+        v.conv(static_cast<ffttype>(declared.type), static_cast<short>(declared.subtype));
       wire::set(message, r, 4, v);
       continue;
     }

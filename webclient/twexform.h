@@ -492,6 +492,9 @@ class tTWEXform : public tTWEXobj {
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
   tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;
+  // The object of an ident below start (null: the form), not entering
+  // subforms; null when none.
+  tTWEXobj* findChildByIdent(int32_t ident, const tTWEXobj* start) const;
   void setTitle(const std::string& t) { mTitle = t; }
 
   // --- instance variables ---
@@ -520,6 +523,9 @@ class tTWEXform : public tTWEXobj {
   tTWEXdataRef* getDataRef(int32_t kind, int32_t number, const std::string* path);
   tTWEXdataRef* getDataRef(int64_t serverId);
   tTWEXdataRef* getDataRef(int32_t level, const std::string& name);
+  // The reference of the variable a class level declares as its column
+  // classNumber; null when it declares none.
+  tTWEXdataRef* getDataRef(int32_t level, int32_t classNumber);
   // Resolves a variable's name ("$cinst." first is skipped, "$ctask" never
   // resolves), a number or the first variable of that name at the level or
   // above, then the columns of the lists it holds by name, number or "C"

@@ -123,6 +123,9 @@ TEST_F(TwexDataRef, NamesResolveToAVariableAndTheColumnsOfItsLists) {
   EXPECT_EQ(form.getDataRef(int64_t{2 | (3 << 16)}), form.getDataRef(0, "stock.ripe"));
   EXPECT_EQ(form.getDataRef(int64_t{2 | (3 << 16)})->getServerNotation(), 2 | (3 << 16));
   EXPECT_EQ(form.getDataRef(0, "nosuch"), nullptr);
+  // A class level's own column of its definition.
+  EXPECT_EQ(form.getDataRef(1, 1), form.getDataRef(int64_t{3}));
+  EXPECT_EQ(form.getDataRef(1, 2), nullptr);
 }
 
 TEST_F(TwexDataRef, ChangeStatesFollowTheirRules) {
@@ -188,6 +191,15 @@ TEST_F(TwexDataRef, ChangesAreSentAsValuesOrAsTheListsLine) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], std::tuple(int32_t{eTWEXparamInstVar}, 2 | (2 << 16), std::string("22")));
   EXPECT_EQ(rows[1], std::tuple(int32_t{eTWEXparamInstVar}, 1, std::string("hello")));
+  // A whole variable goes as its declared type.
+  form.findIvar(1)->value.setlong(42);
+  form.markAltered(form.findIvar(1));
+  lsttype* message = wire::newlist(0);
+  form.addAlteredIvars(message);
+  ASSERT_EQ(message->linecnt(), 1);
+  EXPECT_EQ(wire::get(message, 1, 4).gettype(), kCharacter);
+  EXPECT_EQ(twexValueText(wire::get(message, 1, 4)), "42");
+  delete message;
   // A value the server assigns clears the change it names.
   form.markAltered(form.findIvar(1));
   fldval which, value;
