@@ -33,7 +33,7 @@ void* gBundleRefs[kBundleKinds] = {nullptr, nullptr, nullptr};
 // A form is live when one of the live instances holds it.
 tTWEXinst* owner(tTWEXform* form) {
   if (!form || !tTWEXinst::isValid(form->inst())) return nullptr;
-  return form->inst()->findForm(form->number()) == form ? form->inst() : nullptr;
+  return form->inst()->findForm(form->formNumber()) == form ? form->inst() : nullptr;
 }
 
 std::string defaultCacheFolder() {
@@ -205,7 +205,7 @@ int32_t TWEX_getPlaybackInstance(tTWEXinst* inst) {
 
 void TWEX_GetPluginFolder(std::string& out) { out = qfile::programFolder(); }
 
-int32_t TWEX_GetFormNumber(tTWEXform* form) { return form ? form->number() : -1; }
+int32_t TWEX_GetFormNumber(tTWEXform* form) { return form ? form->formNumber() : -1; }
 
 tTWEXform* TWEX_GetForm(tTWEXform* form, tTWEXobj* object) {
   if (object && owner(object->form)) return object->form;
@@ -342,7 +342,7 @@ int32_t TWEX_SetIvarAltered(tTWEXform* form, tTWEXobj* object, int32_t column, c
   tTWEXform* f = TWEX_GetForm(form, object);
   tTWEXform::ivar* v = !f ? nullptr : column != 0 ? f->findIvar(0, column) : name ? f->findIvar(*name) : nullptr;
   if (!v) return 0;
-  v->altered = true;
+  f->markAltered(v);
   return 1;
 }
 
@@ -399,7 +399,7 @@ int32_t TWEX_InitMethodPt(method_pt* point, tTWEXinst* inst) {
   if (!inst || !tTWEXinst::isValid(inst)) return 0;
   if (point->form) {
     if (!inst->isOpen(point->form)) return 0;
-    point->formNumber = point->form->number();
+    point->formNumber = point->form->formNumber();
   } else {
     if (point->formNumber < 0 || !(point->form = inst->findForm(point->formNumber))) return 0;
   }

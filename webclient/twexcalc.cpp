@@ -687,7 +687,7 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
       if (tTWEXform::ivar* iv = instanceVar(loc, ref)) {
         if (iv->type != fftNone && iv->type != v.gettype()) v.conv(static_cast<ffttype>(iv->type), 0);
         keep(iv->value, v);
-        iv->altered = true;
+        loc.form->markAltered(iv);
       }
       return 0;
     case kGroupEventParms:

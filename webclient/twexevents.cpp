@@ -27,7 +27,7 @@ bool tTWEXinst::queueEvent(tTWEXform* form, int32_t object, int32_t eventCode, c
                            std::shared_ptr<lsttype> params) {
   criticalRegionClass region;
   if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
-  mQueue.push_back({form->number(), object, eventCode, name, std::move(params), false});
+  mQueue.push_back({form->formNumber(), object, eventCode, name, std::move(params), false});
   return execQueuedEvent(false);
 }
 
@@ -58,7 +58,7 @@ bool tTWEXinst::execEvent(tTWEXform* form, int32_t object, int32_t eventCode, co
   }
   if (waiting()) {
     // Back at the front, the client's handlers asked already.
-    mQueue.insert(mQueue.begin(), {form->number(), object, eventCode, name, std::move(params), true});
+    mQueue.insert(mQueue.begin(), {form->formNumber(), object, eventCode, name, std::move(params), true});
     return false;
   }
   int32_t r = 0;
@@ -87,10 +87,10 @@ void tTWEXinst::putEventParams(lsttype* list, int32_t row, lsttype* params) {
 
 std::unique_ptr<lsttype> tTWEXinst::eventList(tTWEXform* form, int32_t object, int32_t& row) {
   std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, form->number());
+  wire::setlong(list.get(), 1, 4, form->formNumber());
   form->addAlteredIvars(list.get());
   row = wire::addrow(list.get(), eTWEXparamEvent);
-  wire::setlong(list.get(), row, 2, form->number());
+  wire::setlong(list.get(), row, 2, form->formNumber());
   wire::setlong(list.get(), row, 3, object);
   wire::setlong(list.get(), row, 6, 0);
   return list;
@@ -109,7 +109,7 @@ bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& me
   criticalRegionClass region;
   if (!form || !isOpen(form)) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, form->number());
+  wire::setlong(list.get(), 1, 4, form->formNumber());
   form->addAlteredIvars(list.get());
   lsttype* call = wire::newlist(4);
   constexpr int32_t kCallByName = 77;
@@ -122,7 +122,7 @@ bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& me
     wire::set(call, c, 1, v);
   }
   const int32_t r = wire::addrow(list.get(), eTWEXparamMethod);
-  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 2, form->formNumber());
   wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
   wire::setlong(list.get(), r, 4, 1);
   wire::setlist(list.get(), r, 5, call);
@@ -158,7 +158,7 @@ void tTWEXinst::classArrived() {
 
 void tTWEXinst::openSubforms(const tTWEXform* form) {
   for (const tTWEXobj* o : form->subformsToOpen())
-    mSubformQueue.emplace_back(o->subformClass, subformPlace{form->number(), o->number});
+    mSubformQueue.emplace_back(o->subformClass, subformPlace{form->formNumber(), o->number});
 }
 
 void tTWEXinst::queueOpenForm(const std::string& className, subformPlace subform) {

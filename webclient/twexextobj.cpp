@@ -322,10 +322,12 @@ void collectChangedData(tTWEXform* form) {
     fldval value;
     const int32_t state = o->ext->getData(value);
     if (state < kFirstChangedState || state > kLastChangedState) continue;
+    // The state the component answers is the variable's: a list whose
+    // current line alone changed sends only the line.
     if (tTWEXform::ivar* v = form->findIvar(o->dataName)) {
       v->value = value;
       v->value.makemine1();
-      v->altered = true;
+      form->markAltered(v, static_cast<eIVState>(state));
     }
   }
 }
@@ -421,7 +423,7 @@ tTWEXobj* objectOf(const locptype* loc) {
 fldval* fieldOf(tTWEXobj* obj, strxxx& name, uint8_t forWrite) {
   tTWEXform::ivar* v = namedIvar(obj, name);
   if (!v) return nullptr;
-  if (forWrite) v->altered = true;
+  if (forWrite) TWEX_GetForm(obj->form, obj)->markAltered(v);
   return &v->value;
 }
 

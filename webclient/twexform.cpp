@@ -7,6 +7,7 @@
 #include "webclient/twexform.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -684,7 +685,24 @@ bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval*
 }
 tTWEXobj::~tTWEXobj() = default;
 
-tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {}
+int32_t tTWEXobj::formNumber() const { return form ? form->formNumber() : 0; }
+
+tTWEXform* tTWEXobj::getForm(tTWEXobj* o) {
+  if (auto* f = dynamic_cast<tTWEXform*>(o)) return f;
+  return o ? o->form : nullptr;
+}
+
+const tTWEXform* tTWEXobj::getForm(const tTWEXobj* o) { return getForm(const_cast<tTWEXobj*>(o)); }
+
+tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(number) {
+  kind = eTWEXobjForm;
+  form = this;
+}
+
+void tTWEXform::setHolder(tTWEXobj* o) {
+  holder = o;
+  kind = o ? eTWEXobjSubform : eTWEXobjForm;
+}
 tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
@@ -724,25 +742,26 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     if (!list) continue;
     if (const int32_t r = addObjects(list, kind)) return r;
   }
+  for (auto& o : mObjects) linkChild(o.get());
   for (auto& o : mObjects) {
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
     bool inPane = false;
     for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
-    mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
-    mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
+    width = std::max(width, o->left + o->width + kFormMargin);
+    height = std::max(height, o->top + o->height + kFormMargin);
   }
-  mExtentWidth = mWidth;
-  mExtentHeight = mHeight;
+  mExtentWidth = width;
+  mExtentHeight = height;
   // With scroll bars the form is its design's size and the bars' room:
   // what lies beyond is scrolled to.
   if (scrollFlags && mDesignWidth > 0 && mDesignHeight > 0) {
-    mWidth = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
-    mHeight = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
+    width = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
+    height = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
   }
-  mWidth = std::max(mWidth, kLeastWidth);
-  mHeight = std::max(mHeight, kLeastHeight);
+  width = std::max(width, kLeastWidth);
+  height = std::max(height, kLeastHeight);
   layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
   setFormScrollRange();
@@ -772,13 +791,13 @@ void tTWEXform::readHeaderLook(crbtype* head) {
   skinMode = head->getlong(kHeadSkinMode);
 }
 
-void tTWEXform::resize(int32_t width, int32_t height) {
-  width = std::max(width, kLeastWidth);
-  height = std::max(height, kLeastHeight);
-  const int32_t dx = width - mWidth, dy = height - mHeight;
+void tTWEXform::resize(int32_t newWidth, int32_t newHeight) {
+  newWidth = std::max(newWidth, kLeastWidth);
+  newHeight = std::max(newHeight, kLeastHeight);
+  const int32_t dx = newWidth - width, dy = newHeight - height;
   if (dx == 0 && dy == 0) return;
-  mWidth = width;
-  mHeight = height;
+  width = newWidth;
+  height = newHeight;
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
   layoutAllDocked();
@@ -786,12 +805,12 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   setFormScrollRange();
 }
 
-void tTWEXform::fitInto(int32_t width, int32_t height) {
+void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   const int32_t referenceWidth = mDesignWidth > 0 ? mDesignWidth : mExtentWidth;
   const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
-  mWidth = std::max(width, 0);
-  mHeight = std::max(height, 0);
-  const int32_t dx = mWidth - referenceWidth, dy = mHeight - referenceHeight;
+  width = std::max(newWidth, 0);
+  height = std::max(newHeight, 0);
+  const int32_t dx = width - referenceWidth, dy = height - referenceHeight;
   if (dx || dy)
     for (auto& o : mObjects)
       if (!o->parent) o->floatBy(dx, dy);
@@ -799,43 +818,90 @@ void tTWEXform::fitInto(int32_t width, int32_t height) {
   setFormScrollRange();
 }
 
-std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
-  std::vector<tTWEXobj*> out;
-  for (const bool background : {true, false})
-    for (const auto& o : mObjects)
-      if (o->parent == container && o->background() == background) out.push_back(o.get());
-  return out;
+tTWEXobj* tTWEXobj::container() const {
+  if (parent) return parent;
+  return form && form != this ? form : nullptr;
 }
 
-tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const {
-  const auto end = [&](const tTWEXobj* container) -> tTWEXobj* {
-    const std::vector<tTWEXobj*> kids = children(container);
-    if (kids.empty()) return nullptr;
-    return forward ? kids.front() : kids.back();
-  };
-  if (!from) return end(root);
+void tTWEXobj::insertChild(tTWEXobj* child, tTWEXobj* before) {
+  assert(child && child != this && !child->prevSibling && !child->nextSibling && firstChild != child);
+  assert(!before || before->container() == this);
+  if (!before) {
+    tTWEXobj* last = prevChild(nullptr);
+    (last ? last->nextSibling : firstChild) = child;
+    child->prevSibling = last;
+    return;
+  }
+  child->nextSibling = before;
+  child->prevSibling = before->prevSibling;
+  (before->prevSibling ? before->prevSibling->nextSibling : firstChild) = child;
+  before->prevSibling = child;
+}
+
+void tTWEXobj::removeChild(tTWEXobj* child) {
+  assert(child);
+  (child->prevSibling ? child->prevSibling->nextSibling : firstChild) = child->nextSibling;
+  if (child->nextSibling) child->nextSibling->prevSibling = child->prevSibling;
+  child->prevSibling = child->nextSibling = nullptr;
+}
+
+tTWEXobj* tTWEXobj::nextChild(const tTWEXobj* after) const { return after ? after->nextSibling : firstChild; }
+
+tTWEXobj* tTWEXobj::prevChild(const tTWEXobj* before) const {
+  if (before) return before->prevSibling;
+  tTWEXobj* last = firstChild;
+  while (last && last->nextSibling) last = last->nextSibling;
+  return last;
+}
+
+namespace {
+
+// The depth-first step of both walks below root (forward: towards the
+// end of the lists).
+tTWEXobj* walkBelow(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) {
+  if (!from) return forward ? root->nextChild(nullptr) : root->prevChild(nullptr);
   bool below = false;
-  for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
-  if (!below && root) return nullptr;
+  for (const tTWEXobj* o = from->container(); o && !below; o = o->container()) below = o == root;
+  if (!below) return nullptr;
   if (from->kind != eTWEXobjSubform || all)
-    if (tTWEXobj* first = end(from)) return first;
+    if (tTWEXobj* first = forward ? from->nextChild(nullptr) : from->prevChild(nullptr)) return first;
   // The next (previous) sibling of the object or of the first container
   // up to the root that has one.
-  for (const tTWEXobj* o = from; o && o != root; o = o->parent) {
-    const std::vector<tTWEXobj*> kin = children(o->parent);
-    const auto at = std::find(kin.begin(), kin.end(), o);
-    if (forward && at + 1 < kin.end()) return *(at + 1);
-    if (!forward && at != kin.begin() && at != kin.end()) return *(at - 1);
-  }
+  for (const tTWEXobj* o = from; o && o != root; o = o->container())
+    if (tTWEXobj* kin = forward ? o->nextSibling : o->prevSibling) return kin;
   return nullptr;
 }
 
+}  // namespace
+
+tTWEXobj* tTWEXobj::nextChildAll(const tTWEXobj* after, bool all) const { return walkBelow(this, after, all, true); }
+
+tTWEXobj* tTWEXobj::prevChildAll(const tTWEXobj* before, bool all) const {
+  return walkBelow(this, before, all, false);
+}
+
+std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
+  std::vector<tTWEXobj*> out;
+  const tTWEXobj* holder = container ? container : this;
+  for (tTWEXobj* o = holder->nextChild(nullptr); o; o = holder->nextChild(o)) out.push_back(o);
+  return out;
+}
+
+void tTWEXform::linkChild(tTWEXobj* o) {
+  tTWEXobj* holder = o->container();
+  tTWEXobj* before = nullptr;
+  if (o->background())
+    for (before = holder->nextChild(nullptr); before && before->background(); before = holder->nextChild(before)) {
+    }
+  holder->insertChild(o, before);
+}
+
 tTWEXobj* tTWEXform::nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const {
-  return walk(root, after, all, true);
+  return (root ? root : this)->nextChildAll(after, all);
 }
 
 tTWEXobj* tTWEXform::prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const {
-  return walk(root, before, all, false);
+  return (root ? root : this)->prevChildAll(before, all);
 }
 
 namespace {
@@ -854,7 +920,7 @@ constexpr int32_t kCornerWidth = 49;
 }  // namespace
 
 void tTWEXform::layoutDocked(const tTWEXobj* container) {
-  int32_t x = 0, y = 0, w = mWidth, h = mHeight;
+  int32_t x = 0, y = 0, w = width, h = height;
   if (container) container->paneClient(x, y, w, h);
   int32_t top = y, left = x, bottom = y + h, right = x + w;
   tTWEXobj* columnHeading = nullptr;
@@ -1091,35 +1157,48 @@ void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
 void tTWEXobj::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
-  const int32_t shown = subform ? subform->number() : 0;
+  const int32_t shown = subform ? subform->formNumber() : 0;
   // A class the server sends for a switch gives the field its size.
   subformKeepSize = false;
-  if (subform) {
-    if (multipleClasses) {
-      keptClasses.push_back(std::move(subform));
-    } else {
-      if (inst) inst->forgetForm(subform.get());
-      subform.reset();
-    }
-  }
-  if (!multipleClasses) {
-    for (const auto& kept : keptClasses)
-      if (inst) inst->forgetForm(kept.get());
-    keptClasses.clear();
+  if (multipleClasses) {
+    saveMultiForm();
+  } else {
+    clearMultiForm(false);
+    deleteMultiForms();
   }
   subformClass = name;
-  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
-                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == name; });
-  if (kept != keptClasses.end()) {
-    subform = std::move(*kept);
-    keptClasses.erase(kept);
-    return;
-  }
+  if (multipleClasses && setMultiForm()) return;
   if (inst && form && !name.empty()) {
-    inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+    inst->openForm(name, tTWEXsubformPlace{form->formNumber(), number, shown});
     // A client method that switched the class goes on once it is here.
     inst->awaitClass();
   }
+}
+
+void tTWEXobj::saveMultiForm() {
+  if (subform) keptClasses.push_back(std::move(subform));
+}
+
+bool tTWEXobj::setMultiForm() {
+  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
+                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == subformClass; });
+  if (kept == keptClasses.end()) return false;
+  subform = std::move(*kept);
+  keptClasses.erase(kept);
+  return true;
+}
+
+void tTWEXobj::clearMultiForm(bool emptyName) {
+  if (tTWEXinst* inst = subform && form ? form->inst() : nullptr) inst->forgetForm(subform.get());
+  subform.reset();
+  if (emptyName) subformClass.clear();
+}
+
+void tTWEXobj::deleteMultiForms() {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  for (const auto& kept : keptClasses)
+    if (inst) inst->forgetForm(kept.get());
+  keptClasses.clear();
 }
 
 // The forms a subform object holds: the class it shows first, then the
@@ -1136,7 +1215,7 @@ tTWEXform* tTWEXform::findSubform(int32_t number) const {
   tTWEXform* found = nullptr;
   for (const auto& o : mObjects)
     if (eachHeldForm(*o, [&](tTWEXform* f) {
-          found = f->number() == number ? f : f->findSubform(number);
+          found = f->formNumber() == number ? f : f->findSubform(number);
           return found != nullptr;
         }))
       return found;
@@ -1211,6 +1290,7 @@ tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
   if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
   obj->form = this;
   mObjects.push_back(std::move(obj));
+  linkChild(mObjects.back().get());
   return mObjects.back().get();
 }
 
@@ -1293,13 +1373,26 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
   return true;
 }
 
+void tTWEXform::setProperty(const fldval& which, const fldval& value, bool) {
+  if (which.gettype() != kCharacter && setFormProperty(fldval(which).getlong(), value)) return;
+  // The object's own handling, on an object that stands for nothing else.
+  tTWEXobj title;
+  title.setProperty(which, value);
+  if (!title.text.empty()) setTitle(title.text);
+  for (const auto& [key, text] : title.properties) properties[key] = text;
+}
+
+tTWEXobj* tTWEXform::findChildByIdent(int32_t ident, const tTWEXobj* start) const {
+  const tTWEXobj* root = start ? start : this;
+  for (tTWEXobj* o = root->nextChildAll(nullptr, false); o; o = root->nextChildAll(o, false))
+    if (o->ident == ident) return o;
+  return nullptr;
+}
+
 tTWEXobj* tTWEXform::getObjectByNameOrIdent(const std::string& text) const {
   if (text.empty()) return nullptr;
   if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
-    const int32_t ident = static_cast<int32_t>(std::stol(text));
-    for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); ident && o; o = nextChildAll(nullptr, o, false))
-      if (o->ident == ident) return o;
-    if (ident) return nullptr;
+    if (const int32_t ident = static_cast<int32_t>(std::stol(text))) return findChildByIdent(ident, nullptr);
   }
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, true); o; o = nextChildAll(nullptr, o, true))
     if (o->name == text) return o;
@@ -1363,7 +1456,7 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
     if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
     list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
   }
-  v->altered = false;
+  getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()))->clearIVState();
   refreshComponents(v->name);
   return true;
 }
@@ -1372,7 +1465,7 @@ void tTWEXform::userChanged(tTWEXobj* obj, const std::string& text) {
   if (!obj) return;
   if (ivar* v = obj->dataName.empty() ? nullptr : findIvar(obj->dataName)) {
     v->value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
-    v->altered = true;
+    markAltered(v);
     return;
   }
   obj->text = text;
@@ -1391,15 +1484,40 @@ void tTWEXform::addAlteredTree(lsttype* message) {
     if (o->subform) o->subform->addAlteredTree(message);
     for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
   }
-  for (size_t i = 0; i < mIvars.size(); ++i) {
-    if (!mIvars[i].altered) continue;
-    const int32_t r = wire::addrow(message, eTWEXparamInstVar);
+  // Each reference changed, newest first: a list whose current line (and
+  // selection) changed sends only its line, any other change the value.
+  for (tTWEXdataRef& ref : mDataRefs) {
+    if (ref.state < eIVStateAltered) continue;
+    const eIVState state = ref.state;
+    ref.state = eIVStateUnchanged;
+    const fldval* value = refValue(ref);
+    if (!value) continue;
+    lsttype* list = value->gettype() == kList || value->gettype() == kRow ? const_cast<fldval*>(value)->getlist(0, 1, 0)
+                                                                          : nullptr;
+    const bool lineOnly = list && state > eIVStateAltered;
+    const int32_t kind = !lineOnly                          ? eTWEXparamInstVar
+                         : state == eIVStateLine          ? eTWEXparamInstVarLine
+                         : state == eIVStateLineSelection ? eTWEXparamInstVarSelection
+                                                          : eTWEXparamInstVarLineSelect;
+    const int32_t r = wire::addrow(message, kind);
     wire::setlong(message, r, 2, mNumber);
-    wire::setlong(message, r, 3, static_cast<int32_t>(i + 1));
-    fldval v = mIvars[i].value;
-    v.makemine1();
-    wire::set(message, r, 4, v);
-    mIvars[i].altered = false;
+    wire::setlong(message, r, 3, ref.getServerNotation());
+    if (!lineOnly) {
+      fldval v = *value;
+      v.makemine1();
+      // A whole variable goes as its declared type.
+      const ivar& declared = mIvars[static_cast<size_t>(ref.pathNumbers()[0]) - 1];
+      if (ref.path.empty() && declared.type != fftNone && declared.type != v.gettype() && !list)
+        v.conv(static_cast<ffttype>(declared.type), static_cast<short>(declared.subtype));
+      wire::set(message, r, 4, v);
+      continue;
+    }
+    wire::setlong(message, r, 4, list->isrow() ? 1 : list->curline());
+    if (kind == eTWEXparamInstVarSelection) {
+      fldval selection;
+      list->getselectionstate(selection);
+      wire::set(message, r, 5, selection);
+    }
   }
 }
 
@@ -1599,7 +1717,7 @@ void tTWEXform::enableWindows(bool enable) {
       for (const auto& o : f.objects())
         if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
             std::find(kept.begin(), kept.end(), o.get()) == kept.end())
-          mDisabledFields.emplace_back(f.number(), o->ident);
+          mDisabledFields.emplace_back(f.formNumber(), o->ident);
     });
     mHoldsDisabled = true;
   }

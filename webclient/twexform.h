@@ -6,6 +6,7 @@
 // an object shows. Painting and input over these are twexpaint.cpp.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,7 +38,13 @@ std::string twexValueText(const fldval& v);
 bool twexClassRow(const uchar* data, int32_t length, crbtype*& out, fldval* methods = nullptr);
 
 // Kinds of client objects.
-enum eTWEXobj : int32_t { eTWEXobjBackground = 1, eTWEXobjField = 2, eTWEXobjPagePane = 3, eTWEXobjSubform = 4 };
+enum eTWEXobj : int32_t {
+  eTWEXobjBackground = 1,
+  eTWEXobjField = 2,
+  eTWEXobjPagePane = 3,
+  eTWEXobjSubform = 4,
+  eTWEXobjForm = 5
+};
 // Field types the client draws as their own (others as a framed box).
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
@@ -51,6 +58,27 @@ class tTWEXobj {
   tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
+  // The object that holds it in its child list: its container field, else
+  // its form (null for a form).
+  tTWEXobj* container() const;
+  // The objects it holds itself as a list (a form: those with no container
+  // field), background objects first, each kind in the order of its list.
+  // The form owns every object; the links only order them.
+  tTWEXobj* firstChild = nullptr;
+  tTWEXobj* prevSibling = nullptr;
+  tTWEXobj* nextSibling = nullptr;
+  // Puts a child before a sibling (at the end for null) or takes it out.
+  void insertChild(tTWEXobj* child, tTWEXobj* before);
+  void removeChild(tTWEXobj* child);
+  // The direct child after (before) one, from null the first (last).
+  tTWEXobj* nextChild(const tTWEXobj* after) const;
+  tTWEXobj* prevChild(const tTWEXobj* before) const;
+  // The objects below it depth first: the one after (before) the given
+  // one, from null the first (last) child; null at the end and for an
+  // object not below it. The objects a subform holds are entered only with
+  // all. Backwards a container comes before the objects it holds.
+  tTWEXobj* nextChildAll(const tTWEXobj* after, bool all) const;
+  tTWEXobj* prevChildAll(const tTWEXobj* before, bool all) const;
   int32_t number = 0;          // the field's number in the class (16384 up: background)
   int32_t ident = 0;
   // The level of the class that owns the object in the form's chain of
@@ -133,7 +161,14 @@ class tTWEXobj {
   // The events the server asked to receive for the object (standard
   // events negative), from its component's property row.
   std::vector<int32_t> events;
-  bool canSendEvent(int32_t event) const;
+  virtual bool canSendEvent(int32_t event) const;
+  // The server's number of the form instance the object belongs to (0:
+  // none); a form answers its own.
+  virtual int32_t formNumber() const;
+  // The nearest form at or above an object (the object itself when it is a
+  // form); null for none.
+  static tTWEXform* getForm(tTWEXobj* o);
+  static const tTWEXform* getForm(const tTWEXobj* o);
   // The values of its component's properties the class keeps (id, value).
   std::vector<std::pair<int32_t, fldval>> storedProperties;
   // Its own enabled and active states and those of every container
@@ -225,6 +260,13 @@ class tTWEXobj {
   // dropped, a kept form of that class comes back, else the class is asked
   // of the server. With multiple classes an empty name changes nothing.
   void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown kept with the others; the kept
+  // class of the name asked back (false: none kept); the class shown
+  // dropped (and the name emptied, when asked); every kept class dropped.
+  void saveMultiForm();
+  bool setMultiForm();
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   // A background picture (its row's type 72) is a picture object.
@@ -256,7 +298,7 @@ class tTWEXobj {
   // component's property of the negated number), unless the component
   // itself sets it; what the component does not take is kept by name or
   // number.
-  void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
+  virtual void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
   // A property by attribute number; false when the object has none.
   bool getProperty(int32_t attribute, fldval& out) const;
   // The same, else its component's property of the negated number (as
@@ -327,10 +369,53 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
-class tTWEXform {
+// The change states of a reference to an instance variable: not tracked,
+// unchanged, altered (the whole value is sent), and for a list the
+// current line changed, with the selection, or with the selection moved
+// to it (only the line, and the selection, are sent).
+enum eIVState : int32_t {
+  eIVStateNone = 0,
+  eIVStateUnchanged = 1,
+  eIVStateAltered = 2,
+  eIVStateLine = 3,
+  eIVStateLineSelection = 4,
+  eIVStateLineSelect = 5
+};
+
+// A reference to an instance variable of a form, or to a column of the
+// current line of a list or row variable, and its change state. path is
+// empty for a whole variable, else the variable's number and the column
+// numbers joined by full stops ("3.2": column 2 of variable 3).
+struct tTWEXdataRef {
+  static constexpr int32_t kNothing = 0, kTaskVar = 1, kInstVar = 2;
+  tTWEXform* form = nullptr;
+  int32_t kind = kNothing;
+  int32_t number = 0;  // 0 for a reference with a path
+  eIVState state = eIVStateNone;
+  std::string path;
+  // The numbers of the path (the variable's alone without one).
+  std::vector<int32_t> pathNumbers() const;
+  // How the server names the variable: its number, with a column of a
+  // list or row variable in the high 16 bits.
+  int32_t getServerNotation() const;
+  // Records a change: a deeper column's on the reference of its variable
+  // and first column, states 3 to 5 there taken as 2; a column of a
+  // variable altered whole stays as it is; a state not tracked changes
+  // only when forced, an altered one stays altered and a line state gives
+  // way only to altered. A whole variable altered sends no column of its
+  // own apart.
+  void setIVState(eIVState newState, bool force);
+  // A tracked reference goes back to unchanged.
+  void clearIVState();
+};
+
+// A form is an object of its own: its kind is eTWEXobjForm for a top-level
+// form and eTWEXobjSubform for the class a subform shows; its rectangle is
+// the form's size at its own origin.
+class tTWEXform : public tTWEXobj {
  public:
   tTWEXform(tTWEXinst* inst, int32_t number);
-  ~tTWEXform();
+  ~tTWEXform() override;
   tTWEXform(const tTWEXform&) = delete;
   tTWEXform& operator=(const tTWEXform&) = delete;
 
@@ -341,7 +426,8 @@ class tTWEXform {
   int32_t construct(const uchar* classData, int32_t length, lsttype* varDefinitions);
 
   tTWEXinst* inst() const { return mInst; }
-  int32_t number() const { return mNumber; }
+  // The server's number of the form instance.
+  int32_t formNumber() const override { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   // Takes an object a component made inside its own (it goes with the
@@ -358,6 +444,8 @@ class tTWEXform {
   // the objects it holds.
   tTWEXobj* nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const;
   tTWEXobj* prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const;
+  using tTWEXobj::nextChildAll;
+  using tTWEXobj::prevChildAll;
   // The docked objects of a container (null: the form) take the strips of
   // its area their docking positions name, in the order of the positions,
   // the last of them (the body) what is left.
@@ -369,8 +457,6 @@ class tTWEXform {
   tTWEXobj* findContainer(int32_t level, int32_t number) const;
   // The front-most visible field at a point of the form.
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
-  int32_t width() const { return mWidth; }
-  int32_t height() const { return mHeight; }
   // The host's area for the form changed size: the form takes it (never
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
@@ -400,11 +486,15 @@ class tTWEXform {
   // false for other attributes.
   bool setFormProperty(int32_t attribute, const fldval& value);
   bool getFormProperty(int32_t attribute, fldval& out) const;
+  // A property the server sets on the form: one of its own, else its text
+  // is its title and what it keeps no place for is kept by name or number.
+  void setProperty(const fldval& which, const fldval& value, bool toComponent = true) override;
   // An object named by its name or, when the text is a number, its ident;
   // null for an empty text or no such object.
   tTWEXobj* getObjectByNameOrIdent(const std::string& text) const;
-  // The form's own properties the server set ("#n" or a name).
-  std::map<std::string, std::string> properties;
+  // The object of an ident below start (null: the form), not entering
+  // subforms; null when none.
+  tTWEXobj* findChildByIdent(int32_t ident, const tTWEXobj* start) const;
   void setTitle(const std::string& t) { mTitle = t; }
 
   // --- instance variables ---
@@ -414,7 +504,6 @@ class tTWEXform {
     int32_t type = 0, subtype = 0, length = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
-    bool altered = false;
   };
   // The variable of a column of a class level's definition.
   ivar* findIvar(int32_t level, int32_t numberInLevel);
@@ -425,6 +514,35 @@ class tTWEXform {
   // The variable of a name an object of a class level may show: one of
   // that level or of the form's own; null when none.
   ivar* findIvarAtLevel(int32_t level, const std::string& name);
+  // --- references to the variables and their change states ---
+  // The reference of a kind, number and path (null: none), made in state 0
+  // when the form has none; of a server's identification (a variable
+  // number, or its low half the variable and its high half a column); of
+  // the name a class level's object or method gives; null for a name that
+  // does not resolve.
+  tTWEXdataRef* getDataRef(int32_t kind, int32_t number, const std::string* path);
+  tTWEXdataRef* getDataRef(int64_t serverId);
+  tTWEXdataRef* getDataRef(int32_t level, const std::string& name);
+  // The reference of the variable a class level declares as its column
+  // classNumber; null when it declares none.
+  tTWEXdataRef* getDataRef(int32_t level, int32_t classNumber);
+  // Resolves a variable's name ("$cinst." first is skipped, "$ctask" never
+  // resolves), a number or the first variable of that name at the level or
+  // above, then the columns of the lists it holds by name, number or "C"
+  // and a number: its kind, its number and the path of the columns (empty
+  // for the variable alone).
+  bool resolveVarNotation(int32_t level, const std::string& name, int32_t& kind, int32_t& number,
+                          std::string& path);
+  // The variable a reference names, or its value where the path leads (the
+  // column of the current line of each list passed); null where it does
+  // not lead.
+  const fldval* refValue(const tTWEXdataRef& ref);
+  // A variable changed on the client: its reference takes the state (the
+  // components' own states are forced), and whether it, or a column of it,
+  // is to be sent.
+  void markAltered(const ivar* v, eIVState state = eIVStateAltered);
+  bool altered(const ivar* v) const;
+  int32_t ivarNumber(const ivar* v) const { return static_cast<int32_t>(v - mIvars.data()) + 1; }
   // Sets a variable the server sent (by name when text, else by number,
   // whose bits 16 up name a column of a row variable); its altered state is
   // cleared. False when the form has no such variable.
@@ -485,8 +603,9 @@ class tTWEXform {
 
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
-  // the class it shows there.
+  // the class it shows there. A form held so is of kind eTWEXobjSubform.
   tTWEXobj* holder = nullptr;
+  void setHolder(tTWEXobj* o);
   std::string className;
   // The form of a number shown, or kept hidden, in a subform of this form
   // or of its subforms, and whether a form is this one or one held so.
@@ -535,18 +654,19 @@ class tTWEXform {
   // The ranges from the largest right and bottom edges of the form's own
   // objects; positions kept inside.
   void setFormScrollRange();
+  void setScrollRanges() override { setFormScrollRange(); }
   // Scrolls along a bar by a scroll code: 0 and 1 a unit back or on, 2 and
   // 3 a page, 4 and 5 to the signed low 16 bits of position, 6 the start,
   // 7 the end; 8 is not handled (false), any other code goes to 0.
   bool scroll(bool vertical, uint32_t code, uint32_t position);
-  int32_t scrollPosition(bool vertical) const {
+  int32_t scrollPosition(bool vertical) const override {
     return (scrollFlags & (vertical ? kFormVScroll : kFormHScroll)) ? (vertical ? vPos : hPos) : 0;
   }
   // Switches a bar on or off (the window keeps its size).
   void setScrollBar(bool vertical, bool on);
   // A click on one of the bars: a page back or on by the side of the
   // thumb; false off the bars.
-  bool scrollBarClick(int32_t x, int32_t y);
+  bool scrollBarClick(int32_t x, int32_t y) override;
   // The thumb of a bar: its start and length along the bar.
   void thumb(bool vertical, int32_t& start, int32_t& length) const;
   // Scrolls until an object of the form's own shows.
@@ -577,9 +697,9 @@ class tTWEXform {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
-  // The depth-first step of both walks (forward: towards the end of the
-  // lists).
-  tTWEXobj* walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const;
+  // Puts an object into its container's child list: a background object
+  // after the others before it, a field at the end.
+  void linkChild(tTWEXobj* o);
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);
@@ -601,6 +721,9 @@ class tTWEXform {
   int32_t mNumber;
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
+  // The references made, the newest first.
+  std::list<tTWEXdataRef> mDataRefs;
+  friend struct tTWEXdataRef;
   // A definition of the variables: the first count of them (all: -1), a
   // character variable of the length given.
   static bool defineIvars(rdeftype& def, const std::vector<ivar>& vars, size_t count, int32_t charLength);
@@ -616,6 +739,5 @@ class tTWEXform {
   // What its objects take with the margin round them (before the least
   // size a form is given).
   int32_t mExtentWidth = 0, mExtentHeight = 0;
-  int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

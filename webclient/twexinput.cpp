@@ -58,7 +58,7 @@ std::vector<uchar> tTWEXinst::messageRecord(const tTWEXobj& obj, int32_t message
   put32(r, 4, message);
   r[20] = 1;  // valid
   r[21] = 1;  // by ident
-  put32(r, 28, obj.form ? obj.form->number() : 0);
+  put32(r, 28, obj.form ? obj.form->formNumber() : 0);
   put32(r, 32, obj.ident);
   return r;
 }
@@ -67,12 +67,12 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
   criticalRegionClass region;
   if (!obj || !obj->canFocus() || obj == mCurField || waiting() || !obj->form->ready) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, obj->form->number());
+  wire::setlong(list.get(), 1, 4, obj->form->formNumber());
   obj->form->addAlteredIvars(list.get());
   const std::vector<uchar> record = messageRecord(*obj, message);
   const auto row = [&](int32_t code, const tTWEXobj& o) {
     const int32_t r = wire::addrow(list.get(), code);
-    wire::setlong(list.get(), r, 2, o.form->number());
+    wire::setlong(list.get(), r, 2, o.form->formNumber());
     wire::setlong(list.get(), r, 3, o.number);
     wire::setbinary(list.get(), r, 4, record.data(), static_cast<int32_t>(record.size()));
     wire::setlong(list.get(), r, 5, 0);

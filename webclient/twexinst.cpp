@@ -183,7 +183,7 @@ std::unique_ptr<lsttype> tTWEXinst::createParamsList(bool withForm, bool withVer
   const int32_t r = wire::addrow(list.get(), eTWEXparamHeader);
   wire::setlong(list.get(), r, 2, mConn[0]);
   wire::setlong(list.get(), r, 3, mConn[1]);
-  wire::setlong(list.get(), r, 4, withForm && mForms ? mForms->number() : 0);
+  wire::setlong(list.get(), r, 4, withForm && mForms ? mForms->formNumber() : 0);
   wire::setlong(list.get(), r, 5, withVersion ? kTWEXclientVersion : 0);
   wire::setlong(list.get(), r, 6, 1);
   wire::setlong(list.get(), r, 7, 0);
@@ -343,7 +343,7 @@ void tTWEXinst::componentError(const std::string& text) {
 
 tTWEXform* tTWEXinst::findForm(int32_t number) const {
   for (tTWEXform* f = mForms; f; f = f->next)
-    if (f->number() == number) return f;
+    if (f->formNumber() == number) return f;
   for (tTWEXform* f = mForms; f; f = f->next)
     if (tTWEXform* sub = f->findSubform(number)) return sub;
   return nullptr;
@@ -362,7 +362,7 @@ std::vector<tTWEXform*> tTWEXinst::forms() const {
 }
 
 void tTWEXinst::addForm(tTWEXform* form) {
-  assert(form && !findForm(form->number()));
+  assert(form && !findForm(form->formNumber()));
   form->next = mForms;
   mFormToHide = mForms;
   mForms = form;
@@ -383,14 +383,14 @@ void tTWEXinst::makeCurrent(tTWEXform* form) {
 void tTWEXinst::saveCurField() {
   if (!mForms) return;
   const bool ours = mCurField && (mCurField->form == mForms || mForms->holds(mCurField->form));
-  mForms->savedFieldForm = ours ? mCurField->form->number() : 0;
+  mForms->savedFieldForm = ours ? mCurField->form->formNumber() : 0;
   mForms->savedFieldIdent = ours ? mCurField->ident : 0;
 }
 
 void tTWEXinst::restoreCurField() {
   tTWEXform* top = mForms;
   tTWEXform* in = !top || !top->savedFieldForm ? nullptr
-                  : top->savedFieldForm == top->number() ? top
+                  : top->savedFieldForm == top->formNumber() ? top
                                                          : top->findSubform(top->savedFieldForm);
   tTWEXobj* saved = nullptr;
   for (size_t i = 0; in && i < in->objects().size(); ++i)
@@ -510,12 +510,12 @@ bool tTWEXinst::sendMethodCall(tTWEXform* form, tTWEXobj* obj, int32_t stackId, 
   criticalRegionClass region;
   if (!form || !isOpen(form) || !call) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, form->number());
+  wire::setlong(list.get(), 1, 4, form->formNumber());
   form->addAlteredIvars(list.get());
   lsttype* copy = wire::newlist(0);
   copy->dup(call);
   const int32_t r = wire::addrow(list.get(), eTWEXparamMethod);
-  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 2, form->formNumber());
   wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
   wire::setlong(list.get(), r, 4, stackId);
   wire::setlist(list.get(), r, 5, copy);
@@ -526,9 +526,9 @@ bool tTWEXinst::sendMethodError(tTWEXform* form, tTWEXobj* obj, lsttype* rows) {
   criticalRegionClass region;
   if (!form || !isOpen(form) || !rows || rows->linecnt() < 2) return false;
   std::unique_ptr<lsttype> list = createParamsList(true, false);
-  wire::setlong(list.get(), 1, 4, form->number());
+  wire::setlong(list.get(), 1, 4, form->formNumber());
   const int32_t r = wire::addrow(list.get(), eTWEXparamMethodError);
-  wire::setlong(list.get(), r, 2, form->number());
+  wire::setlong(list.get(), r, 2, form->formNumber());
   wire::setlong(list.get(), r, 3, obj ? obj->number : 0);
   for (short k = 0; k < 2; ++k) {
     lsttype* one = wire::newlist(0);

@@ -56,7 +56,7 @@ tqiForminst::tqiForminst(tTWEXform* form, tTWEXobj* object, int32_t level, tqite
                          int32_t* check)
     : tqitemref(kKind, parent, anum, check),
       mInst(form ? form->inst() : nullptr),
-      mFormNumber(form ? form->number() : 0),
+      mFormNumber(form ? form->formNumber() : 0),
       mObjectNumber(object ? object->number : 0),
       mLevel(level) {}
 
@@ -290,7 +290,7 @@ std::string tqiForminst::serverNotation(tqitemref* leaf) {
 tqiClientVar::tqiClientVar(tTWEXform* form, int32_t number, tqitemref* parent, short anum, int32_t* check)
     : tqitemref(kKind, parent, anum, check),
       mInst(form ? form->inst() : nullptr),
-      mFormNumber(form ? form->number() : 0),
+      mFormNumber(form ? form->formNumber() : 0),
       mNumber(number) {}
 
 tqiClientVar* tqiClientVar::make(tTWEXform* form, int32_t number) {
@@ -398,7 +398,7 @@ bool tqiClientVar::value1(short a, short b, short c, valpasstype& vp, fldval& re
     if (v->type != fftNone && v->type != given.gettype()) given.conv(static_cast<ffttype>(v->type), 0);
     v->value = given;
     v->value.makemine1();
-    v->altered = true;
+    form()->markAltered(v);
     form()->refreshComponents(v->name);
     result.setlong(1);
     return true;

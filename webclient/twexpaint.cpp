@@ -300,7 +300,7 @@ void tTWEXform::paintBackground(cairo_t* cr) const {
   cairo_save(cr);
   if (backColour >= 0) rgb(cr, static_cast<uint32_t>(backColour));
   else cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
-  cairo_rectangle(cr, 0, 0, mWidth, mHeight);
+  cairo_rectangle(cr, 0, 0, width, height);
   cairo_fill(cr);
   paintSkin(cr);
   cairo_restore(cr);
@@ -314,20 +314,20 @@ void tTWEXform::paintSkin(cairo_t* cr) const {
   const int32_t w = r.width(), h = r.height();
   if (icon.at && w > 0 && h > 0) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, mWidth, mHeight);
+    cairo_rectangle(cr, 0, 0, width, height);
     cairo_clip(cr);
     if (skinMode == kSkinTile) {
-      for (int32_t y = 0; y < mHeight; y += h)
-        for (int32_t x = 0; x < mWidth; x += w) tTWEXiconPages::draw(cr, icon, size, x, y);
+      for (int32_t y = 0; y < height; y += h)
+        for (int32_t x = 0; x < width; x += w) tTWEXiconPages::draw(cr, icon, size, x, y);
     } else if (skinMode == kSkinStretch) {
-      cairo_scale(cr, static_cast<double>(mWidth) / w, static_cast<double>(mHeight) / h);
+      cairo_scale(cr, static_cast<double>(width) / w, static_cast<double>(height) / h);
       tTWEXiconPages::draw(cr, icon, size, 0, 0);
     } else {
       // The low 4 bits place it across (1 centre, 2 right), the next 4
       // down (1 centre, 2 bottom), else at the top left.
       const int32_t across = skinMode & 0x0F, down = (skinMode >> 4) & 0x0F;
-      const int32_t x = across == 1 ? (mWidth - w) / 2 : across == 2 ? mWidth - w : 0;
-      const int32_t y = down == 1 ? (mHeight - h) / 2 : down == 2 ? mHeight - h : 0;
+      const int32_t x = across == 1 ? (width - w) / 2 : across == 2 ? width - w : 0;
+      const int32_t y = down == 1 ? (height - h) / 2 : down == 2 ? height - h : 0;
       tTWEXiconPages::draw(cr, icon, size, x, y);
     }
     cairo_restore(cr);

@@ -186,10 +186,10 @@ void tTWEXobj::scrollToView() {
 
 // The form's own scrolling.
 
-int32_t tTWEXform::clientWidth() const { return std::max(0, mWidth - ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0)); }
+int32_t tTWEXform::clientWidth() const { return std::max(0, width - ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0)); }
 
 int32_t tTWEXform::clientHeight() const {
-  return std::max(0, mHeight - ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0));
+  return std::max(0, height - ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0));
 }
 
 int32_t tTWEXform::pageUnits(bool vertical) const {
@@ -254,8 +254,8 @@ void tTWEXform::thumb(bool vertical, int32_t& start, int32_t& length) const {
 
 bool tTWEXform::scrollBarClick(int32_t x, int32_t y) {
   const int32_t cw = clientWidth(), ch = clientHeight();
-  const bool onV = (scrollFlags & kFormVScroll) && x >= cw && x < mWidth && y >= 0 && y < ch;
-  const bool onH = (scrollFlags & kFormHScroll) && y >= ch && y < mHeight && x >= 0 && x < cw;
+  const bool onV = (scrollFlags & kFormVScroll) && x >= cw && x < width && y >= 0 && y < ch;
+  const bool onH = (scrollFlags & kFormHScroll) && y >= ch && y < height && x >= 0 && x < cw;
   if (!onV && !onH) return false;
   int32_t start = 0, length = 0;
   thumb(onV, start, length);

@@ -397,12 +397,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.
           if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
-          f->holder = subformTarget;
+          f->setHolder(subformTarget);
           f->className = subformTarget->subformClass;
           const int32_t border = 2 * subformTarget->borderWidth();
           if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width() + border;
-            subformTarget->height = f->height() + border;
+            subformTarget->width = f->width + border;
+            subformTarget->height = f->height + border;
           } else {
             f->fitInto(subformTarget->width - border, subformTarget->height - border);
           }
@@ -421,7 +421,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           inst.mCurField = first;
         for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
           if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
-        const int32_t size[2] = {made->width(), made->height()};
+        const int32_t size[2] = {made->width, made->height};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
       }
@@ -429,13 +429,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (!form) break;
         const int32_t number = wire::getlong(list, line, 3);
         const fldval which = wire::get(list, line, 4), value = wire::get(list, line, 5);
-        if (number == 0 && which.gettype() != kCharacter && form->setFormProperty(fldval(which).getlong(), value)) {
-          // A key object of the form's own.
-        } else if (number == 0) {
-          tTWEXobj title;
-          title.setProperty(which, value);
-          if (!title.text.empty()) form->setTitle(title.text);
-          for (const auto& [key, text] : title.properties) form->properties[key] = text;
+        if (number == 0) {
+          form->setProperty(which, value);
         } else if (tTWEXobj* obj = form->findObject(number)) {
           obj->setProperty(which, value);
         }

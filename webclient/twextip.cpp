@@ -180,26 +180,26 @@ void TIPtoolTip::openTip() {
   int w = 0, h = 0;
   pango_layout_get_pixel_size(one, &w, &h);
   g_object_unref(one);
-  if (w > form->width() / 2) {
+  if (w > form->width / 2) {
     // Past half the form's width the tip is a third of it, its lines broken.
-    PangoLayout* wrapped = tipLayout(cr, smInfo.text, form->width() / 3);
+    PangoLayout* wrapped = tipLayout(cr, smInfo.text, form->width / 3);
     pango_layout_get_pixel_size(wrapped, &w, &h);
     g_object_unref(wrapped);
-    w = form->width() / 3;
+    w = form->width / 3;
   }
   cairo_destroy(cr);
   cairo_surface_destroy(s);
   smInfo.width = w + 2 * kTipPadding;
   smInfo.height = h + 3;
   placeTip(smInfo.placement, smInfo.pointX, smInfo.pointY, smInfo.width, smInfo.height, smInfo.left, smInfo.top);
-  if (smInfo.left + smInfo.width > form->width() - kTipInside)
-    smInfo.left = std::max(kTipInside, form->width() - kTipInside - smInfo.width);
-  if (smInfo.top + smInfo.height > form->height() - kTipInside)
-    smInfo.top = std::max(kTipInside, form->height() - kTipInside - smInfo.height);
+  if (smInfo.left + smInfo.width > form->width - kTipInside)
+    smInfo.left = std::max(kTipInside, form->width - kTipInside - smInfo.width);
+  if (smInfo.top + smInfo.height > form->height - kTipInside)
+    smInfo.top = std::max(kTipInside, form->height - kTipInside - smInfo.height);
   // Placed left of or above its point, it is kept inside the form's left
   // and top edges too.
-  smInfo.left = std::max(smInfo.left, std::min(kTipInside, form->width() - smInfo.width));
-  smInfo.top = std::max(smInfo.top, std::min(kTipInside, form->height() - smInfo.height));
+  smInfo.left = std::max(smInfo.left, std::min(kTipInside, form->width - smInfo.width));
+  smInfo.top = std::max(smInfo.top, std::min(kTipInside, form->height - smInfo.height));
   smState = kStateOpen;
 }
 
@@ -226,7 +226,7 @@ void TIPtoolTip::paintTip(const tTWEXform& form, cairo_t* cr) {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, t.left + 0.5, t.top + 0.5, t.width - 1, t.height - 1);
   cairo_stroke(cr);
-  PangoLayout* layout = tipLayout(cr, t.text, t.width - 2 * kTipPadding < form.width() / 3 ? 0 : form.width() / 3);
+  PangoLayout* layout = tipLayout(cr, t.text, t.width - 2 * kTipPadding < form.width / 3 ? 0 : form.width / 3);
   rgb(cr, GDIgetSysColor(kSysTipText));
   cairo_move_to(cr, t.left + kTipPadding, t.top + 1);
   pango_cairo_show_layout(cr, layout);

@@ -780,6 +780,7 @@ void tqfDataGrid::setColumnNames(const std::string& t) {
 }
 
 int32_t tqfDataGrid::sLastDesignCol = 1;
+bool tqfDataGrid::sCurMovingOnMouse = false;
 
 namespace {
 
@@ -1388,6 +1389,7 @@ bool tqfDataGrid::checkboxClick(int32_t row, int32_t col) {
   flipped.setBool(v.getBool() == 2 ? 1 : 2);
   mList->putColVal(lr, static_cast<int16_t>(lc), flipped);
   mModifiedState = 2;
+  sCurMovingOnMouse = false;
   sGenerateClickEvent = true;
   // The current cell's check box editor shows the value toggled.
   if (row == mCurRow && col == mCurCol && choosing()) setControlData();
@@ -1446,18 +1448,29 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   const bool onCell = partOf(hwnd) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
   sGenerateClickEvent = false;
+  sCurMovingOnMouse = msg == kMsgLButtonDown && partOf(hwnd) == gridpart::cells && !mRowSelect;
+  const struct pressEnd {
+    ~pressEnd() { sCurMovingOnMouse = false; }
+  } pressEnds;
+  // The current cell's editor lies over it and hears its double click: the
+  // text editor swallows it, the picture editor sends the cell's double
+  // click.
+  if (same && msg == kMsgLButtonDouble && editing()) return 1;
+  if (same && msg == kMsgLButtonDouble && mCurrentControl == mPictureEdit && columnType(col) == kExtTypePicture) {
+    sendClickEvent(false, false);
+    return 1;
+  }
   // The current cell's check box takes its own clicks, and sends their event.
   if (same && mCurrentControl == mDropListEdit && mDropListEdit->mCheckBoxMode)
     return mDropListEdit->mouse(hwnd, msg, key, pt);
   const intptr_t r = tqfGrid::mouse(hwnd, msg, key, pt);
   if (onCell) {
-    if (mCheckBoxes && checkboxClick(row, col)) {
+    if (sCurMovingOnMouse && checkboxClick(row, col)) {
       // A check box's click: the toggled list goes with the click event.
     } else if (same && choosing()) {
       chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
     } else if (same && editing()) {
-      // The editor lies over the cell: the click puts its caret (a double
-      // click it swallows).
+      // The editor lies over the cell: the click puts its caret.
       const qrect cell = viewRect(mCurRow, mCurCol);
       qpoint inEditor{static_cast<int16_t>(pt->v - cell.top), static_cast<int16_t>(pt->h - cell.left)};
       mTextEdit->mouse(mTextEdit->mHwnd, msg, key, &inEditor);
@@ -1465,9 +1478,10 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     // A click on the current picture cell is the cell's click, sent when
     // the button goes up.
     mPictureDown = same && msg == kMsgLButtonDown && row > mFixedRows && columnType(col) == kExtTypePicture;
-    if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
+    // Clicks are the grid's events where it selects rows (and a check box
+    // toggled): a click outside row selection counts as a change.
+    if (sGenerateClickEvent) {
       sGenerateClickEvent = false;
-      // A click outside row selection counts as a change of the grid.
       sendClickEvent(msg != kMsgLButtonDouble, !mRowSelect);
     }
   }

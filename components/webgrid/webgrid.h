@@ -789,8 +789,12 @@ class tqfDataGrid : public tqfStringGrid {
   // Stores the text editor's changed text into the current cell; the
   // editor stays over it. False when nothing was stored.
   bool validateAndStoreCellData();
-  // Toggles a boolean cell shown as a check box.
+  // Toggles a boolean cell shown as a check box (the mouse's press then
+  // moves no further).
   bool checkboxClick(int32_t row, int32_t col);
+  // Set while a button-down in the cell area is handled outside row
+  // selection: the press that enters a check box cell toggles it.
+  static bool sCurMovingOnMouse;
   // The text the header of a column shows.
   void headerText(int32_t col, EXTfldval& out);
 

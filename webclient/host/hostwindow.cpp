@@ -22,9 +22,9 @@ hostwindow::~hostwindow() = default;
 bool hostwindow::refresh() {
   tTWEXform* form = mInst ? mInst->currentForm() : nullptr;
   if (!form) return false;
-  const qrect r{40, 40, 40 + form->height() - 1, 40 + form->width() - 1};
+  const qrect r{40, 40, 40 + form->height - 1, 40 + form->width - 1};
   if (!mWindow) mWindow = std::make_unique<OSwindow>(r, 0);
-  else if (mWindow->width() != form->width() || mWindow->height() != form->height()) mWindow->setbounds(r);
+  else if (mWindow->width() != form->width || mWindow->height() != form->height) mWindow->setbounds(r);
   mWindow->settitle(form->title().empty() ? "zemra-webclient" : form->title());
   cairo_t* cr = cairo_create(mWindow->backbuffer());
   form->paint(cr);
@@ -115,7 +115,7 @@ bool hostwindow::tick() {
 bool hostwindow::writePng(const std::string& path) const {
   tTWEXform* form = mInst ? mInst->currentForm() : nullptr;
   if (!form) return false;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, form->width(), form->height());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, form->width, form->height);
   cairo_t* cr = cairo_create(s);
   form->paint(cr);
   cairo_destroy(cr);

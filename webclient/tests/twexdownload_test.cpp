@@ -345,7 +345,7 @@ TEST_F(TwexDownload, AFormWaitsForTheLibrariesItNamesThatTheServerHasNewer) {
     b = wire::stored(lib.get());
     EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessRDownloadControl, b.data(), static_cast<int32_t>(b.size()), nullptr), 0);
     ASSERT_NE(inst->currentForm(), nullptr) << "the held reply made the form";
-    EXPECT_EQ(inst->currentForm()->number(), 257);
+    EXPECT_EQ(inst->currentForm()->formNumber(), 257);
     EXPECT_TRUE(fs::exists(inst->componentFolder() + "/alpha.webclient/alpha.so"));
     TWEX_GetDownloadInfo(inst, name, 4, &last, &total);
     EXPECT_EQ(std::tuple(name[0], last, total), std::tuple(U'\0', 0, 0)) << "no download now";

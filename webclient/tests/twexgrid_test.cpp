@@ -754,9 +754,10 @@ TEST_F(TwexGridObject, NoFixedColumnAndAClickInTheEditorAddsToItsText) {
   EXPECT_TRUE(paintedAs("webgrid_nofixedcolumn"));
 }
 
-// A double click's event counts as a change of the grid (the framework
-// then fetches its list) unless the grid selects whole rows.
-TEST_F(TwexGridObject, ADoubleClickCountsAsAChangeUnlessRowsAreSelected) {
+// A double click is no change of the grid: on another cell it makes that
+// cell current, on the current cell the editor over it swallows it (its
+// text stays selected, so typing replaces it).
+TEST_F(TwexGridObject, ADoubleClickIsNoChangeAndTheCurrentCellsEditorSwallowsIt) {
   fldval data;
   for (const bool rows : {false, true}) {
     set(kRowSelect, rows ? 1 : 0);
@@ -764,8 +765,14 @@ TEST_F(TwexGridObject, ADoubleClickCountsAsAChangeUnlessRowsAreSelected) {
     ASSERT_EQ(ext->getData(data), 1) << "unchanged to begin with";
     click(3, 2, kDouble);
     vkey(kVkEscape);
-    EXPECT_EQ(ext->getData(data), rows ? 1 : 2) << (rows ? "rows selected" : "cells");
+    EXPECT_EQ(ext->getData(data), 1) << (rows ? "rows selected" : "cells");
+    EXPECT_EQ(std::tuple(prop(kCurRow), prop(kCurCol)), std::tuple(3, 2));
   }
+  set(kRowSelect, 0);
+  click(3, 2, kDouble);
+  type("7");
+  vkey(kVkDown);
+  EXPECT_EQ(cell(2, 2), "7") << "the double click left the loaded text selected";
 }
 
 TEST_F(TwexGridObject, TheOpenEditorKeepsOrPassesEachKeyByItsRule) {

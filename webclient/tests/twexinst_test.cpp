@@ -188,7 +188,7 @@ TEST_F(TwexInst, ConnectSendsTheHeaderTheConnectRowsAndReConnectTheSecondTime) {
   EXPECT_EQ(answer(eTWEXmessRConnect, r.get()), 0);
   EXPECT_EQ(inst->connection(), 7);
   ASSERT_NE(inst->currentForm(), nullptr);
-  EXPECT_EQ(inst->currentForm()->number(), 257);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 257);
   ASSERT_EQ(connect(), 0);
   EXPECT_EQ(host.sent.back().message, eTWEXmessReConnect);
   auto header2 = bodyof(host.sent.back());
@@ -438,12 +438,12 @@ TEST_F(TwexInst, AReplyWhoseValueCannotBeReadIsRefusedAndTheClientGoesOn) {
   EXPECT_EQ(code, kTWEXunknownReply);
   ASSERT_FALSE(host.shown.empty());
   EXPECT_EQ(host.shown.back(), twexText(kTWEXresErrorBase + kTWEXunknownReply));
-  EXPECT_EQ(inst->currentForm()->number(), 257);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 257);
   // The next reply is taken as ever.
   ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
   l = reply(258);
   EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
-  EXPECT_EQ(inst->currentForm()->number(), 258);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 258);
 }
 
 TEST_F(TwexInst, APackedFormRowOpensTheForm) {
@@ -464,7 +464,7 @@ TEST_F(TwexInst, APackedFormRowOpensTheForm) {
   wire::setbinary(l.get(), r, 3, packed.data(), static_cast<int32_t>(packed.size()));
   EXPECT_EQ(answer(eTWEXmessRConnect, l.get()), 0);
   ASSERT_NE(inst->currentForm(), nullptr);
-  EXPECT_EQ(inst->currentForm()->number(), 300);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 300);
 }
 
 TEST_F(TwexInst, FormsCloseAndSwitchAsTheRepliesSay) {
@@ -472,20 +472,20 @@ TEST_F(TwexInst, FormsCloseAndSwitchAsTheRepliesSay) {
   ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
   auto l = reply(258);
   EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
-  EXPECT_EQ(inst->currentForm()->number(), 258);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 258);
   ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
   l = reply();
   int32_t r = wire::addrow(l.get(), eTWEXparamCurrentForm);
   wire::setlong(l.get(), r, 2, 257);
   EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
-  EXPECT_EQ(inst->currentForm()->number(), 257);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 257);
   ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
   l = reply();
   r = wire::addrow(l.get(), eTWEXparamCloseForm);
   wire::setlong(l.get(), r, 2, 257);
   EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
   ASSERT_NE(inst->currentForm(), nullptr);
-  EXPECT_EQ(inst->currentForm()->number(), 258);
+  EXPECT_EQ(inst->currentForm()->formNumber(), 258);
   EXPECT_EQ(inst->forms().size(), 1u);
 }
 
@@ -815,7 +815,7 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
     EXPECT_EQ(f->findObject(1)->look.fontSize, size) << style;
   }
   EXPECT_EQ(f->findObject(1)->fieldStyle, 7);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width, f->height);
   cairo_t* cr = cairo_create(s);
   f->findObject(1)->setProperty(which, [] { fldval v; v.setlong(5); return v; }());
   f->paint(cr);

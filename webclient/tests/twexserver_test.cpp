@@ -245,7 +245,7 @@ class TwexServer : public webtest::webfx {
     freecursor& operator=(const freecursor&) = delete;
   };
   static cairo_surface_t* picture(tTWEXform* f) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width, f->height);
     cairo_t* cr = cairo_create(s);
     f->paint(cr);
     cairo_destroy(cr);
@@ -309,7 +309,7 @@ TEST_F(TwexServer, AFormOpensIsTypedIntoAndItsButtonBringsTheServersAnswer) {
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(customer->dataName, "customer");
   EXPECT_EQ(answer->shown(), "waiting") << "the construct's value came with the form";
-  EXPECT_EQ(client->formWidth(), f->width()) << "the host was told the form's size";
+  EXPECT_EQ(client->formWidth(), f->width) << "the host was told the form's size";
 
   ASSERT_TRUE(client->inst()->click(30, 30));
   EXPECT_EQ(client->inst()->curField(), customer);
@@ -433,8 +433,8 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   EXPECT_FALSE(inst->tipTick(1599));
   EXPECT_TRUE(inst->tipTick(1600));
   ASSERT_TRUE(TIPtoolTip::open());
-  EXPECT_EQ(TIPtoolTip::smInfo.width, f->width() / 3 + 4) << "wider than half the form: a third of it";
-  EXPECT_LE(TIPtoolTip::smInfo.left + TIPtoolTip::smInfo.width, f->width() - 5) << "kept inside the form";
+  EXPECT_EQ(TIPtoolTip::smInfo.width, f->width / 3 + 4) << "wider than half the form: a third of it";
+  EXPECT_LE(TIPtoolTip::smInfo.left + TIPtoolTip::smInfo.width, f->width - 5) << "kept inside the form";
   cairo_surface_t* s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_tooltip", {8, 40}));
   cairo_surface_destroy(s);
@@ -829,10 +829,10 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   const auto set = [](tTWEXobj* o, int32_t value) { setAttribute(o, 470, value); };
   set(pane, 1 | kGrowsDown);  // right and bottom edges follow
   set(onPage, kMovesAcross);
-  const int32_t w = f->width(), h = f->height();
+  const int32_t w = f->width, h = f->height;
   f->resize(w + 30, h + 20);
-  EXPECT_EQ(f->width(), w + 30);
-  EXPECT_EQ(f->height(), h + 20);
+  EXPECT_EQ(f->width, w + 30);
+  EXPECT_EQ(f->height, h + 20);
   const struct {
     const char* what;
     const tTWEXobj* o;
@@ -850,7 +850,7 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   f->resize(w + 30, h + 20);
   EXPECT_EQ(mover->left, 230) << "the same size again moves nothing";
   f->resize(1, 1);
-  EXPECT_EQ(f->width(), 200) << "never below the least size";
+  EXPECT_EQ(f->width, 200) << "never below the least size";
   EXPECT_EQ(mover->left, 230 + 200 - (w + 30));
   close();
 }
@@ -1110,6 +1110,53 @@ TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
   }
 }
 
+// A container's child list: children go in before a sibling or at the
+// end, come out leaving the others linked, and are stepped both ways; the
+// walk below a form enters a subform's objects only when asked.
+TEST(TwexChildList, ChildrenAreInsertedRemovedAndSteppedBothWays) {
+  tTWEXform f(nullptr, 1);
+  tTWEXobj a, b, c, sub, inSub;
+  for (tTWEXobj* o : {&a, &b, &c, &sub, &inSub}) o->form = &f;
+  sub.kind = eTWEXobjSubform;
+  inSub.parent = &sub;
+  const auto order = [&](bool forward) {
+    std::vector<tTWEXobj*> out;
+    for (tTWEXobj* o = forward ? f.nextChild(nullptr) : f.prevChild(nullptr); o;
+         o = forward ? f.nextChild(o) : f.prevChild(o))
+      out.push_back(o);
+    return out;
+  };
+  using objs = std::vector<tTWEXobj*>;
+  EXPECT_EQ(order(true), objs{});
+  f.insertChild(&b, nullptr);
+  f.insertChild(&a, &b);
+  f.insertChild(&c, nullptr);
+  EXPECT_EQ(order(true), (objs{&a, &b, &c}));
+  EXPECT_EQ(order(false), (objs{&c, &b, &a}));
+  f.removeChild(&b);
+  EXPECT_EQ(order(true), (objs{&a, &c}));
+  EXPECT_EQ(std::tuple(b.prevSibling, b.nextSibling), std::tuple(nullptr, nullptr));
+  f.removeChild(&a);
+  EXPECT_EQ(f.firstChild, &c);
+  f.insertChild(&a, &c);
+  f.insertChild(&sub, nullptr);
+  sub.insertChild(&inSub, nullptr);
+  EXPECT_EQ(inSub.container(), &sub);
+  EXPECT_EQ(a.container(), &f);
+  EXPECT_EQ(f.container(), nullptr);
+  const auto walked = [&](bool all, bool forward) {
+    std::vector<tTWEXobj*> out;
+    for (tTWEXobj* o = forward ? f.nextChildAll(nullptr, all) : f.prevChildAll(nullptr, all); o;
+         o = forward ? f.nextChildAll(o, all) : f.prevChildAll(o, all))
+      out.push_back(o);
+    return out;
+  };
+  EXPECT_EQ(walked(false, true), (objs{&a, &c, &sub}));
+  EXPECT_EQ(walked(true, true), (objs{&a, &c, &sub, &inSub}));
+  EXPECT_EQ(walked(true, false), (objs{&sub, &inSub, &c, &a}));
+  EXPECT_EQ(sub.nextChildAll(&a, true), nullptr) << "an object outside the root";
+}
+
 // The form's objects as a tree: a pane's objects follow the pane, also one
 // listed after a later field of the form; backwards a container comes
 // before what it holds; Tab and Shift-Tab take the same order round.
@@ -1279,8 +1326,8 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   dock(customer, kCompTopToolbar);
   dock(first, kCompBody);
   for (const int32_t grow : {0, 100}) {
-    if (grow) f->resize(f->width() + grow, f->height() + grow);
-    const int32_t w = f->width(), h = f->height();
+    if (grow) f->resize(f->width + grow, f->height + grow);
+    const int32_t w = f->width, h = f->height;
     EXPECT_EQ(place(customer), (std::vector<int32_t>{0, 0, w, 24})) << grow;
     EXPECT_EQ(place(answer), (std::vector<int32_t>{0, h - 24, w, 24})) << grow;
     EXPECT_EQ(place(greet), (std::vector<int32_t>{0, 24, 160, h - 48})) << grow;
@@ -1304,7 +1351,7 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   dock(second, kCompOrdinary);
   setAttribute(second, 438, 1);
   EXPECT_EQ(setting(second), 0) << "an ordinary component is not docked either";
-  f->resize(f->width() + 30, f->height() + 30);
+  f->resize(f->width + 30, f->height + 30);
   EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
   close();
 }
@@ -1510,7 +1557,7 @@ class TwexGrid : public TwexServer {
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
-  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}) {
+  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}, bool rowSelect = false) {
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock", 3,
                                 [&](crbtype* r) {
                                   lsttype* events = wire::newlist(1);
@@ -1522,6 +1569,8 @@ class TwexGrid : public TwexServer {
                                   fldval v;
                                   v.setlong(0);
                                   wrcomp::setstored(*r, -739, v);  // no fixed column
+                                  v.setlong(rowSelect ? 1 : 0);
+                                  wrcomp::setstored(*r, 5, v);
                                   if (!checkBoxes) return;
                                   v.setlong(1);
                                   wrcomp::setstored(*r, 7, v);
@@ -1619,7 +1668,8 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_NE(named, nullptr);
   tTWEXform::ivar* answer = f->findIvar("answer");
   ASSERT_NE(answer, nullptr);
-  answer->altered = false;
+  f->getDataRef(f->ivarNumber(answer))->clearIVState();
+  ASSERT_FALSE(f->altered(answer));
   const struct {
     const char* name;
     uint8_t forWrite;
@@ -1629,11 +1679,11 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
     str255 name(c.name, kCsetNative);
     EXPECT_EQ(named(grid->window(), name, c.forWrite), c.found ? &answer->value : nullptr) << c.name;
   }
-  EXPECT_FALSE(answer->altered) << "only read";
+  EXPECT_FALSE(f->altered(answer)) << "only read";
   str255 name("answer", kCsetNative);
   fldval* v = named(grid->window(), name, 1);
   ASSERT_EQ(v, &answer->value);
-  EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
+  EXPECT_TRUE(f->altered(answer)) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
   close();
 }
@@ -2000,30 +2050,32 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
 }
 
 // The grid's events reach the server with their parameters, by the names
-// of the program's event parameters: a double click on a text cell with
-// the cell's value (the list's integer, not the cell's text) and its list
-// row; a heading click, the grid's own event, by its name with the
-// heading's column and row.
+// of the program's event parameters: a double click on a text cell of a
+// grid selecting rows with the cell's value (the list's integer, not the
+// cell's text) and its list row (one selecting cells sends none); a
+// heading click, the grid's own event, by its name with the heading's
+// column and row.
 TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
   constexpr short kTextGrid = 5;
   struct row {
     std::initializer_list<int32_t> events;
     const char* method;
-    bool doubleClick;
+    bool doubleClick, rowSelect;
     int32_t col, row;  // in the grid, the heading row and the fixed column included
     const char* shown;
   };
+  const char* doubled = "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)";
   const row rows[] = {
-      {{-5, -6}, "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)", true, 2, 3,
-       "double 2 5 6"},
-      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, 2, 1, "evHeadingclick 2 1"},
+      {{-5, -6}, doubled, true, true, 2, 3, "double 2 5 6"},
+      {{-5, -6}, doubled, true, false, 2, 3, "waiting"},
+      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, false, 2, 1, "evHeadingclick 2 1"},
   };
   storetext(shop, form, 0, 0, "$construct",
             "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
   for (const row& r : rows) {
-    clickGrid(kTextGrid, false, r.events);
+    clickGrid(kTextGrid, false, r.events, r.rowSelect);
     storetext(shop, form, kTextGrid, 0, "$event", r.method);
     cacheArrClass::clearAllCachedData();
     std::filesystem::remove_all(cache + "/formcache");
@@ -2640,8 +2692,8 @@ TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInSte
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   EXPECT_EQ(f->scrollFlags, 24u);
-  EXPECT_EQ(f->width(), 240 + 15);
-  EXPECT_EQ(f->height(), 160 + 15);
+  EXPECT_EQ(f->width, 240 + 15);
+  EXPECT_EQ(f->height, 160 + 15);
   // The low field's bottom (324): units 0 to 40, pages of 20, the last
   // position 21; across, the fields end at 180 inside the page.
   EXPECT_EQ(f->vMax, 40);
@@ -2691,7 +2743,7 @@ TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInSte
   cairo_surface_destroy(shot);
   // The host's window made taller than what the form holds: nothing is
   // left to scroll to.
-  f->resize(f->width(), 400);
+  f->resize(f->width, 400);
   EXPECT_EQ(f->lastPosition(true), 0);
   EXPECT_EQ(f->vPos, 0);
   close();
@@ -2703,8 +2755,8 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
   giveBars(false, true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  EXPECT_EQ(f->width(), 240 + 15);
-  EXPECT_EQ(f->height(), 160) << "no horizontal bar";
+  EXPECT_EQ(f->width, 240 + 15);
+  EXPECT_EQ(f->height, 160) << "no horizontal bar";
   const auto bar = [&](int32_t attribute) {
     fldval v;
     EXPECT_EQ(TWEX_GetProperty(f, nullptr, attribute, &v), 1) << attribute;
@@ -2719,7 +2771,7 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
   EXPECT_FALSE(bar(kVBar));
   EXPECT_EQ(f->scrollPosition(true), 0);
   EXPECT_EQ(f->findObject(kLow)->shownTop(), 300);
-  EXPECT_EQ(f->width(), 255) << "the window keeps its size";
+  EXPECT_EQ(f->width, 255) << "the window keeps its size";
   ASSERT_EQ(TWEX_SetProperty(f, nullptr, kHBar, &on), 1);
   EXPECT_TRUE(bar(kHBar));
   EXPECT_EQ(f->clientHeight(), 160 - 15);
@@ -2801,7 +2853,7 @@ TEST_F(TwexServer, TheFormsBackgroundColourIsKeptDrawnAndTheFormRedrawn) {
   inst->changedData = &redraws;
   inst->onChanged = [](tTWEXinst*, void* data) { ++*static_cast<int*>(data); };
   const auto red = [&] {
-    const uint32_t c = pixelAt(f, f->width() - 4, f->height() - 4);
+    const uint32_t c = pixelAt(f, f->width - 4, f->height - 4);
     return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
   };
   EXPECT_FALSE(red());
@@ -2857,7 +2909,7 @@ TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
     int x, y;
     bool shown;
   } cases[] = {
-      {2, f->width() - 16 + 6, 6, true},  // at the right, the top
+      {2, f->width - 16 + 6, 6, true},  // at the right, the top
       {2, 6, 6, false},
       {64, 60, 50, true},  // stretched: the square spans a quarter to three quarters
       {64, 10, 50, false},
@@ -3486,7 +3538,7 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
   EXPECT_EQ(f->findObject(kNameField)->shown(), "Bob") << "assigned through the item";
   int32_t number = 0;
   ASSERT_NE(f->findIvar("customer", &number), nullptr);
-  EXPECT_TRUE(f->findIvar(number)->altered) << "sent with the next event";
+  EXPECT_TRUE(f->altered(f->findIvar(number))) << "sent with the next event";
   // The form's item answers 40 and 146 with its variables; an object's
   // item leaves them to the common handling.
   for (tTWEXobj* obj : {static_cast<tTWEXobj*>(nullptr), f->findObject(kNameField)}) {
@@ -3888,8 +3940,8 @@ TEST_F(TwexClientMethods, TheLibrarysErrorOptionDecidesWhetherAClientCalculation
     ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1139, &v), 1);
     EXPECT_EQ(v.getbool() == kBoolTrue, errors);
     ASSERT_EQ(TWEX_GetProperty(f, nullptr, 25, &v), 1);
-    EXPECT_EQ(v.getlong(), f->number());
-    fldval other = numberValue(f->number() + 1);
+    EXPECT_EQ(v.getlong(), f->formNumber());
+    fldval other = numberValue(f->formNumber() + 1);
     EXPECT_EQ(TWEX_SetProperty(f, nullptr, 25, &other), 0);
     const int64_t sent = greetAnn(false);
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), errors ? "before" : "after") << errors;
@@ -4691,19 +4743,29 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   EXPECT_NE(inst->currentForm(), shown);
   EXPECT_EQ(inst->forms().size(), 1u) << "the subform's form is no top-level form";
   EXPECT_EQ(inst->sentMessages(), 2) << "the connect and the subform's class";
-  EXPECT_EQ(inst->findForm(shown->number()), shown);
+  EXPECT_EQ(inst->findForm(shown->formNumber()), shown);
   ASSERT_TRUE(shown->findObject(kNoteField));
   EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
+  // Forms are objects: a top-level form of its own kind, the class shown
+  // in a subform a subform; an object answers its form and its number.
+  tTWEXform* top = inst->currentForm();
+  EXPECT_EQ(std::tuple(top->kind, shown->kind), std::tuple(eTWEXobjForm, eTWEXobjSubform));
+  EXPECT_EQ(tTWEXobj::getForm(top), top);
+  EXPECT_EQ(tTWEXobj::getForm(shown->findObject(kNoteField)), shown);
+  EXPECT_EQ(tTWEXobj::getForm(sub), top);
+  EXPECT_EQ(tTWEXobj::getForm(static_cast<tTWEXobj*>(nullptr)), nullptr);
+  EXPECT_EQ(shown->findObject(kNoteField)->formNumber(), shown->formNumber());
+  EXPECT_EQ(sub->formNumber(), top->formNumber());
   EXPECT_EQ(shown->methodCount(), 1u);
   // The form draws the subform's class inside the subform's border, the
   // class taking the size the design gave the field.
   const int32_t border = sub->borderWidth();
-  EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
+  EXPECT_EQ(std::tuple(shown->width, shown->height), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
   tTWEXobj inside, box;
   inside.left = sub->left + border;
   inside.top = sub->top + border;
-  box.width = inside.width = shown->width();
-  box.height = inside.height = shown->height();
+  box.width = inside.width = shown->width;
+  box.height = inside.height = shown->height;
   EXPECT_EQ(pixelsOf(inst->currentForm(), inside), pixelsOf(shown, box));
   close();
 }
@@ -4782,13 +4844,13 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub && sub->subform);
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
-    const int32_t firstNumber = first->number();
+    const int32_t firstNumber = first->formNumber();
     EXPECT_EQ(std::tuple(sub->width, sub->height), std::tuple(140, 40));
     // Typed into A's field, left with its change unsent.
     ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
     ASSERT_TRUE(settle());
     inst->typeText("X");
-    ASSERT_TRUE(sub->subform->findIvar("note")->altered);
+    ASSERT_TRUE(sub->subform->altered(sub->subform->findIvar("note")));
     // A -> B asks the server for B.
     EXPECT_EQ(toggle(), 1) << multiple;
     ASSERT_TRUE(sub->subform);
@@ -4799,24 +4861,24 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     // to gives the field its size and border, the field staying put.
     EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
     EXPECT_EQ(std::tuple(sub->width, sub->height),
-              std::tuple(sub->subform->width() + 2 * sub->borderWidth(), sub->subform->height() + 2 * sub->borderWidth()));
+              std::tuple(sub->subform->width + 2 * sub->borderWidth(), sub->subform->height + 2 * sub->borderWidth()));
     EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
     for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
       for (size_t v = 1; f && v <= f->ivarCount(); ++v)
-        EXPECT_FALSE(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))->altered);
+        EXPECT_FALSE(f->altered(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))));
     // B -> A: kept, A comes back as it was without a message; else the
     // server is asked again.
     EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfNote");
     // (A form dropped may leave its memory to the next: its number tells.)
-    EXPECT_EQ(sub->subform->number() == firstNumber, multiple) << "a new instance of the class without the option";
+    EXPECT_EQ(sub->subform->formNumber() == firstNumber, multiple) << "a new instance of the class without the option";
     if (multiple) {
       EXPECT_EQ(sub->subform.get(), first);
     }
-    EXPECT_EQ(inst->findForm(sub->subform->number()), sub->subform.get());
+    EXPECT_EQ(inst->findForm(sub->subform->formNumber()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     close();
   }
@@ -4849,7 +4911,7 @@ TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
     if (!multiple) {
       const tTWEXform* top = inst->currentForm();
       ASSERT_EQ(openOnServer("rfOrder"), 1);
-      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->number(), kSubformField, top->number()}));
+      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->formNumber(), kSubformField, top->formNumber()}));
       ASSERT_TRUE(settle());
       EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
       EXPECT_EQ(openOnServer("rfOrder"), 1);
@@ -4951,17 +5013,17 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   EXPECT_EQ(toggle(), 1);
   ASSERT_EQ(sub->keptClasses.size(), 1u);
   ASSERT_EQ(sub->keptClasses.front().get(), kept);
-  EXPECT_EQ(inst->findForm(kept->number()), kept);
+  EXPECT_EQ(inst->findForm(kept->formNumber()), kept);
   EXPECT_TRUE(kept->hidden());
   EXPECT_FALSE(sub->subform->hidden());
   tTWEXobj* const before = inst->curField();
   std::unique_ptr<lsttype> reply(wire::newlist());
   const int32_t assign = wire::addrow(reply.get(), eTWEXparamInstVar);
-  wire::setlong(reply.get(), assign, 2, kept->number());
+  wire::setlong(reply.get(), assign, 2, kept->formNumber());
   wire::settext(reply.get(), assign, 3, "note");
   wire::settext(reply.get(), assign, 4, "while hidden");
   const int32_t focus = wire::addrow(reply.get(), eTWEXparamSetCurField);
-  wire::setlong(reply.get(), focus, 2, kept->number());
+  wire::setlong(reply.get(), focus, 2, kept->formNumber());
   wire::setlong(reply.get(), focus, 3, kNoteField);
   ASSERT_EQ(tTWEXreply::checkList(reply.get()), 0);
   EXPECT_EQ(tTWEXreply::execParms(*inst, eTWEXmessREvent, reply.get(), nullptr), 0);
@@ -5093,7 +5155,7 @@ TEST_F(TwexSubform, TheFirstClassTakesTheFieldsSizeAndItsFloatingObjectsFollow) 
     ASSERT_TRUE(open()) << client->lastMessage();
     ASSERT_TRUE(subformObject() && subformObject()->subform);
     tTWEXform* shown = subformObject()->subform.get();
-    EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(138, 38));
+    EXPECT_EQ(std::tuple(shown->width, shown->height), std::tuple(138, 38));
     EXPECT_EQ(std::tuple(shown->findObject(1)->left, shown->findObject(1)->top), std::tuple(left, 4)) << designed;
     close();
   }

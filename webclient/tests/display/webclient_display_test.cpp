@@ -246,7 +246,7 @@ TEST_F(WebClientOnTheDisplay, TypingAndAClickBringTheServersAnswerIntoTheWindow)
   EXPECT_EQ(client->messagesSent(), sent + 1) << "the click went to the server";
   EXPECT_EQ(f->findObject(3)->shown(), "hello ann") << client->lastMessage() << " " << client->inst()->resultCode();
   run(300);
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_order_display", {8, 40})) << "the window shows what the form paints";
   cairo_surface_destroy(s);
@@ -268,7 +268,7 @@ TEST_F(WebClientOnTheDisplay, AClientMethodChangesTheWindowWithNothingSent) {
   EXPECT_EQ(f->findObject(3)->shown(), "client BEN 3") << client->lastMessage();
   EXPECT_EQ(client->messagesSent(), sent) << "nothing went to the server";
   run(300);
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_client_display", {8, 40})) << "the window shows the client method's answer";
   cairo_surface_destroy(s);
@@ -296,7 +296,7 @@ TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMet
   drag(w, 90, 112);
   run(300);
   EXPECT_EQ(twexdrag::target(), f->findObject(3)) << "the field under the mouse takes the drop";
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_drag_display", {8, 40})) << "the outline over the framed field";
   cairo_surface_destroy(s);
@@ -330,15 +330,15 @@ TEST_F(WebClientOnTheDisplay, AClickOnTheFormsScrollBarScrollsItAPage) {
   Window w = 0;
   openWindow(f, w);
   if (HasFatalFailure()) return;
-  EXPECT_EQ(f->width(), 240 + 15) << "the design and the bar's room";
-  EXPECT_EQ(f->height(), 160);
+  EXPECT_EQ(f->width, 240 + 15) << "the design and the bar's room";
+  EXPECT_EQ(f->height, 160);
   click(w, 247, 150);
   run(300);
   EXPECT_EQ(f->vPos, 20) << "a page of 20 steps of 8 pixels";
   click(w, 247, 158);  // below the thumb, which now ends at 156
   run(300);
   EXPECT_EQ(f->vPos, 21) << "the last position: 40 - 20 + 1";
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_form_scrolled_display", {8, 40})) << "the low field in view";
   cairo_surface_destroy(s);
@@ -380,7 +380,7 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   run(3000, [&] { return f->findObject(3)->shown() == "apples 342"; });
   EXPECT_EQ(f->findObject(3)->shown(), "apples 342") << client->lastMessage() << " " << client->inst()->resultCode();
   run(300);
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_display", {8, 40})) << "the window shows the grid and the answer";
   cairo_surface_destroy(s);
@@ -426,7 +426,7 @@ TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersLis
   click(w, x, y);
   run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
   run(300);
-  cairo_surface_t* s = readback(w, f->width(), f->height());
+  cairo_surface_t* s = readback(w, f->width, f->height);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_droplist_display", {8, 40})) << "the fruits dropped below the cell";
   cairo_surface_destroy(s);
