@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <strings.h>
+#include <tuple>
 #include <utility>
 
 #include "core/data/finfotype.h"
@@ -19,6 +20,7 @@
 #include "fields/fieldicons.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqftabpane.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/complibwindows.h"
@@ -365,6 +367,69 @@ const compStoreEntry& componententry(const std::string& library, const std::stri
 
 }  // namespace
 
+namespace {
+
+// The web client's entries made so far, in the same list as the desktop
+// components' (a drag names an entry by its place there).
+const compStoreEntry& webentry(compStoreEntry e) {
+  std::deque<compStoreEntry>& made = componententries();
+  e.web = true;
+  e.groups = kCSTgroupRemoteForm;
+  for (const compStoreEntry& m : made)
+    if (m == e) return m;
+  return made.emplace_back(std::move(e));
+}
+
+// The element flag of a window component, and the texts naming a web
+// component library's category without a store group and the two kinds
+// its first category offers besides (up to a colon).
+constexpr uint8_t kWindowComponentFlag = 0x80;
+constexpr int32_t kResWebCategory = 15649, kResPagePane = 15577, kResSubform = 15581;
+constexpr int32_t kSubformType = 13;
+
+std::string beforecolon(const std::string& t) { return t.substr(0, t.find(':')); }
+
+}  // namespace
+
+std::vector<const compStoreEntry*> compStoreWebEntries() {
+  std::vector<const compStoreEntry*> out;
+  if (gEXTCompManager == nullptr) return out;
+  std::string first;
+  for (EXTCompItem* item = gEXTCompManager->nextWebLibrary(nullptr); item != nullptr;
+       item = gEXTCompManager->nextWebLibrary(item)) {
+    if (item->flags() & kCompHidden) continue;
+    std::string category;
+    if (!item->getCompStoreGrp(category) || category.empty()) category = text(kResWebCategory);
+    for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next()) {
+      if (e->name().empty() || !(e->kind() & kWindowComponentFlag)) continue;
+      compStoreEntry w;
+      w.fieldtype = kComponentFieldType;
+      w.fieldkind = kComponentKind;
+      w.name = e->name();
+      w.iconid = static_cast<int32_t>(ICNfieldIconId16(kComponentFieldType));
+      w.complibrary = item->libname();
+      w.control = e->name();
+      w.category = category;
+      out.push_back(&webentry(std::move(w)));
+      if (first.empty()) first = category;
+    }
+  }
+  if (first.empty()) return out;
+  // The page pane and the subform, made as the program's own kinds.
+  for (const auto& [type, kind, name] : {std::tuple{tqfTabPane::kPageFieldType, tqfTabPane::kPageKind, kResPagePane},
+                                         std::tuple{kSubformType, int32_t{0}, kResSubform}}) {
+    compStoreEntry b;
+    b.fieldtype = type;
+    const compStoreEntry* own = compStoreEntryOfType(type);
+    b.fieldkind = own != nullptr ? own->fieldkind : kind;
+    b.name = beforecolon(text(name));
+    b.iconid = static_cast<int32_t>(ICNfieldIconId16(type));
+    b.category = first;
+    out.push_back(&webentry(std::move(b)));
+  }
+  return out;
+}
+
 std::vector<const compStoreEntry*> compStoreComponentEntries() {
   std::vector<const compStoreEntry*> out;
   if (gEXTCompManager == nullptr) return out;
@@ -419,12 +484,15 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   CFGgetConfigLong(kStoreSettings, kCfgTextView, mTextView, 0);
 }
 
-std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups) {
+std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups, int32_t windownumber) {
   std::vector<const compStoreEntry*> out;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
   for (const compStoreEntry* e : compStoreComponentEntries())
     if (e->groups & groups) out.push_back(e);
+  // The web client's components go on remote forms, never on windows.
+  if ((groups & kCSTgroupRemoteForm) && windownumber != kEditWindow)
+    for (const compStoreEntry* e : compStoreWebEntries()) out.push_back(e);
   if (groups & kCSTgroupToolbar)
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
@@ -439,7 +507,7 @@ int32_t tqfComponentStore::groupsof(int32_t windownumber) {
 
 qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const qrect& client) {
   const compStoreEntry* entry = compStoreEntryOfType(fieldtype);
-  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber));
+  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber), windownumber);
   const auto at = std::find(shown.begin(), shown.end(), entry);
   if (entry == nullptr || at == shown.end()) return qrect{0, 0, 0, 0};
   int32_t iconview = kCSTsmallIcons, textview = 0;
@@ -450,7 +518,8 @@ qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const q
 
 std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
-  std::vector<const compStoreEntry*> out = offeredentries(groups);
+  const tqwnd* served = mOwner != nullptr && mOwner->haswindow() ? mOwner->getwnd() : nullptr;
+  std::vector<const compStoreEntry*> out = offeredentries(groups, served != nullptr ? served->gnum : 0);
   if (groups & kCSTgroupSubwindows) {
     // Made afresh only when the libraries' flagged classes changed, so
     // that an entry pressed stays where it was.
@@ -1006,7 +1075,9 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    compStoreCategory& c = categoryfor(*row, e->complibrary.empty() ? text(row->name) : e->complibrary);
+    compStoreCategory& c = categoryfor(*row, !e->category.empty()      ? e->category
+                                             : e->complibrary.empty() ? text(row->name)
+                                                                      : e->complibrary);
     if (c.iconid == 0) c.iconid = e->iconid;
     c.entries.push_back(e);
   }

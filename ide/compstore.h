@@ -59,6 +59,11 @@ struct compStoreEntry {
   // An external component's entry: its library and control (empty for
   // the program's own kinds).
   std::string complibrary, control;
+  // The web client's entries (offered on remote forms only): a web
+  // component, or the page pane and subform in the first web category;
+  // each names its category (a component's store group).
+  bool web = false;
+  std::string category;
   bool operator==(const compStoreEntry&) const = default;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
@@ -80,6 +85,12 @@ const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
 // window field, or a background object for a library of background
 // components. An entry once made keeps its place for the whole run.
 std::vector<const compStoreEntry*> compStoreComponentEntries();
+// An entry for each window component of each of the web client's
+// component libraries (the components manager describes them when first
+// asked), offered on remote forms, in the category of the component's
+// store group (without one, resource 15649); the first such category also
+// offers the page pane and the subform (resources 15577 and 15581).
+std::vector<const compStoreEntry*> compStoreWebEntries();
 // The class kinds a new class is made of, one entry each in the store's
 // order of class categories (window, menu, toolbar, report, code, task,
 // ...); without classes of every kind only the window, report, menu,
@@ -215,7 +226,9 @@ class tqfComponentStore : public tqwfld {
   // The entries groups offer before the open libraries' subwindows (which
   // the window adds last): the program's own kinds, the components', the
   // tools and the class kinds.
-  static std::vector<const compStoreEntry*> offeredentries(int32_t groups);
+  // Serving a window class editor (windownumber kEditWindow) the web
+  // client's entries are left out.
+  static std::vector<const compStoreEntry*> offeredentries(int32_t groups, int32_t windownumber = 0);
   // The groups the store shows for a design window of that number (0: a
   // window the store passes over, kCSTcontextNone any other).
   static int32_t groupsof(int32_t windownumber);
