@@ -274,10 +274,25 @@ std::string afterfirstcolon(const std::string& t) {
 // (in lower case up to its ")", the commas the parameter separator), a
 // constant's or event's description ("name:number:value:description");
 // a component's entry the text after its name.
+// An old-style external function's description: its name as its entry
+// gives it, with "(", looked up among the externals' descriptions.
+bool externaldescription(const FNMgroupedResources& grouped, const FNMitem& item, std::string& out) {
+  const auto code = static_cast<uint16_t>(item.value);
+  std::string entry;
+  if (grouped.kind() != kFNMfunctions || item.value >= 0 || code >= kFNMcomponentMember ||
+      !FNMgroupedResources::getExternalFunctionText(code, entry, false))
+    return false;
+  const size_t tilde = entry.find('~');
+  FNMgroupedResources::getExternalFunctionDesc(entry.substr(tilde == std::string::npos ? 0 : tilde + 1) + "(", out);
+  if (const size_t t = out.find('~'); t != std::string::npos) out.erase(0, t + 1);
+  return true;
+}
+
 std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) {
   const int32_t resource = grouped.resourceof(item.value);
-  if (resource == 0) return afterfirstcolon(std::string(item.text.view()));
-  std::string t = describe(resource);
+  std::string t;
+  if (resource != 0) t = describe(resource);
+  else if (!externaldescription(grouped, item, t)) return afterfirstcolon(std::string(item.text.view()));
   if (grouped.kind() != kFNMfunctions) {
     const size_t last = t.rfind(':');
     return last == std::string::npos ? std::string() : t.substr(last + 1);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/text/machine.h"
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
@@ -24,6 +26,8 @@
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
+#include "platform/qfile.h"
+#include "plugins/oldext.h"
 #include "core/util/fldfnxn.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
@@ -492,6 +496,44 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
 // The lists' context menus: an item's variable and a group's scope of
 // variables are known; a scope's one line opens its variable list; a
 // line with neither leaves the click to the window's menu.
+// An old-style external's function: its tip is the external functions'
+// description of its name, read as a built-in function's; a function the
+// descriptions do not name has no tip.
+TEST_F(Catalog, AnExternalFunctionsTipIsItsDescription) {
+  namespace fs = std::filesystem;
+  str255 name;
+  rstr(330, name);
+  const fs::path folder = fs::path(qfile::programFolder()) / std::string(name.view());
+  fs::create_directories(folder);
+  fs::copy(fs::path(ZEMRA_EXTERNALS) / "datefuncs.comp", folder / "datefuncs.comp", fs::copy_options::recursive);
+  oldext::rescan();
+  FNMgroupedResources::freeMemory();
+  std::string text;
+  EXPECT_TRUE(FNMgroupedResources::getExternalFunctionDesc("ISOWEEK(", text));
+  EXPECT_EQ(text.substr(0, 14), "ISOWEEK(date):");
+  EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("NOSUCHFUNCTION(", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("", text)) << "an empty name names none";
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->settab(tqfCatalog::kTabFunctions);
+  const auto g = std::find_if(c->groups().begin(), c->groups().end(),
+                              [](const tqfCatalog::group& each) { return each.text == "External functions"; });
+  ASSERT_NE(g, c->groups().end());
+  c->setgroup(static_cast<int32_t>(g - c->groups().begin()) + 1);
+  const auto tipof = [c](const char* item) {
+    const auto at = std::find(c->items().begin(), c->items().end(), item);
+    EXPECT_NE(at, c->items().end()) << item;
+    return at == c->items().end() ? std::string("?") : c->itemtip(static_cast<int32_t>(at - c->items().begin()) + 1);
+  };
+  EXPECT_EQ(tipof("DATEADD("), "dateadd(part,amount,date):the date moved on by amount units of part (a year, "
+                                "quarter, month, week, day, hour, minute, second or centisecond)");
+  EXPECT_EQ(tipof("GETSOW("), "getsow():the day that starts the week");
+  fs::remove_all(folder);
+  oldext::rescan();
+  FNMgroupedResources::freeMemory();
+}
+
 TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   const int32_t cls = newclass("Counter", kFmtCode);
   addvar(host.get(), cls, 121, "total", kNumber);
