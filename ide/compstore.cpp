@@ -718,6 +718,27 @@ uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
+intptr_t tqfComponentStore::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdComponentsReloaded) updateEciComps();
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfComponentStore::updateEciComps() {
+  // The category shown is found again by its name among those the
+  // libraries give now.
+  if (mCategory != 0) {
+    const std::vector<compStoreCategory> now = categories();
+    const auto at = std::find_if(now.begin(), now.end(),
+                                 [this](const compStoreCategory& c) { return c.name == mCategoryName; });
+    mCategory = at == now.end() ? 0 : static_cast<int32_t>(at - now.begin()) + 1;
+    if (mStripFirst > std::max<int32_t>(1, static_cast<int32_t>(now.size()))) mStripFirst = 1;
+  }
+  mChosen = nullptr;
+  mPressed = nullptr;
+  fitentries();
+  inval(nullptr);
+}
+
 compStoreDragOverHandler setCompStoreDragOverHandler(compStoreDragOverHandler handler) {
   const compStoreDragOverHandler before = sDragOverHandler;
   sDragOverHandler = handler;
@@ -1096,6 +1117,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
 bool tqfComponentStore::selectcategory(int32_t n) {
   if (n < 1 || n > static_cast<int32_t>(categories().size()) || n == mCategory) return false;
   mCategory = n;
+  mCategoryName = categories()[static_cast<size_t>(n - 1)].name;
   mChosen = nullptr;
   mPressed = nullptr;
   inval(nullptr);

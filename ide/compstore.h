@@ -323,12 +323,18 @@ class tqfComponentStore : public tqwfld {
   // The tip request (1035) over a tile gets its entry's tip.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using tqwfld::WndProc;
+  // The field messages: the component libraries changed (standard
+  // message 35) re-shows the components.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
   // entries shown fit (installed components add entries).
   void fitentries();
+  // The component libraries changed: the category shown stays when it is
+  // still there (found again by its name), else none is chosen; the
+  // store goes back to the pointer and shows the entries as they are now.
+  void updateEciComps();
 
  private:
   tqwfld* mOwner = nullptr;
@@ -340,6 +346,7 @@ class tqfComponentStore : public tqwfld {
   qpoint mPressAt{0, 0};
   bool mDragging = false;
   int32_t mCategory = 0, mStripFirst = 1;
+  std::string mCategoryName;  // the name of the category shown
   const compStoreEntry* mChosen = nullptr;
   int32_t mBarFlags = 0;
   int32_t mIconView = kCSTsmallIcons, mTextView = 0;

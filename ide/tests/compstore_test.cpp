@@ -572,3 +572,30 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   manager.reset();
   gEXTCompManager = saved;
 }
+
+// The component libraries change: the category shown stays where it is
+// still offered, a library's category gone leaves none chosen, and the
+// store goes back to the pointer.
+#include "plugins/tests/componentfolder.h"
+
+TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  const std::vector<compStoreCategory> cats = store->categories();
+  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "SampleGauge"; });
+  ASSERT_NE(gauge, cats.end());
+  ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(gauge - cats.begin()) + 1));
+  ASSERT_GT(gauge->entries.size(), 1u);
+  store->choose(gauge->entries[1]);
+  EXPECT_NE(store->chosen(), nullptr);
+  EXTCompItem* library = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(gEXTCompManager->removeItem(library));
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  EXPECT_EQ(store->category(), 0) << "its category gone";
+  EXPECT_EQ(store->chosen(), nullptr) << "back to the pointer";
+  // A category still offered stays chosen.
+  ASSERT_TRUE(store->selectcategory(2));
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  EXPECT_EQ(store->category(), 2);
+}
