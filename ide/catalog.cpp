@@ -321,7 +321,7 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   // Settings that hide every tab show them all.
   if ((mVisibleTabs & kTabBits) == 0) mVisibleTabs = kAllTabs;
   makefields();
-  settab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
+  setGroupTab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
 }
 
 bool tqfCatalog::tabshown(int32_t tab) const { return tab >= 1 && tab <= kTabs && (mVisibleTabs & (1 << tab)) != 0; }
@@ -362,7 +362,7 @@ bool tqfCatalog::doLocMenu(int32_t command) {
     // The last tab shown stays.
     if ((mVisibleTabs & kTabBits & ~(1 << tab)) == 0) return false;
     mVisibleTabs &= ~(1 << tab);
-    if (tab == mTab) settab(firstshowntab());
+    if (tab == mTab) setGroupTab(firstshowntab());
   } else {
     mVisibleTabs |= 1 << tab;
   }
@@ -435,26 +435,30 @@ void tqfCatalog::loadGroupList() {
         group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
         mGroups.push_back(std::move(g));
       }
-    tqappfile* lib = nullptr;
-    while (!client && gNextApp(lib)) {
-      if (!tqfClassBrowser::lists(lib)) continue;
-      int32_t number = 0;
-      str255 name;
-      while (lib->next(number, type, &name, 0, 1))
-        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name),
-                                fmtref{lib, number}, 0, idedialog::platform(name)});
-    }
+    if (!client) loadFormats(type);
   }
   std::vector<std::string> lines;
   for (const group& g : mGroups) lines.push_back(g.text);
   if (auto* list = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) list->setlines(std::move(lines));
 }
 
+void tqfCatalog::loadFormats(short type) {
+  tqappfile* lib = nullptr;
+  while (gNextApp(lib)) {
+    if (!tqfClassBrowser::lists(lib)) continue;
+    int32_t number = 0;
+    str255 name;
+    while (lib->next(number, type, &name, 0, 1))
+      mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name),
+                              fmtref{lib, number}, 0, idedialog::platform(name)});
+  }
+}
+
 int32_t tqfCatalog::mCurrentlyDisplayed = kTabVariables;
 std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
 std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
 
-void tqfCatalog::settab(int32_t tab) {
+void tqfCatalog::setGroupTab(int32_t tab) {
   if (tab < 1 || tab > kTabs || !tabshown(tab)) return;
   if (mShown) saveGroupTab();
   mTab = mCurrentlyDisplayed = tab;

@@ -733,10 +733,9 @@ void tqfComponentStore::updateEciComps() {
     mCategory = at == now.end() ? 0 : static_cast<int32_t>(at - now.begin()) + 1;
     if (mStripFirst > std::max<int32_t>(1, static_cast<int32_t>(now.size()))) mStripFirst = 1;
   }
-  mChosen = nullptr;
   mPressed = nullptr;
+  selectFirstComponent();
   fitentries();
-  inval(nullptr);
 }
 
 compStoreDragOverHandler setCompStoreDragOverHandler(compStoreDragOverHandler handler) {
@@ -843,12 +842,12 @@ void tqfComponentStore::ownerclosed(tqwfld* owner) {
   store->getwnd()->wclose(1, 0);
 }
 
-int32_t tqfComponentStore::context(tqwfld*& owner) {
+int32_t sGetCompStoreContext(tqwfld*& owner) {
   owner = nullptr;
   tqwnd* w = nullptr;
   while (tqwnd::nextWindow(w)) {
     if (!w->isvisible()) continue;
-    const int32_t groups = groupsof(w->gnum);
+    const int32_t groups = tqfComponentStore::groupsof(w->gnum);
     if (groups == 0) continue;
     owner = w->wfld;
     return groups;
@@ -913,7 +912,7 @@ int16_t doComponentStore(uchar follow) {
   if (sRunning) return 0;
   sRunning = true;
   tqwfld* owner = nullptr;
-  const int32_t groups = tqfComponentStore::context(owner);
+  const int32_t groups = sGetCompStoreContext(owner);
   tqfComponentStore* store = tqfComponentStore::find();
   if (groups != 0) {
     if (!follow) {
@@ -1226,7 +1225,7 @@ uchar tqfComponentStore::isPointAndClick(tqwfld* fld) {
 }
 
 void tqfComponentStore::setPointAndClick() {
-  if (tqfComponentStore* store = find()) store->choose(nullptr);
+  if (tqfComponentStore* store = find()) store->selectFirstComponent();
 }
 
 bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {

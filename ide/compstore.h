@@ -199,9 +199,6 @@ class tqfComponentStore : public tqwfld {
   // when there is none, the groups are shown, and unless they carry 512
   // the window is placed behind the owner's and shown. 0.
   static int16_t open(tqwfld* owner, int32_t groups);
-  // The groups of the design context of the front window and its top
-  // field (null, and 0, with no window).
-  static int32_t context(tqwfld*& owner);
 
   // Classes of every kind are offered (else only windows, menus, toolbars
   // and remote forms, and no custom category); the main thread's, where the
@@ -299,6 +296,9 @@ class tqfComponentStore : public tqwfld {
   static uchar isPointAndClick(tqwfld* fld);
   // The store goes back to the pointer.
   static void setPointAndClick();
+  // The pointer, the first entry of every category that has it, chosen as
+  // a click chooses it.
+  void selectFirstComponent() { choose(nullptr); }
   // A press on owner's design at a point of the desktop: the entry
   // chosen is made there (through the drop handler) and the store goes
   // back to the pointer; false when the press selects as ever.
@@ -360,6 +360,9 @@ class tqfComponentStore : public tqwfld {
   bool stripclick(const qpoint& at);
 };
 
+// The groups of the design context of the front window and its top
+// field (null, and 0, with no window).
+int32_t sGetCompStoreContext(tqwfld*& owner);
 // Opens, re-targets or refreshes the store for the design context of the
 // front window (follow 0: the explicit command; 1: following the front
 // window). 0.
