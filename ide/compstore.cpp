@@ -348,7 +348,8 @@ constexpr int32_t kComponentFieldType = 14, kBackComponentFieldType = 75;
 // The design kind of both: the component field's.
 constexpr int32_t kComponentKind = tqfBaseExtcomp::kKind;
 
-const compStoreEntry& componententry(const std::string& library, const std::string& control, bool background) {
+const compStoreEntry& componententry(const std::string& library, const std::string& control, bool background,
+                                     const std::string& category) {
   std::deque<compStoreEntry>& made = componententries();
   const int32_t type = background ? kBackComponentFieldType : kComponentFieldType;
   for (const compStoreEntry& e : made)
@@ -362,6 +363,7 @@ const compStoreEntry& componententry(const std::string& library, const std::stri
   e.groups = background ? kCSTgroupBackground : kCSTgroupWindowFields;
   e.complibrary = library;
   e.control = control;
+  e.category = category;
   return made.emplace_back(std::move(e));
 }
 
@@ -389,6 +391,17 @@ constexpr int32_t kSubformType = 13;
 
 std::string beforecolon(const std::string& t) { return t.substr(0, t.find(':')); }
 
+// The category of a library's components: its store group, else the web
+// components', the components' or (a library of background components)
+// the background components' category.
+constexpr int32_t kResComponentsCategory = 15650, kResBackComponentsCategory = 15535;
+std::string storecategory(const EXTCompItem& item, bool background) {
+  std::string group;
+  if (item.getCompStoreGrp(group) && !group.empty()) return group;
+  if (item.webclient()) return text(kResWebCategory);
+  return text(background ? kResBackComponentsCategory : kResComponentsCategory);
+}
+
 }  // namespace
 
 std::vector<const compStoreEntry*> compStoreWebEntries() {
@@ -398,8 +411,7 @@ std::vector<const compStoreEntry*> compStoreWebEntries() {
   for (EXTCompItem* item = gEXTCompManager->nextWebLibrary(nullptr); item != nullptr;
        item = gEXTCompManager->nextWebLibrary(item)) {
     if (item->flags() & kCompHidden) continue;
-    std::string category;
-    if (!item->getCompStoreGrp(category) || category.empty()) category = text(kResWebCategory);
+    const std::string category = storecategory(*item, false);
     for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next()) {
       if (e->name().empty() || !(e->kind() & kWindowComponentFlag)) continue;
       compStoreEntry w;
@@ -435,8 +447,9 @@ std::vector<const compStoreEntry*> compStoreComponentEntries() {
   if (gEXTCompManager == nullptr) return out;
   for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) {
     const bool background = (item->flags() & kCompSecondKind) != 0;
+    const std::string category = storecategory(*item, background);
     for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next())
-      if (!e->name().empty()) out.push_back(&componententry(item->libname(), e->name(), background));
+      if (!e->name().empty()) out.push_back(&componententry(item->libname(), e->name(), background, category));
   }
   return out;
 }

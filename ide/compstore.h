@@ -60,9 +60,10 @@ struct compStoreEntry {
   // the program's own kinds).
   std::string complibrary, control;
   // The web client's entries (offered on remote forms only): a web
-  // component, or the page pane and subform in the first web category;
-  // each names its category (a component's store group).
+  // component, or the page pane and subform in the first web category.
   bool web = false;
+  // A component's category (its library's store group, or the category
+  // of its kind of library); empty for the program's own kinds.
   std::string category;
   bool operator==(const compStoreEntry&) const = default;
 };
@@ -83,7 +84,9 @@ const std::vector<compStoreEntry>& compStoreFieldEntries();
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
 // An entry for each control of each component library installed now: a
 // window field, or a background object for a library of background
-// components. An entry once made keeps its place for the whole run.
+// components, in the category of its library's store group (without one,
+// the components' or background components' category, resources 15650
+// and 15535). An entry once made keeps its place for the whole run.
 std::vector<const compStoreEntry*> compStoreComponentEntries();
 // An entry for each window component of each of the web client's
 // component libraries (the components manager describes them when first

@@ -582,7 +582,7 @@ TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   plugintest::componentfolder folder(
       std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
   const std::vector<compStoreCategory> cats = store->categories();
-  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "SampleGauge"; });
+  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "Components"; });
   ASSERT_NE(gauge, cats.end());
   ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(gauge - cats.begin()) + 1));
   ASSERT_GT(gauge->entries.size(), 1u);
