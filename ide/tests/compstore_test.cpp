@@ -475,7 +475,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
 // subform, and never on windows.
 #include <filesystem>
 
-#include "engine/tests/progfolder.h"
+#include "ide/tests/webgridfx.h"
 #include "platform/bundle.h"
 #include "plugins/compmanager.h"
 
@@ -492,18 +492,10 @@ bool offers(const std::vector<const compStoreEntry*>& entries, const compStoreEn
 }
 
 TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) {
-  namespace fs = std::filesystem;
-  enginetest::progfolder prog("webstore");
-  const fs::path web = prog.dir / "webclient" / "webcomponents";
-  fs::create_directories(web);
-  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", web / "webgrid.webclient",
-           fs::copy_options::recursive);
-  EXTCompManager* saved = gEXTCompManager;
-  auto manager = std::make_unique<EXTCompManager>();
-  gEXTCompManager = manager.get();
-  manager->loadAll();
+  webtest::webgridfolder folder("webstore");
+  EXTCompManager* manager = folder.manager.get();
   qbundle bundle;
-  ASSERT_TRUE(bundle.create((web / "webgrid.webclient").string()));
+  ASSERT_TRUE(bundle.create((folder.web / "webgrid.webclient").string()));
   EXPECT_FALSE(bundle.executableloaded()) << "the start describes no web library";
   EXPECT_EQ(manager->find("webgrid", 1, 0, 0), nullptr);
   const std::vector<const compStoreEntry*> remote = tqfComponentStore::offeredentries(kCSTgroupRemoteForm, kEditRemoteForm);
@@ -531,8 +523,6 @@ TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) 
     EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*e)), e) << "a drag names it";
   }
   EXPECT_EQ(compStoreWebEntries(), entries) << "made once";
-  manager.reset();
-  gEXTCompManager = saved;
 }
 
 }  // namespace
