@@ -395,6 +395,7 @@ std::string beforecolon(const std::string& t) { return t.substr(0, t.find(':'));
 // components', the components' or (a library of background components)
 // the background components' category.
 constexpr int32_t kResComponentsCategory = 15650, kResBackComponentsCategory = 15535;
+constexpr int32_t kComponentsIcon = 1652, kBackComponentsIcon = 1848;
 std::string storecategory(const EXTCompItem& item, bool background) {
   std::string group;
   if (item.getCompStoreGrp(group) && !group.empty()) return group;
@@ -1111,7 +1112,12 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
     compStoreCategory& c = categoryfor(*row, !e->category.empty()      ? e->category
                                              : e->complibrary.empty() ? text(row->name)
                                                                       : e->complibrary);
-    if (c.iconid == 0) c.iconid = e->iconid;
+    // A component category shows the components' icon (the background
+    // components' their own).
+    if (c.iconid == 0)
+      c.iconid = e->category.empty()                        ? e->iconid
+                 : e->fieldtype == kBackComponentFieldType ? kBackComponentsIcon
+                                                           : kComponentsIcon;
     c.entries.push_back(e);
   }
   if (sortedbyname())

@@ -558,6 +558,11 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   const std::vector<const compStoreEntry*> shown = store->displayedentries();
   ASSERT_EQ(namesof(shown), (std::vector<std::string>{compStorePointerEntry().name, "DataGrid", "page pane", "subform"}));
   EXPECT_EQ(store->statustext(), "3 entries: Web grid");
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store_remote_form",
+                              golden::tolerance{8, 40}));
   delete remote;
   manager.reset();
   gEXTCompManager = saved;
