@@ -42,7 +42,7 @@ class shellmenus : public menushellservice {
   bool findagainok() override { return tqfFindAndReplace::findAgainOk(); }
   bool storeoffers() override {
     tqwfld* owner = nullptr;
-    const int32_t groups = tqfComponentStore::context(owner);
+    const int32_t groups = sGetCompStoreContext(owner);
     return groups != 0 && groups != kCSTcontextNone;
   }
   bool cancallbrowser() override { return qbase::getToolTask(qbase::kBrowserTool) != nullptr; }

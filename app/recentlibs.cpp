@@ -11,6 +11,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/recentfiles.h"
 #include "core/util/resources.h"
+#include "ide/classbrowser.h"
 #include "library/appstartup.h"
 #include "menus/qmenu.h"
 
@@ -40,6 +41,8 @@ void rebuildRecentFilesMenu(CFGgroup group) {
     qmenu menu;
     if (menu.open(number)) menu.rebuild();
   }
+  // The class browsers' library menus end with them too.
+  tqfClassBrowser::informRebuildLibraryMenu();
 }
 
 void reportRecentLibraryError(int32_t index, int16_t error) {

@@ -274,10 +274,25 @@ std::string afterfirstcolon(const std::string& t) {
 // (in lower case up to its ")", the commas the parameter separator), a
 // constant's or event's description ("name:number:value:description");
 // a component's entry the text after its name.
+// An old-style external function's description: its name as its entry
+// gives it, with "(", looked up among the externals' descriptions.
+bool externaldescription(const FNMgroupedResources& grouped, const FNMitem& item, std::string& out) {
+  const auto code = static_cast<uint16_t>(item.value);
+  std::string entry;
+  if (grouped.kind() != kFNMfunctions || item.value >= 0 || code >= kFNMcomponentMember ||
+      !FNMgroupedResources::getExternalFunctionText(code, entry, false))
+    return false;
+  const size_t tilde = entry.find('~');
+  FNMgroupedResources::getExternalFunctionDesc(entry.substr(tilde == std::string::npos ? 0 : tilde + 1) + "(", out);
+  if (const size_t t = out.find('~'); t != std::string::npos) out.erase(0, t + 1);
+  return true;
+}
+
 std::string groupedtip(const FNMgroupedResources& grouped, const FNMitem& item) {
   const int32_t resource = grouped.resourceof(item.value);
-  if (resource == 0) return afterfirstcolon(std::string(item.text.view()));
-  std::string t = describe(resource);
+  std::string t;
+  if (resource != 0) t = describe(resource);
+  else if (!externaldescription(grouped, item, t)) return afterfirstcolon(std::string(item.text.view()));
   if (grouped.kind() != kFNMfunctions) {
     const size_t last = t.rfind(':');
     return last == std::string::npos ? std::string() : t.substr(last + 1);
@@ -306,7 +321,7 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   // Settings that hide every tab show them all.
   if ((mVisibleTabs & kTabBits) == 0) mVisibleTabs = kAllTabs;
   makefields();
-  settab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
+  setGroupTab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
 }
 
 bool tqfCatalog::tabshown(int32_t tab) const { return tab >= 1 && tab <= kTabs && (mVisibleTabs & (1 << tab)) != 0; }
@@ -347,7 +362,7 @@ bool tqfCatalog::doLocMenu(int32_t command) {
     // The last tab shown stays.
     if ((mVisibleTabs & kTabBits & ~(1 << tab)) == 0) return false;
     mVisibleTabs &= ~(1 << tab);
-    if (tab == mTab) settab(firstshowntab());
+    if (tab == mTab) setGroupTab(firstshowntab());
   } else {
     mVisibleTabs |= 1 << tab;
   }
@@ -420,26 +435,30 @@ void tqfCatalog::loadGroupList() {
         group g{idedialog::text(v.caption), fmtref{nullptr, 0}, 0, {}, v.kind};
         mGroups.push_back(std::move(g));
       }
-    tqappfile* lib = nullptr;
-    while (!client && gNextApp(lib)) {
-      if (!tqfClassBrowser::lists(lib)) continue;
-      int32_t number = 0;
-      str255 name;
-      while (lib->next(number, type, &name, 0, 1))
-        mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name),
-                                fmtref{lib, number}, 0, idedialog::platform(name)});
-    }
+    if (!client) loadFormats(type);
   }
   std::vector<std::string> lines;
   for (const group& g : mGroups) lines.push_back(g.text);
   if (auto* list = dynamic_cast<tqfExplist*>(findChild(kGroups, 0, kAnyLevel))) list->setlines(std::move(lines));
 }
 
+void tqfCatalog::loadFormats(short type) {
+  tqappfile* lib = nullptr;
+  while (gNextApp(lib)) {
+    if (!tqfClassBrowser::lists(lib)) continue;
+    int32_t number = 0;
+    str255 name;
+    while (lib->next(number, type, &name, 0, 1))
+      mGroups.push_back(group{idedialog::platform(lib->getinternalname()) + "." + idedialog::platform(name),
+                              fmtref{lib, number}, 0, idedialog::platform(name)});
+  }
+}
+
 int32_t tqfCatalog::mCurrentlyDisplayed = kTabVariables;
 std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentGroup = {0, 1, 1, 1, 1, 1, 1, 1, 0};
 std::array<int16_t, tqfCatalog::kTabs + 1> tqfCatalog::mCurrentItem = {0, 1, 1, 1, 1, 1, 1, 1, 0};
 
-void tqfCatalog::settab(int32_t tab) {
+void tqfCatalog::setGroupTab(int32_t tab) {
   if (tab < 1 || tab > kTabs || !tabshown(tab)) return;
   if (mShown) saveGroupTab();
   mTab = mCurrentlyDisplayed = tab;

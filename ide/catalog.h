@@ -140,7 +140,7 @@ class tqfCatalog : public tqwfld, public expformfields {
 
   // Shows a tab (1 to 8): its groups, the group and item last chosen on
   // it current (the first group and item at first).
-  void settab(int32_t tab);
+  void setGroupTab(int32_t tab);
   // Makes an item line current (from 1) and remembers it for the tab.
   void setitem(int32_t line);
   // Remembers the tab's current group and item lines.
@@ -182,7 +182,7 @@ class tqfCatalog : public tqwfld, public expformfields {
 
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override;
-  void runmenu(int32_t item) override { settab(item); }
+  void runmenu(int32_t item) override { setGroupTab(item); }
   void windowDeleted() override;
 
  private:
@@ -190,6 +190,9 @@ class tqfCatalog : public tqwfld, public expformfields {
   tqwfld* behind() const;
   void makefields();
   void loadGroupList();
+  // The class groups: the classes of a type of every library the browser
+  // lists, each a group of its library's and its own name.
+  void loadFormats(short type);
   int32_t firstshowntab() const;
   int32_t mVisibleTabs = -1;
   int32_t mTab = kTabVariables;

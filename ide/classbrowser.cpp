@@ -46,6 +46,7 @@
 #include "menus/menuinst.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
+#include "menus/recentmenu.h"
 #include "menus/toolgroupinst.h"
 #include "ide/wndmod.h"
 #include "menus/wndbars.h"
@@ -1261,7 +1262,13 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     default:
-      if (const fmtty type = typeofcommand(command)) newclass(type);
+      if (command >= kRecentLibraryLineFirst && command < kRecentLibraryLineFirst + kRecentEntries) {
+        // A recent library's line opens it as the File menu's does.
+        smBrowserExecutingCommand = this;
+        if (gstack) gstack->push(new tqcGnum(command));
+      } else if (const fmtty type = typeofcommand(command)) {
+        newclass(type);
+      }
       break;
   }
   setMenuAndToolbarStates();
@@ -1306,6 +1313,19 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   addseparator(menu);
   addmenuline(menu, kCmdAlwaysPrivate, lib != nullptr && !store);
   for (int32_t command : {kCmdCheckLibrary, kCmdRetokenizeNamed, kCmdRetokenize}) addmenuline(menu, command, lib != nullptr);
+  // The recent libraries, as the File menu shows them.
+  addRecentFilesToMenu(menu, cfgRecentFiles, kRecentPathKeys, kRecentLibraryLineFirst,
+                       kRecentLibraryLineFirst + kRecentEntries);
+}
+
+void tqfClassBrowser::rebuildLibraryMenu() {
+  const tqfWndMenubar* bar = menuBar();
+  qmenu menu;
+  if (bar != nullptr && menu.open(bar->getMenuIdForBar(kMenuLibrary))) setLibraryMenuStatus(menu);
+}
+
+void tqfClassBrowser::informRebuildLibraryMenu() {
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) b->rebuildLibraryMenu();
 }
 
 bool tqfClassBrowser::classMenuEnabled(int32_t command) const {

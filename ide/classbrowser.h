@@ -360,6 +360,10 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // hears of it as of a library closing (or opening), so the browsers drop
   // (or list) it, and so does the IDE browser tool.
   static void privateAttributeChanged(tqappfile* library);
+  // The list of recent libraries changed: every browser builds its library
+  // menu again, whose last lines are the recent libraries.
+  static void informRebuildLibraryMenu();
+  void rebuildLibraryMenu();
 
   // The first open browser (newest first, linked through next()), linked
   // and unlinked as browsers open and close on the main thread; also read

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <strings.h>
+#include <tuple>
 #include <utility>
 
 #include "core/data/finfotype.h"
@@ -19,6 +20,7 @@
 #include "fields/fieldicons.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqftabpane.h"
 #include "ide/classbrowser.h"
 #include "ide/classbrowserlib.h"
 #include "ide/complibwindows.h"
@@ -346,7 +348,8 @@ constexpr int32_t kComponentFieldType = 14, kBackComponentFieldType = 75;
 // The design kind of both: the component field's.
 constexpr int32_t kComponentKind = tqfBaseExtcomp::kKind;
 
-const compStoreEntry& componententry(const std::string& library, const std::string& control, bool background) {
+const compStoreEntry& componententry(const std::string& library, const std::string& control, bool background,
+                                     const std::string& category) {
   std::deque<compStoreEntry>& made = componententries();
   const int32_t type = background ? kBackComponentFieldType : kComponentFieldType;
   for (const compStoreEntry& e : made)
@@ -360,18 +363,94 @@ const compStoreEntry& componententry(const std::string& library, const std::stri
   e.groups = background ? kCSTgroupBackground : kCSTgroupWindowFields;
   e.complibrary = library;
   e.control = control;
+  e.category = category;
   return made.emplace_back(std::move(e));
 }
 
 }  // namespace
+
+namespace {
+
+// The web client's entries made so far, in the same list as the desktop
+// components' (a drag names an entry by its place there).
+const compStoreEntry& webentry(compStoreEntry e) {
+  std::deque<compStoreEntry>& made = componententries();
+  e.web = true;
+  e.groups = kCSTgroupRemoteForm;
+  for (const compStoreEntry& m : made)
+    if (m == e) return m;
+  return made.emplace_back(std::move(e));
+}
+
+// The element flag of a window component, and the texts naming a web
+// component library's category without a store group and the two kinds
+// its first category offers besides (up to a colon).
+constexpr uint8_t kWindowComponentFlag = 0x80;
+constexpr int32_t kResWebCategory = 15649, kResPagePane = 15577, kResSubform = 15581;
+constexpr int32_t kSubformType = 13;
+
+std::string beforecolon(const std::string& t) { return t.substr(0, t.find(':')); }
+
+// The category of a library's components: its store group, else the web
+// components', the components' or (a library of background components)
+// the background components' category.
+constexpr int32_t kResComponentsCategory = 15650, kResBackComponentsCategory = 15535;
+constexpr int32_t kComponentsIcon = 1652, kBackComponentsIcon = 1848;
+std::string storecategory(const EXTCompItem& item, bool background) {
+  std::string group;
+  if (item.getCompStoreGrp(group) && !group.empty()) return group;
+  if (item.webclient()) return text(kResWebCategory);
+  return text(background ? kResBackComponentsCategory : kResComponentsCategory);
+}
+
+}  // namespace
+
+std::vector<const compStoreEntry*> compStoreWebEntries() {
+  std::vector<const compStoreEntry*> out;
+  if (gEXTCompManager == nullptr) return out;
+  std::string first;
+  for (EXTCompItem* item = gEXTCompManager->nextWebLibrary(nullptr); item != nullptr;
+       item = gEXTCompManager->nextWebLibrary(item)) {
+    if (item->flags() & kCompHidden) continue;
+    const std::string category = storecategory(*item, false);
+    for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next()) {
+      if (e->name().empty() || !(e->kind() & kWindowComponentFlag)) continue;
+      compStoreEntry w;
+      w.fieldtype = kComponentFieldType;
+      w.fieldkind = kComponentKind;
+      w.name = e->name();
+      w.iconid = static_cast<int32_t>(ICNfieldIconId16(kComponentFieldType));
+      w.complibrary = item->libname();
+      w.control = e->name();
+      w.category = category;
+      out.push_back(&webentry(std::move(w)));
+      if (first.empty()) first = category;
+    }
+  }
+  if (first.empty()) return out;
+  // The page pane and the subform, made as the program's own kinds.
+  for (const auto& [type, kind, name] : {std::tuple{tqfTabPane::kPageFieldType, tqfTabPane::kPageKind, kResPagePane},
+                                         std::tuple{kSubformType, int32_t{0}, kResSubform}}) {
+    compStoreEntry b;
+    b.fieldtype = type;
+    const compStoreEntry* own = compStoreEntryOfType(type);
+    b.fieldkind = own != nullptr ? own->fieldkind : kind;
+    b.name = beforecolon(text(name));
+    b.iconid = static_cast<int32_t>(ICNfieldIconId16(type));
+    b.category = first;
+    out.push_back(&webentry(std::move(b)));
+  }
+  return out;
+}
 
 std::vector<const compStoreEntry*> compStoreComponentEntries() {
   std::vector<const compStoreEntry*> out;
   if (gEXTCompManager == nullptr) return out;
   for (EXTCompItem* item = gEXTCompManager->first(); item != nullptr; item = item->next()) {
     const bool background = (item->flags() & kCompSecondKind) != 0;
+    const std::string category = storecategory(*item, background);
     for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next())
-      if (!e->name().empty()) out.push_back(&componententry(item->libname(), e->name(), background));
+      if (!e->name().empty()) out.push_back(&componententry(item->libname(), e->name(), background, category));
   }
   return out;
 }
@@ -419,12 +498,15 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   CFGgetConfigLong(kStoreSettings, kCfgTextView, mTextView, 0);
 }
 
-std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups) {
+std::vector<const compStoreEntry*> tqfComponentStore::offeredentries(int32_t groups, int32_t windownumber) {
   std::vector<const compStoreEntry*> out;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
   for (const compStoreEntry* e : compStoreComponentEntries())
     if (e->groups & groups) out.push_back(e);
+  // The web client's components go on remote forms, never on windows.
+  if ((groups & kCSTgroupRemoteForm) && windownumber != kEditWindow)
+    for (const compStoreEntry* e : compStoreWebEntries()) out.push_back(e);
   if (groups & kCSTgroupToolbar)
     for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
@@ -439,7 +521,7 @@ int32_t tqfComponentStore::groupsof(int32_t windownumber) {
 
 qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const qrect& client) {
   const compStoreEntry* entry = compStoreEntryOfType(fieldtype);
-  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber));
+  const std::vector<const compStoreEntry*> shown = offeredentries(groupsof(windownumber), windownumber);
   const auto at = std::find(shown.begin(), shown.end(), entry);
   if (entry == nullptr || at == shown.end()) return qrect{0, 0, 0, 0};
   int32_t iconview = kCSTsmallIcons, textview = 0;
@@ -450,7 +532,8 @@ qrect tqfComponentStore::tileof(int32_t windownumber, int32_t fieldtype, const q
 
 std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
-  std::vector<const compStoreEntry*> out = offeredentries(groups);
+  const tqwnd* served = mOwner != nullptr && mOwner->haswindow() ? mOwner->getwnd() : nullptr;
+  std::vector<const compStoreEntry*> out = offeredentries(groups, served != nullptr ? served->gnum : 0);
   if (groups & kCSTgroupSubwindows) {
     // Made afresh only when the libraries' flagged classes changed, so
     // that an entry pressed stays where it was.
@@ -649,6 +732,26 @@ uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
   return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
+intptr_t tqfComponentStore::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdComponentsReloaded) updateEciComps();
+  return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfComponentStore::updateEciComps() {
+  // The category shown is found again by its name among those the
+  // libraries give now.
+  if (mCategory != 0) {
+    const std::vector<compStoreCategory> now = categories();
+    const auto at = std::find_if(now.begin(), now.end(),
+                                 [this](const compStoreCategory& c) { return c.name == mCategoryName; });
+    mCategory = at == now.end() ? 0 : static_cast<int32_t>(at - now.begin()) + 1;
+    if (mStripFirst > std::max<int32_t>(1, static_cast<int32_t>(now.size()))) mStripFirst = 1;
+  }
+  mPressed = nullptr;
+  selectFirstComponent();
+  fitentries();
+}
+
 compStoreDragOverHandler setCompStoreDragOverHandler(compStoreDragOverHandler handler) {
   const compStoreDragOverHandler before = sDragOverHandler;
   sDragOverHandler = handler;
@@ -753,12 +856,12 @@ void tqfComponentStore::ownerclosed(tqwfld* owner) {
   store->getwnd()->wclose(1, 0);
 }
 
-int32_t tqfComponentStore::context(tqwfld*& owner) {
+int32_t sGetCompStoreContext(tqwfld*& owner) {
   owner = nullptr;
   tqwnd* w = nullptr;
   while (tqwnd::nextWindow(w)) {
     if (!w->isvisible()) continue;
-    const int32_t groups = groupsof(w->gnum);
+    const int32_t groups = tqfComponentStore::groupsof(w->gnum);
     if (groups == 0) continue;
     owner = w->wfld;
     return groups;
@@ -823,7 +926,7 @@ int16_t doComponentStore(uchar follow) {
   if (sRunning) return 0;
   sRunning = true;
   tqwfld* owner = nullptr;
-  const int32_t groups = tqfComponentStore::context(owner);
+  const int32_t groups = sGetCompStoreContext(owner);
   tqfComponentStore* store = tqfComponentStore::find();
   if (groups != 0) {
     if (!follow) {
@@ -1006,8 +1109,15 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    compStoreCategory& c = categoryfor(*row, e->complibrary.empty() ? text(row->name) : e->complibrary);
-    if (c.iconid == 0) c.iconid = e->iconid;
+    compStoreCategory& c = categoryfor(*row, !e->category.empty()      ? e->category
+                                             : e->complibrary.empty() ? text(row->name)
+                                                                      : e->complibrary);
+    // A component category shows the components' icon (the background
+    // components' their own).
+    if (c.iconid == 0)
+      c.iconid = e->category.empty()                        ? e->iconid
+                 : e->fieldtype == kBackComponentFieldType ? kBackComponentsIcon
+                                                           : kComponentsIcon;
     c.entries.push_back(e);
   }
   if (sortedbyname())
@@ -1025,6 +1135,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
 bool tqfComponentStore::selectcategory(int32_t n) {
   if (n < 1 || n > static_cast<int32_t>(categories().size()) || n == mCategory) return false;
   mCategory = n;
+  mCategoryName = categories()[static_cast<size_t>(n - 1)].name;
   mChosen = nullptr;
   mPressed = nullptr;
   inval(nullptr);
@@ -1133,7 +1244,7 @@ uchar tqfComponentStore::isPointAndClick(tqwfld* fld) {
 }
 
 void tqfComponentStore::setPointAndClick() {
-  if (tqfComponentStore* store = find()) store->choose(nullptr);
+  if (tqfComponentStore* store = find()) store->selectFirstComponent();
 }
 
 bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {

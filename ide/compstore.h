@@ -59,6 +59,12 @@ struct compStoreEntry {
   // An external component's entry: its library and control (empty for
   // the program's own kinds).
   std::string complibrary, control;
+  // The web client's entries (offered on remote forms only): a web
+  // component, or the page pane and subform in the first web category.
+  bool web = false;
+  // A component's category (its library's store group, or the category
+  // of its kind of library); empty for the program's own kinds.
+  std::string category;
   bool operator==(const compStoreEntry&) const = default;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
@@ -78,8 +84,16 @@ const std::vector<compStoreEntry>& compStoreFieldEntries();
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
 // An entry for each control of each component library installed now: a
 // window field, or a background object for a library of background
-// components. An entry once made keeps its place for the whole run.
+// components, in the category of its library's store group (without one,
+// the components' or background components' category, resources 15650
+// and 15535). An entry once made keeps its place for the whole run.
 std::vector<const compStoreEntry*> compStoreComponentEntries();
+// An entry for each window component of each of the web client's
+// component libraries (the components manager describes them when first
+// asked), offered on remote forms, in the category of the component's
+// store group (without one, resource 15649); the first such category also
+// offers the page pane and the subform (resources 15577 and 15581).
+std::vector<const compStoreEntry*> compStoreWebEntries();
 // The class kinds a new class is made of, one entry each in the store's
 // order of class categories (window, menu, toolbar, report, code, task,
 // ...); without classes of every kind only the window, report, menu,
@@ -188,9 +202,6 @@ class tqfComponentStore : public tqwfld {
   // when there is none, the groups are shown, and unless they carry 512
   // the window is placed behind the owner's and shown. 0.
   static int16_t open(tqwfld* owner, int32_t groups);
-  // The groups of the design context of the front window and its top
-  // field (null, and 0, with no window).
-  static int32_t context(tqwfld*& owner);
 
   // Classes of every kind are offered (else only windows, menus, toolbars
   // and remote forms, and no custom category); the main thread's, where the
@@ -215,7 +226,9 @@ class tqfComponentStore : public tqwfld {
   // The entries groups offer before the open libraries' subwindows (which
   // the window adds last): the program's own kinds, the components', the
   // tools and the class kinds.
-  static std::vector<const compStoreEntry*> offeredentries(int32_t groups);
+  // Serving a window class editor (windownumber kEditWindow) the web
+  // client's entries are left out.
+  static std::vector<const compStoreEntry*> offeredentries(int32_t groups, int32_t windownumber = 0);
   // The groups the store shows for a design window of that number (0: a
   // window the store passes over, kCSTcontextNone any other).
   static int32_t groupsof(int32_t windownumber);
@@ -286,6 +299,9 @@ class tqfComponentStore : public tqwfld {
   static uchar isPointAndClick(tqwfld* fld);
   // The store goes back to the pointer.
   static void setPointAndClick();
+  // The pointer, the first entry of every category that has it, chosen as
+  // a click chooses it.
+  void selectFirstComponent() { choose(nullptr); }
   // A press on owner's design at a point of the desktop: the entry
   // chosen is made there (through the drop handler) and the store goes
   // back to the pointer; false when the press selects as ever.
@@ -310,12 +326,18 @@ class tqfComponentStore : public tqwfld {
   // The tip request (1035) over a tile gets its entry's tip.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using tqwfld::WndProc;
+  // The field messages: the component libraries changed (standard
+  // message 35) re-shows the components.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
   // entries shown fit (installed components add entries).
   void fitentries();
+  // The component libraries changed: the category shown stays when it is
+  // still there (found again by its name), else none is chosen; the
+  // store goes back to the pointer and shows the entries as they are now.
+  void updateEciComps();
 
  private:
   tqwfld* mOwner = nullptr;
@@ -327,6 +349,7 @@ class tqfComponentStore : public tqwfld {
   qpoint mPressAt{0, 0};
   bool mDragging = false;
   int32_t mCategory = 0, mStripFirst = 1;
+  std::string mCategoryName;  // the name of the category shown
   const compStoreEntry* mChosen = nullptr;
   int32_t mBarFlags = 0;
   int32_t mIconView = kCSTsmallIcons, mTextView = 0;
@@ -340,6 +363,9 @@ class tqfComponentStore : public tqwfld {
   bool stripclick(const qpoint& at);
 };
 
+// The groups of the design context of the front window and its top
+// field (null, and 0, with no window).
+int32_t sGetCompStoreContext(tqwfld*& owner);
 // Opens, re-targets or refreshes the store for the design context of the
 // front window (follow 0: the explicit command; 1: following the front
 // window). 0.

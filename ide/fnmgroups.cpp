@@ -32,6 +32,8 @@ constexpr int32_t kMoreConstantsLast = 16028;
 constexpr int32_t kEventsFirst = 31900;
 constexpr int32_t kEventsLast = 32049;
 constexpr int32_t kFunctionsFirst = 30000;
+// The descriptions of the old-style externals' functions.
+constexpr int32_t kExternalDescFirst = 30501, kExternalDescLast = 30599;
 constexpr int32_t kFunctionsLast = 30499;
 constexpr int32_t kConstantsBase = 31000;
 constexpr int32_t kConstantsFirst = 31001, kConstantsLast = 32767;
@@ -192,6 +194,21 @@ bool FNMgroupedResources::getExternalFunctionText(uint16_t code, std::string& te
   const size_t tilde = text.find('~');
   const int32_t id = oldext::commandid(tilde == std::string::npos ? text : text.substr(tilde + 1), true);
   return id == kClientExternalA || id == kClientExternalB;
+}
+
+bool FNMgroupedResources::getExternalFunctionDesc(const std::string& name, std::string& text) {
+  text.clear();
+  if (name.empty()) return false;
+  for (int32_t n = kExternalDescFirst; n <= kExternalDescLast; ++n) {
+    str255 t;
+    rstr(n, t, kCsetPlatform);
+    if (t.empty()) break;
+    if (t.view().substr(0, name.size()) == name) {
+      text.assign(t.view());
+      return true;
+    }
+  }
+  return false;
 }
 
 namespace {

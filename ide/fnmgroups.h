@@ -70,6 +70,11 @@ class FNMgroupedResources {
   // "~name" or "name"); client only, false unless the web client may run
   // it.
   static bool getExternalFunctionText(uint16_t code, std::string& text, bool clientOnly);
+  // The description of an old-style external function named as its entry
+  // names it, with "(" (for example "DATEADD("): the first of the texts
+  // 30501 to 30599 (up to an empty one) that begins with the name; false,
+  // and empty, when none does.
+  static bool getExternalFunctionDesc(const std::string& name, std::string& text);
 
   // The three collections of the program, each made on first use, and
   // forgetting them (the components changed): each is made again when it

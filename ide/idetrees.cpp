@@ -1192,7 +1192,11 @@ void tqfNotationInspector::newLineSelected(const idetreenode& node, bool open) {
   str255 text;
   if (!name.isnull()) name.getchar(text, 0);
   setstatus(this, kStatus, idedialog::platform(text));
-  if (open || gPropInspector != nullptr) doPropInspector(loc, this, getApp(item), item, 1, nullptr, 0, 1);
+  // The inspector works at the item's own location (an instance's for an
+  // item below one).
+  locptype at;
+  item->getLocp(at, 0);
+  if (open || gPropInspector != nullptr) doPropInspector(at, this, getApp(item), item, 1, nullptr, 0, 1);
 }
 
 void tqfNotationInspector::chosen(const idetreenode& node) {

@@ -169,6 +169,11 @@ bool EXTCompManager::inComponentFolder(const std::string& bundle) {
     const fs::path f = fs::weakly_canonical(fs::path(folder), ec);
     if (!ec && !f.empty() && at.parent_path() == f) return true;
   }
+  // A web client's bundle lies in the web client's component folder.
+  if (std::string web; at.extension() == kWebCompSuffix && webComponentFolder(web)) {
+    const fs::path w = fs::weakly_canonical(fs::path(web), ec);
+    if (!ec && !w.empty() && at.parent_path() == w) return true;
+  }
   return false;
 }
 
@@ -240,6 +245,30 @@ const std::vector<std::pair<std::string, std::string>>& EXTCompManager::webConst
   return mWebConstants;
 }
 
+EXTCompItem* EXTCompManager::nextWebLibrary(const EXTCompItem* after) {
+  if (!mWebLibrariesRead) {
+    mWebLibrariesRead = true;
+    std::string folder;
+    std::vector<std::string> bundles;
+    std::error_code ec;
+    if (webComponentFolder(folder))
+      for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == kWebCompSuffix) bundles.push_back(it->path().string());
+    std::sort(bundles.begin(), bundles.end());
+    for (const std::string& path : bundles) {
+      int16_t err = 0;
+      auto item = std::make_unique<EXTCompItem>(path, err);
+      if (err == 0) mWebLibraries.push_back(std::move(item));
+    }
+  }
+  auto it = mWebLibraries.begin();
+  if (after != nullptr) {
+    it = std::find_if(mWebLibraries.begin(), mWebLibraries.end(), [after](const auto& l) { return l.get() == after; });
+    if (it != mWebLibraries.end()) ++it;
+  }
+  return it == mWebLibraries.end() ? nullptr : it->get();
+}
+
 // ---------------------------------------------------------------- the manager
 
 // The entries of a component folder (pass 0 or 1: its kind), read when it
@@ -269,6 +298,9 @@ class xcompfile {
 EXTCompManager::EXTCompManager() { initCallbacks(); }
 
 EXTCompManager::~EXTCompManager() {
+  // The web-client libraries go while the callback tables and the icon
+  // cache they give back to are still there.
+  mWebLibraries.clear();
   freeAll();
   delete mCache;
   deleteCallbacks();
@@ -468,6 +500,12 @@ EXTCompItem::EXTCompItem(const std::string& filename, const std::string* folder,
   if (folder && !folder->empty()) mFolderPath = *folder;
   err = getCompInfo();
   if (err == 0 && gEXTCompManager) gEXTCompManager->addComponent(this);
+}
+
+EXTCompItem::EXTCompItem(const std::string& path, int16_t& err) : mWebClient(true) {
+  liveitems().insert(this);
+  dividePathFile(path);
+  err = getCompInfo();
 }
 
 EXTCompItem::~EXTCompItem() {
@@ -723,6 +761,9 @@ bool EXTCompItem::load() {
     EXTCompInfo info(this, nullptr, nullptr, -1);
     answer = call(nullptr, kCompCanRun, 0, 0, &info);
   }
+  // A web-client library answers as it answers the web client (not 0:
+  // it runs there); the program only asks it for its description.
+  if (mWebClient) answer = (answer & 0xff) != 0 ? 0 : 1;
   if ((answer & 0xff) != 0) {
     unload(1);
     // The texts after the general one are other messages, so every answer

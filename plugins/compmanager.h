@@ -124,6 +124,11 @@ class EXTCompItem {
   // rejected itself. The caller deletes an item with a non-zero code.
   EXTCompItem(const std::string& filename, const std::string* folder, int16_t& err, uchar secondfolder,
               EXTCompItem* parent = nullptr);
+  // Describes the web-client library of a bundle of the web client's
+  // component folder (the bundle's path) as the constructor above does; the
+  // item is flagged as a web-client library and not chained: the manager
+  // keeps those apart (EXTCompManager::nextWebLibrary).
+  EXTCompItem(const std::string& path, int16_t& err);
   ~EXTCompItem();
   EXTCompItem(const EXTCompItem&) = delete;
   EXTCompItem& operator=(const EXTCompItem&) = delete;
@@ -174,6 +179,9 @@ class EXTCompItem {
   EXTCompItem* next() const { return mNext; }
   EXTCompItem* parent() const { return mParent; }
   uchar secondfolder() const { return mSecondFolder; }
+  // Whether the library is one of the web client's (its components go on
+  // remote forms only).
+  bool webclient() const { return mWebClient; }
 
   // --- the element table (compelements.cpp) ---
   lsttype* elements() const { return mList; }
@@ -290,6 +298,7 @@ class EXTCompItem {
   int32_t mFuncFirst = 0, mFuncLast = 0;
   uint16_t mFlags = 0;
   uchar mSecondFolder = 0;
+  bool mWebClient = false;
 };
 
 // The event the manager dispatches.
@@ -347,6 +356,15 @@ class EXTCompManager {
   // only when a method first names a constant, and a start that compiles
   // none reads no web bundle), on the thread that makes that table.
   const std::vector<std::pair<std::string, std::string>>& webConstants();
+  // The web client's component libraries: an item for each bundle of its
+  // component folder that describes itself, flagged as a web-client
+  // library and kept out of the chain (so the desktop's lists never offer
+  // them), in name order. The first after `after` (null: the first), null
+  // past the last. The folder is read and each bundle described (its code
+  // asked, as every library is) at the first call, which the component
+  // store makes when it first offers a remote form's components: never at
+  // start-up.
+  EXTCompItem* nextWebLibrary(const EXTCompItem* after);
   // A new, empty element table.
   static lsttype* newList();
 
@@ -399,6 +417,9 @@ class EXTCompManager {
   std::vector<std::pair<std::string, std::string>> mWebConstants;
   std::string mWebFolder;          // found by the load
   bool mWebConstantsRead = true;   // false until the folder's are read
+  // The web-client libraries, described at the first nextWebLibrary.
+  std::vector<std::unique_ptr<EXTCompItem>> mWebLibraries;
+  bool mWebLibrariesRead = false;
 };
 
 // The one manager, made by the start-up sequence (null before) and deleted

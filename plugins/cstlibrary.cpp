@@ -51,16 +51,18 @@ int32_t classicon(fmtty kind) {
   return 0;
 }
 
-// The edition's name for a new class of a kind, which the store leaves out.
-int32_t neweditionname(fmtty kind) {
-  switch (kind) {
-    case 3: return 22544;
-    case 2: return 22545;
-    case 33: return 22546;
-    case 5: return 22558;
-    case 8: return 22559;
-    default: return 0;
-  }
+// The edition's name for a new class of a kind, which the store leaves
+// out: false, and empty, for a kind without one.
+struct editionname {
+  fmtty kind;
+  int32_t text;
+};
+constexpr editionname kEditionNames[] = {{3, 22544}, {2, 22545}, {33, 22546}, {5, 22558}, {8, 22559}};
+bool sReadQuorvelNewClassName(fmtty kind, str255& name) {
+  name.clear();
+  for (const editionname& e : kEditionNames)
+    if (e.kind == kind) rstr(e.text, name, kCsetNative);
+  return !name.empty();
 }
 
 // The part of s after its first tilde (all of s without one).
@@ -190,11 +192,9 @@ void CSTlibrary::createClassLists() {
     if (kind < 1 || kind > 34) continue;
     if (!(dir.getflag(cls) & (kFlagWizard | kFlagTemplate | kFlagStoreFirst))) continue;
     if (!isquorvel()) {
-      if (const int32_t res = neweditionname(kind)) {
-        str255 edition, name;
-        rstr(res, edition, kCsetNative);
+      if (str255 edition, name; sReadQuorvelNewClassName(kind, edition)) {
         dir.getname(cls, name);
-        if (!edition.empty() && name.compare(edition, 0) == 0) continue;
+        if (name.compare(edition, 0) == 0) continue;
       }
     }
     insertClassInList(mLibrary, cls, kind, 0);

@@ -306,7 +306,7 @@ TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   // The inspector in front is passed over: the window behind it counts.
   EXPECT_EQ(gnum(63), 0);
   tqwfld* owner = nullptr;
-  EXPECT_EQ(tqfComponentStore::context(owner), kCSTcontextNone);
+  EXPECT_EQ(sGetCompStoreContext(owner), kCSTcontextNone);
   EXPECT_EQ(owner->fldkind(), 700);
 
   // The store's library, private to the built-in task, is listed while

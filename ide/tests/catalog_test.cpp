@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/text/machine.h"
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqfedit.h"
@@ -24,6 +26,8 @@
 #include "ide/tests/holderfx.h"
 #include "ide/tests/menufakefx.h"
 #include "ide/tqfvlist.h"
+#include "platform/qfile.h"
+#include "plugins/oldext.h"
 #include "core/util/fldfnxn.h"
 #include "sql/schemafmt.h"
 #include "platform/oswindow.h"
@@ -57,7 +61,7 @@ TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->tab(), tqfCatalog::kTabVariables);
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   ASSERT_FALSE(c->groups().empty());
   const auto number = std::find_if(c->groups().begin(), c->groups().end(),
                                    [](const tqfCatalog::group& g) { return g.text == "number"; });
@@ -65,22 +69,22 @@ TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   c->setgroup(static_cast<int32_t>(number - c->groups().begin()) + 1);
   EXPECT_NE(std::find(c->items().begin(), c->items().end(), "not("), c->items().end())
       << ::testing::PrintToString(c->items());
-  c->settab(tqfCatalog::kTabConstants);
+  c->setGroupTab(tqfCatalog::kTabConstants);
   const auto booleans = std::find_if(c->groups().begin(), c->groups().end(),
                                      [](const tqfCatalog::group& g) { return g.text == "booleans"; });
   ASSERT_NE(booleans, c->groups().end());
   c->setgroup(static_cast<int32_t>(booleans - c->groups().begin()) + 1);
   EXPECT_NE(std::find(c->items().begin(), c->items().end(), "kTrue"), c->items().end());
-  c->settab(tqfCatalog::kTabEvents);
+  c->setGroupTab(tqfCatalog::kTabEvents);
   EXPECT_FALSE(c->groups().empty());
   // The hash variables in the variable list's groups.
-  c->settab(tqfCatalog::kTabHashVariables);
+  c->setGroupTab(tqfCatalog::kTabHashVariables);
   std::vector<std::string> groups;
   for (const tqfCatalog::group& g : c->groups()) groups.push_back(g.text);
   EXPECT_EQ(groups, tqfVlist::hashgroupnames());
   c->setgroup(2);
   EXPECT_EQ(c->items(), (std::vector<std::string>{"#ERRCODE", "#ERRTEXT"}));
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   c->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(c->getwnd()->window()->backbuffer(), "catalog", golden::tolerance{8, 40}));
@@ -92,7 +96,7 @@ TEST_F(Catalog, FileClassesListTheirFields) {
   b->endname(false);
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  c->settab(tqfCatalog::kTabVariables);
+  c->setGroupTab(tqfCatalog::kTabVariables);
   // The variable groups first, then the file class.
   ASSERT_EQ(c->groups().size(), 7u);
   EXPECT_EQ(c->groups()[6].text, "shop.new_file");
@@ -159,7 +163,7 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
   ASSERT_TRUE(c->getLocp(seen, 0));
   EXPECT_EQ(seen.app, host.get());
   EXPECT_EQ(seen.cls, at.cls);
-  c->settab(tqfCatalog::kTabVariables);
+  c->setGroupTab(tqfCatalog::kTabVariables);
   std::vector<std::string> groups;
   for (size_t i = 0; i < 6 && i < c->groups().size(); ++i) groups.push_back(c->groups()[i].text);
   EXPECT_EQ(groups, (std::vector<std::string>{"task", "class", "instance", "local", "parameters", "event parameters"}));
@@ -189,7 +193,7 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
 TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  c->settab(tqfCatalog::kTabConstants);
+  c->setGroupTab(tqfCatalog::kTabConstants);
   ASSERT_GE(c->groups().size(), 3u);
   tqfld* groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
   tqfld* items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
@@ -202,9 +206,9 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
   ASSERT_GE(c->items().size(), 2u);
   click(items, 2);
   const std::string item = c->items()[1];
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   click(groups, 2);
-  c->settab(tqfCatalog::kTabConstants);
+  c->setGroupTab(tqfCatalog::kTabConstants);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 3);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
   delete c;
@@ -214,7 +218,7 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
   items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
   EXPECT_EQ(c->items()[1], item);
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   groups = c->findChild(tqfCatalog::kGroups, 0, tqfld::kAnyLevel);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 2);
 }
@@ -245,7 +249,7 @@ TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
   EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables);
   ASSERT_EQ(c->toolbarmenu().size(), 1u);
   EXPECT_EQ(c->toolbarmenu()[0].item, tqfCatalog::kTabStringTables);
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   EXPECT_EQ(c->tab(), tqfCatalog::kTabStringTables) << "a hidden tab is not shown";
   pick(static_cast<int32_t>(tqfCatalog::kCmdFirstTab) + tqfCatalog::kTabFunctions - 1);
   EXPECT_TRUE(c->tabshown(tqfCatalog::kTabFunctions));
@@ -276,7 +280,7 @@ TEST_F(Catalog, SchemaColumnsAreSelectedAndDraggedTogether) {
   }
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  c->settab(tqfCatalog::kTabSchemas);
+  c->setGroupTab(tqfCatalog::kTabSchemas);
   const auto group = std::find_if(c->groups().begin(), c->groups().end(),
                                   [](const tqfCatalog::group& g) { return g.classname == "sContact"; });
   ASSERT_NE(group, c->groups().end());
@@ -303,7 +307,7 @@ TEST_F(Catalog, SchemaColumnsAreSelectedAndDraggedTogether) {
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(c->getwnd()->window()->backbuffer(), "catalog_schemas", golden::tolerance{8, 40}));
   // Another tab has the current line alone.
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   EXPECT_EQ(c->selecteditems().size(), 1u);
 }
 
@@ -318,7 +322,7 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
   for (const Case& k : cases) EXPECT_EQ(tqfCatalog::functionparameters(k.tip), k.params) << k.tip;
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   const auto text = std::find_if(c->groups().begin(), c->groups().end(),
                                  [](const tqfCatalog::group& g) { return g.text == "text"; });
   ASSERT_NE(text, c->groups().end());
@@ -326,7 +330,7 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
   const auto pos = std::find(c->items().begin(), c->items().end(), "pos(");
   ASSERT_NE(pos, c->items().end()) << ::testing::PrintToString(c->items());
   EXPECT_EQ(c->nametext(static_cast<int32_t>(pos - c->items().begin()) + 1), "pos(part, text)");
-  c->settab(tqfCatalog::kTabConstants);
+  c->setGroupTab(tqfCatalog::kTabConstants);
   for (int32_t g = 1; g <= static_cast<int32_t>(c->groups().size()); ++g) {
     c->setgroup(g);
     for (int32_t i = 1; i <= static_cast<int32_t>(c->items().size()); ++i) {
@@ -377,16 +381,16 @@ TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_FALSE(c->clientexec());
-  c->settab(tqfCatalog::kTabVariables);
+  c->setGroupTab(tqfCatalog::kTabVariables);
   const size_t allgroups = c->groups().size();
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   const std::vector<std::vector<std::string>> functions = everygroup(c);
-  c->settab(tqfCatalog::kTabHashVariables);
+  c->setGroupTab(tqfCatalog::kTabHashVariables);
   const std::vector<std::vector<std::string>> hashes = everygroup(c);
   // The method made client-executed.
   instfmt(fmtref{lib, form}).setClientExec(0, 1, true);
   ASSERT_TRUE(c->clientexec());
-  c->settab(tqfCatalog::kTabVariables);
+  c->setGroupTab(tqfCatalog::kTabVariables);
   std::vector<std::string> groups;
   for (const tqfCatalog::group& g : c->groups()) groups.push_back(g.text);
   EXPECT_EQ(groups, (std::vector<std::string>{"instance", "local", "parameters", "event parameters"}));
@@ -396,7 +400,7 @@ TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
     const std::vector<std::vector<std::string>>* all;
   };
   for (const tabcase& t : {tabcase{tqfCatalog::kTabFunctions, &functions}, tabcase{tqfCatalog::kTabHashVariables, &hashes}}) {
-    c->settab(t.tab);
+    c->setGroupTab(t.tab);
     const std::vector<std::vector<std::string>> client = everygroup(c);
     ASSERT_EQ(client.size(), t.all->size()) << t.tab;
     size_t kept = 0, left = 0;
@@ -460,7 +464,7 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
       {tqfCatalog::kTabVariables, "event parameters", "evkey", "the character of the key"},
   };
   for (const tipcase& k : cases) {
-    c->settab(k.tab);
+    c->setGroupTab(k.tab);
     const auto g = std::find_if(c->groups().begin(), c->groups().end(),
                                 [&](const tqfCatalog::group& each) { return each.text == k.group; });
     ASSERT_NE(g, c->groups().end()) << k.group;
@@ -472,7 +476,7 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
   EXPECT_EQ(c->itemtip(0), "");
   EXPECT_EQ(c->itemtip(99), "");
   // Over the first line of the events' group the list shows its tip.
-  c->settab(tqfCatalog::kTabEvents);
+  c->setGroupTab(tqfCatalog::kTabEvents);
   c->setgroup(1);
   auto* items = dynamic_cast<tqfExplist*>(c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel));
   ASSERT_NE(items, nullptr);
@@ -492,6 +496,44 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
 // The lists' context menus: an item's variable and a group's scope of
 // variables are known; a scope's one line opens its variable list; a
 // line with neither leaves the click to the window's menu.
+// An old-style external's function: its tip is the external functions'
+// description of its name, read as a built-in function's; a function the
+// descriptions do not name has no tip.
+TEST_F(Catalog, AnExternalFunctionsTipIsItsDescription) {
+  namespace fs = std::filesystem;
+  str255 name;
+  rstr(330, name);
+  const fs::path folder = fs::path(qfile::programFolder()) / std::string(name.view());
+  fs::create_directories(folder);
+  fs::copy(fs::path(ZEMRA_EXTERNALS) / "datefuncs.comp", folder / "datefuncs.comp", fs::copy_options::recursive);
+  oldext::rescan();
+  FNMgroupedResources::freeMemory();
+  std::string text;
+  EXPECT_TRUE(FNMgroupedResources::getExternalFunctionDesc("ISOWEEK(", text));
+  EXPECT_EQ(text.substr(0, 14), "ISOWEEK(date):");
+  EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("NOSUCHFUNCTION(", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("", text)) << "an empty name names none";
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* c = tqfCatalog::find();
+  c->setGroupTab(tqfCatalog::kTabFunctions);
+  const auto g = std::find_if(c->groups().begin(), c->groups().end(),
+                              [](const tqfCatalog::group& each) { return each.text == "External functions"; });
+  ASSERT_NE(g, c->groups().end());
+  c->setgroup(static_cast<int32_t>(g - c->groups().begin()) + 1);
+  const auto tipof = [c](const char* item) {
+    const auto at = std::find(c->items().begin(), c->items().end(), item);
+    EXPECT_NE(at, c->items().end()) << item;
+    return at == c->items().end() ? std::string("?") : c->itemtip(static_cast<int32_t>(at - c->items().begin()) + 1);
+  };
+  EXPECT_EQ(tipof("DATEADD("), "dateadd(part,amount,date):the date moved on by amount units of part (a year, "
+                                "quarter, month, week, day, hour, minute, second or centisecond)");
+  EXPECT_EQ(tipof("GETSOW("), "getsow():the day that starts the week");
+  fs::remove_all(folder);
+  oldext::rescan();
+  FNMgroupedResources::freeMemory();
+}
+
 TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   const int32_t cls = newclass("Counter", kFmtCode);
   addvar(host.get(), cls, 121, "total", kNumber);
@@ -499,7 +541,7 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   behind.getwnd()->tofront(1, 1);
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* c = tqfCatalog::find();
-  c->settab(tqfCatalog::kTabVariables);
+  c->setGroupTab(tqfCatalog::kTabVariables);
   struct scopecase {
     int32_t group, fn;
     bool parameters;
@@ -541,18 +583,18 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   EXPECT_NE(list, nullptr) << "the variable list opened";
   if (list != nullptr) delete list;
   // The constants and hash variables: a scope each, their items known.
-  c->settab(tqfCatalog::kTabConstants);
+  c->setGroupTab(tqfCatalog::kTabConstants);
   fldfnxn constant;
   bool parameters = false;
   ASSERT_TRUE(c->groupref(1, constant, parameters));
   EXPECT_EQ(constant.fn, kFnConstant);
-  c->settab(tqfCatalog::kTabHashVariables);
+  c->setGroupTab(tqfCatalog::kTabHashVariables);
   c->setgroup(2);
   fldfnxn hash;
   ASSERT_TRUE(c->getFnXn(1, hash)) << c->items()[0];
   EXPECT_TRUE(fldfnxn::ishash(hash.fn)) << hash.fn;
   // The functions have neither: the click goes on to the window's menu.
-  c->settab(tqfCatalog::kTabFunctions);
+  c->setGroupTab(tqfCatalog::kTabFunctions);
   c->setgroup(1);
   EXPECT_FALSE(c->groupref(1, constant, parameters));
   EXPECT_FALSE(c->getFnXn(1, constant));

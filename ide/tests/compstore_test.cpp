@@ -467,3 +467,130 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
 }
 
 }  // namespace
+
+// The web client's component libraries in the store: described only when
+// the store first asks (not by the components manager's start), kept out
+// of the desktop's libraries, their window components offered on remote
+// forms in the category of their store group with the page pane and the
+// subform, and never on windows.
+#include <filesystem>
+
+#include "ide/tests/webgridfx.h"
+#include "platform/bundle.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+std::vector<std::string> namesof(const std::vector<const compStoreEntry*>& entries) {
+  std::vector<std::string> out;
+  for (const compStoreEntry* e : entries) out.push_back(e->name);
+  return out;
+}
+
+bool offers(const std::vector<const compStoreEntry*>& entries, const compStoreEntry* e) {
+  return std::find(entries.begin(), entries.end(), e) != entries.end();
+}
+
+TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) {
+  webtest::webgridfolder folder("webstore");
+  EXTCompManager* manager = folder.manager.get();
+  qbundle bundle;
+  ASSERT_TRUE(bundle.create((folder.web / "webgrid.webclient").string()));
+  EXPECT_FALSE(bundle.executableloaded()) << "the start describes no web library";
+  EXPECT_EQ(manager->find("webgrid", 1, 0, 0), nullptr);
+  const std::vector<const compStoreEntry*> remote = tqfComponentStore::offeredentries(kCSTgroupRemoteForm, kEditRemoteForm);
+  EXPECT_TRUE(bundle.executableloaded()) << "described when the store asks";
+  EXTCompItem* grid = manager->nextWebLibrary(nullptr);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->webclient());
+  EXPECT_EQ(grid->libname(), "webgrid");
+  EXPECT_EQ(manager->nextWebLibrary(grid), nullptr) << "one bundle, one library";
+  EXPECT_EQ(manager->find("webgrid", 1, 0, 0), nullptr) << "kept out of the desktop's libraries";
+  const std::vector<const compStoreEntry*> entries = compStoreWebEntries();
+  ASSERT_EQ(namesof(entries), (std::vector<std::string>{"DataGrid", "page pane", "subform"}));
+  EXPECT_EQ(entries[0]->complibrary, "webgrid");
+  EXPECT_EQ(entries[0]->control, "DataGrid");
+  EXPECT_EQ(entries[0]->fieldtype, 14) << "a component field";
+  EXPECT_EQ(entries[1]->fieldtype, 27);
+  EXPECT_EQ(entries[2]->fieldtype, 13);
+  for (const compStoreEntry* e : entries) {
+    EXPECT_EQ(e->category, "Web grid") << e->name << ": the grid's store group";
+    EXPECT_TRUE(e->web);
+    EXPECT_EQ(e->groups, kCSTgroupRemoteForm);
+    EXPECT_TRUE(offers(remote, e)) << e->name;
+    EXPECT_FALSE(offers(tqfComponentStore::offeredentries(23, kEditWindow), e)) << e->name << " on a window";
+    EXPECT_FALSE(offers(compStoreComponentEntries(), e)) << e->name << " among the desktop's";
+    EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*e)), e) << "a drag names it";
+  }
+  EXPECT_EQ(compStoreWebEntries(), entries) << "made once";
+}
+
+}  // namespace
+
+// A store serving a remote form class editor shows the web grid's
+// category, the pointer first and its entries by name; serving the window
+// class editor it shows none of it.
+TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
+  namespace fs = std::filesystem;
+  std::string folder;
+  ASSERT_TRUE(EXTCompManager::webComponentFolder(folder));
+  fs::create_directories(folder);
+  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
+           fs::copy_options::recursive);
+  EXTCompManager* saved = gEXTCompManager;
+  auto manager = std::make_unique<EXTCompManager>();
+  gEXTCompManager = manager.get();
+  const auto categorynames = [this] {
+    std::vector<std::string> out;
+    for (const compStoreCategory& c : store->categories()) out.push_back(c.name);
+    return out;
+  };
+  store->setCatGroup(kCSTgroupRemoteForm);
+  EXPECT_EQ(categorynames(), std::vector<std::string>{"Remote form fields"}) << "serving a window class editor";
+  const int32_t form = addclass(lib, "webform", kFmtRemoteForm);
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, fmtref{lib, form}).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(fmtref{lib, form});
+  ASSERT_NE(remote, nullptr);
+  ASSERT_EQ(tqfComponentStore::open(remote, tqfComponentStore::groupsof(kEditRemoteForm)), 0);
+  const std::vector<std::string> names = categorynames();
+  ASSERT_EQ(names, (std::vector<std::string>{"Remote form fields", "Web grid"}));
+  ASSERT_TRUE(store->selectcategory(2));
+  const std::vector<const compStoreEntry*> shown = store->displayedentries();
+  ASSERT_EQ(namesof(shown), (std::vector<std::string>{compStorePointerEntry().name, "DataGrid", "page pane", "subform"}));
+  EXPECT_EQ(store->statustext(), "3 entries: Web grid");
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store_remote_form",
+                              golden::tolerance{8, 40}));
+  delete remote;
+  manager.reset();
+  gEXTCompManager = saved;
+}
+
+// The component libraries change: the category shown stays where it is
+// still offered, a library's category gone leaves none chosen, and the
+// store goes back to the pointer.
+#include "plugins/tests/componentfolder.h"
+
+TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  const std::vector<compStoreCategory> cats = store->categories();
+  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "Components"; });
+  ASSERT_NE(gauge, cats.end());
+  ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(gauge - cats.begin()) + 1));
+  ASSERT_GT(gauge->entries.size(), 1u);
+  store->choose(gauge->entries[1]);
+  EXPECT_NE(store->chosen(), nullptr);
+  EXTCompItem* library = gEXTCompManager->find("SampleGauge", 1, 0, 0);
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(gEXTCompManager->removeItem(library));
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  EXPECT_EQ(store->category(), 0) << "its category gone";
+  EXPECT_EQ(store->chosen(), nullptr) << "back to the pointer";
+  // A category still offered stays chosen.
+  ASSERT_TRUE(store->selectcategory(2));
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  EXPECT_EQ(store->category(), 2);
+}

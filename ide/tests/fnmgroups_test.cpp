@@ -21,6 +21,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/linktab.h"
 #include "engine/tests/progfolder.h"
+#include "ide/tests/webgridfx.h"
 #include "plugins/tests/componentfolder.h"
 #include "plugins/tests/xfolder.h"
 
@@ -94,18 +95,9 @@ std::vector<std::string> webgroups(const FNMgroupedResources& c) {
 // client's prefix, holding the constants the program took from the grid
 // and nothing else of its texts; the functions and events have none.
 TEST(FNMgroups, AWebClientLibrarysConstantsAreAGroupOfItsName) {
-  namespace fs = std::filesystem;
   FNMgroupedResources::freeMemory();
   {
-    enginetest::progfolder prog("webcatalog");
-    const fs::path web = prog.dir / "webclient" / "webcomponents";
-    fs::create_directories(web);
-    fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", web / "webgrid.webclient",
-             fs::copy_options::recursive);
-    EXTCompManager* saved = gEXTCompManager;
-    auto manager = std::make_unique<EXTCompManager>();
-    gEXTCompManager = manager.get();
-    manager->loadAll();
+    const webtest::webgridfolder folder("webcatalog");
     const FNMgroupedResources& constants = FNMgroupedResources::constants();
     EXPECT_EQ(webgroups(constants), std::vector<std::string>{"Web client-webgrid"});
     const std::vector<FNMitem> grid = entries(constants, "Web client-webgrid");
@@ -115,7 +107,6 @@ TEST(FNMgroups, AWebClientLibrarysConstantsAreAGroupOfItsName) {
     EXPECT_TRUE(webgroups(FNMgroupedResources::functions()).empty());
     EXPECT_TRUE(webgroups(FNMgroupedResources::events()).empty());
     FNMgroupedResources::freeMemory();
-    gEXTCompManager = saved;
   }
   EXPECT_TRUE(webgroups(FNMgroupedResources::constants()).empty()) << "no web client folder";
   FNMgroupedResources::freeMemory();

@@ -145,7 +145,7 @@ class ReportClassEditor : public editortest::designfx {
     run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
     if (doCatalog() != 0 || tqfCatalog::find() == nullptr) return nullptr;
     tqfCatalog* catalog = tqfCatalog::find();
-    catalog->settab(tqfCatalog::kTabVariables);
+    catalog->setGroupTab(tqfCatalog::kTabVariables);
     const auto& groups = catalog->groups();
     const auto shop = std::find_if(groups.begin(), groups.end(),
                                    [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
@@ -275,7 +275,7 @@ TEST_F(ReportClassEditor, CatalogFieldsDropAsTheObjectsTheirKindsMake) {
   EXPECT_EQ(tqfCatalog::datanamefor("#S1", listed), "#S1");
 
   // A function's name goes out as text, making nothing on a design.
-  catalog->settab(tqfCatalog::kTabFunctions);
+  catalog->setGroupTab(tqfCatalog::kTabFunctions);
   catalog->setgroup(1);
   ASSERT_FALSE(catalog->items().empty());
   FLDdragDrop drag;
