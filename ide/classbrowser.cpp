@@ -557,7 +557,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   } else if (msg == kWMlButtonUp && mDragging) {
     mDragging = false;
     WNDreleaseCapture(kCaptureMouse);
-    const fmtref source = mBrowser->currentLib() ? mBrowser->currentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
+    const fmtref source = mBrowser->getCurrentLib() ? mBrowser->getCurrentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
     mPressLine = 0;
     qpoint screen = *point;
     WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
@@ -797,7 +797,7 @@ std::vector<tqappfile*> tqfClassBrowser::libraries() const {
   return libs;
 }
 
-CBRlibrary* tqfClassBrowser::currentLib() const {
+CBRlibrary* tqfClassBrowser::getCurrentLib() const {
   if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
   return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
 }
@@ -809,7 +809,7 @@ CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
 }
 
 void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
-  tqappfile* keep = select ? select : (currentLib() ? currentLib()->library() : nullptr);
+  tqappfile* keep = select ? select : (getCurrentLib() ? getCurrentLib()->library() : nullptr);
   std::vector<std::unique_ptr<CBRlibrary>> libs;
   tqappfile* lib = nullptr;
   while (gNextApp(lib)) {
@@ -828,7 +828,7 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
   mCurrentLib = mLibs.empty() ? 0 : 1;
   for (size_t i = 0; i < mLibs.size(); ++i)
     if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
-  if (mLevel == 1 && (currentLib() == nullptr || currentLib()->library() != keep)) mLevel = 0;
+  if (mLevel == 1 && (getCurrentLib() == nullptr || getCurrentLib()->library() != keep)) mLevel = 0;
 }
 
 int32_t tqfClassBrowser::newclasscommand(fmtty type) {
@@ -852,16 +852,16 @@ int32_t tqfClassBrowser::currentline() const {
 }
 
 fmtref tqfClassBrowser::currentclass() const {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return fmtref{nullptr, 0};
   return lib->getFref(currentline());
 }
 
 std::string tqfClassBrowser::titletext() const {
-  if (mLevel == 1 && currentLib()) {
+  if (mLevel == 1 && getCurrentLib()) {
     std::string t = idedialog::text(kResTitleClasses);
     const size_t dollar = t.find('$');
-    const std::string name = idedialog::platform(currentLib()->library()->getinternalname());
+    const std::string name = idedialog::platform(getCurrentLib()->library()->getinternalname());
     if (dollar != std::string::npos) t.replace(dollar, 1, name);
     return t;
   }
@@ -880,7 +880,7 @@ void tqfClassBrowser::showstatus() {
   str255 t;
   if (mLevel == 0) {
     t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
-  } else if (CBRlibrary* lib = currentLib()) {
+  } else if (CBRlibrary* lib = getCurrentLib()) {
     t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
     if (const size_t hidden = lib->hidden().size()) {
       str255 more;
@@ -908,7 +908,7 @@ void tqfClassBrowser::initialiseLevel() {
     }
     l->setcells(std::move(cells), std::move(markers));
     l->setcurrent(mCurrentLib);
-  } else if (CBRlibrary* lib = currentLib()) {
+  } else if (CBRlibrary* lib = getCurrentLib()) {
     if (!lib->built()) lib->buildClassLists();
     l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
     int32_t current = 0;
@@ -934,7 +934,7 @@ void tqfClassBrowser::setview(int32_t view) {
 }
 
 void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr || !lib->built() || lib->visible().empty()) return;
   if (fromHeading && column < 0) {
     column = static_cast<int16_t>(-column);
@@ -957,10 +957,10 @@ void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descendin
 }
 
 void tqfClassBrowser::doDownOneInNewBrowser() {
-  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  CBRlibrary* lib = mLevel == 0 ? getCurrentLib() : nullptr;
   if (lib == nullptr) return;
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
-    if (b != this && b->mLevel == 1 && b->currentLib() && b->currentLib()->library() == lib->library()) {
+    if (b != this && b->mLevel == 1 && b->getCurrentLib() && b->getCurrentLib()->library() == lib->library()) {
       b->getwnd()->tofront(1, 1);
       return;
     }
@@ -972,7 +972,7 @@ void tqfClassBrowser::doDownOneInNewBrowser() {
 
 std::vector<fmtref> tqfClassBrowser::printableclasses() const {
   std::vector<fmtref> classes;
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return classes;
   for (size_t i = 0; i < lib->visible().size(); ++i) {
     const cbrclass& c = lib->visible()[i];
@@ -983,7 +983,7 @@ std::vector<fmtref> tqfClassBrowser::printableclasses() const {
 }
 
 bool tqfClassBrowser::doPrint() {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return false;
   const std::vector<fmtref> classes = printableclasses();
   if (!classes.empty())
@@ -1042,7 +1042,7 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
     updateProperties();
     return;
   }
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
   if (l) l->setcurrent(line);
@@ -1050,7 +1050,7 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
 }
 
 void tqfClassBrowser::selectclass(int32_t cls) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   bool hidden = false;
   const int32_t line = lib->findClass(cls, hidden);
@@ -1058,7 +1058,7 @@ void tqfClassBrowser::selectclass(int32_t cls) {
 }
 
 void tqfClassBrowser::downlevel() {
-  if (mLevel != 0 || currentLib() == nullptr) return;
+  if (mLevel != 0 || getCurrentLib() == nullptr) return;
   mLevel = 1;
   initialiseLevel();
   updateProperties();
@@ -1073,7 +1073,7 @@ void tqfClassBrowser::uplevel() {
 }
 
 void tqfClassBrowser::setVisibleClassMask(uint32_t mask) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   const intptr_t before = doSetCursor(stdcursor::kWatch);
   const fmtref was = currentclass();
@@ -1114,7 +1114,7 @@ void tqfClassBrowser::processDoubleClick(const qkey* key) {
 
 void tqfClassBrowser::updateProperties(bool open) {
   if (!open && gPropInspector == nullptr) return;
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) {
     gPropertyInspectorClearAll(this);
     return;
@@ -1143,12 +1143,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
   if (mLevel == 0) {
     add(kCmdNewLibrary, true);
     add(kCmdOpenLibrary, true);
-    add(kCmdCloseLibrary, currentLib() != nullptr);
-    add(kCmdDownOneLevel, currentLib() != nullptr);
-    add(kCmdProperties, currentLib() != nullptr);
+    add(kCmdCloseLibrary, getCurrentLib() != nullptr);
+    add(kCmdDownOneLevel, getCurrentLib() != nullptr);
+    add(kCmdProperties, getCurrentLib() != nullptr);
   } else {
     add(kCmdUpLevel, true);
-    add(kCmdNewClassMenu, currentLib() != nullptr);
+    add(kCmdNewClassMenu, getCurrentLib() != nullptr);
     for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
@@ -1166,7 +1166,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       if (gstack) gstack->push(new tqcGnum(command == kCmdNewLibrary ? kGnumNewLibrary : kGnumOpenLibrary));
       break;
     case kCmdCloseLibrary:
-      if (CBRlibrary* lib = currentLib()) {
+      if (CBRlibrary* lib = getCurrentLib()) {
         tqappfile* app = lib->library();
         if (gstack) gstack->push(new tqcGnum(kGnumCloseLibrary, app));
       }
@@ -1187,7 +1187,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdRenameClass: editname(); break;
-    case kCmdDeleteClass: deleteclass(true); break;
+    case kCmdDeleteClass: deleteSelectedClasses(true); break;
     case kCmdDuplicateClass: duplicateClass(); break;
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
@@ -1207,7 +1207,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdSubclass: makeSubclass(); break;
-    case kCmdLockClass: lockclass(true); break;
+    case kCmdLockClass: lockSelectedClasses(true); break;
     case kCmdAlwaysPrivate: makeAlwaysPrivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
@@ -1232,18 +1232,18 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdStatusShown: togglebar(kFlagStatusBar); break;
     case kCmdMenuBarShown: togglebar(kFlagMenuBar); break;
     case kCmdSaveLibrary:
-      if (CBRlibrary* lib = currentLib()) showerror(lib->library()->saveall());
+      if (CBRlibrary* lib = getCurrentLib()) showerror(lib->library()->saveall());
       break;
     case kCmdSaveLibraryAs:
       // The shell's save-as, which tells its own errors.
-      if (CBRlibrary* lib = currentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
+      if (CBRlibrary* lib = getCurrentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
       break;
     case kCmdDeploy:
-      if (CBRlibrary* lib = currentLib()) deploy(lib->library());
+      if (CBRlibrary* lib = getCurrentLib()) deploy(lib->library());
       break;
     case kCmdPrint: doPrint(); break;
     case kCmdExternalComponents:
-      if (CBRlibrary* lib = currentLib()) doChangeExtComps(lib->library());
+      if (CBRlibrary* lib = getCurrentLib()) doChangeExtComps(lib->library());
       break;
     case kCmdArrangeByName: case kCmdArrangeByType: case kCmdArrangeByCreated:
     case kCmdArrangeByModified: case kCmdArrangeBySize: case kCmdArrangeByDescription:
@@ -1251,7 +1251,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
-      if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
+      if (CBRlibrary* lib = getCurrentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
       break;
     case kCmdMethodEditor:
     case kCmdMethodManager: {
@@ -1290,7 +1290,7 @@ qmenu tqfClassBrowser::setHierCommand(int32_t number) const {
 
 void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   menu.clear();
-  const CBRlibrary* lib = currentLib();
+  const CBRlibrary* lib = getCurrentLib();
   const bool libs = !mLibs.empty();
   const bool store = lib != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library();
   addmenuline(menu, kCmdNewLibrary, true);
@@ -1339,10 +1339,10 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   menu.clear();
   qmenu types = setHierCommand(kMenuNewClass);
   addnewclasslines(types);
-  addmenuline(menu, kMenuNewClass, mLevel == 1 && currentLib() != nullptr);
+  addmenuline(menu, kMenuNewClass, mLevel == 1 && getCurrentLib() != nullptr);
   menu.sethier(kMenuNewClass, types);
   types.close(0, 0);
-  addmenuline(menu, kCmdWizardMenu, mLevel == 1 && currentLib() != nullptr);
+  addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
   for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
                           kCmdSubclass, kCmdClassInheritance})
@@ -1351,7 +1351,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
   addmenuline(menu, kCmdMethodManager, classMenuEnabled(kCmdMethodManager));
   // The component store type belongs to the store's own library.
-  if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+  if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
     addmenuline(menu, kCmdCompStoreType, classMenuEnabled(kCmdCompStoreType));
 }
 
@@ -1372,7 +1372,7 @@ void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
 }
 
 void tqfClassBrowser::newclassmenu(const qpoint& at) {
-  if (!haswindow() || currentLib() == nullptr) return;
+  if (!haswindow() || getCurrentLib() == nullptr) return;
   qmenu menu;
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   addnewclasslines(menu);
@@ -1382,7 +1382,7 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
 }
 
 void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
-  const CBRlibrary* lib = currentLib();
+  const CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
@@ -1395,7 +1395,7 @@ void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
 }
 
 void tqfClassBrowser::wizardmenu(const qpoint& at) {
-  if (!haswindow() || currentLib() == nullptr || mLevel != 1) return;
+  if (!haswindow() || getCurrentLib() == nullptr || mLevel != 1) return;
   fldval categories;
   tqfComponentStore::getWizardList(categories, 0);
   lsttype* list = categories.getlist(0, 1, 0);
@@ -1492,19 +1492,19 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
   }
   for (const menuline& m : toolbarmenu()) lines.push_back(m);
   if (mLevel == 1) {
-    add(kCmdWizardMenu, currentLib() != nullptr);
+    add(kCmdWizardMenu, getCurrentLib() != nullptr);
     for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
                          kCmdCutClasses})
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
-    if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+    if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
   if (mLevel == 0)
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
-      add(more, currentLib() != nullptr);
+      add(more, getCurrentLib() != nullptr);
   return lines;
 }
 
@@ -1515,7 +1515,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   for (const menuline& m : contextlines())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
   menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
-               currentLib() != nullptr ? 1 : 0, 0, 0, 0);
+               getCurrentLib() != nullptr ? 1 : 0, 0, 0, 0);
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
                  0, 0);
@@ -1586,7 +1586,7 @@ void tqfClassBrowser::endname(bool accept) {
 }
 
 intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t lParam) {
-  CBRlibrary* lib = mLevel == 1 ? currentLib() : nullptr;
+  CBRlibrary* lib = mLevel == 1 ? getCurrentLib() : nullptr;
   if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     state.flags &= static_cast<uchar>(~0x0F);
@@ -1649,7 +1649,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       CBRlibrary* closing = findLib(lib);
       if (closing == nullptr) break;
-      const bool shown = mLevel == 1 && currentLib() == closing;
+      const bool shown = mLevel == 1 && getCurrentLib() == closing;
       if (shown && !smSingleWindowMode) {
         // A browser of the library's classes goes with it (at the next
         // pass of the window layer), holding nothing of it meanwhile; the
@@ -1660,7 +1660,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
         wClose(0, 1);
         return 0;
       }
-      tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
+      tqappfile* keep = getCurrentLib() && getCurrentLib() != closing ? getCurrentLib()->library() : nullptr;
       std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
       mCurrentLib = mLibs.empty() ? 0 : 1;
       rebuildLibraryList(keep);
@@ -1672,13 +1672,13 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       const bool mine = smBrowserExecutingCommand == this;
       if (mine) smBrowserExecutingCommand = nullptr;
-      const bool hadnone = currentLib() == nullptr;
+      const bool hadnone = getCurrentLib() == nullptr;
       rebuildLibraryList(mine ? lib : nullptr);
       if (mine && findLib(lib)) mLevel = 1;
       initialiseLevel();
       // A browser made over no library (at start-up, before the first
       // libraries) gets the store once it has one to make classes in.
-      if (hadnone && currentLib() != nullptr && tqfComponentStore::find() == nullptr)
+      if (hadnone && getCurrentLib() != nullptr && tqfComponentStore::find() == nullptr)
         tqfComponentStore::open(this, kCSTcontextBrowser);
       break;
     }
@@ -1697,7 +1697,7 @@ intptr_t tqfClassBrowser::helpRequest(HWNDstruct* hwnd, unsigned long question, 
     return 1;
   }
   if (question == kHelpMenuEnded) {
-    if (mLevel == 1 && currentLib() == nullptr) {
+    if (mLevel == 1 && getCurrentLib() == nullptr) {
       if (tqfCBRstatus* bar = status()) bar->settext(std::string());
     } else {
       showstatus();
@@ -1722,7 +1722,7 @@ uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   if (msg == kMsgFieldItem && extra != 0) {
     auto* field = reinterpret_cast<tqfld*>(lParam);
     locptype loc;
-    if (CBRlibrary* lib = currentLib()) loc.setfref(lib->library(), 0);
+    if (CBRlibrary* lib = getCurrentLib()) loc.setfref(lib->library(), 0);
     *reinterpret_cast<tqitemref**>(extra) = makeNotation(loc, field, &smLastMouseEventPoint);
     return 1;
   }
@@ -1741,7 +1741,7 @@ tqitemref* tqfClassBrowser::makeNotation(const locptype&, tqfld* field, const qp
 
 tqitemref* tqfClassBrowser::lineitem(int32_t line) {
   if (mLevel == 1) {
-    CBRlibrary* lib = currentLib();
+    CBRlibrary* lib = getCurrentLib();
     const fmtref cls = lib != nullptr ? lib->getFref(line) : fmtref{nullptr, 0};
     if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) return nullptr;
     locptype loc;
@@ -1758,7 +1758,7 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
 bool tqfClassBrowser::mouseOver(int32_t line, int32_t kind, fldval& value) {
   if (kind != kMouseOverLibrary) return false;
   const bool libraryline = line >= 1 && line <= static_cast<int32_t>(mLibs.size());
-  CBRlibrary* lib = mLevel == 1 || !libraryline ? currentLib() : mLibs[static_cast<size_t>(line - 1)].get();
+  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : mLibs[static_cast<size_t>(line - 1)].get();
   if (lib == nullptr) return true;
   locptype loc;
   loc.setfref(lib->library(), 0);
@@ -1782,7 +1782,7 @@ int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const
   browser->getwnd()->tofront(1, 1);
   // The store serves a browser of libraries to make classes in; over no
   // library it would stand empty.
-  if (browser->currentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
+  if (browser->getCurrentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
   if (browser->haswindow()) {
     tqfld::setCurField(browser->list());

@@ -206,7 +206,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t flags() const { return mFlags; }
   tqfClassBrowser* next() const { return mNextBrowser; }
   // The model of the current library (null: none), and of a library.
-  CBRlibrary* currentLib() const;
+  CBRlibrary* getCurrentLib() const;
   CBRlibrary* findLib(const tqappfile* lib) const;
   // The current line of the list (0: none) and the class of it at level 1.
   int32_t currentline() const;
@@ -370,9 +370,19 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A new class of a type in the current library, named from 15106 and
   // made unique, then named in place. 0 or the error shown.
   int16_t newclass(fmtty type);
-  // Deletes the current class after question 15112 (ask). 0, or the error
-  // shown; 1 when the user said no.
-  int16_t deleteclass(bool ask);
+  // Counts the selected lines of the shown class list (count) and finds
+  // the last (lastLine); with ask, asks singleMessage with the one class's
+  // name, or multipleMessage with the count (No the default). For a delete
+  // a single locked (1572) or read-only (1595) class is refused first.
+  // True to go on.
+  bool promptToLockOrDelete(CBRlibrary* lib, int32_t singleMessage, int32_t multipleMessage, int32_t& count,
+                            int32_t& lastLine, bool ask);
+  // Deletes the selected classes, from the last line up, after question
+  // 15112 (one) or 15113 (several) with ask: the users line (15009), a
+  // locked (15306) or read-only (1596) class is passed over with a
+  // question whether to go on, as after one that fails (15114). 0, the
+  // last error, or 1 when nothing was done.
+  int16_t deleteSelectedClasses(bool ask);
   // Renames the current class: 0, or the message number of the refusal
   // (15109 empty, 15108 in use), shown.
   int16_t renameClass(const strxxx& name);
@@ -381,9 +391,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A subclass of the current class named from 15106 and its name, named
   // in place; 15012 for a type without subclasses.
   int16_t makeSubclass();
-  // Locks the current class after question 15325 (its flag bit 0): 0, 1
-  // when the user said no.
-  int16_t lockclass(bool ask);
+  // Locks the selected classes (their flag bit 0) after question 15325
+  // (one) or 15326 (several) and 15327 with ask: locked and read-only
+  // classes are passed over, the users line asks 15010 and one that fails
+  // 15328 whether to go on. 0, the last error, or 1 when nothing was done.
+  int16_t lockSelectedClasses(bool ask);
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t makeAlwaysPrivate(bool ask);
@@ -486,8 +498,10 @@ int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx
 // of the browser window's frame, its size kept (nothing without either).
 void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser);
 
-// Shows the message of a class command's answer of 100 or more (101: the
-// text the command left), as a message box with a display.
+// The text of a class command's answer (101: the text the command left),
+// and the message of an answer of 100 or more shown in a message box with
+// a display.
+str255 classerrortext(int16_t err);
 void showclasserror(int16_t err);
 
 // The notifications of class and library changes: every browser (its

@@ -145,7 +145,7 @@ int16_t doBrowserOptions(tqfClassBrowser* browser) {
     open->getwnd()->tofront(1, 1);
     return 0;
   }
-  CBRlibrary* lib = browser ? browser->currentLib() : nullptr;
+  CBRlibrary* lib = browser ? browser->getCurrentLib() : nullptr;
   if (lib == nullptr) return 0;
   new tqfClassBrowserOptions(browser, lib->library());
   return 0;

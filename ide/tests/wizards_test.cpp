@@ -77,7 +77,7 @@ TEST_F(Wizards, AKindTheBrowserHidesIsNotMadeFromAModel) {
   ASSERT_NE(w, nullptr);
   w->pick(1);
   // The browser shows every kind but windows.
-  const uint32_t all = b->currentLib()->mask();
+  const uint32_t all = b->getCurrentLib()->mask();
   b->setVisibleClassMask(all & ~(1u << cbrtypes::bit(kFmtWindow)));
   toldsvc svc;
   appservice* was = setappservice(&svc);
