@@ -128,9 +128,9 @@ constexpr intptr_t kFileMenuKind = 1;
 constexpr intptr_t kFilePrint = 2, kFileProperties = 4, kEditPaste = 3, kEditCopy = 4;
 constexpr int32_t kLongText = 100000000;
 
-// The class commands of the context menu: open or test, the method
-// editor, the method manager.
-constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67;
+// The class commands of the context menu and the class menu: open or
+// test, the method editor, the method manager, the class's editor.
+constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67, kClassOpenEditor = 60;
 // The instance line's text of a class type (15369 + type; a remote form's
 // 15378), the part after its first "~".
 constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
@@ -797,6 +797,11 @@ std::vector<tqappfile*> tqfClassBrowser::libraries() const {
   return libs;
 }
 
+bool tqfClassBrowser::isClassTypeVisible(fmtty type) const {
+  const CBRlibrary* lib = getCurrentLib();
+  return lib != nullptr && (lib->mask() & (1u << fmttyToBit(type))) != 0;
+}
+
 CBRlibrary* tqfClassBrowser::getCurrentLib() const {
   if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
   return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
@@ -909,7 +914,7 @@ void tqfClassBrowser::initialiseLevel() {
     l->setcells(std::move(cells), std::move(markers));
     l->setcurrent(mCurrentLib);
   } else if (CBRlibrary* lib = getCurrentLib()) {
-    if (!lib->built()) lib->buildClassLists();
+    if (!lib->listsBuilt()) lib->buildClassLists();
     l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
@@ -935,7 +940,7 @@ void tqfClassBrowser::setview(int32_t view) {
 
 void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
   CBRlibrary* lib = getCurrentLib();
-  if (lib == nullptr || !lib->built() || lib->visible().empty()) return;
+  if (lib == nullptr || !lib->listsBuilt() || lib->visible().empty()) return;
   if (fromHeading && column < 0) {
     column = static_cast<int16_t>(-column);
     descending = true;
@@ -1113,28 +1118,78 @@ void tqfClassBrowser::processDoubleClick(const qkey* key) {
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
-  if (!open && gPropInspector == nullptr) return;
+  // Reading the classes handed over may change them (a class's first
+  // reading makes its record), which would hand them over again.
+  if (mHandingProperties || (!open && gPropInspector == nullptr)) return;
+  mHandingProperties = true;
+  if (getCurrentLib() == nullptr)
+    gPropertyInspectorClearAll(this);
+  else if (mLevel == 1)
+    openClassProperties();
+  else
+    openLibraryProperties();
+  mHandingProperties = false;
+}
+
+void tqfClassBrowser::openClassProperties() {
   CBRlibrary* lib = getCurrentLib();
-  if (lib == nullptr) {
+  if (lib == nullptr) return;
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  // The selected classes but the locked ones and the users line, the
+  // current one first.
+  std::vector<fmtref> shown;
+  const fmtref current = currentclass();
+  const auto showable = [&](int32_t cls) {
+    return cls != kCBRusersClass && !(lib->library()->getflag(cls) & kProtectedFlag);
+  };
+  if (current.app != nullptr && showable(current.cls)) shown.push_back(current);
+  for (const cbrclass& c : lib->visible())
+    if (c.selected && c.cls != current.cls && showable(c.cls)) shown.push_back(fmtref{lib->library(), c.cls});
+  if (shown.empty()) {
     gPropertyInspectorClearAll(this);
     return;
   }
-  locptype loc;
-  loc.setfref(lib->library(), 0);
-  if (mLevel == 1) {
-    const fmtref cls = currentclass();
-    if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) {
-      gPropertyInspectorClearAll(this);
-      return;
-    }
-    tqitemref* item = tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
+  if (shown.size() == 1) {
+    // The class shown already keeps its current line.
+    tqitemref* item = tqiAppfmt::make(loc, shown[0], classtype(shown[0]), nullptr, 0);
     if (!gPropertyInspectorRebuild(nullptr, item)) doPropInspector(loc, this, lib->library(), item, 1);
     delete item;
-  } else {
-    tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
-    doPropInspector(loc, this, lib->library(), item, 1);
+    return;
+  }
+  gPropertyInspectorStartAdd(1);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    tqitemref* item = tqiAppfmt::make(loc, shown[i], classtype(shown[i]), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, i == 0 ? 1 : 0);
     delete item;
   }
+  gPropertyInspectorEndAdd();
+}
+
+void tqfClassBrowser::openLibraryProperties() {
+  CBRlibrary* lib = getCurrentLib();
+  if (lib == nullptr) return;
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
+  doPropInspector(loc, this, lib->library(), item, 1);
+  delete item;
+}
+
+void tqfClassBrowser::modifyClass() {
+  const fmtref cls = currentclass();
+  if (cls.app == nullptr) return;
+  if (cls.cls == kCBRusersClass) {
+    bellp();
+    return;
+  }
+  fmtref c = cls;
+  showclasserror(c.dofcmd(kClassOpenEditor, nullptr));
+}
+
+void tqfClassBrowser::classMethodCommand(short command) {
+  fmtref c = currentclass();
+  if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(command, nullptr));
 }
 
 std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
@@ -1175,17 +1230,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       updateProperties(true);
       if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
       break;
-    case kCmdModifyClass: {
-      const fmtref cls = currentclass();
-      if (cls.app == nullptr) break;
-      if (cls.cls == kCBRusersClass) {
-        bellp();
-        break;
-      }
-      fmtref c = cls;
-      showclasserror(c.dofcmd(60, nullptr));
-      break;
-    }
+    case kCmdModifyClass: modifyClass(); break;
     case kCmdRenameClass: editname(); break;
     case kCmdDeleteClass: deleteSelectedClasses(true); break;
     case kCmdDuplicateClass: duplicateClass(); break;
@@ -1253,13 +1298,8 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdReportFonts:
       if (CBRlibrary* lib = getCurrentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
       break;
-    case kCmdMethodEditor:
-    case kCmdMethodManager: {
-      fmtref c = currentclass();
-      if (c.app != nullptr && c.cls != kCBRusersClass)
-        showclasserror(c.dofcmd(command == kCmdMethodEditor ? kClassMethodEditor : kClassMethodManager, nullptr));
-      break;
-    }
+    case kCmdMethodEditor: classMethodCommand(kClassMethodEditor); break;
+    case kCmdMethodManager: classMethodCommand(kClassMethodManager); break;
     default:
       if (const fmtty type = typeofcommand(command)) newclass(type);
       break;
@@ -1387,8 +1427,7 @@ void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
-    const int32_t bit = cbrtypes::bit(type);
-    const bool shown = bit != 0 && (lib->mask() & (1u << bit)) != 0;
+    const bool shown = isClassTypeVisible(type);
     menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
                  0, 0);
   }

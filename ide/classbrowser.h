@@ -176,6 +176,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The new-class command of a class type (0: none), and the type of one.
   static int32_t newclasscommand(fmtty type);
   static fmtty typeofcommand(int32_t command);
+  // The filter bit of a class type: the type for 1 to 13, type - 18 for
+  // 32 to 34, 0 for any other value.
+  static int32_t fmttyToBit(fmtty type);
+  // Whether the current library's mask shows a class type (its filter
+  // bit; bit 0 for a type without one); false without a current library.
+  bool isClassTypeVisible(fmtty type) const;
 
   // A browser at level 0 of the open libraries (or at level 1 of library),
   // its window at the stored rectangle with the stored view and bars;
@@ -289,6 +295,19 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Shows the current classes (level 1) or library (level 0) in the
   // property inspector when it is open.
   void updateProperties(bool open = false);
+  // The inspector shows the selected classes of the shown list (the
+  // current one first; locked ones and the users line left out), or the
+  // current library (nothing without one; updateProperties then clears
+  // the inspector of this browser's objects).
+  void openClassProperties();
+  void openLibraryProperties();
+  // Set while the browser hands its objects to the inspector.
+  bool mHandingProperties = false;
+  // Opens the current class's editor (the users line only beeps).
+  void modifyClass();
+  // Runs a class command (the method editor, the method manager) on the
+  // current class.
+  void classMethodCommand(short command);
   tqfCBRheadingList* list() const;
   tqfCBRstatus* status() const;
 
@@ -365,6 +384,13 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // and unlinked as browsers open and close on the main thread; also read
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
+
+  // A class added to or changed in a library: its line is made again and,
+  // shown at level 1 (and no name being typed, unless whileediting), the
+  // lines are laid out again with the current and selected classes kept.
+  void classInserted(const fmtref& cls, bool whileediting);
+  // A class gone from a library: its line goes.
+  void classDeleted(tqappfile* library, int32_t cls);
 
   // --- the class operations (classbrowserops.cpp) ---
   // A new class of a type in the current library, named from 15106 and

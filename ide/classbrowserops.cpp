@@ -170,8 +170,7 @@ int16_t tqfClassBrowser::newclass(fmtty type) {
   CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr || mLevel != 1) return 0;
   // A type the filter hides is not made from here.
-  const int32_t bit = cbrtypes::bit(type);
-  if (bit == 0 || (lib->mask() & (1u << bit)) == 0) return 0;
+  if (type == 0 || !isClassTypeVisible(type)) return 0;
   str255 name;
   rstr(kResNewName, name);
   // The type's notation name (its text after "$"): "new window".
@@ -265,6 +264,16 @@ bool tqfClassBrowser::promptToLockOrDelete(CBRlibrary* lib, int32_t singleMessag
 
 namespace {
 
+// The classes of the selected lines of a library's shown list, from line
+// last up, count of them at most.
+std::vector<int32_t> selectedupward(const CBRlibrary& lib, int32_t last, int32_t count) {
+  std::vector<int32_t> chosen;
+  for (int32_t line = last; line >= 1 && static_cast<int32_t>(chosen.size()) < count; --line)
+    if (lib.visible()[static_cast<size_t>(line - 1)].selected)
+      chosen.push_back(lib.visible()[static_cast<size_t>(line - 1)].cls);
+  return chosen;
+}
+
 // A question about a class of the walk, with its name and (when given) an
 // error's text in place of its "$"s: true to go on.
 bool askaboutclass(int32_t message, const strxxx& name, int16_t err = 0) {
@@ -282,10 +291,7 @@ int16_t tqfClassBrowser::deleteSelectedClasses(bool askfirst) {
   int32_t count = 0, last = 0;
   if (!promptToLockOrDelete(lib, kMsgDeleteClass, kMsgDeleteClasses, count, last, askfirst)) return 1;
   // The selected classes, from the last line up, before any goes.
-  std::vector<int32_t> chosen;
-  for (int32_t line = last; line >= 1 && static_cast<int32_t>(chosen.size()) < count; --line)
-    if (lib->visible()[static_cast<size_t>(line - 1)].selected)
-      chosen.push_back(lib->visible()[static_cast<size_t>(line - 1)].cls);
+  const std::vector<int32_t> chosen = selectedupward(*lib, last, count);
   tqappfile* library = lib->library();
   int16_t result = 0;
   for (const int32_t number : chosen) {
@@ -372,10 +378,7 @@ int16_t tqfClassBrowser::lockSelectedClasses(bool askfirst) {
   int32_t count = 0, last = 0;
   if (!promptToLockOrDelete(lib, kMsgLockClass, kMsgLockClasses, count, last, askfirst)) return 1;
   if (askfirst && !askText(kMsgLockForever, rstrtext(kMsgLockForever))) return 1;
-  std::vector<int32_t> chosen;
-  for (int32_t line = last; line >= 1 && static_cast<int32_t>(chosen.size()) < count; --line)
-    if (lib->visible()[static_cast<size_t>(line - 1)].selected)
-      chosen.push_back(lib->visible()[static_cast<size_t>(line - 1)].cls);
+  const std::vector<int32_t> chosen = selectedupward(*lib, last, count);
   tqappfile* library = lib->library();
   int16_t result = 0;
   for (const int32_t number : chosen) {
@@ -496,7 +499,7 @@ int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
   int16_t result = 1;
   if (!askfirst || ask(kMsgCheckLibrary, app->getinternalname())) {
     classeditors().closeeditors(fmtref{app, 0}, true, false);
-    if (!lib->built()) lib->buildClassLists();
+    if (!lib->listsBuilt()) lib->buildClassLists();
     result = ideCheckLibrary(app);
   }
   app->clearoneuser(0);
@@ -507,7 +510,7 @@ int16_t tqfClassBrowser::retokenizeLibrary(bool externalFiles, bool askfirst) {
   CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return 0;
   if (askfirst && !ask(kMsgRetokenize, lib->library()->getinternalname())) return 1;
-  if (!lib->built()) lib->buildClassLists();
+  if (!lib->listsBuilt()) lib->buildClassLists();
   ideConvertClasses(lib->library(), externalFiles);
   return 0;
 }
@@ -578,7 +581,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
     return err;
   }
   informNewClass(made);
-  if (!lib->built()) lib->buildClassLists();
+  if (!lib->listsBuilt()) lib->buildClassLists();
   if (move) {
     // A move takes the class out of the library it came from once its
     // copy stands.
@@ -598,20 +601,33 @@ namespace {
 // its current class (unless a name is being typed: it shows them when it
 // ends).
 void showclassline(const fmtref& cls, bool whileediting) {
-  eachbrowser([&](tqfClassBrowser* b) {
-    CBRlibrary* lib = b->findLib(cls.app);
-    if (lib == nullptr || !lib->built()) return;
-    const fmtref current = b->currentclass();
-    lib->addClassLine(cls.cls);
-    if (lib == b->getCurrentLib() && b->level() == 1 && (whileediting || !b->editing())) {
-      b->initialiseLevel();
-      if (current.cls) b->selectclass(current.cls);
-    }
-  });
+  eachbrowser([&](tqfClassBrowser* b) { b->classInserted(cls, whileediting); });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
 }
 
 }  // namespace
+
+void tqfClassBrowser::classInserted(const fmtref& cls, bool whileediting) {
+  CBRlibrary* lib = findLib(cls.app);
+  if (lib == nullptr || !lib->listsBuilt()) return;
+  const fmtref current = currentclass();
+  // The classes selected stay selected.
+  std::vector<int32_t> chosen;
+  for (const cbrclass& c : lib->visible())
+    if (c.selected) chosen.push_back(c.cls);
+  lib->addClassLine(cls.cls);
+  if (lib != getCurrentLib() || mLevel != 1 || (!whileediting && editing())) return;
+  initialiseLevel();
+  if (current.cls) selectclass(current.cls);
+  if (chosen.size() > 1)
+    for (cbrclass& c : lib->visible()) c.selected = std::find(chosen.begin(), chosen.end(), c.cls) != chosen.end();
+}
+
+void tqfClassBrowser::classDeleted(tqappfile* library, int32_t cls) {
+  CBRlibrary* lib = findLib(library);
+  if (lib == nullptr || !lib->removeClassLine(cls)) return;
+  if (lib == getCurrentLib() && mLevel == 1) initialiseLevel();
+}
 
 void informV4Browser(const char* method, const fmtref& cls, int32_t webkind) {
   if (!fmtref::isvalid(cls)) return;
@@ -708,11 +724,7 @@ int16_t deleteAndInform(const fmtref& cls) {
 }
 
 void informDeletedClass(tqappfile* library, int32_t cls) {
-  eachbrowser([&](tqfClassBrowser* b) {
-    CBRlibrary* lib = b->findLib(library);
-    if (lib == nullptr || !lib->removeClassLine(cls)) return;
-    if (lib == b->getCurrentLib() && b->level() == 1) b->initialiseLevel();
-  });
+  eachbrowser([&](tqfClassBrowser* b) { b->classDeleted(library, cls); });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
 }
 
@@ -744,7 +756,7 @@ void refreshClasses(tqappfile* library) {
     for (tqappfile* lib : b->libraries()) {
       if (library != nullptr && lib != library) continue;
       CBRlibrary* model = b->findLib(lib);
-      if (model && model->built()) model->buildClassLists();
+      if (model && model->listsBuilt()) model->buildClassLists();
     }
     const fmtref current = b->currentclass();
     b->initialiseLevel();

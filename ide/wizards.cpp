@@ -159,8 +159,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   const model& m = mLists[mShown][static_cast<size_t>(mPicked - 1)];
   // A class of a kind the browser hides would not be seen once made.
   for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
-    if (b == mBrowser && b->getCurrentLib() != nullptr &&
-        !(b->getCurrentLib()->mask() & (1u << cbrtypes::bit(static_cast<fmtty>(m.entry.type))))) {
+    if (b == mBrowser && b->getCurrentLib() != nullptr && !b->isClassTypeVisible(static_cast<fmtty>(m.entry.type))) {
       message(kMsgHiddenKind);
       return false;
     }

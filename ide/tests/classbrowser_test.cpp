@@ -1085,6 +1085,13 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   EXPECT_EQ(sGetColorText(0x0000FF), "red") << "red is in bits 0 to 7";
   EXPECT_EQ(colourrgb(0x0000FF), 0xFF0000u);
   EXPECT_EQ(sGetColorText(0x102030), "48,32,16");
+  // Another system colour shows its constant's name.
+  EXPECT_EQ(sGetColorText(static_cast<int32_t>(0x80000033u)), "kColorFace");
+  str255 name;
+  EXPECT_TRUE(getColorConstName(name, 0x8000001Eu));
+  EXPECT_EQ(std::string(name.view()), "kBlack") << "the colours' first constant";
+  EXPECT_FALSE(getColorConstName(name, 0x80007777u));
+  EXPECT_TRUE(name.empty());
   propline text;
   text.kind = 1;
   EXPECT_TRUE(choicesfor(text).empty());
@@ -1349,4 +1356,30 @@ TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
   EXPECT_EQ(b->deleteSelectedClasses(true), 1);
   EXPECT_TRUE(asked.empty());
   setnoyesanswer([](int32_t) { return sYes; });
+}
+
+// The inspector shows every selected class but the locked ones, and the
+// library at the library level.
+TEST_F(ClassBrowser, TheInspectorShowsTheSelectedClasses) {
+  tqfClassBrowser* b = classlist();
+  for (int i = 0; i < 3; ++i) {
+    b->newclass(kFmtCode);
+    b->endname(false);
+  }
+  for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = true;
+  b->updateProperties(true);
+
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->objects().size(), 3u);
+  fmtref{lib, classnamed("new code 1")}.setprot();
+  b->updateProperties(true);
+  EXPECT_EQ(gPropInspector->objects().size(), 2u) << "a locked class is left out";
+  for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = false;
+  b->updateProperties(true);
+  EXPECT_EQ(gPropInspector->objects().size(), 1u) << "the current class";
+  b->uplevel();
+  b->updateProperties(true);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()).find("new code"), std::string::npos)
+      << "the library, not a class";
 }
