@@ -56,9 +56,9 @@ struct engine : benchengine::engine {
 
 bool browse(engine& e) {
   auto* browser = new tqfClassBrowser(&e.lib);
-  const bool shown = browser->level() == 1 && browser->currentLib() != nullptr &&
-                     static_cast<int32_t>(browser->currentLib()->visible().size() +
-                                          browser->currentLib()->hidden().size()) > kClasses;
+  const bool shown = browser->level() == 1 && browser->getCurrentLib() != nullptr &&
+                     static_cast<int32_t>(browser->getCurrentLib()->visible().size() +
+                                          browser->getCurrentLib()->hidden().size()) > kClasses;
   // Shown, so that the update pass paints it.
   browser->getwnd()->tofront(1, 1);
   wndevents::updateWindows();

@@ -129,7 +129,7 @@ qlist tqfTabPane::paneList(bool pages) const {
   addcolumn(list, 3, kInteger);
   if (pages) addcolumn(list, 4, kCharacter);
   for (int16_t i = 0; i < mPaneCount; i++) {
-    const paneinfo& p = mPanes[static_cast<size_t>(i)];
+    const TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
     const int32_t line = list.insline(0, nullptr, 0);
     fldval v;
     settext(v, p.caption);
@@ -168,7 +168,7 @@ void tqfTabPane::udSaveField(crbtype* row) {
   // The pane list: caption, tool tip, icon; a page pane's page names in a
   // fourth column when any pane has one.
   const bool pages = isPage() && std::any_of(mPanes.begin(), mPanes.begin() + mPaneCount,
-                                             [](const paneinfo& p) { return !p.pageName.empty(); });
+                                             [](const TPCpaneInfo& p) { return !p.pageName.empty(); });
   qlist list = paneList(pages);
   values[kSetPanes - 1].setlist(list.getlist(), 1, 0);
   FLDgetrowvalue(row, kColSettings, kSetClassPane, values[kSetClassPane - 1]);
@@ -219,7 +219,7 @@ bool tqfTabPane::selectPaneNumber(int16_t n) {
 bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result) {
   const int16_t addressed = operation == kOpAssign && mAttribTab ? mAttribTab : mCurTab;
   mAttribTab = 0;
-  paneinfo* rec = getTabPane(addressed, true);
+  TPCpaneInfo* rec = getTabPane(addressed, true);
   const int16_t recNumber = addressed ? getRealPaneNum(addressed) : 0;
   const bool get = operation == kOpGet, can = operation == kOpCanAssign, set = operation == kOpAssign;
   if (!get && !can && !set) return false;
@@ -452,7 +452,7 @@ bool tqfTabPane::udAttrib(tqitemref* item, short attribute, short operation, sho
         const bool exists = n >= 1 && n <= mPaneCount;
         int32_t v = 0;
         const bool given = paramlong(item, params, 2, v);
-        const paneinfo* p = exists ? &mPanes[static_cast<size_t>(n - 1)] : nullptr;
+        const TPCpaneInfo* p = exists ? &mPanes[static_cast<size_t>(n - 1)] : nullptr;
         switch (attribute) {
           case 186: result.setlong(exists ? (setPaneHidden(static_cast<int16_t>(n), !given || v == 0), 1) : 0); break;
           case 187: result.setlong(p && !p->hidden() ? 1 : 0); break;

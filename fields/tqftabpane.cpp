@@ -11,6 +11,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
+#include "engine/calc/tokens.h"
 #include "engine/tqcmd.h"
 #include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
@@ -18,6 +19,7 @@
 #include "fields/fldhelps.h"
 #include "fields/fldtipmsg.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfpush.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
 #include "platform/gdicolor.h"
@@ -76,11 +78,21 @@ bool tqfTabPane::setup(FLDcreateStruct* create) {
 
 // ---------------------------------------------------------------- numbering
 
-tqfTabPane::paneinfo* tqfTabPane::getTabPane(int16_t n, bool shownOnly) {
+bool TPCpaneInfo::setToolTipCalcFromText(const locptype& loc, const std::string& text) {
+  toolTipCalc = fldval();
+  if (text.empty()) return false;
+  str255 t;
+  t.concat(str255(text.c_str(), kCsetPlatform));
+  if (toolTipCalc.toksetcalc(loc, kTokSquare, t.cset(), t.chars(), t.len()) == 0) return true;
+  toolTipCalc = fldval();
+  return false;
+}
+
+TPCpaneInfo* tqfTabPane::getTabPane(int16_t n, bool shownOnly) {
   if (n < 1) return nullptr;
   int16_t seen = 0;
   for (int16_t i = 0; i < mPaneCount && i < static_cast<int16_t>(mPanes.size()); i++) {
-    paneinfo& p = mPanes[static_cast<size_t>(i)];
+    TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
     if (shownOnly && p.hidden()) continue;
     if (++seen == n) return &p;
   }
@@ -105,7 +117,7 @@ int16_t tqfTabPane::getTabFromRealNum(int16_t n) const {
 int16_t tqfTabPane::getSimTab(int16_t n) const {
   int16_t before = 0;
   for (int16_t i = 0; i < mPaneCount; i++) {
-    const paneinfo& p = mPanes[static_cast<size_t>(i)];
+    const TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
     if (i + 1 == n && !p.hidden()) return static_cast<int16_t>(before + 1);
     if (!p.hidden()) before++;
   }
@@ -132,7 +144,7 @@ int16_t tqfTabPane::insertTabPane(int16_t after) {
   if (static_cast<int16_t>(mPanes.size()) > mPaneCount) mPanes.resize(static_cast<size_t>(mPaneCount));
   mPaneCount++;
   const size_t at = after <= 0 || after >= mPaneCount ? mPanes.size() : static_cast<size_t>(after);
-  mPanes.insert(mPanes.begin() + static_cast<long>(at), paneinfo{});
+  mPanes.insert(mPanes.begin() + static_cast<long>(at), TPCpaneInfo{});
   mPaneState |= kRecalc;
   return static_cast<int16_t>(at + 1);
 }
@@ -168,6 +180,14 @@ void tqfTabPane::setTabPane(int16_t shown, bool justRecord) {
     savePaneFields(leaving);
     loadPaneFields(currentPane());
   }
+  // What the panes hold: the one left lets its fields go, the one shown
+  // makes them.
+  TPCpane* const left = leaving >= 1 && leaving <= mPaneCount ? mPanes[static_cast<size_t>(leaving - 1)].pane : nullptr;
+  const int16_t entering = currentPane();
+  TPCpane* const entered =
+      entering >= 1 && entering <= mPaneCount ? mPanes[static_cast<size_t>(entering - 1)].pane : nullptr;
+  if (left != nullptr) left->saveFields();
+  if (entered != nullptr) entered->loadFields();
   if ((mTabFlags & kOneRow) && mCurTab) {
     if (mCurTab < mFirstTab) mFirstTab = mCurTab;
     qrect t, v;
@@ -192,7 +212,7 @@ void tqfTabPane::savePaneFields(int16_t pane) {
 }
 
 void tqfTabPane::loadPaneFields(int16_t pane) {
-  paneinfo* p = pane >= 1 && pane <= mPaneCount ? &mPanes[static_cast<size_t>(pane - 1)] : nullptr;
+  TPCpaneInfo* p = pane >= 1 && pane <= mPaneCount ? &mPanes[static_cast<size_t>(pane - 1)] : nullptr;
   if (p == nullptr || p->resourceId == 0 || !haswindow()) return;
   uchar ok = 0;
   WNDresource res(p->resourceId, ok, mPaneRect.left, mPaneRect.top, 0);
@@ -229,7 +249,7 @@ int16_t tqfTabPane::setPanesFromText(const std::string& text) {
     const int16_t n = insertTabPane(0);
     const size_t split = info.title.find('!');
     setCaption(n, info.title.substr(0, split));
-    paneinfo& p = mPanes[static_cast<size_t>(n - 1)];
+    TPCpaneInfo& p = mPanes[static_cast<size_t>(n - 1)];
     if (split != std::string::npos) p.tooltip = info.title.substr(split + 1);
     p.resourceId = static_cast<int32_t>(resource);
     const long icon = bang == std::string::npos ? 0 : std::strtol(item.c_str() + bang + 1, nullptr, 10);
@@ -331,7 +351,7 @@ void tqfTabPane::bobjFromRecord(tqbobj* object, crbtype* record) {
 
 int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {
   if (n < 1 || n > mPaneCount) return 0;
-  paneinfo& p = mPanes[static_cast<size_t>(n - 1)];
+  TPCpaneInfo& p = mPanes[static_cast<size_t>(n - 1)];
   if (p.hidden() == hide) return 1;
   const int16_t current = currentPane();
   p.tabState = static_cast<uchar>(hide ? p.tabState | 0x01 : p.tabState & ~0x01);
@@ -363,7 +383,7 @@ int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {
 
 int32_t tqfTabPane::setPaneDisabled(int16_t n, bool disable) {
   if (n < 1 || n > mPaneCount) return 0;
-  paneinfo& p = mPanes[static_cast<size_t>(n - 1)];
+  TPCpaneInfo& p = mPanes[static_cast<size_t>(n - 1)];
   if (p.disabled() == disable) return 1;
   p.tabState = static_cast<uchar>(disable ? p.tabState | 0x02 : p.tabState & ~0x02);
   if (disable && n == currentPane()) {
@@ -517,7 +537,7 @@ void tqfTabPane::recalcTabWidth() {
   if (shape == kShapeRound) spec.style |= 1;
   int16_t widest = 0;
   for (int16_t i = 0; i < mPaneCount; i++) {
-    paneinfo& p = mPanes[static_cast<size_t>(i)];
+    TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
     if (p.hidden()) {
       p.tabWidth = p.textWidth = 0;
       continue;
@@ -530,7 +550,7 @@ void tqfTabPane::recalcTabWidth() {
   }
   if (shape == kShapeRound)
     for (int16_t i = 0; i < mPaneCount; i++) {
-      paneinfo& p = mPanes[static_cast<size_t>(i)];
+      TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
       if (p.hidden()) continue;
       p.textWidth = static_cast<int16_t>(p.textWidth + widest - p.tabWidth);
       p.tabWidth = widest;
@@ -550,7 +570,7 @@ bool tqfTabPane::centerTabs() {
     mRowCount = 1;
     mFirstTab = 1;
     mPaneState = static_cast<uchar>((mPaneState | kCentred) & ~kButtons);
-    for (paneinfo& p : mPanes) p.row = 1;
+    for (TPCpaneInfo& p : mPanes) p.row = 1;
     initContainRect();
     return true;
   }
@@ -564,7 +584,7 @@ void tqfTabPane::recalcTabRows() {
   const uchar before = mRowCount;
   if ((mTabFlags & kOneRow) || isPage() || !haswindow()) {
     mRowCount = 1;
-    for (paneinfo& p : mPanes) p.row = 1;
+    for (TPCpaneInfo& p : mPanes) p.row = 1;
     initContainRect();
     return;
   }
@@ -579,7 +599,7 @@ void tqfTabPane::recalcTabRows() {
   int32_t left = available;
   int32_t indent = 0;
   for (int16_t i = 0; i < mPaneCount; i++) {
-    paneinfo& p = mPanes[static_cast<size_t>(i)];
+    TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
     left -= p.tabWidth + 1;
     if (left < 0 && i > 0 && p.tabWidth > 0) {
       rows++;
@@ -596,7 +616,7 @@ void tqfTabPane::recalcTabRows() {
       int16_t above = 0, last = 0, lastOfAbove = -1, firstOfLast = -1;
       int32_t w = shape == kShapeRound ? 20 * (rows - 1) : 0;
       for (int16_t i = 0; i < mPaneCount; i++) {
-        const paneinfo& p = mPanes[static_cast<size_t>(i)];
+        const TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
         if (p.hidden()) continue;
         if (p.row == rows - 1) {
           above++;
@@ -618,7 +638,7 @@ void tqfTabPane::recalcTabRows() {
     for (uchar r = 1; r <= rows; r++) {
       int32_t sum = 0, count = 0, last = -1;
       for (int16_t i = 0; i < mPaneCount; i++) {
-        const paneinfo& p = mPanes[static_cast<size_t>(i)];
+        const TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
         if (p.hidden() || p.row != r) continue;
         sum += p.tabWidth + 1;
         count++;
@@ -627,7 +647,7 @@ void tqfTabPane::recalcTabRows() {
       const int32_t spare = avail - sum;
       if (spare <= 0 || count == 0) continue;
       for (int16_t i = 0; i < mPaneCount; i++) {
-        paneinfo& p = mPanes[static_cast<size_t>(i)];
+        TPCpaneInfo& p = mPanes[static_cast<size_t>(i)];
         if (p.hidden() || p.row != r) continue;
         p.tabWidth = static_cast<int16_t>(p.tabWidth + spare / count + (i == last ? spare % count : 0));
       }
@@ -671,7 +691,7 @@ void tqfTabPane::initContainRect() {
 bool tqfTabPane::getTabRect(int16_t shown, qrect* tab, qrect* text, qrect* icon, qrect* visible, posninfo* posn) {
   qrect client{0, 0, -1, -1};
   if (haswindow()) WNDgetClientRect(hwnd(), &client);
-  paneinfo* p = getTabPane(shown, true);
+  TPCpaneInfo* p = getTabPane(shown, true);
   if (p == nullptr) {
     if (tab) *tab = qrect{0, 0, -1, -1};
     return false;
@@ -686,12 +706,12 @@ bool tqfTabPane::getTabRect(int16_t shown, qrect* tab, qrect* text, qrect* icon,
   // next to the panes, the others keep their cyclic order behind it.
   int32_t u = bottom ? mRowCount : 1;
   if (mRowCount > 1 && mCurTab) {
-    const paneinfo* cur = getTabPane(mCurTab, true);
+    const TPCpaneInfo* cur = getTabPane(mCurTab, true);
     uchar row = cur ? cur->row : 1;
     int32_t changes = 0;
     const int16_t count = getPaneShownCount();
     for (int16_t s = mCurTab; row != p->row && changes < mRowCount; s = static_cast<int16_t>(s % count + 1)) {
-      const paneinfo* q = getTabPane(static_cast<int16_t>(s % count + 1), true);
+      const TPCpaneInfo* q = getTabPane(static_cast<int16_t>(s % count + 1), true);
       if (q && q->row != row) {
         row = q->row;
         changes++;
@@ -713,7 +733,7 @@ bool tqfTabPane::getTabRect(int16_t shown, qrect* tab, qrect* text, qrect* icon,
   r.right = r.left + p->tabWidth;
   bool first = true;
   for (int16_t s = static_cast<int16_t>(shown - 1); s >= mFirstTab; s--) {
-    const paneinfo* q = getTabPane(s, true);
+    const TPCpaneInfo* q = getTabPane(s, true);
     if (q && q->row == p->row) {
       r.left += q->tabWidth - overlap + 1;
       r.right += q->tabWidth - overlap + 1;
@@ -849,7 +869,7 @@ void tqfTabPane::paintTab(HDCstruct* dc, int16_t shown, bool current) {
   posninfo posn;
   getTabRect(shown, &tab, &text, &icon, &vis, &posn);
   if (vis.right < vis.left) return;
-  const paneinfo* p = getTabPane(shown, true);
+  const TPCpaneInfo* p = getTabPane(shown, true);
   qrect saved{};
   GDIgetClipRect(dc, &saved);
   const uint32_t shape = mTabFlags & kShapeMask;
@@ -1130,11 +1150,21 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
   if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && h == hwnd() && !isPage()) {
     auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
     const int16_t tab = tabAtPoint(qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)});
-    const paneinfo* p = tab ? getTabPane(tab, true) : nullptr;
-    if (p == nullptr || p->tooltip.empty()) return 0;
+    const TPCpaneInfo* p = tab ? getTabPane(tab, true) : nullptr;
+    if (p == nullptr) return 0;
+    str255 text(p->tooltip.c_str(), kCsetPlatform);
+    if (p->toolTipCalc.gettype() == fftCalculation) {
+      // A calculated tip is worked out as it shows.
+      locptype loc;
+      getLocp(loc, 0);
+      fldval worked;
+      text = str255();
+      if (FLDevaltextcalc(p->toolTipCalc, loc, false, worked)) worked.getchar(text, 0);
+    }
+    if (text.empty()) return 0;
     qrect t, vis;
     getTabRect(tab, &t, nullptr, nullptr, &vis, nullptr);
-    tip->text = str255(p->tooltip.c_str(), kCsetPlatform);
+    tip->text = text;
     tip->rect = vis;
     tip->v = vis.bottom + 2;
     tip->filled = 1;

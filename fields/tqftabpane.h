@@ -23,6 +23,39 @@ class FLDrecordStore;
 class tqbobj;
 class FLDdragDrop;
 
+// What a pane holds: its fields, made as the pane is shown (loadFields)
+// and let go as it is left (saveFields). Several pane records may name the
+// same pane object.
+class TPCpane {
+ public:
+  virtual ~TPCpane() = default;
+  virtual void loadFields() {}
+  virtual void saveFields() {}
+};
+
+// A pane's record.
+struct TPCpaneInfo {
+  std::string caption, tooltip, pageName;
+  int32_t iconId = 0;
+  // The program's own dialogs: the window resource whose fields fill the
+  // pane each time it is shown, and the help context its title gives.
+  int32_t resourceId = 0;
+  std::string helpId;
+  int16_t tabWidth = 0, textWidth = 0;
+  uchar row = 1;
+  uchar tabState = 0;  // 0x01 hidden, 0x02 disabled
+  bool hidden() const { return (tabState & 0x01) != 0; }
+  bool disabled() const { return (tabState & 0x02) != 0; }
+  // What the pane holds (not owned; null: only its fields).
+  TPCpane* pane = nullptr;
+  // The tab's tip as a text calculation, worked out each time the tip
+  // shows (no calculation: the tooltip text is the tip).
+  fldval toolTipCalc;
+  // The tip's calculation from its text tokenised at loc: false, and no
+  // tip, when the text does not tokenise.
+  bool setToolTipCalcFromText(const locptype& loc, const std::string& text);
+};
+
 class tqfTabPane : public tqfld {
  public:
   static constexpr int32_t kKind = 1053, kPageKind = 1081;
@@ -58,21 +91,6 @@ class tqfTabPane : public tqfld {
     kIsPage = 0x40,
     kTracking = 0x80,
   };
-  // A pane's record.
-  struct paneinfo {
-    std::string caption, tooltip, pageName;
-    int32_t iconId = 0;
-    // The program's own dialogs: the window resource whose fields fill the
-    // pane each time it is shown, and the help context its title gives.
-    int32_t resourceId = 0;
-    std::string helpId;
-    int16_t tabWidth = 0, textWidth = 0;
-    uchar row = 1;
-    uchar tabState = 0;  // 0x01 hidden, 0x02 disabled
-    bool hidden() const { return (tabState & 0x01) != 0; }
-    bool disabled() const { return (tabState & 0x02) != 0; }
-  };
-
   explicit tqfTabPane(FLDcreateStruct* create, bool pagePane = false);
   ~tqfTabPane() override;
   bool setup(FLDcreateStruct* create) override;
@@ -83,7 +101,7 @@ class tqfTabPane : public tqfld {
   // --- numbering ---
   int16_t panecount() const { return mPaneCount; }
   int16_t curtab() const { return mCurTab; }
-  paneinfo* getTabPane(int16_t n, bool shownOnly);
+  TPCpaneInfo* getTabPane(int16_t n, bool shownOnly);
   int16_t getRealPaneNum(int16_t shown) const;
   int16_t getTabFromRealNum(int16_t n) const;
   int16_t getSimTab(int16_t n) const;
@@ -255,7 +273,7 @@ class tqfTabPane : public tqfld {
   uint32_t mCurTabColor = 0x80000033u, mTabColor = 0x80000033u, mExtraColor1 = 0, mExtraColor2 = 0;
   int16_t mCurTab = 0, mAttribTab = 0, mPaneCount = 0, mRowHeight = 0, mLeftEdge = 0, mDefLeftEdge = 0,
           mFirstTab = 1, mHotTab = 0;
-  std::vector<paneinfo> mPanes;  // every record, those beyond mPaneCount kept
+  std::vector<TPCpaneInfo> mPanes;  // every record, those beyond mPaneCount kept
   uchar mRowCount = 1;
   uchar mPaneState = 0;
   uchar mHeldButton = 0;

@@ -129,9 +129,9 @@ constexpr intptr_t kFileMenuKind = 1;
 constexpr intptr_t kFilePrint = 2, kFileProperties = 4, kEditPaste = 3, kEditCopy = 4;
 constexpr int32_t kLongText = 100000000;
 
-// The class commands of the context menu: open or test, the method
-// editor, the method manager.
-constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67;
+// The class commands of the context menu and the class menu: open or
+// test, the method editor, the method manager, the class's editor.
+constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodManager = 67, kClassOpenEditor = 60;
 // The instance line's text of a class type (15369 + type; a remote form's
 // 15378), the part after its first "~".
 constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
@@ -558,7 +558,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   } else if (msg == kWMlButtonUp && mDragging) {
     mDragging = false;
     WNDreleaseCapture(kCaptureMouse);
-    const fmtref source = mBrowser->currentLib() ? mBrowser->currentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
+    const fmtref source = mBrowser->getCurrentLib() ? mBrowser->getCurrentLib()->getFref(mPressLine) : fmtref{nullptr, 0};
     mPressLine = 0;
     qpoint screen = *point;
     WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
@@ -798,7 +798,12 @@ std::vector<tqappfile*> tqfClassBrowser::libraries() const {
   return libs;
 }
 
-CBRlibrary* tqfClassBrowser::currentLib() const {
+bool tqfClassBrowser::isClassTypeVisible(fmtty type) const {
+  const CBRlibrary* lib = getCurrentLib();
+  return lib != nullptr && (lib->mask() & (1u << fmttyToBit(type))) != 0;
+}
+
+CBRlibrary* tqfClassBrowser::getCurrentLib() const {
   if (mCurrentLib < 1 || mCurrentLib > static_cast<int32_t>(mLibs.size())) return nullptr;
   return mLibs[static_cast<size_t>(mCurrentLib - 1)].get();
 }
@@ -810,7 +815,7 @@ CBRlibrary* tqfClassBrowser::findLib(const tqappfile* lib) const {
 }
 
 void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
-  tqappfile* keep = select ? select : (currentLib() ? currentLib()->library() : nullptr);
+  tqappfile* keep = select ? select : (getCurrentLib() ? getCurrentLib()->library() : nullptr);
   std::vector<std::unique_ptr<CBRlibrary>> libs;
   tqappfile* lib = nullptr;
   while (gNextApp(lib)) {
@@ -829,7 +834,7 @@ void tqfClassBrowser::rebuildLibraryList(tqappfile* select) {
   mCurrentLib = mLibs.empty() ? 0 : 1;
   for (size_t i = 0; i < mLibs.size(); ++i)
     if (mLibs[i]->library() == keep) mCurrentLib = static_cast<int32_t>(i + 1);
-  if (mLevel == 1 && (currentLib() == nullptr || currentLib()->library() != keep)) mLevel = 0;
+  if (mLevel == 1 && (getCurrentLib() == nullptr || getCurrentLib()->library() != keep)) mLevel = 0;
 }
 
 int32_t tqfClassBrowser::newclasscommand(fmtty type) {
@@ -853,16 +858,16 @@ int32_t tqfClassBrowser::currentline() const {
 }
 
 fmtref tqfClassBrowser::currentclass() const {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return fmtref{nullptr, 0};
   return lib->getFref(currentline());
 }
 
 std::string tqfClassBrowser::titletext() const {
-  if (mLevel == 1 && currentLib()) {
+  if (mLevel == 1 && getCurrentLib()) {
     std::string t = idedialog::text(kResTitleClasses);
     const size_t dollar = t.find('$');
-    const std::string name = idedialog::platform(currentLib()->library()->getinternalname());
+    const std::string name = idedialog::platform(getCurrentLib()->library()->getinternalname());
     if (dollar != std::string::npos) t.replace(dollar, 1, name);
     return t;
   }
@@ -881,7 +886,7 @@ void tqfClassBrowser::showstatus() {
   str255 t;
   if (mLevel == 0) {
     t = counted(static_cast<int32_t>(mLibs.size()), kResOneLibrary, kResLibraries);
-  } else if (CBRlibrary* lib = currentLib()) {
+  } else if (CBRlibrary* lib = getCurrentLib()) {
     t = counted(static_cast<int32_t>(lib->visible().size()), kResOneClass, kResClasses);
     if (const size_t hidden = lib->hidden().size()) {
       str255 more;
@@ -909,8 +914,8 @@ void tqfClassBrowser::initialiseLevel() {
     }
     l->setcells(std::move(cells), std::move(markers));
     l->setcurrent(mCurrentLib);
-  } else if (CBRlibrary* lib = currentLib()) {
-    if (!lib->built()) lib->buildClassLists();
+  } else if (CBRlibrary* lib = getCurrentLib()) {
+    if (!lib->listsBuilt()) lib->buildClassLists();
     l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
@@ -935,8 +940,8 @@ void tqfClassBrowser::setview(int32_t view) {
 }
 
 void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
-  CBRlibrary* lib = currentLib();
-  if (lib == nullptr || !lib->built() || lib->visible().empty()) return;
+  CBRlibrary* lib = getCurrentLib();
+  if (lib == nullptr || !lib->listsBuilt() || lib->visible().empty()) return;
   if (fromHeading && column < 0) {
     column = static_cast<int16_t>(-column);
     descending = true;
@@ -958,10 +963,10 @@ void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descendin
 }
 
 void tqfClassBrowser::doDownOneInNewBrowser() {
-  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  CBRlibrary* lib = mLevel == 0 ? getCurrentLib() : nullptr;
   if (lib == nullptr) return;
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser)
-    if (b != this && b->mLevel == 1 && b->currentLib() && b->currentLib()->library() == lib->library()) {
+    if (b != this && b->mLevel == 1 && b->getCurrentLib() && b->getCurrentLib()->library() == lib->library()) {
       b->getwnd()->tofront(1, 1);
       return;
     }
@@ -973,7 +978,7 @@ void tqfClassBrowser::doDownOneInNewBrowser() {
 
 std::vector<fmtref> tqfClassBrowser::printableclasses() const {
   std::vector<fmtref> classes;
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return classes;
   for (size_t i = 0; i < lib->visible().size(); ++i) {
     const cbrclass& c = lib->visible()[i];
@@ -984,7 +989,7 @@ std::vector<fmtref> tqfClassBrowser::printableclasses() const {
 }
 
 bool tqfClassBrowser::doPrint() {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (mLevel != 1 || lib == nullptr) return false;
   const std::vector<fmtref> classes = printableclasses();
   if (!classes.empty())
@@ -1043,7 +1048,7 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
     updateProperties();
     return;
   }
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
   if (l) l->setcurrent(line);
@@ -1051,7 +1056,7 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
 }
 
 void tqfClassBrowser::selectclass(int32_t cls) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   bool hidden = false;
   const int32_t line = lib->findClass(cls, hidden);
@@ -1059,7 +1064,7 @@ void tqfClassBrowser::selectclass(int32_t cls) {
 }
 
 void tqfClassBrowser::downlevel() {
-  if (mLevel != 0 || currentLib() == nullptr) return;
+  if (mLevel != 0 || getCurrentLib() == nullptr) return;
   mLevel = 1;
   initialiseLevel();
   updateProperties();
@@ -1074,7 +1079,7 @@ void tqfClassBrowser::uplevel() {
 }
 
 void tqfClassBrowser::setVisibleClassMask(uint32_t mask) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   const intptr_t before = doSetCursor(stdcursor::kWatch);
   const fmtref was = currentclass();
@@ -1114,28 +1119,78 @@ void tqfClassBrowser::processDoubleClick(const qkey* key) {
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
-  if (!open && gPropInspector == nullptr) return;
-  CBRlibrary* lib = currentLib();
-  if (lib == nullptr) {
+  // Reading the classes handed over may change them (a class's first
+  // reading makes its record), which would hand them over again.
+  if (mHandingProperties || (!open && gPropInspector == nullptr)) return;
+  mHandingProperties = true;
+  if (getCurrentLib() == nullptr)
+    gPropertyInspectorClearAll(this);
+  else if (mLevel == 1)
+    openClassProperties();
+  else
+    openLibraryProperties();
+  mHandingProperties = false;
+}
+
+void tqfClassBrowser::openClassProperties() {
+  CBRlibrary* lib = getCurrentLib();
+  if (lib == nullptr) return;
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  // The selected classes but the locked ones and the users line, the
+  // current one first.
+  std::vector<fmtref> shown;
+  const fmtref current = currentclass();
+  const auto showable = [&](int32_t cls) {
+    return cls != kCBRusersClass && !(lib->library()->getflag(cls) & kProtectedFlag);
+  };
+  if (current.app != nullptr && showable(current.cls)) shown.push_back(current);
+  for (const cbrclass& c : lib->visible())
+    if (c.selected && c.cls != current.cls && showable(c.cls)) shown.push_back(fmtref{lib->library(), c.cls});
+  if (shown.empty()) {
     gPropertyInspectorClearAll(this);
     return;
   }
-  locptype loc;
-  loc.setfref(lib->library(), 0);
-  if (mLevel == 1) {
-    const fmtref cls = currentclass();
-    if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) {
-      gPropertyInspectorClearAll(this);
-      return;
-    }
-    tqitemref* item = tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0);
+  if (shown.size() == 1) {
+    // The class shown already keeps its current line.
+    tqitemref* item = tqiAppfmt::make(loc, shown[0], classtype(shown[0]), nullptr, 0);
     if (!gPropertyInspectorRebuild(nullptr, item)) doPropInspector(loc, this, lib->library(), item, 1);
     delete item;
-  } else {
-    tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
-    doPropInspector(loc, this, lib->library(), item, 1);
+    return;
+  }
+  gPropertyInspectorStartAdd(1);
+  for (size_t i = 0; i < shown.size(); ++i) {
+    tqitemref* item = tqiAppfmt::make(loc, shown[i], classtype(shown[i]), nullptr, 0);
+    doPropInspector(loc, this, lib->library(), item, i == 0 ? 1 : 0);
     delete item;
   }
+  gPropertyInspectorEndAdd();
+}
+
+void tqfClassBrowser::openLibraryProperties() {
+  CBRlibrary* lib = getCurrentLib();
+  if (lib == nullptr) return;
+  locptype loc;
+  loc.setfref(lib->library(), 0);
+  tqitemref* item = tqiAppfile::make(loc, lib->library(), nullptr, 0);
+  doPropInspector(loc, this, lib->library(), item, 1);
+  delete item;
+}
+
+void tqfClassBrowser::modifyClass() {
+  const fmtref cls = currentclass();
+  if (cls.app == nullptr) return;
+  if (cls.cls == kCBRusersClass) {
+    bellp();
+    return;
+  }
+  fmtref c = cls;
+  showclasserror(c.dofcmd(kClassOpenEditor, nullptr));
+}
+
+void tqfClassBrowser::classMethodCommand(short command) {
+  fmtref c = currentclass();
+  if (c.app != nullptr && c.cls != kCBRusersClass) showclasserror(c.dofcmd(command, nullptr));
 }
 
 std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
@@ -1144,12 +1199,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
   if (mLevel == 0) {
     add(kCmdNewLibrary, true);
     add(kCmdOpenLibrary, true);
-    add(kCmdCloseLibrary, currentLib() != nullptr);
-    add(kCmdDownOneLevel, currentLib() != nullptr);
-    add(kCmdProperties, currentLib() != nullptr);
+    add(kCmdCloseLibrary, getCurrentLib() != nullptr);
+    add(kCmdDownOneLevel, getCurrentLib() != nullptr);
+    add(kCmdProperties, getCurrentLib() != nullptr);
   } else {
     add(kCmdUpLevel, true);
-    add(kCmdNewClassMenu, currentLib() != nullptr);
+    add(kCmdNewClassMenu, getCurrentLib() != nullptr);
     for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
@@ -1167,7 +1222,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       if (gstack) gstack->push(new tqcGnum(command == kCmdNewLibrary ? kGnumNewLibrary : kGnumOpenLibrary));
       break;
     case kCmdCloseLibrary:
-      if (CBRlibrary* lib = currentLib()) {
+      if (CBRlibrary* lib = getCurrentLib()) {
         tqappfile* app = lib->library();
         if (gstack) gstack->push(new tqcGnum(kGnumCloseLibrary, app));
       }
@@ -1176,19 +1231,9 @@ void tqfClassBrowser::runcommand(int32_t command) {
       updateProperties(true);
       if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
       break;
-    case kCmdModifyClass: {
-      const fmtref cls = currentclass();
-      if (cls.app == nullptr) break;
-      if (cls.cls == kCBRusersClass) {
-        bellp();
-        break;
-      }
-      fmtref c = cls;
-      showclasserror(c.dofcmd(60, nullptr));
-      break;
-    }
+    case kCmdModifyClass: modifyClass(); break;
     case kCmdRenameClass: editname(); break;
-    case kCmdDeleteClass: deleteclass(true); break;
+    case kCmdDeleteClass: deleteSelectedClasses(true); break;
     case kCmdDuplicateClass: duplicateClass(); break;
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
@@ -1208,7 +1253,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     }
     case kCmdSubclass: makeSubclass(); break;
-    case kCmdLockClass: lockclass(true); break;
+    case kCmdLockClass: lockSelectedClasses(true); break;
     case kCmdAlwaysPrivate: makeAlwaysPrivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
@@ -1233,18 +1278,18 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdStatusShown: togglebar(kFlagStatusBar); break;
     case kCmdMenuBarShown: togglebar(kFlagMenuBar); break;
     case kCmdSaveLibrary:
-      if (CBRlibrary* lib = currentLib()) showerror(lib->library()->saveall());
+      if (CBRlibrary* lib = getCurrentLib()) showerror(lib->library()->saveall());
       break;
     case kCmdSaveLibraryAs:
       // The shell's save-as, which tells its own errors.
-      if (CBRlibrary* lib = currentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
+      if (CBRlibrary* lib = getCurrentLib(); lib != nullptr && librarysaver() != nullptr) librarysaver()(lib->library());
       break;
     case kCmdDeploy:
-      if (CBRlibrary* lib = currentLib()) deploy(lib->library());
+      if (CBRlibrary* lib = getCurrentLib()) deploy(lib->library());
       break;
     case kCmdPrint: doPrint(); break;
     case kCmdExternalComponents:
-      if (CBRlibrary* lib = currentLib()) doChangeExtComps(lib->library());
+      if (CBRlibrary* lib = getCurrentLib()) doChangeExtComps(lib->library());
       break;
     case kCmdArrangeByName: case kCmdArrangeByType: case kCmdArrangeByCreated:
     case kCmdArrangeByModified: case kCmdArrangeBySize: case kCmdArrangeByDescription:
@@ -1252,15 +1297,10 @@ void tqfClassBrowser::runcommand(int32_t command) {
       break;
     case kCmdWindowFonts:
     case kCmdReportFonts:
-      if (CBRlibrary* lib = currentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
+      if (CBRlibrary* lib = getCurrentLib()) doChangeFonts(lib->library(), command == kCmdReportFonts);
       break;
-    case kCmdMethodEditor:
-    case kCmdMethodManager: {
-      fmtref c = currentclass();
-      if (c.app != nullptr && c.cls != kCBRusersClass)
-        showclasserror(c.dofcmd(command == kCmdMethodEditor ? kClassMethodEditor : kClassMethodManager, nullptr));
-      break;
-    }
+    case kCmdMethodEditor: classMethodCommand(kClassMethodEditor); break;
+    case kCmdMethodManager: classMethodCommand(kClassMethodManager); break;
     default:
       if (command >= kRecentLibraryLineFirst && command < kRecentLibraryLineFirst + kRecentEntries) {
         // A recent library's line opens it as the File menu's does.
@@ -1297,7 +1337,7 @@ qmenu tqfClassBrowser::setHierCommand(int32_t number) const {
 
 void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   menu.clear();
-  const CBRlibrary* lib = currentLib();
+  const CBRlibrary* lib = getCurrentLib();
   const bool libs = !mLibs.empty();
   const bool store = lib != nullptr && gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library();
   addmenuline(menu, kCmdNewLibrary, true);
@@ -1359,10 +1399,10 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   menu.clear();
   qmenu types = setHierCommand(kMenuNewClass);
   addnewclasslines(types);
-  addmenuline(menu, kMenuNewClass, mLevel == 1 && currentLib() != nullptr);
+  addmenuline(menu, kMenuNewClass, mLevel == 1 && getCurrentLib() != nullptr);
   menu.sethier(kMenuNewClass, types);
   types.close(0, 0);
-  addmenuline(menu, kCmdWizardMenu, mLevel == 1 && currentLib() != nullptr);
+  addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
   for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
                           kCmdSubclass, kCmdClassInheritance})
@@ -1371,7 +1411,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
   addmenuline(menu, kCmdMethodManager, classMenuEnabled(kCmdMethodManager));
   // The component store type belongs to the store's own library.
-  if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+  if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
     addmenuline(menu, kCmdCompStoreType, classMenuEnabled(kCmdCompStoreType));
 }
 
@@ -1392,7 +1432,7 @@ void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
 }
 
 void tqfClassBrowser::newclassmenu(const qpoint& at) {
-  if (!haswindow() || currentLib() == nullptr) return;
+  if (!haswindow() || getCurrentLib() == nullptr) return;
   qmenu menu;
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   addnewclasslines(menu);
@@ -1402,20 +1442,19 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
 }
 
 void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
-  const CBRlibrary* lib = currentLib();
+  const CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
   for (fmtty type : cbrtypes::sortedtypes()) {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
-    const int32_t bit = cbrtypes::bit(type);
-    const bool shown = bit != 0 && (lib->mask() & (1u << bit)) != 0;
+    const bool shown = isClassTypeVisible(type);
     menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
                  0, 0);
   }
 }
 
 void tqfClassBrowser::wizardmenu(const qpoint& at) {
-  if (!haswindow() || currentLib() == nullptr || mLevel != 1) return;
+  if (!haswindow() || getCurrentLib() == nullptr || mLevel != 1) return;
   fldval categories;
   tqfComponentStore::getWizardList(categories, 0);
   lsttype* list = categories.getlist(0, 1, 0);
@@ -1512,19 +1551,19 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
   }
   for (const menuline& m : toolbarmenu()) lines.push_back(m);
   if (mLevel == 1) {
-    add(kCmdWizardMenu, currentLib() != nullptr);
+    add(kCmdWizardMenu, getCurrentLib() != nullptr);
     for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
                          kCmdCutClasses})
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
-    if (gCSTlibrary != nullptr && currentLib() != nullptr && gCSTlibrary->library() == currentLib()->library())
+    if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
   if (mLevel == 0)
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
-      add(more, currentLib() != nullptr);
+      add(more, getCurrentLib() != nullptr);
   return lines;
 }
 
@@ -1535,7 +1574,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
   for (const menuline& m : contextlines())
     menu.addline(m.item, str255(m.text.c_str(), kCsetPlatform), qkey{}, m.enabled ? 1 : 0, 0, 0, 0);
   menu.addline(kCmdOptions, str255(commandtext(kCmdOptions).c_str(), kCsetPlatform), qkey{},
-               currentLib() != nullptr ? 1 : 0, 0, 0, 0);
+               getCurrentLib() != nullptr ? 1 : 0, 0, 0, 0);
   for (int32_t view : {kCmdLargeIcons, kCmdSmallIcons, kCmdDetails})
     menu.addline(view, str255(commandtext(view).c_str(), kCsetPlatform), qkey{}, 1, view - kCmdLargeIcons + 1 == mView,
                  0, 0);
@@ -1606,7 +1645,7 @@ void tqfClassBrowser::endname(bool accept) {
 }
 
 intptr_t tqfClassBrowser::menumessage(int32_t message, intptr_t kind, intptr_t lParam) {
-  CBRlibrary* lib = mLevel == 1 ? currentLib() : nullptr;
+  CBRlibrary* lib = mLevel == 1 ? getCurrentLib() : nullptr;
   if (message == kMsgEditState && kind == kFileMenuKind && lParam != 0) {
     auto& state = *reinterpret_cast<FLDfileState*>(lParam);
     state.flags &= static_cast<uchar>(~0x0F);
@@ -1669,7 +1708,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       CBRlibrary* closing = findLib(lib);
       if (closing == nullptr) break;
-      const bool shown = mLevel == 1 && currentLib() == closing;
+      const bool shown = mLevel == 1 && getCurrentLib() == closing;
       if (shown && !smSingleWindowMode) {
         // A browser of the library's classes goes with it (at the next
         // pass of the window layer), holding nothing of it meanwhile; the
@@ -1680,7 +1719,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
         wClose(0, 1);
         return 0;
       }
-      tqappfile* keep = currentLib() && currentLib() != closing ? currentLib()->library() : nullptr;
+      tqappfile* keep = getCurrentLib() && getCurrentLib() != closing ? getCurrentLib()->library() : nullptr;
       std::erase_if(mLibs, [lib](const auto& l) { return l->library() == lib; });
       mCurrentLib = mLibs.empty() ? 0 : 1;
       rebuildLibraryList(keep);
@@ -1692,13 +1731,13 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       const bool mine = smBrowserExecutingCommand == this;
       if (mine) smBrowserExecutingCommand = nullptr;
-      const bool hadnone = currentLib() == nullptr;
+      const bool hadnone = getCurrentLib() == nullptr;
       rebuildLibraryList(mine ? lib : nullptr);
       if (mine && findLib(lib)) mLevel = 1;
       initialiseLevel();
       // A browser made over no library (at start-up, before the first
       // libraries) gets the store once it has one to make classes in.
-      if (hadnone && currentLib() != nullptr && tqfComponentStore::find() == nullptr)
+      if (hadnone && getCurrentLib() != nullptr && tqfComponentStore::find() == nullptr)
         tqfComponentStore::open(this, kCSTcontextBrowser);
       break;
     }
@@ -1717,7 +1756,7 @@ intptr_t tqfClassBrowser::helpRequest(HWNDstruct* hwnd, unsigned long question, 
     return 1;
   }
   if (question == kHelpMenuEnded) {
-    if (mLevel == 1 && currentLib() == nullptr) {
+    if (mLevel == 1 && getCurrentLib() == nullptr) {
       if (tqfCBRstatus* bar = status()) bar->settext(std::string());
     } else {
       showstatus();
@@ -1742,7 +1781,7 @@ uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   if (msg == kMsgFieldItem && extra != 0) {
     auto* field = reinterpret_cast<tqfld*>(lParam);
     locptype loc;
-    if (CBRlibrary* lib = currentLib()) loc.setfref(lib->library(), 0);
+    if (CBRlibrary* lib = getCurrentLib()) loc.setfref(lib->library(), 0);
     *reinterpret_cast<tqitemref**>(extra) = makeNotation(loc, field, &smLastMouseEventPoint);
     return 1;
   }
@@ -1761,7 +1800,7 @@ tqitemref* tqfClassBrowser::makeNotation(const locptype&, tqfld* field, const qp
 
 tqitemref* tqfClassBrowser::lineitem(int32_t line) {
   if (mLevel == 1) {
-    CBRlibrary* lib = currentLib();
+    CBRlibrary* lib = getCurrentLib();
     const fmtref cls = lib != nullptr ? lib->getFref(line) : fmtref{nullptr, 0};
     if (cls.app == nullptr || cls.cls == kCBRusersClass || (cls.app->getflag(cls.cls) & kProtectedFlag)) return nullptr;
     locptype loc;
@@ -1778,7 +1817,7 @@ tqitemref* tqfClassBrowser::lineitem(int32_t line) {
 bool tqfClassBrowser::mouseOver(int32_t line, int32_t kind, fldval& value) {
   if (kind != kMouseOverLibrary) return false;
   const bool libraryline = line >= 1 && line <= static_cast<int32_t>(mLibs.size());
-  CBRlibrary* lib = mLevel == 1 || !libraryline ? currentLib() : mLibs[static_cast<size_t>(line - 1)].get();
+  CBRlibrary* lib = mLevel == 1 || !libraryline ? getCurrentLib() : mLibs[static_cast<size_t>(line - 1)].get();
   if (lib == nullptr) return true;
   locptype loc;
   loc.setfref(lib->library(), 0);
@@ -1802,7 +1841,7 @@ int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const
   browser->getwnd()->tofront(1, 1);
   // The store serves a browser of libraries to make classes in; over no
   // library it would stand empty.
-  if (browser->currentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
+  if (browser->getCurrentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
   if (browser->haswindow()) {
     tqfld::setCurField(browser->list());

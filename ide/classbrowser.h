@@ -176,6 +176,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // The new-class command of a class type (0: none), and the type of one.
   static int32_t newclasscommand(fmtty type);
   static fmtty typeofcommand(int32_t command);
+  // The filter bit of a class type: the type for 1 to 13, type - 18 for
+  // 32 to 34, 0 for any other value.
+  static int32_t fmttyToBit(fmtty type);
+  // Whether the current library's mask shows a class type (its filter
+  // bit; bit 0 for a type without one); false without a current library.
+  bool isClassTypeVisible(fmtty type) const;
 
   // A browser at level 0 of the open libraries (or at level 1 of library),
   // its window at the stored rectangle with the stored view and bars;
@@ -206,7 +212,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t flags() const { return mFlags; }
   tqfClassBrowser* next() const { return mNextBrowser; }
   // The model of the current library (null: none), and of a library.
-  CBRlibrary* currentLib() const;
+  CBRlibrary* getCurrentLib() const;
   CBRlibrary* findLib(const tqappfile* lib) const;
   // The current line of the list (0: none) and the class of it at level 1.
   int32_t currentline() const;
@@ -289,6 +295,19 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Shows the current classes (level 1) or library (level 0) in the
   // property inspector when it is open.
   void updateProperties(bool open = false);
+  // The inspector shows the selected classes of the shown list (the
+  // current one first; locked ones and the users line left out), or the
+  // current library (nothing without one; updateProperties then clears
+  // the inspector of this browser's objects).
+  void openClassProperties();
+  void openLibraryProperties();
+  // Set while the browser hands its objects to the inspector.
+  bool mHandingProperties = false;
+  // Opens the current class's editor (the users line only beeps).
+  void modifyClass();
+  // Runs a class command (the method editor, the method manager) on the
+  // current class.
+  void classMethodCommand(short command);
   tqfCBRheadingList* list() const;
   tqfCBRstatus* status() const;
 
@@ -370,13 +389,30 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
 
+  // A class added to or changed in a library: its line is made again and,
+  // shown at level 1 (and no name being typed, unless whileediting), the
+  // lines are laid out again with the current and selected classes kept.
+  void classInserted(const fmtref& cls, bool whileediting);
+  // A class gone from a library: its line goes.
+  void classDeleted(tqappfile* library, int32_t cls);
+
   // --- the class operations (classbrowserops.cpp) ---
   // A new class of a type in the current library, named from 15106 and
   // made unique, then named in place. 0 or the error shown.
   int16_t newclass(fmtty type);
-  // Deletes the current class after question 15112 (ask). 0, or the error
-  // shown; 1 when the user said no.
-  int16_t deleteclass(bool ask);
+  // Counts the selected lines of the shown class list (count) and finds
+  // the last (lastLine); with ask, asks singleMessage with the one class's
+  // name, or multipleMessage with the count (No the default). For a delete
+  // a single locked (1572) or read-only (1595) class is refused first.
+  // True to go on.
+  bool promptToLockOrDelete(CBRlibrary* lib, int32_t singleMessage, int32_t multipleMessage, int32_t& count,
+                            int32_t& lastLine, bool ask);
+  // Deletes the selected classes, from the last line up, after question
+  // 15112 (one) or 15113 (several) with ask: the users line (15009), a
+  // locked (15306) or read-only (1596) class is passed over with a
+  // question whether to go on, as after one that fails (15114). 0, the
+  // last error, or 1 when nothing was done.
+  int16_t deleteSelectedClasses(bool ask);
   // Renames the current class: 0, or the message number of the refusal
   // (15109 empty, 15108 in use), shown.
   int16_t renameClass(const strxxx& name);
@@ -385,9 +421,11 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A subclass of the current class named from 15106 and its name, named
   // in place; 15012 for a type without subclasses.
   int16_t makeSubclass();
-  // Locks the current class after question 15325 (its flag bit 0): 0, 1
-  // when the user said no.
-  int16_t lockclass(bool ask);
+  // Locks the selected classes (their flag bit 0) after question 15325
+  // (one) or 15326 (several) and 15327 with ask: locked and read-only
+  // classes are passed over, the users line asks 15010 and one that fails
+  // 15328 whether to go on. 0, the last error, or 1 when nothing was done.
+  int16_t lockSelectedClasses(bool ask);
   // Makes the current library always private after questions 15003 and
   // 15004, then closes it.
   int16_t makeAlwaysPrivate(bool ask);
@@ -490,8 +528,10 @@ int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx
 // of the browser window's frame, its size kept (nothing without either).
 void sOpenRelativeToBrowser(tqwnd* window, tqwfld* browser);
 
-// Shows the message of a class command's answer of 100 or more (101: the
-// text the command left), as a message box with a display.
+// The text of a class command's answer (101: the text the command left),
+// and the message of an answer of 100 or more shown in a message box with
+// a display.
+str255 classerrortext(int16_t err);
 void showclasserror(int16_t err);
 
 // The notifications of class and library changes: every browser (its

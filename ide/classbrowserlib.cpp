@@ -2,6 +2,7 @@
 // filter mask with its stored form, and the class types' table.
 
 #include "ide/classbrowserlib.h"
+#include "ide/classbrowser.h"
 
 #include <algorithm>
 #include <cassert>
@@ -38,12 +39,6 @@ constexpr typerow kTypes[] = {
 }  // namespace
 
 namespace cbrtypes {
-
-int32_t bit(fmtty type) {
-  if (type >= 1 && type <= 13) return type;
-  if (type >= 32 && type <= 34) return type - 18;
-  return 0;
-}
 
 std::string name(fmtty type) {
   str255 text;
@@ -97,7 +92,7 @@ uint32_t CBRlibrary::fromstored(int32_t item) {
 
 bool CBRlibrary::isClassVisible(uint32_t mask, fmtty type, int32_t flags) {
   if (isquorvel() && (flags & kFlagEditionClass)) return (mask & 1) != 0;
-  const int32_t b = cbrtypes::bit(type);
+  const int32_t b = tqfClassBrowser::fmttyToBit(type);
   return (mask & (1u << b)) != 0;
 }
 
@@ -235,4 +230,10 @@ void CBRlibrary::sort(int16_t column, bool descending) {
   mSortColumn = column;
   mDescending = descending;
   std::stable_sort(mVisible.begin(), mVisible.end(), [this](const cbrclass& a, const cbrclass& b) { return before(a, b); });
+}
+
+int32_t tqfClassBrowser::fmttyToBit(fmtty type) {
+  if (type >= 1 && type <= 13) return type;
+  if (type >= 32 && type <= 34) return type - 18;
+  return 0;
 }

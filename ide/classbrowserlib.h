@@ -19,9 +19,6 @@ class tqappfile;
 
 // The class types and their filter bits, names, icons and sort keys.
 namespace cbrtypes {
-// The filter bit of a class type: the type for 1 to 13, type - 18 for 32
-// to 34, 0 for any other value.
-int32_t bit(fmtty type);
 // The type's name (13040 + type, 13022 + type), without its notation name.
 std::string name(fmtty type);
 // The icon id of a class type (0 for no class type).
@@ -64,7 +61,7 @@ class CBRlibrary {
   uint32_t mask() const { return mMask; }
   // Fills both lists from the library's classes, kept in the sort order.
   void buildClassLists();
-  bool built() const { return mBuilt; }
+  bool listsBuilt() const { return mBuilt; }
   const std::vector<cbrclass>& visible() const { return mVisible; }
   std::vector<cbrclass>& visible() { return mVisible; }
   const std::vector<cbrclass>& hidden() const { return mHidden; }

@@ -42,6 +42,16 @@ constexpr int32_t kResNewName = 15106;
 // The questions and refusals.
 constexpr int32_t kMsgDuplicateName = 15108, kMsgEmptyName = 15109, kMsgDeleteClass = 15112;
 constexpr int32_t kMsgNoSubclasses = 15012, kMsgLockClass = 15325, kMsgUsersNotLocked = 15010;
+// Deleting and locking the selected classes: the questions for several,
+// the refusals of one locked or read-only class, the questions of the walk
+// (a class passed over, a class that failed: go on?), and the lock's
+// last question.
+constexpr int32_t kMsgDeleteClasses = 15113, kMsgLockClasses = 15326, kMsgLockForever = 15327;
+constexpr int32_t kMsgLockedNotDeleted = 1572, kMsgReadOnlyNotDeleted = 1595;
+constexpr int32_t kMsgUsersNotDeleted = 15009, kMsgLockedPassedOver = 15306, kMsgReadOnlyPassedOver = 1596;
+constexpr int32_t kMsgDeleteFailed = 15114, kMsgLockFailed = 15328;
+// The users and passwords line's name.
+constexpr int32_t kResUsersLine = 15008;
 constexpr int32_t kMsgAlwaysPrivate = 15003, kMsgAlwaysPrivateSure = 15004, kMsgMadePrivate = 15005;
 // The copy's name ("copy of $").
 constexpr int32_t kResCopyName = 15111;
@@ -85,14 +95,18 @@ constexpr int32_t kMsgCheckLibrary = 15117, kMsgRetokenize = 15006, kMsgNotAlone
 
 }  // namespace
 
-void showclasserror(int16_t err) {
-  if (err < 100) return;
+str255 classerrortext(int16_t err) {
   str255 text;
   if (err == kErrInErrstring && !errstring.empty())
     text.assign(errstring);
   else
     rstr(err, text);
-  idedialog::message(err, text);
+  return text;
+}
+
+void showclasserror(int16_t err) {
+  if (err < 100) return;
+  idedialog::message(err, classerrortext(err));
 }
 
 namespace {
@@ -101,6 +115,13 @@ namespace {
 bool askText(int32_t message, const strxxx& text) {
   if (OSdisplay()) return messwind(kMessNoYes, str255(), message, &text, 0, 0, 0, nullptr);
   return noyesText(message, text, 0);
+}
+
+// A text resource's text.
+str255 rstrtext(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  return text;
 }
 
 // Asks a question whose text is message with name in place of "$".
@@ -146,11 +167,10 @@ void eachbrowser(F f) {
 }  // namespace
 
 int16_t tqfClassBrowser::newclass(fmtty type) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr || mLevel != 1) return 0;
   // A type the filter hides is not made from here.
-  const int32_t bit = cbrtypes::bit(type);
-  if (bit == 0 || (lib->mask() & (1u << bit)) == 0) return 0;
+  if (type == 0 || !isClassTypeVisible(type)) return 0;
   str255 name;
   rstr(kResNewName, name);
   // The type's notation name (its text after "$"): "new window".
@@ -203,23 +223,105 @@ int16_t tqfClassBrowser::renameClass(const strxxx& name) {
   return 0;
 }
 
-int16_t tqfClassBrowser::deleteclass(bool askfirst) {
-  fmtref cls = currentclass();
-  if (cls.app == nullptr || cls.cls == kCBRusersClass) return 0;
+bool tqfClassBrowser::promptToLockOrDelete(CBRlibrary* lib, int32_t singleMessage, int32_t multipleMessage,
+                                           int32_t& count, int32_t& lastLine, bool askfirst) {
+  count = 0;
+  lastLine = 0;
+  if (lib == nullptr || mLevel != 1) return false;
+  for (size_t i = 0; i < lib->visible().size(); ++i)
+    if (lib->visible()[i].selected) {
+      ++count;
+      lastLine = static_cast<int32_t>(i + 1);
+    }
+  if (count == 0) return false;
+  if (count > 1) {
+    str255 number;
+    number.concat(std::to_string(count).c_str(), kCsetNative);
+    return !askfirst || ask(multipleMessage, number);
+  }
+  const cbrclass& one = lib->visible()[static_cast<size_t>(lastLine - 1)];
   str255 name;
-  cls.app->getname(cls.cls, name);
-  if (askfirst && !ask(kMsgDeleteClass, name)) return 1;
-  if (isInstanceOpen(cls)) closeClass(cls);
-  const int32_t line = currentline();
-  if (const int16_t err = deleteAndInform(cls)) {
-    showclasserror(err);
-    return err;
+  if (one.cls == kCBRusersClass)
+    rstr(kResUsersLine, name);
+  else
+    lib->library()->getname(one.cls, name);
+  // A locked or read-only class is refused before a delete is asked for.
+  const fmtref cls{lib->library(), one.cls};
+  if (singleMessage == kMsgDeleteClass && one.cls != kCBRusersClass) {
+    const int32_t refusal = (lib->library()->getflag(one.cls) & kProtectedFlag) ? kMsgLockedNotDeleted
+                            : cls.isReadOnlyClass()                              ? kMsgReadOnlyNotDeleted
+                                                                                 : 0;
+    if (refusal != 0) {
+      str255 text;
+      rstr(refusal, text);
+      text.insertstr(name);
+      idedialog::message(refusal, text);
+      return false;
+    }
   }
-  if (CBRlibrary* model = currentLib()) {
-    const int32_t count = static_cast<int32_t>(model->visible().size());
-    if (count > 0) setcurrentline(std::min(line, count));
+  return !askfirst || ask(singleMessage, name);
+}
+
+namespace {
+
+// The classes of the selected lines of a library's shown list, from line
+// last up, count of them at most.
+std::vector<int32_t> selectedupward(const CBRlibrary& lib, int32_t last, int32_t count) {
+  std::vector<int32_t> chosen;
+  for (int32_t line = last; line >= 1 && static_cast<int32_t>(chosen.size()) < count; --line)
+    if (lib.visible()[static_cast<size_t>(line - 1)].selected)
+      chosen.push_back(lib.visible()[static_cast<size_t>(line - 1)].cls);
+  return chosen;
+}
+
+// A question about a class of the walk, with its name and (when given) an
+// error's text in place of its "$"s: true to go on.
+bool askaboutclass(int32_t message, const strxxx& name, int16_t err = 0) {
+  str255 text;
+  rstr(message, text);
+  text.insertstr(name);
+  if (err != 0) text.insertstr(classerrortext(err));
+  return askText(message, text);
+}
+
+}  // namespace
+
+int16_t tqfClassBrowser::deleteSelectedClasses(bool askfirst) {
+  CBRlibrary* lib = getCurrentLib();
+  int32_t count = 0, last = 0;
+  if (!promptToLockOrDelete(lib, kMsgDeleteClass, kMsgDeleteClasses, count, last, askfirst)) return 1;
+  // The selected classes, from the last line up, before any goes.
+  const std::vector<int32_t> chosen = selectedupward(*lib, last, count);
+  tqappfile* library = lib->library();
+  int16_t result = 0;
+  for (const int32_t number : chosen) {
+    if (number == kCBRusersClass) {
+      if (!askText(kMsgUsersNotDeleted, rstrtext(kMsgUsersNotDeleted))) break;
+      continue;
+    }
+    const fmtref cls{library, number};
+    str255 name;
+    library->getname(number, name);
+    if (library->getflag(number) & kProtectedFlag) {
+      if (!askaboutclass(kMsgLockedPassedOver, name)) break;
+      continue;
+    }
+    if (cls.isReadOnlyClass()) {
+      if (!askaboutclass(kMsgReadOnlyPassedOver, name)) break;
+      continue;
+    }
+    if (isInstanceOpen(cls)) closeClass(cls);
+    if (const int16_t err = deleteAndInform(cls)) {
+      result = err;
+      if (!askaboutclass(kMsgDeleteFailed, name, err)) break;
+    }
   }
-  return 0;
+  if (CBRlibrary* model = getCurrentLib()) {
+    const auto left = static_cast<int32_t>(model->visible().size());
+    if (left > 0) setcurrentline(std::min(last - count + 1 > 0 ? last - count + 1 : 1, left));
+  }
+  updateProperties();
+  return result;
 }
 
 int16_t tqfClassBrowser::duplicateClass() {
@@ -271,27 +373,37 @@ int16_t tqfClassBrowser::makeSubclass() {
   return 0;
 }
 
-int16_t tqfClassBrowser::lockclass(bool askfirst) {
-  fmtref cls = currentclass();
-  if (cls.app == nullptr) return 0;
-  if (cls.cls == kCBRusersClass) {
-    showclasserror(kMsgUsersNotLocked);
-    return kMsgUsersNotLocked;
+int16_t tqfClassBrowser::lockSelectedClasses(bool askfirst) {
+  CBRlibrary* lib = getCurrentLib();
+  int32_t count = 0, last = 0;
+  if (!promptToLockOrDelete(lib, kMsgLockClass, kMsgLockClasses, count, last, askfirst)) return 1;
+  if (askfirst && !askText(kMsgLockForever, rstrtext(kMsgLockForever))) return 1;
+  const std::vector<int32_t> chosen = selectedupward(*lib, last, count);
+  tqappfile* library = lib->library();
+  int16_t result = 0;
+  for (const int32_t number : chosen) {
+    if (number == kCBRusersClass) {
+      if (!askText(kMsgUsersNotLocked, rstrtext(kMsgUsersNotLocked))) break;
+      continue;
+    }
+    fmtref cls{library, number};
+    // Locked and read-only classes are passed over.
+    if ((library->getflag(number) & kProtectedFlag) || cls.isReadOnlyClass()) continue;
+    if (const int16_t err = cls.setprot()) {
+      result = err;
+      str255 name;
+      library->getname(number, name);
+      if (!askaboutclass(kMsgLockFailed, name, err)) break;
+      continue;
+    }
+    informLockedClass(cls);
   }
-  if (cls.app->getflag(cls.cls) & kProtectedFlag) return 0;
-  str255 name;
-  cls.app->getname(cls.cls, name);
-  if (askfirst && !ask(kMsgLockClass, name)) return 1;
-  if (const int16_t err = cls.setprot()) {
-    showclasserror(err);
-    return err;
-  }
-  informLockedClass(cls);
-  return 0;
+  updateProperties();
+  return result;
 }
 
 int16_t tqfClassBrowser::makeAlwaysPrivate(bool askfirst) {
-  CBRlibrary* lib = mLevel == 0 ? currentLib() : nullptr;
+  CBRlibrary* lib = mLevel == 0 ? getCurrentLib() : nullptr;
   if (lib == nullptr) return 0;
   str255 name;
   lib->library()->getappname(name, 0);
@@ -313,7 +425,7 @@ int16_t tqfClassBrowser::processDeleteKey() {
     runcommand(kCmdDeleteClass);
     return 0;
   }
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return 0;
   // The component store's own library is not closed from here.
   if (gCSTlibrary != nullptr && gCSTlibrary->library() == lib->library()) {
@@ -375,7 +487,7 @@ int16_t tqfClassBrowser::copyOneClass(tqappfile* lib, const strxxx& name, fmtty 
 bool tqfClassBrowser::classListOnClipboard() { return !clipboard().empty(); }
 
 int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return 0;
   tqappfile* app = lib->library();
   if (app->setoneuser() != 0) {
@@ -387,7 +499,7 @@ int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
   int16_t result = 1;
   if (!askfirst || ask(kMsgCheckLibrary, app->getinternalname())) {
     classeditors().closeeditors(fmtref{app, 0}, true, false);
-    if (!lib->built()) lib->buildClassLists();
+    if (!lib->listsBuilt()) lib->buildClassLists();
     result = ideCheckLibrary(app);
   }
   app->clearoneuser(0);
@@ -395,10 +507,10 @@ int16_t tqfClassBrowser::checkLibrary(bool askfirst) {
 }
 
 int16_t tqfClassBrowser::retokenizeLibrary(bool externalFiles, bool askfirst) {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return 0;
   if (askfirst && !ask(kMsgRetokenize, lib->library()->getinternalname())) return 1;
-  if (!lib->built()) lib->buildClassLists();
+  if (!lib->listsBuilt()) lib->buildClassLists();
   ideConvertClasses(lib->library(), externalFiles);
   return 0;
 }
@@ -422,11 +534,11 @@ int16_t tqfClassBrowser::copyclasses() {
 int16_t tqfClassBrowser::cutclasses() {
   if (const int16_t err = copyclasses()) return err;
   if (clipboard().empty()) return 0;
-  return deleteclass(false);
+  return deleteSelectedClasses(false);
 }
 
 int16_t tqfClassBrowser::pasteclasses() {
-  CBRlibrary* lib = currentLib();
+  CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr || mLevel != 1 || clipboard().empty()) return 0;
   int32_t last = 0;
   for (const clipclass& c : clipboard()) {
@@ -449,7 +561,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
   CBRlibrary* lib = mLevel == 0 ? (line >= 1 && line <= static_cast<int32_t>(mLibs.size())
                                        ? mLibs[static_cast<size_t>(line - 1)].get()
                                        : nullptr)
-                                : currentLib();
+                                : getCurrentLib();
   if (lib == nullptr || !fmtref::isvalid(source) || source.cls == kCBRusersClass) return 0;
   if (source.app == lib->library()) return 0;
   if (source.app->getflag(source.cls) & kProtectedFlag) return 0;
@@ -469,7 +581,7 @@ int16_t tqfClassBrowser::dropclass(const fmtref& source, bool move, int32_t line
     return err;
   }
   informNewClass(made);
-  if (!lib->built()) lib->buildClassLists();
+  if (!lib->listsBuilt()) lib->buildClassLists();
   if (move) {
     // A move takes the class out of the library it came from once its
     // copy stands.
@@ -489,20 +601,33 @@ namespace {
 // its current class (unless a name is being typed: it shows them when it
 // ends).
 void showclassline(const fmtref& cls, bool whileediting) {
-  eachbrowser([&](tqfClassBrowser* b) {
-    CBRlibrary* lib = b->findLib(cls.app);
-    if (lib == nullptr || !lib->built()) return;
-    const fmtref current = b->currentclass();
-    lib->addClassLine(cls.cls);
-    if (lib == b->currentLib() && b->level() == 1 && (whileediting || !b->editing())) {
-      b->initialiseLevel();
-      if (current.cls) b->selectclass(current.cls);
-    }
-  });
+  eachbrowser([&](tqfClassBrowser* b) { b->classInserted(cls, whileediting); });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
 }
 
 }  // namespace
+
+void tqfClassBrowser::classInserted(const fmtref& cls, bool whileediting) {
+  CBRlibrary* lib = findLib(cls.app);
+  if (lib == nullptr || !lib->listsBuilt()) return;
+  const fmtref current = currentclass();
+  // The classes selected stay selected.
+  std::vector<int32_t> chosen;
+  for (const cbrclass& c : lib->visible())
+    if (c.selected) chosen.push_back(c.cls);
+  lib->addClassLine(cls.cls);
+  if (lib != getCurrentLib() || mLevel != 1 || (!whileediting && editing())) return;
+  initialiseLevel();
+  if (current.cls) selectclass(current.cls);
+  if (chosen.size() > 1)
+    for (cbrclass& c : lib->visible()) c.selected = std::find(chosen.begin(), chosen.end(), c.cls) != chosen.end();
+}
+
+void tqfClassBrowser::classDeleted(tqappfile* library, int32_t cls) {
+  CBRlibrary* lib = findLib(library);
+  if (lib == nullptr || !lib->removeClassLine(cls)) return;
+  if (lib == getCurrentLib() && mLevel == 1) initialiseLevel();
+}
 
 void informV4Browser(const char* method, const fmtref& cls, int32_t webkind) {
   if (!fmtref::isvalid(cls)) return;
@@ -599,11 +724,7 @@ int16_t deleteAndInform(const fmtref& cls) {
 }
 
 void informDeletedClass(tqappfile* library, int32_t cls) {
-  eachbrowser([&](tqfClassBrowser* b) {
-    CBRlibrary* lib = b->findLib(library);
-    if (lib == nullptr || !lib->removeClassLine(cls)) return;
-    if (lib == b->currentLib() && b->level() == 1) b->initialiseLevel();
-  });
+  eachbrowser([&](tqfClassBrowser* b) { b->classDeleted(library, cls); });
   if (tqfInheritanceTree* tree = tqfInheritanceTree::find()) tree->classeschanged();
 }
 
@@ -635,7 +756,7 @@ void refreshClasses(tqappfile* library) {
     for (tqappfile* lib : b->libraries()) {
       if (library != nullptr && lib != library) continue;
       CBRlibrary* model = b->findLib(lib);
-      if (model && model->built()) model->buildClassLists();
+      if (model && model->listsBuilt()) model->buildClassLists();
     }
     const fmtref current = b->currentclass();
     b->initialiseLevel();

@@ -87,7 +87,7 @@ void tqfClassBrowserOptions::loadlist() {
   std::vector<tqfCheckBoxList::line> lines;
   if (isquorvel()) lines.push_back({idedialog::text(kResEditionClasses), 1, (current & 1) != 0});
   for (fmtty type : cbrtypes::sortedtypes()) {
-    const int32_t bit = cbrtypes::bit(type);
+    const int32_t bit = tqfClassBrowser::fmttyToBit(type);
     lines.push_back({cbrtypes::name(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
   }
   l->setlines(std::move(lines));
@@ -145,7 +145,7 @@ int16_t doBrowserOptions(tqfClassBrowser* browser) {
     open->getwnd()->tofront(1, 1);
     return 0;
   }
-  CBRlibrary* lib = browser ? browser->currentLib() : nullptr;
+  CBRlibrary* lib = browser ? browser->getCurrentLib() : nullptr;
   if (lib == nullptr) return 0;
   new tqfClassBrowserOptions(browser, lib->library());
   return 0;

@@ -567,7 +567,7 @@ bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
 bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) {
   if (entry.classkind == 0) return false;
   auto* target = dynamic_cast<tqfClassBrowser*>(browser ? browser : mOwner);
-  if (target == nullptr || target->currentLib() == nullptr) return false;
+  if (target == nullptr || target->getCurrentLib() == nullptr) return false;
   // The browser comes forward to take the new class's name in place.
   if (target->haswindow()) target->getwnd()->tofront(1, 1);
   fmtref before = target->currentclass();

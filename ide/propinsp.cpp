@@ -61,6 +61,8 @@
 #include "library/fonttab.h"
 #include "ide/tqfmmenumod.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "ide/propdesigntables.h"
 #include "menus/messwind.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
@@ -129,6 +131,8 @@ enum : short { kInheritCanChange = 1, kInheritIs = 2, kInheritSet = 3, kInheritO
 constexpr uchar kDragModeData = 1;
 // The tab of methods.
 constexpr uchar kTabMethods = 9;
+// The component properties' tab.
+constexpr uchar kTabComponent = 7;
 // An object's design lock.
 constexpr short kAnumDesignLock = 723;
 constexpr int32_t kCellInset = 4;
@@ -789,26 +793,6 @@ tqfPropertyInspector::~tqfPropertyInspector() {
 namespace {
 
 // The inspector's tab pane: a tab the user picks shows its kind's lines.
-class propTabPane : public tqfTabPane {
- public:
-  propTabPane(FLDcreateStruct* create, tqfPropertyInspector* inspector) : tqfTabPane(create), mInspector(inspector) {}
-  bool mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) override {
-    const int16_t was = curtab();
-    const bool answer = tqfTabPane::mouse(h, msg, k, point, mayRunMethods);
-    if (curtab() != was) mInspector->tabpicked();
-    return answer;
-  }
-  bool key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) override {
-    const int16_t was = curtab();
-    const bool answer = tqfTabPane::key(h, msg, k, mayRunMethods);
-    if (curtab() != was) mInspector->tabpicked();
-    return answer;
-  }
-
- private:
-  tqfPropertyInspector* mInspector;
-};
-
 }  // namespace
 
 void tqfPropertyInspector::makefields() {
@@ -817,11 +801,12 @@ void tqfPropertyInspector::makefields() {
   const qrect client = idedialog::client(hwnd());
   FLDcreateStruct t = idedialog::child(this, kTabs, tqfTabPane::kKind,
                                        qrect{client.top, client.left, client.bottom - kStatusHeight, client.right});
-  auto* tabs = new propTabPane(&t, this);
+  auto* tabs = new tqfTabPane(&t);
   // Every pane shows the one list; a pane's tab shows once a line falls
   // under its kind.
   for (int16_t n = 1; n <= kPaneRecords; n++) tabs->insertTabPane(0);
   mTabPane = static_cast<tqfTabPane*>(idedialog::place(tabs, t));
+  for (int16_t n = 1; mTabPane != nullptr && n <= mTabPane->panecount(); n++) mTabPane->getTabPane(n, false)->pane = &mPane;
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067,
                                        qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom, client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
@@ -841,7 +826,13 @@ void tqfPropertyInspector::makefields() {
   if (list == nullptr) return;
   mTabPane->movetopane(list, 1);
   mTabPane->setAllPanes(list, true, 1);
+  mPane.mListMade = true;
   removeTabs();
+}
+
+void PropInspectorPane::loadFields() {
+  // The list is made with the window; a tab shown shows its lines.
+  if (mListMade) mInspector->tabpicked();
 }
 
 void tqfPropertyInspector::placelist() {
@@ -1038,6 +1029,28 @@ bool tqfPropertyInspector::getvalue(size_t o, short anum, fldval& value) const {
   return got;
 }
 
+namespace {
+
+// The field kind of a window or remote form class's field object (0: the
+// item is none, or a background object).
+int32_t designfieldkind(tqitemref* item) {
+  auto* object = dynamic_cast<tqiAppfmtobj*>(item);
+  if (object == nullptr || object->isback() || (object->fmttype() != kFmtWindow && object->fmttype() != kFmtRemoteForm))
+    return 0;
+  fldval type;
+  const locptype loc;
+  if (!object->value(kAttFieldType, 0, 0, loc, kInteger, kLongint, nullptr, 0, type, 0) || type.isnull()) return 0;
+  return desobjmaintable::kindoftype(static_cast<int32_t>(type.getlong()));
+}
+
+}  // namespace
+
+void keepkindsown(tqitemref* item, std::vector<short>& entries) {
+  const int32_t kind = designfieldkind(item);
+  if (kind == 0) return;
+  std::erase_if(entries, [kind](short n) { return n > 0 && !gDESOBJMaintable.has(kind, n); });
+}
+
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   library = nullptr;
   const short* table = item ? item->attnumtable() : nullptr;
@@ -1053,6 +1066,8 @@ std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
   EXTCompElement* element = nullptr;
   if (item != nullptr && componentevents(nullptr, item, library, element))
     entries = gGetComponentPropTable(nullptr, 0, item);
+  else
+    keepkindsown(item, entries);
   // The name first, then the table's own attributes (a component's
   // method lies below minus the method base: no line), no methods.
   std::vector<short> numbers{attnums::kName, attnums::kDesc};
@@ -1316,16 +1331,26 @@ void tqfPropertyInspector::addNewTab(uchar kind, short anum) {
   mTabs.push_back(tabentry{kind, anum});
   if (mTabPane == nullptr) return;
   const auto n = static_cast<int16_t>(mTabs.size());
-  if (n > mTabPane->panecount()) mTabPane->insertTabPane(0);
+  if (n > mTabPane->panecount()) mTabPane->getTabPane(mTabPane->insertTabPane(0), false)->pane = &mPane;
   std::string caption = idedialog::text(kResTabCaptions + (kind >= 1 && kind <= kLastCaptionedTab ? kind : 0));
+  // The component tab takes the caption the component gives.
+  if (str255 own; kind == kTabComponent && !mObjects.empty()) {
+    const object& o = mObjects[0];
+    tqfld* field = o.field != nullptr && tqfld::isValid(o.field, o.fieldunique) ? o.field : nullptr;
+    if (gGetComponentCustomTab(field, 0, own, o.item->getitemref(0, 1)) && !own.empty())
+      caption = idedialog::platform(own);
+  }
   std::string tip;
   if (const size_t tilde = caption.find('~'); tilde != std::string::npos) {
     tip = caption.substr(tilde + 1);
     caption.resize(tilde);
   }
   mTabPane->setCaption(n, caption);
-  if (tqfTabPane::paneinfo* pane = mTabPane->getTabPane(n, false)) {
-    pane->tooltip = tip;
+  if (TPCpaneInfo* pane = mTabPane->getTabPane(n, false)) {
+    locptype at;
+    getLocp(at, 0);
+    pane->tooltip.clear();
+    pane->setToolTipCalcFromText(at, tip);
     pane->tabState = 0;
   }
 }
@@ -1345,7 +1370,7 @@ void tqfPropertyInspector::removeTabs() {
   if (mTabPane == nullptr) return;
   // The records stay, hidden: no tab shows.
   for (int16_t n = 1; n <= mTabPane->panecount(); n++)
-    if (tqfTabPane::paneinfo* pane = mTabPane->getTabPane(n, false)) pane->tabState |= 0x01;
+    if (TPCpaneInfo* pane = mTabPane->getTabPane(n, false)) pane->tabState |= 0x01;
   mTabPane->setTabPane(0, false);
   mTabPane->settabflags(mTabPane->tabflags());
 }

@@ -20,6 +20,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/tqcmd.h"
+#include "fields/tqftabpane.h"
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
 #include "ide/proptable.h"
@@ -32,7 +33,6 @@ class tqappfile;
 class tqitemref;
 class tqfPropertyInspector;
 class propCurrentLine;
-class tqfTabPane;
 
 // What reading a property over the objects shown tells besides its value:
 // whether every object can take a new one, whether some object inherits
@@ -161,6 +161,20 @@ std::string sPRPadjustTextForAttnum(bool notationMode, uint16_t display, std::st
 // row's lie under the current line, which paints its own).
 void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, int32_t line);
 
+// The pane every tab of the inspector shows: it holds the property list
+// (made with the window, the flag set once it is there). Shown again, for
+// another tab, it shows that tab's lines.
+class PropInspectorPane : public TPCpane {
+ public:
+  explicit PropInspectorPane(tqfPropertyInspector* inspector) : mInspector(inspector) {}
+  void loadFields() override;
+  void saveFields() override {}
+  bool mListMade = false;
+
+ private:
+  tqfPropertyInspector* mInspector;
+};
+
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
@@ -252,8 +266,10 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The tabs of the tab pane: one for each kind a line falls under, made
   // as the lines are (the first line of the kind names the tab's
   // attribute); a kind's caption is text 21200 + kind for kinds 1 to 13
-  // (21200 for any other), the text after a "~" its tip. removeTabs
-  // leaves none.
+  // (21200 for any other), or for the component tab (7) the caption the
+  // first object's component gives; the text after a "~" is the tab's tip
+  // as a text calculation, worked out as the tip shows (none when it does
+  // not tokenise). removeTabs leaves none.
   struct tabentry {
     uchar kind = 0;
     short anum = 0;
@@ -433,6 +449,8 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   uchar mTab = 0;
   std::vector<tabentry> mTabs;
   tqfTabPane* mTabPane = nullptr;
+  // What every pane of the tab pane holds.
+  PropInspectorPane mPane{this};
   void* mOwner = nullptr;
   bool mInAddBatch = false;
   str255 mStatusText;
@@ -507,6 +525,10 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 // component's object: the component's table, its own properties
 // negative), no methods; library: the component, when there is one.
 std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
+// A window or remote form class's field object keeps of its table only
+// the properties of its field kind's design table (entries: the table's
+// attribute numbers); any other item keeps them all.
+void keepkindsown(tqitemref* item, std::vector<short>& entries);
 // The method property list (ide/propmethods.cpp): the count, the list
 // making, sending, first and next every list keeps, then by the bits 4
 // and 8 the finds by name and ident, by 1 add and remove, else by 2 add,

@@ -167,8 +167,26 @@ std::string sGetColorText(int32_t colour) {
   for (size_t i = 0; i < std::size(kStandardColours); ++i)
     if (static_cast<uint32_t>(colour) == kStandardColours[i]) return idedialog::text(kResColourNames + static_cast<int32_t>(i));
   const auto c = static_cast<uint32_t>(colour);
+  if (str255 name; (c & kSystemBit) && getColorConstName(name, c)) return idedialog::platform(name);
   if (c & kSystemBit) return std::to_string(colour);
   return std::to_string(c & 0xFF) + "," + std::to_string((c >> 8) & 0xFF) + "," + std::to_string((c >> 16) & 0xFF);
+}
+
+bool getColorConstName(str255& text, uint32_t colour) {
+  // The constants of the colours and of the system colours.
+  constexpr uint32_t kFirstNamedColour = 0x8000001E, kLastNamedColour = 0x8000002D;
+  constexpr short kColourConstants[] = {430, 446}, kSystemConstants[] = {740, 773};
+  const short* range = colour >= kFirstNamedColour && colour <= kLastNamedColour ? kColourConstants : kSystemConstants;
+  text = str255();
+  short n = 0;
+  if (!fldval::ctopreconst(range[0], range[1], static_cast<int32_t>(colour), n)) return false;
+  str255 name;
+  fldval::getpreconst(n, name);
+  std::string t = idedialog::platform(name);
+  if (const size_t tilde = t.find('~'); tilde != std::string::npos) t.erase(0, tilde + 1);
+  if (const size_t colon = t.find(':'); colon != std::string::npos) t.erase(colon);
+  text = str255(t.c_str(), kCsetPlatform);
+  return !t.empty();
 }
 
 std::string cursortext(int32_t cursor) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/strxxx.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
@@ -64,9 +65,13 @@ std::vector<std::pair<std::string, int32_t>> formatchoices(tqappfile* library, s
 std::string propertytitle(short attribute);
 // The RGB (0xRRGGBB) a colour number shows as.
 uint32_t colourrgb(int32_t colour);
-// The text of a colour number: the standard colour's name, else its red,
-// green and blue.
+// The text of a colour number: the standard colour's name, another system
+// colour's constant name, else its red, green and blue.
 std::string sGetColorText(int32_t colour);
+// The constant name of a system colour (0x8000001E to 0x8000002D from the
+// colours' constants, any other from the system colours'): false, text
+// empty, when no constant has the colour.
+bool getColorConstName(str255& text, uint32_t colour);
 // The text of a cursor value: the name of its kind's constant (the
 // standard cursor of the high byte, or the icon or no cursor), a blank and
 // the icon id of the low 24 bits.

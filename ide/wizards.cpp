@@ -43,7 +43,7 @@ void message(int32_t number) {
 
 tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
     : tqwfld(kKind), mBrowser(browser), mCommand(command) {
-  if (browser && browser->currentLib()) mLibrary = browser->currentLib()->library();
+  if (browser && browser->getCurrentLib()) mLibrary = browser->getCurrentLib()->library();
   qrect screen{0, 0, kHeight - 1, kWidth - 1};
   setWind(new tqwnd(this, screen, kWindowStyle, 0));
   // The title: "new" and the kind's name, or the custom category's name.
@@ -159,8 +159,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   const model& m = mLists[mShown][static_cast<size_t>(mPicked - 1)];
   // A class of a kind the browser hides would not be seen once made.
   for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
-    if (b == mBrowser && b->currentLib() != nullptr &&
-        !(b->currentLib()->mask() & (1u << cbrtypes::bit(static_cast<fmtty>(m.entry.type))))) {
+    if (b == mBrowser && b->getCurrentLib() != nullptr && !b->isClassTypeVisible(static_cast<fmtty>(m.entry.type))) {
       message(kMsgHiddenKind);
       return false;
     }
@@ -197,7 +196,7 @@ void tqfWizardTemplate::windowDeleted() {
 }
 
 int16_t openWizardTemplateDialog(tqfClassBrowser* browser, int32_t command) {
-  if (gCSTlibrary == nullptr || browser == nullptr || browser->currentLib() == nullptr) return 0;
+  if (gCSTlibrary == nullptr || browser == nullptr || browser->getCurrentLib() == nullptr) return 0;
   new tqfWizardTemplate(browser, command);
   return 0;
 }

@@ -139,7 +139,7 @@ class ClassBrowser : public roottest::rootfx {
   }
   static std::vector<std::string> names(tqfClassBrowser* b) {
     std::vector<std::string> out;
-    for (const cbrclass& c : b->currentLib()->visible()) out.emplace_back(c.name.view());
+    for (const cbrclass& c : b->getCurrentLib()->visible()) out.emplace_back(c.name.view());
     return out;
   }
   static std::string status(tqfClassBrowser* b) { return b->status()->text(); }

@@ -77,7 +77,7 @@ TEST_F(ClassBrowser, NewLibraryMakesOneAndShowsItsClasses) {
   tqappfile* fresh = app->findapp(str255("fresh", kCsetNative));
   ASSERT_NE(fresh, nullptr) << "the library was made and opened";
   EXPECT_EQ(b->level(), 1) << "the browser that asked shows its classes";
-  EXPECT_EQ(b->currentLib()->library(), fresh);
+  EXPECT_EQ(b->getCurrentLib()->library(), fresh);
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: fresh");
   b->newclass(kFmtWindow);
   b->endname(false);
@@ -164,10 +164,10 @@ TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
 
   b->selectclass(classnamed("copy of Orders 1"));
   sYes = false;
-  EXPECT_EQ(b->deleteclass(true), 1) << "no keeps the class";
+  EXPECT_EQ(b->deleteSelectedClasses(true), 1) << "no keeps the class";
   EXPECT_NE(classnamed("copy of Orders 1"), 0);
   sYes = true;
-  EXPECT_EQ(b->deleteclass(true), 0);
+  EXPECT_EQ(b->deleteSelectedClasses(true), 0);
   EXPECT_EQ(classnamed("copy of Orders 1"), 0);
   EXPECT_EQ(names(other), (std::vector<std::string>{"new code", "copy of Orders", "new window 1", "Orders"}));
 }
@@ -214,18 +214,18 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   const int32_t sub = classnamed("new new window");
   ASSERT_NE(sub, 0);
   bool hidden = false;
-  const int32_t line = b->currentLib()->findClass(sub, hidden);
+  const int32_t line = b->getCurrentLib()->findClass(sub, hidden);
   ASSERT_GT(line, 0);
-  EXPECT_EQ(std::string(b->currentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
+  EXPECT_EQ(std::string(b->getCurrentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
   b->newclass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new code"));
   EXPECT_EQ(b->makeSubclass(), 15012);
   b->selectclass(classnamed("new window"));
-  EXPECT_EQ(b->lockclass(true), 0);
+  EXPECT_EQ(b->lockSelectedClasses(true), 0);
   EXPECT_EQ(lib->getflag(classnamed("new window")) & 1, 1);
-  const int32_t locked = b->currentLib()->findClass(classnamed("new window"), hidden);
-  EXPECT_EQ(b->currentLib()->visible()[static_cast<size_t>(locked - 1)].marker, 1);
+  const int32_t locked = b->getCurrentLib()->findClass(classnamed("new window"), hidden);
+  EXPECT_EQ(b->getCurrentLib()->visible()[static_cast<size_t>(locked - 1)].marker, 1);
 }
 
 // A class dragged from one browser and let go over another's class list
@@ -380,7 +380,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   b->newclass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
-  ASSERT_EQ(b->deleteclass(false), 0);
+  ASSERT_EQ(b->deleteSelectedClasses(false), 0);
   EXPECT_EQ(classnamed("Sums"), 0);
   EXPECT_EQ(told(),
             "$v4_newclass new code 1;$v4_renameclass Sums;$v4_deleteclass Sums;");
@@ -424,7 +424,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   };
   run("make r refer to $root.$tasks.$add('Tool','t1')");
   const auto lineof = [](tqfClassBrowser* browser, const char* name) -> const cbrclass* {
-    for (const cbrclass& c : browser->currentLib()->visible())
+    for (const cbrclass& c : browser->getCurrentLib()->visible())
       if (c.name.view() == name) return &c;
     return nullptr;
   };
@@ -434,7 +434,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sub", kCsetNative)), 0);
   b->selectclass(classnamed("Sub"));
-  ASSERT_EQ(b->lockclass(false), 0);
+  ASSERT_EQ(b->lockSelectedClasses(false), 0);
   EXPECT_EQ(lineof(b, "Sub")->marker, 1);
   EXPECT_NE(told().find("$v4_classlocked Sub;"), std::string::npos) << told();
   // Under version control a new class is checked out to its maker.
@@ -511,7 +511,7 @@ TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   };
   const int32_t cls = classnamed("new code");
   ASSERT_NE(cls, 0);
-  const fmtref shown = b->currentLib()->getFref(1);
+  const fmtref shown = b->getCurrentLib()->getFref(1);
   ASSERT_EQ(shown.cls, cls);
   std::unique_ptr<tqitemref> item = itemat(1, l);
   tqiAppfmt* found = tqiAppfmt::classof(item.get());
@@ -567,7 +567,7 @@ TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
   }
   informChangedClassDescription(fmtref{lib, classnamed("Task")});
   b->selectclass(classnamed("Task"));
-  ASSERT_EQ(b->deleteclass(false), 0);
+  ASSERT_EQ(b->deleteSelectedClasses(false), 0);
   tqcWSSnotif::smServerFlag = wasrunning;
   tqcWSSnotif::smRunOnServer = wasrun;
   const std::vector<std::pair<int32_t, std::string>> expected{{9, "Task"}, {9, "Rows"}, {1, "Task"}, {2, "Task"}};
@@ -579,7 +579,7 @@ TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
 TEST_F(ClassBrowser, SaveAsReachesTheShellsSaveAsOfTheCurrentLibrary) {
   using B = tqfClassBrowser;
   tqfClassBrowser* b = classlist();
-  ASSERT_NE(b->currentLib(), nullptr);
+  ASSERT_NE(b->getCurrentLib(), nullptr);
   static tqappfile* saved = nullptr;
   saved = nullptr;
   const librarysaveas installed = setlibrarysaveas([](tqappfile* library) -> int16_t {
@@ -600,7 +600,7 @@ TEST_F(ClassBrowser, SaveAsReachesTheShellsSaveAsOfTheCurrentLibrary) {
   EXPECT_TRUE(hasline(menu, B::kCmdSaveLibraryAs));
   EXPECT_TRUE(menu.isenabled(B::kCmdSaveLibraryAs));
   b->runcommand(B::kCmdSaveLibraryAs);
-  EXPECT_EQ(saved, b->currentLib()->library());
+  EXPECT_EQ(saved, b->getCurrentLib()->library());
   setlibrarysaveas(nullptr);
   qmenu without;
   ASSERT_TRUE(without.open(librarymenu));
@@ -660,7 +660,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   // A locked class: rename stays (the class menu's rule), modify,
   // duplicate, subclass and the inheritance tree go; its context menu
   // keeps rename off.
-  tqappfile* lib = b->currentLib()->library();
+  tqappfile* lib = b->getCurrentLib()->library();
   lib->setflag(cls, lib->getflag(cls) | 1);
   {
     qmenu classes = opened(2, B::kMenuClass);
@@ -872,7 +872,7 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
   }
   EXPECT_FALSE(line(tqfClassBrowser::kCmdOpenContextClass).first) << "a code class opens nothing";
   b->selectclass(classnamed("new window"));
-  ASSERT_EQ(b->lockclass(false), 0);
+  ASSERT_EQ(b->lockSelectedClasses(false), 0);
   for (const rule& r : rules) EXPECT_EQ(line(r.command).first, r.locked) << "locked: " << r.command;
   EXPECT_EQ(line(tqfClassBrowser::kCmdCompStoreType).second, "(absent)") << "the store's library only";
 }
@@ -971,7 +971,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
     b->runcommand(c.command);
     EXPECT_EQ(names(b), c.order) << c.command;
     EXPECT_EQ(b->currentclass().cls, gamma.cls) << c.command;
-    EXPECT_TRUE(b->currentLib()->visible()[static_cast<size_t>(b->currentline() - 1)].selected) << c.command;
+    EXPECT_TRUE(b->getCurrentLib()->visible()[static_cast<size_t>(b->currentline() - 1)].selected) << c.command;
   }
   // From a heading a negative column sorts descending.
   b->doArrange(-1, true, false);
@@ -1024,7 +1024,7 @@ TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
   // The filter letters: the first every type, then one per filter bit.
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
   EXPECT_EQ(names(b), std::vector<std::string>{"new window"});
-  EXPECT_EQ(b->currentLib()->mask(), 1u << 2);
+  EXPECT_EQ(b->getCurrentLib()->mask(), 1u << 2);
   EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('9'), 1, 0, 1)));
   EXPECT_FALSE(b->filterkey(makekey(static_cast<uchar>('w'), 0, 0, 1))) << "shift is needed";
   // A second browser reads the mask the library stored.
@@ -1057,7 +1057,7 @@ TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   lib->getdesc(classnamed("new code"), desc);
   EXPECT_EQ(std::string(desc.view()), "what the code does");
   EXPECT_EQ(gPropInspector->lines()[gPropInspector->lineof(attnums::kDesc) - 1].value, "what the code does");
-  EXPECT_EQ(std::string(b->currentLib()->visible()[0].desc.view()), "what the code does")
+  EXPECT_EQ(std::string(b->getCurrentLib()->visible()[0].desc.view()), "what the code does")
       << "the browser shows the new description";
   // A new name through the inspector renames the class.
   v.setchar(str255("Tools", kCsetNative), 0);
@@ -1085,6 +1085,13 @@ TEST_F(ClassBrowser, ColourLinesOfferTheStandardColours) {
   EXPECT_EQ(sGetColorText(0x0000FF), "red") << "red is in bits 0 to 7";
   EXPECT_EQ(colourrgb(0x0000FF), 0xFF0000u);
   EXPECT_EQ(sGetColorText(0x102030), "48,32,16");
+  // Another system colour shows its constant's name.
+  EXPECT_EQ(sGetColorText(static_cast<int32_t>(0x80000033u)), "kColorFace");
+  str255 name;
+  EXPECT_TRUE(getColorConstName(name, 0x8000001Eu));
+  EXPECT_EQ(std::string(name.view()), "kBlack") << "the colours' first constant";
+  EXPECT_FALSE(getColorConstName(name, 0x80007777u));
+  EXPECT_TRUE(name.empty());
   propline text;
   text.kind = 1;
   EXPECT_TRUE(choicesfor(text).empty());
@@ -1106,7 +1113,7 @@ TEST_F(ClassBrowser, TheStoreStandsBesideABrowserOfALibraryOnly) {
   ASSERT_EQ(app->findapp(str255("shop", kCsetNative)), nullptr);
   ASSERT_EQ(tqfClassBrowser::newBrowser(), 0);
   ASSERT_NE(tqfClassBrowser::smBrowserList, nullptr);
-  EXPECT_EQ(tqfClassBrowser::smBrowserList->currentLib(), nullptr);
+  EXPECT_EQ(tqfClassBrowser::smBrowserList->getCurrentLib(), nullptr);
   EXPECT_EQ(tqfComponentStore::find(), nullptr) << "no library: no store";
   tqappfile* stock = openlibrary("stock");
   ASSERT_NE(stock, nullptr);
@@ -1297,3 +1304,82 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
 }
 
 }  // namespace
+
+// Delete and lock act on every selected class: one question for them all
+// (the count in it), then a walk from the last selected line up; a locked
+// class is passed over with a question whether to go on, and one locked
+// class alone is refused before anything is asked. Lock asks once more.
+TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
+  tqfClassBrowser* b = classlist();
+  for (int i = 0; i < 5; ++i) {
+    b->newclass(kFmtCode);
+    b->endname(false);
+  }
+  const auto select = [&](std::vector<std::string> chosen) {
+    for (cbrclass& c : b->getCurrentLib()->visible())
+      c.selected = std::find(chosen.begin(), chosen.end(), std::string(c.name.view())) != chosen.end();
+  };
+  static std::vector<int32_t> asked;
+  static bool answer = true;
+  asked.clear();
+  setnoyesanswer([](int32_t message) {
+    asked.push_back(message);
+    return answer;
+  });
+  fmtref{lib, classnamed("new code 2")}.setprot();
+  select({"new code", "new code 1", "new code 2"});
+  EXPECT_EQ(b->deleteSelectedClasses(true), 0);
+  EXPECT_EQ(asked, (std::vector<int32_t>{15113, 15306})) << "several asked once, the locked one passed over";
+  EXPECT_EQ(classnamed("new code"), 0);
+  EXPECT_EQ(classnamed("new code 1"), 0);
+  EXPECT_NE(classnamed("new code 2"), 0) << "the locked class stays";
+  asked.clear();
+  select({"new code 2"});
+  EXPECT_EQ(b->deleteSelectedClasses(true), 1) << "a locked class alone is refused";
+  EXPECT_TRUE(asked.empty());
+  EXPECT_NE(classnamed("new code 2"), 0);
+  // No to the lock's second question locks nothing; yes locks both.
+  select({"new code 3", "new code 4"});
+  answer = false;
+  EXPECT_EQ(b->lockSelectedClasses(true), 1);
+  EXPECT_EQ(asked, (std::vector<int32_t>{15326}));
+  answer = true;
+  asked.clear();
+  EXPECT_EQ(lib->getflag(classnamed("new code 3")) & 1, 0);
+  EXPECT_EQ(b->lockSelectedClasses(true), 0);
+  EXPECT_EQ(asked, (std::vector<int32_t>{15326, 15327}));
+  EXPECT_EQ(lib->getflag(classnamed("new code 3")) & 1, 1);
+  EXPECT_EQ(lib->getflag(classnamed("new code 4")) & 1, 1);
+  // Nothing selected: nothing asked, nothing done.
+  asked.clear();
+  select({});
+  EXPECT_EQ(b->deleteSelectedClasses(true), 1);
+  EXPECT_TRUE(asked.empty());
+  setnoyesanswer([](int32_t) { return sYes; });
+}
+
+// The inspector shows every selected class but the locked ones, and the
+// library at the library level.
+TEST_F(ClassBrowser, TheInspectorShowsTheSelectedClasses) {
+  tqfClassBrowser* b = classlist();
+  for (int i = 0; i < 3; ++i) {
+    b->newclass(kFmtCode);
+    b->endname(false);
+  }
+  for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = true;
+  b->updateProperties(true);
+
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->objects().size(), 3u);
+  fmtref{lib, classnamed("new code 1")}.setprot();
+  b->updateProperties(true);
+  EXPECT_EQ(gPropInspector->objects().size(), 2u) << "a locked class is left out";
+  for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = false;
+  b->updateProperties(true);
+  EXPECT_EQ(gPropInspector->objects().size(), 1u) << "the current class";
+  b->uplevel();
+  b->updateProperties(true);
+  ASSERT_EQ(gPropInspector->objects().size(), 1u);
+  EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()).find("new code"), std::string::npos)
+      << "the library, not a class";
+}

@@ -198,6 +198,13 @@ TEST_F(ComponentSetInInspector, ASetPropertyIsCheckedInAListOfTheComponentsConst
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr);
   EXPECT_EQ(run("set n to " + field + ".$controlleroptions").n, 3);
+  // The component tab takes the caption the movie component gives it.
+  const auto& tabs = gPropInspector->tabentries();
+  const auto tab = std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.kind == 7; });
+  ASSERT_NE(tab, tabs.end());
+  const TPCpaneInfo* movie = gPropInspector->tabpane()->getTabPane(static_cast<int16_t>(tab - tabs.begin() + 1), true);
+  ASSERT_NE(movie, nullptr);
+  EXPECT_EQ(movie->caption, "Movie");
   // One constant at a time: no set list.
   const propline* scaling = line("$scaling");
   ASSERT_NE(scaling, nullptr);

@@ -342,7 +342,7 @@ TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
   b->endname(false);
   b->getwnd()->tofront(1, 1);
   tqfCBRheadingList* l = b->list();
-  const fmtref shown = b->currentLib()->getFref(1);
+  const fmtref shown = b->getCurrentLib()->getFref(1);
   ASSERT_NE(shown.cls, 0);
   const auto pickat = [&](tqfld* field, const qrect& r) {
     qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};

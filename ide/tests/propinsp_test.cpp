@@ -187,8 +187,27 @@ TEST_F(Inspector, TheTabPaneShowsATabPerKindAndAClickShowsItsLines) {
   ASSERT_EQ(pane->getPaneShownCount(), 2) << "the other pane records stay hidden";
   EXPECT_EQ(pane->getTabPane(1, true)->caption, "General");
   EXPECT_EQ(pane->getTabPane(2, true)->caption, "Appearance");
-  EXPECT_EQ(pane->getTabPane(2, true)->tooltip, "colours, patterns, lines, icons and the font");
   EXPECT_EQ(pane->curtab(), 1);
+  // A tab's tip is its text calculation, worked out as the tip shows: the
+  // text after the caption's "~", or one with a calculation in brackets;
+  // one that does not tokenise leaves no tip.
+  const auto tipof = [pane](int16_t tab) {
+    qrect r;
+    pane->getTabRect(tab, &r, nullptr, nullptr, nullptr, nullptr);
+    FLDtoolTip t;
+    t.h = (r.left + r.right) / 2;
+    t.v = (r.top + r.bottom) / 2;
+    WNDsendMessage(pane->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<unsigned long>(&t));
+    return t.filled ? std::string(t.text.view()) : std::string("(none)");
+  };
+  EXPECT_EQ(tipof(2), "colours, patterns, lines, icons and the font");
+  EXPECT_EQ(pane->getTabPane(2, true)->tooltip, "") << "no plain text: the calculation is the tip";
+  const locptype here;
+  ASSERT_TRUE(pane->getTabPane(2, true)->setToolTipCalcFromText(here, "lines [2+3]"));
+  EXPECT_EQ(tipof(2), "lines 5");
+  EXPECT_FALSE(pane->getTabPane(2, true)->setToolTipCalcFromText(here, "lines [2+"));
+  EXPECT_EQ(tipof(2), "(none)");
+  EXPECT_TRUE(pane->getTabPane(2, true)->pane != nullptr) << "the inspector's pane holds the list";
   // The tab's first line named it.
   const short first = gPropInspector->tabentries()[1].anum;
   ASSERT_NE(gPropInspector->anyline(first), nullptr);
@@ -1428,11 +1447,11 @@ TEST_F(Inspector, AComponentObjectsOwnPropertiesAreListedAndSet) {
   const auto& tabs = gPropInspector->tabentries();
   const auto tab = std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.kind == 7; });
   ASSERT_NE(tab, tabs.end());
-  tqfTabPane::paneinfo* pane =
+  TPCpaneInfo* pane =
       gPropInspector->tabpane()->getTabPane(static_cast<int16_t>(tab - tabs.begin() + 1), true);
   ASSERT_NE(pane, nullptr) << "the component's tab shows";
-  EXPECT_EQ(pane->caption, "Component") << "the tab's caption, without its tooltip";
-  EXPECT_EQ(pane->tooltip, "the properties of the object's component");
+  EXPECT_EQ(pane->caption, "Component") << "the tab's caption, without its tooltip: the gauge gives none";
+  EXPECT_EQ(pane->toolTipCalc.gettype(), fftCalculation) << "the text after the caption's \"~\" is the tip";
   EXPECT_EQ(maximum->value, "250");
   EXPECT_TRUE(maximum->assignable);
   EXPECT_TRUE(std::find(own.begin(), own.end(), "$bump") == own.end()) << "a method is no property line";
@@ -1944,11 +1963,12 @@ TEST_F(Inspector, AnEventListListsOnlyAComponentsEvents) {
   runstacks();
 }
 
-// A field has more properties than the list shows: the wheel scrolls the
-// lines (the sideways wheel does not), Page Down and Page Up move the
+// A tree list has more properties than the list shows: the wheel scrolls
+// the lines (the sideways wheel does not), Page Down and Page Up move the
 // current line by what the list shows, End and Home to the last and first.
 TEST_F(Inspector, TheWheelAndThePageKeysMoveThroughTheLines) {
-  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kTreeList,80,20,100,120))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
   ASSERT_TRUE(list != nullptr && list->haswindow());
@@ -2553,4 +2573,49 @@ TEST_F(Inspector, ALineTipDescribesItsProperty) {
   EXPECT_EQ(tip(r.top + 2).filled, 0) << "descriptions not shown";
   gPropInspector->mShowDescriptions = true;
   EXPECT_EQ(tip(-50).filled, 0) << "no line under the point";
+}
+
+// A field object of a window class shows the properties of its kind: its
+// design table's, which joins what a running field of the kind answers to
+// what the design record keeps for it (the description, the calculation,
+// the data name ...); another kind's properties are gone.
+TEST_F(Inspector, AFieldObjectShowsThePropertiesOfItsKind) {
+  struct kindcase {
+    const char* type;
+    std::vector<std::string> shown, gone;
+  };
+  const std::vector<std::string> everyone = {"$desc", "$disabled", "$border", "$fieldstyle", "$nocontextmenu",
+                                             "$width", "$tooltip"};
+  const kindcase cases[] = {
+      {"kEntry",
+       {"$calculation", "$fieldname", "$format", "$fontname", "$text", "$inputmask"},
+       {"$tabcaptions", "$treedefaultlines", "$columncount", "$nodeselected", "$currenttab"}},
+      {"kListField",
+       {"$calculation", "$fieldname", "$fontname", "$text", "$listname"},
+       {"$tabcaptions", "$treedefaultlines", "$format", "$inputmask", "$buttonstyle"}},
+      {"kTabPane", {"$tabcaptions", "$currenttab", "$tabtooltips"}, {"$treedefaultlines", "$fieldname", "$fontname"}},
+      {"kTreeList", {"$treedefaultlines", "$fieldname", "$calculation"}, {"$tabcaptions", "$inputmask", "$columncount"}},
+      {"kPushButton", {"$text", "$buttonstyle", "$fontname"}, {"$fieldname", "$calculation", "$tabcaptions"}},
+      {"kDataGrid", {"$columncount", "$fieldname"}, {"$tabcaptions", "$treedefaultlines", "$inputmask"}},
+  };
+  int field = 3;
+  for (const kindcase& c : cases) {
+    ASSERT_EQ(run(std::string("set n to isnull($clib.$classes.Win.$objs.$add(") + c.type + ",100,20,22,80))").n, 0)
+        << c.type;
+    run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs." + std::to_string(field++) +
+        ".$ref,0,1)");
+    ASSERT_NE(gPropInspector, nullptr);
+    const auto has = [](const std::string& name) {
+      for (const propline& p : gPropInspector->alllines())
+        if (p.name == name) return true;
+      return false;
+    };
+    for (const std::string& name : everyone) EXPECT_TRUE(has(name)) << c.type << " shows " << name;
+    for (const std::string& name : c.shown) EXPECT_TRUE(has(name)) << c.type << " shows " << name;
+    for (const std::string& name : c.gone) EXPECT_FALSE(has(name)) << c.type << " has no " << name;
+  }
+  // A background object keeps the background objects' table.
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$bobjs.$add(kBackText,100,20,22,80))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$bobjs.1.$ref,0,1)");
+  EXPECT_FALSE(gPropInspector->alllines().empty());
 }

@@ -24,6 +24,8 @@
 #include "windows/tqiwndopenobj.h"
 #include "windows/wrfmt.h"
 #include "windows/wrrecords.h"
+#include "library/tqiappfmtobj.h"
+#include "engine/classtypes.h"
 
 namespace {
 
@@ -111,8 +113,14 @@ TEST(DesignTables, AFieldsKindAnswersItsOwnPropertiesAndNoOthers) {
   EXPECT_TRUE(gAdvPropertyHasProperty(entry, kFieldName));
   delete entry;
 
+  // A row holds the running field item's properties and those a window
+  // class's field object has.
   const short* item = tqiWndopenobj::attnum0();
-  const auto initem = [item](short n) { return std::find(item + 1, item + 1 + item[0], n) != item + 1 + item[0]; };
+  const short* design = tqiAppfmtobj(fmtref{}, kFmtWindow, 1, 0, nullptr, 0, nullptr).attnumtable();
+  const auto intable = [](const short* table, short n) {
+    return std::find(table + 1, table + 1 + table[0], n) != table + 1 + table[0];
+  };
+  const auto initem = [&](short n) { return intable(item, n) || intable(design, n); };
   int rows = 0;
   for (int32_t kind = desobjmaintable::kFirstKind; kind <= desobjmaintable::kLastKind; ++kind) {
     const short* row = gDESOBJMaintable(kind);

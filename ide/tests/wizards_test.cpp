@@ -77,8 +77,8 @@ TEST_F(Wizards, AKindTheBrowserHidesIsNotMadeFromAModel) {
   ASSERT_NE(w, nullptr);
   w->pick(1);
   // The browser shows every kind but windows.
-  const uint32_t all = b->currentLib()->mask();
-  b->setVisibleClassMask(all & ~(1u << cbrtypes::bit(kFmtWindow)));
+  const uint32_t all = b->getCurrentLib()->mask();
+  b->setVisibleClassMask(all & ~(1u << tqfClassBrowser::fmttyToBit(kFmtWindow)));
   toldsvc svc;
   appservice* was = setappservice(&svc);
   EXPECT_FALSE(w->doCreateClass("Orders")) << "the dialog stays";
