@@ -79,6 +79,8 @@ constexpr intptr_t kFirstMenuHandle = 1;
 constexpr size_t kMenuHandles = 3;
 // The argument of code 30018 that brings the hidden windows back.
 constexpr intptr_t kWindowsBack = 1;
+// Design code 10 of message 1037: input a field's own handling takes.
+constexpr uintptr_t kDesignInput = 10;
 // The longest help text a component shows.
 constexpr size_t kMostHelpText = 255;
 
@@ -884,7 +886,75 @@ bool tqfBaseExtcomp::stdWndProc(intptr_t& result, int32_t message, intptr_t wPar
   }
 }
 
+bool tqfBaseExtcomp::isinputmessage(unsigned message, uintptr_t wParam) {
+  switch (message) {
+    case kWMnull:
+    case kWMncLButtonDown:
+    case kWMkeyDown:
+    case kWMkeyUp: return true;
+    case kMsgDesign: return wParam == kDesignInput;
+    default: return message >= kWMmouseMove && message <= kWMrButtonDblClk;
+  }
+}
+
+intptr_t tqfBaseExtcomp::offerinput(tqfld& field, EXTcompFldInfo& r, uint8_t kind, HWNDstruct* window, qkey* key,
+                                    uchar mayRunMethods, const std::function<intptr_t()>& call, bool& valid) {
+  const EXTcompFldInfo was = r;
+  r.lastInput = mayRunMethods;
+  r.inputKind = kind;
+  r.currentKey = key;
+  r.inputWindow = window;
+  const int32_t unique = field.uniqueid();
+  const intptr_t answer = call();
+  // The call may have closed the field, and its record with it.
+  valid = tqfld::isValid(&field, unique);
+  if (!valid) return answer;
+  r.inputKind = was.inputKind;
+  r.currentKey = was.currentKey;
+  r.inputWindow = was.inputWindow;
+  return answer;
+}
+
+bool tqfBaseExtcomp::passedinput(const EXTcompFldInfo& r, uint32_t message, intptr_t lParam,
+                                 const std::function<bool(HWNDstruct*, qkey*, uchar)>& ownkey,
+                                 const std::function<bool(HWNDstruct*, qkey*, qpoint*, uchar)>& ownmouse,
+                                 intptr_t& answer) {
+  if (r.inputKind == EXTcompFldInfo::kInputMessage || !isinputmessage(message, 0)) return false;
+  if (r.inputKind == EXTcompFldInfo::kInputKey) {
+    answer = ownkey(r.inputWindow, reinterpret_cast<qkey*>(lParam), r.lastInput) ? 0 : 1;
+    return true;
+  }
+  qpoint at = WNDunpackPoint(static_cast<unsigned long>(lParam));
+  answer = ownmouse(r.inputWindow, r.currentKey, &at, r.lastInput) ? 1 : 0;
+  return true;
+}
+
+bool tqfBaseExtcomp::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (!mConstructed || !component() || hwnd == nullptr || hwnd != this->hwnd())
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  bool valid = true;
+  const intptr_t answer =
+      offerinput(*this, mFldInfo, EXTcompFldInfo::kInputKey, hwnd, k, mayRunMethods,
+                 [&] { return callcomponent(msg, 0, reinterpret_cast<intptr_t>(k)); }, valid);
+  return !valid || answer == 0;
+}
+
+bool tqfBaseExtcomp::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!mConstructed || !component() || hwnd == nullptr) return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  const auto at = point != nullptr ? static_cast<intptr_t>(WNDpackPoint(point->v, point->h)) : 0;
+  bool valid = true;
+  return offerinput(*this, mFldInfo, EXTcompFldInfo::kInputMouse, hwnd, k, mayRunMethods,
+                    [&] { return callcomponent(msg, 0, at); }, valid) != 0;
+}
+
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // Input the component was offered goes back to the field's own key or
+  // mouse handling.
+  if (intptr_t answer = 0; passedinput(
+          mFldInfo, message, lParam,
+          [&](HWNDstruct* h, qkey* k, uchar run) { return tqfld::key(h, message, k, run); },
+          [&](HWNDstruct* h, qkey* k, qpoint* p, uchar run) { return tqfld::mouse(h, message, k, p, run); }, answer))
+    return answer;
   // The area of a tooltip showing, as the other fields' windows answer it.
   if (message == kMsgTooltipRect && mWindow)
     return tqfld::WndProc(mWindow, message, wParam, static_cast<unsigned long>(lParam), 0);

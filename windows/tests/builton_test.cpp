@@ -187,6 +187,43 @@ TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheCl
   EXPECT_EQ(v(), 0);
 }
 
+// The mouse and keys are the field's own: its handling takes them and
+// offers the component the press at its point and a key (the focused
+// field's, as a key event's default action hands it) as its record;
+// what the component passes on the
+// built-in check box carries out once, what it takes itself not at all.
+TEST_F(BuiltOn, TheFieldsOwnHandlingOffersItsComponentTheMouseAndKeys) {
+  tqfld* f = openwith("BuiltCheck", "v");
+  ASSERT_NE(f, nullptr);
+  run("do $root.$windows.w1.$setv(0)\ndo $root.$windows.w1.$redraw()");
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  qrect r;
+  WNDgetClientRect(f->hwnd(), &r);
+  const std::string down =
+      "down " + std::to_string((r.top + r.bottom) / 2) + " " + std::to_string((r.left + r.right) / 2) + " after ";
+  const auto input = [&] { return run("set s to " + kObj + ".$input").s; };
+  // The space bar for the field, as a key event's default action gives it.
+  const auto space = [&] {
+    const clickfx::eventsatonce now;
+    qkey k = makekey(static_cast<uchar>(' '), 0, 0, 0);
+    tqfld::doKey(f, f->hwnd(), kWMkeyDown, &k, 1);
+  };
+  click(f);
+  EXPECT_EQ(input(), down);
+  EXPECT_EQ(v(), 1) << "passed on, the press checks the box";
+  f->setFocus();
+  space();
+  EXPECT_EQ(input(), down + ",key after 152,in");
+  EXPECT_EQ(v(), 0) << "passed on, the space bar unchecks the focused box once";
+
+  run("do " + kObj + ".$swallow.$assign(1)");
+  click(f);
+  space();
+  EXPECT_EQ(v(), 0) << "taken by the component, neither reaches the check box";
+  EXPECT_EQ(input(), down + ",key after 152,in," + down + "152,in,key after 152,in");
+}
+
 // The component draws every entry's text (a red band) and leaves the
 // icons to the field; its record names the entry, the field's small-icon
 // setting, and in a drag's image neither current nor selected but marked.
