@@ -42,6 +42,8 @@
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
+#include "engine/tqcfld.h"
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfdroplistextcomp.h"
@@ -1035,17 +1037,30 @@ void tqfBaseExtcomp::dataChanged(uchar changed) {
   tqfld::dataChanged(changed);
 }
 
-uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
+uintptr_t tqfBaseExtcomp::componentevent(int32_t code, tqfld* field) {
   switch (code) {
     case kEvAfter: return kCompAfter;
     case kEvBefore: return kCompBefore;
     case kEvPress: return kCompPress;
-    default: return 0;
+    default: break;
   }
+  const tqcFld* const event = FLDeventBeingSent();
+  if (event == nullptr || event->fccode != code) return 0;
+  int32_t kind = 0, old = 0, number = 0;
+  qkey key;
+  if (!isoldedwc(*event, field, kind, old, number, key)) return 0;
+  // An event that carries a window's event has codes of its own.
+  const auto* carry = dynamic_cast<const tqcFldCarry*>(event);
+  if (carry != nullptr && carry->getCmd() != nullptr && carry->getCmd()->kind == kCmdEv) {
+    if (old == 8) return kCompWindowCode8;
+    return old == 12 ? kCompWindowCode12 : 0;
+  }
+  if (old == 8) return kCompOldCode8;
+  return old == 10 ? kCompOldCode10 : 0;
 }
 
 void tqfBaseExtcomp::extSendC(int32_t code) {
-  if (const uintptr_t event = componentevent(code)) fieldAction(kCompFieldEvent, event);
+  if (const uintptr_t event = componentevent(code, this)) fieldAction(kCompFieldEvent, event);
 }
 
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {

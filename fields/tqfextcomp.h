@@ -213,9 +213,16 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
   static constexpr uintptr_t kCompDataChanged = 156;
-  // The component event a field event is too (kEvAfter, kEvBefore,
-  // kEvPress), 0 for a field event the component is not told of.
-  static uintptr_t componentevent(int32_t code);
+  // The old-style completion codes a component hears as events of their
+  // own: 8 and 10 (145, 120), and for an event that carries a window's
+  // event 8 and 12 (135, 138).
+  static constexpr uintptr_t kCompOldCode8 = 145, kCompOldCode10 = 120, kCompWindowCode8 = 135,
+                             kCompWindowCode12 = 138;
+  // The component event a field event of field is too: the after, before
+  // and press events their own; another event on its way (the one being
+  // sent, when its code is code) by the old-style completion code it
+  // carries. 0 for a field event the component is not told of.
+  static uintptr_t componentevent(int32_t code, tqfld* field = nullptr);
 
  private:
   class procadapter : public WNDprocClass {

@@ -275,7 +275,7 @@ void tqfExtCompOn<Base>::killFocus() {
 
 template <class Base>
 void tqfExtCompOn<Base>::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code); event != 0 && asks())
+  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code, this); event != 0 && asks())
     callcomponent(kCompFieldEvent, event, 0);
   Base::sendc(code, key, replacement);
 }

@@ -21,8 +21,10 @@
 #include "core/iface/itemkinds.h"
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
+#include "fields/oldedwc.h"
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfextcompkinds.h"
@@ -222,6 +224,53 @@ TEST_F(BuiltOn, TheFieldsOwnHandlingOffersItsComponentTheMouseAndKeys) {
   space();
   EXPECT_EQ(v(), 0) << "taken by the component, neither reaches the check box";
   EXPECT_EQ(input(), down + ",key after 152,in," + down + "152,in,key after 152,in");
+}
+
+// A field event that carries an old-style completion code of 8 or 10 (an
+// event wrapping 37, or a close, 23) reaches the component as events 145
+// and 120; one that carries a window's event as 135 and, for code 12
+// (wrapping 29), 138; an event of no such code is not told. The field's
+// handlers hear each as it is sent (the close not carried out here), and
+// a wrapping event the program runs reaches it so too.
+TEST_F(BuiltOn, TheOldCompletionCodesAnEventCarriesReachTheComponent) {
+  tqfld* f = openwith("BuiltCheck", "v");
+  ASSERT_NE(f, nullptr);
+  const auto heard = [&] { return run("set s to " + kObj + ".$heard").s; };
+  // What the component heard since it had heard before.
+  const auto since = [](const std::string& before, const std::string& now) {
+    std::string added = now.substr(std::min(before.size(), now.size()));
+    if (!added.empty() && added[0] == ',') added.erase(0, 1);
+    return added;
+  };
+  const struct {
+    int32_t wrapped;
+    bool window;
+    const char* heard;
+  } cases[] = {
+      {37, false, "145"}, {23, false, "120"}, {29, false, ""}, {37, true, "135"}, {29, true, "138"}, {23, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wrapped) + (c.window ? " with a window's event" : ""));
+    const std::string before = heard();
+    tqcFldCarry event(kEvWrapsFirst, f, nullptr, 0);
+    event.wrapped = c.wrapped;
+    if (c.window) event.setCmd(new tqcEv(kEvWindowToFront, window->getwnd()));
+    tqcmd* replacement = nullptr;
+    {
+      const FLDsendingEvent sending(&event);
+      f->sendc(kEvWrapsFirst, event.key, replacement);
+    }
+    delete replacement;
+    EXPECT_EQ(since(before, heard()), c.heard);
+  }
+  const std::string before = heard();
+  tqcFldCarry event(kEvWrapsFirst, f, nullptr, 0);
+  event.wrapped = 37;
+  tqcmd* out = nullptr;
+  executeFieldEvent(event, out, nullptr);
+  delete out;
+  EXPECT_EQ(since(before, heard()), "145") << "run by the program";
+  EXPECT_EQ(FLDeventBeingSent(), nullptr) << "no event on its way once it has been sent";
 }
 
 // The component draws every entry's text (a red band) and leaves the
