@@ -74,12 +74,13 @@ constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
-                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003;
+                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003,
+                    kCtlToolgroups = 30017;
 // Code 30003's argument that asks for the first menu handle alone; any
 // other is the address of the component's three handles.
 constexpr intptr_t kFirstMenuHandle = 1;
 constexpr size_t kMenuHandles = 3;
-// The argument of code 30018 that brings the hidden windows back.
+// The argument of codes 30017 and 30018 that brings back what they hid.
 constexpr intptr_t kWindowsBack = 1;
 // Design code 10 of message 1037: input a field's own handling takes.
 constexpr uintptr_t kDesignInput = 10;
@@ -822,6 +823,11 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
           WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
     }
     case kCtlMenuHandles: return GetMHandles(lParam);
+    case kCtlToolgroups:
+      // A component that takes the screen hides the toolbars' groups; given
+      // 1 it shows them again.
+      fldmenusvc().showtoolgroups(lParam == kWindowsBack);
+      return 0;
     case kCtlOtherWindows: {
       // A component that takes the screen hides the other windows (its
       // own window stays); given 1 it brings them back.

@@ -24,6 +24,7 @@
 #include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
 #include "fields/oldedwc.h"
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
@@ -613,6 +614,34 @@ TEST_F(BuiltOn, AComponentAskingForMenuHandlesGetsNone) {
     run("set s to $root.$windows.w1.$close()");
     window = nullptr;
   }
+}
+
+// A component that takes the screen (control code 30017) has the
+// toolbars' groups hidden, and given 1 shown again, by the menus layer's
+// service; the code is answered for the plain kind and the built-on ones.
+TEST_F(BuiltOn, AComponentHidesTheToolbarsGroupsAndShowsThemAgain) {
+  struct recording : fldmenuservice {
+    std::string asked;
+    bool showtoolgroups(bool show) override {
+      asked += show ? "show," : "hide,";
+      return true;
+    }
+  } menus;
+  fldmenuservice* const before = setfldmenuservice(&menus);
+  constexpr unsigned long kCtlToolgroups = 30017;
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    SCOPED_TRACE(component);
+    menus.asked.clear();
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 0, 0), 0u);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 1, 0), 0u);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 2, 0), 0u);
+    EXPECT_EQ(menus.asked, "hide,show,hide,") << "only 1 shows them";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+  setfldmenuservice(before);
 }
 
 // A component that takes the screen (control code 30018) hides every
