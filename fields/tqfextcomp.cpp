@@ -10,6 +10,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
@@ -41,6 +42,7 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
+#include "platform/hiddenupdate.h"
 #include "fields/fldevent.h"
 #include "fields/oldedwc.h"
 #include "engine/tqcfld.h"
@@ -649,6 +651,12 @@ void tqfBaseExtcomp::placewindow() {
     // component is constructed.)
     mHost = new OSwindow(size, 0);
     mWindow = doCreateWindow(nullptr, mHost, 0, 0, &mProc, &size, nullptr);
+    // What the component marks for painting in its window is the field's
+    // to paint (the host is never shown); marks made while the field paints
+    // the host are that paint's own.
+    WNDsetHiddenUpdate(mHost, [this](const qrect& area) {
+      if (!mPaintingHost) inval(&area);
+    });
     return;
   }
   if (!mWindow) return;
@@ -665,8 +673,11 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   qrect all{0, 0, mHost->height() - 1, mHost->width() - 1};
   void* painting = WNDchildPaintBegin(nullptr, nullptr, dc, mWindow, &all, &all);
   if (!painting) return 0;
+  const bool was = std::exchange(mPaintingHost, true);
+  const int32_t unique = uniqueid();
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
+  if (tqfld::isValid(this, unique)) mPaintingHost = was;
   return answer;
 }
 
@@ -1200,13 +1211,7 @@ bool tqfBaseExtcomp::propertyname(short attribute, fldval& name) const {
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
-  const int32_t unique = uniqueid();
-  const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
-  if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
-  // A property the component took is shown: the component's own marks
-  // for painting fall in its window's host, which is never shown.
-  if (answered && a == kReqAssign && b == 0) inval(nullptr);
-  return answered;
+  return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
 }
 
 bool tqfBaseExtcomp::componentattrib(EXTCompItem* comp, int32_t id, HWNDstruct* window, tqitemref* item,

@@ -280,6 +280,8 @@ class tqfBaseExtcomp : public tqfld {
   procadapter mProc{this};
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;
+  // While the field paints its window into the host.
+  bool mPaintingHost = false;
 };
 
 // Whether a field has a property the inspector edits: one of its kind's
