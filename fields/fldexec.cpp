@@ -26,6 +26,7 @@
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/frontpress.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqfstrgrid.h"
@@ -866,6 +867,7 @@ int16_t runloop(pass& p, tqcmd*& out) {
         if (!leaveField(p.target, &p.event.key, p.wrapped)) return discarded();
         left = p.target;
       } else {
+        const FLDsendingEvent sending(&p.event);
         p.target->sendEvent(p.code, p.wrapped, p.event.key, replacement, p.number);
       }
       if (replacement != nullptr) {

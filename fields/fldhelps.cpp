@@ -28,6 +28,7 @@ int32_t fldmenuservice::open(tqfld*, tqappfile*, const strxxx&, tqfld*, void*& m
   return kCtxAskParent;
 }
 void fldmenuservice::menuitem(void*, fldval& item) { item.setempty(kCharacter, 0); }
+bool fldmenuservice::showtoolgroups(bool) { return false; }
 void fldmenuservice::fielditem(void*, fldval& item) { item.setempty(kCharacter, 0); }
 tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
 void fldmenuservice::close(void*) {}

@@ -98,6 +98,10 @@ class fldmenuservice {
   // it and owns it); null when no line of the bar has it, and until the
   // menus layer is installed.
   virtual tqcmd* menubarkey(const qkey& key);
+  // Hides every tool group of the toolbars (show false) or shows again
+  // those hidden so (true): whether any changed; until the menus layer is
+  // installed there are none.
+  virtual bool showtoolgroups(bool show);
 };
 fldmenuservice* setfldmenuservice(fldmenuservice* s);
 fldmenuservice& fldmenusvc();

@@ -314,3 +314,13 @@ void testoldedwc(edvarstype& vars, bool* changed, tqcmd** out) {
   if (out) *out = event;
   else gstack->push(event);
 }
+
+namespace {
+const tqcFld* gEventBeingSent = nullptr;
+}  // namespace
+
+const tqcFld* FLDeventBeingSent() { return gEventBeingSent; }
+
+FLDsendingEvent::FLDsendingEvent(const tqcFld* event) : mBefore(gEventBeingSent) { gEventBeingSent = event; }
+
+FLDsendingEvent::~FLDsendingEvent() { gEventBeingSent = mBefore; }

@@ -39,3 +39,17 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window);
 // deleted; any other is handed back in out or, without out, pushed on the
 // method stack.
 void testoldedwc(edvarstype& vars, bool* changed, tqcmd** out);
+
+// The field event on its way to its field's own handlers (sendc), null
+// when none is: set for the scope of a sending, the one before back after.
+const tqcFld* FLDeventBeingSent();
+class FLDsendingEvent {
+ public:
+  explicit FLDsendingEvent(const tqcFld* event);
+  ~FLDsendingEvent();
+  FLDsendingEvent(const FLDsendingEvent&) = delete;
+  FLDsendingEvent& operator=(const FLDsendingEvent&) = delete;
+
+ private:
+  const tqcFld* mBefore;
+};

@@ -10,6 +10,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
@@ -41,7 +42,10 @@
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
+#include "platform/hiddenupdate.h"
 #include "fields/fldevent.h"
+#include "fields/oldedwc.h"
+#include "engine/tqcfld.h"
 #include "fields/fldfonts.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfdroplistextcomp.h"
@@ -72,13 +76,16 @@ constexpr short kRowKind = 1, kRowEvents = 2;
 constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
-                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003;
+                    kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003,
+                    kCtlToolgroups = 30017;
 // Code 30003's argument that asks for the first menu handle alone; any
 // other is the address of the component's three handles.
 constexpr intptr_t kFirstMenuHandle = 1;
 constexpr size_t kMenuHandles = 3;
-// The argument of code 30018 that brings the hidden windows back.
+// The argument of codes 30017 and 30018 that brings back what they hid.
 constexpr intptr_t kWindowsBack = 1;
+// Design code 10 of message 1037: input a field's own handling takes.
+constexpr uintptr_t kDesignInput = 10;
 // The longest help text a component shows.
 constexpr size_t kMostHelpText = 255;
 
@@ -644,6 +651,12 @@ void tqfBaseExtcomp::placewindow() {
     // component is constructed.)
     mHost = new OSwindow(size, 0);
     mWindow = doCreateWindow(nullptr, mHost, 0, 0, &mProc, &size, nullptr);
+    // What the component marks for painting in its window is the field's
+    // to paint (the host is never shown); marks made while the field paints
+    // the host are that paint's own.
+    WNDsetHiddenUpdate(mHost, [this](const qrect& area) {
+      if (!mPaintingHost) inval(&area);
+    });
     return;
   }
   if (!mWindow) return;
@@ -660,8 +673,11 @@ intptr_t tqfBaseExtcomp::paintwindow() {
   qrect all{0, 0, mHost->height() - 1, mHost->width() - 1};
   void* painting = WNDchildPaintBegin(nullptr, nullptr, dc, mWindow, &all, &all);
   if (!painting) return 0;
+  const bool was = std::exchange(mPaintingHost, true);
+  const int32_t unique = uniqueid();
   const intptr_t answer = WNDsendMessage(mWindow, kWMpaint, 0, 0);
   WNDchildPaintEnd(painting);
+  if (tqfld::isValid(this, unique)) mPaintingHost = was;
   return answer;
 }
 
@@ -818,6 +834,11 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
           WNDsendMessage(window->hwnd(), tqfld::kMsgHelpRequest, tqfld::kHelpShowText, reinterpret_cast<intptr_t>(&info)));
     }
     case kCtlMenuHandles: return GetMHandles(lParam);
+    case kCtlToolgroups:
+      // A component that takes the screen hides the toolbars' groups; given
+      // 1 it shows them again.
+      fldmenusvc().showtoolgroups(lParam == kWindowsBack);
+      return 0;
     case kCtlOtherWindows: {
       // A component that takes the screen hides the other windows (its
       // own window stays); given 1 it brings them back.
@@ -884,7 +905,75 @@ bool tqfBaseExtcomp::stdWndProc(intptr_t& result, int32_t message, intptr_t wPar
   }
 }
 
+bool tqfBaseExtcomp::isinputmessage(unsigned message, uintptr_t wParam) {
+  switch (message) {
+    case kWMnull:
+    case kWMncLButtonDown:
+    case kWMkeyDown:
+    case kWMkeyUp: return true;
+    case kMsgDesign: return wParam == kDesignInput;
+    default: return message >= kWMmouseMove && message <= kWMrButtonDblClk;
+  }
+}
+
+intptr_t tqfBaseExtcomp::offerinput(tqfld& field, EXTcompFldInfo& r, uint8_t kind, HWNDstruct* window, qkey* key,
+                                    uchar mayRunMethods, const std::function<intptr_t()>& call, bool& valid) {
+  const EXTcompFldInfo was = r;
+  r.lastInput = mayRunMethods;
+  r.inputKind = kind;
+  r.currentKey = key;
+  r.inputWindow = window;
+  const int32_t unique = field.uniqueid();
+  const intptr_t answer = call();
+  // The call may have closed the field, and its record with it.
+  valid = tqfld::isValid(&field, unique);
+  if (!valid) return answer;
+  r.inputKind = was.inputKind;
+  r.currentKey = was.currentKey;
+  r.inputWindow = was.inputWindow;
+  return answer;
+}
+
+bool tqfBaseExtcomp::passedinput(const EXTcompFldInfo& r, uint32_t message, intptr_t lParam,
+                                 const std::function<bool(HWNDstruct*, qkey*, uchar)>& ownkey,
+                                 const std::function<bool(HWNDstruct*, qkey*, qpoint*, uchar)>& ownmouse,
+                                 intptr_t& answer) {
+  if (r.inputKind == EXTcompFldInfo::kInputMessage || !isinputmessage(message, 0)) return false;
+  if (r.inputKind == EXTcompFldInfo::kInputKey) {
+    answer = ownkey(r.inputWindow, reinterpret_cast<qkey*>(lParam), r.lastInput) ? 0 : 1;
+    return true;
+  }
+  qpoint at = WNDunpackPoint(static_cast<unsigned long>(lParam));
+  answer = ownmouse(r.inputWindow, r.currentKey, &at, r.lastInput) ? 1 : 0;
+  return true;
+}
+
+bool tqfBaseExtcomp::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (!mConstructed || !component() || hwnd == nullptr || hwnd != this->hwnd())
+    return tqfld::key(hwnd, msg, k, mayRunMethods);
+  bool valid = true;
+  const intptr_t answer =
+      offerinput(*this, mFldInfo, EXTcompFldInfo::kInputKey, hwnd, k, mayRunMethods,
+                 [&] { return callcomponent(msg, 0, reinterpret_cast<intptr_t>(k)); }, valid);
+  return !valid || answer == 0;
+}
+
+bool tqfBaseExtcomp::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!mConstructed || !component() || hwnd == nullptr) return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+  const auto at = point != nullptr ? static_cast<intptr_t>(WNDpackPoint(point->v, point->h)) : 0;
+  bool valid = true;
+  return offerinput(*this, mFldInfo, EXTcompFldInfo::kInputMouse, hwnd, k, mayRunMethods,
+                    [&] { return callcomponent(msg, 0, at); }, valid) != 0;
+}
+
 intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  // Input the component was offered goes back to the field's own key or
+  // mouse handling.
+  if (intptr_t answer = 0; passedinput(
+          mFldInfo, message, lParam,
+          [&](HWNDstruct* h, qkey* k, uchar run) { return tqfld::key(h, message, k, run); },
+          [&](HWNDstruct* h, qkey* k, qpoint* p, uchar run) { return tqfld::mouse(h, message, k, p, run); }, answer))
+    return answer;
   // The area of a tooltip showing, as the other fields' windows answer it.
   if (message == kMsgTooltipRect && mWindow)
     return tqfld::WndProc(mWindow, message, wParam, static_cast<unsigned long>(lParam), 0);
@@ -965,17 +1054,30 @@ void tqfBaseExtcomp::dataChanged(uchar changed) {
   tqfld::dataChanged(changed);
 }
 
-uintptr_t tqfBaseExtcomp::componentevent(int32_t code) {
+uintptr_t tqfBaseExtcomp::componentevent(int32_t code, tqfld* field) {
   switch (code) {
     case kEvAfter: return kCompAfter;
     case kEvBefore: return kCompBefore;
     case kEvPress: return kCompPress;
-    default: return 0;
+    default: break;
   }
+  const tqcFld* const event = FLDeventBeingSent();
+  if (event == nullptr || event->fccode != code) return 0;
+  int32_t kind = 0, old = 0, number = 0;
+  qkey key;
+  if (!isoldedwc(*event, field, kind, old, number, key)) return 0;
+  // An event that carries a window's event has codes of its own.
+  const auto* carry = dynamic_cast<const tqcFldCarry*>(event);
+  if (carry != nullptr && carry->getCmd() != nullptr && carry->getCmd()->kind == kCmdEv) {
+    if (old == 8) return kCompWindowCode8;
+    return old == 12 ? kCompWindowCode12 : 0;
+  }
+  if (old == 8) return kCompOldCode8;
+  return old == 10 ? kCompOldCode10 : 0;
 }
 
 void tqfBaseExtcomp::extSendC(int32_t code) {
-  if (const uintptr_t event = componentevent(code)) fieldAction(kCompFieldEvent, event);
+  if (const uintptr_t event = componentevent(code, this)) fieldAction(kCompFieldEvent, event);
 }
 
 void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
@@ -1109,13 +1211,7 @@ bool tqfBaseExtcomp::propertyname(short attribute, fldval& name) const {
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
-  const int32_t unique = uniqueid();
-  const bool answered = componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
-  if (!tqfld::isValid(this) || uniqueid() != unique) return answered;
-  // A property the component took is shown: the component's own marks
-  // for painting fall in its window's host, which is never shown.
-  if (answered && a == kReqAssign && b == 0) inval(nullptr);
-  return answered;
+  return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
 }
 
 bool tqfBaseExtcomp::componentattrib(EXTCompItem* comp, int32_t id, HWNDstruct* window, tqitemref* item,

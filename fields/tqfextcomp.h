@@ -23,6 +23,7 @@
 // through the host.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,28 @@ class tqfBaseExtcomp : public tqfld {
   // outside design mode, with the component constructed, the data
   // messages go to the primary data. True when answered, with result.
   bool stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam);
+  // The mouse (messages 0, 161 and 512 to 518), the keys (256 and 257)
+  // and design code 10 (1037): the input a component field's own
+  // handling takes and offers its component.
+  static bool isinputmessage(unsigned message, uintptr_t wParam);
+  // Input the field's key or mouse handling offers its component: call
+  // runs with record r saying what it is (kind, key, the handling's last
+  // argument, the window it came to), and r as it was afterwards; valid
+  // clear when the call closed the field.
+  static intptr_t offerinput(tqfld& field, EXTcompFldInfo& r, uint8_t kind, HWNDstruct* window, qkey* key,
+                             uchar mayRunMethods, const std::function<intptr_t()>& call, bool& valid);
+  // A message the component passed on while input was offered: a key
+  // goes to ownkey (answer 0 when taken), the mouse to ownmouse (answer 1
+  // when taken). False for any other message.
+  static bool passedinput(const EXTcompFldInfo& r, uint32_t message, intptr_t lParam,
+                          const std::function<bool(HWNDstruct*, qkey*, uchar)>& ownkey,
+                          const std::function<bool(HWNDstruct*, qkey*, qpoint*, uchar)>& ownmouse, intptr_t& answer);
+  // A key to the field's own window, or the mouse, is offered the
+  // component first (lParam the key record's address, or the point as
+  // the window message packs it): a key it answers 0 to, or a mouse
+  // message it answers not 0 to, is taken; else the field's own handling.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // Sends the component message with wParam (lParam 0): its answer, 0
   // without a component.
   intptr_t fieldAction(uint32_t message, uintptr_t wParam);
@@ -190,9 +213,16 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr uintptr_t kCompBefore = 117;
   static constexpr uintptr_t kCompPress = 300;
   static constexpr uintptr_t kCompDataChanged = 156;
-  // The component event a field event is too (kEvAfter, kEvBefore,
-  // kEvPress), 0 for a field event the component is not told of.
-  static uintptr_t componentevent(int32_t code);
+  // The old-style completion codes a component hears as events of their
+  // own: 8 and 10 (145, 120), and for an event that carries a window's
+  // event 8 and 12 (135, 138).
+  static constexpr uintptr_t kCompOldCode8 = 145, kCompOldCode10 = 120, kCompWindowCode8 = 135,
+                             kCompWindowCode12 = 138;
+  // The component event a field event of field is too: the after, before
+  // and press events their own; another event on its way (the one being
+  // sent, when its code is code) by the old-style completion code it
+  // carries. 0 for a field event the component is not told of.
+  static uintptr_t componentevent(int32_t code, tqfld* field = nullptr);
 
  private:
   class procadapter : public WNDprocClass {
@@ -250,6 +280,8 @@ class tqfBaseExtcomp : public tqfld {
   procadapter mProc{this};
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;
+  // While the field paints its window into the host.
+  bool mPaintingHost = false;
 };
 
 // Whether a field has a property the inspector edits: one of its kind's

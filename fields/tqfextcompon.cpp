@@ -150,26 +150,58 @@ uint32_t tqfExtCompOn<Base>::WndProc(HWNDstruct* window, unsigned msg, unsigned 
     const intptr_t answer = control(wParam, static_cast<intptr_t>(lParam), answered);
     if (answered) return static_cast<uint32_t>(answer);
   }
+  // The mouse and keys are the field's own: its handling offers them to
+  // the component through key and mouse.
+  if (tqfBaseExtcomp::isinputmessage(msg, wParam)) return Base::WndProc(window, msg, wParam, lParam, extra);
   if (!mConstructed || window != this->hwnd() || !component()) return Base::WndProc(window, msg, wParam, lParam, extra);
   if (msg == kMsgFontChanged && mLinesFixed) {
     GDItextSpecStruct spec = this->textspec();
     if (fixedlines() >= GDIfontPart(&spec.font, spec.style, kFontPartHeight)) return 1;
   }
-  const unsigned long was = mExtra;
-  mExtra = extra;
+  EXTcompFldInfo& r = record();
+  const unsigned long was = r.savedExtra;
+  const uint8_t kindWas = r.inputKind;
+  r.savedExtra = extra;
+  r.inputKind = EXTcompFldInfo::kInputMessage;
   const int32_t unique = this->uniqueid();
   const intptr_t answer = callcomponent(msg, wParam, static_cast<intptr_t>(lParam));
   // The call may have closed the window and with it the field.
   if (!tqfld::isValid(this, unique)) return static_cast<uint32_t>(answer);
-  mExtra = was;
+  r.savedExtra = was;
+  r.inputKind = kindWas;
   if (msg == kWMdestroy) destruct(window);
   return static_cast<uint32_t>(answer);
 }
 
 template <class Base>
+bool tqfExtCompOn<Base>::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (!asks() || hwnd == nullptr || hwnd != this->hwnd()) return Base::key(hwnd, msg, k, mayRunMethods);
+  bool valid = true;
+  const intptr_t answer = tqfBaseExtcomp::offerinput(*this, record(), EXTcompFldInfo::kInputKey, hwnd, k, mayRunMethods,
+                                                     [&] { return callcomponent(msg, 0, reinterpret_cast<intptr_t>(k)); },
+                                                     valid);
+  return !valid || answer == 0;
+}
+
+template <class Base>
+bool tqfExtCompOn<Base>::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (!asks() || hwnd == nullptr) return Base::mouse(hwnd, msg, k, point, mayRunMethods);
+  const auto at = point != nullptr ? static_cast<intptr_t>(WNDpackPoint(point->v, point->h)) : 0;
+  bool valid = true;
+  return tqfBaseExtcomp::offerinput(*this, record(), EXTcompFldInfo::kInputMouse, hwnd, k, mayRunMethods,
+                                    [&] { return callcomponent(hwnd, msg, 0, at); }, valid) != 0;
+}
+
+template <class Base>
 intptr_t tqfExtCompOn<Base>::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (!this->hwnd()) return 0;
-  return Base::WndProc(this->hwnd(), message, wParam, static_cast<unsigned long>(lParam), mExtra);
+  const EXTcompFldInfo& r = record();
+  intptr_t answer = 0;
+  if (tqfBaseExtcomp::passedinput(
+          r, message, lParam, [&](HWNDstruct* h, qkey* k, uchar run) { return Base::key(h, message, k, run); },
+          [&](HWNDstruct* h, qkey* k, qpoint* p, uchar run) { return Base::mouse(h, message, k, p, run); }, answer))
+    return answer;
+  return Base::WndProc(this->hwnd(), message, wParam, static_cast<unsigned long>(lParam), r.savedExtra);
 }
 
 template <class Base>
@@ -243,7 +275,7 @@ void tqfExtCompOn<Base>::killFocus() {
 
 template <class Base>
 void tqfExtCompOn<Base>::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code); event != 0 && asks())
+  if (const uintptr_t event = tqfBaseExtcomp::componentevent(code, this); event != 0 && asks())
     callcomponent(kCompFieldEvent, event, 0);
   Base::sendc(code, key, replacement);
 }

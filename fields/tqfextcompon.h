@@ -61,6 +61,8 @@ class tqfExtCompBuilt {
 
  protected:
   static std::set<tqfExtCompBuilt*>& live();
+  // The record as it stands, its input state kept between calls.
+  EXTcompFldInfo& record() { return mFldInfo; }
   // Runs the pending load, once.
   void runpendingload();
   // The list a drawing record hands the component: the address of a cell
@@ -93,14 +95,26 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   bool linesfixed() const { return mLinesFixed; }
   bool constructed() const override { return mConstructed; }
 
-  // Every message first to the component; code 30010 of message 1025
-  // fixes the line height, the others of 1025 are the component fields'.
+  // The mouse and keys (and design code 10) to the field's own handling;
+  // every other message first to the component; code 30010 of message
+  // 1025 fixes the line height, the others of 1025 are the component
+  // fields'.
   // While the line height is fixed, a font change (1029) the fixed height
   // still holds (the font no taller) is answered without the component.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using Base::WndProc;
+  // What the component passes on: a key or mouse message it was given as
+  // input to the field's own key or mouse handling, any other to the
+  // field's window procedure.
   intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  // A key to the field's own window, or the mouse in any of its windows,
+  // is offered the component first (lParam the key record's address, or
+  // the point packed as in the window message): a key the component
+  // answers 0 to, or a mouse message it answers not 0 to, is taken.
+  // Without a component the field's own handling.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
   bool udHasComponentAttributes() const override;
   bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
@@ -158,7 +172,4 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   bool mLoaded = false;
   bool mConstructed = false;
   bool mLinesFixed = false;
-  // The extra word of the message being passed through the component, for
-  // the field when it comes back.
-  unsigned long mExtra = 0;
 };

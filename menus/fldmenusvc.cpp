@@ -23,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "menus/toolbars.h"
 #include "library/convtext.h"
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
@@ -55,6 +56,10 @@ void copyitem(const tqitemref* from, fldval& item) {
 class fieldmenus final : public fldmenuservice {
  public:
   tqcmd* menubarkey(const qkey& key) override { return qmenu::mbarkey(key); }
+  bool showtoolgroups(bool show) override {
+    if (gTLBmanager == nullptr) return false;
+    return show ? gTLBmanager->restoreToolgroups() : gTLBmanager->hideToolgroups();
+  }
   int32_t open(tqfld* field, tqappfile* lib, const strxxx& name, tqfld* top, void*& menu) override {
     menu = nullptr;
     str255 classname(name);

@@ -16,6 +16,7 @@ bool toolbarManager::removeToolGroup(int32_t group) {
   const int16_t bar = findToolgroup(group);
   if (bar < 0) return false;
   std::erase(mBars[bar], group);
+  std::erase(mHiddenGroups, group);
   return true;
 }
 
@@ -91,4 +92,30 @@ void toolbarManager::showToolbar(int16_t toolbar) {
 
 void toolbarManager::hideToolbar(int16_t toolbar) {
   if (toolbar >= 0 && toolbar < kToolbars) mShown[toolbar] = false;
+}
+
+bool toolbarManager::toolgroupShown(int32_t group) const {
+  return findToolgroup(group) >= 0 && std::find(mHiddenGroups.begin(), mHiddenGroups.end(), group) == mHiddenGroups.end();
+}
+
+bool toolbarManager::hideToolgroups() {
+  bool changed = false;
+  for (const std::vector<int32_t>& bar : mBars)
+    for (const int32_t group : bar)
+      if (toolgroupShown(group)) {
+        mHiddenGroups.push_back(group);
+        changed = true;
+      }
+  if (changed) ++mGroupChanges;
+  return changed;
+}
+
+bool toolbarManager::restoreToolgroups() {
+  // Only groups still on a toolbar come back; one taken off meanwhile is
+  // forgotten.
+  const bool changed = std::any_of(mHiddenGroups.begin(), mHiddenGroups.end(),
+                                   [this](int32_t group) { return findToolgroup(group) >= 0; });
+  mHiddenGroups.clear();
+  if (changed) ++mGroupChanges;
+  return changed;
 }

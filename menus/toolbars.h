@@ -59,7 +59,21 @@ class toolbarManager {
   void showToolbar(int16_t toolbar);
   void hideToolbar(int16_t toolbar);
 
+  // Whether a tool group on a toolbar is shown (each is until hidden);
+  // false for a group on none.
+  bool toolgroupShown(int32_t group) const;
+  // A component that takes the screen hides every group of the five
+  // toolbars; given back, the groups it hid show again (tool groups carry
+  // no desktop modes of their own, so every one the mode keeps comes
+  // back). True when any group changed; then the change is counted.
+  bool hideToolgroups();
+  bool restoreToolgroups();
+  // How often the groups shown changed, for what lays the toolbars out.
+  uint32_t toolgroupChanges() const { return mGroupChanges; }
+
  private:
+  std::vector<int32_t> mHiddenGroups;
+  uint32_t mGroupChanges = 0;
   std::array<tqfToolbar, kToolbars> mDock{tqfToolbar(nullptr, 0), tqfToolbar(nullptr, 1), tqfToolbar(nullptr, 2),
                                          tqfToolbar(nullptr, 3), tqfToolbar(nullptr, 4)};
   std::array<bool, kToolbars> mShown{true, true, true, true, true};

@@ -6,11 +6,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/gdihelpers.h"
+#include "platform/hiddenupdate.h"
 #include "platform/hwndint.h"
 #include "platform/userbreak.h"
 #include "platform/wndtheme.h"
@@ -420,7 +422,26 @@ void SetPortOrigin(HDCstruct* dc, long h, long v) {
   GDIsetPortOrigin(dc, static_cast<int32_t>(h), static_cast<int32_t>(v));
 }
 
+namespace {
+// A window of a hidden top-level window's tree is drawn by no one here:
+// what is marked of it (r in its client coordinates, null: all of it) is
+// reported to the top-level window's owner, in port coordinates.
+void reporthidden(HWNDstruct* h, const qrect* r) {
+  OSwindow* const w = WNDisValid(h) ? oswindow(h) : nullptr;
+  if (w == nullptr || w->visible()) return;
+  qrect area = toq(h->crect);
+  if (r) {
+    qrect p = *r;
+    p.top += h->crect.top, p.bottom += h->crect.top, p.left += h->crect.left, p.right += h->crect.left;
+    area = qrect{std::max(area.top, p.top), std::max(area.left, p.left), std::min(area.bottom, p.bottom),
+                 std::min(area.right, p.right)};
+  }
+  if (area.bottom >= area.top && area.right >= area.left) WNDreportHiddenUpdate(w, area);
+}
+}  // namespace
+
 void WNDinvalidateRect(HWNDstruct* h, const qrect* r) {
+  if (WNDisValid(h) && !isDrawable(h)) reporthidden(h, r);
   if (!WNDisValid(h) || !isDrawable(h)) return;
   qrgn vis;
   getVisibleRegion(h, kRgnClientSibKids, vis);
@@ -433,6 +454,10 @@ void WNDinvalidateRect(HWNDstruct* h, const qrect* r) {
 }
 
 void WNDinvalidateRgn(HWNDstruct* h, const qrgn* rgn) {
+  if (WNDisValid(h) && !isDrawable(h) && !(rgn && rgn->empty())) {
+    const qrect box = rgn ? rgn->bounds() : qrect{};
+    reporthidden(h, rgn ? &box : nullptr);
+  }
   if (!WNDisValid(h) || !isDrawable(h)) return;
   qrgn vis;
   getVisibleRegion(h, kRgnClientSibKids, vis);

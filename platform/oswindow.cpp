@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/gdi.h"
+#include "platform/hiddenupdate.h"
 #include "platform/hwnd.h"
 #include "platform/xerrors.h"
 #include "platform/xtooltip.h"
@@ -111,6 +112,7 @@ OSwindow::OSwindow(const qrect& r, uint32_t attributes, int32_t windowclass)
 }
 
 OSwindow::~OSwindow() {
+  WNDsetHiddenUpdate(this, nullptr);
   // A window tree that outlives its window is no longer attached to it.
   if (tree && tree->window == this) tree->window = nullptr;
   auto& list = windows();
@@ -254,6 +256,30 @@ void OSwindow::invalidate(const qrgn& r) {
   in.intersect(whole());
   mUpdate.unite(in);
   mChanged.unite(in);
+  if (!mVisible && !in.empty()) WNDreportHiddenUpdate(this, in.bounds());
+}
+
+namespace {
+std::vector<std::pair<OSwindow*, WNDhiddenUpdate>>& hiddenreports() {
+  static std::vector<std::pair<OSwindow*, WNDhiddenUpdate>> reports;
+  return reports;
+}
+}  // namespace
+
+void WNDsetHiddenUpdate(OSwindow* window, WNDhiddenUpdate report) {
+  auto& reports = hiddenreports();
+  std::erase_if(reports, [window](const auto& r) { return r.first == window; });
+  if (window != nullptr && report) reports.emplace_back(window, std::move(report));
+}
+
+void WNDreportHiddenUpdate(OSwindow* window, const qrect& area) {
+  // Copied: a report may change the reports.
+  for (const auto& [w, report] : hiddenreports())
+    if (w == window) {
+      const WNDhiddenUpdate copy = report;
+      copy(area);
+      return;
+    }
 }
 
 void OSwindow::validate(const qrgn& r) { mUpdate.subtract(r); }

@@ -11,6 +11,8 @@ class EXTCompElement;
 class EXTCompItem;
 class superinst;
 class tqitemref;
+struct qkey;
+struct HWNDstruct;
 
 struct EXTcompFldInfo {
   // Who owns a record.
@@ -26,6 +28,18 @@ struct EXTcompFldInfo {
   int32_t kind = 0;                    // the built-in kind it stands in for (2 to 8), else 0
   bool report = false;                 // a report object
   bool webLibrary = false;             // its library holds web components
+  // What the host's default window procedure needs while a field passes
+  // a message to its component: the kind of input being passed (a
+  // window message, the mouse or a key), the key record that came with
+  // it, the last argument of the field's key or mouse handling, and the
+  // fifth word of the window message; and the field's window the input
+  // came to.
+  static constexpr uint8_t kInputMessage = 0, kInputMouse = 1, kInputKey = 2;
+  uint8_t inputKind = kInputMessage;
+  qkey* currentKey = nullptr;
+  HWNDstruct* inputWindow = nullptr;
+  uint8_t lastInput = 0;
+  unsigned long savedExtra = 0;
 };
 
 // A layer's finder: the record of an object (a field or background object,

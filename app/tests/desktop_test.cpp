@@ -17,6 +17,8 @@
 #include "app/copyright.h"
 #include "app/deskevents.h"
 #include "app/workwind.h"
+#include "fields/fldhelps.h"
+#include "menus/toolbars.h"
 #include "core/text/strxxx.h"
 #include "engine/tqcfld.h"
 #include "menus/tests/sdlevents.h"
@@ -290,3 +292,35 @@ TEST(StartupPicture, TheFreeMemoryFigureIsWhatAPurgeCouldFree) {
 }
 
 }  // namespace
+
+// The groups of the five toolbars hide for a component that takes the
+// screen and come back when it is done, a change counted each time one
+// happens; a group taken off its toolbar meanwhile stays off, and one put
+// back later shows.
+TEST(Desktop, AComponentsHiddenToolGroupsComeBackWhenItIsDone) {
+  toolbarManager* const before = gTLBmanager;
+  toolbarManager bars;
+  gTLBmanager = &bars;
+  ASSERT_TRUE(bars.addToolGroup(0, 19145));
+  ASSERT_TRUE(bars.addToolGroup(2, 19150));
+  ASSERT_TRUE(bars.addToolGroup(4, 19160));
+  EXPECT_TRUE(bars.toolgroupShown(19145));
+  EXPECT_FALSE(bars.toolgroupShown(19999)) << "on no toolbar";
+  EXPECT_TRUE(fldmenusvc().showtoolgroups(false));
+  for (const int32_t group : {19145, 19150, 19160}) EXPECT_FALSE(bars.toolgroupShown(group)) << group;
+  EXPECT_EQ(bars.toolgroupChanges(), 1u);
+  EXPECT_FALSE(fldmenusvc().showtoolgroups(false)) << "none left to hide";
+  EXPECT_EQ(bars.toolgroupChanges(), 1u);
+  ASSERT_TRUE(bars.removeToolGroup(19150));
+  EXPECT_TRUE(fldmenusvc().showtoolgroups(true));
+  EXPECT_TRUE(bars.toolgroupShown(19145));
+  EXPECT_TRUE(bars.toolgroupShown(19160));
+  EXPECT_FALSE(bars.toolgroupShown(19150)) << "taken off, it stays off";
+  EXPECT_EQ(bars.toolgroupChanges(), 2u);
+  EXPECT_FALSE(fldmenusvc().showtoolgroups(true)) << "nothing hidden";
+  ASSERT_TRUE(fldmenusvc().showtoolgroups(false));
+  ASSERT_TRUE(bars.removeToolGroup(19160));
+  ASSERT_TRUE(bars.addToolGroup(1, 19160));
+  EXPECT_TRUE(bars.toolgroupShown(19160)) << "put back, it shows";
+  gTLBmanager = before;
+}

@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "platform/errors.h"
+#include "platform/hiddenupdate.h"
 #include "platform/pixdraw.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
@@ -124,6 +126,38 @@ TEST_F(Painting, HiddenWindowsAreNotInvalidated) {
   update();
   EXPECT_EQ(a.paints, 1);
   EXPECT_FALSE(os->updatepending());
+}
+
+// What is marked of a hidden top-level window's tree (a component's host)
+// is reported to its owner in port coordinates, for a shown child as for
+// one not shown, cut to the window marked; a shown window, and one whose
+// report is taken back, report nothing.
+TEST_F(Painting, AHiddenWindowsMarksAreReportedToItsOwner) {
+  recorder& a = proc();
+  recorder& b = proc();
+  HWNDstruct* shown = child(root, a, rect(10, 10, 49, 49));
+  HWNDstruct* hidden = child(root, b, rect(60, 20, 99, 59), kWSfield & ~kWSvisible);
+  update();
+  // Each area as top, left, bottom, right.
+  std::vector<std::vector<int32_t>> reported;
+  WNDsetHiddenUpdate(os, [&](const qrect& r) { reported.push_back({r.top, r.left, r.bottom, r.right}); });
+  os->show(false);
+  const qrect part{5, 5, 14, 19};
+  WNDinvalidateRect(shown, &part);
+  WNDinvalidateRect(hidden, nullptr);
+  const qrect beyond{30, 30, 80, 80};
+  WNDinvalidateRect(hidden, &beyond);
+  ASSERT_EQ(reported.size(), 3u);
+  EXPECT_EQ(reported[0], (std::vector<int32_t>{15, 15, 24, 29})) << "the shown child's part, in the port";
+  EXPECT_EQ(reported[1], (std::vector<int32_t>{60, 20, 99, 59})) << "all of the child not shown";
+  EXPECT_EQ(reported[2], (std::vector<int32_t>{90, 50, 99, 59})) << "cut to the window";
+  os->show(true);
+  WNDinvalidateRect(shown, nullptr);
+  EXPECT_EQ(reported.size(), 3u) << "shown, the window paints itself";
+  os->show(false);
+  WNDsetHiddenUpdate(os, nullptr);
+  WNDinvalidateRect(shown, nullptr);
+  EXPECT_EQ(reported.size(), 3u) << "no report asked for";
 }
 
 TEST_F(Painting, NestedPaintsAreFatal) {

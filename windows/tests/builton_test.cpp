@@ -21,8 +21,11 @@
 #include "core/iface/itemkinds.h"
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
+#include "engine/tqcmd.h"
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "fields/oldedwc.h"
 #include "fields/tests/clickfx.h"
 #include "fields/tqfextcomp.h"
 #include "fields/tqfextcompkinds.h"
@@ -185,6 +188,90 @@ TEST_F(BuiltOn, TheCheckBoxKindChecksAndStoresItsItemAfterTheComponentHeardTheCl
   EXPECT_EQ(run("set s to " + kObj + ".$heard").s, "152,in,116,153,out");
   click(f);
   EXPECT_EQ(v(), 0);
+}
+
+// The mouse and keys are the field's own: its handling takes them and
+// offers the component the press at its point and a key (the focused
+// field's, as a key event's default action hands it) as its record;
+// what the component passes on the
+// built-in check box carries out once, what it takes itself not at all.
+TEST_F(BuiltOn, TheFieldsOwnHandlingOffersItsComponentTheMouseAndKeys) {
+  tqfld* f = openwith("BuiltCheck", "v");
+  ASSERT_NE(f, nullptr);
+  run("do $root.$windows.w1.$setv(0)\ndo $root.$windows.w1.$redraw()");
+  window->setedmode(kEdmodeEnter, 0, 1);
+  f->udVisChanged();
+  qrect r;
+  WNDgetClientRect(f->hwnd(), &r);
+  const std::string down =
+      "down " + std::to_string((r.top + r.bottom) / 2) + " " + std::to_string((r.left + r.right) / 2) + " after ";
+  const auto input = [&] { return run("set s to " + kObj + ".$input").s; };
+  // The space bar for the field, as a key event's default action gives it.
+  const auto space = [&] {
+    const clickfx::eventsatonce now;
+    qkey k = makekey(static_cast<uchar>(' '), 0, 0, 0);
+    tqfld::doKey(f, f->hwnd(), kWMkeyDown, &k, 1);
+  };
+  click(f);
+  EXPECT_EQ(input(), down);
+  EXPECT_EQ(v(), 1) << "passed on, the press checks the box";
+  f->setFocus();
+  space();
+  EXPECT_EQ(input(), down + ",key after 152,in");
+  EXPECT_EQ(v(), 0) << "passed on, the space bar unchecks the focused box once";
+
+  run("do " + kObj + ".$swallow.$assign(1)");
+  click(f);
+  space();
+  EXPECT_EQ(v(), 0) << "taken by the component, neither reaches the check box";
+  EXPECT_EQ(input(), down + ",key after 152,in," + down + "152,in,key after 152,in");
+}
+
+// A field event that carries an old-style completion code of 8 or 10 (an
+// event wrapping 37, or a close, 23) reaches the component as events 145
+// and 120; one that carries a window's event as 135 and, for code 12
+// (wrapping 29), 138; an event of no such code is not told. The field's
+// handlers hear each as it is sent (the close not carried out here), and
+// a wrapping event the program runs reaches it so too.
+TEST_F(BuiltOn, TheOldCompletionCodesAnEventCarriesReachTheComponent) {
+  tqfld* f = openwith("BuiltCheck", "v");
+  ASSERT_NE(f, nullptr);
+  const auto heard = [&] { return run("set s to " + kObj + ".$heard").s; };
+  // What the component heard since it had heard before.
+  const auto since = [](const std::string& before, const std::string& now) {
+    std::string added = now.substr(std::min(before.size(), now.size()));
+    if (!added.empty() && added[0] == ',') added.erase(0, 1);
+    return added;
+  };
+  const struct {
+    int32_t wrapped;
+    bool window;
+    const char* heard;
+  } cases[] = {
+      {37, false, "145"}, {23, false, "120"}, {29, false, ""}, {37, true, "135"}, {29, true, "138"}, {23, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wrapped) + (c.window ? " with a window's event" : ""));
+    const std::string before = heard();
+    tqcFldCarry event(kEvWrapsFirst, f, nullptr, 0);
+    event.wrapped = c.wrapped;
+    if (c.window) event.setCmd(new tqcEv(kEvWindowToFront, window->getwnd()));
+    tqcmd* replacement = nullptr;
+    {
+      const FLDsendingEvent sending(&event);
+      f->sendc(kEvWrapsFirst, event.key, replacement);
+    }
+    delete replacement;
+    EXPECT_EQ(since(before, heard()), c.heard);
+  }
+  const std::string before = heard();
+  tqcFldCarry event(kEvWrapsFirst, f, nullptr, 0);
+  event.wrapped = 37;
+  tqcmd* out = nullptr;
+  executeFieldEvent(event, out, nullptr);
+  delete out;
+  EXPECT_EQ(since(before, heard()), "145") << "run by the program";
+  EXPECT_EQ(FLDeventBeingSent(), nullptr) << "no event on its way once it has been sent";
 }
 
 // The component draws every entry's text (a red band) and leaves the
@@ -527,6 +614,34 @@ TEST_F(BuiltOn, AComponentAskingForMenuHandlesGetsNone) {
     run("set s to $root.$windows.w1.$close()");
     window = nullptr;
   }
+}
+
+// A component that takes the screen (control code 30017) has the
+// toolbars' groups hidden, and given 1 shown again, by the menus layer's
+// service; the code is answered for the plain kind and the built-on ones.
+TEST_F(BuiltOn, AComponentHidesTheToolbarsGroupsAndShowsThemAgain) {
+  struct recording : fldmenuservice {
+    std::string asked;
+    bool showtoolgroups(bool show) override {
+      asked += show ? "show," : "hide,";
+      return true;
+    }
+  } menus;
+  fldmenuservice* const before = setfldmenuservice(&menus);
+  constexpr unsigned long kCtlToolgroups = 30017;
+  for (const char* component : {"PlainData", "BuiltCheck"}) {
+    SCOPED_TRACE(component);
+    menus.asked.clear();
+    tqfld* f = openwith(component, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 0, 0), 0u);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 1, 0), 0u);
+    EXPECT_EQ(f->WndProc(f->hwnd(), kMsgCompControl, kCtlToolgroups, 2, 0), 0u);
+    EXPECT_EQ(menus.asked, "hide,show,hide,") << "only 1 shows them";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+  setfldmenuservice(before);
 }
 
 // A component that takes the screen (control code 30018) hides every

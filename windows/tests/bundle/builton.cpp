@@ -13,6 +13,10 @@
 // shape constants ($shape, grouped constants behind the library's prefix),
 // a method named with and one without a dollar sign, an inspector tab of
 // its own, and keeps the property its picker was last asked for ($picked).
+// Each keeps the keys and mouse presses its field offered it ($input, "key"
+// for a key down, "down v h" for a left press at its point, each with the
+// field events heard before it: "key after 152,in") and, while
+// $swallow is 1, takes them itself instead of passing them on.
 
 #include <cstdint>
 #include <string>
@@ -49,6 +53,8 @@ enum : int32_t {
   kPropEvents,
   kPropShape,
   kPropPicked,
+  kPropSwallow,
+  kPropInput,
 };
 // The shape constants, the methods, the constant prefix and the tab name.
 enum : int32_t { kResFirstShape = 5000, kResLastShape = 5002, kResPrefix = 5100, kResTab = 5101 };
@@ -63,6 +69,7 @@ const ECOproperty kProperties[] = {
     {kPropEvents, 4008, kExtTypeCharacter, 0, 0, 0, 0},
     {kPropShape, 4009, kExtTypeInteger, kComponentConstants, 0, kResFirstShape, kResLastShape},
     {kPropPicked, 4010, kExtTypeInteger, 0, 0, 0, 0},
+    {kPropSwallow, 4011, kExtTypeInteger, 0, 0, 0, 0},   {kPropInput, 4012, kExtTypeCharacter, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
@@ -76,11 +83,15 @@ constexpr intptr_t kEditCopy = 4;
 constexpr int32_t kTextColourBrush = 0;
 
 constexpr int32_t kPictureWidth = 400, kPictureHeight = 300;
+// The input a field offers: a key down, a left press.
+constexpr uint32_t kMsgKeyDown = 256, kMsgLeftDown = 513;
 
 struct builtobject {
   int32_t messages = 0;
   std::vector<uint8_t> primary;
   std::string events;  // the field events heard, comma separated
+  std::string input;   // the input offered, comma separated
+  int32_t swallow = 0;
   int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0, picked = 0;
   int32_t shape = 2;  // starts round
   int32_t member(int32_t property) const {
@@ -94,6 +105,7 @@ struct builtobject {
       case kPropEdit: return edit;
       case kPropPicked: return picked;
       case kPropShape: return shape;
+      case kPropSwallow: return swallow;
       default: return 0;
     }
   }
@@ -113,6 +125,10 @@ intptr_t property(uint32_t message, uintptr_t wParam, EXTCompInfo* eci, builtobj
       o->picked = id;
       return 1;
     }
+    if (o && id == kPropSwallow && p && p->value) {
+      o->swallow = EXTfldval(p->value).getLong();
+      return 1;
+    }
     // Assigned, the text is the field's data as if the user had typed it.
     if (!o || id != kPropPrimary || !p || !p->value) return 0;
     uint8_t text[255];
@@ -124,9 +140,10 @@ intptr_t property(uint32_t message, uintptr_t wParam, EXTCompInfo* eci, builtobj
   EXTfldval v;
   if (id == kPropPrimary)
     v.setChar(o ? o->primary.data() : nullptr, o ? static_cast<int32_t>(o->primary.size()) : 0);
-  else if (id == kPropEvents)
-    v.setChar(o ? reinterpret_cast<uint8_t*>(o->events.data()) : nullptr,
-              o ? static_cast<int32_t>(o->events.size()) : 0);
+  else if (id == kPropEvents || id == kPropInput) {
+    std::string* text = o ? (id == kPropEvents ? &o->events : &o->input) : nullptr;
+    v.setChar(text ? reinterpret_cast<uint8_t*>(text->data()) : nullptr, text ? static_cast<int32_t>(text->size()) : 0);
+  }
   else
     v.setLong(o ? o->member(id) : 0);
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
@@ -173,6 +190,23 @@ intptr_t drawtext(builtobject* o, const EXTIconArrayInfo* info) {
   GDIfillRect(info->dc, &r, GDIgetStockBrush(kTextColourBrush));
   GDIsetTextColor(info->dc, was);
   return 1;
+}
+
+// A key down or left press offered as input (a key's record, a press's
+// point packed vertical low, horizontal high) is kept; answered, while
+// the object swallows, as taken (a key 0, a press 1), else -1 to pass on.
+intptr_t offered(builtobject* o, uint32_t message, intptr_t lParam) {
+  if (!o || (message != kMsgKeyDown && message != kMsgLeftDown)) return -1;
+  if (!o->input.empty()) o->input += ",";
+  if (message == kMsgKeyDown) {
+    o->input += lParam != 0 ? "key" : "key?";
+  } else {
+    const auto packed = static_cast<uint32_t>(lParam);
+    o->input += "down " + std::to_string(packed & 0xFFFF) + " " + std::to_string(packed >> 16);
+  }
+  o->input += " after " + o->events;
+  if (!o->swallow) return -1;
+  return message == kMsgKeyDown ? 0 : 1;
 }
 
 int16_t flagsof(uintptr_t n) {
@@ -242,6 +276,10 @@ ZEMRA_EXPORT intptr_t BuiltOnProc(HWNDstruct* window, uint32_t message, uintptr_
     case kCompGetPrimary:
     case kCompComparePrimary:
     case kCompPrimaryLength: return primary(message, lParam, eci, o);
+    case kMsgKeyDown:
+    case kMsgLeftDown:
+      if (const intptr_t taken = offered(o, message, lParam); taken >= 0) return taken;
+      break;
     default: break;
   }
   return WNDdefWindowProc(window, message, wParam, lParam, eci);
