@@ -143,7 +143,7 @@ class ReportClassEditor : public editortest::designfx {
     if (libtest::addfileclass(shoplib.get(), "Shop", fields) == 0) return nullptr;
     shoplib->close();
     run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
-    if (doCatalog() != 0 || tqfCatalog::find() == nullptr) return nullptr;
+    if (doFieldnames() != 0 || tqfCatalog::find() == nullptr) return nullptr;
     tqfCatalog* catalog = tqfCatalog::find();
     catalog->settab(tqfCatalog::kTabVariables);
     const auto& groups = catalog->groups();
