@@ -514,12 +514,14 @@ bool tqfMenuEdit::linecascade(short n) {
   return err == 0 && menufmt(combined, mRef).hascascade(n);
 }
 
-std::string tqfMenuEdit::lineshortcut(short n) {
+qkey tqfMenuEdit::lineshortcutkey(short n) {
   short err = 0;
   if (mCombined == nullptr || n < 1 || n > linecount()) return {};
   appfmt combined(mCombined.get(), 0, mRef.app, &err);
-  return err == 0 ? shortcuttext(menufmt(combined, mRef).getShortCut(n, 0)) : std::string();
+  return err == 0 ? menufmt(combined, mRef).getShortCut(n, 0) : qkey{};
 }
+
+std::string tqfMenuEdit::lineshortcut(short n) { return shortcuttext(lineshortcutkey(n)); }
 
 bool tqfMenuEdit::storeTyped() {
   // On the empty line past the last (or with no line current) the text
