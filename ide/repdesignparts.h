@@ -1,9 +1,13 @@
 #pragma once
 // What the files of the report design fields share: the lines of the
 // paper and their heights, the object types more than one of them knows,
-// and an object's height and a length as pixels of the paper.
+// an object's height and a length as pixels of the paper, and the pen
+// the paper and the strip draw their lines with.
 
 #include <cstdint>
+
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
 
 class crbtype;
 class tqappfile;
@@ -29,5 +33,19 @@ int32_t topixels(int32_t thousandths);
 // The pixel height of an object record: its points, or for text a
 // negative number of lines of its report font.
 int32_t heightof(crbtype& record, const tqappfile* lib);
+
+// The design area around the page; the edges of the page, its margins
+// and the strip; the ink of the strip's brackets and names and the grid.
+constexpr uint32_t kDesignAreaColour = 0x80000033, kPaperEdgeColour = 0x80000034, kFrameColour = 0x000000;
+
+// Draws with a pen of a colour and pattern selected.
+template <typename F>
+void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
+  HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(colour), pattern);
+  HPENstruct* old = GDIselectObject(dc, pen);
+  draw(dc);
+  GDIselectObject(dc, old);
+  GDIdeleteObject(pen);
+}
 
 }  // namespace repdesignparts
