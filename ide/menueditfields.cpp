@@ -302,7 +302,7 @@ void tqfMenuList::drawSingleLine(HDCstruct* dc, short n, const qrect& r) {
   if (mEditor->linechecked(n)) menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
   dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
   if (mEditor->linecascade(n)) {
-    menusigns::drawSICN(dc, r.right - kCascadeRight, r.top, menusigns::kCascade, colour);
+    menusigns::DrawSICN(dc, r.right - kCascadeRight, r.top, menusigns::kCascade, colour);
     return;
   }
   drawShortcut(dc, mEditor->lineshortcutkey(n), r, colour);
@@ -318,13 +318,13 @@ void tqfMenuList::drawShortcut(HDCstruct* dc, const qkey& key, const qrect& r, u
   int32_t signLeft = keyLeft;
   if (key.iscontrol()) {
     signLeft = keyLeft - kCommandBefore;
-    menusigns::drawSICN(dc, signLeft, r.top, menusigns::kCommand, colour);
+    menusigns::DrawSICN(dc, signLeft, r.top, menusigns::kCommand, colour);
   }
   if (key.isshift()) {
     signLeft = keyLeft - kShiftBefore;
-    menusigns::drawSICN(dc, signLeft, r.top, menusigns::kShift, colour);
+    menusigns::DrawSICN(dc, signLeft, r.top, menusigns::kShift, colour);
   }
-  if (key.isoption()) menusigns::drawSICN(dc, signLeft - kOptionBefore, r.top, menusigns::kOption, colour);
+  if (key.isoption()) menusigns::DrawSICN(dc, signLeft - kOptionBefore, r.top, menusigns::kOption, colour);
 }
 
 bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {

@@ -434,32 +434,48 @@ bool tqfRepModClient::sortrecords() {
 
 void tqfRepModClient::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
 
-void tqfRepModClient::calcPaper() {
+void tqfRepModClient::doCheckPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
-  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
   mPaper.setShowPaper(mSettings.paper);
-  mPaper.setLabelSize(mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{});
+  calcPaper();
+  calcMargins();
+  calcLabels();
   // Page edges a page's usable width apart, while the paper is hidden.
   mPaper.showPaperEdge((mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
                            reppaper::topixels(mMargins.right) + 1,
                        mClass.cls != 0);
-  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
-  mBackPicture = wrprops::tWHBackPicture{};
-  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
+  setPaperFill();
+}
+
+void tqfRepModClient::calcPaper() {
   if (!mSettings.paper) {
-    // The lines start at the top, right of the strip, with page edges
-    // every page's width less its margins.
+    // The lines start at the top, right of the strip.
     mPage = qrect{mRulerInset - mScrollV, mStrip - mScrollH, mRulerInset - mScrollV + kHiddenPaperHeight - 1,
                   mStrip - mScrollH + kHiddenPaperWidth - 1};
-    mPaper.setPaperSizes(mPage);
     return;
   }
+  // As wide as the page; its height follows the lines (reloadnow).
   const int32_t width = mPageSize.right - mPageSize.left;
   const int32_t top = mRulerInset + kPaperInset - mScrollV, left = mStrip + kPaperInset - mScrollH;
   mPage = qrect{top, left, top, left + width - 1};
+}
+
+void tqfRepModClient::calcMargins() {
+  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
+  if (!mSettings.paper) return mPaper.setPaperSizes(mPage);
   mPaper.setPaperSizes(qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
                              mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)});
+}
+
+void tqfRepModClient::calcLabels() {
+  mPaper.setLabelSize(mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{});
+}
+
+void tqfRepModClient::setPaperFill() {
+  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
+  mBackPicture = wrprops::tWHBackPicture{};
+  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
 }
 
 void tqfRepModClient::setrulerinset(int32_t inset) {
@@ -494,7 +510,7 @@ void tqfRepModClient::reloadnow() {
   buildcombined();
   dropfields();
   mObjects.clear();
-  calcPaper();
+  doCheckPaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {

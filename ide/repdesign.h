@@ -468,9 +468,19 @@ class tqfRepModClient : public tqfld {
   // objects' places from their lines.
   void buildLineArray(appfmt& fmt);
   // The page of the class's page setup (read when a class is shown and
-  // after page setup), and the paper's places from it and the margins.
+  // after page setup).
   void readpage();
+  // The paper worked out anew (the strip, the page, the margins, the
+  // labels, the page edges and the page fill), as each step does it: the
+  // page's place beside the strip (top left only: its height follows the
+  // lines); the class's margins (reset when they leave no paper) and the
+  // rectangle inside them; the labels across; the page fill and the
+  // background picture the class keeps.
+  void doCheckPaper();
   void calcPaper();
+  void calcMargins();
+  void calcLabels();
+  void setPaperFill();
   qrect mPageSize{}, mPrintable{};
   qrect mPage{};
   reppaper::margins mMargins;

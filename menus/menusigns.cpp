@@ -53,7 +53,7 @@ bool sicnpixel(int16_t icon, int32_t x, int32_t y) {
   return row[static_cast<size_t>(x)] == '#';
 }
 
-void drawSICN(HDCstruct* dc, int32_t left, int32_t top, int16_t icon, uint32_t colour) {
+void DrawSICN(HDCstruct* dc, int32_t left, int32_t top, int16_t icon, uint32_t colour) {
   if (dc == nullptr || pictureof(icon) == nullptr) return;
   for (int32_t y = 0; y < kHeight; ++y)
     for (int32_t x = 0; x < kWidth; ++x)

@@ -15,7 +15,7 @@ inline constexpr int32_t kWidth = 14, kHeight = 16;
 // Draws sign icon with its top left corner at (left, top), its set
 // pixels in colour and the others left as they are (nothing for an
 // unknown icon).
-void drawSICN(HDCstruct* dc, int32_t left, int32_t top, int16_t icon, uint32_t colour);
+void DrawSICN(HDCstruct* dc, int32_t left, int32_t top, int16_t icon, uint32_t colour);
 
 // Whether pixel (x, y) of sign icon is set; for tests and drawing.
 bool sicnpixel(int16_t icon, int32_t x, int32_t y);

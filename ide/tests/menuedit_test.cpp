@@ -890,7 +890,7 @@ namespace {
 // without modifiers (a function key) shows no sign. Every dark pixel
 // left of the key is a set pixel of one of the signs expected there.
 TEST_F(MenuClassEditor, AShortcutsModifiersShowAsSignsBeforeItsKey) {
-  using menusigns::drawSICN;
+  using menusigns::DrawSICN;
   constexpr int32_t kW = 200, kH = 18;
   const qrect row{0, 0, kH, kW};
   const int32_t keyLeft = kW - 5 - dlgdraw::textwidth("W");
