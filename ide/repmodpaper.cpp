@@ -4,6 +4,8 @@
 #include "ide/repmodpaper.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ide/repdesign.h"
@@ -159,6 +161,12 @@ void tqfRepModPaper::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect&
 }
 
 
+std::pair<int32_t, int32_t> tqfRepModPaper::sectionbody(const std::vector<reppaper::section>& sections,
+                                                         size_t i) const {
+  const int32_t next = i + 1 < sections.size() ? sections[i + 1].line : mClient.mLastLine + 1;
+  return {mClient.linetop(sections[i].line + 1), mClient.linetop(next) - 1};
+}
+
 void tqfRepModPaper::paintBackgrounds(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
   paintBackPict(dc);
@@ -167,8 +175,7 @@ void tqfRepModPaper::paintBackgrounds(HDCstruct* dc, const qrect& client) const 
   const std::vector<reppaper::section> sections = mClient.stripsections(indexes);
   for (size_t i = 0; i < sections.size(); i++) {
     const tqfRepModClient::object& o = mClient.mObjects[static_cast<size_t>(indexes[i])];
-    const int32_t top = mClient.linetop(sections[i].line + 1);
-    const int32_t bottom = (i + 1 < sections.size() ? mClient.linetop(sections[i + 1].line) : mClient.linetop(mClient.mLastLine + 1)) - 1;
+    const auto [top, bottom] = sectionbody(sections, i);
     if (bottom >= top && (o.marker.markerFlags() & repmarker::kFilled))
       fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
   }
@@ -180,8 +187,7 @@ void tqfRepModPaper::paintSectionGrayAreas(HDCstruct* dc, const qrect& client) c
   const std::vector<reppaper::section> sections = mClient.stripsections(indexes);
   for (size_t i = 0; i < sections.size(); i++) {
     const tqfRepModClient::object& o = mClient.mObjects[static_cast<size_t>(indexes[i])];
-    const int32_t top = mClient.linetop(sections[i].line + 1);
-    const int32_t bottom = (i + 1 < sections.size() ? mClient.linetop(sections[i + 1].line) : mClient.linetop(mClient.mLastLine + 1)) - 1;
+    const auto [top, bottom] = sectionbody(sections, i);
     if (bottom < top) continue;
     // Below a print height the section does not print; a position
     // section inside it may take it further.
@@ -244,8 +250,7 @@ void tqfRepModPaper::paintlabels(HDCstruct* dc, const qrect& client) const {
   int32_t top = -1, bottom = -1;
   for (size_t i = 0; i < sections.size(); i++) {
     if (sections[i].kind != REPfmtObjInfo::kRecord) continue;
-    top = mClient.linetop(sections[i].line + 1);
-    bottom = (i + 1 < sections.size() ? mClient.linetop(sections[i + 1].line) : mClient.linetop(mClient.mLastLine + 1)) - 1;
+    std::tie(top, bottom) = sectionbody(sections, i);
   }
   if (top < 0 || bottom < top) return;
   const int32_t width = reppaper::topixels(mLabels.width);

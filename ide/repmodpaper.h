@@ -4,6 +4,8 @@
 // fill, background picture, section fills, grey bands, grid and labels).
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "ide/reppaper.h"
 #include "platform/gdi.h"
@@ -71,6 +73,9 @@ class tqfRepModPaper {
   // first as it is, the others shaded, each ended by a line, and the rest
   // of the band to the paper's edge hatched.
   void paintlabels(HDCstruct* dc, const qrect& client) const;
+  // The body of section i of the strip's sections: from below its bar to
+  // above the next (the report's last line without one); top and bottom.
+  std::pair<int32_t, int32_t> sectionbody(const std::vector<reppaper::section>& sections, size_t i) const;
   // Fills r with a fill's pattern in its colours (nothing for no pattern).
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
 
