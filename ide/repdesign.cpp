@@ -127,10 +127,19 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 
 }  // namespace repdesignparts
 
-tqfRepModClient::tqfRepModClient(FLDcreateStruct* create) : tqfld(create) {}
+tqfRepModClient::tqfRepModClient(FLDcreateStruct* create) : tqfld(create) {
+  // The paper first among the area's children, so its window lies under
+  // the objects' and the bars'.
+  FLDcreateStruct c;
+  c.kind = tqfRepModPaper::kKind;
+  c.parent = this;
+  c.flags = repdesignparts::kDesignMode;
+  mPaper = std::make_unique<tqfRepModPaper>(&c, *this, true, false);
+}
 
 tqfRepModClient::~tqfRepModClient() {
   dropfields();
+  mPaper.reset();
   mTextPopup.reset();
   releasetemp();
 }
@@ -437,12 +446,12 @@ void tqfRepModClient::readpage() { reppaper::pagerects(mClass, mPageSize, mPrint
 void tqfRepModClient::doCheckPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
-  mPaper.setShowPaper(mSettings.paper);
+  mPaper->setShowPaper(mSettings.paper);
   calcPaper();
   calcMargins();
   calcLabels();
   // Page edges a page's usable width apart, while the paper is hidden.
-  mPaper.showPaperEdge((mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+  mPaper->showPaperEdge((mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
                            reppaper::topixels(mMargins.right) + 1,
                        mClass.cls != 0);
   setPaperFill();
@@ -461,15 +470,28 @@ void tqfRepModClient::calcPaper() {
   mPage = qrect{top, left, top, left + width - 1};
 }
 
+void tqfRepModClient::placepaper() {
+  // The page with its frame; without the paper, the whole area it stands
+  // for.
+  const qrect& p = mPage;
+  mPaper->setupwindow(mSettings.paper ? qrect{p.top - 1, p.left - 1, p.bottom + 1, p.right + 1} : p);
+}
+
+void tqfRepModClient::invalarea(const qrect& r) {
+  if (!haswindow()) return;
+  WNDinvalidateRect(hwnd(), &r);
+  mPaper->invalarea(r);
+}
+
 void tqfRepModClient::calcMargins() {
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
-  if (!mSettings.paper) return mPaper.setPaperSizes(mPage);
-  mPaper.setPaperSizes(qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
+  if (!mSettings.paper) return mPaper->setPaperSizes(mPage);
+  mPaper->setPaperSizes(qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
                              mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)});
 }
 
 void tqfRepModClient::calcLabels() {
-  mPaper.setLabelSize(mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{});
+  mPaper->setLabelSize(mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{});
 }
 
 void tqfRepModClient::setPaperFill() {
@@ -569,9 +591,10 @@ void tqfRepModClient::reloadnow() {
     // As tall as the report's lines and its margins.
     qrect margins = marginrect();
     margins.bottom = margins.top + calcFormatHeight() - 1;
-    mPaper.setPaperSizes(margins);
+    mPaper->setPaperSizes(margins);
     mPage.bottom = margins.bottom + reppaper::topixels(mMargins.bottom);
   }
+  placepaper();
   setscrollrange();
   makefields();
   // A selection of objects that went is dropped.
@@ -618,6 +641,10 @@ void tqfRepModClient::placefields() {
 void tqfRepModClient::inval(const qrect* r) {
   placefields();
   tqfld::inval(r);
+  if (mPaper->haswindow()) {
+    if (r != nullptr) mPaper->invalarea(*r);
+    else WNDinvalidateRect(mPaper->hwnd(), nullptr);
+  }
 }
 
 tqfRepSection* tqfRepModClient::markerof(const object& o) {
@@ -1103,11 +1130,11 @@ void tqfRepModClient::setdropband(const qrect& band, bool online) {
   // Painted with the paper while the band is set: shown or taken away by
   // painting its strips again.
   if (haswindow())
-    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+    for (const qrect& strip : dropframestrips()) invalarea(strip);
   mDropBand = band;
   mDropOnLine = online;
   if (haswindow())
-    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+    for (const qrect& strip : dropframestrips()) invalarea(strip);
 }
 
 void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
@@ -1434,7 +1461,7 @@ qrect tqfRepModClient::getSelectedLinesRect() const {
 void tqfRepModClient::clearSelectedLines() {
   const qrect band = getSelectedLinesRect();
   mLineFirst = mLineLast = 0;
-  if (band.bottom >= band.top && haswindow()) WNDinvalidateRect(hwnd(), &band);
+  if (band.bottom >= band.top) invalarea(band);
 }
 
 bool tqfRepModClient::insertline() {

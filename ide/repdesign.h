@@ -132,8 +132,8 @@ class tqfRepModClient : public tqfld {
   // in; without it, the lines start at the strip's right edge and the top.
   // The left strip shows while either kind of connections shows.
   const qrect& page() const { return mPage; }
-  const qrect& marginrect() const { return mPaper.marginRect(); }
-  const tqfRepModPaper& paper() const { return mPaper; }
+  const qrect& marginrect() const { return mPaper->marginRect(); }
+  const tqfRepModPaper& paper() const { return *mPaper; }
   const reppaper::margins& margins() const { return mMargins; }
   // The page of the page setup (top left 0, 0), read when a class is
   // shown, and again when the page setup changed (pageSetupChanged: the
@@ -517,7 +517,12 @@ class tqfRepModClient : public tqfld {
   // The paper the lines lie on, which draws itself from what the design
   // area keeps for it.
   friend class tqfRepModPaper;
-  tqfRepModPaper mPaper{*this, true, false};
+  std::unique_ptr<tqfRepModPaper> mPaper;
+  // The paper's window placed where the paper is now (made when missing,
+  // once the area has a window), and a part of the area drawn again, on
+  // the paper too.
+  void placepaper();
+  void invalarea(const qrect& r);
   // The class's last line.
   int32_t mLastLine = 0;
   int32_t mLineFirst = 0, mLineLast = 0;

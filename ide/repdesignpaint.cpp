@@ -123,9 +123,9 @@ bool tqfRepModClient::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  mPaper.paint(ps->dc, client);
-  // The frame of the section's body a drag would drop into, inverted.
-  for (const qrect& strip : dropframestrips()) GDIinvertRect(ps->dc, &strip);
+  // The paper draws itself in its own window; until it has one, here.
+  if (!mPaper->haswindow()) mPaper->paint(ps->dc, client);
+  else theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kDesignAreaColour : kNoPaperColour));
   // The strip last, over what the paper scrolled across under it.
   if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   return true;

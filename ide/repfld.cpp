@@ -32,6 +32,8 @@
 #include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
+using repdesignparts::kDesignMode;
+
 namespace {
 
 constexpr int32_t kTypeEntry = 0, kTypePicture = 6, kTypeText = 64, kFirstObjectType = 68, kLastObjectType = 74;
@@ -76,7 +78,6 @@ constexpr unsigned long kClickBesideButton = 0x140000;
 // mode; the objects' windows and a narrow bar's let the paper show
 // through where they draw nothing. Shown and hidden by the window
 // layer's commands.
-constexpr uchar kDesignMode = 0x01;
 constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // A picture field's border column, the insets and edge colour of its
 // border, and the picture it shows in design, centred; the gap of a name
@@ -100,24 +101,6 @@ void makewindow(tqfld* field, tqfRepModClient* d, const qrect& r, bool transpare
   field->setup(&c);
 }
 
-// The mouse a design field's window hears, and its cursor, are the
-// designer's, whose paper the window stands on: the message goes on to
-// the designer with its point in the designer's window. False for other
-// messages.
-bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                unsigned long extra, uint32_t& result) {
-  const bool pointed = msg >= kWMmouseMove && msg <= kWMrButtonDblClk;
-  if (!(pointed || msg == kWMmouseWheel || msg == kWMsetCursor) || d == nullptr || !d->haswindow() ||
-      !WNDisValid(hwnd))
-    return false;
-  if (pointed) {
-    qpoint p = WNDunpackPoint(lParam);
-    WNDmapWindowPoint(hwnd, d->hwnd(), &p);
-    lParam = WNDpackPoint(p.v, p.h);
-  }
-  result = d->WndProc(d->hwnd(), msg, wParam, lParam, extra);
-  return true;
-}
 
 // The designer's index of the object whose field or marker is field (-1:
 // none).
@@ -140,6 +123,31 @@ void movewindow(tqfld* field, const qrect& r, qrect& was) {
 }
 
 }  // namespace
+
+namespace repdesignparts {
+
+// The mouse a design field's window hears, and its cursor, are the
+// designer's, whose paper the window stands on: the message goes on to
+// the designer with its point in the designer's window. False for other
+// messages.
+bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                unsigned long extra, uint32_t& result) {
+  const bool pointed = msg >= kWMmouseMove && msg <= kWMrButtonDblClk;
+  if (!(pointed || msg == kWMmouseWheel || msg == kWMsetCursor) || d == nullptr || !d->haswindow() ||
+      !WNDisValid(hwnd))
+    return false;
+  if (pointed) {
+    qpoint p = WNDunpackPoint(lParam);
+    WNDmapWindowPoint(hwnd, d->hwnd(), &p);
+    lParam = WNDpackPoint(p.v, p.h);
+  }
+  result = d->WndProc(d->hwnd(), msg, wParam, lParam, extra);
+  return true;
+}
+
+}  // namespace repdesignparts
+
+using repdesignparts::todesigner;
 
 tqfRepFld::tqfRepFld(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
 

@@ -23,7 +23,7 @@
 namespace {
 
 // The paper shown, and the area around it or without it.
-constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
+constexpr uint32_t kPaperColour = 0xFFFFFF;
 // The margins' frame and the page edges.
 constexpr uint16_t kDottedPen = 20;
 // The band of the selected lines, and the part of a section below its
@@ -41,8 +41,54 @@ constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
 
 using namespace repdesignparts;
 
-tqfRepModPaper::tqfRepModPaper(const tqfRepModClient& client, bool showPaper, bool embedded)
-    : mClient(client), mFlags((showPaper ? kShown : 0) | (embedded ? kEmbedded : 0)) {}
+tqfRepModPaper::tqfRepModPaper(FLDcreateStruct* create, const tqfRepModClient& client, bool showPaper, bool embedded)
+    : tqfld(kKind, create), mClient(client), mFlags((showPaper ? kShown : 0) | (embedded ? kEmbedded : 0)) {}
+
+void tqfRepModPaper::setupwindow(const qrect& place) {
+  if (!mClient.haswindow() || place.right < place.left || place.bottom < place.top) return;
+  if (!haswindow()) {
+    FLDcreateStruct c;
+    c.flags = kDesignMode;
+    c.rect = place;
+    c.exstyle = kWSEredrawWhole;
+    setup(&c);
+    mPlace = place;
+    return;
+  }
+  if (place.top != mPlace.top || place.left != mPlace.left || place.bottom != mPlace.bottom ||
+      place.right != mPlace.right)
+    WNDmoveWindow(hwnd(), place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1, 1);
+  mPlace = place;
+  WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfRepModPaper::invalarea(const qrect& r) {
+  if (!haswindow()) return;
+  qrect own{r.top - mPlace.top, r.left - mPlace.left, r.bottom - mPlace.top, r.right - mPlace.left};
+  WNDinvalidateRect(hwnd(), &own);
+}
+
+bool tqfRepModPaper::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The drawing is in the design area's pixels: the window's top left
+  // corner is its place there, and the clip moves with the origin.
+  HDCstruct* dc = ps->dc;
+  dc->portclip.offset(mPlace.left, mPlace.top);
+  GDIsetViewportOrg(dc, mPlace.left, mPlace.top);
+  paint(dc, mPlace);
+  dc->portclip.offset(-mPlace.left, -mPlace.top);
+  GDIsetViewportOrg(dc, 0, 0);
+  return true;
+}
+
+bool tqfRepModPaper::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+uint32_t tqfRepModPaper::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                 unsigned long extra) {
+  auto* area = const_cast<tqfRepModClient*>(&mClient);
+  if (uint32_t result = 0; repdesignparts::todesigner(area, hwnd, msg, wParam, lParam, extra, result)) return result;
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
 
 void tqfRepModPaper::setShowPaper(bool on) { mFlags = on ? (mFlags | kShown) : (mFlags & ~kShown); }
 
@@ -311,4 +357,6 @@ void tqfRepModPaper::paint(HDCstruct* dc, const qrect& client) const {
   paintSectionGrayAreas(dc, client);
   paintlabels(dc, client);
   paintGrid(dc, client);
+  // The frame of the section's body a drag would drop into, inverted.
+  for (const qrect& strip : mClient.dropframestrips()) GDIinvertRect(dc, &strip);
 }

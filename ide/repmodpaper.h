@@ -1,5 +1,6 @@
 #pragma once
-// The paper of the report class editor: the margins and labels it lays
+// The paper of the report class editor, a field of the design area with
+// a window of its own under the objects: the margins and labels it lays
 // the report's lines out in, its page edges, and its drawing (page, page
 // fill, background picture, section fills, grey bands, grid and labels).
 
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fields/tqfld.h"
 #include "ide/reppaper.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
@@ -14,13 +16,23 @@
 class tqfRepModClient;
 struct repfill;
 
-class tqfRepModPaper {
+class tqfRepModPaper : public tqfld {
  public:
   static constexpr int32_t kKind = 1077;
   // Flags: the paper shown, its page edges drawn, in an embedded editor.
   static constexpr uint32_t kShown = 1, kPageEdges = 4, kEmbedded = 8;
 
-  tqfRepModPaper(const tqfRepModClient& client, bool showPaper, bool embedded);
+  // A child of the design area client (first among its children); its
+  // window is made by setupwindow once the area has one.
+  tqfRepModPaper(FLDcreateStruct* create, const tqfRepModClient& client, bool showPaper, bool embedded);
+  // The paper's window over place (the design area's pixels): made when
+  // missing, else moved there; the paper then draws itself in it.
+  void setupwindow(const qrect& place);
+  // Where its window stands in the design area (empty: it has none).
+  const qrect& place() const { return mPlace; }
+  // A part of the design area (its pixels) drawn again where the paper
+  // shows it.
+  void invalarea(const qrect& r);
 
   // The margins' rectangle (the design area's pixels) the lines start in;
   // with the paper hidden, the paper's whole rectangle.
@@ -48,6 +60,13 @@ class tqfRepModPaper {
   // background picture, the sections' fills and grey bands, the labels,
   // the grid, and the selected lines' band.
   void paint(HDCstruct* dc, const qrect& client) const;
+  // In its own window: drawn in the design area's pixels.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Its paint covers its window: nothing is erased first.
+  bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // The mouse and the cursor of its window are the design area's.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   void paintPage(HDCstruct* dc, const qrect& client) const;
@@ -80,6 +99,7 @@ class tqfRepModPaper {
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
 
   const tqfRepModClient& mClient;
+  qrect mPlace{0, 0, -1, -1};
   qrect mMarginRect{};
   reppaper::labels mLabels;
   int32_t mPageEdgeSpacing = 0;

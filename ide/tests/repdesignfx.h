@@ -3,6 +3,7 @@
 // window of its own that holds one report design field, over the whole
 // window, on a class location; and the editor that field hosts.
 
+#include <algorithm>
 #include <vector>
 
 #include "fields/tqfrepfields.h"
@@ -70,9 +71,13 @@ void paintdesigner(tqfRepModClient* designer, int32_t width, int32_t height, F c
   std::vector<HWNDstruct*> children;
   for (HWNDstruct* w = WNDgetWindow(designer->hwnd(), kFirstChild); w != nullptr; w = WNDgetWindow(w, kNextWindow))
     if (tqfld::fromHwnd(w) != nullptr && (WNDgetWindowLong(w, -16) & kWSvisible)) children.push_back(w);
-  qrect area{0, 0, height - 1, width - 1};
   qrect origin{};
   WNDgetWindowRect(designer->hwnd(), &origin);
+  // The children are clipped to the designer's client area, as on the
+  // screen.
+  qrect inside{};
+  WNDgetClientRect(designer->hwnd(), &inside);
+  const qrect area{0, 0, std::min(height - 1, inside.bottom), std::min(width - 1, inside.right)};
   // The first window is the topmost.
   for (auto w = children.rbegin(); w != children.rend(); ++w) {
     qrect r{};

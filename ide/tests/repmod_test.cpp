@@ -1094,6 +1094,33 @@ TEST_F(ReportClassEditor, ThePaperKeepsItsMarginsLabelsAndPageEdges) {
   });
 }
 
+
+// The paper is a field of the design area with a window of its own, the
+// page and its frame, under the objects' windows. Scrolled across, the
+// paper's window moves with the page.
+TEST_F(ReportClassEditor, ThePaperIsAFieldWithAWindowUnderTheObjects) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  const tqfRepModPaper& paper = d->paper();
+  EXPECT_EQ(paper.kind(), tqfRepModPaper::kKind);
+  EXPECT_EQ(paper.parent(), d);
+  ASSERT_TRUE(paper.haswindow());
+  const qrect page = d->page();
+  qrect place{};
+  WNDgetWindowRect(paper.hwnd(), &place);
+  qrect area{};
+  WNDgetWindowRect(d->hwnd(), &area);
+  EXPECT_EQ(place.left - area.left, page.left - 1);
+  EXPECT_EQ(place.top - area.top, page.top - 1);
+  EXPECT_EQ(place.right - place.left, page.right - page.left + 2);
+  const int32_t left = place.left;
+  d->scroll(d->hwnd(), 276, 1, 0, 0);
+  WNDgetWindowRect(paper.hwnd(), &place);
+  EXPECT_EQ(place.left - left, d->page().left - page.left) << "across, the paper moves";
+  EXPECT_LT(place.left, left);
+}
+
 }  // namespace
 
 namespace {
