@@ -118,7 +118,7 @@ void tqfRepModPaper::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill
 }
 
 
-qrect tqfRepModPaper::pagefillrect(const qrect& client) const {
+qrect tqfRepModPaper::calcBorder(const qrect& client) const {
   qrect r = mMarginRect;
   r.bottom = mClient.linetop(mClient.mLastLine + 1) - 1;
   if (mClient.mPageFillMode == tqfRepModClient::kFillPaper && showPaper()) return mClient.mPage;
@@ -138,7 +138,7 @@ qrect tqfRepModPaper::pagefillrect(const qrect& client) const {
 
 void tqfRepModPaper::paintpagefill(HDCstruct* dc, const qrect& client) const {
   if (mClient.mPageFillMode == tqfRepModClient::kNoPageFill) return;
-  qrect r = pagefillrect(client);
+  qrect r = calcBorder(client);
   if (r.bottom < r.top || r.right < r.left) return;
   if (mClient.mPageFill.border.style != 0) {
     WNDborderStruct border = PRIwindowBorder(dc, mClient.mPageFill.border);

@@ -73,7 +73,7 @@ class tqfRepModPaper : public tqfld {
   // The class's page fill: its border, then its pattern inside, over the
   // margins, the paper, or the lines between the page's heading and
   // footer sections.
-  qrect pagefillrect(const qrect& client) const;
+  qrect calcBorder(const qrect& client) const;
   void paintpagefill(HDCstruct* dc, const qrect& client) const;
   // The class's background picture over the page fill: tiled from the top
   // left corner of the lines inside the margins (mode bit 0x80, also with
