@@ -134,6 +134,8 @@ class tqfRepModClient : public tqfld {
   const qrect& page() const { return mPage; }
   const qrect& marginrect() const { return mPaper->marginRect(); }
   const tqfRepModPaper& paper() const { return *mPaper; }
+  // The paper as the parent of the objects' fields.
+  tqfRepModPaper* paperfield() const { return mPaper.get(); }
   const reppaper::margins& margins() const { return mMargins; }
   // The page of the page setup (top left 0, 0), read when a class is
   // shown, and again when the page setup changed (pageSetupChanged: the

@@ -19,6 +19,7 @@
 #include "fields/tqbobj.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
+#include "ide/repmodpaper.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
 #include "library/appfmt.h"
@@ -92,11 +93,20 @@ constexpr uint32_t kNameColour = 0x000000;
 
 // Makes field's window in its designer's window at r (the designer's
 // client coordinates): nothing while the designer has none.
+// A rectangle of the designer's client area in the window of field's
+// parent: the paper's, whose place it stands at, or the designer's own.
+qrect inparent(const tqfld* field, const qrect& r) {
+  const auto* paper = dynamic_cast<const tqfRepModPaper*>(field->parent());
+  if (paper == nullptr) return r;
+  const qrect& at = paper->place();
+  return qrect{r.top - at.top, r.left - at.left, r.bottom - at.top, r.right - at.left};
+}
+
 void makewindow(tqfld* field, tqfRepModClient* d, const qrect& r, bool transparent) {
-  if (d == nullptr || !d->haswindow()) return;
+  if (d == nullptr || !d->haswindow() || (field->parent() != nullptr && !field->parent()->haswindow())) return;
   FLDcreateStruct c;
   c.flags = kDesignMode;
-  c.rect = r;
+  c.rect = inparent(field, r);
   c.exstyle = kWSEredrawWhole | (transparent ? kWSEtransparent : 0);
   field->setup(&c);
 }
@@ -115,8 +125,13 @@ int32_t indexin(const tqfRepModClient* d, const tqfld* field) {
 // Moves a design field's window to r, shows it and has it painted.
 void movewindow(tqfld* field, const qrect& r, qrect& was) {
   if (!field->haswindow()) return;
-  if (r.top != was.top || r.left != was.left || r.bottom != was.bottom || r.right != was.right)
-    WNDmoveWindow(field->hwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+  // Placed in its parent's window: the paper may have moved under it.
+  const qrect at = inparent(field, r);
+  qrect now{};
+  WNDgetWindowRect(field->hwnd(), &now);
+  if (HWNDstruct* parent = WNDgetParent(field->hwnd())) WNDmapWindowRect(kHWNDscreen, parent, &now);
+  if (at.top != now.top || at.left != now.left || at.bottom != now.bottom || at.right != now.right)
+    WNDmoveWindow(field->hwnd(), at.left, at.top, at.right - at.left + 1, at.bottom - at.top + 1, 1);
   was = r;
   WNDshowWindow(field->hwnd(), kShowShow);
   WNDinvalidateRect(field->hwnd(), nullptr);
@@ -165,7 +180,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   FLDcreateStruct create;
   create.kind = static_cast<uint32_t>(kind);
   create.fieldnumber = number;
-  create.parent = designer;
+  create.parent = designer->paperfield();
   create.flags = kDesignMode;
   auto* field = new tqfRepFld(kind, &create);
   field->mPaper = field->mShown = field->mWindowRect = paper;
