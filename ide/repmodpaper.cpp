@@ -4,6 +4,7 @@
 #include "ide/repmodpaper.h"
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -213,28 +214,31 @@ std::pair<int32_t, int32_t> tqfRepModPaper::sectionbody(const std::vector<reppap
   return {mClient.linetop(sections[i].line + 1), mClient.linetop(next) - 1};
 }
 
+void tqfRepModPaper::eachsectionbody(const sectionvisit& visit) const {
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = mClient.stripsections(indexes);
+  for (size_t i = 0; i < sections.size(); i++) {
+    const auto [top, bottom] = sectionbody(sections, i);
+    if (bottom >= top) visit(static_cast<size_t>(indexes[i]), sections, i, top, bottom);
+  }
+}
+
 void tqfRepModPaper::paintBackgrounds(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
   paintBackPict(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
-  std::vector<int32_t> indexes;
-  const std::vector<reppaper::section> sections = mClient.stripsections(indexes);
-  for (size_t i = 0; i < sections.size(); i++) {
-    const tqfRepModClient::object& o = mClient.mObjects[static_cast<size_t>(indexes[i])];
-    const auto [top, bottom] = sectionbody(sections, i);
-    if (bottom >= top && (o.marker.markerFlags() & repmarker::kFilled))
+  eachsectionbody([&](size_t object, const std::vector<reppaper::section>&, size_t, int32_t top, int32_t bottom) {
+    const tqfRepModClient::object& o = mClient.mObjects[object];
+    if (o.marker.markerFlags() & repmarker::kFilled)
       fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
-  }
+  });
 }
 
 void tqfRepModPaper::paintSectionGrayAreas(HDCstruct* dc, const qrect& client) const {
   const int32_t right = std::min(mMarginRect.right, client.right);
-  std::vector<int32_t> indexes;
-  const std::vector<reppaper::section> sections = mClient.stripsections(indexes);
-  for (size_t i = 0; i < sections.size(); i++) {
-    const tqfRepModClient::object& o = mClient.mObjects[static_cast<size_t>(indexes[i])];
-    const auto [top, bottom] = sectionbody(sections, i);
-    if (bottom < top) continue;
+  eachsectionbody([&](size_t object, const std::vector<reppaper::section>& sections, size_t i, int32_t top,
+                      int32_t bottom) {
+    const tqfRepModClient::object& o = mClient.mObjects[object];
     // Below a print height the section does not print; a position
     // section inside it may take it further.
     bool positioned = false;
@@ -246,7 +250,7 @@ void tqfRepModPaper::paintSectionGrayAreas(HDCstruct* dc, const qrect& client) c
     if (height > 0 && !positioned && top + reppaper::topixels(height) <= bottom)
       theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
                   GDIresolveColor(kNotPrintedColour));
-  }
+  });
   // The superclass's lines lie under a grey band.
   for (int32_t n = 0; n <= mClient.mLastLine; n++) {
     if (!mClient.inheritedline(n)) continue;

@@ -5,6 +5,7 @@
 // fill, background picture, section fills, grey bands, grid and labels).
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,11 @@ class tqfRepModPaper : public tqfld {
   // The body of section i of the strip's sections: from below its bar to
   // above the next (the report's last line without one); top and bottom.
   std::pair<int32_t, int32_t> sectionbody(const std::vector<reppaper::section>& sections, size_t i) const;
+  // Each section's body that has any height, with the index of the
+  // section's object, the sections and its index among them.
+  using sectionvisit =
+      std::function<void(size_t object, const std::vector<reppaper::section>&, size_t, int32_t top, int32_t bottom)>;
+  void eachsectionbody(const sectionvisit& visit) const;
   // Fills r with a fill's pattern in its colours (nothing for no pattern).
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
 
