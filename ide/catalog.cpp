@@ -311,7 +311,7 @@ constexpr int32_t kResEventParms = 29100, kNumberedEventParms = 100;
 
 }  // namespace
 
-tqfCatalog::tqfCatalog() : tqwfld(kKind) {
+tqfCatalog::tqfCatalog(bool schemas) : tqwfld(kKind) {
   qrect r;
   CFGgetConfigRect(kCatalogSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = kDefaultRect;
@@ -321,7 +321,12 @@ tqfCatalog::tqfCatalog() : tqwfld(kKind) {
   // Settings that hide every tab show them all.
   if ((mVisibleTabs & kTabBits) == 0) mVisibleTabs = kAllTabs;
   makefields();
-  setGroupTab(tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
+  const int32_t tab = schemas ? kTabSchemas : mCurrentlyDisplayed;
+  setGroupTab(tabshown(tab) ? tab : tabshown(mCurrentlyDisplayed) ? mCurrentlyDisplayed : firstshowntab());
+}
+
+void tqfCatalog::selectSchemas() {
+  if (tabshown(kTabSchemas) && mTab != kTabSchemas) setGroupTab(kTabSchemas);
 }
 
 bool tqfCatalog::tabshown(int32_t tab) const { return tab >= 1 && tab <= kTabs && (mVisibleTabs & (1 << tab)) != 0; }
@@ -945,9 +950,10 @@ void tqfCatalog::windowDeleted() {
   delete this;
 }
 
-int16_t doCatalog() {
+int16_t doFieldnames(uchar schemas) {
   tqfCatalog* catalog = tqfCatalog::find();
-  if (catalog == nullptr) catalog = new tqfCatalog();
+  if (catalog == nullptr) catalog = new tqfCatalog(schemas != 0);
+  else if (schemas != 0) catalog->selectSchemas();
   catalog->getwnd()->tofront(1, 1);
   return 0;
 }

@@ -133,7 +133,11 @@ class tqfCatalog : public tqwfld, public expformfields {
   // Whether a drag comes from the catalog's item list.
   static bool isdragfrom(const FLDdragDrop* drag);
 
-  tqfCatalog();
+  // Opened for schemas, it shows the schemas tab (when that tab is shown),
+  // else the tab last shown.
+  explicit tqfCatalog(bool schemas = false);
+  // The schemas tab, when it is shown.
+  void selectSchemas();
   ~tqfCatalog() override;
   // The open catalog, or null.
   static tqfCatalog* find();
@@ -206,5 +210,6 @@ class tqfCatalog : public tqwfld, public expformfields {
   std::vector<int32_t> mSelectedItems;  // the schemas tab's selection (empty: the current line)
 };
 
-// Opens the catalog or brings it to the front. 0.
-int16_t doCatalog();
+// Opens the catalog or brings it to the front; for schemas (the query
+// class editor's columns) it turns to the schemas tab. 0.
+int16_t doFieldnames(uchar schemas = 0);

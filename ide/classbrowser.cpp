@@ -1238,7 +1238,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdCopyClasses: copyclasses(); break;
     case kCmdPasteClasses: pasteclasses(); break;
     case kCmdCutClasses: cutclasses(); break;
-    case kCmdCatalog: doCatalog(); break;
+    case kCmdCatalog: doFieldnames(); break;
     case kCmdClassInheritance:
     case kCmdInheritanceTree: {
       const fmtref cls = currentclass();

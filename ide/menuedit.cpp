@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <iterator>
 #include <utility>
 
 #include "core/data/crbtype.h"
@@ -514,12 +515,14 @@ bool tqfMenuEdit::linecascade(short n) {
   return err == 0 && menufmt(combined, mRef).hascascade(n);
 }
 
-std::string tqfMenuEdit::lineshortcut(short n) {
+qkey tqfMenuEdit::lineshortcutkey(short n) {
   short err = 0;
   if (mCombined == nullptr || n < 1 || n > linecount()) return {};
   appfmt combined(mCombined.get(), 0, mRef.app, &err);
-  return err == 0 ? shortcuttext(menufmt(combined, mRef).getShortCut(n, 0)) : std::string();
+  return err == 0 ? menufmt(combined, mRef).getShortCut(n, 0) : qkey{};
 }
+
+std::string tqfMenuEdit::lineshortcut(short n) { return shortcuttext(lineshortcutkey(n)); }
 
 bool tqfMenuEdit::storeTyped() {
   // On the empty line past the last (or with no line current) the text
@@ -589,28 +592,36 @@ bool tqfMenuEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 namespace {
 
-// The program's own save, close and quit keys, read once from their menu
-// lines: they always reach the menu bar.
+// The program's own save, close and quit keys, learnt from their menu
+// lines at the first key the list reads (empty until then): they always
+// reach the menu bar.
+qkey sMENsaveKey{}, sMENcloseTopKey{}, sMENquitKey{};
+
+void learnprogramkeys() {
+  static bool learnt = false;
+  if (learnt) return;
+  learnt = true;
+  constexpr int32_t kSaveLine = 104, kCloseLine = 193, kQuitLine = 200;
+  for (const auto& [line, key] : {std::pair<int32_t, qkey*>{kSaveLine, &sMENsaveKey}, {kCloseLine, &sMENcloseTopKey},
+                                  {kQuitLine, &sMENquitKey}}) {
+    str255 text;
+    rstr(line, text);
+    int32_t id = 0, submenu = 0;
+    uchar style = 0;
+    qmenu::convrstr(1, text, id, *key, style, submenu, nullptr);
+    if (key->character != 0) uppc(*key);
+  }
+}
+
 bool programkey(const qkey& k) {
-  static const std::vector<qkey> keys = [] {
-    std::vector<qkey> out;
-    constexpr int32_t kSaveLine = 104, kCloseLine = 193, kQuitLine = 200;
-    for (int32_t line : {kSaveLine, kCloseLine, kQuitLine}) {
-      str255 text;
-      rstr(line, text);
-      int32_t id = 0, submenu = 0;
-      qkey key{};
-      uchar style = 0;
-      qmenu::convrstr(1, text, id, key, style, submenu, nullptr);
-      if (key.character != 0) uppc(key), out.push_back(key);
-    }
-    return out;
-  }();
+  learnprogramkeys();
   qkey up = k;
   uppc(up);
   constexpr uint16_t kModifiers = qkey::kShift | qkey::kOption | qkey::kControl;
-  return std::any_of(keys.begin(), keys.end(), [&](const qkey& p) {
-    return p.character == up.character && (p.flags & kModifiers) == (up.flags & kModifiers) && p.getpchar() != 0;
+  const qkey* const keys[] = {&sMENsaveKey, &sMENcloseTopKey, &sMENquitKey};
+  return std::any_of(std::begin(keys), std::end(keys), [&](const qkey* p) {
+    return p->character != 0 && p->character == up.character && (p->flags & kModifiers) == (up.flags & kModifiers) &&
+           p->getpchar() != 0;
   });
 }
 

@@ -80,6 +80,8 @@ class tqfMenuEdit final : public tqfFmtref {
   bool linechecked(short n);
   bool linecascade(short n);
   std::string lineshortcut(short n);
+  // Line n's shortcut key (no character: none).
+  qkey lineshortcutkey(short n);
   bool lineinherited(short n) const { return n >= 1 && n <= static_cast<short>(mOwn.size()) && mOwn[n - 1] == 0; }
   // The class that owns line n and its number there; false for none.
   bool lineowner(short n, fmtref& owner, short& number);

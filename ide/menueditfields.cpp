@@ -18,6 +18,7 @@
 #include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "menus/menumsg.h"
+#include "menus/menusigns.h"
 #include "menus/menutrack.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -30,7 +31,11 @@ constexpr int32_t kFirstTitle = 8, kTitleRoom = 16, kTitleText = 8;
 constexpr uint32_t kDisabledColour = 0x808080, kSeparatorColour = 0xC8C8C8;
 // Where a line's text starts (past its check mark) and how far from the
 // right its shortcut ends.
-constexpr int32_t kTextLeft = 20, kKeyRight = 8;
+constexpr int32_t kTextLeft = 20, kKeyRight = 5;
+// A shortcut's signs stand before its key: the command sign (Ctrl) 14
+// pixels, the shift sign 25, and the option sign (Alt) 14 before the last
+// sign drawn; the cascade arrow stands 16 pixels in from the right.
+constexpr int32_t kCommandBefore = 14, kShiftBefore = 25, kOptionBefore = 14, kCascadeRight = 16;
 // An in-place editor starts this far right of its row's left.
 constexpr int32_t kEditLeft = 22;
 // A dragged line carries its text as data.
@@ -297,12 +302,29 @@ void tqfMenuList::drawSingleLine(HDCstruct* dc, short n, const qrect& r) {
   if (mEditor->linechecked(n)) menucheckmark(dc, qrect{r.top + 4, r.left + 5, r.top + 13, r.left + 12}, colour);
   dlgdraw::text(dc, r.left + kTextLeft, r.top + 2, text, dlgdraw::kFontSize, colour);
   if (mEditor->linecascade(n)) {
-    const int32_t mid = (r.top + r.bottom) / 2;
-    theme::triangle(dc, qrect{mid - 4, r.right - 12, mid + 4, r.right - 8}, theme::arrow::right, colour);
+    menusigns::DrawSICN(dc, r.right - kCascadeRight, r.top, menusigns::kCascade, colour);
     return;
   }
-  const std::string key = mEditor->lineshortcut(n);
-  if (!key.empty()) dlgdraw::text(dc, r.right - kKeyRight - dlgdraw::textwidth(key), r.top + 2, key, dlgdraw::kFontSize, colour);
+  drawShortcut(dc, mEditor->lineshortcutkey(n), r, colour);
+}
+
+void tqfMenuList::drawShortcut(HDCstruct* dc, const qkey& key, const qrect& r, uint32_t colour) {
+  const std::string name = shortcutkeyname(key);
+  if (name.empty()) return;
+  // The key ends where a "W" would; a wider name (a function key) grows
+  // to the left, its signs before it.
+  const int32_t keyLeft = r.right - kKeyRight - std::max(dlgdraw::textwidth("W"), dlgdraw::textwidth(name));
+  dlgdraw::text(dc, keyLeft, r.top + 2, name, dlgdraw::kFontSize, colour);
+  int32_t signLeft = keyLeft;
+  if (key.iscontrol()) {
+    signLeft = keyLeft - kCommandBefore;
+    menusigns::DrawSICN(dc, signLeft, r.top, menusigns::kCommand, colour);
+  }
+  if (key.isshift()) {
+    signLeft = keyLeft - kShiftBefore;
+    menusigns::DrawSICN(dc, signLeft, r.top, menusigns::kShift, colour);
+  }
+  if (key.isoption()) menusigns::DrawSICN(dc, signLeft - kOptionBefore, r.top, menusigns::kOption, colour);
 }
 
 bool tqfMenuList::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {

@@ -99,6 +99,10 @@ class tqfMenuList : public tqfld {
   // The window's height follows the lines.
   void resizeMenu();
   void drawSingleLine(HDCstruct* dc, short n, const qrect& r);
+  // A line's shortcut at the right of its row r: the key, and before it
+  // the signs of its modifiers (Ctrl as the command sign, Alt as the
+  // option sign, Shift).
+  static void drawShortcut(HDCstruct* dc, const qkey& key, const qrect& r, uint32_t colour);
 
   // The line a drag started on and the one a drop goes before (0: the
   // end).

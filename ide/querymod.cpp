@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "menus/qmenu.h"
 #include "core/util/keys.h"
+#include "ide/catalog.h"
 #include "ide/farfound.h"
 #include "library/appfile.h"
 #include "ide/idedialog.h"
@@ -50,6 +51,9 @@ tqfQueryMod::tqfQueryMod(const fmtref& cls, const FARfoundItem* hit)
   FLDcreateStruct c = gridrecord();
   setupGrid(new tqfQueryGrid(&c, this), kColSchema, hit);
   if (!haswindow()) return;
+  // The columns come from the catalog's schemas: it opens beside the
+  // editor, which then comes in front of it.
+  if (mRegError == 0) doFieldnames(1);
   constexpr qrect kExtraPlace{6, 8, 28, 600};
   FLDcreateStruct e = idedialog::child(this, kExtraField, tqfEdit::kKind, kExtraPlace, 1);
   mExtra = static_cast<tqfExpentry*>(idedialog::place(new tqfExpentry(&e), e));
@@ -72,7 +76,12 @@ tqfQueryMod::~tqfQueryMod() {
   if (mRegError == 0) dosave(1);
 }
 
-int16_t doQuerymod(const fmtref& cls, const FARfoundItem* hit) { return openclasseditor<tqfQueryMod>(cls, hit); }
+int16_t doQuerymod(const fmtref& cls, const FARfoundItem* hit) {
+  // An editor brought forward shows the catalog again; a new one shows it
+  // itself.
+  if (!cls.isprivate() && tqfQueryMod::find(cls) != nullptr) doFieldnames(1);
+  return openclasseditor<tqfQueryMod>(cls, hit);
+}
 
 tqfld* tqfQueryMod::headerEntry() const { return mExtra; }
 

@@ -127,10 +127,19 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 
 }  // namespace repdesignparts
 
-tqfRepModClient::tqfRepModClient(FLDcreateStruct* create) : tqfld(create) {}
+tqfRepModClient::tqfRepModClient(FLDcreateStruct* create) : tqfld(create) {
+  // The paper first among the area's children, so its window lies under
+  // the objects' and the bars'.
+  FLDcreateStruct c;
+  c.kind = tqfRepModPaper::kKind;
+  c.parent = this;
+  c.flags = repdesignparts::kDesignMode;
+  mPaper = std::make_unique<tqfRepModPaper>(&c, *this, true, false);
+}
 
 tqfRepModClient::~tqfRepModClient() {
   dropfields();
+  mPaper.reset();
   mTextPopup.reset();
   releasetemp();
 }
@@ -434,27 +443,61 @@ bool tqfRepModClient::sortrecords() {
 
 void tqfRepModClient::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
 
-void tqfRepModClient::calcPaper() {
+void tqfRepModClient::doCheckPaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
-  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
-  mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
-  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
-  mBackPicture = wrprops::tWHBackPicture{};
-  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
+  mPaper->setShowPaper(mSettings.paper);
+  calcPaper();
+  calcMargins();
+  calcLabels();
+  // Page edges a page's usable width apart, while the paper is hidden.
+  mPaper->showPaperEdge((mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+                           reppaper::topixels(mMargins.right) + 1,
+                       mClass.cls != 0);
+  setPaperFill();
+}
+
+void tqfRepModClient::calcPaper() {
   if (!mSettings.paper) {
-    // The lines start at the top, right of the strip, with page edges
-    // every page's width less its margins.
+    // The lines start at the top, right of the strip.
     mPage = qrect{mRulerInset - mScrollV, mStrip - mScrollH, mRulerInset - mScrollV + kHiddenPaperHeight - 1,
                   mStrip - mScrollH + kHiddenPaperWidth - 1};
-    mMarginRect = mPage;
     return;
   }
+  // As wide as the page; its height follows the lines (reloadnow).
   const int32_t width = mPageSize.right - mPageSize.left;
   const int32_t top = mRulerInset + kPaperInset - mScrollV, left = mStrip + kPaperInset - mScrollH;
   mPage = qrect{top, left, top, left + width - 1};
-  mMarginRect = qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
-                      mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)};
+}
+
+void tqfRepModClient::placepaper() {
+  // The page with its frame; without the paper, the whole area it stands
+  // for.
+  const qrect& p = mPage;
+  mPaper->setupwindow(mSettings.paper ? qrect{p.top - 1, p.left - 1, p.bottom + 1, p.right + 1} : p);
+}
+
+void tqfRepModClient::invalarea(const qrect& r) {
+  if (!haswindow()) return;
+  WNDinvalidateRect(hwnd(), &r);
+  mPaper->invalarea(r);
+}
+
+void tqfRepModClient::calcMargins() {
+  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
+  if (!mSettings.paper) return mPaper->setPaperSizes(mPage);
+  mPaper->setPaperSizes(qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
+                             mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)});
+}
+
+void tqfRepModClient::calcLabels() {
+  mPaper->setLabelSize(mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{});
+}
+
+void tqfRepModClient::setPaperFill() {
+  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
+  mBackPicture = wrprops::tWHBackPicture{};
+  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
 }
 
 void tqfRepModClient::setrulerinset(int32_t inset) {
@@ -489,7 +532,7 @@ void tqfRepModClient::reloadnow() {
   buildcombined();
   dropfields();
   mObjects.clear();
-  calcPaper();
+  doCheckPaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {
@@ -546,9 +589,12 @@ void tqfRepModClient::reloadnow() {
   if (mClass.cls == 0) mLineTops.clear();
   if (mSettings.paper) {
     // As tall as the report's lines and its margins.
-    mMarginRect.bottom = mMarginRect.top + calcFormatHeight() - 1;
-    mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
+    qrect margins = marginrect();
+    margins.bottom = margins.top + calcFormatHeight() - 1;
+    mPaper->setPaperSizes(margins);
+    mPage.bottom = margins.bottom + reppaper::topixels(mMargins.bottom);
   }
+  placepaper();
   setscrollrange();
   makefields();
   // A selection of objects that went is dropped.
@@ -595,6 +641,10 @@ void tqfRepModClient::placefields() {
 void tqfRepModClient::inval(const qrect* r) {
   placefields();
   tqfld::inval(r);
+  if (mPaper->haswindow()) {
+    if (r != nullptr) mPaper->invalarea(*r);
+    else WNDinvalidateRect(mPaper->hwnd(), nullptr);
+  }
 }
 
 tqfRepSection* tqfRepModClient::markerof(const object& o) {
@@ -770,7 +820,7 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
     // Objects from the left margin; section bars from the strip's edge.
     const int32_t left = record != nullptr
-                             ? mMarginRect.left + topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft)))
+                             ? marginrect().left + topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft)))
                              : mStrip;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
     o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
@@ -789,15 +839,15 @@ void tqfRepModClient::buildLineArray(appfmt& fmt) {
 
 int32_t tqfRepModClient::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
-  if (line <= 0) return mMarginRect.top;
-  if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
-  return mMarginRect.top + calcFormatHeight() + (line - std::max(last, 0)) * kEmptyLineHeight;
+  if (line <= 0) return marginrect().top;
+  if (line <= last) return marginrect().top + mLineTops[static_cast<size_t>(line)];
+  return marginrect().top + calcFormatHeight() + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
 void tqfRepModClient::getLineAndOffsetFromPt(int32_t y, int32_t& line, int32_t& offset) const {
   line = 0;
   offset = 0;
-  y -= mMarginRect.top;
+  y -= marginrect().top;
   if (y < 0) return;
   for (size_t n = 1; n < mLineTops.size(); n++)
     if (mLineTops[n] > y) {
@@ -945,7 +995,7 @@ void tqfRepModClient::groupselection() {
 }
 
 short tqfRepModClient::drop(int32_t type, const qpoint& at) {
-  if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
+  if (mClass.cls == 0 || readonly() || at.h < marginrect().left || at.v < marginrect().top) return 0;
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return 0;
   const short made = create(type, qrect{at.v, at.h, at.v, at.h});
@@ -986,7 +1036,7 @@ int32_t objecttypeofkind(int16_t kind) {
 }  // namespace
 
 bool tqfRepModClient::maydrop(const qpoint& at) const {
-  if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return false;
+  if (mClass.cls == 0 || readonly() || at.h < marginrect().left || at.v < marginrect().top) return false;
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return false;
   int32_t line = 0, offset = 0;
@@ -1070,7 +1120,7 @@ void tqfRepModClient::dropframe(FLDdragDrop* drag, bool show) {
   if (section < 0 || section >= static_cast<int32_t>(mObjects.size())) return;
   int32_t top = 0, bottom = 0;
   sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
-  setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
+  setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
 void tqfRepModClient::setdropband(const qrect& band, bool online) {
@@ -1080,11 +1130,11 @@ void tqfRepModClient::setdropband(const qrect& band, bool online) {
   // Painted with the paper while the band is set: shown or taken away by
   // painting its strips again.
   if (haswindow())
-    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+    for (const qrect& strip : dropframestrips()) invalarea(strip);
   mDropBand = band;
   mDropOnLine = online;
   if (haswindow())
-    for (const qrect& strip : dropframestrips()) WNDinvalidateRect(hwnd(), &strip);
+    for (const qrect& strip : dropframestrips()) invalarea(strip);
 }
 
 void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
@@ -1098,7 +1148,7 @@ void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
     int32_t line = 0, offset = 0;
     getLineAndOffsetFromPt(at.v, line, offset);
     const int32_t top = linetop(std::clamp<int32_t>(line, 1, kLastLine));
-    setdropband(qrect{top, mMarginRect.left, top + kLineBandHeight - 1, mMarginRect.right}, true);
+    setdropband(qrect{top, marginrect().left, top + kLineBandHeight - 1, marginrect().right}, true);
     return;
   }
   const int32_t section = sectionindexat(at.v);
@@ -1108,7 +1158,7 @@ void tqfRepModClient::storefeedback(int32_t type, const qpoint& at, bool show) {
   }
   int32_t top = 0, bottom = 0;
   sectionat(mObjects[static_cast<size_t>(section)].rect.bottom + 1, top, bottom);
-  setdropband(qrect{top, mMarginRect.left, bottom, mMarginRect.right}, false);
+  setdropband(qrect{top, marginrect().left, bottom, marginrect().right}, false);
 }
 
 std::vector<qrect> tqfRepModClient::dropframestrips() const {
@@ -1359,7 +1409,7 @@ bool tqfRepModClient::arrow(vchar vk, bool shift, bool control) {
 void tqfRepModClient::setscrollrange() {
   if (!haswindow()) return;
   // The paper as it lies unscrolled, and room past it.
-  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + calcFormatHeight()) +
+  const int32_t height = (mSettings.paper ? mPage.bottom : marginrect().top + calcFormatHeight()) +
                          mScrollV + kScrollRoom;
   const int32_t width = mPage.right + mScrollH + kScrollRoom;
   qrect client;
@@ -1405,13 +1455,13 @@ void tqfRepModClient::selectlines(int32_t first, int32_t last) {
 
 qrect tqfRepModClient::getSelectedLinesRect() const {
   if (mLineFirst <= 0) return qrect{0, 0, -1, -1};
-  return qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right};
+  return qrect{linetop(mLineFirst), marginrect().left, linetop(mLineLast + 1) - 1, marginrect().right};
 }
 
 void tqfRepModClient::clearSelectedLines() {
   const qrect band = getSelectedLinesRect();
   mLineFirst = mLineLast = 0;
-  if (band.bottom >= band.top && haswindow()) WNDinvalidateRect(hwnd(), &band);
+  if (band.bottom >= band.top) invalarea(band);
 }
 
 bool tqfRepModClient::insertline() {
@@ -1503,7 +1553,7 @@ short tqfRepModClient::create(int32_t type, const qrect& r) {
   int32_t line = 0, offset = 0;
   getLineAndOffsetFromPt(r.top, line, offset);
   double left = 0, height = 0, width = 0;
-  wrrec::ctomeas(tothousandths(r.left - mMarginRect.left), left);
+  wrrec::ctomeas(tothousandths(r.left - marginrect().left), left);
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
   wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
                  width);
@@ -1536,7 +1586,7 @@ short tqfRepModClient::create(int32_t type, const qrect& r) {
 
 bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   text.clear();
-  if (mClass.cls == 0 || p.h < mMarginRect.left || p.h > mMarginRect.right) return false;
+  if (mClass.cls == 0 || p.h < marginrect().left || p.h > marginrect().right) return false;
   // In the body of a section: below a bar, above the next (or the lines'
   // end), off the bars.
   bool below = false;
@@ -1550,7 +1600,7 @@ bool tqfRepModClient::positiontext(const qpoint& p, std::string& text) const {
   sectionat(p.v, top, bottom);
   // From the body's top left, in the user's unit: across as lengths are
   // stored, down in whole thousandths.
-  const int32_t across = tothousandths(p.h - mMarginRect.left);
+  const int32_t across = tothousandths(p.h - marginrect().left);
   const int32_t down = (p.v - top) * kThousandthsPerInch / kPointsPerInch;
   str255 t;
   rstr(kPositionText, t);
@@ -1824,7 +1874,7 @@ qrect tqfRepModClient::dragged(int32_t o) const {
     r.left = left, r.top = top;
   }
   // Nothing moves left of the left margin.
-  if (r.left < mMarginRect.left) r.right += mMarginRect.left - r.left, r.left = mMarginRect.left;
+  if (r.left < marginrect().left) r.right += marginrect().left - r.left, r.left = marginrect().left;
   return r;
 }
 
@@ -1834,7 +1884,7 @@ int32_t tqfRepModClient::snapacross(int32_t x) const {
   // The first grid position whose position and half a step lie past x.
   const int32_t half = (step * 72 + 500) / 2000;
   for (int32_t t = 0;; t += step) {
-    const int32_t at = mMarginRect.left + topixels(t);
+    const int32_t at = marginrect().left + topixels(t);
     if (at + half > x) return at;
   }
 }

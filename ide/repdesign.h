@@ -16,6 +16,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repcollapse.h"
 #include "ide/repmarker.h"
+#include "ide/repmodpaper.h"
 #include "ide/reppaper.h"
 #include "library/fmtref.h"
 #include "windows/wrprops.h"
@@ -131,7 +132,10 @@ class tqfRepModClient : public tqfld {
   // in; without it, the lines start at the strip's right edge and the top.
   // The left strip shows while either kind of connections shows.
   const qrect& page() const { return mPage; }
-  const qrect& marginrect() const { return mMarginRect; }
+  const qrect& marginrect() const { return mPaper->marginRect(); }
+  const tqfRepModPaper& paper() const { return *mPaper; }
+  // The paper as the parent of the objects' fields.
+  tqfRepModPaper* paperfield() const { return mPaper.get(); }
   const reppaper::margins& margins() const { return mMargins; }
   // The page of the page setup (top left 0, 0), read when a class is
   // shown, and again when the page setup changed (pageSetupChanged: the
@@ -144,7 +148,7 @@ class tqfRepModClient : public tqfld {
   // beside and below them.
   void setrulerinset(int32_t inset);
   int32_t rulerinset() const { return mRulerInset; }
-  qpoint paperorigin() const { return qpoint{static_cast<int16_t>(mMarginRect.top), static_cast<int16_t>(mMarginRect.left)}; }
+  qpoint paperorigin() const { return qpoint{static_cast<int16_t>(marginrect().top), static_cast<int16_t>(marginrect().left)}; }
   // The section whose connections the strip marks (-1: none): the
   // selected section, else the first shown section before the report's
   // end that is not collapsed.
@@ -466,11 +470,21 @@ class tqfRepModClient : public tqfld {
   // objects' places from their lines.
   void buildLineArray(appfmt& fmt);
   // The page of the class's page setup (read when a class is shown and
-  // after page setup), and the paper's places from it and the margins.
+  // after page setup).
   void readpage();
+  // The paper worked out anew (the strip, the page, the margins, the
+  // labels, the page edges and the page fill), as each step does it: the
+  // page's place beside the strip (top left only: its height follows the
+  // lines); the class's margins (reset when they leave no paper) and the
+  // rectangle inside them; the labels across; the page fill and the
+  // background picture the class keeps.
+  void doCheckPaper();
   void calcPaper();
+  void calcMargins();
+  void calcLabels();
+  void setPaperFill();
   qrect mPageSize{}, mPrintable{};
-  qrect mPage{}, mMarginRect{};
+  qrect mPage{};
   reppaper::margins mMargins;
   // Where the area right of the strip starts.
   int32_t mStrip = 0;
@@ -488,17 +502,11 @@ class tqfRepModClient : public tqfld {
   // Paints the left strip: the sections' names and their connections'
   // brackets.
   void paintstrip(HDCstruct* dc, const qrect& client) const;
-  // Paints each section's body across the margins in the section's fill,
-  // the part below a print height grey, and the grid's dots at the top
-  // of each line but marker lines when the class shows its grid.
-  void paintbands(HDCstruct* dc, const qrect& client) const;
   // The class's page fill under the sections' (read with the margins):
-  // its border, then its pattern inside, over the margins, the paper, or
-  // the lines between the page's heading and footer sections.
+  // where it lies, its border and pattern; the class's background picture.
   static constexpr uchar kNoPageFill = 255, kFillPaper = 1, kFillContent = 2;
   uchar mPageFillMode = kNoPageFill;
   repfill mPageFill;
-  qrect pagefillrect(const qrect& client) const;
   // The grid of the class while a drag is made (its flags: shown, snap
   // moves, snap sizes; its step across in thousandths of an inch): the
   // nearest grid position across from the left margin, and the top of the
@@ -507,24 +515,16 @@ class tqfRepModClient : public tqfld {
   wrprops::grid mDragGrid{{false, false, false}, 0, 0};
   int32_t snapacross(int32_t x) const;
   int32_t snapdown(int32_t y) const;
-  void paintpagefill(HDCstruct* dc, const qrect& client) const;
-  // The class's background picture over the page fill: tiled from the
-  // top left corner of the lines inside the margins (mode bit 0x80, also
-  // with 0x40), scaled to them (0x40), or at its size at its resolutions,
-  // aligned by the mode's low bits and moved by its two lengths (across,
-  // down).
-  static constexpr int32_t kPictureScaled = 0x40, kPictureTiled = 0x80, kPictureAlignment = 0x3F;
-  static constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
   wrprops::tWHBackPicture mBackPicture;
-  void paintBackPict(HDCstruct* dc) const;
-  void drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const;
-  // Fills r with a fill's pattern in its colours (nothing for no pattern).
-  static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
-  // With labels, the record section's body as the labels across: the
-  // first as it is, the others shaded, each ended by a line, and the rest
-  // of the band to the paper's edge hatched.
-  void paintlabels(HDCstruct* dc, const qrect& client) const;
-  reppaper::labels mLabels;
+  // The paper the lines lie on, which draws itself from what the design
+  // area keeps for it.
+  friend class tqfRepModPaper;
+  std::unique_ptr<tqfRepModPaper> mPaper;
+  // The paper's window placed where the paper is now (made when missing,
+  // once the area has a window), and a part of the area drawn again, on
+  // the paper too.
+  void placepaper();
+  void invalarea(const qrect& r);
   // The class's last line.
   int32_t mLastLine = 0;
   int32_t mLineFirst = 0, mLineLast = 0;

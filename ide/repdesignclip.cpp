@@ -165,7 +165,7 @@ bool tqfRepModClient::putobjects(appfmt& from, const std::vector<placement>& giv
       record->setlong(convrec::kObjTop, std::clamp(line, 0, kLastLine));
       record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
       if (p.left != kKeepLeft)
-        record->setlong(convrec::kObjLeft, repmove::thousandths(std::max(p.left - mMarginRect.left, 0)));
+        record->setlong(convrec::kObjLeft, repmove::thousandths(std::max(p.left - marginrect().left, 0)));
       idents.push_back(fmt->getfldident(made));
     }
   }

@@ -1,15 +1,23 @@
 #pragma once
 // What the files of the report design fields share: the lines of the
 // paper and their heights, the object types more than one of them knows,
-// and an object's height and a length as pixels of the paper.
+// an object's height and a length as pixels of the paper, and the pen
+// the paper and the strip draw their lines with.
 
 #include <cstdint>
 
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
+
 class crbtype;
+struct HWNDstruct;
+class tqfRepModClient;
 class tqappfile;
 
 namespace repdesignparts {
 
+// A design field's creation flag: made in design mode.
+constexpr unsigned char kDesignMode = 0x01;
 // An object's selection knobs.
 constexpr int32_t kKnobSize = 4;
 
@@ -29,5 +37,28 @@ int32_t topixels(int32_t thousandths);
 // The pixel height of an object record: its points, or for text a
 // negative number of lines of its report font.
 int32_t heightof(crbtype& record, const tqappfile* lib);
+
+// The mouse a design field's window hears (or the paper's), and its
+// cursor, are the designer's, whose paper the window stands on: the
+// message goes on to the designer with its point in the designer's
+// window. False for other messages.
+bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                unsigned long extra, uint32_t& result);
+
+// The design area around the page; the edges of the page, its margins
+// and the strip; the ink of the strip's brackets and names and the grid.
+constexpr uint32_t kDesignAreaColour = 0x80000033, kPaperEdgeColour = 0x80000034, kFrameColour = 0x000000;
+// The area without the paper.
+constexpr uint32_t kNoPaperColour = 0x80000036;
+
+// Draws with a pen of a colour and pattern selected.
+template <typename F>
+void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
+  HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(colour), pattern);
+  HPENstruct* old = GDIselectObject(dc, pen);
+  draw(dc);
+  GDIselectObject(dc, old);
+  GDIdeleteObject(pen);
+}
 
 }  // namespace repdesignparts

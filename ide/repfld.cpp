@@ -19,6 +19,7 @@
 #include "fields/tqbobj.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
+#include "ide/repmodpaper.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
 #include "library/appfmt.h"
@@ -31,6 +32,8 @@
 #include "platform/textdraw.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
+
+using repdesignparts::kDesignMode;
 
 namespace {
 
@@ -76,7 +79,6 @@ constexpr unsigned long kClickBesideButton = 0x140000;
 // mode; the objects' windows and a narrow bar's let the paper show
 // through where they draw nothing. Shown and hidden by the window
 // layer's commands.
-constexpr uchar kDesignMode = 0x01;
 constexpr unsigned long kShowHide = 0, kShowShow = 5;
 // A picture field's border column, the insets and edge colour of its
 // border, and the picture it shows in design, centred; the gap of a name
@@ -91,14 +93,53 @@ constexpr uint32_t kNameColour = 0x000000;
 
 // Makes field's window in its designer's window at r (the designer's
 // client coordinates): nothing while the designer has none.
+// A rectangle of the designer's client area in the window of field's
+// parent: the paper's, whose place it stands at, or the designer's own.
+qrect inparent(const tqfld* field, const qrect& r) {
+  const auto* paper = dynamic_cast<const tqfRepModPaper*>(field->parent());
+  if (paper == nullptr) return r;
+  const qrect& at = paper->place();
+  return qrect{r.top - at.top, r.left - at.left, r.bottom - at.top, r.right - at.left};
+}
+
 void makewindow(tqfld* field, tqfRepModClient* d, const qrect& r, bool transparent) {
-  if (d == nullptr || !d->haswindow()) return;
+  if (d == nullptr || !d->haswindow() || (field->parent() != nullptr && !field->parent()->haswindow())) return;
   FLDcreateStruct c;
   c.flags = kDesignMode;
-  c.rect = r;
+  c.rect = inparent(field, r);
   c.exstyle = kWSEredrawWhole | (transparent ? kWSEtransparent : 0);
   field->setup(&c);
 }
+
+
+// The designer's index of the object whose field or marker is field (-1:
+// none).
+int32_t indexin(const tqfRepModClient* d, const tqfld* field) {
+  if (d == nullptr) return -1;
+  const auto& objects = d->objects();
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i].field == field || objects[i].markerfield == field) return static_cast<int32_t>(i);
+  return -1;
+}
+
+// Moves a design field's window to r, shows it and has it painted.
+void movewindow(tqfld* field, const qrect& r, qrect& was) {
+  if (!field->haswindow()) return;
+  // Placed in its parent's window: the paper may have moved under it.
+  const qrect at = inparent(field, r);
+  qrect now{};
+  WNDgetWindowRect(field->hwnd(), &now);
+  if (HWNDstruct* parent = WNDgetParent(field->hwnd())) WNDmapWindowRect(kHWNDscreen, parent, &now);
+  if (at.top != now.top || at.left != now.left || at.bottom != now.bottom || at.right != now.right)
+    WNDmoveWindow(field->hwnd(), at.left, at.top, at.right - at.left + 1, at.bottom - at.top + 1, 1);
+  was = r;
+  WNDshowWindow(field->hwnd(), kShowShow);
+  WNDinvalidateRect(field->hwnd(), nullptr);
+}
+
+}  // namespace
+
+namespace repdesignparts {
 
 // The mouse a design field's window hears, and its cursor, are the
 // designer's, whose paper the window stands on: the message goes on to
@@ -119,27 +160,9 @@ bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned lon
   return true;
 }
 
-// The designer's index of the object whose field or marker is field (-1:
-// none).
-int32_t indexin(const tqfRepModClient* d, const tqfld* field) {
-  if (d == nullptr) return -1;
-  const auto& objects = d->objects();
-  for (size_t i = 0; i < objects.size(); ++i)
-    if (objects[i].field == field || objects[i].markerfield == field) return static_cast<int32_t>(i);
-  return -1;
-}
+}  // namespace repdesignparts
 
-// Moves a design field's window to r, shows it and has it painted.
-void movewindow(tqfld* field, const qrect& r, qrect& was) {
-  if (!field->haswindow()) return;
-  if (r.top != was.top || r.left != was.left || r.bottom != was.bottom || r.right != was.right)
-    WNDmoveWindow(field->hwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
-  was = r;
-  WNDshowWindow(field->hwnd(), kShowShow);
-  WNDinvalidateRect(field->hwnd(), nullptr);
-}
-
-}  // namespace
+using repdesignparts::todesigner;
 
 tqfRepFld::tqfRepFld(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
 
@@ -157,7 +180,7 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   FLDcreateStruct create;
   create.kind = static_cast<uint32_t>(kind);
   create.fieldnumber = number;
-  create.parent = designer;
+  create.parent = designer->paperfield();
   create.flags = kDesignMode;
   auto* field = new tqfRepFld(kind, &create);
   field->mPaper = field->mShown = field->mWindowRect = paper;

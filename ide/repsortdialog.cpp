@@ -86,12 +86,16 @@ tqfSortField* tqfSortField::doSortFields(tqfRepMod* editor, short unused) {
 tqfSortField::tqfSortField(tqfRepMod* editor, short, uchar) : tqwfld(kKind), mEditor(editor), mSorts(editor->getfref()) {
   setWind(new tqwnd(this, kPlace, kDocumentStyle, 0));
   setupfieldwindow(*this, kPlace, resourcetext(kTitle));
+  buildSortList();
+  editor->setsortdialog(this);
+}
+
+void tqfSortField::buildSortList() {
   mSorts.load();
   // The current cell: the name of the first line of the class's own.
   const short own = enabledline(1, 1);
   mLine = own != 0 ? own : 1;
   mColumn = kName;
-  editor->setsortdialog(this);
 }
 
 tqfSortField::~tqfSortField() {

@@ -77,6 +77,9 @@ class tqfSortField final : public tqwfld {
   // A command of the context menu over line n.
   void menucommand(short n, int32_t command);
 
+  // Reads the lines from the class (those it inherits disabled), the
+  // current cell the name of the first line of its own.
+  void buildSortList();
   // Saves the lines into the class, and the editor names its subtotal
   // sections again.
   void saveSortList();

@@ -64,6 +64,8 @@ qpoint paintmenu(HDCstruct* dc, int16_t index, int32_t marked);
 // The text a line shows for its shortcut ("Ctrl+Shift+N", "F5"); empty
 // for a line without one.
 std::string shortcuttext(const qkey& key);
+// The key of a shortcut without its modifiers ("N", "F5"; empty: none).
+std::string shortcutkeyname(const qkey& key);
 // A line's check mark drawn in rectangle r.
 void menucheckmark(HDCstruct* dc, const qrect& r, uint32_t colour);
 

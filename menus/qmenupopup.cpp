@@ -486,14 +486,14 @@ void menucheckmark(HDCstruct* dc, const qrect& r, uint32_t colour) {
   }
 }
 
-std::string shortcuttext(const qkey& key) {
+std::string shortcutkeyname(const qkey& key) {
   const uchar ch = key.character;
-  std::string name;
-  if (key.flags & qkey::kVirtual) {
-    if (ch >= vkF1 && ch <= vkF16) name = "F" + std::to_string(ch);
-  } else if (ch > ' ') {
-    name.assign(1, static_cast<char>(std::toupper(ch)));
-  }
+  if (key.flags & qkey::kVirtual) return ch >= vkF1 && ch <= vkF16 ? "F" + std::to_string(ch) : std::string();
+  return ch > ' ' ? std::string(1, static_cast<char>(std::toupper(ch))) : std::string();
+}
+
+std::string shortcuttext(const qkey& key) {
+  const std::string name = shortcutkeyname(key);
   if (name.empty()) return {};
   std::string text;
   if (key.iscontrol()) text += restext(kResControlName);

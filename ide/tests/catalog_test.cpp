@@ -57,7 +57,7 @@ class Catalog : public browsertest::ClassBrowser {
 
 
 TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->tab(), tqfCatalog::kTabVariables);
@@ -94,7 +94,7 @@ TEST_F(Catalog, FileClassesListTheirFields) {
   tqfClassBrowser* b = classlist();
   b->newclass(kFmtFile);
   b->endname(false);
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabVariables);
   // The variable groups first, then the file class.
@@ -157,7 +157,7 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
   // The window behind gives the catalog its context.
   locatedwindow behind(at);
   behind.getwnd()->tofront(1, 1);
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   locptype seen;
   ASSERT_TRUE(c->getLocp(seen, 0));
@@ -191,7 +191,7 @@ TEST_F(Catalog, TheVariablesTabListsTheVariablesOfTheClassBehind) {
 // A catalog opened again returns to the tab, group and item last chosen,
 // each tab keeping its own.
 TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabConstants);
   ASSERT_GE(c->groups().size(), 3u);
@@ -212,7 +212,7 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
   EXPECT_EQ(dynamic_cast<tqfExplist*>(groups)->current(), 3);
   EXPECT_EQ(dynamic_cast<tqfExplist*>(items)->current(), 2);
   delete c;
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   c = tqfCatalog::find();
   EXPECT_EQ(c->tab(), tqfCatalog::kTabConstants);
   items = c->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
@@ -227,7 +227,7 @@ TEST_F(Catalog, AReopenedCatalogReturnsToItsTabGroupAndItem) {
 // tabs shown are saved with the settings and kept by a catalog opened
 // again.
 TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   idetest::menufake menus;
   fldmenuservice* before = setfldmenuservice(&menus);
@@ -255,7 +255,7 @@ TEST_F(Catalog, TabsAreHiddenAndShownButNeverTheLast) {
   EXPECT_TRUE(c->tabshown(tqfCatalog::kTabFunctions));
   pick(tqfCatalog::kCmdSaveSettings);
   delete c;
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   c = tqfCatalog::find();
   std::vector<int32_t> shown;
   for (const auto& line : c->toolbarmenu()) shown.push_back(line.item);
@@ -278,7 +278,7 @@ TEST_F(Catalog, SchemaColumnsAreSelectedAndDraggedTogether) {
       ASSERT_EQ(fmt.insertColumn(str255(column, kCsetNative), kCharacter, 0, str255(), 0, 0, 20), 0);
     ASSERT_EQ(lib->save(schema, nullptr), 0);
   }
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabSchemas);
   const auto group = std::find_if(c->groups().begin(), c->groups().end(),
@@ -320,7 +320,7 @@ TEST_F(Catalog, AFunctionIsInsertedWithItsParameters) {
   };
   const Case cases[] = {{"POS(part, text)", "part, text)"}, {"PI", ")"}, {"X) or (Y", ")"}, {"NOT(value) is true", "value)"}};
   for (const Case& k : cases) EXPECT_EQ(tqfCatalog::functionparameters(k.tip), k.params) << k.tip;
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabFunctions);
   const auto text = std::find_if(c->groups().begin(), c->groups().end(),
@@ -378,7 +378,7 @@ TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
   ASSERT_EQ(classeditors().editmethod(fmtref{lib, form}, 0, 1), 0);
   auto* editor = tqfMethodEditor::ofwindow(tqwnd::topWindow());
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   ASSERT_FALSE(c->clientexec());
   c->setGroupTab(tqfCatalog::kTabVariables);
@@ -448,7 +448,7 @@ TEST_F(Catalog, AnItemsTipDescribesIt) {
   const int32_t window = newclass("Win", kFmtWindow);
   locatedwindow behind(classloc(host.get(), window));
   behind.getwnd()->tofront(1, 1);
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   struct tipcase {
     int32_t tab;
@@ -514,7 +514,7 @@ TEST_F(Catalog, AnExternalFunctionsTipIsItsDescription) {
   EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("NOSUCHFUNCTION(", text));
   EXPECT_EQ(text, "");
   EXPECT_FALSE(FNMgroupedResources::getExternalFunctionDesc("", text)) << "an empty name names none";
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabFunctions);
   const auto g = std::find_if(c->groups().begin(), c->groups().end(),
@@ -539,7 +539,7 @@ TEST_F(Catalog, TheListsContextMenusReachTheVariables) {
   addvar(host.get(), cls, 121, "total", kNumber);
   locatedwindow behind(classloc(host.get(), cls));
   behind.getwnd()->tofront(1, 1);
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
   c->setGroupTab(tqfCatalog::kTabVariables);
   struct scopecase {

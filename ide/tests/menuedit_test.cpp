@@ -30,6 +30,7 @@
 #include "menus/calctext.h"
 #include "menus/menufmt.h"
 #include "menus/menumsg.h"
+#include "menus/menusigns.h"
 #include "menus/menutrack.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
@@ -39,6 +40,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ TEST_F(MenuClassEditor, TheMenuIsDrawn) {
 }
 
 // The lines as the menu shows them: a checked line's mark, a shortcut at
-// the right, a line without a text as a separator, a disabled line grey.
+// the right with the signs of its modifiers, a line without a text as a separator, a disabled line grey.
 TEST_F(MenuClassEditor, TheLinesShowTheirMarksShortcutsAndSeparators) {
   for (const char* text : {"New", "Open...", "", "Quit"}) ASSERT_NE(editor->insertLine(s(text)), 0) << text;
   {
@@ -123,6 +125,8 @@ TEST_F(MenuClassEditor, TheLinesShowTheirMarksShortcutsAndSeparators) {
     ASSERT_NE(c.get(), nullptr);
     menufmt lines(*c.get(), ref());
     ASSERT_TRUE(lines.setShortCut(1, makekey(static_cast<uchar>('N'), 0, 0, 1), 0));
+    ASSERT_TRUE(lines.setShortCut(2, makekey(static_cast<uchar>('O'), 0, 1, 1), 0));
+    ASSERT_TRUE(lines.setShortCut(4, makekey(static_cast<uchar>('Q'), 1, 0, 1), 0));
     lines.line(2, 1)->setlong(convrec::kLineChecked, 1);
     lines.line(4, 1)->setlong(convrec::kLineEnabled, 0);
     c->setalt(kFmtColFields);
@@ -874,6 +878,71 @@ TEST_F(MenuClassEditor, TheMenusTitleAssignedInTheInspectorIsPlacedAgain) {
   ASSERT_TRUE(bar->getTitleRect(1, r));
   EXPECT_EQ(r.right, 8 + dlgdraw::textwidth("A much longer title") + 16 - 1);
   delete gPropInspector;
+}
+
+}  // namespace
+
+namespace {
+
+// A shortcut shows its key at the right and, before it, the signs of its
+// modifiers: Ctrl as the command sign 14 pixels before the key, Shift 25
+// before it, Alt as the option sign 14 before the last sign; a key
+// without modifiers (a function key) shows no sign. Every dark pixel
+// left of the key is a set pixel of one of the signs expected there.
+TEST_F(MenuClassEditor, AShortcutsModifiersShowAsSignsBeforeItsKey) {
+  using menusigns::DrawSICN;
+  constexpr int32_t kW = 200, kH = 18;
+  const qrect row{0, 0, kH, kW};
+  const int32_t keyLeft = kW - 5 - dlgdraw::textwidth("W");
+  struct sign {
+    int16_t icon;
+    int32_t before;
+  };
+  const struct {
+    const char* what;
+    qkey key;
+    std::vector<sign> signs;
+  } cases[] = {
+      {"Ctrl+N", makekey(static_cast<uchar>('N'), 0, 0, 1), {{menusigns::kCommand, 14}}},
+      {"Ctrl+Shift+N", makekey(static_cast<uchar>('N'), 1, 0, 1), {{menusigns::kCommand, 14}, {menusigns::kShift, 25}}},
+      {"Ctrl+Alt+N", makekey(static_cast<uchar>('N'), 0, 1, 1), {{menusigns::kCommand, 14}, {menusigns::kOption, 28}}},
+      {"Ctrl+Alt+Shift+N",
+       makekey(static_cast<uchar>('N'), 1, 1, 1),
+       {{menusigns::kCommand, 14}, {menusigns::kShift, 25}, {menusigns::kOption, 39}}},
+      {"F5", makekey(static_cast<vchar>(vkF1 + 4), 0, 0, 0), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    HDCstruct* dc = GDIcreateSurfaceDC(kHDCwindow, surface);
+    theme::fill(dc, row, 0xFFFFFF);
+    tqfMenuList::drawShortcut(dc, c.key, row, 0x000000);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const auto dark = [&](int32_t x, int32_t y) {
+      const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+      return (*px & 0xFF) < 0x80;
+    };
+    const int32_t left = dlgdraw::textwidth("F5") > dlgdraw::textwidth("W") && c.signs.empty()
+                             ? kW - 5 - dlgdraw::textwidth("F5")
+                             : keyLeft;
+    int32_t expected = 0, found = 0;
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < left - 1; ++x) {
+        bool set = false;
+        for (const sign& g : c.signs) set = set || menusigns::sicnpixel(g.icon, x - (keyLeft - g.before), y);
+        if (set) ++expected;
+        if (dark(x, y)) {
+          ++found;
+          EXPECT_TRUE(set) << "a dark pixel off the signs at " << x << "," << y;
+        }
+      }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(c.signs.empty(), expected == 0);
+    GDIdeleteSurfaceDC(dc);
+    cairo_surface_destroy(surface);
+  }
 }
 
 }  // namespace

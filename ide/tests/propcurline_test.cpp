@@ -816,7 +816,7 @@ TEST_F(CurrentLine, TheCatalogTakesNoValueAwayFromTheLine) {
   tqfPropEdit* edit = current()->edit();
   const std::string before = valueof("$tooltip");
   type(edit, "ab");
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* catalog = tqfCatalog::find();
   ASSERT_NE(catalog, nullptr);
   catalog->getwnd()->tofront(1, 1);

@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
+#include "ide/catalog.h"
 #include "ide/farfound.h"
 #include "ide/querymod.h"
 #include "ide/schemamod.h"
@@ -22,6 +23,7 @@
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "ide/tests/editorfx.h"
@@ -44,6 +46,10 @@ class QueryClassEditor : public editortest::editorfx<tqfQueryMod> {
       ASSERT_EQ(host->save(schema, nullptr), 0);
     }
     openeditor("qContact", kFmtQuery, kEditQuery);
+  }
+  void TearDown() override {
+    delete tqfCatalog::find();
+    editorfx::TearDown();
   }
 };
 
@@ -419,6 +425,42 @@ TEST_F(QueryClassEditor, AFindHitIsSelectedInTheOpenEditor) {
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->row(), 2);
   EXPECT_EQ(editor->col(), E::kColAlias);
+}
+
+}  // namespace
+
+namespace {
+
+// Which of two windows lies in front (the first found stepping from the
+// top down); null when neither is open.
+const tqwnd* frontof(const tqwnd* a, const tqwnd* b) {
+  tqwnd* w = nullptr;
+  while (tqwnd::nextWindow(w))
+    if (w == a || w == b) return w;
+  return nullptr;
+}
+
+// The editor's columns come from the catalog's schemas: opening it shows
+// the catalog on its schemas tab, just behind the editor; bringing the
+// open editor forward shows the catalog again (opened anew when it was
+// closed, turned back to the schemas when it shows another tab).
+TEST_F(QueryClassEditor, TheCatalogShowsItsSchemasBesideTheEditor) {
+  tqfCatalog* catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr) << "opened with the editor";
+  EXPECT_EQ(catalog->tab(), tqfCatalog::kTabSchemas);
+  EXPECT_EQ(frontof(editor->getwnd(), catalog->getwnd()), editor->getwnd());
+  catalog->setGroupTab(tqfCatalog::kTabFunctions);
+  ASSERT_EQ(doQuerymod(ref()), 0);
+  EXPECT_EQ(tqfCatalog::find(), catalog) << "the open catalog";
+  EXPECT_EQ(catalog->tab(), tqfCatalog::kTabSchemas);
+  EXPECT_EQ(frontof(editor->getwnd(), catalog->getwnd()), editor->getwnd());
+  delete catalog;
+  ASSERT_EQ(tqfCatalog::find(), nullptr);
+  ASSERT_EQ(doQuerymod(ref()), 0);
+  catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr) << "opened again for the editor";
+  EXPECT_EQ(catalog->tab(), tqfCatalog::kTabSchemas);
+  EXPECT_EQ(frontof(editor->getwnd(), catalog->getwnd()), editor->getwnd());
 }
 
 }  // namespace

@@ -1085,7 +1085,7 @@ TEST_F(ReportDesigner, EachObjectsDesignFieldStoresItsMoves) {
     tqfRepFld* f = fieldoftype(k.type);
     ASSERT_NE(f, nullptr) << k.type;
     EXPECT_EQ(f->kind(), k.kind);
-    EXPECT_EQ(f->parent(), designer);
+    EXPECT_EQ(f->parent(), designer->paperfield()) << "the objects lie on the paper";
   }
   for (const tqfRepModClient::object& o : designer->objects()) {
     EXPECT_EQ(o.field == nullptr, o.section) << o.name;

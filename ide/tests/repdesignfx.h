@@ -3,6 +3,7 @@
 // window of its own that holds one report design field, over the whole
 // window, on a class location; and the editor that field hosts.
 
+#include <algorithm>
 #include <vector>
 
 #include "fields/tqfrepfields.h"
@@ -65,27 +66,37 @@ void paintdesigner(tqfRepModClient* designer, int32_t width, int32_t height, F c
   WNDpaintStruct ps{};
   ps.dc = dc;
   designer->paint(designer->hwnd(), &ps);
-  // (The window layer's first child and next window.)
-  constexpr unsigned kFirstChild = 1, kNextWindow = 4;
-  std::vector<HWNDstruct*> children;
-  for (HWNDstruct* w = WNDgetWindow(designer->hwnd(), kFirstChild); w != nullptr; w = WNDgetWindow(w, kNextWindow))
-    if (tqfld::fromHwnd(w) != nullptr && (WNDgetWindowLong(w, -16) & kWSvisible)) children.push_back(w);
-  qrect area{0, 0, height - 1, width - 1};
   qrect origin{};
   WNDgetWindowRect(designer->hwnd(), &origin);
-  // The first window is the topmost.
-  for (auto w = children.rbegin(); w != children.rend(); ++w) {
-    qrect r{};
-    WNDgetWindowRect(*w, &r);
-    qrect target{r.top - origin.top, r.left - origin.left, r.bottom - origin.top, r.right - origin.left};
-    qrect clip = area;
-    if (void* painting = WNDchildPaintBegin(nullptr, designer->hwnd(), dc, *w, &target, &clip)) {
-      WNDpaintStruct child{};
-      child.dc = dc;
-      tqfld::fromHwnd(*w)->paint(*w, &child);
-      WNDchildPaintEnd(painting);
+  // The children are clipped to the designer's client area, as on the
+  // screen, and theirs (the objects on the paper) to their parent's.
+  qrect inside{};
+  WNDgetClientRect(designer->hwnd(), &inside);
+  const qrect area{0, 0, std::min(height - 1, inside.bottom), std::min(width - 1, inside.right)};
+  // (The window layer's first child and next window.)
+  constexpr unsigned kFirstChild = 1, kNextWindow = 4;
+  const auto paintchildren = [&](const auto& self, HWNDstruct* parent, const qrect& within) -> void {
+    std::vector<HWNDstruct*> children;
+    for (HWNDstruct* w = WNDgetWindow(parent, kFirstChild); w != nullptr; w = WNDgetWindow(w, kNextWindow))
+      if (tqfld::fromHwnd(w) != nullptr && (WNDgetWindowLong(w, -16) & kWSvisible)) children.push_back(w);
+    // The first window is the topmost.
+    for (auto w = children.rbegin(); w != children.rend(); ++w) {
+      qrect r{};
+      WNDgetWindowRect(*w, &r);
+      qrect target{r.top - origin.top, r.left - origin.left, r.bottom - origin.top, r.right - origin.left};
+      qrect clip = within;
+      if (void* painting = WNDchildPaintBegin(nullptr, designer->hwnd(), dc, *w, &target, &clip)) {
+        WNDpaintStruct child{};
+        child.dc = dc;
+        tqfld::fromHwnd(*w)->paint(*w, &child);
+        WNDchildPaintEnd(painting);
+      }
+      const qrect inner{std::max(within.top, target.top), std::max(within.left, target.left),
+                        std::min(within.bottom, target.bottom), std::min(within.right, target.right)};
+      if (inner.bottom >= inner.top && inner.right >= inner.left) self(self, *w, inner);
     }
-  }
+  };
+  paintchildren(paintchildren, designer->hwnd(), area);
   check(dc);
   GDIselectBitmap(dc, nullptr);
   GDIdeleteScreenDC(dc);

@@ -143,7 +143,7 @@ class ReportClassEditor : public editortest::designfx {
     if (libtest::addfileclass(shoplib.get(), "Shop", fields) == 0) return nullptr;
     shoplib->close();
     run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
-    if (doCatalog() != 0 || tqfCatalog::find() == nullptr) return nullptr;
+    if (doFieldnames() != 0 || tqfCatalog::find() == nullptr) return nullptr;
     tqfCatalog* catalog = tqfCatalog::find();
     catalog->setGroupTab(tqfCatalog::kTabVariables);
     const auto& groups = catalog->groups();
@@ -1044,6 +1044,81 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
     EXPECT_TRUE(mixed(m.left + 150, m.left + 280)) << "the second is shaded";
     EXPECT_TRUE(mixed(m.left + 300, m.left + 400)) << "past the labels, hatched";
   });
+}
+
+
+// The paper keeps the margins the lines start in, the labels and the page
+// edges: margins of half an inch (36 pixels) on a page of 595 pixels leave
+// 595 - 36 - 36 + 1 = 524 pixels from one page edge to the next; with the
+// paper hidden the lines start at the strip and the page edges stand that
+// far apart, down the whole design area.
+TEST_F(ReportClassEditor, ThePaperKeepsItsMarginsLabelsAndPageEdges) {
+  run("Do $clib.$classes.Invoice.$leftmargin.$assign(0.5)");
+  run("Do $clib.$classes.Invoice.$rightmargin.$assign(0.5)");
+  run("Do $clib.$classes.Invoice.$incolumns.$assign(kTrue)");
+  run("Do $clib.$classes.Invoice.$columns.$assign(3)");
+  run("Do $clib.$classes.Invoice.$columnwidth.$assign(2)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  const tqfRepModPaper& paper = d->paper();
+  // The page of the page setup here (595 pixels for A4).
+  const int32_t across = d->pagesize().right - d->pagesize().left;
+  const int32_t spacing = across - 36 - 36 + 1;
+  EXPECT_TRUE(paper.showPaper());
+  EXPECT_EQ(paper.marginRect().left, d->page().left + 36);
+  EXPECT_EQ(paper.marginRect().right, d->page().right - 36);
+  EXPECT_EQ(paper.pageEdgeSpacing(), spacing);
+  EXPECT_EQ(paper.labels().count, 3);
+  EXPECT_EQ(paper.labels().width, 2000);
+  FLDrepSettings hidden = d->settings();
+  hidden.paper = 0;
+  d->setsettings(hidden);
+  EXPECT_FALSE(paper.showPaper());
+  const qrect& m = paper.getMarginsClient();
+  EXPECT_EQ(m.left, d->stripwidth() + d->rulerinset());
+  EXPECT_EQ(m.right - m.left + 1, 2160) << "the whole paper";
+  paintdesigner(d, 1200, 300, [&](HDCstruct* dc) {
+    for (const int32_t y : {20, 150, 290}) {
+      SCOPED_TRACE(y);
+      bool edge = false;
+      // The edge is dotted: some of a few pixels down it are drawn.
+      for (int32_t x = m.left + spacing - 1; x <= m.left + spacing + 1; x++)
+        for (int32_t dy = 0; dy < 4; dy++) edge = edge || (GDIgetPixel(dc, x, y + dy) & 0xFFFFFFu) == 0x808080u;
+      EXPECT_TRUE(edge) << "a page edge a page's usable width in";
+      bool between = false;
+      for (int32_t x = m.left + 200; x <= m.left + 300; x++)
+        between = between || (GDIgetPixel(dc, x, y) & 0xFFFFFFu) == 0x808080u;
+      EXPECT_FALSE(between);
+    }
+  });
+}
+
+
+// The paper is a field of the design area with a window of its own, the
+// page and its frame, under the objects' windows. Scrolled across, the
+// paper's window moves with the page.
+TEST_F(ReportClassEditor, ThePaperIsAFieldWithAWindowUnderTheObjects) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  const tqfRepModPaper& paper = d->paper();
+  EXPECT_EQ(paper.kind(), tqfRepModPaper::kKind);
+  EXPECT_EQ(paper.parent(), d);
+  ASSERT_TRUE(paper.haswindow());
+  const qrect page = d->page();
+  qrect place{};
+  WNDgetWindowRect(paper.hwnd(), &place);
+  qrect area{};
+  WNDgetWindowRect(d->hwnd(), &area);
+  EXPECT_EQ(place.left - area.left, page.left - 1);
+  EXPECT_EQ(place.top - area.top, page.top - 1);
+  EXPECT_EQ(place.right - place.left, page.right - page.left + 2);
+  const int32_t left = place.left;
+  d->scroll(d->hwnd(), 276, 1, 0, 0);
+  WNDgetWindowRect(paper.hwnd(), &place);
+  EXPECT_EQ(place.left - left, d->page().left - page.left) << "across, the paper moves";
+  EXPECT_LT(place.left, left);
 }
 
 }  // namespace

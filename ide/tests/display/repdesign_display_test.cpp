@@ -186,6 +186,42 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   cairo_surface_destroy(shot);
 }
 
+// The paper has a window of its own under the objects': a click the X
+// server sends to a place of the paper off the objects reaches the design
+// area there, which clears the selection.
+TEST_F(ReportDesignOnTheDisplay, AClickOnThePaperBesideTheObjectsClearsTheSelection) {
+  ASSERT_TRUE(designer->paper().haswindow());
+  designer->selectobject(0, true);
+  ASSERT_EQ(designer->selected().size(), 1u);
+  // A point of the paper, inside the window, that no object covers.
+  const qpoint at{static_cast<int16_t>(kShotH - 20), static_cast<int16_t>(kShotW - 60)};
+  for (const tqfRepModClient::object& o : designer->objects())
+    ASSERT_FALSE(at.h >= o.rect.left && at.h <= o.rect.right && at.v >= o.rect.top && at.v <= o.rect.bottom)
+        << "an object lies under the click";
+  qrect place{}, area{};
+  WNDgetWindowRect(designer->paper().hwnd(), &place);
+  WNDgetWindowRect(designer->hwnd(), &area);
+  ASSERT_TRUE(at.h + area.left >= place.left && at.h + area.left <= place.right && at.v + area.top >= place.top &&
+              at.v + area.top <= place.bottom)
+      << "the click falls on the paper's window";
+  play([&] {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XWarpPointer(d, 0, xwin, 0, 0, 0, 0, at.h, at.v);
+    XSync(d, False);
+    std::this_thread::sleep_for(100ms);
+    xreadback::sendbutton(d, xwin, ButtonPress, at.h, at.v);
+    XFlush(d);
+    std::this_thread::sleep_for(50ms);
+    xreadback::sendbutton(d, xwin, ButtonRelease, at.h, at.v);
+    XFlush(d);
+    std::this_thread::sleep_for(300ms);
+    XSync(d, False);
+    XCloseDisplay(d);
+  });
+  EXPECT_TRUE(designer->selected().empty());
+}
+
 
 // The report class editor on the display: its rulers, the strip with the
 // sections' names and brackets, the page with its margins, the bars and
