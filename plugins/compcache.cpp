@@ -37,6 +37,9 @@ constexpr short kCachePicture = 9;
 // the same date is described again.
 constexpr short kCacheSize = 10;
 constexpr short kCacheColumns = 10;
+// The component store group, after the columns every cache has: a cache
+// without it reads as one whose libraries name no group.
+constexpr short kCacheGroup = 11;
 // Columns of a component row.
 constexpr short kCompRowId = 1;
 constexpr short kCompRowName = 2;
@@ -127,8 +130,8 @@ lsttype* newcache() {
   short err = 0;
   auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   qlist q(list);
-  const ffttype types[kCacheColumns] = {kCharacter, kBinary,    kInteger,   kCharacter, kList,
-                                        kCharacter, kCharacter, kInteger,   kCharacter, kInteger};
+  const ffttype types[kCacheGroup] = {kCharacter, kBinary,  kInteger, kCharacter, kList,     kCharacter,
+                                      kCharacter, kInteger, kCharacter, kInteger, kCharacter};
   for (ffttype t : types) {
     finfotype info;
     info.type = t;
@@ -163,6 +166,12 @@ void EXTCompManager::readCache() {
     lsttype* list = stored->getlist(1, 1, 0);
     if (list && cacheshape(list)) {
       mCache = list;
+      if (qlist(list).colcnt() < kCacheGroup) {
+        finfotype info;
+        info.type = kCharacter;
+        info.length = finfotype::kMaxVarLength;
+        qlist(list).addcol(0, info, nullptr);
+      }
       return;
     }
     delete list;
@@ -268,13 +277,14 @@ bool EXTCompItem::loadFromCache(int32_t line) {
     mPictFormat = text(*pict, kMaxPrefix);
     if (!mPictFormat.empty()) mFlags |= kCompStartup;
   }
+  if (fldval* group = cellp(q, line, kCacheGroup, kCharacter)) mGroupName = text(*group, kCompMaxGroupName);
   // 4.
   buildInfoList(line);
   return true;
 }
 
 void EXTCompManager::addCache(EXTCompItem* item) {
-  if (!mCache || !item || item->parent() || (item->flags() & (kCompStartup | kCompBundleOfLibs))) return;
+  if (!mCache || !item || item->parent() || (item->flags() & kCompBundleOfLibs)) return;
   std::string path;
   item->getPathFile(path, 0, 0);
   datestamptype stamp{};
@@ -332,6 +342,10 @@ void EXTCompManager::addCache(EXTCompItem* item) {
   }
   v.setlong(size);
   putcell(q, line, kCacheSize, v);
+  if (!item->groupname().empty()) {
+    settext(v, item->groupname());
+    putcell(q, line, kCacheGroup, v);
+  }
 }
 
 void EXTCompManager::writeCache() {

@@ -160,6 +160,10 @@ void EXTCompItem::setControlIcon(int32_t line, HPIXMAPstruct* icon) {
 }
 
 HPIXMAPstruct* EXTCompItem::getControlIcon(int32_t line, int32_t& position) {
+  if (mIconsPending) {
+    mIconsPending = false;
+    getIconsLst(0, 0);
+  }
   position = 0;
   std::string data;
   if (!getData(line, data) || data.size() < sizeof(icondata)) return nullptr;

@@ -60,7 +60,6 @@ constexpr intptr_t kMaxComponents = 32767;
 constexpr const char* kInfoIsDAM = "componentIsDAM";
 constexpr size_t kMaxName = 80;
 constexpr size_t kMaxPrefix = 15;
-constexpr size_t kMaxGroup = 31;
 // Columns of a list of changes of a bundle of several libraries.
 constexpr short kChangeHandle = 1;
 constexpr short kChangeAction = 2;
@@ -516,6 +515,8 @@ EXTCompItem::~EXTCompItem() {
   for (auto& at : mObjectIndexes) delete at.second;
   mObjectIndexes.clear();
   unload(1);
+  // Icons never fetched are not fetched now.
+  mIconsPending = false;
   releaseIcons(this);
   while (EXTCompElement* e = mElements) {
     mElements = e->mNext;
@@ -596,13 +597,20 @@ intptr_t EXTCompItem::describe(uint32_t message, std::string* firsttext, int32_t
 
 int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   if (cacheline > 0) {
-    // Completing a description taken from the cache.
-    if (((mFlags & kCompStartup) || inZemraPrefs()) && load()) mFlags |= kCompUsable;
-    if (mFlags & kCompUsable) {
-      getIconsLst(0, 0);
-      describeUsable();
-      unload(0);
+    // Completing a description taken from the cache. A library made usable
+    // at every start takes its kept description without its code: the
+    // bundle loads at the first call that needs it, and its icons are
+    // fetched when first asked for.
+    if (!(mFlags & kCompStartup) && !inZemraPrefs()) return 0;
+    if (!(mFlags & kCompSQLSession) && loadDescription()) {
+      mIconsPending = true;
+      return 0;
     }
+    if (!load()) return 0;
+    mFlags |= kCompUsable;
+    getIconsLst(0, 0);
+    describeUsable();
+    unload(0);
     return 0;
   }
   // 1.
@@ -660,7 +668,7 @@ int16_t EXTCompItem::buildInfoList(int32_t cacheline) {
   if (mFlags & kCompBundleOfLibs) mHandlerIcon = reinterpret_cast<void*>(describe(kCompHandlerIcon, nullptr));
   // The component store group.
   std::string group;
-  if (describe(kCompStoreGroup, &group, 0) != 0 && !group.empty()) mGroupName = cut(group, kMaxGroup);
+  if (describe(kCompStoreGroup, &group, 0) != 0 && !group.empty()) mGroupName = cut(group, kCompMaxGroupName);
   // 7, 8.
   if ((mFlags & kCompStartup) || inZemraPrefs()) mFlags |= kCompUsable;
   getIconsLst(1, static_cast<int32_t>(count));

@@ -48,6 +48,9 @@ inline constexpr uint16_t kCompSecondKind = kExtLibSecondKind;
 inline constexpr uint16_t kCompBundleOfLibs = kExtLibBundleOfLibs;
 inline constexpr uint16_t kCompFromParent = 0x8000;    // taken over from the parent
 
+// The longest component store group name a library gives.
+inline constexpr size_t kCompMaxGroupName = 31;
+
 // Kinds of declaration lists (getComponentLst).
 enum : int16_t {
   kElemProperties = 0,
@@ -299,6 +302,8 @@ class EXTCompItem {
   uint16_t mFlags = 0;
   uchar mSecondFolder = 0;
   bool mWebClient = false;
+  // Usable from its kept description, its icons not yet fetched.
+  bool mIconsPending = false;
 };
 
 // The event the manager dispatches.

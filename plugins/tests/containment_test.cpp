@@ -286,4 +286,65 @@ TEST_F(Cache, AUsableLibrarysDescriptionIsKeptForTheNextStart) {
   }
 }
 
+// A library made usable at every start (a picture converter, or one the
+// preferences list names) is described at the next start from what was
+// kept, without its code: its bundle loads at the first call that needs it
+// and its icons when first asked for; its store group is kept.
+TEST_F(Cache, ALibraryUsableAtEveryStartLoadsAtItsFirstCall) {
+  enginetest::progfolder prog("compfirstcall");
+  messagelog log;
+  makebundle(prog.dir, 0, "p.comp", "pictfmt");
+  fs::copy(fs::path(ZEMRA_SAMPLE_COMPONENTS) / "moviecomp.comp", prog.dir / "components" / "moviecomp.comp",
+           fs::copy_options::recursive);
+  gEXTCompManager->loadAll();
+  // What a start made of each: flags, group, format and ranges.
+  auto described = [](const char* name) {
+    EXTCompItem* item = gEXTCompManager->find(name, 1, 0, 0);
+    EXPECT_NE(item, nullptr) << name;
+    std::vector<std::string> out;
+    if (!item) return out;
+    std::string group;
+    item->getCompStoreGrp(group);
+    out = {std::to_string(item->flags() & ~kCompLoaded), group, item->pictformat()};
+    for (int32_t n : item->descriptionRanges()) out.push_back(std::to_string(n));
+    return out;
+  };
+  const std::vector<std::string> pictures = described("pictfmt"), movie = described("Movie");
+  ASSERT_EQ(pictures.size(), 9u);
+  EXPECT_EQ(pictures[1], "Test pictures");
+  EXPECT_EQ(pictures[2], "TESTFMT");
+  const size_t asked = log.of("pictfmt").size();
+  for (int start = 0; start < 2; ++start) {
+    restart();
+    EXPECT_EQ(log.of("pictfmt").size(), asked) << "nothing sent at the start";
+    EXPECT_EQ(described("pictfmt"), pictures);
+    EXPECT_EQ(described("Movie"), movie);
+    EXTCompItem* pict = gEXTCompManager->find("pictfmt", 1, 0, 0);
+    EXTCompItem* film = gEXTCompManager->find("Movie", 1, 0, 0);
+    ASSERT_NE(pict, nullptr);
+    ASSERT_NE(film, nullptr);
+    EXPECT_NE(pict->flags() & kCompUsable, 0);
+    EXPECT_FALSE(pict->loaded());
+    EXPECT_FALSE(film->loaded());
+    // An icon asked for is asked of the library, which loads (and, kept
+    // loaded, stays); it is asked once.
+    int32_t position = 0;
+    film->getControlIcon(1, position);
+    EXPECT_TRUE(film->loaded());
+    film->unload(1);
+    film->getControlIcon(1, position);
+    EXPECT_FALSE(film->loaded());
+  }
+  // The first call loads and starts the library, then answers.
+  EXTCompItem* pict = gEXTCompManager->find("pictfmt", 1, 0, 0);
+  {
+    EXTCompInfo info(pict, nullptr, nullptr, -1);
+    EXPECT_EQ(pict->call(nullptr, kCompPictFormatName, 0, 0, &info), 1);
+  }
+  const std::vector<std::string> lines = log.of("pictfmt");
+  ASSERT_GT(lines.size(), asked + 1);
+  EXPECT_EQ(lines[asked], "init 0");
+  EXPECT_EQ(lines.back(), "message a0000") << "let go with its call record";
+}
+
 }  // namespace

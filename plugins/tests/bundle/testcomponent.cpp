@@ -8,7 +8,7 @@
 // numbers belong, results that are no lists, an id given twice) and a name
 // with a zero byte inside. Variant 9 converts the picture format TESTFMT
 // (the four bytes TFMT, then a picture in the program's form) through the
-// program's pixmaps. Variant 10 registers an output device of its own.
+// program's pixmaps, and names its component store group. Variant 10 registers an output device of its own.
 // Variant 1 answers the library call (0x330000): the sum of its numbers,
 // with parameter 2 doubled and handed back as changed.
 
@@ -199,6 +199,7 @@ intptr_t pictures(uint32_t message, intptr_t lParam, EXTCompInfo* info) {
   static uint8_t buffer[1 << 16];
   switch (message) {
     case kCompPictFormat: givetext(info, "TESTFMT"); return 1;
+    case kCompStoreGroup: givetext(info, "Test pictures"); return 1;
     case kCompPictFormatName: {
       EXTfldval value;
       value.setChar(str255("Test pictures"), 0);
