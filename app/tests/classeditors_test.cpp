@@ -22,6 +22,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/tests/methodtext.h"
+#include "ide/catalog.h"
 #include "ide/complibwindows.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
@@ -82,6 +83,9 @@ class ClassEditors : public roottest::rootfx {
     (fmtref{}).dofcmd(41, nullptr);
     threadGMvars::current().repclass = fmtref{};
     appinst::closeall(host.get(), 1, 0);
+    // A query class editor opens the catalog beside it, and the catalog
+    // outlives the editor.
+    delete tqfCatalog::find();
     setappservice(before);
     rootfx::TearDown();
   }
