@@ -31,14 +31,15 @@ grep -q 'nomethod.Startup_Task/$construct line 2' "$work/err" && grep -q 'method
   fault "the error does not name the method: $(cat "$work/err")"
 
 # Without a display a run that draws, prints and calls nothing loads none
-# of the window, drawing, text, font, printing or session-bus libraries,
-# nor the movie and spelling libraries of the components it loads (they
-# load on first use); the loader names each library it opens.
+# of the window, drawing, text, font, printing or session-bus libraries;
+# once an earlier start has described the movie and spelling components,
+# a start does not load their bundles either (they load on first call).
+# The loader names each library it opens.
 loaded=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS LD_DEBUG=files \
          "$zemra" "$work/hello.lbs" 2>&1 >/dev/null | grep -o 'file=[^ ]*' | sort -u)
 grep -q 'libc\.so' <<<"$loaded" || fault "the loader's list of libraries is empty: $loaded"
-grep -q 'moviecomp' <<<"$loaded" && grep -q 'zspell' <<<"$loaded" ||
-  fault "the movie and spelling components were not loaded: $loaded"
+! grep -qE 'moviecomp|zspell' <<<"$loaded" ||
+  fault "a later start loaded the movie or spelling component: $loaded"
 for lib in libSDL2 libcairo libpango libfontconfig libcups libgio libgstreamer libhunspell; do
   ! grep -q "$lib" <<<"$loaded" || fault "a run that draws nothing loaded $lib"
 done
