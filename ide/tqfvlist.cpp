@@ -18,6 +18,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/tqfstatusbar.h"
@@ -1173,5 +1174,6 @@ int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters) {
   }
   if (!found) found = new tqfVlist(given, parameters);
   found->getwnd()->tofront(1, 1);
+  if (mainStack != nullptr) mainStack->clearblockwaunq(found->getwnd());
   return 0;
 }
