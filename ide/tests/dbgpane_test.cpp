@@ -19,6 +19,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/config.h"
+#include "platform/gdicolor.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
@@ -2918,9 +2919,17 @@ TEST_F(DebuggerStatus, TheStatusBarEditsOnlyAnOwnMethodsDescription) {
   ASSERT_TRUE(e->isinherited(get));
   EXPECT_EQ(e->statustext(), "the count so far");
   EXPECT_EQ(e->statusbar()->editlink(), 0);
-  EXPECT_EQ(e->statusbar()->panetextcolour(), tqfDebug::kStatusHighlightColour);
+  EXPECT_EQ(e->statusbar()->panetextcolour(), tqfld::inheritedColour());
   EXPECT_FALSE(clickbar(e));
   EXPECT_EQ(e->methoddesc(get), "the count so far");
+  // The colour of inherited items set in the preferences colours it.
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefColour1, kept, static_cast<int32_t>(0x80000026u));
+  EXPECT_EQ(tqfld::inheritedColour(), GDIresolveColor(static_cast<uint32_t>(kept))) << "by default";
+  CFGsetConfigLong(cfgPrefs, cfgPrefColour1, 0x336699);
+  e->updateMethodDesc();
+  EXPECT_EQ(e->statusbar()->panetextcolour(), 0x336699u);
+  CFGsetConfigLong(cfgPrefs, cfgPrefColour1, kept);
 }
 
 }  // namespace
