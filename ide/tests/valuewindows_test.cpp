@@ -793,6 +793,10 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
 // windows opened after it go on with that window in front; a value window
 // reused for another variable takes its new caller's origin.
 TEST_F(ValueWindows, OpeningADebuggerWindowLetsTheWaitingMethodGoOn) {
+  // None left open by others to find or reuse.
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w)) d->wClose(0, 0);
+  tqwnd::checkwclosed();
   tqfFvalDlg* first = nullptr;
   const struct {
     const char* what;
