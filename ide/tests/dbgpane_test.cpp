@@ -1397,6 +1397,13 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->pane()->listpane(), nullptr);
   EXPECT_EQ(w->pane()->listpane()->currow(), 3);  // line 2 under the heading row
+  EXPECT_EQ(w->origin(), optclick::kNameLine);
+  w->wClose(0, 0);
+  // Without a cell, the name line's window comes from the field menu too.
+  optclick::selfldmenu(optclick::kNameLine, x);
+  w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->origin(), optclick::kNameLine);
   w->wClose(0, 0);
   std::string parts = "cv_l.name";
   EXPECT_TRUE(optclick::stripchchar(parts));
@@ -1809,6 +1816,7 @@ TEST_F(DebuggerPane, AReferenceToANotationItemShowsWhatTheItemIs) {
   EXPECT_TRUE(got.enabled);
   EXPECT_TRUE(got.submenu) << "a variable's own menu follows";
   EXPECT_NE(got.subname.find("cv_n"), std::string::npos) << got.subname;
+  EXPECT_EQ(optclick::sCanDoNotation, 0);
   fldfnxn target;
   EXPECT_EQ(optclick::notationtarget(p, target), nullptr);
 
@@ -1817,6 +1825,7 @@ TEST_F(DebuggerPane, AReferenceToANotationItemShowsWhatTheItemIs) {
   EXPECT_NE(got.value.find("$prefs"), std::string::npos) << got.value;
   EXPECT_TRUE(got.enabled);
   EXPECT_FALSE(got.submenu);
+  EXPECT_EQ(optclick::sCanDoNotation, 1) << "the menu found a notation item for its name line";
   const int32_t before = inspectors();
   optclick::selfldmenu(optclick::kNameLine, p);
   EXPECT_EQ(inspectors(), before + 1) << "the name line opens the item in the notation inspector";
@@ -1841,7 +1850,9 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
     return hasmethodsline(v);
   };
   EXPECT_TRUE(haslines("cv_o"));
+  EXPECT_EQ(optclick::sMMfmtRef.cls, thing) << "the class the methods line opens";
   EXPECT_FALSE(haslines("cv_n"));
+  EXPECT_FALSE(fmtref::isvalid(optclick::sMMfmtRef));
   EXPECT_FALSE(haslines("cv_bare"));
   fldfnxn o;
   ASSERT_TRUE(optclick::resolve("cv_o", at, o));
