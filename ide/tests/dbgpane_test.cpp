@@ -29,7 +29,9 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
@@ -2970,6 +2972,19 @@ TEST_F(DebuggerPane, TabInThePanesListsFollowsTheEditorsTabOrder) {
       WNDdoKeyMessage(&k, kWMkeyUp);
       mainStack->exec();
       EXPECT_EQ(tqfld::smCurField, expected) << "from list " << list->fieldnumber() << (back ? " back" : "");
+    }
+  }
+  // A method that leaves a list's completion as after the last field (11)
+  // or before the first (12): the list leaves as the editor's tab goes.
+  for (tqfld* list : lists) {
+    for (const int32_t code : {11, 12}) {
+      tqfld* const expected = e->needsTab(1, code == 12 ? 1 : 0, 0);
+      tqfld::setCurField(list);
+      auto* left = new tqcFldCarry(kEvKeyDown, list, nullptr, 0);
+      setedwc(*left, code, e);
+      mainStack->push(left);
+      mainStack->exec();
+      EXPECT_EQ(tqfld::smCurField, expected) << "from list " << list->fieldnumber() << " by " << code;
     }
   }
 }
