@@ -72,7 +72,7 @@ qrtime* qrtime::sCurrent = nullptr;
 // constructor).
 qrtime::qrtime() {
   // The trace log takes lines from start-up until the quit.
-  istracelist = true;
+  inittracelist();
   mPreviousRuntime = sCurrent;
   if (sCurrent) sCurrent->mNextRuntime = this;
   sCurrent = this;

@@ -19,3 +19,6 @@ void traceMethodError(const strxxx& errtext, const classref* cls, short owner, s
 // dropped and the log stays as the user last saw it. Set by the main
 // thread, read by every thread that traces (hence the atomic).
 extern std::atomic<bool> istracelist;
+// Start-up: the trace log's list (its six columns a traceline each) takes
+// lines from now on.
+void inittracelist();

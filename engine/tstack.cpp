@@ -275,6 +275,8 @@ int32_t addtraceline(const traceline& row) {
 
 std::atomic<bool> istracelist{true};
 
+void inittracelist() { istracelist = true; }
+
 void traceAddRow(const traceline& row) {
   if (!istracelist.load(std::memory_order_relaxed)) return;
   int32_t number = 0;

@@ -728,7 +728,7 @@ void tqfDebug::dodispalt(uchar, const std::string* text, bool highlight) {
   if (!mEditor || dynamic_cast<tqfRemoteDbg*>(mEditor) != nullptr) return;
   tqfStatusbar* const bar = mEditor->statusbar();
   if (bar == nullptr) return;
-  bar->setPaneTextColour(highlight ? kStatusHighlightColour : kStatusTextColour);
+  bar->setPaneTextColour(highlight ? statusHighlightColour() : kStatusTextColour);
   bar->setText(1, text ? *text : std::string(qdebugger::dispstr.view()), 0);
   bar->seteditlink(text != nullptr && !highlight ? tqfMethodEditor::kDescEditLink : 0);
 }

@@ -247,8 +247,11 @@ class tqfDebug : public tqfld, public methpaneowner {
   // there in place (the bar's edit link 99); any other may not. A web
   // client's debugger shows nothing here. (flag: not read.)
   void dodispalt(uchar flag, const std::string* text, bool highlight);
-  // The status bar's text colours: plain (system colour 8) and highlighted.
-  static constexpr uint32_t kStatusTextColour = 0x80000008, kStatusHighlightColour = tqfld::kHiliteColour;
+  // The status bar's plain text colour (system colour 8). Highlighted text
+  // (an inherited method's description) takes the colour preferences'
+  // colour of inherited items.
+  static constexpr uint32_t kStatusTextColour = 0x80000008;
+  static uint32_t statusHighlightColour() { return tqfld::inheritedColour(); }
   // The breakpoint at pt selected in the breakpoint list, if it exists.
   void selectBreakpoint(const seqpt& pt) {
     if (mBreaks) mBreaks->selectBreakpoint(pt);

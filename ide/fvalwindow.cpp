@@ -1312,10 +1312,16 @@ int16_t doFval(const fldfnxn& ref, int32_t origin, int32_t line, int16_t column,
   } else {
     for (tqwnd* w = nullptr; !found && tqwnd::nextWindow(w);)
       if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w); d && d->getreuse()) found = d;
-    if (found) found->setFnXn(ref);
-    else found = new tqfFvalDlg(ref, origin);
+    if (found) {
+      found->setFnXn(ref);
+      found->setorigin(origin);
+    } else {
+      found = new tqfFvalDlg(ref, origin);
+    }
   }
-  (void)origin;
   if (line > 0) found->selectCell(line, column);
+  // A method waiting for the windows opened after it goes on with this
+  // one in front.
+  if (mainStack != nullptr) mainStack->clearblockwaunq(found->getwnd());
   return 0;
 }

@@ -370,6 +370,9 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
   const str255& gettitle() const { return mTitle; }
   bool getreuse() const { return mReuse != 0; }
   void setreuse(bool on) { mReuse = on ? 1 : 0; }
+  // Who opened the window: 3442 from the option-click's field menu, else 0.
+  int32_t origin() const { return mOrigin; }
+  void setorigin(int32_t origin) { mOrigin = origin; }
   void setFnXn(const fldfnxn& ref);
   // Cell (line + 1, column + 1) of the list pane becomes current.
   void selectCell(int32_t line, int16_t column);

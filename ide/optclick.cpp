@@ -479,8 +479,16 @@ void optclick::varpanelines(qmenu& menu, const varpane& pane) {
   menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
 }
 
+fmtref optclick::sMMfmtRef;
+uchar optclick::sCanDoNotation = 0;
+bool optclick::sMMround = false;
+
 void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listcell* cell, const varpane* pane) {
   menu.setcmd(0, new tqcFldmenu(0, ref, cell ? cell->line : 0, cell ? cell->column : 0));
+  if (depth == 0) {
+    sMMfmtRef = fmtref{};
+    sCanDoNotation = 0;
+  }
   if (pane != nullptr && pane->edits) varpanelines(menu, *pane);
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
@@ -568,6 +576,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, int16_t depth, const listce
     str255 methods;
     rstr(kResObjectMethods, methods);
     addline(menu, kObjectMethodsLine, methods, true);
+    if (depth == 0) sMMfmtRef = cls;
   }
   // The data type.
   finfotype info;
@@ -628,7 +637,9 @@ bool optclick::itemline(qmenu& menu, fldfnxn& target, int16_t depth) {
   rstr(kResRefersTo, line);
   line.insertstr(name);
   addline(menu, kValueLine, line, true);
-  if (depth >= kMostNested || !resolvedvariable(resolved, var)) return true;
+  const bool variable = resolvedvariable(resolved, var);
+  if (depth == 0) sCanDoNotation = variable ? 0 : 1;
+  if (depth >= kMostNested || !variable) return true;
   if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
     getfldmenu(sub, var, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
@@ -845,14 +856,20 @@ void optclick::selfldmenu(int32_t number, fldfnxn& ref, int32_t line, int16_t co
   switch (number) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
-    case kObjectMethodsLine:
+    case kObjectMethodsLine: {
+      // The class the menu found, else (a line run without its menu) the
+      // one found now.
+      fmtref cls = sMMround ? sMMfmtRef : fmtref{};
+      sMMfmtRef = fmtref{};
       if (objectinst* object = componentobject(ref)) say(openMethManager(object));
-      else if (fmtref cls; methodsclass(ref, cls)) say(openMethManager(cls));
+      else if (fmtref::isvalid(cls) || methodsclass(ref, cls)) say(openMethManager(cls));
       return;
+    }
     case kNameLine: {
       // A notation item referred to opens in the notation inspector.
       fldfnxn target;
-      if (tqitemref* item = notationtarget(ref, target)) {
+      const bool notation = !sMMround || sCanDoNotation != 0;
+      if (tqitemref* item = notation ? notationtarget(ref, target) : nullptr) {
         say(doNotationInspector(item));
         return;
       }
@@ -872,11 +889,7 @@ void optclick::selfldmenu(int32_t number, fldfnxn& ref, int32_t line, int16_t co
         doVlist(ivars, 0, 0);
         return;
       }
-      if (line > 0) {
-        say(doFval(ref, kNameLine, line, column, 0, 0));
-        return;
-      }
-      qdebugger::selfldmenu(113, nullptr, ref);
+      say(doFval(ref, kNameLine, line, column, 0, 0));
       return;
     }
     case kValueLine:
@@ -1008,8 +1021,11 @@ bool optclick::dofldmenu(tqfld* field, fldfnxn& ref, const qpoint& at, const lis
     *panecommand = picked;
   } else if (chosen != nullptr && chosen->kind == kCmdFldmenu) {
     auto* c = static_cast<tqcFldmenu*>(chosen);
+    sMMround = from == own;
     selfldmenu(c->command, c->ref, c->line, c->column);
+    sMMround = false;
   }
+  sMMfmtRef = fmtref{};
   delete chosen;
   return true;
 }

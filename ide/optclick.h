@@ -189,8 +189,16 @@ class optclick {
   // line of its class menu run.
   static bool classnamed(const std::string& word, const locptype& loc, fmtref& cls);
   static int16_t selfmtmenu(int32_t line, fmtref& cls);
+  // What building a name's field menu found, for running its lines: the
+  // class its methods line opens (none once run) and whether its value
+  // line stands for a notation item its name line opens; both found for
+  // the menu at the top (its nested menus' lines find theirs as they run).
+  static fmtref sMMfmtRef;
+  static uchar sCanDoNotation;
 
  private:
+  // Set while dofldmenu runs a line of the menu at the top.
+  static bool sMMround;
   static void addoptdown(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
   friend void addToOptClickFunc(HDCstruct* dc, int32_t left, int32_t top, const uchar* text, int32_t length);
 };

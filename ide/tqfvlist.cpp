@@ -18,6 +18,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/stacks.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/tqfstatusbar.h"
@@ -647,9 +648,11 @@ bool samename(const std::string& a, const std::string& b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-// A row for column n of def at a location and scope.
-tqfVlist::valuerow makerow(const locptype& at, int32_t fn, short n, rdeftype* def, const str255& untracked) {
-  tqfVlist::valuerow row;
+// Stores the row for column n of def at a location and scope after the
+// rows listed so far: the row stored.
+tqfVlist::valuerow& setLineInGrid(std::vector<tqfVlist::valuerow>& rows, const locptype& at, int32_t fn, short n,
+                                  rdeftype* def, const str255& untracked) {
+  tqfVlist::valuerow& row = rows.emplace_back();
   row.ref.set(at, fn, n);
   str255 name;
   def->getname(n, name);
@@ -697,10 +700,7 @@ void addLinesToGrid(const locptype& at, int32_t fn, uchar parameters, bool inher
   if (parameters) std::sort(order.begin(), order.end());
   str255 untracked;
   rstr(kNotTracked, untracked);
-  for (const auto& entry : order) {
-    out.push_back(makerow(at, fn, entry.second, def, untracked));
-    out.back().inherited = inherited;
-  }
+  for (const auto& entry : order) setLineInGrid(out, at, fn, entry.second, def, untracked).inherited = inherited;
 }
 }  // namespace
 
@@ -717,7 +717,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
       str255 name;
       if (item > def->fldcnt()) continue;
       def->getname(item, name);
-      if (!name.empty()) out.push_back(makerow(mRef.loc, mRef.fn, item, def, untracked));
+      if (!name.empty()) setLineInGrid(out, mRef.loc, mRef.fn, item, def, untracked);
     }
     return out;
   }
@@ -1173,5 +1173,6 @@ int16_t doVlist(const fldfnxn& ref, uchar modal, uchar parameters) {
   }
   if (!found) found = new tqfVlist(given, parameters);
   found->getwnd()->tofront(1, 1);
+  if (mainStack != nullptr) mainStack->clearblockwaunq(found->getwnd());
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/debugger.h"
 #include "library/appfile.h"
 #include "print/prilist.h"
+#include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -226,11 +227,13 @@ bool gPrintTraceLog(const std::vector<traceline>& rows) {
 }
 
 int16_t doDbtlist(int32_t maximum) {
-  if (tqfDbtlist* open = tqfDbtlist::find()) {
+  tqfDbtlist* open = tqfDbtlist::find();
+  if (open) {
     if (maximum != 0) open->setmaximum(maximum);
     open->getwnd()->tofront(1, 1);
   } else {
-    new tqfDbtlist(maximum);
+    open = new tqfDbtlist(maximum);
   }
+  if (mainStack != nullptr) mainStack->clearblockwaunq(open->getwnd());
   return 0;
 }

@@ -798,7 +798,7 @@ TEST_F(Debugger, TheTraceLogTakesNoLinesOnceTheApplicationQuits) {
   EXPECT_EQ(traceLines(), std::vector<std::string>{"before"});
   std::ifstream in(file, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
-  istracelist = true;
+  inittracelist();
   ASSERT_EQ(run(1, false), 0);
   EXPECT_EQ(traceLines(), (std::vector<std::string>{"before", "closing 1"}));
   traceClear();

@@ -19,6 +19,7 @@
 #include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/config.h"
+#include "platform/gdicolor.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
@@ -28,7 +29,9 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/oldedwc.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
@@ -1396,6 +1399,13 @@ TEST_F(DebuggerPane, AClickedNameInItsListColumnAndPrefixForms) {
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->pane()->listpane(), nullptr);
   EXPECT_EQ(w->pane()->listpane()->currow(), 3);  // line 2 under the heading row
+  EXPECT_EQ(w->origin(), optclick::kNameLine);
+  w->wClose(0, 0);
+  // Without a cell, the name line's window comes from the field menu too.
+  optclick::selfldmenu(optclick::kNameLine, x);
+  w = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->origin(), optclick::kNameLine);
   w->wClose(0, 0);
   std::string parts = "cv_l.name";
   EXPECT_TRUE(optclick::stripchchar(parts));
@@ -1808,6 +1818,7 @@ TEST_F(DebuggerPane, AReferenceToANotationItemShowsWhatTheItemIs) {
   EXPECT_TRUE(got.enabled);
   EXPECT_TRUE(got.submenu) << "a variable's own menu follows";
   EXPECT_NE(got.subname.find("cv_n"), std::string::npos) << got.subname;
+  EXPECT_EQ(optclick::sCanDoNotation, 0);
   fldfnxn target;
   EXPECT_EQ(optclick::notationtarget(p, target), nullptr);
 
@@ -1816,6 +1827,7 @@ TEST_F(DebuggerPane, AReferenceToANotationItemShowsWhatTheItemIs) {
   EXPECT_NE(got.value.find("$prefs"), std::string::npos) << got.value;
   EXPECT_TRUE(got.enabled);
   EXPECT_FALSE(got.submenu);
+  EXPECT_EQ(optclick::sCanDoNotation, 1) << "the menu found a notation item for its name line";
   const int32_t before = inspectors();
   optclick::selfldmenu(optclick::kNameLine, p);
   EXPECT_EQ(inspectors(), before + 1) << "the name line opens the item in the notation inspector";
@@ -1840,7 +1852,9 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
     return hasmethodsline(v);
   };
   EXPECT_TRUE(haslines("cv_o"));
+  EXPECT_EQ(optclick::sMMfmtRef.cls, thing) << "the class the methods line opens";
   EXPECT_FALSE(haslines("cv_n"));
+  EXPECT_FALSE(fmtref::isvalid(optclick::sMMfmtRef));
   EXPECT_FALSE(haslines("cv_bare"));
   fldfnxn o;
   ASSERT_TRUE(optclick::resolve("cv_o", at, o));
@@ -2918,9 +2932,17 @@ TEST_F(DebuggerStatus, TheStatusBarEditsOnlyAnOwnMethodsDescription) {
   ASSERT_TRUE(e->isinherited(get));
   EXPECT_EQ(e->statustext(), "the count so far");
   EXPECT_EQ(e->statusbar()->editlink(), 0);
-  EXPECT_EQ(e->statusbar()->panetextcolour(), tqfDebug::kStatusHighlightColour);
+  EXPECT_EQ(e->statusbar()->panetextcolour(), tqfld::inheritedColour());
   EXPECT_FALSE(clickbar(e));
   EXPECT_EQ(e->methoddesc(get), "the count so far");
+  // The colour of inherited items set in the preferences colours it.
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgPrefs, cfgPrefColour1, kept, static_cast<int32_t>(0x80000026u));
+  EXPECT_EQ(tqfld::inheritedColour(), GDIresolveColor(static_cast<uint32_t>(kept))) << "by default";
+  CFGsetConfigLong(cfgPrefs, cfgPrefColour1, 0x336699);
+  e->updateMethodDesc();
+  EXPECT_EQ(e->statusbar()->panetextcolour(), 0x336699u);
+  CFGsetConfigLong(cfgPrefs, cfgPrefColour1, kept);
 }
 
 }  // namespace
@@ -2950,6 +2972,19 @@ TEST_F(DebuggerPane, TabInThePanesListsFollowsTheEditorsTabOrder) {
       WNDdoKeyMessage(&k, kWMkeyUp);
       mainStack->exec();
       EXPECT_EQ(tqfld::smCurField, expected) << "from list " << list->fieldnumber() << (back ? " back" : "");
+    }
+  }
+  // A method that leaves a list's completion as after the last field (11)
+  // or before the first (12): the list leaves as the editor's tab goes.
+  for (tqfld* list : lists) {
+    for (const int32_t code : {11, 12}) {
+      tqfld* const expected = e->needsTab(1, code == 12 ? 1 : 0, 0);
+      tqfld::setCurField(list);
+      auto* left = new tqcFldCarry(kEvKeyDown, list, nullptr, 0);
+      setedwc(*left, code, e);
+      mainStack->push(left);
+      mainStack->exec();
+      EXPECT_EQ(tqfld::smCurField, expected) << "from list " << list->fieldnumber() << " by " << code;
     }
   }
 }

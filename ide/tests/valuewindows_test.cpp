@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@
 #include "fields/tqfpicture.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/tqfvlist.h"
+#include "ide/tracewindow.h"
+#include "engine/tqcmd.h"
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
@@ -784,6 +787,51 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
   EXPECT_FALSE(plain->getreuse());
   plain->getwnd()->getwrect(at);
   EXPECT_NE(at.left, place.left);
+}
+
+// Opening or finding a debugger window lets a method waiting for the
+// windows opened after it go on with that window in front; a value window
+// reused for another variable takes its new caller's origin.
+TEST_F(ValueWindows, OpeningADebuggerWindowLetsTheWaitingMethodGoOn) {
+  // None left open by others to find or reuse.
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqfFvalDlg* d = tqfFvalDlg::ofwindow(w)) d->wClose(0, 0);
+  tqwnd::checkwclosed();
+  tqfFvalDlg* first = nullptr;
+  const struct {
+    const char* what;
+    std::function<void()> open;
+  } cases[] = {
+      {"a new value window",
+       [&] {
+         EXPECT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
+         first = front();
+       }},
+      {"the same one found", [&] { EXPECT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0); }},
+      {"the same one reused",
+       [&] {
+         ASSERT_NE(first, nullptr);
+         first->setreuse(true);
+         EXPECT_EQ(doFval(var("cv_n"), optclick::kNameLine, 0, 0, 0, 0), 0);
+       }},
+      {"the variable list", [&] { EXPECT_EQ(doVlist(var("cv_n"), 0, 0), 0); }},
+      {"the trace window", [] { EXPECT_EQ(doDbtlist(0), 0); }},
+  };
+  for (const auto& c : cases) {
+    // Pushed while no window had been made: it waits for all to close.
+    auto* waiting = new tqcBlock(kBlockWindowsGone);
+    waiting->mark = 0;
+    mainStack->push(waiting);
+    if (tqwnd::topWindow() != nullptr) {
+      EXPECT_EQ(waiting->canexec(), 0) << c.what;
+    }
+    c.open();
+    EXPECT_EQ(waiting->mark, wndstate::lastwaunq()) << c.what;
+    EXPECT_EQ(waiting->canexec(), 1) << c.what;
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->pane()->getref().equal(var("cv_n"), 0));
+  EXPECT_EQ(first->origin(), optclick::kNameLine);
 }
 
 // The window's menu shows the variable's breakpoint options and the
