@@ -60,7 +60,7 @@ constexpr uint32_t kObjRowFlag = 0x8;
 constexpr int32_t kAttRowFlag = 1177;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
-constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20, kHeadEventFlags = 43;
 // The header's style row (its column 2 the scroll bits), its design
 // rectangle, background colour and skin (icon id and mode).
 constexpr short kHeadStyle = 5, kStyleScrollBits = 2;
@@ -485,6 +485,8 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
 
+bool tTWEXform::canSendEvent(int32_t event) const { return event == kEvBecameTop && (eventFlags & kFlagTopEvent); }
+
 bool tTWEXobj::canFocus() const { return componentAllows(kCompCanFocus); }
 bool tTWEXobj::canClick() const { return componentAllows(kCompCanClick); }
 
@@ -734,6 +736,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     cancelKeyObject = textColumn(head, kHeadCancelKey);
     keptEnabledObject = textColumn(head, kHeadKeptEnabled);
     initialField = head->getlong(kHeadFirstField);
+    eventFlags = static_cast<uint32_t>(head->getlong(kHeadEventFlags));
     readHeaderLook(head);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, eTWEXobjField}, std::pair{kFmtColBackground, eTWEXobjBackground}}) {

@@ -477,6 +477,13 @@ class tTWEXform : public tTWEXobj {
   // field), for a subform's class the negated number of the field the
   // focus moves to when the class comes.
   int32_t initialField = 0;
+  // The class's event flags (its header's column 43): with kFlagTopEvent
+  // the form is sent event -77 each time it becomes the top form, and that
+  // is the one event a form itself can send.
+  static constexpr int32_t kEvBecameTop = -77;
+  static constexpr uint32_t kFlagTopEvent = 1;
+  uint32_t eventFlags = 0;
+  bool canSendEvent(int32_t event) const override;
   // The attribute that tells whether the library asks for calculation
   // errors.
   static constexpr int32_t kAttCalcErrors = 1139;

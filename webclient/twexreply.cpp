@@ -323,6 +323,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   tTWEXform* switchTo = nullptr;
   tTWEXobj* subformTarget = nullptr;
   tTWEXform* madeSub = nullptr;
+  // The top form by its number (a closed form's place may be taken by a
+  // new one).
+  const int32_t topBefore = inst.currentForm() ? inst.currentForm()->formNumber() : 0;
   std::vector<int32_t> toClose;
   struct result {
     tTWEXform* form;
@@ -548,5 +551,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     inst.sendHost(eTWEXhostShowWindow, &window, sizeof window);
     inst.sendHost(eTWEXhostFormMade, nullptr, 0);
   }
+  // A form that became the top form and asks for it is told so.
+  if (tTWEXform* top = inst.currentForm(); top && top->formNumber() != topBefore && top->canSendEvent(tTWEXform::kEvBecameTop))
+    inst.queueEvent(top, 0, -tTWEXform::kEvBecameTop);
   return code;
 }
