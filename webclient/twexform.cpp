@@ -707,17 +707,40 @@ void tTWEXform::setHolder(tTWEXobj* o) {
 }
 tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
 
-int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
-  for (int32_t line = 1; varDefinitions && line <= varDefinitions->linecnt(); ++line) {
+void tTWEXform::loadIvarDefinitions(lsttype* definitions) {
+  // The values stay with the variables of their numbers.
+  std::vector<ivar> vars;
+  for (int32_t line = 1; definitions && line <= definitions->linecnt(); ++line) {
     ivar v;
-    v.name = wire::text(varDefinitions, line, kVarName);
-    v.level = wire::getlong(varDefinitions, line, kVarLevel);
-    v.type = wire::getlong(varDefinitions, line, kVarType);
-    v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
-    v.length = wire::getlong(varDefinitions, line, kVarLength);
-    v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
-    mIvars.push_back(std::move(v));
+    v.name = wire::text(definitions, line, kVarName);
+    v.level = wire::getlong(definitions, line, kVarLevel);
+    v.type = wire::getlong(definitions, line, kVarType);
+    v.subtype = wire::getlong(definitions, line, kVarSubtype);
+    v.length = wire::getlong(definitions, line, kVarLength);
+    v.numberInLevel = wire::getlong(definitions, line, kVarNumberInLevel);
+    if (static_cast<size_t>(line) <= mIvars.size()) {
+      // A copy borrows: the new variable makes it its own.
+      v.value = mIvars[static_cast<size_t>(line) - 1].value;
+      v.value.makemine1();
+    }
+    vars.push_back(std::move(v));
   }
+  mIvars = std::move(vars);
+  mIvarsCrb.reset();
+  mIvarsRdef.reset();
+}
+
+void tTWEXform::setInstVarsData(const uchar* values, int32_t length, lsttype* definitions) {
+  if (definitions) {
+    loadIvarDefinitions(definitions);
+    // Only references used again after new definitions are tracked.
+    for (tTWEXdataRef& ref : mDataRefs) ref.state = eIVStateNone;
+  }
+  setIvarsData(values, length);
+}
+
+int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
+  loadIvarDefinitions(varDefinitions);
   if (!classData || length <= 0) return kTWEXunknownReply;
   crbtype* row = nullptr;
   fldval methods;
@@ -1448,18 +1471,10 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
   fldval w = which;
   ivar* v = w.gettype() == kCharacter ? findIvar(textOf(w)) : findIvar(w.getlong() & 0xFFFF);
   if (!v) return false;
-  const int32_t column = w.gettype() == kCharacter ? 0 : (w.getlong() >> 16) & 0xFFFF;
-  fldval copy = value;
-  copy.makemine1();
-  if (column == 0) {
-    v->value = copy;
-    v->value.makemine1();
-  } else {
-    lsttype* list = v->value.gettype() == kRow || v->value.gettype() == kList ? v->value.getlist(0, 1, 0) : nullptr;
-    if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
-    list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
-  }
-  getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()))->clearIVState();
+  tTWEXdataRef* ref =
+      getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()));
+  if (!ref->putfval(value)) return false;
+  ref->clearIVState();
   refreshComponents(v->name);
   return true;
 }
@@ -1508,7 +1523,16 @@ void tTWEXform::addAlteredTree(lsttype* message) {
     if (!lineOnly) {
       fldval v = *value;
       v.makemine1();
-      // A whole variable goes as its declared type.
+      // An item reference goes as the notation the executor makes of it
+      // (the server finds the item by that text), a whole variable else
+      // as its declared type.
+      std::string notation;
+      tTWEXexec* exec = mInst ? mInst->executor() : nullptr;
+      if (v.gettype() == kItemref && exec && exec->getItemRefText(v, &notation, this, nullptr)) {
+        v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(notation.data()), static_cast<int32_t>(notation.size()), 0);
+        wire::set(message, r, 4, v);
+        continue;
+      }
       const ivar& declared = mIvars[static_cast<size_t>(ref.pathNumbers()[0]) - 1];
       if (ref.path.empty() && declared.type != fftNone && declared.type != v.gettype() && !list)
         v.conv(static_cast<ffttype>(declared.type), static_cast<short>(declared.subtype));

@@ -407,6 +407,15 @@ struct tTWEXdataRef {
   void setIVState(eIVState newState, bool force);
   // A tracked reference goes back to unchanged.
   void clearIVState();
+  // Where the reference leads in its form's variables: the variable, or
+  // the column of the current line of each list its path passes (for
+  // writing, a row without its line is given it, and a list without a
+  // current line gives its first); null where it does not lead.
+  fldval* getfvalp(bool forWrite) const;
+  // Assigns a value there, converted to the variable's declared type or
+  // the list column's type (the field keeps a copy of its own); false
+  // where the path does not lead.
+  bool putfval(const fldval& value);
 };
 
 // A form is an object of its own: its kind is eTWEXobjForm for a top-level
@@ -543,7 +552,7 @@ class tTWEXform : public tTWEXobj {
   // The variable a reference names, or its value where the path leads (the
   // column of the current line of each list passed); null where it does
   // not lead.
-  const fldval* refValue(const tTWEXdataRef& ref);
+  const fldval* refValue(const tTWEXdataRef& ref) { return ref.form == this ? ref.getfvalp(false) : nullptr; }
   // A variable changed on the client: its reference takes the state (the
   // components' own states are forced), and whether it, or a column of it,
   // is to be sent.
@@ -564,6 +573,10 @@ class tTWEXform : public tTWEXobj {
   // The values of the form's own variables from their stored data (the
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
+  // The same, and first, when given, the variables' new definitions (the
+  // list the form was made with): a variable keeps the value of its
+  // number, and every reference stops being tracked.
+  void setInstVarsData(const uchar* values, int32_t length, lsttype* definitions);
   size_t ivarCount() const { return mIvars.size(); }
   // The variables as a record definition (their names and types, the
   // form's own first, then each class level's) and their values as a row
@@ -704,6 +717,8 @@ class tTWEXform : public tTWEXobj {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
+  // The variables of a definitions list (none for null).
+  void loadIvarDefinitions(lsttype* definitions);
   // Puts an object into its container's child list: a background object
   // after the others before it, a field at the end.
   void linkChild(tTWEXobj* o);

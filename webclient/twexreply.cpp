@@ -64,7 +64,7 @@ const std::vector<rowcheck>& rowchecks() {
       {-eTWEXparamForm, {{2, cInt}, {4, cBinaryOrEmpty}}},
       {eTWEXparamPackedForm, {{2, cInt}, {3, cBinary}, {4, cBinaryOrEmpty}, {5, cListOrEmpty}}},
       {eTWEXparamSubform, {{2, cInt}, {3, cInt}}},
-      {eTWEXparamInstVars, {{2, cInt}, {3, cBinaryOrEmpty}}},
+      {eTWEXparamInstVars, {{2, cInt}, {3, cBinaryOrEmpty}, {4, cListOrEmpty}}},
       {eTWEXparamIconPages, {{2, cListOrEmpty}}},
       {eTWEXparamFontTable, {{2, cListOrEmpty}}},
       {eTWEXparamStyleTable, {{2, cListOrEmpty}}},
@@ -457,8 +457,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       }
       case eTWEXparamInstVars:
         if (form) {
+          // New definitions may come with the values.
           const std::vector<uchar> values = wire::bytes(list, line, 3);
-          form->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+          fldval defs = wire::get(list, line, 4);
+          form->setInstVarsData(values.data(), static_cast<int32_t>(values.size()),
+                                isList(defs) ? defs.getlist(0, 1, 0) : nullptr);
         }
         break;
       case eTWEXparamInstVar:

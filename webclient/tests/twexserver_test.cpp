@@ -3561,6 +3561,33 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
   close();
 }
 
+// A variable of the form that holds an item reference goes to the server
+// as the notation of the item it refers to, as text.
+TEST_F(TwexClientMethods, AnItemReferenceVariableIsSentAsItsNotation) {
+  addvar(shop, form, 126, "target", kItemref);
+  greet("make target refer to $cinst.$objs.answer\nset answer to 'made'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(greetAnn(), 0) << client->lastMessage();
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "made");
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("target", &number), nullptr);
+  ASSERT_TRUE(f->altered(f->findIvar(number)));
+  lsttype* message = wire::newlist(0);
+  f->addAlteredIvars(message);
+  std::string sent;
+  for (int32_t r = 1; r <= message->linecnt(); ++r)
+    if (wire::getlong(message, r, 3) == number) {
+      EXPECT_EQ(wire::getlong(message, r, 1), eTWEXparamInstVar);
+      EXPECT_EQ(wire::get(message, r, 4).gettype(), kCharacter);
+      sent = twexValueText(wire::get(message, r, 4));
+    }
+  delete message;
+  EXPECT_EQ(sent.rfind("$clientnotation.", 0), 0u) << sent;
+  EXPECT_EQ(sent.size() > 13 ? sent.substr(sent.size() - 13) : sent, ".$objs.answer") << sent;
+  close();
+}
+
 // Stepping into a method that a Compute line's calculation calls: the
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
