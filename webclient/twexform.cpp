@@ -200,18 +200,19 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttClassName:
-      if (kind == eTWEXobjSubform) setSubformClass(textOf(v));
+      if (tTWEXsubform* sub = asSubform()) sub->setSubformClass(textOf(v));
       else properties["#" + std::to_string(kAttClassName)] = textOf(v);
       break;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind == eTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      if (tTWEXsubform* sub = asSubform())
+        (w.getlong() == kAttThemeBackground ? sub->themeBackground : sub->multipleClasses) = v.getlong() != 0;
       else properties["#" + std::to_string(w.getlong())] = textOf(v);
       break;
     case kAttFieldText:
-      if (kind == eTWEXobjSubform) {
-        subformParameters = value;
-        subformParameters.makemine1();
+      if (tTWEXsubform* sub = asSubform()) {
+        sub->subformParameters = value;
+        sub->subformParameters.makemine1();
       } else {
         properties["#" + std::to_string(kAttFieldText)] = textOf(v);
       }
@@ -333,17 +334,19 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
     case kAttClassName:
-      if (kind != eTWEXobjSubform) break;
-      textValue(subformClass);
+      if (!asSubform()) break;
+      textValue(asSubform()->subformClass);
       return true;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind != eTWEXobjSubform) break;
-      out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      if (const tTWEXsubform* sub = asSubform())
+        out.setbool((attribute == kAttThemeBackground ? sub->themeBackground : sub->multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      else
+        break;
       return true;
     case kAttFieldText:
-      if (kind != eTWEXobjSubform) break;
-      out = subformParameters;
+      if (!asSubform()) break;
+      out = asSubform()->subformParameters;
       out.makemine1();
       return true;
     // Enabled and active as the containers leave them too (never a
@@ -701,7 +704,7 @@ tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(num
   form = this;
 }
 
-void tTWEXform::setHolder(tTWEXobj* o) {
+void tTWEXform::setHolder(tTWEXsubform* o) {
   holder = o;
   kind = o ? eTWEXobjSubform : eTWEXobjForm;
 }
@@ -1039,9 +1042,10 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     std::unique_ptr<tTWEXobj> obj;
     if (kind == eTWEXobjBackground && type == tTWEXobj::kTypePicture) obj = std::make_unique<tTWEXpictureObj>();
     else if (kind == eTWEXobjField && type == kTypePagePane) obj = std::make_unique<tTWEXpagePaneObj>();
+    else if (kind == eTWEXobjField && type == kTypeSubform) obj = std::make_unique<tTWEXsubform>();
     else obj = std::make_unique<tTWEXobj>();
     obj->form = this;
-    if (!obj->pagePane()) obj->kind = kind;
+    if (!obj->pagePane() && !obj->asSubform()) obj->kind = kind;
     obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = type;
     obj->left = rec->getlong(convrec::kObjLeft);
@@ -1066,7 +1070,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (tTWEXpagePaneObj* pane = obj->pagePane()) readPagePane(*pane, rec);
-    if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (tTWEXsubform* sub = obj->asSubform()) readSubform(*sub, rec);
     if (obj->isBackgroundPicture()) readPicture(static_cast<tTWEXpictureObj&>(*obj), rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
@@ -1125,8 +1129,7 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
   }
 }
 
-void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = eTWEXobjSubform;
+void tTWEXform::readSubform(tTWEXsubform& obj, crbtype* rec) {
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   // The parameters the design gives the class's construction (column 11,
@@ -1180,20 +1183,27 @@ void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
                    obj.picturePixels, obj.pictureWidth, obj.pictureHeight);
 }
 
-void tTWEXobj::setSubformClass(const std::string& name) {
+tTWEXform* tTWEXobj::shownClass() const {
+  const tTWEXsubform* sub = asSubform();
+  return sub ? sub->subform.get() : nullptr;
+}
+
+tTWEXsubform::~tTWEXsubform() = default;
+
+void tTWEXsubform::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
   const int32_t shown = subform ? subform->formNumber() : 0;
   // A class the server sends for a switch gives the field its size.
   subformKeepSize = false;
   if (multipleClasses) {
-    saveMultiForm();
+    saveMultiForm(true);
   } else {
     clearMultiForm(false);
     deleteMultiForms();
   }
   subformClass = name;
-  if (multipleClasses && setMultiForm()) return;
+  if (multipleClasses && setMultiForm(nullptr, true)) return;
   if (inst && form && !name.empty()) {
     inst->openForm(name, tTWEXsubformPlace{form->formNumber(), number, shown});
     // A client method that switched the class goes on once it is here.
@@ -1201,39 +1211,92 @@ void tTWEXobj::setSubformClass(const std::string& name) {
   }
 }
 
-void tTWEXobj::saveMultiForm() {
-  if (subform) keptClasses.push_back(std::move(subform));
+void tTWEXsubform::saveMultiForm(bool hide) {
+  if (!subform) return;
+  tTWEXmultiForm* record = records.get();
+  while (record && record->formNumber != subform->formNumber()) record = record->next.get();
+  if (!record) {
+    auto made = std::make_unique<tTWEXmultiForm>();
+    made->formNumber = subform->formNumber();
+    made->className = subform->className;
+    made->next = std::move(records);
+    records = std::move(made);
+    record = records.get();
+  }
+  if (!hide) return;
+  showHideChildren(false);
+  record->form = std::move(subform);
+  clearMultiForm(true);
 }
 
-bool tTWEXobj::setMultiForm() {
-  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
-                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == subformClass; });
-  if (kept == keptClasses.end()) return false;
-  subform = std::move(*kept);
-  keptClasses.erase(kept);
+bool tTWEXsubform::setMultiForm(tTWEXmultiForm* record, bool show) {
+  for (tTWEXmultiForm* r = records.get(); !record && r; r = r->next.get())
+    if (r->className == subformClass && r->form) record = r;
+  if (!record || !record->form) return false;
+  clearMultiForm(false);
+  subformClass = record->className;
+  subform = std::move(record->form);
+  if (show) showHideChildren(true);
   return true;
 }
 
-void tTWEXobj::clearMultiForm(bool emptyName) {
+void tTWEXsubform::clearMultiForm(bool emptyName) {
+  // A class no record keeps is given up.
   if (tTWEXinst* inst = subform && form ? form->inst() : nullptr) inst->forgetForm(subform.get());
   subform.reset();
   if (emptyName) subformClass.clear();
 }
 
-void tTWEXobj::deleteMultiForms() {
+void tTWEXsubform::deleteMultiForms() {
   tTWEXinst* inst = form ? form->inst() : nullptr;
-  for (const auto& kept : keptClasses)
-    if (inst) inst->forgetForm(kept.get());
-  keptClasses.clear();
+  while (records) {
+    // The class shown stays with the subform; the others go.
+    if (inst && records->form) inst->forgetForm(records->form.get());
+    records = std::move(records->next);
+  }
+}
+
+bool tTWEXsubform::findMultiForm(int32_t formNumber) const {
+  for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
+    if (r->formNumber == formNumber) return true;
+  return false;
+}
+
+std::vector<tTWEXform*> tTWEXsubform::keptForms() const {
+  std::vector<tTWEXform*> out;
+  for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
+    if (r->form) out.push_back(r->form.get());
+  return out;
+}
+
+void tTWEXsubform::showHideChildren(bool show) {
+  if (!subform) return;
+  for (tTWEXobj* o = subform->nextChild(nullptr); o; o = subform->nextChild(o)) {
+    if (o->background()) continue;
+    if (!show) {
+      // A docked object leaves the docked layout while hidden.
+      o->dockBeforeHide = o->dockPosition;
+      o->dockPosition = 0;
+      o->visibleBeforeHide = o->visible;
+      if (o->visible) o->setVisible(false);
+      continue;
+    }
+    if (o->dockBeforeHide) o->dockPosition = o->dockBeforeHide;
+    o->dockBeforeHide = 0;
+    if (o->visibleBeforeHide) o->setVisible(true);
+  }
+  if (show) subform->layoutAllDocked();
 }
 
 // The forms a subform object holds: the class it shows first, then the
 // classes it keeps hidden.
 template <typename Visit>
 bool eachHeldForm(const tTWEXobj& o, Visit visit) {
-  if (o.subform && visit(o.subform.get())) return true;
-  for (const auto& kept : o.keptClasses)
-    if (visit(kept.get())) return true;
+  const tTWEXsubform* sub = o.asSubform();
+  if (!sub) return false;
+  if (sub->subform && visit(sub->subform.get())) return true;
+  for (tTWEXform* kept : sub->keptForms())
+    if (visit(kept)) return true;
   return false;
 }
 
@@ -1257,14 +1320,14 @@ bool tTWEXform::holds(const tTWEXform* form) const {
 
 bool tTWEXform::hidden() const {
   for (const tTWEXform* f = this; f->holder; f = f->holder->form)
-    if (f->holder->subform.get() != f || !f->holder->form) return true;
+    if (f->holder->shownClass() != f || !f->holder->form) return true;
   return false;
 }
 
 void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
     out.push_back(o);
-    if (o->kind == eTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+    if (tTWEXform* shown = o->shownClass()) shown->tabOrder(out);
   }
 }
 
@@ -1277,7 +1340,7 @@ const tTWEXform* tTWEXform::outermost() const {
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)
-    if (o->kind == eTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+    if (const tTWEXsubform* sub = o->asSubform(); sub && !sub->subformClass.empty() && !sub->subform) out.push_back(o.get());
   return out;
 }
 
@@ -1499,8 +1562,10 @@ void tTWEXform::addAlteredIvars(lsttype* message) {
 
 void tTWEXform::addAlteredTree(lsttype* message) {
   for (const auto& o : mObjects) {
-    if (o->subform) o->subform->addAlteredTree(message);
-    for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
+    eachHeldForm(*o, [&](tTWEXform* f) {
+      f->addAlteredTree(message);
+      return false;
+    });
   }
   // Each reference changed, newest first: a list whose current line (and
   // selection) changed sends only its line, any other change the value.
@@ -1689,8 +1754,8 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (where) *where = this;
     return best;
   }
-  if (obj && obj->form == this && obj->kind == eTWEXobjSubform && obj->subform)
-    return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
+  if (tTWEXform* shown = obj && obj->form == this ? obj->shownClass() : nullptr)
+    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
   return nullptr;
 }
 
@@ -1709,7 +1774,7 @@ template <typename Visit>
 void eachShownForm(const tTWEXform& f, Visit visit) {
   visit(f);
   for (const auto& o : f.objects())
-    if (o->kind == eTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+    if (tTWEXform* shown = o->shownClass()) eachShownForm(*shown, visit);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ enum eTWEXobj : int32_t {
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXpagePaneObj;
+class tTWEXsubform;
 
 class tTWEXobj {
  public:
@@ -98,6 +99,10 @@ class tTWEXobj {
   // Enabled, and active (taking the mouse and keys: never for a background
   // object), as the object row or the server set them.
   bool enabled = true, visible = true, active = true;
+  // While its class is kept hidden by a subform: whether it was visible,
+  // and the docking position it had.
+  bool visibleBeforeHide = false;
+  uint32_t dockBeforeHide = 0;
   // The page of the page pane that holds the object (0: not in one).
   int32_t page = 0;
   // Whether the pages of the page panes above it show the object.
@@ -237,37 +242,13 @@ class tTWEXobj {
   // The control of a web component library that shows the object (the
   // object row names library and control), null for the client's own.
   std::unique_ptr<tTWEXextObj> ext;
-  // A subform: the form class it shows (empty: none), and once the server
-  // sent it, that class's form drawn in the object's rectangle.
-  std::string subformClass;
-  std::unique_ptr<tTWEXform> subform;
-  // With the multiple-classes option (attribute 1042, its row's column 13
-  // bit 0x04000000) the forms of the classes shown before, kept to be shown
-  // again without asking the server.
-  bool multipleClasses = false;
-  std::vector<std::unique_ptr<tTWEXform>> keptClasses;
-  // Whether it shows the theme's background (attribute 536, its row's
-  // column 13 bit 0x800), and the parameters value last set (579).
-  bool themeBackground = false;
-  fldval subformParameters;
-  // Set while the class the design names is awaited: it shows in the
-  // field's own rectangle; a class switched to resizes the field (its
-  // position kept) to the class's rectangle and border.
-  bool subformKeepSize = false;
+  // A subform field is an object of its own class; null for any other.
+  virtual tTWEXsubform* asSubform() { return nullptr; }
+  virtual const tTWEXsubform* asSubform() const { return nullptr; }
+  // The class a subform field shows (null: none, or not a subform).
+  tTWEXform* shownClass() const;
   // The frame drawn round the object: none for border style 0.
   int32_t borderWidth() const { return look.borderStyle == 0 ? 0 : 1; }
-  // Shows another class (attribute 539): the form shown is kept or
-  // dropped, a kept form of that class comes back, else the class is asked
-  // of the server. With multiple classes an empty name changes nothing.
-  void setSubformClass(const std::string& name);
-  // The steps of a switch: the class shown kept with the others; the kept
-  // class of the name asked back (false: none kept); the class shown
-  // dropped (and the name emptied, when asked); every kept class dropped.
-  void saveMultiForm();
-  bool setMultiForm();
-  void clearMultiForm(bool emptyName);
-  void deleteMultiForms();
-
   bool background() const { return number >= kFirstBackgroundNumber; }
   // A background picture (its row's type 72) is a picture object.
   static constexpr int32_t kTypePicture = 72;
@@ -367,6 +348,65 @@ class tTWEXpictureObj : public tTWEXobj {
   std::vector<uint32_t> picturePixels;
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;
+};
+
+// What a subform keeps of a class it showed, with the multiple-classes
+// option, to show it again without asking the server: its form number and
+// class name, and while another class shows, the class's form with its
+// variables, methods, references and objects (hidden).
+struct tTWEXmultiForm {
+  std::unique_ptr<tTWEXmultiForm> next;
+  int32_t formNumber = 0;
+  std::string className;
+  std::unique_ptr<tTWEXform> form;
+};
+
+// A subform field: the form class it shows (empty: none), and once the
+// server sent it, that class's form drawn in the field's rectangle.
+class tTWEXsubform : public tTWEXobj {
+ public:
+  tTWEXsubform() { kind = eTWEXobjSubform; }
+  ~tTWEXsubform() override;
+  tTWEXsubform* asSubform() override { return this; }
+  const tTWEXsubform* asSubform() const override { return this; }
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) a record of each class shown, the newest first.
+  bool multipleClasses = false;
+  std::unique_ptr<tTWEXmultiForm> records;
+  // The forms of the classes kept hidden, in the order of their records.
+  std::vector<tTWEXform*> keptForms() const;
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // Shows another class (attribute 539): with multiple classes the class
+  // shown goes into its record and a recorded class of the name comes
+  // back, else every record is dropped with the class shown; a class not
+  // recorded is asked of the server. With multiple classes an empty name
+  // changes nothing.
+  void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown into its record (made at the
+  // head when none has its number), its objects hidden when asked, and the
+  // subform cleared; the record given (null: the one of the class name)
+  // shown again (false: none), its objects shown when asked; the class
+  // shown given up (kept where a record holds it; the name emptied when
+  // asked); every record dropped, the forms they keep with them.
+  void saveMultiForm(bool hide);
+  bool setMultiForm(tTWEXmultiForm* record, bool show);
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
+  // Whether a record has that form number.
+  bool findMultiForm(int32_t formNumber) const;
+  // Hides the objects of the class shown (each remembers whether it was
+  // visible, and a docked one its docking position, leaving the docked
+  // layout) or shows again those that were.
+  void showHideChildren(bool show);
 };
 
 // The change states of a reference to an instance variable: not tracked,
@@ -624,8 +664,8 @@ class tTWEXform : public tTWEXobj {
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
   // the class it shows there. A form held so is of kind eTWEXobjSubform.
-  tTWEXobj* holder = nullptr;
-  void setHolder(tTWEXobj* o);
+  tTWEXsubform* holder = nullptr;
+  void setHolder(tTWEXsubform* o);
   std::string className;
   // The form of a number shown, or kept hidden, in a subform of this form
   // or of its subforms, and whether a form is this one or one held so.
@@ -726,7 +766,7 @@ class tTWEXform : public tTWEXobj {
   // object record.
   static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);
   // A subform's class name, from its object record.
-  static void readSubform(tTWEXobj& obj, crbtype* rec);
+  static void readSubform(tTWEXsubform& obj, crbtype* rec);
   // A picture object's picture and tiling, from its object record.
   static void readPicture(tTWEXpictureObj& obj, crbtype* rec);
   // The scroll bars, design rectangle, colour and skin of the header.

@@ -106,8 +106,9 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
     if (!obj->effectivelyActive()) return false;
     x -= obj->shownLeft() + obj->borderWidth();
     y -= obj->shownTop() + obj->borderWidth();
-    if (obj->subform && obj->subform->scrollBarClick(x, y)) return true;
-    obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr;
+    tTWEXform* shown = obj->shownClass();
+    if (shown && shown->scrollBarClick(x, y)) return true;
+    obj = shown ? shown->objectAt(x, y) : nullptr;
   }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;

@@ -423,8 +423,10 @@ void tTWEXinst::closeForm(tTWEXform* form) {
 
 void tTWEXinst::forgetForm(tTWEXform* form) {
   for (const auto& o : form->objects()) {
-    if (o->subform) forgetForm(o->subform.get());
-    for (const auto& kept : o->keptClasses) forgetForm(kept.get());
+    if (const tTWEXsubform* sub = o->asSubform()) {
+      if (sub->subform) forgetForm(sub->subform.get());
+      for (tTWEXform* kept : sub->keptForms()) forgetForm(kept);
+    }
   }
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mPressed && mPressed->form == form) mPressed = nullptr;

@@ -104,13 +104,13 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   cairo_translate(cr, -dx, -dy);
   paintObject(cr, o, current);
   // A subform's class inside its border.
-  if (o.subform) {
+  if (const tTWEXsubform* sub = o.asSubform(); sub && sub->subform) {
     const int32_t b = o.borderWidth();
     cairo_rectangle(cr, o.left + b, o.top + b, o.width - 2 * b, o.height - 2 * b);
     cairo_clip(cr);
     cairo_translate(cr, o.left + b, o.top + b);
     // With the theme's background the holder's shows through.
-    o.subform->paint(cr, !o.themeBackground);
+    sub->subform->paint(cr, !sub->themeBackground);
   }
   cairo_restore(cr);
 }

@@ -321,7 +321,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   int32_t code = 0;
   tTWEXform* made = nullptr;
   tTWEXform* switchTo = nullptr;
-  tTWEXobj* subformTarget = nullptr;
+  tTWEXsubform* subformTarget = nullptr;
   tTWEXform* madeSub = nullptr;
   // The top form by its number (a closed form's place may be taken by a
   // new one).
@@ -364,8 +364,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         // The subform (the holding form's number and the field's) that
         // shows the form of the next form line.
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
-        if (!obj || obj->kind != eTWEXobjSubform) return kTWEXformNotOpen;
-        subformTarget = obj;
+        if (!obj || !obj->asSubform()) return kTWEXformNotOpen;
+        subformTarget = obj->asSubform();
         break;
       }
       case eTWEXparamFontTable:

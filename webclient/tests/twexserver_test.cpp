@@ -4722,7 +4722,10 @@ class TwexSubform : public TwexClientMethods {
                              r->putfval(convrec::kObjData, given);
                            });
   }
-  tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
+  tTWEXsubform* subformObject() {
+    tTWEXobj* o = client->inst()->currentForm()->findObject(kSubformField);
+    return o ? o->asSubform() : nullptr;
+  }
   static constexpr int32_t kSubformType = 13;
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
   static constexpr int32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
@@ -4760,7 +4763,7 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->kind, eTWEXobjSubform);
   EXPECT_EQ(sub->subformClass, "rfNote");
@@ -4867,7 +4870,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     addSwitchingSubform(multiple);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
-    tTWEXobj* sub = subformObject();
+    tTWEXsubform* sub = subformObject();
     ASSERT_TRUE(sub && sub->subform);
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
@@ -4883,7 +4886,17 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
-    EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    EXPECT_EQ(sub->keptForms().size(), multiple ? 1u : 0u);
+    // A kept class keeps its record by its number, its objects hidden
+    // while another class shows (each remembering it was shown).
+    EXPECT_EQ(sub->findMultiForm(firstNumber), multiple);
+    EXPECT_EQ(sub->findMultiForm(sub->subform->formNumber()), false) << "recorded only once switched from";
+    if (multiple) {
+      const tTWEXobj* kept = sub->keptForms().front()->findObject(1);
+      ASSERT_NE(kept, nullptr);
+      EXPECT_FALSE(kept->visible);
+      EXPECT_TRUE(kept->visibleBeforeHide);
+    }
     // The first class showed in the design's rectangle; the class switched
     // to gives the field its size and border, the field staying put.
     EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
@@ -4892,7 +4905,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
-    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
+    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptForms().front() : nullptr})
       for (size_t v = 1; f && v <= f->ivarCount(); ++v)
         EXPECT_FALSE(f->altered(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))));
     // B -> A: kept, A comes back as it was without a message; else the
@@ -4904,6 +4917,9 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->subform->formNumber() == firstNumber, multiple) << "a new instance of the class without the option";
     if (multiple) {
       EXPECT_EQ(sub->subform.get(), first);
+      EXPECT_TRUE(sub->subform->findObject(1)->visible) << "shown again";
+      EXPECT_TRUE(sub->findMultiForm(firstNumber));
+      EXPECT_EQ(sub->keptForms().size(), 1u) << "B kept in turn";
     }
     EXPECT_EQ(inst->findForm(sub->subform->formNumber()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
@@ -4960,7 +4976,7 @@ TEST_F(TwexSubform, TheDesignsParametersReachTheFirstClassShown) {
   addSubform("rfParm", false, false, "concat('fi','rst'),'second'");
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "first/second");
   close();
@@ -4976,7 +4992,7 @@ TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
   ASSERT_TRUE(open()) << client->lastMessage();
   EXPECT_EQ(greetAnn(false), 1);
   ASSERT_TRUE(settle());
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->subform->className, "rfParm");
   EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "hello/x");
@@ -5034,12 +5050,12 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   addSwitchingSubform(true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   tTWEXform* kept = sub->subform.get();
   EXPECT_EQ(toggle(), 1);
-  ASSERT_EQ(sub->keptClasses.size(), 1u);
-  ASSERT_EQ(sub->keptClasses.front().get(), kept);
+  ASSERT_EQ(sub->keptForms().size(), 1u);
+  ASSERT_EQ(sub->keptForms().front(), kept);
   EXPECT_EQ(inst->findForm(kept->formNumber()), kept);
   EXPECT_TRUE(kept->hidden());
   EXPECT_FALSE(sub->subform->hidden());
@@ -5095,7 +5111,7 @@ TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->borderWidth(), 0);
   fldval theme;
@@ -5195,7 +5211,7 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* holder = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   const struct {
     const char* name;
@@ -5220,7 +5236,7 @@ TEST_F(TwexSubform, ASubformsClassHasItsSubformsPlace) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* top = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   tTWEXform* shown = sub->subform.get();
   fldval v = numberValue(30);
