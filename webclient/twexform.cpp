@@ -303,7 +303,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
-      if (dockPosition && form) form->layoutDocked(parent);
+      if (dockPosition && form) form->layoutDocked(containerField());
       break;
     case kAttFieldStyle: {
       // A style by its name (one the form's styles do not have changes
@@ -468,7 +468,7 @@ void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
   // A pane's objects lie in its pages: they go where it goes, then follow
   // its growth.
   for (const auto& o : form->objects()) {
-    if (o->parent != this) continue;
+    if (o->containerField() != this) continue;
     o->shiftBy(movedX, movedY);
     o->floatBy(grewX, grewY);
   }
@@ -481,7 +481,7 @@ void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
   top += dy;
   if (kind != eTWEXobjPagePane || !form) return;
   for (const auto& o : form->objects())
-    if (o->parent == this) o->shiftBy(dx, dy);
+    if (o->containerField() == this) o->shiftBy(dx, dy);
 }
 
 bool tTWEXobj::canSendEvent(int32_t event) const {
@@ -503,7 +503,7 @@ bool tTWEXobj::componentAllows(uint32_t question) const {
 
 bool tTWEXobj::effectivelyActive() const {
   if (background() || windowDisabled) return false;
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->enabled || !o->active) return false;
   return true;
 }
@@ -573,24 +573,24 @@ bool tTWEXobj::setDataName(const std::string& wanted) {
 
 void tTWEXobj::moveTo(int32_t newLeft, int32_t newTop) {
   shiftBy(newLeft - left, newTop - top);
-  if (parent) parent->setScrollRanges();
+  if (tTWEXobj* field = containerField()) field->setScrollRanges();
 }
 
 void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
   width = std::clamp(newWidth, 0, kMostSize);
   height = std::clamp(newHeight, 0, kMostSize);
   setScrollRanges();
-  if (parent) parent->setScrollRanges();
+  if (tTWEXobj* field = containerField()) field->setScrollRanges();
 }
 
 bool tTWEXobj::activeChain() const {
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->active) return false;
   return true;
 }
 
 bool tTWEXobj::enabledChain() const {
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->enabled) return false;
   return true;
 }
@@ -632,8 +632,8 @@ tTWEXpagePaneObj* tTWEXobj::pagePane() { return dynamic_cast<tTWEXpagePaneObj*>(
 const tTWEXpagePaneObj* tTWEXobj::pagePane() const { return dynamic_cast<const tTWEXpagePaneObj*>(this); }
 
 bool tTWEXobj::onShownPage() const {
-  for (const tTWEXobj* o = this; o->parent; o = o->parent) {
-    const tTWEXpagePaneObj* pane = o->parent->pagePane();
+  for (const tTWEXobj* o = this; o->containerField(); o = o->containerField()) {
+    const tTWEXpagePaneObj* pane = o->containerField()->pagePane();
     if (!pane || o->page == pane->currentPage) continue;
     if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
       return false;
@@ -649,12 +649,12 @@ bool tTWEXpagePaneObj::setCurrentPage(int32_t n, bool quiet) {
 }
 
 int32_t tTWEXpagePaneObj::paneNumber(const tTWEXobj& o) const {
-  if (o.parent != this) return 0;
+  if (o.containerField() != this) return 0;
   return objectInAllPanes(o) ? currentPage : o.page;
 }
 
 bool tTWEXpagePaneObj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
-  if (o.parent != this) return false;
+  if (o.containerField() != this) return false;
   if (store && objectInAllPanes(o)) return false;
   if (n < 1 || n > pageCount) return false;
   // An object shown in every page lies in the current one while its own
@@ -680,7 +680,7 @@ bool tTWEXpagePaneObj::objectInAllPanes(tTWEXobj& o, bool all) {
 bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
   if ((method != kMethodAllPages && method != kMethodPage)) return false;
   result.setlong(0);
-  if (!o || o->parent != this) return true;
+  if (!o || o->containerField() != this) return true;
   const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
   if (method == kMethodAllPages)
     result.setlong(second ? truth(objectInAllPanes(*o, fldval(*second).getlong() != 0)) : truth(objectInAllPanes(*o)));
@@ -776,7 +776,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
     bool inPane = false;
-    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
+    for (const tTWEXobj* p = o->containerField(); p && !inPane; p = p->containerField()) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
     width = std::max(width, o->left + o->width + kFormMargin);
     height = std::max(height, o->top + o->height + kFormMargin);
@@ -828,7 +828,7 @@ void tTWEXform::resize(int32_t newWidth, int32_t newHeight) {
   width = newWidth;
   height = newHeight;
   for (auto& o : mObjects)
-    if (!o->parent) o->floatBy(dx, dy);
+    if (!o->containerField()) o->floatBy(dx, dy);
   layoutAllDocked();
   // A larger page may leave less to scroll to.
   setFormScrollRange();
@@ -842,7 +842,7 @@ void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   const int32_t dx = width - referenceWidth, dy = height - referenceHeight;
   if (dx || dy)
     for (auto& o : mObjects)
-      if (!o->parent) o->floatBy(dx, dy);
+      if (!o->containerField()) o->floatBy(dx, dy);
   layoutAllDocked();
   setFormScrollRange();
 }
@@ -851,6 +851,8 @@ tTWEXobj* tTWEXobj::container() const {
   if (parent) return parent;
   return form && form != this ? form : nullptr;
 }
+
+tTWEXobj* tTWEXobj::containerField() const { return parent && parent != form ? parent : nullptr; }
 
 void tTWEXobj::insertChild(tTWEXobj* child, tTWEXobj* before) {
   assert(child && child != this && !child->prevSibling && !child->nextSibling && firstChild != child);
@@ -1045,6 +1047,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     else if (kind == eTWEXobjField && type == kTypeSubform) obj = std::make_unique<tTWEXsubform>();
     else obj = std::make_unique<tTWEXobj>();
     obj->form = this;
+    obj->parent = this;  // its container field, when it names one, below
     if (!obj->pagePane() && !obj->asSubform()) obj->kind = kind;
     obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = type;
@@ -1378,6 +1381,7 @@ tTWEXobj* tTWEXform::findObject(int32_t number) const {
 tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
   if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
   obj->form = this;
+  if (!obj->parent) obj->parent = this;
   mObjects.push_back(std::move(obj));
   linkChild(mObjects.back().get());
   return mObjects.back().get();

@@ -58,10 +58,13 @@ class tTWEXobj {
   tTWEXobj(const tTWEXobj&) = delete;
   tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
-  tTWEXobj* parent = nullptr;  // the container field, null for the form itself
-  // The object that holds it in its child list: its container field, else
-  // its form (null for a form).
+  // The object that holds it: its container field, else its form (null
+  // for a form itself).
+  tTWEXobj* parent = nullptr;
+  // The same (its form also for an object made before it was linked), and
+  // its container field alone (null for an object of the form's own).
   tTWEXobj* container() const;
+  tTWEXobj* containerField() const;
   // The objects it holds itself as a list (a form: those with no container
   // field), background objects first, each kind in the order of its list.
   // The form owns every object; the links only order them.

@@ -109,7 +109,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
   const bool all = a == kAttObjectsAll;
   // A member of the group: fields first, then (all) background objects;
   // an object's item holds only the objects it contains.
-  const auto member = [&](const tTWEXobj& o) { return (all || !o.background()) && (!here || o.parent == here); };
+  const auto member = [&](const tTWEXobj& o) { return (all || !o.background()) && (!here || o.containerField() == here); };
   std::vector<fldval> values = parameters(vp);
   tTWEXobj* found = nullptr;
   switch (b) {

@@ -92,7 +92,7 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current);
 void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   cairo_save(cr);
-  for (const tTWEXobj* p = o.parent; p; p = p->parent) {
+  for (const tTWEXobj* p = o.containerField(); p; p = p->containerField()) {
     if (!p->pagePane()) continue;
     int32_t x = 0, y = 0, w = 0, h = 0;
     p->paneClient(x, y, w, h);

@@ -751,6 +751,8 @@ TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(6)), nullptr);
   EXPECT_EQ(TWEX_NextObject(f, 1, nullptr), nullptr) << "no background objects";
   EXPECT_EQ(TWEX_GetCForm(f->findObject(3)), f);
+  EXPECT_EQ(TWEX_GetParentObject(f->findObject(3)), f) << "an object of the form's own has the form as parent";
+  EXPECT_EQ(TWEX_GetParentObject(f), nullptr);
   EXPECT_EQ(TWEX_IsSubform(f->findObject(3)), 0);
   std::string text;
   TWEX_getLocale(f, &text);

@@ -1062,7 +1062,8 @@ TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
   EXPECT_EQ(ownPane->classLevel, 0);
   EXPECT_EQ(ownPane->number, kPane + 2) << "after the superclass's two lines";
   for (const char* name : {"first", "second"}) EXPECT_EQ(f->findObjectByName(name)->parent, ownPane) << name;
-  EXPECT_EQ(f->findObjectByName("customer")->parent, nullptr);
+  EXPECT_EQ(f->findObjectByName("customer")->parent, f) << "an object of the form's own";
+  EXPECT_EQ(f->findObjectByName("customer")->containerField(), nullptr);
   close();
 }
 
