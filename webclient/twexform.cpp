@@ -688,7 +688,7 @@ bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval*
     result.setlong(second ? truth(paneNumber(*o, fldval(*second).getlong(), true)) : paneNumber(*o));
   return true;
 }
-tTWEXobj::~tTWEXobj() = default;
+tTWEXobj::~tTWEXobj() { deleteChildren(); }
 
 int32_t tTWEXobj::formNumber() const { return form ? form->formNumber() : 0; }
 
@@ -708,7 +708,16 @@ void tTWEXform::setHolder(tTWEXsubform* o) {
   holder = o;
   kind = o ? eTWEXobjSubform : eTWEXobjForm;
 }
-tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
+tTWEXform::~tTWEXform() {
+  TIPtoolTip::forget(this);
+  // Objects made but never linked (the class data failed on a later
+  // line) belong to no list.
+  for (tTWEXobj* o : mObjects)
+    if (!o->linked()) delete o;
+  // The rest go with their lists while the form is whole.
+  deleteChildren();
+  mObjects.clear();
+}
 
 void tTWEXform::loadIvarDefinitions(lsttype* definitions) {
   // The values stay with the variables of their numbers.
@@ -771,7 +780,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     if (!list) continue;
     if (const int32_t r = addObjects(list, kind)) return r;
   }
-  for (auto& o : mObjects) linkChild(o.get());
+  for (tTWEXobj* o : mObjects) linkChild(o);
   for (auto& o : mObjects) {
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
@@ -874,6 +883,18 @@ void tTWEXobj::removeChild(tTWEXobj* child) {
   (child->prevSibling ? child->prevSibling->nextSibling : firstChild) = child->nextSibling;
   if (child->nextSibling) child->nextSibling->prevSibling = child->prevSibling;
   child->prevSibling = child->nextSibling = nullptr;
+}
+
+void tTWEXobj::deleteChildren() {
+  while (tTWEXobj* child = firstChild) {
+    removeChild(child);
+    delete child;
+  }
+}
+
+bool tTWEXobj::linked() const {
+  const tTWEXobj* holder = container();
+  return holder && (prevSibling || holder->firstChild == this);
 }
 
 tTWEXobj* tTWEXobj::nextChild(const tTWEXobj* after) const { return after ? after->nextSibling : firstChild; }
@@ -1005,7 +1026,7 @@ void tTWEXform::layoutDocked(const tTWEXobj* container) {
 void tTWEXform::layoutAllDocked() {
   layoutDocked(nullptr);
   for (auto& o : mObjects)
-    if (o->kind == eTWEXobjPagePane) layoutDocked(o.get());
+    if (o->kind == eTWEXobjPagePane) layoutDocked(o);
 }
 
 void tTWEXform::constructComponents() {
@@ -1102,7 +1123,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     }
     if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
-    mObjects.push_back(std::move(obj));
+    mObjects.push_back(obj.release());
   }
   for (auto& [obj, link] : links) {
     if (link == 0) continue;
@@ -1343,7 +1364,7 @@ const tTWEXform* tTWEXform::outermost() const {
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)
-    if (const tTWEXsubform* sub = o->asSubform(); sub && !sub->subformClass.empty() && !sub->subform) out.push_back(o.get());
+    if (const tTWEXsubform* sub = o->asSubform(); sub && !sub->subformClass.empty() && !sub->subform) out.push_back(o);
   return out;
 }
 
@@ -1368,13 +1389,13 @@ void tTWEXform::readPagePane(tTWEXpagePaneObj& obj, crbtype* rec) {
 
 tTWEXobj* tTWEXform::findContainer(int32_t level, int32_t number) const {
   for (auto& o : mObjects)
-    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o.get();
+    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o;
   return nullptr;
 }
 
 tTWEXobj* tTWEXform::findObject(int32_t number) const {
   for (auto& o : mObjects)
-    if (o->number == number) return o.get();
+    if (o->number == number) return o;
   return nullptr;
 }
 
@@ -1382,14 +1403,14 @@ tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
   if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
   obj->form = this;
   if (!obj->parent) obj->parent = this;
-  mObjects.push_back(std::move(obj));
-  linkChild(mObjects.back().get());
-  return mObjects.back().get();
+  mObjects.push_back(obj.release());
+  linkChild(mObjects.back());
+  return mObjects.back();
 }
 
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
-    if (equalNoCase(o->name, name)) return o.get();
+    if (equalNoCase(o->name, name)) return o;
   return nullptr;
 }
 
@@ -1501,7 +1522,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
     if (o.ext && o.visible && o.onShownPage() && o.ext->overflowAt(x - o.shownLeft(), y - o.shownTop()))
-      return it->get();
+      return *it;
   }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
@@ -1510,7 +1531,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
       continue;
     int32_t dx = 0, dy = 0;
     o.scrollShift(dx, dy);
-    if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return it->get();
+    if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return *it;
   }
   return nullptr;
 }
@@ -1812,7 +1833,7 @@ void tTWEXform::enableWindows(bool enable) {
     eachShownForm(*this, [&](const tTWEXform& f) {
       for (const auto& o : f.objects())
         if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
-            std::find(kept.begin(), kept.end(), o.get()) == kept.end())
+            std::find(kept.begin(), kept.end(), o) == kept.end())
           mDisabledFields.emplace_back(f.formNumber(), o->ident);
     });
     mHoldsDisabled = true;
@@ -1824,7 +1845,7 @@ void tTWEXform::enableWindows(bool enable) {
       if (o->ident != ident || o->windowDisabled == !enable) continue;
       o->windowDisabled = !enable;
       if (o->ext) o->ext->enabledState(o->effectivelyActive());
-      if (!enable && mInst) mInst->dropCurField(o.get());
+      if (!enable && mInst) mInst->dropCurField(o);
     }
   }
   if (enable) {

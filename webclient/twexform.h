@@ -67,13 +67,17 @@ class tTWEXobj {
   tTWEXobj* containerField() const;
   // The objects it holds itself as a list (a form: those with no container
   // field), background objects first, each kind in the order of its list.
-  // The form owns every object; the links only order them.
+  // The list owns them: an object deleted deletes what it holds.
   tTWEXobj* firstChild = nullptr;
   tTWEXobj* prevSibling = nullptr;
   tTWEXobj* nextSibling = nullptr;
   // Puts a child before a sibling (at the end for null) or takes it out.
   void insertChild(tTWEXobj* child, tTWEXobj* before);
   void removeChild(tTWEXobj* child);
+  // Takes every child out of the list and deletes it (with what it holds).
+  void deleteChildren();
+  // Whether it is in its container's list.
+  bool linked() const;
   // The direct child after (before) one, from null the first (last).
   tTWEXobj* nextChild(const tTWEXobj* after) const;
   tTWEXobj* prevChild(const tTWEXobj* before) const;
@@ -480,7 +484,10 @@ class tTWEXform : public tTWEXobj {
   tTWEXinst* inst() const { return mInst; }
   // The server's number of the form instance.
   int32_t formNumber() const override { return mNumber; }
-  const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
+  // Every object of the form in the order of its lists (fields, then
+  // background objects, then those components made): an index of the
+  // objects its child lists hold.
+  const std::vector<tTWEXobj*>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   // Takes an object a component made inside its own (it goes with the
   // form); null when the form holds as many objects as it may.
@@ -784,7 +791,7 @@ class tTWEXform : public tTWEXobj {
   static constexpr int32_t kMaxEvents = 1024;
   tTWEXinst* mInst;
   int32_t mNumber;
-  std::vector<std::unique_ptr<tTWEXobj>> mObjects;
+  std::vector<tTWEXobj*> mObjects;
   std::vector<ivar> mIvars;
   // The references made, the newest first.
   std::list<tTWEXdataRef> mDataRefs;

@@ -394,7 +394,7 @@ void tTWEXinst::restoreCurField() {
                                                          : top->findSubform(top->savedFieldForm);
   tTWEXobj* saved = nullptr;
   for (size_t i = 0; in && i < in->objects().size(); ++i)
-    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i].get();
+    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i];
   if (saved && saved->canFocus()) {
     setCurField(saved);
     return;

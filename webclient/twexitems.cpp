@@ -117,7 +117,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
       if (all || values.empty()) return false;
       for (const auto& o : f->objects())
         if (member(*o) && !o->name.empty() && strcasecmp(o->name.c_str(), parameterText(values[0]).c_str()) == 0) {
-          found = o.get();
+          found = o;
           break;
         }
       break;
@@ -125,7 +125,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
       if (values.empty()) return false;
       for (const auto& o : f->objects())
         if (member(*o) && o->ident == values[0].getlong()) {
-          found = o.get();
+          found = o;
           break;
         }
       break;

@@ -343,7 +343,7 @@ void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
   cairo_clip(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
-      if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+      if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o);
   // Windows of components that reach out of their objects, over them all.
   for (const auto& o : mObjects) {
     if (!o->ext || !o->visible || !o->onShownPage()) continue;

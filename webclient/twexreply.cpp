@@ -423,7 +423,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (tTWEXobj* first = made->findObject(made->initialField & 0xFFFF); first && first->canFocus())
           inst.mCurField = first;
         for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
-          if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
+          if (tTWEXobj* o = made->objects()[i]; o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
         const int32_t size[2] = {made->width, made->height};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
@@ -449,7 +449,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           };
           tTWEXform* f = record[20] ? inst.findForm(get32(28)) : nullptr;
           for (size_t i = 0; f && i < f->objects().size(); ++i)
-            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i].get());
+            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i]);
         } else if (form) {
           inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
         }

@@ -1156,6 +1156,36 @@ TEST(TwexChildList, ChildrenAreInsertedRemovedAndSteppedBothWays) {
   EXPECT_EQ(walked(true, true), (objs{&a, &c, &sub, &inSub}));
   EXPECT_EQ(walked(true, false), (objs{&sub, &inSub, &c, &a}));
   EXPECT_EQ(sub.nextChildAll(&a, true), nullptr) << "an object outside the root";
+  // (The lists own what they hold: these objects of the stack leave them.)
+  sub.removeChild(&inSub);
+  for (tTWEXobj* o : {&a, &c, &sub}) f.removeChild(o);
+}
+
+// The child lists own the objects: deleting a container deletes what it
+// holds, nested ones too, and deleteChildren empties a list.
+TEST(TwexChildList, AContainerDeletedDeletesWhatItHolds) {
+  struct counted : tTWEXobj {
+    explicit counted(int& n) : gone(n) {}
+    ~counted() override { ++gone; }
+    int& gone;
+  };
+  int gone = 0;
+  auto* f = new tTWEXform(nullptr, 1);
+  auto* pane = new counted(gone);
+  auto* inPane = new counted(gone);
+  auto* alone = new counted(gone);
+  for (tTWEXobj* o : {static_cast<tTWEXobj*>(pane), static_cast<tTWEXobj*>(inPane), static_cast<tTWEXobj*>(alone)})
+    o->form = f;
+  inPane->parent = pane;
+  f->insertChild(pane, nullptr);
+  f->insertChild(alone, nullptr);
+  pane->insertChild(inPane, nullptr);
+  pane->deleteChildren();
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(pane->firstChild, nullptr);
+  EXPECT_TRUE(alone->linked());
+  delete f;
+  EXPECT_EQ(gone, 3) << "the form's own objects with it";
 }
 
 // The form's objects as a tree: a pane's objects follow the pane, also one
@@ -1784,7 +1814,7 @@ TEST_F(TwexGrid, AComponentMakesAChildObjectAndEndsIt) {
   HWNDstruct* child = make(grid->window(), nullptr, &rect, &props);
   ASSERT_NE(child, nullptr);
   ASSERT_EQ(f->objects().size(), before + 1);
-  tTWEXobj* made = f->objects().back().get();
+  tTWEXobj* made = f->objects().back();
   EXPECT_EQ(made->parent, grid->object());
   EXPECT_EQ(made->ext->window(), child);
   EXPECT_TRUE(made->ext->loaded());
