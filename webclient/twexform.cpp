@@ -778,7 +778,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
     if (!list) continue;
-    if (const int32_t r = addObjects(list, kind)) return r;
+    if (const int32_t r = makeChildren(list, kind)) return r;
   }
   for (tTWEXobj* o : mObjects) linkChild(o);
   for (auto& o : mObjects) {
@@ -836,11 +836,15 @@ void tTWEXform::resize(int32_t newWidth, int32_t newHeight) {
   if (dx == 0 && dy == 0) return;
   width = newWidth;
   height = newHeight;
-  for (auto& o : mObjects)
-    if (!o->containerField()) o->floatBy(dx, dy);
+  floatChildren(tFloatInfo{dx, dy});
   layoutAllDocked();
   // A larger page may leave less to scroll to.
   setFormScrollRange();
+}
+
+void tTWEXform::floatChildren(const tFloatInfo& grown) {
+  if (grown.growWidth == 0 && grown.growHeight == 0) return;
+  for (tTWEXobj* o = nextChild(nullptr); o; o = nextChild(o)) o->floatBy(grown.growWidth, grown.growHeight);
 }
 
 void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
@@ -848,10 +852,7 @@ void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
   width = std::max(newWidth, 0);
   height = std::max(newHeight, 0);
-  const int32_t dx = width - referenceWidth, dy = height - referenceHeight;
-  if (dx || dy)
-    for (auto& o : mObjects)
-      if (!o->containerField()) o->floatBy(dx, dy);
+  floatChildren(tFloatInfo{width - referenceWidth, height - referenceHeight});
   layoutAllDocked();
   setFormScrollRange();
 }
@@ -1042,7 +1043,7 @@ void tTWEXform::refreshComponents(const std::string& ivarName) {
   }
 }
 
-int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
+int32_t tTWEXform::makeChildren(lsttype* fields, int32_t kind) {
   std::vector<std::pair<tTWEXobj*, int32_t>> links;
   // A container number counts from the first line of its class level's
   // run of fields: each run starts the count again.

@@ -416,6 +416,12 @@ class tTWEXsubform : public tTWEXobj {
   void showHideChildren(bool show);
 };
 
+// How much a container grew over the size its objects were laid out for:
+// its width and height less those of its design.
+struct tFloatInfo {
+  int32_t growWidth = 0, growHeight = 0;
+};
+
 // The change states of a reference to an instance variable: not tracked,
 // unchanged, altered (the whole value is sent), and for a list the
 // current line changed, with the selection, or with the selection moved
@@ -523,6 +529,9 @@ class tTWEXform : public tTWEXobj {
   // takes that size, and its floating objects follow the difference from
   // its design's size (what its objects take without a design).
   void fitInto(int32_t width, int32_t height);
+  // The objects of the form's own follow its growth over the size they
+  // were laid out for (those a page pane holds follow the pane).
+  void floatChildren(const tFloatInfo& grown);
   const std::string& title() const { return mTitle; }
   // The objects Return or Enter (OK key) and Escape (cancel key) act on,
   // by name or ident as the class's header names them (attributes 980 and
@@ -766,7 +775,9 @@ class tTWEXform : public tTWEXobj {
   void paintDrag(_cairo* cr) const;
 
  private:
-  int32_t addObjects(lsttype* fields, int32_t kind);
+  // The objects of a list of the class data (fields or background
+  // objects), each linked to its container once both lists are read.
+  int32_t makeChildren(lsttype* fields, int32_t kind);
   // The variables of a definitions list (none for null).
   void loadIvarDefinitions(lsttype* definitions);
   // Puts an object into its container's child list: a background object
