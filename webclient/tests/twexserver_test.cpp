@@ -1224,6 +1224,10 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   inst->setCurField(f->findObject(kOnFirst));
   ASSERT_TRUE(settle());
   ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
+  EXPECT_EQ(inst->findLastObj(), f->findObject(kLate));
+  EXPECT_EQ(inst->findObjByNumber(kLastOnPane), f->findObject(kLastOnPane));
+  EXPECT_EQ(inst->findObjByNumber(99), nullptr);
+  EXPECT_EQ(inst->doTab(false), f->findObject(kLastOnPane)) << "the hidden page's object and the button passed";
   // The second page is not shown and the button takes no typing; Tab
   // stops at either end but in silent mode, where it goes round.
   const struct {
