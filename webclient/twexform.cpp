@@ -1281,6 +1281,22 @@ void tTWEXsubform::deleteMultiForms() {
   }
 }
 
+tTWEXform* tTWEXsubform::setClass(std::unique_ptr<tTWEXform> shown) {
+  if (subform && form && form->inst()) form->inst()->forgetForm(subform.get());
+  shown->setHolder(this);
+  shown->className = subformClass;
+  const int32_t border = 2 * borderWidth();
+  if (!subformKeepSize) {
+    width = shown->width + border;
+    height = shown->height + border;
+  } else {
+    shown->fitInto(width - border, height - border);
+  }
+  subformKeepSize = false;
+  subform = std::move(shown);
+  return subform.get();
+}
+
 bool tTWEXsubform::findMultiForm(int32_t formNumber) const {
   for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
     if (r->formNumber == formNumber) return true;

@@ -410,6 +410,10 @@ class tTWEXsubform : public tTWEXobj {
   void deleteMultiForms();
   // Whether a record has that form number.
   bool findMultiForm(int32_t formNumber) const;
+  // The class the server sent for it shown (the one shown before given
+  // up): unless the design's size is kept, the field takes the class's
+  // size and border, its position kept; else the class fits the field.
+  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
   // Hides the objects of the class shown (each remembers whether it was
   // visible, and a docked one its docking position, leaving the docked
   // layout) or shows again those that were.
@@ -650,8 +654,10 @@ class tTWEXform : public tTWEXobj {
   // showing the variable of that name.
   void constructComponents();
   void refreshComponents(const std::string& ivarName = std::string());
-  // The icon pages the form holds (its instance's manager counts them).
+  // The icon pages the form holds (its instance's manager counts them),
+  // each attached as it comes.
   std::vector<tTWEXiconPages::page*> iconPages;
+  void addBmpPage(tTWEXiconPages::page* page) { iconPages.push_back(page); }
 
   // --- client-executed methods ---
   // A method the server marked to run on the client: whose it is (0 the

@@ -399,19 +399,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (subformTarget) {
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.
-          if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
-          f->setHolder(subformTarget);
-          f->className = subformTarget->subformClass;
-          const int32_t border = 2 * subformTarget->borderWidth();
-          if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width + border;
-            subformTarget->height = f->height + border;
-          } else {
-            f->fitInto(subformTarget->width - border, subformTarget->height - border);
-          }
-          subformTarget->subformKeepSize = false;
-          subformTarget->subform = std::move(f);
-          madeSub = subformTarget->subform.get();
+          madeSub = subformTarget->setClass(std::move(f));
           subformTarget = nullptr;
           break;
         }
@@ -529,7 +517,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   }
   for (tTWEXform* f : {made, madeSub}) {
     if (!f) continue;
-    f->iconPages = inst.mIcons->newForm();
+    for (tTWEXiconPages::page* page : inst.mIcons->newForm()) f->addBmpPage(page);
     f->applyStyles();
     f->ready = true;
     inst.openSubforms(f);
