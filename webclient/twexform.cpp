@@ -1095,7 +1095,7 @@ int32_t tTWEXform::makeChildren(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (tTWEXpagePaneObj* pane = obj->pagePane()) readPagePane(*pane, rec);
-    if (tTWEXsubform* sub = obj->asSubform()) readSubform(*sub, rec);
+    if (tTWEXsubform* sub = obj->asSubform()) sub->construct(rec);
     if (obj->isBackgroundPicture()) readPicture(static_cast<tTWEXpictureObj&>(*obj), rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
@@ -1154,21 +1154,21 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
   }
 }
 
-void tTWEXform::readSubform(tTWEXsubform& obj, crbtype* rec) {
-  obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
-  obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+void tTWEXsubform::construct(crbtype* rec) {
+  multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
+  themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   // The parameters the design gives the class's construction (column 11,
   // a calculation the server evaluates where the holding form stands).
   if (const std::string parameters = textColumn(rec, convrec::kObjData); !parameters.empty()) {
-    obj.subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
-                                  static_cast<int32_t>(parameters.size()), 0);
-    obj.subformParameters.ctoCharacterWithCset(kCsetNative, 0);
+    subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
+                              static_cast<int32_t>(parameters.size()), 0);
+    subformParameters.ctoCharacterWithCset(kCsetNative, 0);
   }
   // With the theme's background the subform has no border and shows what
   // lies behind it.
-  if (obj.themeBackground) {
-    obj.look.borderStyle = 0;
-    obj.properties[tTWEXobj::kThemeProperty] = std::to_string(kThemeInherit);
+  if (themeBackground) {
+    look.borderStyle = 0;
+    properties[kThemeProperty] = std::to_string(kThemeInherit);
   }
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
@@ -1182,9 +1182,9 @@ void tTWEXform::readSubform(tTWEXsubform& obj, crbtype* rec) {
   if (!bytes || n <= 1) return;
   twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
   const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
-  obj.subformClass = twexUtf8(text.c_str());
+  subformClass = twexUtf8(text.c_str());
   // The first class shows in the rectangle the design gave the field.
-  obj.subformKeepSize = true;
+  subformKeepSize = true;
 }
 
 void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {

@@ -374,6 +374,9 @@ class tTWEXsubform : public tTWEXobj {
  public:
   tTWEXsubform() { kind = eTWEXobjSubform; }
   ~tTWEXsubform() override;
+  // Takes its options, the parameters and the class the design names from
+  // its object row (the class is asked for once the form is made).
+  void construct(crbtype* objectRow);
   tTWEXsubform* asSubform() override { return this; }
   const tTWEXsubform* asSubform() const override { return this; }
   std::string subformClass;
@@ -792,8 +795,6 @@ class tTWEXform : public tTWEXobj {
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);
-  // A subform's class name, from its object record.
-  static void readSubform(tTWEXsubform& obj, crbtype* rec);
   // A picture object's picture and tiling, from its object record.
   static void readPicture(tTWEXpictureObj& obj, crbtype* rec);
   // The scroll bars, design rectangle, colour and skin of the header.
