@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t code = TWEX_CommsResult(inst, eTWEXmessRConnect, block.empty() ? nullptr : block.data(), n, nullptr);
   if (code < 0 || (code > kTWEXformNotOpen && code != kTWEXserverError)) __builtin_trap();
   paint(inst);
-  if (tTWEXform* f = inst->currentForm(); f && !f->objects().empty() && inst->queueEvent(f->objects()[0].get(), 5)) {
+  if (tTWEXform* f = inst->currentForm(); f && !f->objects().empty() && inst->queueEvent(f->objects()[0], 5)) {
     TWEX_CommsResult(inst, eTWEXmessREvent, block.empty() ? nullptr : block.data(), n, nullptr);
     paint(inst);
   }

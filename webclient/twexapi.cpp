@@ -218,7 +218,7 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
   if (!owner(form)) return nullptr;
   if (!name) {
     for (const auto& o : form->objects())
-      if (o->number == number && o->ident == ident) return o.get();
+      if (o->number == number && o->ident == ident) return o;
     return nullptr;
   }
   tTWEXobj* exact = nullptr;
@@ -230,9 +230,9 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
     for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : b) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (a != b) continue;
-    if (o->number == number) exact = o.get();
-    else if (o->number > number && (!above || o->number < above->number)) above = o.get();
-    else if (o->number < number && (!below || o->number < below->number)) below = o.get();
+    if (o->number == number) exact = o;
+    else if (o->number > number && (!above || o->number < above->number)) above = o;
+    else if (o->number < number && (!below || o->number < below->number)) below = o;
   }
   return exact ? exact : above ? above : below;
 }
@@ -405,7 +405,7 @@ int32_t TWEX_InitMethodPt(method_pt* point, tTWEXinst* inst) {
   }
   if (point->object) {
     const auto& objs = point->form->objects();
-    if (std::none_of(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == point->object; })) return 0;
+    if (std::none_of(objs.begin(), objs.end(), [&](const auto& o) { return o == point->object; })) return 0;
     point->objectNumber = point->object->number;
   } else if (point->objectNumber != 0) {
     if (!(point->object = point->form->findObject(point->objectNumber))) return 0;

@@ -256,7 +256,7 @@ int32_t objsTarget(const location& loc, const std::string& name, tTWEXform*& sub
   if (name[second + 1] != '$') return kErrNoDollar;
   method = name.substr(second + 1);
   const tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name.substr(first, second - first)) : nullptr;
-  subform = obj && obj->kind == eTWEXobjSubform ? obj->subform.get() : nullptr;
+  subform = obj ? obj->shownClass() : nullptr;
   return subform && method.find(locFormats().sepch) == std::string::npos ? 0 : kErrBadObjsTarget;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/data/wirelist.h"
@@ -183,20 +184,65 @@ bool tTWEXform::resolveVarNotation(int32_t level, const std::string& name, int32
   return true;
 }
 
-const fldval* tTWEXform::refValue(const tTWEXdataRef& ref) {
-  if (ref.kind != tTWEXdataRef::kInstVar) return nullptr;
-  const std::vector<int32_t> parts = ref.pathNumbers();
-  if (parts[0] < 1 || parts[0] > static_cast<int32_t>(mIvars.size())) return nullptr;
-  const fldval* at = &mIvars[static_cast<size_t>(parts[0]) - 1].value;
+fldval* tTWEXdataRef::getfvalp(bool forWrite) const {
+  if (!form || kind != kInstVar) return nullptr;
+  const std::vector<int32_t> parts = pathNumbers();
+  if (parts[0] < 1 || parts[0] > static_cast<int32_t>(form->mIvars.size())) return nullptr;
+  fldval* at = &form->mIvars[static_cast<size_t>(parts[0]) - 1].value;
   for (size_t p = 1; p < parts.size() && at; ++p) {
     lsttype* list = listIn(*at);
-    const int32_t line = list ? lineOf(*list) : 0;
+    if (list && forWrite && list->isrow() && list->linecnt() < 1) {
+      int32_t line = 0;
+      list->insline(line);
+    }
+    int32_t line = list ? lineOf(*list) : 0;
+    if (list && forWrite && line < 1 && list->linecnt() >= 1) line = 1;
     fldval* next = nullptr;
     if (list && parts[p] >= 1 && parts[p] <= list->colcnt() && line >= 1 && line <= list->linecnt())
-      list->getcvalp(line, static_cast<short>(parts[p]), next, 0);
+      list->getcvalp(line, static_cast<short>(parts[p]), next, forWrite ? 1 : 0);
     at = next;
   }
   return at;
+}
+
+bool tTWEXdataRef::putfval(const fldval& value) {
+  const std::vector<int32_t> parts = pathNumbers();
+  fldval copy = value;
+  copy.makemine1();
+  const auto convert = [&copy](int32_t type, int32_t subtype) {
+    if (type != fftNone && type != kList && type != kRow && copy.gettype() != type)
+      copy.conv(static_cast<ffttype>(type), static_cast<short>(subtype));
+  };
+  if (parts.size() == 1) {
+    fldval* at = getfvalp(true);
+    if (!at) return false;
+    const tTWEXform::ivar& declared = form->mIvars[static_cast<size_t>(parts[0]) - 1];
+    convert(declared.type, declared.subtype);
+    *at = copy;
+    at->makemine1();
+    return true;
+  }
+  // The column of the list its path passes last: the list found as the
+  // path without its last number leads.
+  tTWEXdataRef holder = *this;
+  holder.path = path.substr(0, path.rfind('.'));
+  holder.number = holder.path.find('.') == std::string::npos ? parts[0] : 0;
+  if (holder.number) holder.path.clear();
+  fldval* held = holder.getfvalp(true);
+  lsttype* list = held ? listIn(*held) : nullptr;
+  const int32_t column = parts.back();
+  if (!list || column < 1 || column > list->colcnt()) return false;
+  if (list->isrow() && list->linecnt() < 1) {
+    int32_t first = 0;
+    list->insline(first);
+  }
+  if (list->linecnt() < 1) return false;
+  const int32_t line = list->isrow() ? 1 : std::max(list->curline(), 1);
+  finfotype info;
+  list->getctyp(static_cast<short>(column), info);
+  convert(info.type, info.subtype);
+  list->putcval(line, static_cast<short>(column), copy);
+  return true;
 }
 
 void tTWEXform::markAltered(const ivar* v, eIVState state) {

@@ -414,7 +414,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
   // The object under the mouse, else the first container up from it that
   // takes the drop, through objects drops pass through.
   tTWEXobj* candidate = nullptr;
-  for (tTWEXobj* o = form && s.source && form == s.source->form ? form->objectAt(x, y) : nullptr; o; o = o->parent) {
+  for (tTWEXobj* o = form && s.source && form == s.source->form ? form->objectAt(x, y) : nullptr; o; o = o->containerField()) {
     const bool takes = canDrop(*o);
     // A client method may have closed the form (and its objects with it).
     if (!s.source) return true;
@@ -450,7 +450,7 @@ bool tick(int64_t nowMs) {
     // The first object up from the one under the mouse whose component
     // scrolls it, or pane that would scroll, starts the scrolling; the
     // first step waits a while.
-    for (tTWEXobj* o = s.source->form->objectAt(x, y); o && !s.scrolling; o = o->parent) {
+    for (tTWEXobj* o = s.source->form->objectAt(x, y); o && !s.scrolling; o = o->containerField()) {
       if (componentScrollStep(*o, x, y, true)) s.scrolling = o, s.componentScrolls = true, s.scrolledMs = nowMs;
       else if (scrollWay(*o, x, y, vertical, step)) s.scrolling = o, s.componentScrolls = false, s.scrolledMs = nowMs;
     }

@@ -158,7 +158,7 @@ void tTWEXinst::classArrived() {
 
 void tTWEXinst::openSubforms(const tTWEXform* form) {
   for (const tTWEXobj* o : form->subformsToOpen())
-    mSubformQueue.emplace_back(o->subformClass, subformPlace{form->formNumber(), o->number});
+    mSubformQueue.emplace_back(o->asSubform()->subformClass, subformPlace{form->formNumber(), o->number});
 }
 
 void tTWEXinst::queueOpenForm(const std::string& className, subformPlace subform) {
@@ -222,7 +222,7 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
     wire::setlong(list.get(), at, 3, subform.field);
     wire::setlong(list.get(), at, 4, subform.shown);
     // A kept class stays open on the server; any other is closed there.
-    const tTWEXobj* field = holder ? holder->findObject(subform.field) : nullptr;
+    const tTWEXsubform* field = holder && holder->findObject(subform.field) ? holder->findObject(subform.field)->asSubform() : nullptr;
     wire::setlong(list.get(), at, 6, field && field->multipleClasses ? 1 : 0);
     // The parameters the class is constructed with (attribute 579).
     if (field && !field->subformParameters.isnull() && field->subformParameters.gettype() != fftNone) {

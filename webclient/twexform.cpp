@@ -60,7 +60,7 @@ constexpr uint32_t kObjRowFlag = 0x8;
 constexpr int32_t kAttRowFlag = 1177;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
-constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20, kHeadEventFlags = 43;
 // The header's style row (its column 2 the scroll bits), its design
 // rectangle, background colour and skin (icon id and mode).
 constexpr short kHeadStyle = 5, kStyleScrollBits = 2;
@@ -200,18 +200,19 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttClassName:
-      if (kind == eTWEXobjSubform) setSubformClass(textOf(v));
+      if (tTWEXsubform* sub = asSubform()) sub->setSubformClass(textOf(v));
       else properties["#" + std::to_string(kAttClassName)] = textOf(v);
       break;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind == eTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      if (tTWEXsubform* sub = asSubform())
+        (w.getlong() == kAttThemeBackground ? sub->themeBackground : sub->multipleClasses) = v.getlong() != 0;
       else properties["#" + std::to_string(w.getlong())] = textOf(v);
       break;
     case kAttFieldText:
-      if (kind == eTWEXobjSubform) {
-        subformParameters = value;
-        subformParameters.makemine1();
+      if (tTWEXsubform* sub = asSubform()) {
+        sub->subformParameters = value;
+        sub->subformParameters.makemine1();
       } else {
         properties["#" + std::to_string(kAttFieldText)] = textOf(v);
       }
@@ -302,7 +303,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
-      if (dockPosition && form) form->layoutDocked(parent);
+      if (dockPosition && form) form->layoutDocked(containerField());
       break;
     case kAttFieldStyle: {
       // A style by its name (one the form's styles do not have changes
@@ -333,17 +334,19 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
     case kAttClassName:
-      if (kind != eTWEXobjSubform) break;
-      textValue(subformClass);
+      if (!asSubform()) break;
+      textValue(asSubform()->subformClass);
       return true;
     case kAttMultipleClasses:
     case kAttThemeBackground:
-      if (kind != eTWEXobjSubform) break;
-      out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      if (const tTWEXsubform* sub = asSubform())
+        out.setbool((attribute == kAttThemeBackground ? sub->themeBackground : sub->multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      else
+        break;
       return true;
     case kAttFieldText:
-      if (kind != eTWEXobjSubform) break;
-      out = subformParameters;
+      if (!asSubform()) break;
+      out = asSubform()->subformParameters;
       out.makemine1();
       return true;
     // Enabled and active as the containers leave them too (never a
@@ -465,7 +468,7 @@ void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
   // A pane's objects lie in its pages: they go where it goes, then follow
   // its growth.
   for (const auto& o : form->objects()) {
-    if (o->parent != this) continue;
+    if (o->containerField() != this) continue;
     o->shiftBy(movedX, movedY);
     o->floatBy(grewX, grewY);
   }
@@ -478,12 +481,14 @@ void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
   top += dy;
   if (kind != eTWEXobjPagePane || !form) return;
   for (const auto& o : form->objects())
-    if (o->parent == this) o->shiftBy(dx, dy);
+    if (o->containerField() == this) o->shiftBy(dx, dy);
 }
 
 bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
+
+bool tTWEXform::canSendEvent(int32_t event) const { return event == kEvBecameTop && (eventFlags & kFlagTopEvent); }
 
 bool tTWEXobj::canFocus() const { return componentAllows(kCompCanFocus); }
 bool tTWEXobj::canClick() const { return componentAllows(kCompCanClick); }
@@ -498,7 +503,7 @@ bool tTWEXobj::componentAllows(uint32_t question) const {
 
 bool tTWEXobj::effectivelyActive() const {
   if (background() || windowDisabled) return false;
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->enabled || !o->active) return false;
   return true;
 }
@@ -568,24 +573,24 @@ bool tTWEXobj::setDataName(const std::string& wanted) {
 
 void tTWEXobj::moveTo(int32_t newLeft, int32_t newTop) {
   shiftBy(newLeft - left, newTop - top);
-  if (parent) parent->setScrollRanges();
+  if (tTWEXobj* field = containerField()) field->setScrollRanges();
 }
 
 void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
   width = std::clamp(newWidth, 0, kMostSize);
   height = std::clamp(newHeight, 0, kMostSize);
   setScrollRanges();
-  if (parent) parent->setScrollRanges();
+  if (tTWEXobj* field = containerField()) field->setScrollRanges();
 }
 
 bool tTWEXobj::activeChain() const {
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->active) return false;
   return true;
 }
 
 bool tTWEXobj::enabledChain() const {
-  for (const tTWEXobj* o = this; o; o = o->parent)
+  for (const tTWEXobj* o = this; o; o = o->containerField())
     if (!o->enabled) return false;
   return true;
 }
@@ -627,8 +632,8 @@ tTWEXpagePaneObj* tTWEXobj::pagePane() { return dynamic_cast<tTWEXpagePaneObj*>(
 const tTWEXpagePaneObj* tTWEXobj::pagePane() const { return dynamic_cast<const tTWEXpagePaneObj*>(this); }
 
 bool tTWEXobj::onShownPage() const {
-  for (const tTWEXobj* o = this; o->parent; o = o->parent) {
-    const tTWEXpagePaneObj* pane = o->parent->pagePane();
+  for (const tTWEXobj* o = this; o->containerField(); o = o->containerField()) {
+    const tTWEXpagePaneObj* pane = o->containerField()->pagePane();
     if (!pane || o->page == pane->currentPage) continue;
     if (std::find(pane->allPageIdents.begin(), pane->allPageIdents.end(), o->ident) == pane->allPageIdents.end())
       return false;
@@ -644,12 +649,12 @@ bool tTWEXpagePaneObj::setCurrentPage(int32_t n, bool quiet) {
 }
 
 int32_t tTWEXpagePaneObj::paneNumber(const tTWEXobj& o) const {
-  if (o.parent != this) return 0;
+  if (o.containerField() != this) return 0;
   return objectInAllPanes(o) ? currentPage : o.page;
 }
 
 bool tTWEXpagePaneObj::paneNumber(tTWEXobj& o, int32_t n, bool store) {
-  if (o.parent != this) return false;
+  if (o.containerField() != this) return false;
   if (store && objectInAllPanes(o)) return false;
   if (n < 1 || n > pageCount) return false;
   // An object shown in every page lies in the current one while its own
@@ -675,7 +680,7 @@ bool tTWEXpagePaneObj::objectInAllPanes(tTWEXobj& o, bool all) {
 bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result) {
   if ((method != kMethodAllPages && method != kMethodPage)) return false;
   result.setlong(0);
-  if (!o || o->parent != this) return true;
+  if (!o || o->containerField() != this) return true;
   const auto truth = [](bool b) { return static_cast<int32_t>(b ? 1 : 0); };
   if (method == kMethodAllPages)
     result.setlong(second ? truth(objectInAllPanes(*o, fldval(*second).getlong() != 0)) : truth(objectInAllPanes(*o)));
@@ -683,7 +688,7 @@ bool tTWEXpagePaneObj::callPaneMethod(int32_t method, tTWEXobj* o, const fldval*
     result.setlong(second ? truth(paneNumber(*o, fldval(*second).getlong(), true)) : paneNumber(*o));
   return true;
 }
-tTWEXobj::~tTWEXobj() = default;
+tTWEXobj::~tTWEXobj() { deleteChildren(); }
 
 int32_t tTWEXobj::formNumber() const { return form ? form->formNumber() : 0; }
 
@@ -699,23 +704,55 @@ tTWEXform::tTWEXform(tTWEXinst* inst, int32_t number) : mInst(inst), mNumber(num
   form = this;
 }
 
-void tTWEXform::setHolder(tTWEXobj* o) {
+void tTWEXform::setHolder(tTWEXsubform* o) {
   holder = o;
   kind = o ? eTWEXobjSubform : eTWEXobjForm;
 }
-tTWEXform::~tTWEXform() { TIPtoolTip::forget(this); }
+tTWEXform::~tTWEXform() {
+  TIPtoolTip::forget(this);
+  // Objects made but never linked (the class data failed on a later
+  // line) belong to no list.
+  for (tTWEXobj* o : mObjects)
+    if (!o->linked()) delete o;
+  // The rest go with their lists while the form is whole.
+  deleteChildren();
+  mObjects.clear();
+}
+
+void tTWEXform::loadIvarDefinitions(lsttype* definitions) {
+  // The values stay with the variables of their numbers.
+  std::vector<ivar> vars;
+  for (int32_t line = 1; definitions && line <= definitions->linecnt(); ++line) {
+    ivar v;
+    v.name = wire::text(definitions, line, kVarName);
+    v.level = wire::getlong(definitions, line, kVarLevel);
+    v.type = wire::getlong(definitions, line, kVarType);
+    v.subtype = wire::getlong(definitions, line, kVarSubtype);
+    v.length = wire::getlong(definitions, line, kVarLength);
+    v.numberInLevel = wire::getlong(definitions, line, kVarNumberInLevel);
+    if (static_cast<size_t>(line) <= mIvars.size()) {
+      // A copy borrows: the new variable makes it its own.
+      v.value = mIvars[static_cast<size_t>(line) - 1].value;
+      v.value.makemine1();
+    }
+    vars.push_back(std::move(v));
+  }
+  mIvars = std::move(vars);
+  mIvarsCrb.reset();
+  mIvarsRdef.reset();
+}
+
+void tTWEXform::setInstVarsData(const uchar* values, int32_t length, lsttype* definitions) {
+  if (definitions) {
+    loadIvarDefinitions(definitions);
+    // Only references used again after new definitions are tracked.
+    for (tTWEXdataRef& ref : mDataRefs) ref.state = eIVStateNone;
+  }
+  setIvarsData(values, length);
+}
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
-  for (int32_t line = 1; varDefinitions && line <= varDefinitions->linecnt(); ++line) {
-    ivar v;
-    v.name = wire::text(varDefinitions, line, kVarName);
-    v.level = wire::getlong(varDefinitions, line, kVarLevel);
-    v.type = wire::getlong(varDefinitions, line, kVarType);
-    v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
-    v.length = wire::getlong(varDefinitions, line, kVarLength);
-    v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
-    mIvars.push_back(std::move(v));
-  }
+  loadIvarDefinitions(varDefinitions);
   if (!classData || length <= 0) return kTWEXunknownReply;
   crbtype* row = nullptr;
   fldval methods;
@@ -734,20 +771,21 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     cancelKeyObject = textColumn(head, kHeadCancelKey);
     keptEnabledObject = textColumn(head, kHeadKeptEnabled);
     initialField = head->getlong(kHeadFirstField);
+    eventFlags = static_cast<uint32_t>(head->getlong(kHeadEventFlags));
     readHeaderLook(head);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, eTWEXobjField}, std::pair{kFmtColBackground, eTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
     if (!list) continue;
-    if (const int32_t r = addObjects(list, kind)) return r;
+    if (const int32_t r = makeChildren(list, kind)) return r;
   }
-  for (auto& o : mObjects) linkChild(o.get());
+  for (tTWEXobj* o : mObjects) linkChild(o);
   for (auto& o : mObjects) {
     // A page pane shows only what its area holds: its objects do not
     // make the form larger.
     bool inPane = false;
-    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == eTWEXobjPagePane;
+    for (const tTWEXobj* p = o->containerField(); p && !inPane; p = p->containerField()) inPane = p->kind == eTWEXobjPagePane;
     if (inPane) continue;
     width = std::max(width, o->left + o->width + kFormMargin);
     height = std::max(height, o->top + o->height + kFormMargin);
@@ -798,11 +836,15 @@ void tTWEXform::resize(int32_t newWidth, int32_t newHeight) {
   if (dx == 0 && dy == 0) return;
   width = newWidth;
   height = newHeight;
-  for (auto& o : mObjects)
-    if (!o->parent) o->floatBy(dx, dy);
+  floatChildren(tFloatInfo{dx, dy});
   layoutAllDocked();
   // A larger page may leave less to scroll to.
   setFormScrollRange();
+}
+
+void tTWEXform::floatChildren(const tFloatInfo& grown) {
+  if (grown.growWidth == 0 && grown.growHeight == 0) return;
+  for (tTWEXobj* o = nextChild(nullptr); o; o = nextChild(o)) o->floatBy(grown.growWidth, grown.growHeight);
 }
 
 void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
@@ -810,10 +852,7 @@ void tTWEXform::fitInto(int32_t newWidth, int32_t newHeight) {
   const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
   width = std::max(newWidth, 0);
   height = std::max(newHeight, 0);
-  const int32_t dx = width - referenceWidth, dy = height - referenceHeight;
-  if (dx || dy)
-    for (auto& o : mObjects)
-      if (!o->parent) o->floatBy(dx, dy);
+  floatChildren(tFloatInfo{width - referenceWidth, height - referenceHeight});
   layoutAllDocked();
   setFormScrollRange();
 }
@@ -822,6 +861,8 @@ tTWEXobj* tTWEXobj::container() const {
   if (parent) return parent;
   return form && form != this ? form : nullptr;
 }
+
+tTWEXobj* tTWEXobj::containerField() const { return parent && parent != form ? parent : nullptr; }
 
 void tTWEXobj::insertChild(tTWEXobj* child, tTWEXobj* before) {
   assert(child && child != this && !child->prevSibling && !child->nextSibling && firstChild != child);
@@ -843,6 +884,18 @@ void tTWEXobj::removeChild(tTWEXobj* child) {
   (child->prevSibling ? child->prevSibling->nextSibling : firstChild) = child->nextSibling;
   if (child->nextSibling) child->nextSibling->prevSibling = child->prevSibling;
   child->prevSibling = child->nextSibling = nullptr;
+}
+
+void tTWEXobj::deleteChildren() {
+  while (tTWEXobj* child = firstChild) {
+    removeChild(child);
+    delete child;
+  }
+}
+
+bool tTWEXobj::linked() const {
+  const tTWEXobj* holder = container();
+  return holder && (prevSibling || holder->firstChild == this);
 }
 
 tTWEXobj* tTWEXobj::nextChild(const tTWEXobj* after) const { return after ? after->nextSibling : firstChild; }
@@ -974,7 +1027,7 @@ void tTWEXform::layoutDocked(const tTWEXobj* container) {
 void tTWEXform::layoutAllDocked() {
   layoutDocked(nullptr);
   for (auto& o : mObjects)
-    if (o->kind == eTWEXobjPagePane) layoutDocked(o.get());
+    if (o->kind == eTWEXobjPagePane) layoutDocked(o);
 }
 
 void tTWEXform::constructComponents() {
@@ -990,7 +1043,7 @@ void tTWEXform::refreshComponents(const std::string& ivarName) {
   }
 }
 
-int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
+int32_t tTWEXform::makeChildren(lsttype* fields, int32_t kind) {
   std::vector<std::pair<tTWEXobj*, int32_t>> links;
   // A container number counts from the first line of its class level's
   // run of fields: each run starts the count again.
@@ -1013,9 +1066,11 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     std::unique_ptr<tTWEXobj> obj;
     if (kind == eTWEXobjBackground && type == tTWEXobj::kTypePicture) obj = std::make_unique<tTWEXpictureObj>();
     else if (kind == eTWEXobjField && type == kTypePagePane) obj = std::make_unique<tTWEXpagePaneObj>();
+    else if (kind == eTWEXobjField && type == kTypeSubform) obj = std::make_unique<tTWEXsubform>();
     else obj = std::make_unique<tTWEXobj>();
     obj->form = this;
-    if (!obj->pagePane()) obj->kind = kind;
+    obj->parent = this;  // its container field, when it names one, below
+    if (!obj->pagePane() && !obj->asSubform()) obj->kind = kind;
     obj->number = kind == eTWEXobjBackground ? tTWEXobj::kFirstBackgroundNumber + line : line;
     obj->type = type;
     obj->left = rec->getlong(convrec::kObjLeft);
@@ -1040,7 +1095,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (tTWEXpagePaneObj* pane = obj->pagePane()) readPagePane(*pane, rec);
-    if (kind == eTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (tTWEXsubform* sub = obj->asSubform()) sub->construct(rec);
     if (obj->isBackgroundPicture()) readPicture(static_cast<tTWEXpictureObj&>(*obj), rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
@@ -1069,7 +1124,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     }
     if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
-    mObjects.push_back(std::move(obj));
+    mObjects.push_back(obj.release());
   }
   for (auto& [obj, link] : links) {
     if (link == 0) continue;
@@ -1099,22 +1154,21 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
   }
 }
 
-void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
-  obj.kind = eTWEXobjSubform;
-  obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
-  obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+void tTWEXsubform::construct(crbtype* rec) {
+  multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
+  themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   // The parameters the design gives the class's construction (column 11,
   // a calculation the server evaluates where the holding form stands).
   if (const std::string parameters = textColumn(rec, convrec::kObjData); !parameters.empty()) {
-    obj.subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
-                                  static_cast<int32_t>(parameters.size()), 0);
-    obj.subformParameters.ctoCharacterWithCset(kCsetNative, 0);
+    subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
+                              static_cast<int32_t>(parameters.size()), 0);
+    subformParameters.ctoCharacterWithCset(kCsetNative, 0);
   }
   // With the theme's background the subform has no border and shows what
   // lies behind it.
-  if (obj.themeBackground) {
-    obj.look.borderStyle = 0;
-    obj.properties[tTWEXobj::kThemeProperty] = std::to_string(kThemeInherit);
+  if (themeBackground) {
+    look.borderStyle = 0;
+    properties[kThemeProperty] = std::to_string(kThemeInherit);
   }
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
@@ -1128,9 +1182,9 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   if (!bytes || n <= 1) return;
   twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
   const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
-  obj.subformClass = twexUtf8(text.c_str());
+  subformClass = twexUtf8(text.c_str());
   // The first class shows in the rectangle the design gave the field.
-  obj.subformKeepSize = true;
+  subformKeepSize = true;
 }
 
 void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
@@ -1154,20 +1208,27 @@ void tTWEXform::readPicture(tTWEXpictureObj& obj, crbtype* rec) {
                    obj.picturePixels, obj.pictureWidth, obj.pictureHeight);
 }
 
-void tTWEXobj::setSubformClass(const std::string& name) {
+tTWEXform* tTWEXobj::shownClass() const {
+  const tTWEXsubform* sub = asSubform();
+  return sub ? sub->subform.get() : nullptr;
+}
+
+tTWEXsubform::~tTWEXsubform() = default;
+
+void tTWEXsubform::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
   const int32_t shown = subform ? subform->formNumber() : 0;
   // A class the server sends for a switch gives the field its size.
   subformKeepSize = false;
   if (multipleClasses) {
-    saveMultiForm();
+    saveMultiForm(true);
   } else {
     clearMultiForm(false);
     deleteMultiForms();
   }
   subformClass = name;
-  if (multipleClasses && setMultiForm()) return;
+  if (multipleClasses && setMultiForm(nullptr, true)) return;
   if (inst && form && !name.empty()) {
     inst->openForm(name, tTWEXsubformPlace{form->formNumber(), number, shown});
     // A client method that switched the class goes on once it is here.
@@ -1175,39 +1236,108 @@ void tTWEXobj::setSubformClass(const std::string& name) {
   }
 }
 
-void tTWEXobj::saveMultiForm() {
-  if (subform) keptClasses.push_back(std::move(subform));
+void tTWEXsubform::saveMultiForm(bool hide) {
+  if (!subform) return;
+  tTWEXmultiForm* record = records.get();
+  while (record && record->formNumber != subform->formNumber()) record = record->next.get();
+  if (!record) {
+    auto made = std::make_unique<tTWEXmultiForm>();
+    made->formNumber = subform->formNumber();
+    made->className = subform->className;
+    made->next = std::move(records);
+    records = std::move(made);
+    record = records.get();
+  }
+  if (!hide) return;
+  showHideChildren(false);
+  record->form = std::move(subform);
+  clearMultiForm(true);
 }
 
-bool tTWEXobj::setMultiForm() {
-  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
-                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == subformClass; });
-  if (kept == keptClasses.end()) return false;
-  subform = std::move(*kept);
-  keptClasses.erase(kept);
+bool tTWEXsubform::setMultiForm(tTWEXmultiForm* record, bool show) {
+  for (tTWEXmultiForm* r = records.get(); !record && r; r = r->next.get())
+    if (r->className == subformClass && r->form) record = r;
+  if (!record || !record->form) return false;
+  clearMultiForm(false);
+  subformClass = record->className;
+  subform = std::move(record->form);
+  if (show) showHideChildren(true);
   return true;
 }
 
-void tTWEXobj::clearMultiForm(bool emptyName) {
+void tTWEXsubform::clearMultiForm(bool emptyName) {
+  // A class no record keeps is given up.
   if (tTWEXinst* inst = subform && form ? form->inst() : nullptr) inst->forgetForm(subform.get());
   subform.reset();
   if (emptyName) subformClass.clear();
 }
 
-void tTWEXobj::deleteMultiForms() {
+void tTWEXsubform::deleteMultiForms() {
   tTWEXinst* inst = form ? form->inst() : nullptr;
-  for (const auto& kept : keptClasses)
-    if (inst) inst->forgetForm(kept.get());
-  keptClasses.clear();
+  while (records) {
+    // The class shown stays with the subform; the others go.
+    if (inst && records->form) inst->forgetForm(records->form.get());
+    records = std::move(records->next);
+  }
+}
+
+tTWEXform* tTWEXsubform::setClass(std::unique_ptr<tTWEXform> shown) {
+  if (subform && form && form->inst()) form->inst()->forgetForm(subform.get());
+  shown->setHolder(this);
+  shown->className = subformClass;
+  const int32_t border = 2 * borderWidth();
+  if (!subformKeepSize) {
+    width = shown->width + border;
+    height = shown->height + border;
+  } else {
+    shown->fitInto(width - border, height - border);
+  }
+  subformKeepSize = false;
+  subform = std::move(shown);
+  return subform.get();
+}
+
+bool tTWEXsubform::findMultiForm(int32_t formNumber) const {
+  for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
+    if (r->formNumber == formNumber) return true;
+  return false;
+}
+
+std::vector<tTWEXform*> tTWEXsubform::keptForms() const {
+  std::vector<tTWEXform*> out;
+  for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
+    if (r->form) out.push_back(r->form.get());
+  return out;
+}
+
+void tTWEXsubform::showHideChildren(bool show) {
+  if (!subform) return;
+  for (tTWEXobj* o = subform->nextChild(nullptr); o; o = subform->nextChild(o)) {
+    if (o->background()) continue;
+    if (!show) {
+      // A docked object leaves the docked layout while hidden.
+      o->dockBeforeHide = o->dockPosition;
+      o->dockPosition = 0;
+      o->visibleBeforeHide = o->visible;
+      if (o->visible) o->setVisible(false);
+      continue;
+    }
+    if (o->dockBeforeHide) o->dockPosition = o->dockBeforeHide;
+    o->dockBeforeHide = 0;
+    if (o->visibleBeforeHide) o->setVisible(true);
+  }
+  if (show) subform->layoutAllDocked();
 }
 
 // The forms a subform object holds: the class it shows first, then the
 // classes it keeps hidden.
 template <typename Visit>
 bool eachHeldForm(const tTWEXobj& o, Visit visit) {
-  if (o.subform && visit(o.subform.get())) return true;
-  for (const auto& kept : o.keptClasses)
-    if (visit(kept.get())) return true;
+  const tTWEXsubform* sub = o.asSubform();
+  if (!sub) return false;
+  if (sub->subform && visit(sub->subform.get())) return true;
+  for (tTWEXform* kept : sub->keptForms())
+    if (visit(kept)) return true;
   return false;
 }
 
@@ -1231,14 +1361,14 @@ bool tTWEXform::holds(const tTWEXform* form) const {
 
 bool tTWEXform::hidden() const {
   for (const tTWEXform* f = this; f->holder; f = f->holder->form)
-    if (f->holder->subform.get() != f || !f->holder->form) return true;
+    if (f->holder->shownClass() != f || !f->holder->form) return true;
   return false;
 }
 
 void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
   for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
     out.push_back(o);
-    if (o->kind == eTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+    if (tTWEXform* shown = o->shownClass()) shown->tabOrder(out);
   }
 }
 
@@ -1251,7 +1381,7 @@ const tTWEXform* tTWEXform::outermost() const {
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)
-    if (o->kind == eTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+    if (const tTWEXsubform* sub = o->asSubform(); sub && !sub->subformClass.empty() && !sub->subform) out.push_back(o);
   return out;
 }
 
@@ -1276,27 +1406,28 @@ void tTWEXform::readPagePane(tTWEXpagePaneObj& obj, crbtype* rec) {
 
 tTWEXobj* tTWEXform::findContainer(int32_t level, int32_t number) const {
   for (auto& o : mObjects)
-    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o.get();
+    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o;
   return nullptr;
 }
 
 tTWEXobj* tTWEXform::findObject(int32_t number) const {
   for (auto& o : mObjects)
-    if (o->number == number) return o.get();
+    if (o->number == number) return o;
   return nullptr;
 }
 
 tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
   if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
   obj->form = this;
-  mObjects.push_back(std::move(obj));
-  linkChild(mObjects.back().get());
-  return mObjects.back().get();
+  if (!obj->parent) obj->parent = this;
+  mObjects.push_back(obj.release());
+  linkChild(mObjects.back());
+  return mObjects.back();
 }
 
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
-    if (equalNoCase(o->name, name)) return o.get();
+    if (equalNoCase(o->name, name)) return o;
   return nullptr;
 }
 
@@ -1408,7 +1539,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
     if (o.ext && o.visible && o.onShownPage() && o.ext->overflowAt(x - o.shownLeft(), y - o.shownTop()))
-      return it->get();
+      return *it;
   }
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
@@ -1417,7 +1548,7 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
       continue;
     int32_t dx = 0, dy = 0;
     o.scrollShift(dx, dy);
-    if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return it->get();
+    if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return *it;
   }
   return nullptr;
 }
@@ -1445,18 +1576,10 @@ bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
   fldval w = which;
   ivar* v = w.gettype() == kCharacter ? findIvar(textOf(w)) : findIvar(w.getlong() & 0xFFFF);
   if (!v) return false;
-  const int32_t column = w.gettype() == kCharacter ? 0 : (w.getlong() >> 16) & 0xFFFF;
-  fldval copy = value;
-  copy.makemine1();
-  if (column == 0) {
-    v->value = copy;
-    v->value.makemine1();
-  } else {
-    lsttype* list = v->value.gettype() == kRow || v->value.gettype() == kList ? v->value.getlist(0, 1, 0) : nullptr;
-    if (!list || column > list->colcnt() || list->linecnt() < 1) return false;
-    list->putcval(list->isrow() ? 1 : std::max(list->curline(), 1), static_cast<short>(column), copy);
-  }
-  getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()))->clearIVState();
+  tTWEXdataRef* ref =
+      getDataRef(w.gettype() == kCharacter ? static_cast<int64_t>(ivarNumber(v)) : static_cast<int64_t>(w.getlong()));
+  if (!ref->putfval(value)) return false;
+  ref->clearIVState();
   refreshComponents(v->name);
   return true;
 }
@@ -1481,8 +1604,10 @@ void tTWEXform::addAlteredIvars(lsttype* message) {
 
 void tTWEXform::addAlteredTree(lsttype* message) {
   for (const auto& o : mObjects) {
-    if (o->subform) o->subform->addAlteredTree(message);
-    for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
+    eachHeldForm(*o, [&](tTWEXform* f) {
+      f->addAlteredTree(message);
+      return false;
+    });
   }
   // Each reference changed, newest first: a list whose current line (and
   // selection) changed sends only its line, any other change the value.
@@ -1505,7 +1630,16 @@ void tTWEXform::addAlteredTree(lsttype* message) {
     if (!lineOnly) {
       fldval v = *value;
       v.makemine1();
-      // A whole variable goes as its declared type.
+      // An item reference goes as the notation the executor makes of it
+      // (the server finds the item by that text), a whole variable else
+      // as its declared type.
+      std::string notation;
+      tTWEXexec* exec = mInst ? mInst->executor() : nullptr;
+      if (v.gettype() == kItemref && exec && exec->getItemRefText(v, &notation, this, nullptr)) {
+        v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(notation.data()), static_cast<int32_t>(notation.size()), 0);
+        wire::set(message, r, 4, v);
+        continue;
+      }
       const ivar& declared = mIvars[static_cast<size_t>(ref.pathNumbers()[0]) - 1];
       if (ref.path.empty() && declared.type != fftNone && declared.type != v.gettype() && !list)
         v.conv(static_cast<ffttype>(declared.type), static_cast<short>(declared.subtype));
@@ -1662,8 +1796,8 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (where) *where = this;
     return best;
   }
-  if (obj && obj->form == this && obj->kind == eTWEXobjSubform && obj->subform)
-    return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
+  if (tTWEXform* shown = obj && obj->form == this ? obj->shownClass() : nullptr)
+    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
   return nullptr;
 }
 
@@ -1682,7 +1816,7 @@ template <typename Visit>
 void eachShownForm(const tTWEXform& f, Visit visit) {
   visit(f);
   for (const auto& o : f.objects())
-    if (o->kind == eTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+    if (tTWEXform* shown = o->shownClass()) eachShownForm(*shown, visit);
 }
 
 }  // namespace
@@ -1716,7 +1850,7 @@ void tTWEXform::enableWindows(bool enable) {
     eachShownForm(*this, [&](const tTWEXform& f) {
       for (const auto& o : f.objects())
         if (o->kind == eTWEXobjField && o->active && !o->windowDisabled &&
-            std::find(kept.begin(), kept.end(), o.get()) == kept.end())
+            std::find(kept.begin(), kept.end(), o) == kept.end())
           mDisabledFields.emplace_back(f.formNumber(), o->ident);
     });
     mHoldsDisabled = true;
@@ -1728,7 +1862,7 @@ void tTWEXform::enableWindows(bool enable) {
       if (o->ident != ident || o->windowDisabled == !enable) continue;
       o->windowDisabled = !enable;
       if (o->ext) o->ext->enabledState(o->effectivelyActive());
-      if (!enable && mInst) mInst->dropCurField(o.get());
+      if (!enable && mInst) mInst->dropCurField(o);
     }
   }
   if (enable) {

@@ -49,6 +49,7 @@ enum eTWEXobj : int32_t {
 enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXpagePaneObj;
+class tTWEXsubform;
 
 class tTWEXobj {
  public:
@@ -57,19 +58,26 @@ class tTWEXobj {
   tTWEXobj(const tTWEXobj&) = delete;
   tTWEXobj& operator=(const tTWEXobj&) = delete;
   tTWEXform* form = nullptr;
-  tTWEXobj* parent = nullptr;  // the container field, null for the form itself
-  // The object that holds it in its child list: its container field, else
-  // its form (null for a form).
+  // The object that holds it: its container field, else its form (null
+  // for a form itself).
+  tTWEXobj* parent = nullptr;
+  // The same (its form also for an object made before it was linked), and
+  // its container field alone (null for an object of the form's own).
   tTWEXobj* container() const;
+  tTWEXobj* containerField() const;
   // The objects it holds itself as a list (a form: those with no container
   // field), background objects first, each kind in the order of its list.
-  // The form owns every object; the links only order them.
+  // The list owns them: an object deleted deletes what it holds.
   tTWEXobj* firstChild = nullptr;
   tTWEXobj* prevSibling = nullptr;
   tTWEXobj* nextSibling = nullptr;
   // Puts a child before a sibling (at the end for null) or takes it out.
   void insertChild(tTWEXobj* child, tTWEXobj* before);
   void removeChild(tTWEXobj* child);
+  // Takes every child out of the list and deletes it (with what it holds).
+  void deleteChildren();
+  // Whether it is in its container's list.
+  bool linked() const;
   // The direct child after (before) one, from null the first (last).
   tTWEXobj* nextChild(const tTWEXobj* after) const;
   tTWEXobj* prevChild(const tTWEXobj* before) const;
@@ -98,6 +106,10 @@ class tTWEXobj {
   // Enabled, and active (taking the mouse and keys: never for a background
   // object), as the object row or the server set them.
   bool enabled = true, visible = true, active = true;
+  // While its class is kept hidden by a subform: whether it was visible,
+  // and the docking position it had.
+  bool visibleBeforeHide = false;
+  uint32_t dockBeforeHide = 0;
   // The page of the page pane that holds the object (0: not in one).
   int32_t page = 0;
   // Whether the pages of the page panes above it show the object.
@@ -237,37 +249,13 @@ class tTWEXobj {
   // The control of a web component library that shows the object (the
   // object row names library and control), null for the client's own.
   std::unique_ptr<tTWEXextObj> ext;
-  // A subform: the form class it shows (empty: none), and once the server
-  // sent it, that class's form drawn in the object's rectangle.
-  std::string subformClass;
-  std::unique_ptr<tTWEXform> subform;
-  // With the multiple-classes option (attribute 1042, its row's column 13
-  // bit 0x04000000) the forms of the classes shown before, kept to be shown
-  // again without asking the server.
-  bool multipleClasses = false;
-  std::vector<std::unique_ptr<tTWEXform>> keptClasses;
-  // Whether it shows the theme's background (attribute 536, its row's
-  // column 13 bit 0x800), and the parameters value last set (579).
-  bool themeBackground = false;
-  fldval subformParameters;
-  // Set while the class the design names is awaited: it shows in the
-  // field's own rectangle; a class switched to resizes the field (its
-  // position kept) to the class's rectangle and border.
-  bool subformKeepSize = false;
+  // A subform field is an object of its own class; null for any other.
+  virtual tTWEXsubform* asSubform() { return nullptr; }
+  virtual const tTWEXsubform* asSubform() const { return nullptr; }
+  // The class a subform field shows (null: none, or not a subform).
+  tTWEXform* shownClass() const;
   // The frame drawn round the object: none for border style 0.
   int32_t borderWidth() const { return look.borderStyle == 0 ? 0 : 1; }
-  // Shows another class (attribute 539): the form shown is kept or
-  // dropped, a kept form of that class comes back, else the class is asked
-  // of the server. With multiple classes an empty name changes nothing.
-  void setSubformClass(const std::string& name);
-  // The steps of a switch: the class shown kept with the others; the kept
-  // class of the name asked back (false: none kept); the class shown
-  // dropped (and the name emptied, when asked); every kept class dropped.
-  void saveMultiForm();
-  bool setMultiForm();
-  void clearMultiForm(bool emptyName);
-  void deleteMultiForms();
-
   bool background() const { return number >= kFirstBackgroundNumber; }
   // A background picture (its row's type 72) is a picture object.
   static constexpr int32_t kTypePicture = 72;
@@ -369,6 +357,78 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
+// What a subform keeps of a class it showed, with the multiple-classes
+// option, to show it again without asking the server: its form number and
+// class name, and while another class shows, the class's form with its
+// variables, methods, references and objects (hidden).
+struct tTWEXmultiForm {
+  std::unique_ptr<tTWEXmultiForm> next;
+  int32_t formNumber = 0;
+  std::string className;
+  std::unique_ptr<tTWEXform> form;
+};
+
+// A subform field: the form class it shows (empty: none), and once the
+// server sent it, that class's form drawn in the field's rectangle.
+class tTWEXsubform : public tTWEXobj {
+ public:
+  tTWEXsubform() { kind = eTWEXobjSubform; }
+  ~tTWEXsubform() override;
+  // Takes its options, the parameters and the class the design names from
+  // its object row (the class is asked for once the form is made).
+  void construct(crbtype* objectRow);
+  tTWEXsubform* asSubform() override { return this; }
+  const tTWEXsubform* asSubform() const override { return this; }
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) a record of each class shown, the newest first.
+  bool multipleClasses = false;
+  std::unique_ptr<tTWEXmultiForm> records;
+  // The forms of the classes kept hidden, in the order of their records.
+  std::vector<tTWEXform*> keptForms() const;
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // Shows another class (attribute 539): with multiple classes the class
+  // shown goes into its record and a recorded class of the name comes
+  // back, else every record is dropped with the class shown; a class not
+  // recorded is asked of the server. With multiple classes an empty name
+  // changes nothing.
+  void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown into its record (made at the
+  // head when none has its number), its objects hidden when asked, and the
+  // subform cleared; the record given (null: the one of the class name)
+  // shown again (false: none), its objects shown when asked; the class
+  // shown given up (kept where a record holds it; the name emptied when
+  // asked); every record dropped, the forms they keep with them.
+  void saveMultiForm(bool hide);
+  bool setMultiForm(tTWEXmultiForm* record, bool show);
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
+  // Whether a record has that form number.
+  bool findMultiForm(int32_t formNumber) const;
+  // The class the server sent for it shown (the one shown before given
+  // up): unless the design's size is kept, the field takes the class's
+  // size and border, its position kept; else the class fits the field.
+  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
+  // Hides the objects of the class shown (each remembers whether it was
+  // visible, and a docked one its docking position, leaving the docked
+  // layout) or shows again those that were.
+  void showHideChildren(bool show);
+};
+
+// How much a container grew over the size its objects were laid out for:
+// its width and height less those of its design.
+struct tFloatInfo {
+  int32_t growWidth = 0, growHeight = 0;
+};
+
 // The change states of a reference to an instance variable: not tracked,
 // unchanged, altered (the whole value is sent), and for a list the
 // current line changed, with the selection, or with the selection moved
@@ -407,6 +467,15 @@ struct tTWEXdataRef {
   void setIVState(eIVState newState, bool force);
   // A tracked reference goes back to unchanged.
   void clearIVState();
+  // Where the reference leads in its form's variables: the variable, or
+  // the column of the current line of each list its path passes (for
+  // writing, a row without its line is given it, and a list without a
+  // current line gives its first); null where it does not lead.
+  fldval* getfvalp(bool forWrite) const;
+  // Assigns a value there, converted to the variable's declared type or
+  // the list column's type (the field keeps a copy of its own); false
+  // where the path does not lead.
+  bool putfval(const fldval& value);
 };
 
 // A form is an object of its own: its kind is eTWEXobjForm for a top-level
@@ -428,7 +497,10 @@ class tTWEXform : public tTWEXobj {
   tTWEXinst* inst() const { return mInst; }
   // The server's number of the form instance.
   int32_t formNumber() const override { return mNumber; }
-  const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
+  // Every object of the form in the order of its lists (fields, then
+  // background objects, then those components made): an index of the
+  // objects its child lists hold.
+  const std::vector<tTWEXobj*>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   // Takes an object a component made inside its own (it goes with the
   // form); null when the form holds as many objects as it may.
@@ -464,6 +536,9 @@ class tTWEXform : public tTWEXobj {
   // takes that size, and its floating objects follow the difference from
   // its design's size (what its objects take without a design).
   void fitInto(int32_t width, int32_t height);
+  // The objects of the form's own follow its growth over the size they
+  // were laid out for (those a page pane holds follow the pane).
+  void floatChildren(const tFloatInfo& grown);
   const std::string& title() const { return mTitle; }
   // The objects Return or Enter (OK key) and Escape (cancel key) act on,
   // by name or ident as the class's header names them (attributes 980 and
@@ -477,6 +552,13 @@ class tTWEXform : public tTWEXobj {
   // field), for a subform's class the negated number of the field the
   // focus moves to when the class comes.
   int32_t initialField = 0;
+  // The class's event flags (its header's column 43): with kFlagTopEvent
+  // the form is sent event -77 each time it becomes the top form, and that
+  // is the one event a form itself can send.
+  static constexpr int32_t kEvBecameTop = -77;
+  static constexpr uint32_t kFlagTopEvent = 1;
+  uint32_t eventFlags = 0;
+  bool canSendEvent(int32_t event) const override;
   // The attribute that tells whether the library asks for calculation
   // errors.
   static constexpr int32_t kAttCalcErrors = 1139;
@@ -536,7 +618,7 @@ class tTWEXform : public tTWEXobj {
   // The variable a reference names, or its value where the path leads (the
   // column of the current line of each list passed); null where it does
   // not lead.
-  const fldval* refValue(const tTWEXdataRef& ref);
+  const fldval* refValue(const tTWEXdataRef& ref) { return ref.form == this ? ref.getfvalp(false) : nullptr; }
   // A variable changed on the client: its reference takes the state (the
   // components' own states are forced), and whether it, or a column of it,
   // is to be sent.
@@ -557,6 +639,10 @@ class tTWEXform : public tTWEXobj {
   // The values of the form's own variables from their stored data (the
   // rows of the levels one after the other; the form's own first).
   void setIvarsData(const uchar* data, int32_t length);
+  // The same, and first, when given, the variables' new definitions (the
+  // list the form was made with): a variable keeps the value of its
+  // number, and every reference stops being tracked.
+  void setInstVarsData(const uchar* values, int32_t length, lsttype* definitions);
   size_t ivarCount() const { return mIvars.size(); }
   // The variables as a record definition (their names and types, the
   // form's own first, then each class level's) and their values as a row
@@ -571,8 +657,10 @@ class tTWEXform : public tTWEXobj {
   // showing the variable of that name.
   void constructComponents();
   void refreshComponents(const std::string& ivarName = std::string());
-  // The icon pages the form holds (its instance's manager counts them).
+  // The icon pages the form holds (its instance's manager counts them),
+  // each attached as it comes.
   std::vector<tTWEXiconPages::page*> iconPages;
+  void addBmpPage(tTWEXiconPages::page* page) { iconPages.push_back(page); }
 
   // --- client-executed methods ---
   // A method the server marked to run on the client: whose it is (0 the
@@ -604,8 +692,8 @@ class tTWEXform : public tTWEXobj {
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
   // the class it shows there. A form held so is of kind eTWEXobjSubform.
-  tTWEXobj* holder = nullptr;
-  void setHolder(tTWEXobj* o);
+  tTWEXsubform* holder = nullptr;
+  void setHolder(tTWEXsubform* o);
   std::string className;
   // The form of a number shown, or kept hidden, in a subform of this form
   // or of its subforms, and whether a form is this one or one held so.
@@ -696,15 +784,17 @@ class tTWEXform : public tTWEXobj {
   void paintDrag(_cairo* cr) const;
 
  private:
-  int32_t addObjects(lsttype* fields, int32_t kind);
+  // The objects of a list of the class data (fields or background
+  // objects), each linked to its container once both lists are read.
+  int32_t makeChildren(lsttype* fields, int32_t kind);
+  // The variables of a definitions list (none for null).
+  void loadIvarDefinitions(lsttype* definitions);
   // Puts an object into its container's child list: a background object
   // after the others before it, a field at the end.
   void linkChild(tTWEXobj* o);
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXpagePaneObj& obj, crbtype* rec);
-  // A subform's class name, from its object record.
-  static void readSubform(tTWEXobj& obj, crbtype* rec);
   // A picture object's picture and tiling, from its object record.
   static void readPicture(tTWEXpictureObj& obj, crbtype* rec);
   // The scroll bars, design rectangle, colour and skin of the header.
@@ -719,7 +809,7 @@ class tTWEXform : public tTWEXobj {
   static constexpr int32_t kMaxEvents = 1024;
   tTWEXinst* mInst;
   int32_t mNumber;
-  std::vector<std::unique_ptr<tTWEXobj>> mObjects;
+  std::vector<tTWEXobj*> mObjects;
   std::vector<ivar> mIvars;
   // The references made, the newest first.
   std::list<tTWEXdataRef> mDataRefs;

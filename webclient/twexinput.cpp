@@ -106,8 +106,9 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
     if (!obj->effectivelyActive()) return false;
     x -= obj->shownLeft() + obj->borderWidth();
     y -= obj->shownTop() + obj->borderWidth();
-    if (obj->subform && obj->subform->scrollBarClick(x, y)) return true;
-    obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr;
+    tTWEXform* shown = obj->shownClass();
+    if (shown && shown->scrollBarClick(x, y)) return true;
+    obj = shown ? shown->objectAt(x, y) : nullptr;
   }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;
@@ -250,23 +251,57 @@ bool tTWEXinst::key(int32_t which) {
     return true;
   }
   if (which == kKeyTab || which == kKeyShiftTab) {
-    // The next (Shift: the previous) object of the form's tree that takes
-    // the focus, into and out of the classes its subforms show; in silent
-    // mode round again from the other end.
-    std::vector<tTWEXobj*> order;
-    mCurField->form->outermost()->tabOrder(order);
-    const auto at = std::find(order.begin(), order.end(), mCurField);
-    if (at == order.end()) return false;
-    const size_t count = order.size(), from = static_cast<size_t>(at - order.begin());
+    // The next (Shift: the previous) object that takes the focus; in
+    // silent mode past the end the last object going back, object 1 going
+    // on, and failing that the field the form names as its first.
     const bool back = which == kKeyShiftTab;
-    const size_t ahead = silentMode() ? count - 1 : (back ? from : count - 1 - from);
-    for (size_t n = 1; n <= ahead; ++n) {
-      tTWEXobj* next = order[(back ? from + count - n : from + n) % count];
-      if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
-        setCurField(next);
-        return true;
+    tTWEXobj* next = doTab(back);
+    if (!next && silentMode()) {
+      next = back ? findLastObj() : findObjByNumber(1);
+      if (!next || !takesTab(*next)) {
+        const tTWEXform* top = mCurField->form->outermost();
+        next = top->findObject(top->initialField & 0xFFFF);
       }
     }
+    if (!next || next == mCurField || !takesTab(*next)) return false;
+    setCurField(next);
+    return true;
   }
   return false;
+}
+
+bool tTWEXinst::takesTab(const tTWEXobj& o) { return o.canFocus() && (o.type == kTWEXtypeEntry || o.ext); }
+
+tTWEXobj* tTWEXinst::doTab(bool backwards) const {
+  // The objects of the current field's form in the order of its tree,
+  // into and out of the classes its subforms show.
+  if (!mCurField || !isOpen(mCurField->form)) return nullptr;
+  std::vector<tTWEXobj*> order;
+  mCurField->form->outermost()->tabOrder(order);
+  const auto at = std::find(order.begin(), order.end(), mCurField);
+  if (at == order.end()) return nullptr;
+  if (backwards) {
+    for (auto it = std::make_reverse_iterator(at); it != order.rend(); ++it)
+      if (takesTab(**it)) return *it;
+    return nullptr;
+  }
+  for (auto it = at + 1; it != order.end(); ++it)
+    if (takesTab(**it)) return *it;
+  return nullptr;
+}
+
+tTWEXobj* tTWEXinst::findObjByNumber(int32_t number) const {
+  const tTWEXform* form = currentForm();
+  std::vector<tTWEXobj*> order;
+  if (form) form->tabOrder(order);
+  for (tTWEXobj* o : order)
+    if (o->number == number) return o;
+  return nullptr;
+}
+
+tTWEXobj* tTWEXinst::findLastObj() const {
+  const tTWEXform* form = currentForm();
+  std::vector<tTWEXobj*> order;
+  if (form) form->tabOrder(order);
+  return order.empty() ? nullptr : order.back();
 }

@@ -394,7 +394,7 @@ void tTWEXinst::restoreCurField() {
                                                          : top->findSubform(top->savedFieldForm);
   tTWEXobj* saved = nullptr;
   for (size_t i = 0; in && i < in->objects().size(); ++i)
-    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i].get();
+    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i];
   if (saved && saved->canFocus()) {
     setCurField(saved);
     return;
@@ -423,8 +423,10 @@ void tTWEXinst::closeForm(tTWEXform* form) {
 
 void tTWEXinst::forgetForm(tTWEXform* form) {
   for (const auto& o : form->objects()) {
-    if (o->subform) forgetForm(o->subform.get());
-    for (const auto& kept : o->keptClasses) forgetForm(kept.get());
+    if (const tTWEXsubform* sub = o->asSubform()) {
+      if (sub->subform) forgetForm(sub->subform.get());
+      for (tTWEXform* kept : sub->keptForms()) forgetForm(kept);
+    }
   }
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mPressed && mPressed->form == form) mPressed = nullptr;

@@ -208,6 +208,15 @@ class tTWEXinst {
   // component, the OK-key one taking the focus first, gets Return); false
   // when the form names none that can be.
   bool formKey(int32_t which);
+  // The next (or the previous) object after the current field, in the
+  // order of its form's tree, that takes the focus from Tab: null past
+  // the end. The first object of the current form's tree of a number, and
+  // its last object.
+  tTWEXobj* doTab(bool backwards) const;
+  tTWEXobj* findObjByNumber(int32_t number) const;
+  tTWEXobj* findLastObj() const;
+  // A field shown and active that takes typing or is a component's.
+  static bool takesTab(const tTWEXobj& o);
   // The mouse on the current form: a button let go, a move with the
   // button held, a double click; they reach the web component under the
   // mouse or the one that took it. True when one took it.

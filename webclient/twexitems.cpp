@@ -109,7 +109,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
   const bool all = a == kAttObjectsAll;
   // A member of the group: fields first, then (all) background objects;
   // an object's item holds only the objects it contains.
-  const auto member = [&](const tTWEXobj& o) { return (all || !o.background()) && (!here || o.parent == here); };
+  const auto member = [&](const tTWEXobj& o) { return (all || !o.background()) && (!here || o.containerField() == here); };
   std::vector<fldval> values = parameters(vp);
   tTWEXobj* found = nullptr;
   switch (b) {
@@ -117,7 +117,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
       if (all || values.empty()) return false;
       for (const auto& o : f->objects())
         if (member(*o) && !o->name.empty() && strcasecmp(o->name.c_str(), parameterText(values[0]).c_str()) == 0) {
-          found = o.get();
+          found = o;
           break;
         }
       break;
@@ -125,7 +125,7 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
       if (values.empty()) return false;
       for (const auto& o : f->objects())
         if (member(*o) && o->ident == values[0].getlong()) {
-          found = o.get();
+          found = o;
           break;
         }
       break;

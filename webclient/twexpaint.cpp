@@ -92,7 +92,7 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current);
 void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   cairo_save(cr);
-  for (const tTWEXobj* p = o.parent; p; p = p->parent) {
+  for (const tTWEXobj* p = o.containerField(); p; p = p->containerField()) {
     if (!p->pagePane()) continue;
     int32_t x = 0, y = 0, w = 0, h = 0;
     p->paneClient(x, y, w, h);
@@ -104,13 +104,13 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   cairo_translate(cr, -dx, -dy);
   paintObject(cr, o, current);
   // A subform's class inside its border.
-  if (o.subform) {
+  if (const tTWEXsubform* sub = o.asSubform(); sub && sub->subform) {
     const int32_t b = o.borderWidth();
     cairo_rectangle(cr, o.left + b, o.top + b, o.width - 2 * b, o.height - 2 * b);
     cairo_clip(cr);
     cairo_translate(cr, o.left + b, o.top + b);
     // With the theme's background the holder's shows through.
-    o.subform->paint(cr, !o.themeBackground);
+    sub->subform->paint(cr, !sub->themeBackground);
   }
   cairo_restore(cr);
 }
@@ -343,7 +343,7 @@ void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
   cairo_clip(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
-      if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+      if ((o->kind == eTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o);
   // Windows of components that reach out of their objects, over them all.
   for (const auto& o : mObjects) {
     if (!o->ext || !o->visible || !o->onShownPage()) continue;

@@ -78,7 +78,7 @@ void tTWEXpagePaneObj::setScrollRanges() {
   bool children = false;
   if (form)
     for (const auto& o : form->objects())
-      if (o->parent == this) {
+      if (o->containerField() == this) {
         children = true;
         right = std::max(right, o->left + o->width);
         bottom = std::max(bottom, o->top + o->height);
@@ -113,7 +113,7 @@ int32_t tTWEXpagePaneObj::scrollPosition(bool vertical) const {
 
 void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
   dx = dy = 0;
-  for (const tTWEXobj* p = parent; p; p = p->parent) {
+  for (const tTWEXobj* p = containerField(); p; p = p->containerField()) {
     dx += kScrollUnit * p->scrollPosition(false);
     dy += kScrollUnit * p->scrollPosition(true);
   }
@@ -125,7 +125,7 @@ void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
 }
 
 bool tTWEXobj::insidePanes(int32_t x, int32_t y) const {
-  for (const tTWEXobj* p = parent; p; p = p->parent) {
+  for (const tTWEXobj* p = containerField(); p; p = p->containerField()) {
     if (!p->pagePane()) continue;
     int32_t dx = 0, dy = 0, cx = 0, cy = 0, cw = 0, ch = 0;
     p->scrollShift(dx, dy);
@@ -151,7 +151,7 @@ void tTWEXobj::scrollToView() {
   // The object's rectangle relative to each pane above, in the pane's
   // unscrolled pixels; each pane that scrolls moves it for the next.
   int32_t shiftX = 0, shiftY = 0;
-  for (tTWEXobj* o = parent; o; o = o->parent) {
+  for (tTWEXobj* o = containerField(); o; o = o->containerField()) {
     tTWEXpagePaneObj* p = o->pagePane();
     if (!p || p->currentPage < 1) continue;
     p->setScrollRanges();
@@ -203,7 +203,7 @@ int32_t tTWEXform::lastPosition(bool vertical) const {
 void tTWEXform::setFormScrollRange() {
   int32_t right = 0, bottom = 0;
   for (const auto& o : mObjects)
-    if (!o->parent) {
+    if (!o->containerField()) {
       right = std::max(right, o->left + o->width);
       bottom = std::max(bottom, o->top + o->height);
     }

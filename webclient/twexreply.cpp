@@ -64,7 +64,7 @@ const std::vector<rowcheck>& rowchecks() {
       {-eTWEXparamForm, {{2, cInt}, {4, cBinaryOrEmpty}}},
       {eTWEXparamPackedForm, {{2, cInt}, {3, cBinary}, {4, cBinaryOrEmpty}, {5, cListOrEmpty}}},
       {eTWEXparamSubform, {{2, cInt}, {3, cInt}}},
-      {eTWEXparamInstVars, {{2, cInt}, {3, cBinaryOrEmpty}}},
+      {eTWEXparamInstVars, {{2, cInt}, {3, cBinaryOrEmpty}, {4, cListOrEmpty}}},
       {eTWEXparamIconPages, {{2, cListOrEmpty}}},
       {eTWEXparamFontTable, {{2, cListOrEmpty}}},
       {eTWEXparamStyleTable, {{2, cListOrEmpty}}},
@@ -321,8 +321,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   int32_t code = 0;
   tTWEXform* made = nullptr;
   tTWEXform* switchTo = nullptr;
-  tTWEXobj* subformTarget = nullptr;
+  tTWEXsubform* subformTarget = nullptr;
   tTWEXform* madeSub = nullptr;
+  // The top form by its number (a closed form's place may be taken by a
+  // new one).
+  const int32_t topBefore = inst.currentForm() ? inst.currentForm()->formNumber() : 0;
   std::vector<int32_t> toClose;
   struct result {
     tTWEXform* form;
@@ -361,8 +364,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         // The subform (the holding form's number and the field's) that
         // shows the form of the next form line.
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
-        if (!obj || obj->kind != eTWEXobjSubform) return kTWEXformNotOpen;
-        subformTarget = obj;
+        if (!obj || !obj->asSubform()) return kTWEXformNotOpen;
+        subformTarget = obj->asSubform();
         break;
       }
       case eTWEXparamFontTable:
@@ -396,19 +399,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (subformTarget) {
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.
-          if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
-          f->setHolder(subformTarget);
-          f->className = subformTarget->subformClass;
-          const int32_t border = 2 * subformTarget->borderWidth();
-          if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width + border;
-            subformTarget->height = f->height + border;
-          } else {
-            f->fitInto(subformTarget->width - border, subformTarget->height - border);
-          }
-          subformTarget->subformKeepSize = false;
-          subformTarget->subform = std::move(f);
-          madeSub = subformTarget->subform.get();
+          madeSub = subformTarget->setClass(std::move(f));
           subformTarget = nullptr;
           break;
         }
@@ -420,7 +411,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (tTWEXobj* first = made->findObject(made->initialField & 0xFFFF); first && first->canFocus())
           inst.mCurField = first;
         for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
-          if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
+          if (tTWEXobj* o = made->objects()[i]; o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
         const int32_t size[2] = {made->width, made->height};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
@@ -446,7 +437,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           };
           tTWEXform* f = record[20] ? inst.findForm(get32(28)) : nullptr;
           for (size_t i = 0; f && i < f->objects().size(); ++i)
-            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i].get());
+            if (f->objects()[i]->ident == get32(32)) inst.setCurField(f->objects()[i]);
         } else if (form) {
           inst.setCurField(form->findObject(wire::getlong(list, line, 3)));
         }
@@ -454,8 +445,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       }
       case eTWEXparamInstVars:
         if (form) {
+          // New definitions may come with the values.
           const std::vector<uchar> values = wire::bytes(list, line, 3);
-          form->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+          fldval defs = wire::get(list, line, 4);
+          form->setInstVarsData(values.data(), static_cast<int32_t>(values.size()),
+                                isList(defs) ? defs.getlist(0, 1, 0) : nullptr);
         }
         break;
       case eTWEXparamInstVar:
@@ -523,7 +517,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   }
   for (tTWEXform* f : {made, madeSub}) {
     if (!f) continue;
-    f->iconPages = inst.mIcons->newForm();
+    for (tTWEXiconPages::page* page : inst.mIcons->newForm()) f->addBmpPage(page);
     f->applyStyles();
     f->ready = true;
     inst.openSubforms(f);
@@ -548,5 +542,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     inst.sendHost(eTWEXhostShowWindow, &window, sizeof window);
     inst.sendHost(eTWEXhostFormMade, nullptr, 0);
   }
+  // A form that became the top form and asks for it is told so.
+  if (tTWEXform* top = inst.currentForm(); top && top->formNumber() != topBefore && top->canSendEvent(tTWEXform::kEvBecameTop))
+    inst.queueEvent(top, 0, -tTWEXform::kEvBecameTop);
   return code;
 }

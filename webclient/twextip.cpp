@@ -148,7 +148,7 @@ bool TIPtoolTip::getTip(tTWEXobj* obj) {
   std::string text;
   // The container decides for its child (given as the field) when it
   // answers; else the object's own component, else its own tip text.
-  if (askComponent(obj->parent, kTipOfChild, info) > 0 || askComponent(obj, kTipOwn, info) > 0) {
+  if (askComponent(obj->containerField(), kTipOfChild, info) > 0 || askComponent(obj, kTipOwn, info) > 0) {
     text.assign(reinterpret_cast<const char*>(info.text + 1), info.text[0]);
     if (text.empty() && info.textResource) text = twexText(info.textResource);
   } else if (!obj->tooltip.empty()) {

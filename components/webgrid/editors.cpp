@@ -46,7 +46,37 @@ void drawText(HDCstruct* dc, int32_t x, int32_t y, const std::string& t) {
 
 }  // namespace
 
+std::vector<gridTextLine> gridTextLines(HDCstruct* dc, const std::string& text, int32_t width, bool wrap) {
+  std::vector<gridTextLine> out;
+  const auto fits = [&](size_t from, size_t to) { return textWidth(dc, text.substr(from, to - from)) <= width; };
+  for (size_t start = 0;;) {
+    size_t stop = text.find('\r', start);
+    if (stop == std::string::npos) stop = text.size();
+    size_t at = start;
+    while (wrap && width > 0 && !fits(at, stop)) {
+      // The longest start that fits (one character at least), broken
+      // after its last space when it has one.
+      size_t fit = at + 1, space = std::string::npos;
+      for (size_t i = at + 1; i <= stop && fits(at, i); ++i) {
+        fit = i;
+        if (text[i - 1] == ' ') space = i;
+      }
+      const size_t cut = space != std::string::npos && space < fit + 1 ? space : fit;
+      out.push_back({static_cast<int32_t>(at), static_cast<int32_t>(cut), true});
+      at = cut;
+    }
+    out.push_back({static_cast<int32_t>(at), static_cast<int32_t>(stop), false});
+    if (stop >= text.size()) return out;
+    start = stop + 1;
+  }
+}
+
 // ---------------------------------------------------------------- entry field
+
+std::vector<gridTextLine> tqfEdit::lines(HDCstruct* dc, const qrect& r) const {
+  const std::string all(mText.begin(), mText.end());
+  return gridTextLines(dc, all, r.right - kCaretGap - (r.left + mLeftMargin + kCaretGap), mWrap);
+}
 
 int32_t tqfEdit::lineLeft(HDCstruct* dc, const qrect& r, const std::string& line) const {
   const int32_t left = r.left + mLeftMargin + kCaretGap;
@@ -103,14 +133,10 @@ intptr_t tqfEdit::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
   // lies before (the text's end past the last).
   const std::string all(mText.begin(), mText.end());
   const int32_t lineHeight = std::max(GDIfontHeight(dc), lineStep());
-  int32_t line = firstLine() + std::max(0, (pt->v - mBox.top - mTextTop) / std::max(1, lineHeight));
-  size_t start = 0;
-  for (; line > 0; --line) {
-    const size_t next = all.find('\r', start);
-    if (next == std::string::npos) break;
-    start = next + 1;
-  }
-  const size_t stop = std::min(all.find('\r', start), all.size());
+  const int32_t line = firstLine() + std::max(0, (pt->v - mBox.top - mTextTop) / std::max(1, lineHeight));
+  const std::vector<gridTextLine> shown = lines(dc, mBox);
+  const gridTextLine& hit = shown[static_cast<size_t>(std::min<int32_t>(line, static_cast<int32_t>(shown.size()) - 1))];
+  const auto start = static_cast<size_t>(hit.start), stop = static_cast<size_t>(hit.end);
   const int32_t x = pt->h - lineLeft(dc, mBox, all.substr(start, stop - start));
   size_t at = start;
   while (at < stop) {
@@ -165,12 +191,12 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
   const int32_t fontHeight = GDIfontHeight(dc);
   const int32_t lineHeight = std::max(fontHeight, lineStep());
   const int32_t from = std::min(mSelStart, mSelEnd), to = std::max(mSelStart, mSelEnd);
-  const bool adjust = adjustHighlightRect(), oneLine = all.find('\r') == std::string::npos;
-  int32_t start = 0, line = 0;
-  for (size_t end = 0; start <= static_cast<int32_t>(all.size()); ++line, start = static_cast<int32_t>(end) + 1) {
-    end = all.find('\r', static_cast<size_t>(start));
-    if (end == std::string::npos) end = all.size();
-    const int32_t y = r.top + mTextTop + (line - firstLine()) * lineHeight, stop = static_cast<int32_t>(end);
+  const std::vector<gridTextLine> shown = lines(dc, r);
+  const bool adjust = adjustHighlightRect(), oneLine = shown.size() == 1;
+  for (size_t n = 0; n < shown.size(); ++n) {
+    const int32_t line = static_cast<int32_t>(n), start = shown[n].start, stop = shown[n].end;
+    const auto end = static_cast<size_t>(stop);
+    const int32_t y = r.top + mTextTop + (line - firstLine()) * lineHeight;
     if (line >= firstLine() && y <= r.bottom) {
       const std::string t = all.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
       const int32_t x = lineLeft(dc, r, t);
@@ -191,7 +217,9 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
         GDIsetTextColor(dc, GDIgetRealColor(kColourHighlightText));
         drawText(dc, at(from), y, t.substr(first, last - first));
       }
-      if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextSpec.colour);
+      // The caret at a break is the next line's.
+      const bool caretHere = from >= start && (from < stop || (from == stop && !shown[n].wrapped));
+      if (mHasFocus && from == to && caretHere) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextSpec.colour);
     }
   }
   GDIclearClip(dc);
@@ -270,13 +298,22 @@ void tqfEditMul::scrollTo(int32_t h, int32_t v, uint8_t redraw) {
   if (redraw) inval();
 }
 
-int32_t tqfEditMul::caretLine() const {
-  return static_cast<int32_t>(std::count(mText.begin(), mText.begin() + std::clamp<std::ptrdiff_t>(mSelEnd, 0, static_cast<std::ptrdiff_t>(mText.size())), '\r'));
+std::vector<gridTextLine> tqfEditMul::shownLines() const {
+  HDCstruct* dc = mWrap && mHwnd ? WNDstartDraw(mHwnd) : nullptr;
+  const std::vector<gridTextLine> out =
+      dc ? lines(dc, mBox) : gridTextLines(nullptr, std::string(mText.begin(), mText.end()), 0, false);
+  if (dc) WNDendDraw(mHwnd, dc);
+  return out;
 }
 
-int32_t tqfEditMul::lineCount() const {
-  return 1 + static_cast<int32_t>(std::count(mText.begin(), mText.end(), '\r'));
+int32_t tqfEditMul::caretLine() const {
+  const std::vector<gridTextLine> shown = shownLines();
+  for (size_t n = 0; n < shown.size(); ++n)
+    if (mSelEnd < shown[n].end || (mSelEnd == shown[n].end && !shown[n].wrapped)) return static_cast<int32_t>(n);
+  return static_cast<int32_t>(shown.size()) - 1;
 }
+
+int32_t tqfEditMul::lineCount() const { return static_cast<int32_t>(shownLines().size()); }
 
 int32_t tqfEditMul::getVisLines(HWNDstruct*, int32_t& first, int32_t& count) {
   const int32_t height = mBox.bottom - mBox.top + 1;

@@ -466,14 +466,15 @@ void tqfStringGrid::drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* t
   GDIsetTextColor(dc, GDIgetRealColor(textColour));
   // One line centred in the cell; lines (ended by returns) from its top.
   const int32_t fontHeight = GDIfontHeight(dc);
-  const uint8_t* end = text + std::min<int32_t>(length, kMaxCellText);
-  const bool lines = std::find(text, end, '\r') != end;
-  int32_t top = lines ? r.top + 1 : r.top + std::max(0, (r.bottom - r.top + 1 - fontHeight) / 2);
+  const std::string all(reinterpret_cast<const char*>(text), static_cast<size_t>(std::min<int32_t>(length, kMaxCellText)));
+  const std::vector<gridTextLine> lines = gridTextLines(dc, all, 0, false);
+  int32_t top = lines.size() > 1 ? r.top + 1 : r.top + std::max(0, (r.bottom - r.top + 1 - fontHeight) / 2);
   const int32_t x = alignment == 1 ? r.right - kTextInset : alignment == 2 ? (r.left + r.right) / 2 : r.left + kTextInset;
-  for (const uint8_t* at = text; at < end && top <= r.bottom; top += fontHeight) {
-    const uint8_t* stop = std::find(at, end, '\r');
-    if (stop > at) GDIdrawText(dc, x, top, const_cast<uint8_t*>(at), static_cast<int16_t>(stop - at), alignment);
-    at = stop + 1;
+  for (size_t n = 0; n < lines.size() && top <= r.bottom; ++n, top += fontHeight) {
+    const int32_t stop = lines[n].end;
+    if (stop > lines[n].start)
+      GDIdrawText(dc, x, top, reinterpret_cast<uint8_t*>(const_cast<char*>(all.data())) + lines[n].start,
+                  static_cast<int16_t>(stop - lines[n].start), alignment);
   }
   GDIclearClip(dc);
 }
@@ -513,6 +514,7 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
 }
 
 tqfDataGrid::~tqfDataGrid() {
+  delete mMeasureEdit;
   delete mDropListEdit;
   delete mPictureEdit;
   delete mComboEdit;
@@ -701,7 +703,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
     case kPropMultiLine:
       // The text editor wraps its lines as the cells do.
       mMultiLineCells = n != 0;
-      if (mTextEdit) mTextEdit->mMultiLine = mMultiLineCells;
+      if (mTextEdit) mTextEdit->mMultiLine = mMultiLineCells, mTextEdit->mWrap = mMultiLineCells;
       inval();
       return 1;
     case kPropCheckBoxes: mCheckBoxes = n != 0; inval(); return 1;
@@ -915,6 +917,7 @@ tqfStringGridEdit* tqfDataGrid::makeEditor() {
   mComboEdit = new tqfStringGridComboBox(createChildHWND(cells), this);
   mDropListEdit->mPopup = mComboEdit->mPopup = mDropListPopup;
   mPictureEdit = new tqfDataGridPicture(createChildHWND(cells), this);
+  makeMeasureEdit(cells);
   return mTextEdit = new tqfDataGridEdit(createChildHWND(cells), this);
 }
 
@@ -1106,6 +1109,31 @@ int32_t tqfDataGrid::linesHeight(int32_t lines) const {
   return h;
 }
 
+void tqfDataGrid::makeMeasureEdit(HWNDstruct* cells) {
+  // Never shown: it lays text out as a multi-line cell wraps it.
+  mMeasureEdit = new tqfDataGridEdit(createChildHWND(cells), this);
+  if (mMeasureEdit->mHwnd) WNDshowWindow(mMeasureEdit->mHwnd, kHideWindow);
+  mMeasureEdit->setDefaults();
+  mMeasureEdit->mWrap = true;
+}
+
+int32_t tqfDataGrid::getTmpLnCnt(int32_t col, int32_t row) {
+  // The text editor's text while it edits that cell, else the cell's.
+  std::string t;
+  if (editing() && row == mCurRow && col == mCurCol) {
+    t.assign(mTextEdit->text().begin(), mTextEdit->text().end());
+  } else {
+    EXTfldval v;
+    getCellData(row, col, v);
+    t = textOf(v);
+  }
+  if (!mMeasureEdit) return 1 + static_cast<int32_t>(std::count(t.begin(), t.end(), '\r'));
+  tqfDataGridEdit& m = *mMeasureEdit;
+  m.setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+  m.mBox = qrect{0, 0, kMeasureHeight, getCellWidth(col - 1) - 2};
+  return m.lineCount();
+}
+
 int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
   int32_t need = mRowHeight;
   if (row <= mFixedRows || !mMultiLineCells || row > mRows) return need;
@@ -1115,10 +1143,7 @@ int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
     if (type == kExtTypePicture) {
       need = std::max(need, pictureHeight(row, col));
     } else if (type == kExtTypeCharacter || type == kExtTypeItemref) {
-      EXTfldval v;
-      getCellData(row, col, v);
-      const std::string t = textOf(v);
-      need = std::max(need, linesHeight(1 + static_cast<int32_t>(std::count(t.begin(), t.end(), '\r'))));
+      need = std::max(need, linesHeight(getTmpLnCnt(col, row)));
     }
   }
   return need;
@@ -1193,6 +1218,7 @@ void tqfDataGrid::cellColours(int32_t row, int32_t col, uint32_t& back, uint32_t
 void tqfDataGrid::loadTextEditor() {
   tqfDataGridEdit& e = *mTextEdit;
   e.mMultiLine = mMultiLineCells;
+  e.mWrap = mMultiLineCells;
   e.mLineHeight = mFontHeight;
   setEditorText();
   e.modified = false;
@@ -1630,8 +1656,30 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   EXTfldval v;
   getCellData(row, col, v);
   const std::string t = textOf(v);
-  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()),
-               rec ? rec->alignment : 0, text);
+  // Multi-line cells two lines high or more show their text as the
+  // editor wraps it.
+  const int32_t alignment = rec ? rec->alignment : 0;
+  if (mMultiLineCells && r->bottom - r->top + 1 >= 2 * mFontHeight && paintWrapped(dc, *r, t, alignment, back, text))
+    return;
+  drawCellText(dc, *r, reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()), alignment, text);
+}
+
+bool tqfDataGrid::paintWrapped(HDCstruct* dc, const qrect& cell, const std::string& t, int32_t alignment,
+                               uint32_t back, uint32_t text) {
+  if (!mMeasureEdit) return false;
+  tqfDataGridEdit& m = *mMeasureEdit;
+  // Laid out over the cell inside its grid lines, as the editor lies.
+  const qrect box{cell.top, cell.left, cell.bottom - 1, cell.right - 1};
+  m.setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+  m.mTextSpec = mTextSpec;
+  m.mTextSpec.colour = text;
+  m.mBackColor = back;
+  m.mAlignment = alignment;
+  m.mLineHeight = mFontHeight;
+  m.scrollTo(0, 0, 0);
+  if (m.lines(dc, box).size() < 2) return false;
+  m.paintBox(dc, box);
+  return true;
 }
 
 void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {

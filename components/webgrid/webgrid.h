@@ -433,6 +433,16 @@ class tqfGrid : public tqfBaseFld {
 
 // ---------------------------------------------------------------- standard fields of the cell editors
 
+// The lines a text shows in a width: each ends at a return and, when
+// wrapping, after the last space that still fits (a word wider than the
+// width breaks where it passes it). Each line's first and past-last byte
+// (the return left out), and whether a break rather than a return ends it.
+struct gridTextLine {
+  int32_t start = 0, end = 0;
+  bool wrapped = false;
+};
+std::vector<gridTextLine> gridTextLines(HDCstruct* dc, const std::string& text, int32_t width, bool wrap);
+
 // The entry fields the grids' cell editors are made of. An editor has a
 // window of its own, a child of its grid's cell area that the grid lays
 // over the cell; mBox is the part of it the editor draws in (in its own
@@ -475,7 +485,11 @@ class tqfEdit : public tqfBaseFld {
   static constexpr int32_t kAlignRight = 1, kAlignCentre = 2;
   int32_t lineLeft(HDCstruct* dc, const qrect& r, const std::string& line) const;
 
+  // The lines of its text in a box (wrapped at its width with mWrap).
+  std::vector<gridTextLine> lines(HDCstruct* dc, const qrect& r) const;
   qrect mBox{};
+  // Lines wrap at the box's width (a multi-line cell's editor).
+  bool mWrap = false;
   int32_t mAlignment = 0;  // 0 left, kAlignRight, kAlignCentre
   std::vector<uint8_t> mText, mUndo;
   int32_t mSelStart = 0, mSelEnd = 0;
@@ -496,8 +510,10 @@ class tqfEditMul : public tqfEdit {
   virtual void scrollTo(int32_t h, int32_t v, uint8_t redraw);
   // The lines shown: the first and how many; answers 1.
   virtual int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count);
+  // Its lines as shown (wrapped with mWrap), how many, and the one the
+  // caret (the selection's end) is on, from 0.
+  std::vector<gridTextLine> shownLines() const;
   int32_t lineCount() const;
-  // The line the caret (the selection's end) is on, from 0.
   int32_t caretLine() const;
   int32_t lineStep() const override { return mLineHeight; }
   int32_t firstLine() const override { return mLineHeight > 0 ? mVScroll / mLineHeight : 0; }
@@ -851,6 +867,16 @@ class tqfDataGrid : public tqfStringGrid {
   // pictures and lines of text), the current column's left out when asked;
   // never below the default row height.
   int32_t getRowMaxHt(int32_t row, bool skipCurrentColumn);
+  // The lines a cell's text takes wrapped at its column's width, counted
+  // in mMeasureEdit (made hidden with the editors, 100 pixels high).
+  int32_t getTmpLnCnt(int32_t col, int32_t row);
+  void makeMeasureEdit(HWNDstruct* cells);
+  // A multi-line cell's text laid out in mMeasureEdit over the cell and,
+  // when it takes more than one line, painted by it (false: not painted).
+  bool paintWrapped(HDCstruct* dc, const qrect& cell, const std::string& t, int32_t alignment, uint32_t back,
+                    uint32_t text);
+  static constexpr int32_t kMeasureHeight = 100;
+  tqfDataGridEdit* mMeasureEdit = nullptr;
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
   // The rectangle the drop list or combo box takes over a cell: its inside.

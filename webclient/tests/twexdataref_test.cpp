@@ -209,4 +209,77 @@ TEST_F(TwexDataRef, ChangesAreSentAsValuesOrAsTheListsLine) {
   EXPECT_TRUE(sent().empty());
 }
 
+// Values are written where a reference leads, converted to the type of
+// what they replace: a whole variable to its declared type, a column to
+// its column's type on the current line of each list passed.
+TEST_F(TwexDataRef, ValuesAreWrittenThroughAPathAsTheirFieldsType) {
+  lsttype* stock = form.findIvar(2)->value.getlist(0, 1, 0);
+  stock->setcurline(2);
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  const auto cell = [](lsttype* list, int32_t line, short column) {
+    fldval v;
+    list->getcval(line, column, kAsStoredType, kAsStoredSubtype, v);
+    return v;
+  };
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->putfval(text("9")));
+  EXPECT_EQ(cell(stock, 2, 3).gettype(), kInteger);
+  EXPECT_EQ(cell(stock, 2, 3).getlong(), 9) << "the current line's column";
+  EXPECT_EQ(cell(stock, 1, 3).getlong(), 13) << "other lines untouched";
+  // Two lists deep: the inner list is the outer's current line's.
+  ASSERT_TRUE(form.getDataRef(0, "nest.inner.b")->putfval(text("77")));
+  fldval held = cell(form.findIvar(4)->value.getlist(0, 1, 0), 1, 1);
+  lsttype* inner = held.getlist(0, 1, 0);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(cell(inner, 1, 2).getlong(), 77);
+  // A whole variable takes its declared type.
+  fldval number;
+  number.setlong(5);
+  ASSERT_TRUE(form.getDataRef(int64_t{1})->putfval(number));
+  EXPECT_EQ(form.findIvar(1)->value.gettype(), kCharacter);
+  EXPECT_EQ(twexValueText(form.findIvar(1)->value), "5");
+  // A path that leads nowhere writes nothing.
+  tTWEXdataRef nowhere = *form.getDataRef(0, "stock.ripe");
+  nowhere.path = "2.7";
+  EXPECT_FALSE(nowhere.putfval(number));
+  nowhere.path = "1.1";
+  EXPECT_FALSE(nowhere.putfval(number)) << "a character variable holds no list";
+  // The server's value for a column goes the same way and clears its
+  // reference's change.
+  form.getDataRef(0, "stock.qty")->setIVState(eIVStateAltered, true);
+  fldval which;
+  which.setlong(2 | (2 << 16));
+  ASSERT_TRUE(form.assignIvar(which, text("31")));
+  EXPECT_EQ(cell(stock, 2, 2).getlong(), 31);
+  EXPECT_EQ(form.getDataRef(0, "stock.qty")->state, eIVStateUnchanged);
+}
+
+// New definitions from the server make every earlier change untracked;
+// the variables keep their values, and a reference used again is tracked.
+TEST_F(TwexDataRef, NewDefinitionsLeaveTheChangesBeforeUntracked) {
+  form.markAltered(form.findIvar(1));
+  form.getDataRef(0, "stock.qty")->setIVState(eIVStateAltered, true);
+  lsttype* defs = wire::newlist(6);
+  for (const char* name : {"note", "stock"}) {
+    const int32_t r = wire::addrow(defs, 0);
+    fldval n;
+    n.setchar(str255(name, kCsetNative), 0);
+    defs->putcval(r, 1, n);
+    wire::setlong(defs, r, 3, name[0] == 'n' ? kCharacter : kList);
+  }
+  form.setInstVarsData(nullptr, 0, defs);
+  delete defs;
+  EXPECT_EQ(form.ivarCount(), 2u);
+  EXPECT_EQ(twexValueText(form.findIvar(1)->value), "hello");
+  EXPECT_FALSE(form.altered(form.findIvar(1)));
+  EXPECT_TRUE(sent().empty()) << "nothing goes for the changes before";
+  form.getDataRef(0, "stock.qty")->setIVState(eIVStateAltered, false);
+  EXPECT_TRUE(sent().empty()) << "not tracked until used again";
+  form.markAltered(form.findIvar(1));
+  ASSERT_EQ(sent().size(), 1u);
+}
+
 }  // namespace

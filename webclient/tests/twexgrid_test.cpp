@@ -1001,6 +1001,36 @@ TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
   EXPECT_EQ(cell(1, 1), "a\rb\rc\rd\re\rf") << "Return broke the lines";
 }
 
+// Multi-line cells wrap their text at the column's width, in the editor
+// as it is typed and in the cells painted; the text keeps no line ends of
+// the wrapping. Without the option a cell keeps one line.
+TEST_F(TwexGridObject, AMultiLineCellWrapsItsTextAtTheColumnsWidth) {
+  constexpr const char* kLong = "one two three four";
+  for (const int multi : {0, 1}) {
+    set(kMultiLine, multi);
+    set(kFixedCols, 0);
+    click(3, 1);
+    click(2, 1);
+    type(kLong);
+    if (!multi) {
+      EXPECT_EQ(rowHeight(1), kRowHeight) << "one line, cut at the cell's edge";
+      vkey(kVkTab);
+      continue;
+    }
+    const int32_t grown = rowHeight(1);
+    EXPECT_GT(grown, kRowHeight) << "the wrapped lines grow the row";
+    EXPECT_TRUE(paintedAs("webgrid_wrapedit")) << "the editor's lines broken at spaces";
+    vkey(kVkTab);
+    EXPECT_EQ(cell(1, 1), kLong) << "no line end added";
+    // Measured again out of the editor: the row keeps the wrapped lines'
+    // height and the cell shows them.
+    set(kCurRow, 2);
+    set(kCurRow, 1);
+    EXPECT_EQ(rowHeight(1), grown);
+    EXPECT_TRUE(paintedAs("webgrid_wrapcell"));
+  }
+}
+
 TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   // A list of a name and a picture: a red picture 20 by 10 for ada, in a
   // grid designed with its two columns.
@@ -1668,7 +1698,8 @@ TEST_F(TwexGridObject, EachEditorIsAWindowOfItsOwnOverItsCell) {
   int32_t children = 0;
   for (HWNDstruct* w = WNDgetWindow(area, kWindowFirstChildCode); w; w = w->next)
     if (w->componentid == kCompOrdinary) ++children;
-  EXPECT_EQ(children, 5) << "the text and picture editors, the drop list, the combo box and the pop-up";
+  EXPECT_EQ(children, 6)
+      << "the text and picture editors, the drop list, the combo box, the pop-up and the hidden measuring editor";
   ASSERT_EQ(shownChildren().size(), 1u) << "the text editor over the current cell";
   // Bob's amount typed into: the text editor's window covers the cell
   // inside its grid lines.

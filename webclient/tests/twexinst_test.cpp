@@ -23,6 +23,7 @@
 #include "core/iface/objectview.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/wrhead.h"
 #include "core/util/handle.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
@@ -84,11 +85,13 @@ std::unique_ptr<lsttype> connectlist(std::vector<std::pair<std::string, std::str
 }
 
 // Class data of a form whose fields have these names, numbered from 1.
-std::vector<uchar> classwith(const std::vector<std::string>& names, const std::vector<int32_t>& styles = {}) {
+std::vector<uchar> classwith(const std::vector<std::string>& names, const std::vector<int32_t>& styles = {},
+                             int32_t eventFlags = 0) {
   crbtype* row = nullptr;
   EXPECT_EQ(appfmt::newfmtcrb(kFmtRemoteForm, row), 0);
   short err = 0;
   appfmt fmt(row, 1, nullptr, &err);
+  if (eventFlags) wrhead::head(fmt)->setlong(43, eventFlags);
   for (size_t i = 0; i < names.size(); ++i) {
     const auto n = static_cast<short>(i + 1);
     lsttype* list = fmt.getfldcrb(n, 1);
@@ -666,6 +669,61 @@ TEST_F(TwexInst, AFormGetsBackItsFieldWhenItIsTopAgain) {
   EXPECT_EQ(inst->curField(), lower->findObject(2)) << "uncovered, with its field";
 }
 
+TEST_F(TwexInst, AFormWhoseClassAsksIsSentEvent77EachTimeItBecomesTop) {
+  ASSERT_EQ(connect(), 0);
+  const auto withForm = [&](int32_t number, int32_t flags) {
+    auto l = reply();
+    const int32_t r = wire::addrow(l.get(), eTWEXparamForm);
+    wire::setlong(l.get(), r, 2, number);
+    const std::vector<uchar> cls = classwith({"a"}, {}, flags);
+    wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+    return l;
+  };
+  // The events of code 77 sent since the last look, by form number.
+  size_t seen = 0;
+  const auto topEvents = [&] {
+    std::vector<int32_t> forms;
+    for (; seen < host.sent.size(); ++seen) {
+      if (host.sent[seen].message != eTWEXmessEvent) continue;
+      auto body = bodyof(host.sent[seen]);
+      for (int32_t line = 1; body && line <= body->linecnt(); ++line)
+        if (wire::kind(body.get(), line) == eTWEXparamEvent && wire::getlong(body.get(), line, 4) == 77)
+          forms.push_back(wire::getlong(body.get(), line, 2));
+    }
+    return forms;
+  };
+  auto first = withForm(300, tTWEXform::kFlagTopEvent);
+  ASSERT_EQ(answer(eTWEXmessRConnect, first.get()), 0);
+  tTWEXform* asking = inst->currentForm();
+  EXPECT_TRUE(asking->canSendEvent(-77));
+  EXPECT_FALSE(asking->canSendEvent(-5)) << "a form sends no other event itself";
+  EXPECT_EQ(topEvents(), std::vector<int32_t>{300}) << "made top";
+  auto none = reply();
+  ASSERT_EQ(answer(eTWEXmessREvent, none.get()), 0);
+  // Another form without the flag covers it: nothing is sent for that one.
+  ASSERT_TRUE(inst->openForm("other"));
+  auto second = withForm(301, 2);
+  ASSERT_EQ(answer(eTWEXmessROpenAnotherForm, second.get()), 0);
+  EXPECT_FALSE(inst->currentForm()->canSendEvent(-77)) << "bit 0 alone asks";
+  EXPECT_TRUE(topEvents().empty());
+  // Brought to the front again, and uncovered when the other closes.
+  const auto event = [&](int32_t row, int32_t number) {
+    ASSERT_TRUE(inst->queueEvent(inst->currentForm(), 0, 5));
+    auto l = reply();
+    wire::setlong(l.get(), wire::addrow(l.get(), row), 2, number);
+    ASSERT_EQ(answer(eTWEXmessREvent, l.get()), 0);
+  };
+  event(eTWEXparamCurrentForm, 300);
+  EXPECT_EQ(topEvents(), std::vector<int32_t>{300});
+  ASSERT_EQ(answer(eTWEXmessREvent, none.get()), 0);
+  event(eTWEXparamCurrentForm, 300);
+  EXPECT_TRUE(topEvents().empty()) << "it was top already";
+  event(eTWEXparamCurrentForm, 301);
+  EXPECT_TRUE(topEvents().empty());
+  event(eTWEXparamCloseForm, 301);
+  EXPECT_EQ(topEvents(), std::vector<int32_t>{300});
+}
+
 TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   ASSERT_EQ(connect(), 0);
   auto l = reply();
@@ -693,6 +751,8 @@ TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(6)), nullptr);
   EXPECT_EQ(TWEX_NextObject(f, 1, nullptr), nullptr) << "no background objects";
   EXPECT_EQ(TWEX_GetCForm(f->findObject(3)), f);
+  EXPECT_EQ(TWEX_GetParentObject(f->findObject(3)), f) << "an object of the form's own has the form as parent";
+  EXPECT_EQ(TWEX_GetParentObject(f), nullptr);
   EXPECT_EQ(TWEX_IsSubform(f->findObject(3)), 0);
   std::string text;
   TWEX_getLocale(f, &text);

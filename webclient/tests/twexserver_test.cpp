@@ -1062,7 +1062,8 @@ TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
   EXPECT_EQ(ownPane->classLevel, 0);
   EXPECT_EQ(ownPane->number, kPane + 2) << "after the superclass's two lines";
   for (const char* name : {"first", "second"}) EXPECT_EQ(f->findObjectByName(name)->parent, ownPane) << name;
-  EXPECT_EQ(f->findObjectByName("customer")->parent, nullptr);
+  EXPECT_EQ(f->findObjectByName("customer")->parent, f) << "an object of the form's own";
+  EXPECT_EQ(f->findObjectByName("customer")->containerField(), nullptr);
   close();
 }
 
@@ -1155,6 +1156,36 @@ TEST(TwexChildList, ChildrenAreInsertedRemovedAndSteppedBothWays) {
   EXPECT_EQ(walked(true, true), (objs{&a, &c, &sub, &inSub}));
   EXPECT_EQ(walked(true, false), (objs{&sub, &inSub, &c, &a}));
   EXPECT_EQ(sub.nextChildAll(&a, true), nullptr) << "an object outside the root";
+  // (The lists own what they hold: these objects of the stack leave them.)
+  sub.removeChild(&inSub);
+  for (tTWEXobj* o : {&a, &c, &sub}) f.removeChild(o);
+}
+
+// The child lists own the objects: deleting a container deletes what it
+// holds, nested ones too, and deleteChildren empties a list.
+TEST(TwexChildList, AContainerDeletedDeletesWhatItHolds) {
+  struct counted : tTWEXobj {
+    explicit counted(int& n) : gone(n) {}
+    ~counted() override { ++gone; }
+    int& gone;
+  };
+  int gone = 0;
+  auto* f = new tTWEXform(nullptr, 1);
+  auto* pane = new counted(gone);
+  auto* inPane = new counted(gone);
+  auto* alone = new counted(gone);
+  for (tTWEXobj* o : {static_cast<tTWEXobj*>(pane), static_cast<tTWEXobj*>(inPane), static_cast<tTWEXobj*>(alone)})
+    o->form = f;
+  inPane->parent = pane;
+  f->insertChild(pane, nullptr);
+  f->insertChild(alone, nullptr);
+  pane->insertChild(inPane, nullptr);
+  pane->deleteChildren();
+  EXPECT_EQ(gone, 1);
+  EXPECT_EQ(pane->firstChild, nullptr);
+  EXPECT_TRUE(alone->linked());
+  delete f;
+  EXPECT_EQ(gone, 3) << "the form's own objects with it";
 }
 
 // The form's objects as a tree: a pane's objects follow the pane, also one
@@ -1193,6 +1224,10 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   inst->setCurField(f->findObject(kOnFirst));
   ASSERT_TRUE(settle());
   ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
+  EXPECT_EQ(inst->findLastObj(), f->findObject(kLate));
+  EXPECT_EQ(inst->findObjByNumber(kLastOnPane), f->findObject(kLastOnPane));
+  EXPECT_EQ(inst->findObjByNumber(99), nullptr);
+  EXPECT_EQ(inst->doTab(false), f->findObject(kLastOnPane)) << "the hidden page's object and the button passed";
   // The second page is not shown and the button takes no typing; Tab
   // stops at either end but in silent mode, where it goes round.
   const struct {
@@ -1783,7 +1818,7 @@ TEST_F(TwexGrid, AComponentMakesAChildObjectAndEndsIt) {
   HWNDstruct* child = make(grid->window(), nullptr, &rect, &props);
   ASSERT_NE(child, nullptr);
   ASSERT_EQ(f->objects().size(), before + 1);
-  tTWEXobj* made = f->objects().back().get();
+  tTWEXobj* made = f->objects().back();
   EXPECT_EQ(made->parent, grid->object());
   EXPECT_EQ(made->ext->window(), child);
   EXPECT_TRUE(made->ext->loaded());
@@ -3561,6 +3596,33 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
   close();
 }
 
+// A variable of the form that holds an item reference goes to the server
+// as the notation of the item it refers to, as text.
+TEST_F(TwexClientMethods, AnItemReferenceVariableIsSentAsItsNotation) {
+  addvar(shop, form, 126, "target", kItemref);
+  greet("make target refer to $cinst.$objs.answer\nset answer to 'made'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(greetAnn(), 0) << client->lastMessage();
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "made");
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("target", &number), nullptr);
+  ASSERT_TRUE(f->altered(f->findIvar(number)));
+  lsttype* message = wire::newlist(0);
+  f->addAlteredIvars(message);
+  std::string sent;
+  for (int32_t r = 1; r <= message->linecnt(); ++r)
+    if (wire::getlong(message, r, 3) == number) {
+      EXPECT_EQ(wire::getlong(message, r, 1), eTWEXparamInstVar);
+      EXPECT_EQ(wire::get(message, r, 4).gettype(), kCharacter);
+      sent = twexValueText(wire::get(message, r, 4));
+    }
+  delete message;
+  EXPECT_EQ(sent.rfind("$clientnotation.", 0), 0u) << sent;
+  EXPECT_EQ(sent.size() > 13 ? sent.substr(sent.size() - 13) : sent, ".$objs.answer") << sent;
+  close();
+}
+
 // Stepping into a method that a Compute line's calculation calls: the
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
@@ -4695,7 +4757,10 @@ class TwexSubform : public TwexClientMethods {
                              r->putfval(convrec::kObjData, given);
                            });
   }
-  tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
+  tTWEXsubform* subformObject() {
+    tTWEXobj* o = client->inst()->currentForm()->findObject(kSubformField);
+    return o ? o->asSubform() : nullptr;
+  }
   static constexpr int32_t kSubformType = 13;
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
   static constexpr int32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
@@ -4733,7 +4798,7 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub);
   EXPECT_EQ(sub->kind, eTWEXobjSubform);
   EXPECT_EQ(sub->subformClass, "rfNote");
@@ -4840,7 +4905,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     addSwitchingSubform(multiple);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
-    tTWEXobj* sub = subformObject();
+    tTWEXsubform* sub = subformObject();
     ASSERT_TRUE(sub && sub->subform);
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
@@ -4856,7 +4921,17 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
-    EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    EXPECT_EQ(sub->keptForms().size(), multiple ? 1u : 0u);
+    // A kept class keeps its record by its number, its objects hidden
+    // while another class shows (each remembering it was shown).
+    EXPECT_EQ(sub->findMultiForm(firstNumber), multiple);
+    EXPECT_EQ(sub->findMultiForm(sub->subform->formNumber()), false) << "recorded only once switched from";
+    if (multiple) {
+      const tTWEXobj* kept = sub->keptForms().front()->findObject(1);
+      ASSERT_NE(kept, nullptr);
+      EXPECT_FALSE(kept->visible);
+      EXPECT_TRUE(kept->visibleBeforeHide);
+    }
     // The first class showed in the design's rectangle; the class switched
     // to gives the field its size and border, the field staying put.
     EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
@@ -4865,7 +4940,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
-    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
+    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptForms().front() : nullptr})
       for (size_t v = 1; f && v <= f->ivarCount(); ++v)
         EXPECT_FALSE(f->altered(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))));
     // B -> A: kept, A comes back as it was without a message; else the
@@ -4877,6 +4952,9 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->subform->formNumber() == firstNumber, multiple) << "a new instance of the class without the option";
     if (multiple) {
       EXPECT_EQ(sub->subform.get(), first);
+      EXPECT_TRUE(sub->subform->findObject(1)->visible) << "shown again";
+      EXPECT_TRUE(sub->findMultiForm(firstNumber));
+      EXPECT_EQ(sub->keptForms().size(), 1u) << "B kept in turn";
     }
     EXPECT_EQ(inst->findForm(sub->subform->formNumber()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
@@ -4933,7 +5011,7 @@ TEST_F(TwexSubform, TheDesignsParametersReachTheFirstClassShown) {
   addSubform("rfParm", false, false, "concat('fi','rst'),'second'");
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "first/second");
   close();
@@ -4949,7 +5027,7 @@ TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
   ASSERT_TRUE(open()) << client->lastMessage();
   EXPECT_EQ(greetAnn(false), 1);
   ASSERT_TRUE(settle());
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->subform->className, "rfParm");
   EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "hello/x");
@@ -5007,12 +5085,12 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   addSwitchingSubform(true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   tTWEXform* kept = sub->subform.get();
   EXPECT_EQ(toggle(), 1);
-  ASSERT_EQ(sub->keptClasses.size(), 1u);
-  ASSERT_EQ(sub->keptClasses.front().get(), kept);
+  ASSERT_EQ(sub->keptForms().size(), 1u);
+  ASSERT_EQ(sub->keptForms().front(), kept);
   EXPECT_EQ(inst->findForm(kept->formNumber()), kept);
   EXPECT_TRUE(kept->hidden());
   EXPECT_FALSE(sub->subform->hidden());
@@ -5068,7 +5146,7 @@ TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   EXPECT_EQ(sub->borderWidth(), 0);
   fldval theme;
@@ -5168,7 +5246,7 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* holder = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   const struct {
     const char* name;
@@ -5193,7 +5271,7 @@ TEST_F(TwexSubform, ASubformsClassHasItsSubformsPlace) {
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* top = client->inst()->currentForm();
-  tTWEXobj* sub = subformObject();
+  tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   tTWEXform* shown = sub->subform.get();
   fldval v = numberValue(30);
