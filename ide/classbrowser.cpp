@@ -1301,7 +1301,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     case kCmdMethodEditor: classMethodCommand(kClassMethodEditor); break;
     case kCmdMethodManager: classMethodCommand(kClassMethodManager); break;
     default:
-      if (const fmtty type = typeofcommand(command)) newclass(type);
+      if (const fmtty type = typeofcommand(command)) createNewClass(type);
       break;
   }
   setMenuAndToolbarStates();

@@ -395,7 +395,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // --- the class operations (classbrowserops.cpp) ---
   // A new class of a type in the current library, named from 15106 and
   // made unique, then named in place. 0 or the error shown.
-  int16_t newclass(fmtty type);
+  int16_t createNewClass(fmtty type);
   // Counts the selected lines of the shown class list (count) and finds
   // the last (lastLine); with ask, asks singleMessage with the one class's
   // name, or multipleMessage with the count (No the default). For a delete

@@ -79,7 +79,7 @@ TEST_F(ClassBrowser, NewLibraryMakesOneAndShowsItsClasses) {
   EXPECT_EQ(b->level(), 1) << "the browser that asked shows its classes";
   EXPECT_EQ(b->getCurrentLib()->library(), fresh);
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: fresh");
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   int32_t n = 0;
   fmtty t = 0;
@@ -132,11 +132,11 @@ TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
 TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   tqfClassBrowser* b = classlist();
   tqfClassBrowser* other = classlist();
-  ASSERT_EQ(b->newclass(kFmtWindow), 0);
-  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  ASSERT_EQ(b->createNewClass(kFmtWindow), 0);
+  ASSERT_EQ(b->createNewClass(kFmtWindow), 0);
   EXPECT_TRUE(b->editing());
   b->endname(false);
-  ASSERT_EQ(b->newclass(kFmtCode), 0);
+  ASSERT_EQ(b->createNewClass(kFmtCode), 0);
   b->endname(false);
   // Grouped by the types' names: code classes before window classes.
   EXPECT_EQ(names(b), (std::vector<std::string>{"new code", "new window", "new window 1"}));
@@ -179,7 +179,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   // libraries as its library closes.
   tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Ledger", kCsetNative)), 0);
   b->updateProperties(true);
@@ -206,7 +206,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
 // cannot be renamed.
 TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->selectclass(classnamed("new window"));
   ASSERT_EQ(b->makeSubclass(), 0);
@@ -217,7 +217,7 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   const int32_t line = b->getCurrentLib()->findClass(sub, hidden);
   ASSERT_GT(line, 0);
   EXPECT_EQ(std::string(b->getCurrentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new code"));
   EXPECT_EQ(b->makeSubclass(), 15012);
@@ -256,7 +256,7 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   // In single-window mode Return goes down in the same window.
   tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->uplevel();
   b->getwnd()->tofront(1, 1);
@@ -336,7 +336,7 @@ TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
 // conversion asks first too.
 TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->processDoubleClick(nullptr);
   runstacks();
@@ -369,7 +369,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   const int32_t tool = browsertool({"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"});
   short line = 4;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   const auto told = [&] {
     fldval v = classvalue(tool, 1);
@@ -377,7 +377,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   };
   EXPECT_EQ(told(), "") << "no tool yet";
   run("make r refer to $root.$tasks.$add('Tool','t1')");
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
   ASSERT_EQ(b->deleteSelectedClasses(false), 0);
@@ -430,7 +430,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   };
   run("Do $clib.$classes.Sub.$superclass.$assign('Base')");
   EXPECT_NE(told().find("$v4_infochange Sub;"), std::string::npos) << told();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sub", kCsetNative)), 0);
   b->selectclass(classnamed("Sub"));
@@ -441,7 +441,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   fldval vcs;
   vcs.setchar(str255("repository", kCsetNative), 0);
   ASSERT_EQ(lib->setmisc(40, vcs, 1), 0);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_NE(lineof(b, "new code"), nullptr);
   EXPECT_EQ(lineof(b, "new code")->marker, 2) << "checked out";
@@ -473,7 +473,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
 // at the top level; the mouse over the window itself gives the library.
 TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   runstacks();
   const std::string counts = b->status()->text();
@@ -561,7 +561,7 @@ TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
   };
   tqfClassBrowser* b = classlist();
   for (fmtty type : {kFmtRemoteTask, kFmtSchema, kFmtWindow}) {
-    b->newclass(type);
+    b->createNewClass(type);
     b->endname(false);
     ASSERT_EQ(b->renameClass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
   }
@@ -624,7 +624,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   EXPECT_EQ(bar->titletext(2), "Class");
   EXPECT_EQ(bar->titletext(3), "View");
   EXPECT_TRUE(bar->isMenuEnabled(2)) << "the class menu at level 1";
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const int32_t cls = classnamed("new window");
   b->selectclass(cls);
@@ -744,10 +744,10 @@ TEST_F(ClassBrowser, OnlyASoundFreeBlockChainCallsTheLibraryChecked) {
 // copies and pastes classes.
 TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   PRIopen();
   const std::string out = path("printed.txt");
@@ -837,9 +837,9 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
       if (m.item == command) return std::pair<bool, std::string>{m.enabled, m.text};
     return std::pair<bool, std::string>{false, "(absent)"};
   };
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new window"));
   EXPECT_EQ(line(tqfClassBrowser::kCmdOpenContextClass), (std::pair<bool, std::string>{true, "Open the window"}));
@@ -930,12 +930,12 @@ TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
 // A type the filter hides is not made at all.
 TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
   tqfClassBrowser* b = classlist();
-  ASSERT_EQ(b->newclass(kFmtMenu), 0);
+  ASSERT_EQ(b->createNewClass(kFmtMenu), 0);
   b->endname(false);
   EXPECT_NE(classnamed("new menu"), 0);
   // Only window classes shown: a new menu class is not made.
   b->setVisibleClassMask(1u << 2);
-  EXPECT_EQ(b->newclass(kFmtMenu), 0);
+  EXPECT_EQ(b->createNewClass(kFmtMenu), 0);
   EXPECT_EQ(classnamed("new menu 1"), 0);
   EXPECT_FALSE(b->editing());
 }
@@ -948,7 +948,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   b->runcommand(tqfClassBrowser::kCmdDetails);
   for (const auto& [type, name] : std::vector<std::pair<fmtty, const char*>>{
            {kFmtWindow, "Beta"}, {kFmtMenu, "Alpha"}, {kFmtWindow, "Gamma"}}) {
-    ASSERT_EQ(b->newclass(type), 0);
+    ASSERT_EQ(b->createNewClass(type), 0);
     ASSERT_EQ(b->renameClass(str255(name, kCsetNative)), 0);
     b->endname(false);
   }
@@ -989,7 +989,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
 // opens nothing.
 TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr);
   b->processDoubleClick(nullptr);
@@ -1017,9 +1017,9 @@ TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
 
 TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   // The filter letters: the first every type, then one per filter bit.
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
@@ -1039,7 +1039,7 @@ TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
 
 TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->updateProperties(true);
   ASSERT_NE(gPropInspector, nullptr);
@@ -1223,7 +1223,7 @@ TEST_F(ClassBrowser, TheStoreBesideABrowserMakesClassesOfItsKinds) {
 // corner, its button checked from the class's flags, OK writes the role.
 TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const int32_t cls = classnamed("new window");
   ASSERT_EQ(lib->setflag(cls, 0x200), 0);
@@ -1250,9 +1250,9 @@ TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
 // ticked.
 TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
   b->getwnd()->setwrect(qrect{120, 230, 120 + 379, 230 + 579}, 1);
@@ -1281,7 +1281,7 @@ TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
 TEST_F(ClassBrowser, ThePictureOfTheClassList) {
   tqfClassBrowser* b = classlist();
   for (fmtty t : {kFmtWindow, kFmtReport, kFmtCode, kFmtMenu}) {
-    b->newclass(t);
+    b->createNewClass(t);
     b->endname(false);
   }
   b->selectclass(classnamed("new report"));
@@ -1312,7 +1312,7 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
 TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
   tqfClassBrowser* b = classlist();
   for (int i = 0; i < 5; ++i) {
-    b->newclass(kFmtCode);
+    b->createNewClass(kFmtCode);
     b->endname(false);
   }
   const auto select = [&](std::vector<std::string> chosen) {
@@ -1363,7 +1363,7 @@ TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
 TEST_F(ClassBrowser, TheInspectorShowsTheSelectedClasses) {
   tqfClassBrowser* b = classlist();
   for (int i = 0; i < 3; ++i) {
-    b->newclass(kFmtCode);
+    b->createNewClass(kFmtCode);
     b->endname(false);
   }
   for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = true;
