@@ -378,7 +378,7 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
     // A colour, pattern or line style shows its swatch before its text.
     qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
     const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
-    paintvalueswatch(dc, swatch, p.kind, value);
+    gPaintProperty(p.kind, dc, swatch, value);
     dlgdraw::text(dc, x + 30, r.top + 2, gGetPropertyText(p, options));
   } else {
     std::string shown = gGetPropertyText(p, options);

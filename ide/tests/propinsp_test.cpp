@@ -701,7 +701,7 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, bm);
     const qrect r{0, 0, 19, 39};
-    paintvalueswatch(dc, r, kPropKindLineStyle, 2);
+    sPaintLineStyleCell(dc, r, 2);
     int dark = 0;
     for (int32_t y = 2; y <= 17; ++y)
       if (((GDIgetPixel(dc, 20, y) >> 8) & 0xFF) < 0x60) ++dark;
