@@ -136,7 +136,7 @@ constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodMana
 constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
 
 // The class list column each arrange command sorts on, ascending.
-constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
+constexpr int16_t kArrangeColumns[] = {cCBRclassColName, 8, 5, 6, 7, 4};
 
 // The commands' texts.
 struct commandrow {
@@ -147,12 +147,12 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdUpLevel, 18950},
     {tqfClassBrowser::kCmdNewLibrary, 18951},
     {tqfClassBrowser::kCmdOpenLibrary, 18952},
-    {tqfClassBrowser::kCmdDownOneLevel, 18953},
+    {tqfClassBrowser::cCBRcmdDownOneLevel, 18953},
     {tqfClassBrowser::kCmdNewClassMenu, 18954},
     {tqfClassBrowser::kCmdRenameClass, 18955},
     {tqfClassBrowser::kCmdDuplicateClass, 18956},
     {tqfClassBrowser::kCmdDeleteClass, 18957},
-    {tqfClassBrowser::kCmdModifyClass, 18958},
+    {tqfClassBrowser::cCBRcmdModifyClass, 18958},
     {tqfClassBrowser::kCmdProperties, 18959},
     {tqfClassBrowser::kCmdCopyClasses, 18960},
     {tqfClassBrowser::kCmdPasteClasses, 18961},
@@ -314,6 +314,8 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
 constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
+// The room before each name of the details view, for a class's marker.
+constexpr int32_t sCBRheadingListMargin = 10;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
 // The icon views' tiles and glyphs.
 constexpr int32_t kLargeTileWidth = 100, kLargeTileHeight = 64, kSmallTileWidth = 170, kSmallTileHeight = 20,
@@ -481,7 +483,7 @@ bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       const int32_t width = mWidths[k] > 0 ? mWidths[k] - 2 * kCellInset : box.right - x;
       const size_t room = static_cast<size_t>(std::max(1, width / 7));
       if (cell.size() > room) cell = cell.substr(0, room > 1 ? room - 1 : 1) + "\xC9";  // an ellipsis
-      dlgdraw::text(ps->dc, x + (k == 0 ? 10 : 0), r.top + 2, cell);
+      dlgdraw::text(ps->dc, x + (k == 0 ? sCBRheadingListMargin : 0), r.top + 2, cell);
     }
     // A locked (1) or checked out (2) class has its marker before its name.
     if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
@@ -931,7 +933,7 @@ void tqfClassBrowser::initialiseLevel() {
   inval(nullptr);
 }
 
-void tqfClassBrowser::setview(int32_t view) {
+void tqfClassBrowser::setview(CBRview view) {
   if (view < 1 || view > 3 || view == mView) return;
   if (editing()) endname(true);
   mView = view;
@@ -949,7 +951,7 @@ void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descendin
   const int32_t line = mLevel == 1 ? currentline() : 0;
   const fmtref was = mLevel == 1 ? currentclass() : fmtref{nullptr, 0};
   const bool wasselected = line > 0 && lib->visible()[static_cast<size_t>(line - 1)].selected;
-  lib->sort(column, descending);
+  lib->sCBRsortList(column, descending);
   if (mLevel != 1) return;
   initialiseLevel();
   bool hidden = false;
@@ -1108,13 +1110,13 @@ bool tqfClassBrowser::filterkey(const qkey& key) {
 
 void tqfClassBrowser::processDoubleClick(const qkey* key) {
   if (mLevel == 1) {
-    runcommand(kCmdModifyClass);
+    runcommand(cCBRcmdModifyClass);
     return;
   }
   bool newwindow = smSingleWindowMode == 0;
   if (key && key->iscontrol()) newwindow = !newwindow;
   if (newwindow) doDownOneInNewBrowser();
-  else runcommand(kCmdDownOneLevel);
+  else runcommand(cCBRcmdDownOneLevel);
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
@@ -1199,12 +1201,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     add(kCmdNewLibrary, true);
     add(kCmdOpenLibrary, true);
     add(kCmdCloseLibrary, getCurrentLib() != nullptr);
-    add(kCmdDownOneLevel, getCurrentLib() != nullptr);
+    add(cCBRcmdDownOneLevel, getCurrentLib() != nullptr);
     add(kCmdProperties, getCurrentLib() != nullptr);
   } else {
     add(kCmdUpLevel, true);
     add(kCmdNewClassMenu, getCurrentLib() != nullptr);
-    for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
+    for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
   return items;
@@ -1214,7 +1216,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
   if (editing() && command != kCmdRenameClass) endname(true);
   switch (command) {
     case kCmdUpLevel: uplevel(); break;
-    case kCmdDownOneLevel: downlevel(); break;
+    case cCBRcmdDownOneLevel: downlevel(); break;
     case kCmdNewLibrary:
     case kCmdOpenLibrary:
       smBrowserExecutingCommand = this;
@@ -1230,7 +1232,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       updateProperties(true);
       if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
       break;
-    case kCmdModifyClass: modifyClass(); break;
+    case cCBRcmdModifyClass: modifyClass(); break;
     case kCmdRenameClass: editname(); break;
     case kCmdDeleteClass: deleteSelectedClasses(true); break;
     case kCmdDuplicateClass: duplicateClass(); break;
@@ -1361,7 +1363,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const bool plain = type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery && !system;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
   switch (command) {
-    case kCmdModifyClass: return !locked;
+    case cCBRcmdModifyClass: return !locked;
     case kCmdMethodEditor: return !locked && plain;
     case kCmdMethodManager: return plain && type != kFmtCode;
     case kCmdRenameClass: return !readonly && !system;
@@ -1384,7 +1386,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   types.close(0, 0);
   addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
-  for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
+  for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
                           kCmdSubclass, kCmdClassInheritance})
     addmenuline(menu, command, classMenuEnabled(command));
   addseparator(menu);
@@ -1402,7 +1404,7 @@ void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
     addmenuline(menu, view, true, view - kCmdLargeIcons + 1 == mView);
   addseparator(menu);
   addmenuline(menu, kCmdUpLevel, mLevel == 1);
-  addmenuline(menu, kCmdDownOneLevel, mLevel == 0 && libs);
+  addmenuline(menu, cCBRcmdDownOneLevel, mLevel == 0 && libs);
   addseparator(menu);
   addmenuline(menu, kCmdProperties, mLevel == 1 || libs);
   addmenuline(menu, kCmdOptions, libs);
@@ -1424,7 +1426,7 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
 void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
   const CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
-  for (fmtty type : cbrtypes::sortedtypes()) {
+  for (fmtty type : cbrtypes::sCBRsortedTypes()) {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
     const bool shown = isClassTypeVisible(type);
@@ -1488,7 +1490,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
                      type != kFmtSystemTable;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
   switch (command) {
-    case kCmdModifyClass:
+    case cCBRcmdModifyClass:
     case kCmdProperties: return !locked;
     case kCmdMethodEditor: return !lockedclass && plain;
     case kCmdMethodManager: return plain && type != kFmtCode;

@@ -642,7 +642,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
     EXPECT_TRUE(view.ischecked(B::kCmdLargeIcons));
     EXPECT_FALSE(view.ischecked(B::kCmdDetails));
     EXPECT_TRUE(view.isenabled(B::kCmdUpLevel));
-    EXPECT_FALSE(view.isenabled(B::kCmdDownOneLevel)) << "down a level from the library list only";
+    EXPECT_FALSE(view.isenabled(B::cCBRcmdDownOneLevel)) << "down a level from the library list only";
     qmenu bars;
     ASSERT_TRUE(bars.open(bar->getMenuIdForBar(B::kMenuBars)));
     EXPECT_TRUE(bars.ischecked(B::kCmdMenuBarShown));
@@ -650,7 +650,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   }
   {
     qmenu classes = opened(2, B::kMenuClass);
-    for (int32_t command : {B::kCmdModifyClass, B::kCmdRenameClass, B::kCmdDuplicateClass, B::kCmdSubclass,
+    for (int32_t command : {B::cCBRcmdModifyClass, B::kCmdRenameClass, B::kCmdDuplicateClass, B::kCmdSubclass,
                             B::kCmdClassInheritance, B::kCmdLockClass, B::kCmdDeleteClass})
       EXPECT_TRUE(classes.isenabled(command)) << command;
     bool storetype = false;
@@ -665,7 +665,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   {
     qmenu classes = opened(2, B::kMenuClass);
     EXPECT_TRUE(classes.isenabled(B::kCmdRenameClass));
-    for (int32_t command : {B::kCmdModifyClass, B::kCmdDuplicateClass, B::kCmdSubclass, B::kCmdClassInheritance})
+    for (int32_t command : {B::cCBRcmdModifyClass, B::kCmdDuplicateClass, B::kCmdSubclass, B::kCmdClassInheritance})
       EXPECT_FALSE(classes.isenabled(command)) << command;
     EXPECT_FALSE(b->classcommandenabled(B::kCmdRenameClass));
   }
@@ -688,7 +688,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   {
     qmenu view = opened(3, B::kMenuView);
     EXPECT_FALSE(view.isenabled(B::kCmdUpLevel));
-    EXPECT_TRUE(view.isenabled(B::kCmdDownOneLevel));
+    EXPECT_TRUE(view.isenabled(B::cCBRcmdDownOneLevel));
   }
   // The bar hidden: the toolbar and the list move up by its height.
   const auto top = [&](tqfld* f) {
@@ -856,7 +856,7 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
     bool window, code, locked;
   };
   const std::vector<rule> rules{
-      {tqfClassBrowser::kCmdModifyClass, true, true, false},
+      {tqfClassBrowser::cCBRcmdModifyClass, true, true, false},
       {tqfClassBrowser::kCmdRenameClass, true, true, false},
       {tqfClassBrowser::kCmdDeleteClass, true, true, false},
       {tqfClassBrowser::kCmdSubclass, true, false, false},
