@@ -345,16 +345,16 @@ constexpr newclassrow kNewClassCommands[] = {
 
 // --- the heading list ---
 
-tqfCBRheadingList::tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
+CBRheadingList::CBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
     : tqfExplist(create), mBrowser(browser) {}
 
-void tqfCBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
+void CBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
   mTitles = std::move(titles);
   mWidths = std::move(widths);
   inval(nullptr);
 }
 
-void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
+void CBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
   mCells = std::move(cells);
   mMarkers = std::move(markers);
   std::vector<std::string> lines;
@@ -362,13 +362,13 @@ void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, st
   setlines(std::move(lines));
 }
 
-int32_t tqfCBRheadingList::columnleft(int32_t column) const {
+int32_t CBRheadingList::columnleft(int32_t column) const {
   int32_t x = 0;
   for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
   return x;
 }
 
-qrect tqfCBRheadingList::namecell(int32_t line) const {
+qrect CBRheadingList::namecell(int32_t line) const {
   if (iconview()) {
     qrect r = iconcell(line);
     if (mBrowser->view() == 1) return qrect{r.bottom - 19, r.left, r.bottom, r.right};
@@ -382,9 +382,9 @@ qrect tqfCBRheadingList::namecell(int32_t line) const {
   return r;
 }
 
-bool tqfCBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
+bool CBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
 
-qrect tqfCBRheadingList::iconcell(int32_t line) const {
+qrect CBRheadingList::iconcell(int32_t line) const {
   if (!haswindow() || line < 1) return qrect{0, 0, -1, -1};
   const qrect box = idedialog::client(hwnd());
   const bool large = mBrowser->view() == 1;
@@ -402,20 +402,20 @@ qrect tqfCBRheadingList::iconcell(int32_t line) const {
   return qrect{top, left, top + h - 1, left + w - 1};
 }
 
-int32_t tqfCBRheadingList::lineat(const qpoint& p) {
+int32_t CBRheadingList::lineat(const qpoint& p) {
   if (iconview()) return iconhit(p);
   if (!haswindow() || p.v < kHeadingHeight) return 0;
   return dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1, p.h,
                           p.v - kHeadingHeight) + 1;
 }
 
-int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
+int32_t CBRheadingList::iconhit(const qpoint& p) const {
   for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line)
     if (dlgdraw::inside(iconcell(line), p.h, p.v)) return line;
   return 0;
 }
 
-bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+bool CBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = idedialog::client(hwnd);
   if (iconview()) {
@@ -494,7 +494,7 @@ bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& line) {
+tqfClassBrowser* CBRheadingList::browserat(const qpoint& screen, int32_t& line) {
   line = 0;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
     if (!w->isvisible() || w->gnum != tqfClassBrowser::kKind) continue;
@@ -502,7 +502,7 @@ tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& lin
     w->getwrect(r);
     if (!dlgdraw::inside(r, screen.h, screen.v)) continue;
     auto* b = dynamic_cast<tqfClassBrowser*>(w->wfld);
-    tqfCBRheadingList* l = b ? b->list() : nullptr;
+    CBRheadingList* l = b ? b->headingList() : nullptr;
     if (l && l->haswindow()) {
       qpoint p = screen;
       WNDmapWindowPoint(kHWNDdesktop, l->hwnd(), &p);
@@ -516,7 +516,7 @@ tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& lin
   return nullptr;
 }
 
-bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+bool CBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
@@ -586,7 +586,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   return tqfExplist::mouse(hwnd, msg, k, &shifted, mayRunMethods);
 }
 
-bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+bool CBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
   if (mBrowser->filterkey(*k)) return true;
   const vchar vk = k->getvchar();
@@ -626,7 +626,7 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
   return tqfExplist::key(hwnd, msg, k, mayRunMethods);
 }
 
-int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
+int32_t CBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
   qpoint at = request.point;
   if (at.v >= kHeadingHeight) {
     qpoint row = at;
@@ -743,11 +743,11 @@ void tqfClassBrowser::makefields() {
   FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
-  FLDcreateStruct l = idedialog::child(this, kList, tqfCBRheadingList::kKind,
+  FLDcreateStruct l = idedialog::child(this, kList, CBRheadingList::kKind,
                              qrect{client.top + tqfExptoolbar::kHeight, client.left,
                                    client.bottom - kStatusHeight, client.right});
   l.border = WNDborderStruct(1);
-  idedialog::place(new tqfCBRheadingList(&l, this), l);
+  idedialog::place(new CBRheadingList(&l, this), l);
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
                                                   client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
@@ -768,7 +768,7 @@ void tqfClassBrowser::placefields() {
       WNDmoveWindow(bar->frameHwnd(), client.left, bartop, client.right - client.left + 1, tqfExptoolbar::kHeight, 1);
   }
   if (tqfld* bar = status()) bar->setVisible(statusbar ? 1 : 0);
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (l == nullptr || !l->haswindow()) return;
   const int32_t top = bartop + (toolbar ? tqfExptoolbar::kHeight : 0);
   const int32_t bottom = statusbar ? client.bottom - kStatusHeight : client.bottom;
@@ -785,8 +785,8 @@ tqfWndMenubar* tqfClassBrowser::menuBar() const {
   return dynamic_cast<tqfWndMenubar*>(const_cast<tqfClassBrowser*>(this)->findChild(kMenuBarField, 0, kAnyLevel));
 }
 
-tqfCBRheadingList* tqfClassBrowser::list() const {
-  return dynamic_cast<tqfCBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
+CBRheadingList* tqfClassBrowser::headingList() const {
+  return dynamic_cast<CBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
 }
 
 tqfCBRstatus* tqfClassBrowser::status() const {
@@ -854,7 +854,7 @@ bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib
 
 int32_t tqfClassBrowser::currentline() const {
   if (mLevel == 0) return mCurrentLib;
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   return l ? l->current() : 0;
 }
 
@@ -900,7 +900,7 @@ void tqfClassBrowser::showstatus() {
 }
 
 void tqfClassBrowser::initialiseLevel() {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
   if (l == nullptr) return;
   std::vector<std::vector<std::string>> cells;
@@ -937,7 +937,7 @@ void tqfClassBrowser::setview(CBRview view) {
   if (view < 1 || view > 3 || view == mView) return;
   if (editing()) endname(true);
   mView = view;
-  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+  if (CBRheadingList* l = headingList()) l->inval(nullptr);
 }
 
 void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
@@ -957,10 +957,10 @@ void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descendin
   bool hidden = false;
   const int32_t found = was.cls ? lib->findClass(was.cls, hidden) : 0;
   if (found > 0 && !hidden) {
-    if (tqfCBRheadingList* l = list()) l->setcurrent(found);
+    if (CBRheadingList* l = headingList()) l->setcurrent(found);
     lib->visible()[static_cast<size_t>(found - 1)].selected = wasselected;
   }
-  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+  if (CBRheadingList* l = headingList()) l->inval(nullptr);
 }
 
 void tqfClassBrowser::doDownOneInNewBrowser() {
@@ -1041,7 +1041,7 @@ void tqfClassBrowser::savesetup() {
 }
 
 void tqfClassBrowser::setcurrentline(int32_t line) {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (mLevel == 0) {
     if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
     mCurrentLib = line;
@@ -1572,7 +1572,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
 }
 
 bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
-  if (field == list()) {
+  if (field == headingList()) {
     if (what == kClick) setcurrentline(line);
     else if (what == kDoubleClick) processDoubleClick(nullptr);
   }
@@ -1582,7 +1582,7 @@ bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
 
 void tqfClassBrowser::editname() {
   const fmtref cls = currentclass();
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (cls.app == nullptr || cls.cls == kCBRusersClass || l == nullptr || !l->haswindow()) return;
   if (editing()) endname(false);
   delete mDoneEntry;
@@ -1616,8 +1616,8 @@ void tqfClassBrowser::endname(bool accept) {
     }
   }
   mJustMade = false;
-  tqfld::setCurField(list());
-  tqfld::setFocusField(list());
+  tqfld::setCurField(headingList());
+  tqfld::setFocusField(headingList());
   // The entry may be in the middle of its key: it goes at the next edit.
   entry->setVisible(0);
   entry->setfieldnumber(0);
@@ -1771,7 +1771,7 @@ uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 tqitemref* tqfClassBrowser::makeNotation(const locptype&, tqfld* field, const qpoint* screen) {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (l == nullptr || field != l || !l->haswindow()) return nullptr;
   qpoint at{};
   if (screen != nullptr) at = *screen;
@@ -1826,8 +1826,8 @@ int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const
   if (browser->getCurrentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
   if (browser->haswindow()) {
-    tqfld::setCurField(browser->list());
-    tqfld::setFocusField(browser->list());
+    tqfld::setCurField(browser->headingList());
+    tqfld::setFocusField(browser->headingList());
   }
   return 0;
 }

@@ -34,11 +34,11 @@ class tqfClassBrowser;
 // description). A click makes a line current, a double click or Return
 // goes down a level or opens the class; Delete deletes the class, F2
 // renames it, control-shift with a letter filters the class types.
-class tqfCBRheadingList : public tqfExplist {
+class CBRheadingList : public tqfExplist {
  public:
   static constexpr int32_t kKind = 1082;
   static constexpr int32_t kHeadingHeight = 20;
-  explicit tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser);
+  explicit CBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser);
   // The cells of a line, and the columns' titles and widths.
   void setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths);
   void setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers);
@@ -312,7 +312,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Runs a class command (the method editor, the method manager) on the
   // current class.
   void classMethodCommand(short command);
-  tqfCBRheadingList* list() const;
+  CBRheadingList* headingList() const;
   tqfCBRstatus* status() const;
 
   // --- in-place naming ---

@@ -244,7 +244,7 @@ TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
   wndevents::updateWindows();
   const uint32_t fromid = from->getwnd()->window()->id();
   // The class's line: below the toolbar and the headings.
-  const int32_t lineY = tqfExptoolbar::kHeight + tqfCBRheadingList::kHeadingHeight + 9;
+  const int32_t lineY = tqfExptoolbar::kHeight + CBRheadingList::kHeadingHeight + 9;
   dragfrom(fromid, 60, lineY, 700, lineY + 20);
   EXPECT_EQ(names(to), std::vector<std::string>{"new code"}) << "the class is copied";
   EXPECT_NE(classnamed("new code"), 0) << "and stays where it was";
@@ -260,8 +260,8 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   b->endname(false);
   b->uplevel();
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   press(vkReturn);
   ASSERT_EQ(b->level(), 1);
   b->selectclass(classnamed("new window"));
@@ -274,7 +274,7 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   EXPECT_FALSE(b->editing());
   EXPECT_NE(classnamed("Invoices"), 0);
   EXPECT_EQ(names(b), (std::vector<std::string>{"Invoices", "new window"}));
-  EXPECT_EQ(tqfld::smFocusField, b->list()) << "the list has the keys again";
+  EXPECT_EQ(tqfld::smFocusField, b->headingList()) << "the list has the keys again";
   b->selectclass(classnamed("new window"));
   press(static_cast<vchar>(vkF1 + 1));
   ASSERT_TRUE(b->editing());
@@ -297,7 +297,7 @@ TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
   tqfClassBrowser* b = classlist();
   const auto listtop = [](tqfClassBrowser* browser) {
     qrect r;
-    WNDgetWindowRect(browser->list()->frameHwnd(), &r);
+    WNDgetWindowRect(browser->headingList()->frameHwnd(), &r);
     qrect w;
     WNDgetWindowRect(browser->hwnd(), &w);
     return std::pair<int32_t, int32_t>{r.top - w.top, w.bottom - r.bottom};
@@ -497,7 +497,7 @@ TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   setappservice(before);
 
   // The item under the last mouse point of the list.
-  tqfCBRheadingList* l = b->list();
+  CBRheadingList* l = b->headingList();
   const auto itemat = [&](int32_t line, tqfld* field) {
     const qrect r = l->namecell(line);
     qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
@@ -698,14 +698,14 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
     return r.top - w.top;
   };
   tqfld* toolbar = b->findChild(B::kToolbar, 0, tqfld::kAnyLevel);
-  const int32_t toolbartop = top(toolbar), listtop = top(b->list());
+  const int32_t toolbartop = top(toolbar), listtop = top(b->headingList());
   b->runcommand(B::kCmdMenuBarShown);
   EXPECT_FALSE(bar->isVisible(0));
   EXPECT_EQ(top(toolbar), toolbartop - B::kMenuBarHeight);
-  EXPECT_EQ(top(b->list()), listtop - B::kMenuBarHeight);
+  EXPECT_EQ(top(b->headingList()), listtop - B::kMenuBarHeight);
   b->runcommand(B::kCmdMenuBarShown);
   EXPECT_TRUE(bar->isVisible(0));
-  EXPECT_EQ(top(b->list()), listtop);
+  EXPECT_EQ(top(b->headingList()), listtop);
 }
 
 // Only a sound free-block chain lets the check say the library was
@@ -806,8 +806,8 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   auto* b = new tqfClassBrowser();
   ASSERT_EQ(b->level(), 0);
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   setnoyesanswer([](int32_t) { return false; });
   press(vkDelete);
   runstacks();
@@ -815,8 +815,8 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   // A browser of the library's classes closes with it.
   const int32_t classes = classlist()->uniqueid();
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   setnoyesanswer([](int32_t message) { return message == 15105; });
   press(vkDelete);
   runstacks();
@@ -980,7 +980,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   // A click on the name heading sorts on names again, ascending.
   qpoint heading{4, 10};
   qkey none{};
-  b->list()->mouse(b->list()->hwnd(), kWMlButtonDown, &none, &heading, 0);
+  b->headingList()->mouse(b->headingList()->hwnd(), kWMlButtonDown, &none, &heading, 0);
   EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(b->currentclass().cls, gamma.cls);
 }

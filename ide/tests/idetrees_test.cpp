@@ -341,7 +341,7 @@ TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
   b->createNewClass(kFmtCode);
   b->endname(false);
   b->getwnd()->tofront(1, 1);
-  tqfCBRheadingList* l = b->list();
+  CBRheadingList* l = b->headingList();
   const fmtref shown = b->getCurrentLib()->getFref(1);
   ASSERT_NE(shown.cls, 0);
   const auto pickat = [&](tqfld* field, const qrect& r) {
