@@ -81,11 +81,11 @@ bool tqfTabPane::setup(FLDcreateStruct* create) {
 bool TPCpaneInfo::setToolTipCalcFromText(const locptype& loc, const std::string& text) {
   toolTipCalc = fldval();
   if (text.empty()) return false;
-  str255 t;
-  t.concat(str255(text.c_str(), kCsetPlatform));
-  if (toolTipCalc.toksetcalc(loc, kTokSquare, t.cset(), t.chars(), t.len()) == 0) return true;
-  toolTipCalc = fldval();
-  return false;
+  const str255 t(text.c_str(), kCsetPlatform);
+  fldval calc;
+  if (calc.toksetcalc(loc, kTokSquare, t.cset(), t.chars(), t.len()) != 0) return false;
+  toolTipCalc = calc;
+  return true;
 }
 
 TPCpaneInfo* tqfTabPane::getTabPane(int16_t n, bool shownOnly) {

@@ -137,7 +137,7 @@ constexpr short kClassOpenOrTest = 66, kClassMethodEditor = 62, kClassMethodMana
 constexpr int32_t kResOpenClass = 15369, kResOpenRemoteForm = 15378;
 
 // The class list column each arrange command sorts on, ascending.
-constexpr int16_t kArrangeColumns[] = {1, 8, 5, 6, 7, 4};
+constexpr int16_t kArrangeColumns[] = {cCBRclassColName, 8, 5, 6, 7, 4};
 
 // The commands' texts.
 struct commandrow {
@@ -148,12 +148,12 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdUpLevel, 18950},
     {tqfClassBrowser::kCmdNewLibrary, 18951},
     {tqfClassBrowser::kCmdOpenLibrary, 18952},
-    {tqfClassBrowser::kCmdDownOneLevel, 18953},
+    {tqfClassBrowser::cCBRcmdDownOneLevel, 18953},
     {tqfClassBrowser::kCmdNewClassMenu, 18954},
     {tqfClassBrowser::kCmdRenameClass, 18955},
     {tqfClassBrowser::kCmdDuplicateClass, 18956},
     {tqfClassBrowser::kCmdDeleteClass, 18957},
-    {tqfClassBrowser::kCmdModifyClass, 18958},
+    {tqfClassBrowser::cCBRcmdModifyClass, 18958},
     {tqfClassBrowser::kCmdProperties, 18959},
     {tqfClassBrowser::kCmdCopyClasses, 18960},
     {tqfClassBrowser::kCmdPasteClasses, 18961},
@@ -315,6 +315,8 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
 constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
+// The room before each name of the details view, for a class's marker.
+constexpr int32_t sCBRheadingListMargin = 10;
 constexpr uint32_t kHeadingLine = 0xB0B0B0, kMarkerColour = 0x2040C0;
 // The icon views' tiles and glyphs.
 constexpr int32_t kLargeTileWidth = 100, kLargeTileHeight = 64, kSmallTileWidth = 170, kSmallTileHeight = 20,
@@ -344,16 +346,16 @@ constexpr newclassrow kNewClassCommands[] = {
 
 // --- the heading list ---
 
-tqfCBRheadingList::tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
+CBRheadingList::CBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser)
     : tqfExplist(create), mBrowser(browser) {}
 
-void tqfCBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
+void CBRheadingList::setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths) {
   mTitles = std::move(titles);
   mWidths = std::move(widths);
   inval(nullptr);
 }
 
-void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
+void CBRheadingList::setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers) {
   mCells = std::move(cells);
   mMarkers = std::move(markers);
   std::vector<std::string> lines;
@@ -361,13 +363,13 @@ void tqfCBRheadingList::setcells(std::vector<std::vector<std::string>> cells, st
   setlines(std::move(lines));
 }
 
-int32_t tqfCBRheadingList::columnleft(int32_t column) const {
+int32_t CBRheadingList::columnleft(int32_t column) const {
   int32_t x = 0;
   for (int32_t k = 0; k < column && k < static_cast<int32_t>(mWidths.size()); ++k) x += mWidths[static_cast<size_t>(k)];
   return x;
 }
 
-qrect tqfCBRheadingList::namecell(int32_t line) const {
+qrect CBRheadingList::namecell(int32_t line) const {
   if (iconview()) {
     qrect r = iconcell(line);
     if (mBrowser->view() == 1) return qrect{r.bottom - 19, r.left, r.bottom, r.right};
@@ -381,9 +383,9 @@ qrect tqfCBRheadingList::namecell(int32_t line) const {
   return r;
 }
 
-bool tqfCBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
+bool CBRheadingList::iconview() const { return mBrowser->view() == 1 || mBrowser->view() == 2; }
 
-qrect tqfCBRheadingList::iconcell(int32_t line) const {
+qrect CBRheadingList::iconcell(int32_t line) const {
   if (!haswindow() || line < 1) return qrect{0, 0, -1, -1};
   const qrect box = idedialog::client(hwnd());
   const bool large = mBrowser->view() == 1;
@@ -401,20 +403,20 @@ qrect tqfCBRheadingList::iconcell(int32_t line) const {
   return qrect{top, left, top + h - 1, left + w - 1};
 }
 
-int32_t tqfCBRheadingList::lineat(const qpoint& p) {
+int32_t CBRheadingList::lineat(const qpoint& p) {
   if (iconview()) return iconhit(p);
   if (!haswindow() || p.v < kHeadingHeight) return 0;
   return dlgdraw::listhit(idedialog::client(hwnd()), static_cast<int32_t>(lines().size()), firstshown() - 1, p.h,
                           p.v - kHeadingHeight) + 1;
 }
 
-int32_t tqfCBRheadingList::iconhit(const qpoint& p) const {
+int32_t CBRheadingList::iconhit(const qpoint& p) const {
   for (int32_t line = 1; line <= static_cast<int32_t>(mCells.size()); ++line)
     if (dlgdraw::inside(iconcell(line), p.h, p.v)) return line;
   return 0;
 }
 
-bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+bool CBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect box = idedialog::client(hwnd);
   if (iconview()) {
@@ -482,7 +484,7 @@ bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       const int32_t width = mWidths[k] > 0 ? mWidths[k] - 2 * kCellInset : box.right - x;
       const size_t room = static_cast<size_t>(std::max(1, width / 7));
       if (cell.size() > room) cell = cell.substr(0, room > 1 ? room - 1 : 1) + "\xC9";  // an ellipsis
-      dlgdraw::text(ps->dc, x + (k == 0 ? 10 : 0), r.top + 2, cell);
+      dlgdraw::text(ps->dc, x + (k == 0 ? sCBRheadingListMargin : 0), r.top + 2, cell);
     }
     // A locked (1) or checked out (2) class has its marker before its name.
     if (line - 1 < static_cast<int32_t>(mMarkers.size()) && mMarkers[static_cast<size_t>(line - 1)] != 0) {
@@ -493,7 +495,7 @@ bool tqfCBRheadingList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& line) {
+tqfClassBrowser* CBRheadingList::browserat(const qpoint& screen, int32_t& line) {
   line = 0;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
     if (!w->isvisible() || w->gnum != tqfClassBrowser::kKind) continue;
@@ -501,7 +503,7 @@ tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& lin
     w->getwrect(r);
     if (!dlgdraw::inside(r, screen.h, screen.v)) continue;
     auto* b = dynamic_cast<tqfClassBrowser*>(w->wfld);
-    tqfCBRheadingList* l = b ? b->list() : nullptr;
+    CBRheadingList* l = b ? b->headingList() : nullptr;
     if (l && l->haswindow()) {
       qpoint p = screen;
       WNDmapWindowPoint(kHWNDdesktop, l->hwnd(), &p);
@@ -515,7 +517,7 @@ tqfClassBrowser* tqfCBRheadingList::browserat(const qpoint& screen, int32_t& lin
   return nullptr;
 }
 
-bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+bool CBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
@@ -585,7 +587,7 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
   return tqfExplist::mouse(hwnd, msg, k, &shifted, mayRunMethods);
 }
 
-bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+bool CBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr) return tqfExplist::key(hwnd, msg, k, mayRunMethods);
   if (mBrowser->filterkey(*k)) return true;
   const vchar vk = k->getvchar();
@@ -625,7 +627,7 @@ bool tqfCBRheadingList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRu
   return tqfExplist::key(hwnd, msg, k, mayRunMethods);
 }
 
-int32_t tqfCBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
+int32_t CBRheadingList::contextMenuRequest(FLDcontextMenuRequest& request) {
   qpoint at = request.point;
   if (at.v >= kHeadingHeight) {
     qpoint row = at;
@@ -742,11 +744,11 @@ void tqfClassBrowser::makefields() {
   FLDcreateStruct t = idedialog::child(this, kToolbar, tqfExptoolbar::kKind,
                              qrect{client.top, client.left, client.top + tqfExptoolbar::kHeight - 1, client.right});
   idedialog::place(new tqfCBRtoolbar(&t), t);
-  FLDcreateStruct l = idedialog::child(this, kList, tqfCBRheadingList::kKind,
+  FLDcreateStruct l = idedialog::child(this, kList, CBRheadingList::kKind,
                              qrect{client.top + tqfExptoolbar::kHeight, client.left,
                                    client.bottom - kStatusHeight, client.right});
   l.border = WNDborderStruct(1);
-  idedialog::place(new tqfCBRheadingList(&l, this), l);
+  idedialog::place(new CBRheadingList(&l, this), l);
   FLDcreateStruct s = idedialog::child(this, kStatus, 1067, qrect{client.bottom - kStatusHeight + 1, client.left, client.bottom,
                                                   client.right});
   idedialog::place(new tqfCBRstatus(&s), s);
@@ -767,7 +769,7 @@ void tqfClassBrowser::placefields() {
       WNDmoveWindow(bar->frameHwnd(), client.left, bartop, client.right - client.left + 1, tqfExptoolbar::kHeight, 1);
   }
   if (tqfld* bar = status()) bar->setVisible(statusbar ? 1 : 0);
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (l == nullptr || !l->haswindow()) return;
   const int32_t top = bartop + (toolbar ? tqfExptoolbar::kHeight : 0);
   const int32_t bottom = statusbar ? client.bottom - kStatusHeight : client.bottom;
@@ -784,8 +786,8 @@ tqfWndMenubar* tqfClassBrowser::menuBar() const {
   return dynamic_cast<tqfWndMenubar*>(const_cast<tqfClassBrowser*>(this)->findChild(kMenuBarField, 0, kAnyLevel));
 }
 
-tqfCBRheadingList* tqfClassBrowser::list() const {
-  return dynamic_cast<tqfCBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
+CBRheadingList* tqfClassBrowser::headingList() const {
+  return dynamic_cast<CBRheadingList*>(const_cast<tqfClassBrowser*>(this)->findChild(kList, 0, kAnyLevel));
 }
 
 tqfCBRstatus* tqfClassBrowser::status() const {
@@ -853,7 +855,7 @@ bool tqfClassBrowser::lists(const tqappfile* lib) { return lib != nullptr && lib
 
 int32_t tqfClassBrowser::currentline() const {
   if (mLevel == 0) return mCurrentLib;
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   return l ? l->current() : 0;
 }
 
@@ -899,7 +901,7 @@ void tqfClassBrowser::showstatus() {
 }
 
 void tqfClassBrowser::initialiseLevel() {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
   if (l == nullptr) return;
   std::vector<std::vector<std::string>> cells;
@@ -932,11 +934,11 @@ void tqfClassBrowser::initialiseLevel() {
   inval(nullptr);
 }
 
-void tqfClassBrowser::setview(int32_t view) {
+void tqfClassBrowser::setview(CBRview view) {
   if (view < 1 || view > 3 || view == mView) return;
   if (editing()) endname(true);
   mView = view;
-  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+  if (CBRheadingList* l = headingList()) l->inval(nullptr);
 }
 
 void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descending) {
@@ -950,16 +952,16 @@ void tqfClassBrowser::doArrange(int16_t column, bool fromHeading, bool descendin
   const int32_t line = mLevel == 1 ? currentline() : 0;
   const fmtref was = mLevel == 1 ? currentclass() : fmtref{nullptr, 0};
   const bool wasselected = line > 0 && lib->visible()[static_cast<size_t>(line - 1)].selected;
-  lib->sort(column, descending);
+  lib->sCBRsortList(column, descending);
   if (mLevel != 1) return;
   initialiseLevel();
   bool hidden = false;
   const int32_t found = was.cls ? lib->findClass(was.cls, hidden) : 0;
   if (found > 0 && !hidden) {
-    if (tqfCBRheadingList* l = list()) l->setcurrent(found);
+    if (CBRheadingList* l = headingList()) l->setcurrent(found);
     lib->visible()[static_cast<size_t>(found - 1)].selected = wasselected;
   }
-  if (tqfCBRheadingList* l = list()) l->inval(nullptr);
+  if (CBRheadingList* l = headingList()) l->inval(nullptr);
 }
 
 void tqfClassBrowser::doDownOneInNewBrowser() {
@@ -1040,7 +1042,7 @@ void tqfClassBrowser::savesetup() {
 }
 
 void tqfClassBrowser::setcurrentline(int32_t line) {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (mLevel == 0) {
     if (line < 1 || line > static_cast<int32_t>(mLibs.size())) return;
     mCurrentLib = line;
@@ -1109,13 +1111,13 @@ bool tqfClassBrowser::filterkey(const qkey& key) {
 
 void tqfClassBrowser::processDoubleClick(const qkey* key) {
   if (mLevel == 1) {
-    runcommand(kCmdModifyClass);
+    runcommand(cCBRcmdModifyClass);
     return;
   }
   bool newwindow = smSingleWindowMode == 0;
   if (key && key->iscontrol()) newwindow = !newwindow;
   if (newwindow) doDownOneInNewBrowser();
-  else runcommand(kCmdDownOneLevel);
+  else runcommand(cCBRcmdDownOneLevel);
 }
 
 void tqfClassBrowser::updateProperties(bool open) {
@@ -1200,12 +1202,12 @@ std::vector<expformfields::menuline> tqfClassBrowser::toolbarmenu() {
     add(kCmdNewLibrary, true);
     add(kCmdOpenLibrary, true);
     add(kCmdCloseLibrary, getCurrentLib() != nullptr);
-    add(kCmdDownOneLevel, getCurrentLib() != nullptr);
+    add(cCBRcmdDownOneLevel, getCurrentLib() != nullptr);
     add(kCmdProperties, getCurrentLib() != nullptr);
   } else {
     add(kCmdUpLevel, true);
     add(kCmdNewClassMenu, getCurrentLib() != nullptr);
-    for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
+    for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdProperties})
       add(command, classcommandenabled(command));
   }
   return items;
@@ -1215,7 +1217,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
   if (editing() && command != kCmdRenameClass) endname(true);
   switch (command) {
     case kCmdUpLevel: uplevel(); break;
-    case kCmdDownOneLevel: downlevel(); break;
+    case cCBRcmdDownOneLevel: downlevel(); break;
     case kCmdNewLibrary:
     case kCmdOpenLibrary:
       smBrowserExecutingCommand = this;
@@ -1231,7 +1233,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
       updateProperties(true);
       if (gPropInspector) gPropInspector->getwnd()->tofront(1, 1);
       break;
-    case kCmdModifyClass: modifyClass(); break;
+    case cCBRcmdModifyClass: modifyClass(); break;
     case kCmdRenameClass: editname(); break;
     case kCmdDeleteClass: deleteSelectedClasses(true); break;
     case kCmdDuplicateClass: duplicateClass(); break;
@@ -1307,7 +1309,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
         smBrowserExecutingCommand = this;
         if (gstack) gstack->push(new tqcGnum(command));
       } else if (const fmtty type = typeofcommand(command)) {
-        newclass(type);
+        createNewClass(type);
       }
       break;
   }
@@ -1381,7 +1383,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const bool plain = type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery && !system;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
   switch (command) {
-    case kCmdModifyClass: return !locked;
+    case cCBRcmdModifyClass: return !locked;
     case kCmdMethodEditor: return !locked && plain;
     case kCmdMethodManager: return plain && type != kFmtCode;
     case kCmdRenameClass: return !readonly && !system;
@@ -1404,7 +1406,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   types.close(0, 0);
   addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
-  for (int32_t command : {kCmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
+  for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
                           kCmdSubclass, kCmdClassInheritance})
     addmenuline(menu, command, classMenuEnabled(command));
   addseparator(menu);
@@ -1422,7 +1424,7 @@ void tqfClassBrowser::setViewMenuStatus(qmenu& menu) {
     addmenuline(menu, view, true, view - kCmdLargeIcons + 1 == mView);
   addseparator(menu);
   addmenuline(menu, kCmdUpLevel, mLevel == 1);
-  addmenuline(menu, kCmdDownOneLevel, mLevel == 0 && libs);
+  addmenuline(menu, cCBRcmdDownOneLevel, mLevel == 0 && libs);
   addseparator(menu);
   addmenuline(menu, kCmdProperties, mLevel == 1 || libs);
   addmenuline(menu, kCmdOptions, libs);
@@ -1444,7 +1446,7 @@ void tqfClassBrowser::newclassmenu(const qpoint& at) {
 void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
   const CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr) return;
-  for (fmtty type : cbrtypes::sortedtypes()) {
+  for (fmtty type : cbrtypes::sCBRsortedTypes()) {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
     const bool shown = isClassTypeVisible(type);
@@ -1508,7 +1510,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
                      type != kFmtSystemTable;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
   switch (command) {
-    case kCmdModifyClass:
+    case cCBRcmdModifyClass:
     case kCmdProperties: return !locked;
     case kCmdMethodEditor: return !lockedclass && plain;
     case kCmdMethodManager: return plain && type != kFmtCode;
@@ -1590,7 +1592,7 @@ void tqfClassBrowser::contextmenu(const qpoint& at) {
 }
 
 bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
-  if (field == list()) {
+  if (field == headingList()) {
     if (what == kClick) setcurrentline(line);
     else if (what == kDoubleClick) processDoubleClick(nullptr);
   }
@@ -1600,7 +1602,7 @@ bool tqfClassBrowser::fieldevent(tqfld* field, int32_t what, int32_t line) {
 
 void tqfClassBrowser::editname() {
   const fmtref cls = currentclass();
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (cls.app == nullptr || cls.cls == kCBRusersClass || l == nullptr || !l->haswindow()) return;
   if (editing()) endname(false);
   delete mDoneEntry;
@@ -1634,8 +1636,8 @@ void tqfClassBrowser::endname(bool accept) {
     }
   }
   mJustMade = false;
-  tqfld::setCurField(list());
-  tqfld::setFocusField(list());
+  tqfld::setCurField(headingList());
+  tqfld::setFocusField(headingList());
   // The entry may be in the middle of its key: it goes at the next edit.
   entry->setVisible(0);
   entry->setfieldnumber(0);
@@ -1789,7 +1791,7 @@ uint32_t tqfClassBrowser::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
 }
 
 tqitemref* tqfClassBrowser::makeNotation(const locptype&, tqfld* field, const qpoint* screen) {
-  tqfCBRheadingList* l = list();
+  CBRheadingList* l = headingList();
   if (l == nullptr || field != l || !l->haswindow()) return nullptr;
   qpoint at{};
   if (screen != nullptr) at = *screen;
@@ -1844,8 +1846,8 @@ int16_t tqfClassBrowser::newBrowser(tqappfile* library, const qrect* rect, const
   if (browser->getCurrentLib() != nullptr) tqfComponentStore::open(browser, kCSTcontextBrowser);
   browser->getwnd()->tofront(1, 1);
   if (browser->haswindow()) {
-    tqfld::setCurField(browser->list());
-    tqfld::setFocusField(browser->list());
+    tqfld::setCurField(browser->headingList());
+    tqfld::setFocusField(browser->headingList());
   }
   return 0;
 }

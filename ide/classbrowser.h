@@ -34,11 +34,11 @@ class tqfClassBrowser;
 // description). A click makes a line current, a double click or Return
 // goes down a level or opens the class; Delete deletes the class, F2
 // renames it, control-shift with a letter filters the class types.
-class tqfCBRheadingList : public tqfExplist {
+class CBRheadingList : public tqfExplist {
  public:
   static constexpr int32_t kKind = 1082;
   static constexpr int32_t kHeadingHeight = 20;
-  explicit tqfCBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser);
+  explicit CBRheadingList(FLDcreateStruct* create, tqfClassBrowser* browser);
   // The cells of a line, and the columns' titles and widths.
   void setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths);
   void setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers);
@@ -93,9 +93,13 @@ class tqfCBRstatus : public tqfld {
   std::string mText;
 };
 
+// The view a browser shows: 1 large icons, 2 small icons, 3 details (0
+// only before the first is shown).
+using CBRview = int32_t;
+
 // What a browser hands to one it opens: its view and display flags.
 struct CBRstatus {
-  int32_t view = 1;
+  CBRview view = 1;
   int32_t flags = 7;
 };
 
@@ -104,7 +108,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   static constexpr int32_t kKind = 1500;
   // The view (1 large icons, 2 small icons, 3 details) and the display
   // flags (1 toolbar, 2 status bar, 4 menu bar).
-  static constexpr int32_t kDefaultView = 1;
+  static constexpr CBRview kDefaultView = 1;
   static constexpr int32_t kDefaultFlags = 7;
   static constexpr int32_t kFlagToolbar = 1, kFlagStatusBar = 2, kFlagMenuBar = 4;
   // The menus of the window's own menu bar: the library, class and view
@@ -149,14 +153,14 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdNewLibrary = 1110,
     kCmdOpenLibrary = 1111,
     kCmdCloseLibrary = 1112,
-    kCmdModifyClass = 1130,
+    cCBRcmdModifyClass = 1130,
     kCmdRenameClass = 1131,
     kCmdDuplicateClass = 1132,
     kCmdDeleteClass = 1133,
     kCmdLockClass = 1134,
     kCmdSubclass = 1135,
     kCmdMethodManager = 1138,
-    kCmdDownOneLevel = 1154,
+    cCBRcmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
     kCmdNewClassMenu = 1240,
     kCmdWizardMenu = 1241,
@@ -208,7 +212,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   void rebuildLibraryList(tqappfile* select = nullptr);
   std::vector<tqappfile*> libraries() const;
   int32_t level() const { return mLevel; }
-  int32_t view() const { return mView; }
+  CBRview view() const { return mView; }
   int32_t flags() const { return mFlags; }
   tqfClassBrowser* next() const { return mNextBrowser; }
   // The model of the current library (null: none), and of a library.
@@ -236,7 +240,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // A double click or Return on the current line.
   void processDoubleClick(const qkey* key);
   // Shows a view: 1 large icons, 2 small icons, 3 details.
-  void setview(int32_t view);
+  void setview(CBRview view);
   // Sorts the current library's classes on a class list column (1 name,
   // 3 superclass, 4 description, 5 created, 6 modified, 7 size, 8 type);
   // from a heading a negative column means descending. The current class
@@ -308,7 +312,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Runs a class command (the method editor, the method manager) on the
   // current class.
   void classMethodCommand(short command);
-  tqfCBRheadingList* list() const;
+  CBRheadingList* headingList() const;
   tqfCBRstatus* status() const;
 
   // --- in-place naming ---
@@ -399,7 +403,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // --- the class operations (classbrowserops.cpp) ---
   // A new class of a type in the current library, named from 15106 and
   // made unique, then named in place. 0 or the error shown.
-  int16_t newclass(fmtty type);
+  int16_t createNewClass(fmtty type);
   // Counts the selected lines of the shown class list (count) and finds
   // the last (lastLine); with ask, asks singleMessage with the one class's
   // name, or multipleMessage with the count (No the default). For a delete
@@ -498,7 +502,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 
   tqfClassBrowser* mNextBrowser = nullptr;
   int32_t mLevel = 0;
-  int32_t mView = kDefaultView;
+  CBRview mView = kDefaultView;
   int32_t mFlags = kDefaultFlags;
   std::vector<std::unique_ptr<CBRlibrary>> mLibs;
   int32_t mCurrentLib = 0;  // the library list's current line

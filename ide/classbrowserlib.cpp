@@ -29,7 +29,7 @@ struct typerow {
   fmtty type;
   int32_t icon;
 };
-constexpr typerow kTypes[] = {
+constexpr typerow sCBRiconIds[] = {
     {kFmtFile, 1702},   {kFmtWindow, 1704}, {kFmtReport, 1707}, {kFmtSearch, 1708},      {kFmtMenu, 1703},
     {kFmtTask, 1706},   {kFmtCode, 1709},   {kFmtToolbar, 1705}, {kFmtSchema, 1700},     {kFmtTable, 1701},
     {kFmtObject, 1712}, {kFmtQuery, 1716},  {kFmtSystemTable, 1710}, {kFmtRemoteTask, 1718},
@@ -51,15 +51,15 @@ std::string name(fmtty type) {
 }
 
 int32_t icon(fmtty type) {
-  for (const typerow& r : kTypes)
+  for (const typerow& r : sCBRiconIds)
     if (r.type == type) return r.icon;
   return 0;
 }
 
-const std::vector<fmtty>& sortedtypes() {
+const std::vector<fmtty>& sCBRsortedTypes() {
   static const std::vector<fmtty> order = [] {
     std::vector<fmtty> types;
-    for (const typerow& r : kTypes)
+    for (const typerow& r : sCBRiconIds)
       if (!name(r.type).empty()) types.push_back(r.type);
     std::stable_sort(types.begin(), types.end(), [](fmtty a, fmtty b) { return name(a) < name(b); });
     return types;
@@ -67,8 +67,8 @@ const std::vector<fmtty>& sortedtypes() {
   return order;
 }
 
-int32_t sortkey(fmtty type) {
-  const std::vector<fmtty>& order = sortedtypes();
+int32_t sCBRtypeList(fmtty type) {
+  const std::vector<fmtty>& order = sCBRsortedTypes();
   const auto at = std::find(order.begin(), order.end(), type);
   if (at == order.end()) return type;
   return type | (static_cast<int32_t>(at - order.begin() + 1) << 16);
@@ -112,7 +112,7 @@ cbrclass CBRlibrary::makeline(int32_t cls, const strxxx& name, fmtty type) const
   mLibrary->getinfo(cls, kItemCreated, line.created);
   mLibrary->getinfo(cls, kItemModified, line.modified);
   const int32_t flags = mLibrary->getflag(cls);
-  line.marker = (flags & kFlagCheckedOut) ? 2 : (flags & kFlagLocked) ? 1 : 0;
+  line.marker = (flags & kFlagCheckedOut) ? cCBRiconIndexCheckedOut : (flags & kFlagLocked) ? cCBRiconIndexLocked : cCBRiconIndexNoMarker;
   return line;
 }
 
@@ -126,8 +126,8 @@ bool CBRlibrary::before(const cbrclass& a, const cbrclass& b) const {
       case 7: return a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
       case 8: {
         // The users line follows the system tables.
-        const int32_t ka = a.cls == kCBRusersClass ? 0x7FFFFFFF : cbrtypes::sortkey(a.type) >> 16;
-        const int32_t kb = b.cls == kCBRusersClass ? 0x7FFFFFFF : cbrtypes::sortkey(b.type) >> 16;
+        const int32_t ka = a.cls == kCBRusersClass ? 0x7FFFFFFF : cbrtypes::sCBRtypeList(a.type) >> 16;
+        const int32_t kb = b.cls == kCBRusersClass ? 0x7FFFFFFF : cbrtypes::sCBRtypeList(b.type) >> 16;
         if (ka != kb) return ka < kb ? -1 : 1;
         return 0;
       }
@@ -226,7 +226,7 @@ bool CBRlibrary::setVisibleClassMask(uint32_t mask) {
   return true;
 }
 
-void CBRlibrary::sort(int16_t column, bool descending) {
+void CBRlibrary::sCBRsortList(int16_t column, bool descending) {
   mSortColumn = column;
   mDescending = descending;
   std::stable_sort(mVisible.begin(), mVisible.end(), [this](const cbrclass& a, const cbrclass& b) { return before(a, b); });

@@ -24,10 +24,10 @@ std::string name(fmtty type);
 // The icon id of a class type (0 for no class type).
 int32_t icon(fmtty type);
 // The class types in the order of their names (the types a user makes).
-const std::vector<fmtty>& sortedtypes();
-// The sort key of a type: the type with its line in the name order in the
-// upper 16 bits.
-int32_t sortkey(fmtty type);
+const std::vector<fmtty>& sCBRsortedTypes();
+// A type's entry of the type list, its sort key: the type with its line in
+// the name order in the upper 16 bits.
+int32_t sCBRtypeList(fmtty type);
 }  // namespace cbrtypes
 
 // The every-type mask chosen from the keyboard, and the bit that marks a
@@ -36,6 +36,10 @@ inline constexpr uint32_t kCBRallTypes = 0xFFFFFFFE;
 inline constexpr uint32_t kCBRstoredForm = 0x10000000;
 // The class number of the users line (the library's users and passwords).
 inline constexpr int32_t kCBRusersClass = 256;
+// The marker a class line shows before its name.
+inline constexpr uchar cCBRiconIndexNoMarker = 0, cCBRiconIndexLocked = 1, cCBRiconIndexCheckedOut = 2;
+// The class list's name column (its sort column too).
+inline constexpr int16_t cCBRclassColName = 1;
 
 // One line of a class list.
 struct cbrclass {
@@ -47,7 +51,7 @@ struct cbrclass {
   int32_t size = 0;  // class record item 12
   fldval created;    // class record items 6 and 7
   fldval modified;
-  uchar marker = 0;  // 0 none, 1 locked, 2 checked out
+  uchar marker = cCBRiconIndexNoMarker;
   bool selected = false;
 };
 
@@ -83,7 +87,7 @@ class CBRlibrary {
   // Sorts the visible list on a column (1 name, 3 superclass, 4
   // description, 5 created, 6 modified, 7 size, 8 type), descending when
   // asked.
-  void sort(int16_t column, bool descending);
+  void sCBRsortList(int16_t column, bool descending);
   int16_t sortcolumn() const { return mSortColumn; }
 
   // The stored form of a mask and back: misc item 38 holds the complement

@@ -166,7 +166,7 @@ void eachbrowser(F f) {
 
 }  // namespace
 
-int16_t tqfClassBrowser::newclass(fmtty type) {
+int16_t tqfClassBrowser::createNewClass(fmtty type) {
   CBRlibrary* lib = getCurrentLib();
   if (lib == nullptr || mLevel != 1) return 0;
   // A type the filter hides is not made from here.

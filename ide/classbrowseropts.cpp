@@ -86,7 +86,7 @@ void tqfClassBrowserOptions::loadlist() {
   const uint32_t current = model ? model->mask() : CBRlibrary::fromstored(0);
   std::vector<tqfCheckBoxList::line> lines;
   if (isquorvel()) lines.push_back({idedialog::text(kResEditionClasses), 1, (current & 1) != 0});
-  for (fmtty type : cbrtypes::sortedtypes()) {
+  for (fmtty type : cbrtypes::sCBRsortedTypes()) {
     const int32_t bit = tqfClassBrowser::fmttyToBit(type);
     lines.push_back({cbrtypes::name(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
   }

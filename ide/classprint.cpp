@@ -392,7 +392,7 @@ int32_t fmtPrintClass::PriProc(PRIjobStruct* j, uint32_t message, uintptr_t wpar
   qrect r = PRIconvRectToDC(dc, object->pos.rect);
   GDIsetTextColor(dc, kWhiteColour);
   GDIfillRect(dc, &r, GDIgetStockBrush(0));
-  paintvalueswatch(dc, r, kind, object->value->getlong());
+  gPaintProperty(kind, dc, r, object->value->getlong());
   return 0;
 }
 

@@ -571,7 +571,7 @@ bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) 
   // The browser comes forward to take the new class's name in place.
   if (target->haswindow()) target->getwnd()->tofront(1, 1);
   fmtref before = target->currentclass();
-  if (target->newclass(static_cast<fmtty>(entry.classkind)) != 0) return false;
+  if (target->createNewClass(static_cast<fmtty>(entry.classkind)) != 0) return false;
   const fmtref made = target->currentclass();
   return made.cls != before.cls || made.app != before.app;
 }

@@ -378,7 +378,7 @@ void sPaintPropInfo(HDCstruct* dc, const qrect& r, const tqfPropertyList* list, 
     // A colour, pattern or line style shows its swatch before its text.
     qrect swatch{r.top + 3, x, r.bottom - 3, x + 24};
     const auto value = static_cast<int32_t>(std::strtol(p.value.c_str(), nullptr, 10));
-    paintvalueswatch(dc, swatch, p.kind, value);
+    gPaintProperty(p.kind, dc, swatch, value);
     dlgdraw::text(dc, x + 30, r.top + 2, gGetPropertyText(p, options));
   } else {
     std::string shown = gGetPropertyText(p, options);
@@ -733,7 +733,7 @@ void tqfPropertyInspector::prepareOptions(qmenu& menu) const {
   menu.check(kCmdRuntimeProps, mShowRuntimeProps ? 1 : 0);
   menu.enable(kCmdRuntimeProps, mNotationMode ? 0 : 1);
   menu.check(kCmdIdeTabs, mIdeTabStyle ? 1 : 0);
-  menu.enable(kCmdCopy, !mLines.empty() && mObjects.size() == 1 ? 1 : 0);
+  menu.enable(kCmdCopy, !mDisplayTable.empty() && mObjects.size() == 1 ? 1 : 0);
   menu.enable(kCmdPaste, isClipbardFormatAvail(kClipProperties) ? 1 : 0);
 }
 
@@ -1103,7 +1103,7 @@ void tqfPropertyInspector::rebuidAndUpdate(uchar tabKind) {
 }
 
 void tqfPropertyInspector::rebuildDisplayTable() {
-  mLines.clear();
+  mDisplayTable.clear();
   mDisplayMode = mObjects.empty() ? 0 : displaymode(mObjects[0].item->getitemref(0, 1));
   if (!mObjects.empty()) {
     tqitemref* first = mObjects[0].item->getitemref(0, 1);
@@ -1122,7 +1122,7 @@ void tqfPropertyInspector::rebuildDisplayTable() {
         p.name = sPRPgetTextForAttnum(first, n);
         p.tab = kTabMethods;
         p.method = true;
-        mLines.push_back(std::move(p));
+        mDisplayTable.push_back(std::move(p));
         continue;
       }
       if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
@@ -1152,7 +1152,7 @@ void tqfPropertyInspector::rebuildDisplayTable() {
       if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
           (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
         continue;
-      mLines.push_back(std::move(p));
+      mDisplayTable.push_back(std::move(p));
     }
   }
   addAttnumTabs();
@@ -1182,7 +1182,7 @@ void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown
     if (p.type == 0 || p.type == ::kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
         p.type == kPicture)
       continue;
-    mLines.push_back(std::move(p));
+    mDisplayTable.push_back(std::move(p));
   }
   mBuildingGroup = 0;
 }
@@ -1229,7 +1229,7 @@ bool tqfPropertyInspector::shows(short anum) const {
 }
 
 void tqfPropertyInspector::readvalues() {
-  for (propline& p : mLines) {
+  for (propline& p : mDisplayTable) {
     if (p.method) continue;
     fldval v;
     cPropsValueInfo info;
@@ -1357,7 +1357,7 @@ void tqfPropertyInspector::addNewTab(uchar kind, short anum) {
 
 void tqfPropertyInspector::addAttnumTabs() {
   removeTabs();
-  for (const propline& p : mLines)
+  for (const propline& p : mDisplayTable)
     if (canAddTab(p.tab)) addNewTab(p.tab, p.anum);
   if (mTabPane == nullptr) return;
   // The rows of tabs may change the pane's place.
@@ -1397,7 +1397,7 @@ void tqfPropertyInspector::rebuildForTab(uchar tab) {
   const std::vector<uchar> present = tabs();
   mTab = present.empty() || std::find(present.begin(), present.end(), tab) != present.end() ? tab : present.front();
   mShown.clear();
-  for (const propline& p : mLines)
+  for (const propline& p : mDisplayTable)
     if (p.tab == mTab) mShown.push_back(p);
   if (mSorted) {
     // By name, a "$" and the case not counting.
@@ -1430,7 +1430,7 @@ void tqfPropertyInspector::refreshlines() {
 }
 
 const propline* tqfPropertyInspector::anyline(short anum) const {
-  for (const propline& p : mLines)
+  for (const propline& p : mDisplayTable)
     if (p.anum == anum) return &p;
   return nullptr;
 }
@@ -1512,7 +1512,7 @@ bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short anum, 
 }
 
 int16_t tqfPropertyInspector::copyProperties() {
-  if (mObjects.size() != 1 || mLines.empty()) return 0;
+  if (mObjects.size() != 1 || mDisplayTable.empty()) return 0;
   short err = 0;
   lsttype list(listVariable, static_cast<crbtype*>(nullptr), err);
   if (err) return err;
@@ -1523,7 +1523,7 @@ int16_t tqfPropertyInspector::copyProperties() {
   list.addcol(1, number, nullptr);
   list.addcol(2, text, nullptr);
   list.addcol(3, text, nullptr);
-  for (const propline& p : mLines) {
+  for (const propline& p : mDisplayTable) {
     if (!p.assignable || p.anum == attnums::kName) continue;
     fldval value;
     if (!getvalue(0, p.anum, value)) continue;

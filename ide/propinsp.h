@@ -257,7 +257,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // The name line p shows (its name adjusted for the mode).
   std::string shownname(const propline& p) const;
   // Every property's line, of every tab.
-  const std::vector<propline>& alllines() const { return mLines; }
+  const std::vector<propline>& alllines() const { return mDisplayTable; }
   // The tab kinds the lines fall under (in the order their first lines
   // come), the one shown, and showing one.
   std::vector<uchar> tabs() const;
@@ -444,7 +444,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // Shows the values read again, the current line kept.
   void refreshlines();
   std::vector<object> mObjects;
-  std::vector<propline> mLines;
+  std::vector<propline> mDisplayTable;  // every tab's lines, filtered
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
   std::vector<tabentry> mTabs;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <algorithm>
+#include <utility>
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
@@ -211,35 +212,71 @@ std::string steplanguage(const std::vector<std::string>& languages, const std::s
   return languages[forward ? (i + 1) % n : (i + n - 1) % n];
 }
 
-void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour) {
-  theme::fill(dc, r, colourrgb(colour));
-  theme::frame(dc, r, kSwatchFrame);
-}
-
 bool paintedkind(int16_t kind) {
   return kind == kPropKindColour || kind == kPropKindPattern || kind == kPropKindLineStyle || kind == kPropKindIcon;
 }
 
-void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value) {
-  if (kind == kPropKindColour && value != kColourNone) return paintcolourswatch(dc, r, value);
-  const qrect inner{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
-  theme::fill(dc, r, kWhiteSwatch);
-  // No colour and no pattern are crossed out.
-  if (kind == kPropKindColour || kind == kPropKindPattern) {
-    if (kind == kPropKindColour || value == tqfPatternTable::kNoPattern) {
-      theme::line(dc, inner.left, inner.top, inner.right, inner.bottom, kBlackLine);
-      theme::line(dc, inner.left, inner.bottom, inner.right, inner.top, kBlackLine);
-    } else {
-      GDIfillPattern(dc, inner, static_cast<uint16_t>(std::clamp<int32_t>(value, 0, kPatterns - 1)), kBlackLine,
-                     kWhiteSwatch);
-    }
-  } else if (kind == kPropKindIcon && value != 0) {
-    GDIdrawManagedIcon(dc, value, inner, 0, false, kJstCentre, kJstCentre, nullptr);
-  } else if (kind == kPropKindLineStyle && value >= 1 && value <= kLineStyles) {
-    // The table's styles count from 0, the values from 1.
-    tqfLineTable::drawlinestyle(dc, inner, value - 1, idedialog::textspec(), false, kBlackLine);
+namespace {
+
+// Both diagonals of a cell, for no colour and no pattern.
+void crosscell(HDCstruct* dc, const qrect& inner) {
+  theme::line(dc, inner.left, inner.top, inner.right, inner.bottom, kBlackLine);
+  theme::line(dc, inner.left, inner.bottom, inner.right, inner.top, kBlackLine);
+}
+
+qrect innercell(const qrect& r) { return qrect{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1}; }
+
+}  // namespace
+
+void sPaintColorCell(HDCstruct* dc, const qrect& r, int32_t colour) {
+  if (colour != kColourNone) {
+    theme::fill(dc, r, colourrgb(colour));
+  } else {
+    theme::fill(dc, r, kWhiteSwatch);
+    crosscell(dc, innercell(r));
   }
   theme::frame(dc, r, kSwatchFrame);
+}
+
+void sPaintPatternCell(HDCstruct* dc, const qrect& r, int32_t pattern) {
+  const qrect inner = innercell(r);
+  theme::fill(dc, r, kWhiteSwatch);
+  if (pattern == tqfPatternTable::kNoPattern)
+    crosscell(dc, inner);
+  else
+    GDIfillPattern(dc, inner, static_cast<uint16_t>(std::clamp<int32_t>(pattern, 0, kPatterns - 1)), kBlackLine,
+                   kWhiteSwatch);
+  theme::frame(dc, r, kSwatchFrame);
+}
+
+void sPaintLineStyleCell(HDCstruct* dc, const qrect& r, int32_t style) {
+  theme::fill(dc, r, kWhiteSwatch);
+  // The table's styles count from 0, the values from 1.
+  if (style >= 1 && style <= kLineStyles)
+    tqfLineTable::drawlinestyle(dc, innercell(r), style - 1, idedialog::textspec(), false, kBlackLine);
+  theme::frame(dc, r, kSwatchFrame);
+}
+
+void sPaintIconID(HDCstruct* dc, const qrect& r, int32_t id) {
+  theme::fill(dc, r, kWhiteSwatch);
+  if (id != 0) GDIdrawManagedIcon(dc, id, innercell(r), 0, false, kJstCentre, kJstCentre, nullptr);
+  theme::frame(dc, r, kSwatchFrame);
+}
+
+bool gPaintProperty(int16_t kind, HDCstruct* dc, const qrect& r, int32_t value) {
+  using painter = void (*)(HDCstruct*, const qrect&, int32_t);
+  static constexpr std::pair<int16_t, painter> kPainters[] = {
+      {kPropKindColour, sPaintColorCell},
+      {kPropKindPattern, sPaintPatternCell},
+      {kPropKindLineStyle, sPaintLineStyleCell},
+      {kPropKindIcon, sPaintIconID},
+  };
+  for (const auto& [k, paint] : kPainters)
+    if (k == kind) {
+      paint(dc, r, value);
+      return true;
+    }
+  return false;
 }
 
 namespace {

@@ -83,16 +83,20 @@ bool languageline(short attribute);
 // The language after (or before) current among languages, wrapping at the
 // ends; empty when current is none of them.
 std::string steplanguage(const std::vector<std::string>& languages, const std::string& current, bool forward);
-// A colour's swatch: the rectangle filled in the colour and framed.
-void paintcolourswatch(HDCstruct* dc, const qrect& r, int32_t colour);
-// Whether a kind of value shows as a swatch: colours, patterns, line
-// styles and icons.
+// Whether a kind of value shows as a cell: colours, patterns, line styles
+// and icons.
 bool paintedkind(int16_t kind);
-// The swatch of a value of such a kind, framed: a colour's fill (no
-// colour: crossed), a pattern in black on white (no pattern: crossed), an
-// icon's picture fitted in, a line style's line
-// through the middle (the hairline and no line as their texts).
-void paintvalueswatch(HDCstruct* dc, const qrect& r, int16_t kind, int32_t value);
+// The cell painters, each a value's swatch in r, framed: a colour's fill
+// (no colour: crossed on white), a pattern in black on white (no pattern:
+// crossed), a line style's line through the middle (the hairline and no
+// line as their texts), an icon's picture fitted in (0: none).
+void sPaintColorCell(HDCstruct* dc, const qrect& r, int32_t colour);
+void sPaintPatternCell(HDCstruct* dc, const qrect& r, int32_t pattern);
+void sPaintLineStyleCell(HDCstruct* dc, const qrect& r, int32_t style);
+void sPaintIconID(HDCstruct* dc, const qrect& r, int32_t id);
+// The cell of a value of a painted kind; false, and nothing painted, for
+// any other kind.
+bool gPaintProperty(int16_t kind, HDCstruct* dc, const qrect& r, int32_t value);
 // The file dialog that puts the picture of a picture file the user chooses
 // on the clipboard: the application layer's, installed at start-up (0
 // when a picture went there). Answers the one installed before.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cassert>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/notation/attnums.h"
 #include "fields/fldpropsvc.h"
@@ -89,19 +90,25 @@ const rows kRows[] = {
     {{722}, kKindCharacter, 0, kDesignOnly},
 };
 
+// The attributes whose values are constants: one range each.
+constexpr size_t gPropsEnumRangeCount = 89;
+
 // The tabs: the general properties (0) and the looks (1): colours,
 // patterns, lines, icons, cursors and the font.
 constexpr uchar kTabAppearance = 1;
 constexpr int16_t kAppearanceAnums[] = {465, 466, 467, 468};
 
-using table = std::array<Properties, attnums::kLargestAnum + 1>;
+// The largest attribute number with a row of its own.
+constexpr int16_t gPropsMaxAnum = attnums::kLargestAnum;
+
+using table = std::array<Properties, gPropsMaxAnum + 1>;
 
 table made() {
   table t{};
   for (Properties& row : t) row.opcode = kKindCharacter;
   for (const rows& r : kRows)
     for (int16_t a : r.attributes) {
-      assert(a > 0 && a <= attnums::kLargestAnum);
+      assert(a > 0 && a <= gPropsMaxAnum);
       t[a].opcode = r.kind;
       t[a].flags = r.flags;
       t[a].display = r.display;
@@ -113,7 +120,7 @@ table made() {
   return t;
 }
 
-using pickers = std::array<attpicker, attnums::kLargestAnum + 1>;
+using pickers = std::array<attpicker, gPropsMaxAnum + 1>;
 
 pickers pickersmade() {
   pickers p{};
@@ -161,6 +168,7 @@ bool gEnumRange(int16_t attribute, int16_t& first, int16_t& last) {
       {932, 602, 605}, {1141, 796, 798}, {1148, 1500, 1549}, {1149, 1500, 1549}, {1162, 1550, 1559},
       {1170, 1560, 1565},
   };
+  static_assert(std::size(kRanges) == gPropsEnumRangeCount);
   for (const range& r : kRanges)
     if (r.attribute == attribute) {
       first = r.first;
@@ -171,11 +179,11 @@ bool gEnumRange(int16_t attribute, int16_t& first, int16_t& last) {
 }
 
 const Properties& gGetPropsRow(int16_t attribute) {
-  static const table rowsof = made();
-  return rowsof[attribute >= 0 && attribute <= attnums::kLargestAnum ? attribute : 0];
+  static const table gProps = made();
+  return gProps[attribute >= 0 && attribute <= gPropsMaxAnum ? attribute : 0];
 }
 
 attpicker gGetPropPicker(int16_t attribute) {
   static const pickers pickersof = pickersmade();
-  return attribute >= 0 && attribute <= attnums::kLargestAnum ? pickersof[attribute] : nullptr;
+  return attribute >= 0 && attribute <= gPropsMaxAnum ? pickersof[attribute] : nullptr;
 }

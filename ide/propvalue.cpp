@@ -114,7 +114,7 @@ bool tqfPropStyle::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (row == nullptr || row->value.empty()) return true;
   const int32_t value = currentvalue(mLine);
   const qrect swatch{r.top + 2, r.left + 1, r.bottom - 2, r.left + kSwatchWidth};
-  paintvalueswatch(ps->dc, swatch, mCellKind, value);
+  gPaintProperty(mCellKind, ps->dc, swatch, value);
   const std::string text =
       mCellKind == kPropKindColour ? sGetColorText(value) : choicetext(*row, mLine->inspector()->choices(*row));
   dlgdraw::text(ps->dc, swatch.right + kSwatchGap, r.top + 2, text, dlgdraw::kFontSize,
@@ -219,7 +219,7 @@ bool tqfPropIcon::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (row != nullptr && !row->value.empty()) {
     const int32_t value = currentvalue(mLine);
     const qrect swatch{r.top + 2, r.left + 2, r.bottom - 2, r.left + r.bottom - r.top};
-    paintvalueswatch(ps->dc, swatch, kPropKindIcon, numberof(mLine->valuekind(), value));
+    sPaintIconID(ps->dc, swatch, numberof(mLine->valuekind(), value));
     // The name within the kind area, cut to fit.
     std::string name = kindname(mLine->valuekind(), value);
     const int32_t room = r.right - kKindButtonLeft - (swatch.right + kSwatchGap) - 2;

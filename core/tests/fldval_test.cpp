@@ -384,6 +384,41 @@ TEST(Fldval, ACopyReadsItsBytesAfterItsSourceIsGone) {
   }
 }
 
+// A calculation assigned to a value that keeps it (a tab's tip, a default)
+// holds its tokens after the value it was taken from is gone, in the small
+// block and in a handle; other bytes assigned go on borrowing.
+TEST(Fldval, AnAssignedCalculationOutlivesItsSource) {
+  const int32_t sizes[] = {40, 256, 300};
+  for (const int32_t size : sizes) {
+    SCOPED_TRACE(size);
+    const std::string want(static_cast<std::size_t>(size), 'c');
+    fldval kept;
+    exfldval exkept;
+    {
+      fldval source;
+      source.setbinary(fftCalculation, reinterpret_cast<const uchar*>(want.data()), size, 0);
+      ASSERT_TRUE(source.ismine());
+      kept = source;
+      exkept = source;
+      EXPECT_TRUE(kept.ismine());
+    }
+    std::vector<fldval> reuse(5);
+    const std::string other(static_cast<std::size_t>(size), 'z');
+    for (fldval& v : reuse) v.setbinary(fftCalculation, reinterpret_cast<const uchar*>(other.data()), size, 0);
+    EXPECT_EQ(kept.gettype(), fftCalculation);
+    EXPECT_EQ(bytes(kept), want);
+    EXPECT_EQ(bytes(exkept), want);
+
+    // A calculation moved in is held once: the source keeps what it owned.
+    fldval source;
+    source.setbinary(fftCalculation, reinterpret_cast<const uchar*>(want.data()), size, 0);
+    fldval moved;
+    moved = std::move(source);
+    EXPECT_TRUE(moved.ismine());
+    EXPECT_EQ(bytes(moved), want);
+  }
+}
+
 // A value that handed its data over goes on borrowing it; once the new
 // owner has let it go, the value is set again without touching it: a list
 // filled with one value reused for every cell lets go of each line as the

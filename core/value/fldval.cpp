@@ -691,13 +691,18 @@ fldval& fldval::operator=(const fldval& src) {
     copywords(src);
   }
   if (mKind > fvInline) mMine = 0;
+  // A calculation is kept (a tip, a default, a stored filter) rather than
+  // read and dropped: its tokens become the copy's own, so the copy outlives
+  // the value it was taken from.
+  if (mType == fftCalculation) ownbytes();
   return *this;
 }
 
 fldval& fldval::operator=(fldval&& src) noexcept {
   if (this == &src) return *this;
   *this = static_cast<const fldval&>(src);
-  if (src.mMine && src.mKind > fvUnused && mKind == src.mKind) {
+  // What the copy already made its own (a calculation) stays the source's.
+  if (src.mMine && !mMine && src.mKind > fvUnused && mKind == src.mKind) {
     src.mMine = 0;
     mMine = 1;
   }

@@ -94,7 +94,7 @@ class ClassBrowser : public roottest::rootfx {
     t.stock = openlibrary("stock");
     if (t.stock == nullptr) return t;
     t.from = classlist();
-    t.from->newclass(kFmtCode);
+    t.from->createNewClass(kFmtCode);
     t.from->endname(false);
     t.to = new tqfClassBrowser(t.stock);
     return t;

@@ -92,7 +92,7 @@ TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
 
 TEST_F(Catalog, FileClassesListTheirFields) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtFile);
+  b->createNewClass(kFmtFile);
   b->endname(false);
   ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* c = tqfCatalog::find();
@@ -368,9 +368,9 @@ bool within(const std::vector<std::string>& part, const std::vector<std::string>
 // variables.
 TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtFile);
+  b->createNewClass(kFmtFile);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   const int32_t form = classnamed("new code");
   ASSERT_NE(form, 0);
@@ -428,7 +428,7 @@ TEST_F(Catalog, AClientExecutedMethodBehindNarrowsWhatIsOffered) {
 // request over an item line shows it there.
 TEST_F(Catalog, AnItemsTipDescribesIt) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtFile);
+  b->createNewClass(kFmtFile);
   b->endname(false);
   const int32_t file = classnamed("new_file");
   ASSERT_NE(file, 0);

@@ -79,7 +79,7 @@ TEST_F(ClassBrowser, NewLibraryMakesOneAndShowsItsClasses) {
   EXPECT_EQ(b->level(), 1) << "the browser that asked shows its classes";
   EXPECT_EQ(b->getCurrentLib()->library(), fresh);
   EXPECT_EQ(b->getwnd()->gettitle(), "Class browser: fresh");
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   int32_t n = 0;
   fmtty t = 0;
@@ -132,11 +132,11 @@ TEST_F(ClassBrowser, ListsLibrariesThenTheClassesOfOne) {
 TEST_F(ClassBrowser, MakesRenamesDuplicatesCopiesAndDeletesClasses) {
   tqfClassBrowser* b = classlist();
   tqfClassBrowser* other = classlist();
-  ASSERT_EQ(b->newclass(kFmtWindow), 0);
-  ASSERT_EQ(b->newclass(kFmtWindow), 0);
+  ASSERT_EQ(b->createNewClass(kFmtWindow), 0);
+  ASSERT_EQ(b->createNewClass(kFmtWindow), 0);
   EXPECT_TRUE(b->editing());
   b->endname(false);
-  ASSERT_EQ(b->newclass(kFmtCode), 0);
+  ASSERT_EQ(b->createNewClass(kFmtCode), 0);
   b->endname(false);
   // Grouped by the types' names: code classes before window classes.
   EXPECT_EQ(names(b), (std::vector<std::string>{"new code", "new window", "new window 1"}));
@@ -179,7 +179,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
   // libraries as its library closes.
   tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Ledger", kCsetNative)), 0);
   b->updateProperties(true);
@@ -206,7 +206,7 @@ TEST_F(ClassBrowser, ChangesAreWrittenToTheLibraryFile) {
 // cannot be renamed.
 TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->selectclass(classnamed("new window"));
   ASSERT_EQ(b->makeSubclass(), 0);
@@ -217,7 +217,7 @@ TEST_F(ClassBrowser, SubclassesAndLockedClasses) {
   const int32_t line = b->getCurrentLib()->findClass(sub, hidden);
   ASSERT_GT(line, 0);
   EXPECT_EQ(std::string(b->getCurrentLib()->visible()[static_cast<size_t>(line - 1)].super.view()), "new window");
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new code"));
   EXPECT_EQ(b->makeSubclass(), 15012);
@@ -244,7 +244,7 @@ TEST_F(ClassBrowser, AClassDraggedOntoAnotherBrowserIsCopiedThere) {
   wndevents::updateWindows();
   const uint32_t fromid = from->getwnd()->window()->id();
   // The class's line: below the toolbar and the headings.
-  const int32_t lineY = tqfExptoolbar::kHeight + tqfCBRheadingList::kHeadingHeight + 9;
+  const int32_t lineY = tqfExptoolbar::kHeight + CBRheadingList::kHeadingHeight + 9;
   dragfrom(fromid, 60, lineY, 700, lineY + 20);
   EXPECT_EQ(names(to), std::vector<std::string>{"new code"}) << "the class is copied";
   EXPECT_NE(classnamed("new code"), 0) << "and stays where it was";
@@ -256,12 +256,12 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   // In single-window mode Return goes down in the same window.
   tqfClassBrowser::smSingleWindowMode = 1;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->uplevel();
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   press(vkReturn);
   ASSERT_EQ(b->level(), 1);
   b->selectclass(classnamed("new window"));
@@ -274,7 +274,7 @@ TEST_F(ClassBrowser, KeysAloneWorkTheBrowser) {
   EXPECT_FALSE(b->editing());
   EXPECT_NE(classnamed("Invoices"), 0);
   EXPECT_EQ(names(b), (std::vector<std::string>{"Invoices", "new window"}));
-  EXPECT_EQ(tqfld::smFocusField, b->list()) << "the list has the keys again";
+  EXPECT_EQ(tqfld::smFocusField, b->headingList()) << "the list has the keys again";
   b->selectclass(classnamed("new window"));
   press(static_cast<vchar>(vkF1 + 1));
   ASSERT_TRUE(b->editing());
@@ -297,7 +297,7 @@ TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
   tqfClassBrowser* b = classlist();
   const auto listtop = [](tqfClassBrowser* browser) {
     qrect r;
-    WNDgetWindowRect(browser->list()->frameHwnd(), &r);
+    WNDgetWindowRect(browser->headingList()->frameHwnd(), &r);
     qrect w;
     WNDgetWindowRect(browser->hwnd(), &w);
     return std::pair<int32_t, int32_t>{r.top - w.top, w.bottom - r.bottom};
@@ -336,7 +336,7 @@ TEST_F(ClassBrowser, TheBarsAndSingleWindowModeAreKeptWithTheSetup) {
 // conversion asks first too.
 TEST_F(ClassBrowser, CheckingAndConvertingTheLibraryAskFirst) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   b->processDoubleClick(nullptr);
   runstacks();
@@ -369,7 +369,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   const int32_t tool = browsertool({"$v4_newclass", "$v4_renameclass", "$v4_deleteclass"});
   short line = 4;
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   const auto told = [&] {
     fldval v = classvalue(tool, 1);
@@ -377,7 +377,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfTheClassesChanged) {
   };
   EXPECT_EQ(told(), "") << "no tool yet";
   run("make r refer to $root.$tasks.$add('Tool','t1')");
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
   ASSERT_EQ(b->deleteSelectedClasses(false), 0);
@@ -430,7 +430,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   };
   run("Do $clib.$classes.Sub.$superclass.$assign('Base')");
   EXPECT_NE(told().find("$v4_infochange Sub;"), std::string::npos) << told();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sub", kCsetNative)), 0);
   b->selectclass(classnamed("Sub"));
@@ -441,7 +441,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
   fldval vcs;
   vcs.setchar(str255("repository", kCsetNative), 0);
   ASSERT_EQ(lib->setmisc(40, vcs, 1), 0);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_NE(lineof(b, "new code"), nullptr);
   EXPECT_EQ(lineof(b, "new code")->marker, 2) << "checked out";
@@ -473,7 +473,7 @@ TEST_F(ClassBrowser, TheBrowserToolHearsOfLocksSuperclassesCheckOutsAndPrivacy) 
 // at the top level; the mouse over the window itself gives the library.
 TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   runstacks();
   const std::string counts = b->status()->text();
@@ -497,7 +497,7 @@ TEST_F(ClassBrowser, TheWindowAnswersHelpTextsAndTheItemsUnderTheMouse) {
   setappservice(before);
 
   // The item under the last mouse point of the list.
-  tqfCBRheadingList* l = b->list();
+  CBRheadingList* l = b->headingList();
   const auto itemat = [&](int32_t line, tqfld* field) {
     const qrect r = l->namecell(line);
     qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
@@ -561,7 +561,7 @@ TEST_F(ClassBrowser, TheWebServicesServerHearsOfItsClasses) {
   };
   tqfClassBrowser* b = classlist();
   for (fmtty type : {kFmtRemoteTask, kFmtSchema, kFmtWindow}) {
-    b->newclass(type);
+    b->createNewClass(type);
     b->endname(false);
     ASSERT_EQ(b->renameClass(str255(type == kFmtRemoteTask ? "Task" : type == kFmtSchema ? "Rows" : "Win", kCsetNative)), 0);
   }
@@ -624,7 +624,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   EXPECT_EQ(bar->titletext(2), "Class");
   EXPECT_EQ(bar->titletext(3), "View");
   EXPECT_TRUE(bar->isMenuEnabled(2)) << "the class menu at level 1";
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const int32_t cls = classnamed("new window");
   b->selectclass(cls);
@@ -642,7 +642,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
     EXPECT_TRUE(view.ischecked(B::kCmdLargeIcons));
     EXPECT_FALSE(view.ischecked(B::kCmdDetails));
     EXPECT_TRUE(view.isenabled(B::kCmdUpLevel));
-    EXPECT_FALSE(view.isenabled(B::kCmdDownOneLevel)) << "down a level from the library list only";
+    EXPECT_FALSE(view.isenabled(B::cCBRcmdDownOneLevel)) << "down a level from the library list only";
     qmenu bars;
     ASSERT_TRUE(bars.open(bar->getMenuIdForBar(B::kMenuBars)));
     EXPECT_TRUE(bars.ischecked(B::kCmdMenuBarShown));
@@ -650,7 +650,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   }
   {
     qmenu classes = opened(2, B::kMenuClass);
-    for (int32_t command : {B::kCmdModifyClass, B::kCmdRenameClass, B::kCmdDuplicateClass, B::kCmdSubclass,
+    for (int32_t command : {B::cCBRcmdModifyClass, B::kCmdRenameClass, B::kCmdDuplicateClass, B::kCmdSubclass,
                             B::kCmdClassInheritance, B::kCmdLockClass, B::kCmdDeleteClass})
       EXPECT_TRUE(classes.isenabled(command)) << command;
     bool storetype = false;
@@ -665,7 +665,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   {
     qmenu classes = opened(2, B::kMenuClass);
     EXPECT_TRUE(classes.isenabled(B::kCmdRenameClass));
-    for (int32_t command : {B::kCmdModifyClass, B::kCmdDuplicateClass, B::kCmdSubclass, B::kCmdClassInheritance})
+    for (int32_t command : {B::cCBRcmdModifyClass, B::kCmdDuplicateClass, B::kCmdSubclass, B::kCmdClassInheritance})
       EXPECT_FALSE(classes.isenabled(command)) << command;
     EXPECT_FALSE(b->classcommandenabled(B::kCmdRenameClass));
   }
@@ -688,7 +688,7 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
   {
     qmenu view = opened(3, B::kMenuView);
     EXPECT_FALSE(view.isenabled(B::kCmdUpLevel));
-    EXPECT_TRUE(view.isenabled(B::kCmdDownOneLevel));
+    EXPECT_TRUE(view.isenabled(B::cCBRcmdDownOneLevel));
   }
   // The bar hidden: the toolbar and the list move up by its height.
   const auto top = [&](tqfld* f) {
@@ -698,14 +698,14 @@ TEST_F(ClassBrowser, TheMenuBarsMenusGetTheirLinesAsTheyOpen) {
     return r.top - w.top;
   };
   tqfld* toolbar = b->findChild(B::kToolbar, 0, tqfld::kAnyLevel);
-  const int32_t toolbartop = top(toolbar), listtop = top(b->list());
+  const int32_t toolbartop = top(toolbar), listtop = top(b->headingList());
   b->runcommand(B::kCmdMenuBarShown);
   EXPECT_FALSE(bar->isVisible(0));
   EXPECT_EQ(top(toolbar), toolbartop - B::kMenuBarHeight);
-  EXPECT_EQ(top(b->list()), listtop - B::kMenuBarHeight);
+  EXPECT_EQ(top(b->headingList()), listtop - B::kMenuBarHeight);
   b->runcommand(B::kCmdMenuBarShown);
   EXPECT_TRUE(bar->isVisible(0));
-  EXPECT_EQ(top(b->list()), listtop);
+  EXPECT_EQ(top(b->headingList()), listtop);
 }
 
 // Only a sound free-block chain lets the check say the library was
@@ -744,10 +744,10 @@ TEST_F(ClassBrowser, OnlyASoundFreeBlockChainCallsTheLibraryChecked) {
 // copies and pastes classes.
 TEST_F(ClassBrowser, TheFileMenuPrintsTheClassesOrTheirList) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   ASSERT_EQ(b->renameClass(str255("Sums", kCsetNative)), 0);
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   PRIopen();
   const std::string out = path("printed.txt");
@@ -806,8 +806,8 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   auto* b = new tqfClassBrowser();
   ASSERT_EQ(b->level(), 0);
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   setnoyesanswer([](int32_t) { return false; });
   press(vkDelete);
   runstacks();
@@ -815,8 +815,8 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   // A browser of the library's classes closes with it.
   const int32_t classes = classlist()->uniqueid();
   b->getwnd()->tofront(1, 1);
-  tqfld::setCurField(b->list());
-  tqfld::setFocusField(b->list());
+  tqfld::setCurField(b->headingList());
+  tqfld::setFocusField(b->headingList());
   setnoyesanswer([](int32_t message) { return message == 15105; });
   press(vkDelete);
   runstacks();
@@ -837,9 +837,9 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
       if (m.item == command) return std::pair<bool, std::string>{m.enabled, m.text};
     return std::pair<bool, std::string>{false, "(absent)"};
   };
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new window"));
   EXPECT_EQ(line(tqfClassBrowser::kCmdOpenContextClass), (std::pair<bool, std::string>{true, "Open the window"}));
@@ -856,7 +856,7 @@ TEST_F(ClassBrowser, TheContextMenuFollowsTheClassAndItsInstances) {
     bool window, code, locked;
   };
   const std::vector<rule> rules{
-      {tqfClassBrowser::kCmdModifyClass, true, true, false},
+      {tqfClassBrowser::cCBRcmdModifyClass, true, true, false},
       {tqfClassBrowser::kCmdRenameClass, true, true, false},
       {tqfClassBrowser::kCmdDeleteClass, true, true, false},
       {tqfClassBrowser::kCmdSubclass, true, false, false},
@@ -930,12 +930,12 @@ TEST_F(ClassBrowser, ADroppedClassReplacesTheOneOfItsNameOnlyWhenAsked) {
 // A type the filter hides is not made at all.
 TEST_F(ClassBrowser, NewClassesFollowTheFilter) {
   tqfClassBrowser* b = classlist();
-  ASSERT_EQ(b->newclass(kFmtMenu), 0);
+  ASSERT_EQ(b->createNewClass(kFmtMenu), 0);
   b->endname(false);
   EXPECT_NE(classnamed("new menu"), 0);
   // Only window classes shown: a new menu class is not made.
   b->setVisibleClassMask(1u << 2);
-  EXPECT_EQ(b->newclass(kFmtMenu), 0);
+  EXPECT_EQ(b->createNewClass(kFmtMenu), 0);
   EXPECT_EQ(classnamed("new menu 1"), 0);
   EXPECT_FALSE(b->editing());
 }
@@ -948,7 +948,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   b->runcommand(tqfClassBrowser::kCmdDetails);
   for (const auto& [type, name] : std::vector<std::pair<fmtty, const char*>>{
            {kFmtWindow, "Beta"}, {kFmtMenu, "Alpha"}, {kFmtWindow, "Gamma"}}) {
-    ASSERT_EQ(b->newclass(type), 0);
+    ASSERT_EQ(b->createNewClass(type), 0);
     ASSERT_EQ(b->renameClass(str255(name, kCsetNative)), 0);
     b->endname(false);
   }
@@ -980,7 +980,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   // A click on the name heading sorts on names again, ascending.
   qpoint heading{4, 10};
   qkey none{};
-  b->list()->mouse(b->list()->hwnd(), kWMlButtonDown, &none, &heading, 0);
+  b->headingList()->mouse(b->headingList()->hwnd(), kWMlButtonDown, &none, &heading, 0);
   EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(b->currentclass().cls, gamma.cls);
 }
@@ -989,7 +989,7 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
 // opens nothing.
 TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   EXPECT_EQ(tqwnd::findWindowOfgnum(400), nullptr);
   b->processDoubleClick(nullptr);
@@ -1017,9 +1017,9 @@ TEST_F(ClassBrowser, CutAndPasteMoveAClassToAnotherLibrary) {
 
 TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   // The filter letters: the first every type, then one per filter bit.
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
@@ -1039,7 +1039,7 @@ TEST_F(ClassBrowser, ControlShiftLettersFilterTheTypesAndTheMaskIsStored) {
 
 TEST_F(ClassBrowser, TheInspectorShowsAndAssignsTheClassProperties) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->updateProperties(true);
   ASSERT_NE(gPropInspector, nullptr);
@@ -1223,7 +1223,7 @@ TEST_F(ClassBrowser, TheStoreBesideABrowserMakesClassesOfItsKinds) {
 // corner, its button checked from the class's flags, OK writes the role.
 TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const int32_t cls = classnamed("new window");
   ASSERT_EQ(lib->setflag(cls, 0x200), 0);
@@ -1250,9 +1250,9 @@ TEST_F(ClassBrowser, TheStoreTypeDialogWritesTheRoleOnOK) {
 // ticked.
 TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   EXPECT_TRUE(b->filterkey(makekey(static_cast<uchar>('w'), 1, 0, 1)));
   b->getwnd()->setwrect(qrect{120, 230, 120 + 379, 230 + 579}, 1);
@@ -1281,7 +1281,7 @@ TEST_F(ClassBrowser, TheOptionsDialogSetsTheFilter) {
 TEST_F(ClassBrowser, ThePictureOfTheClassList) {
   tqfClassBrowser* b = classlist();
   for (fmtty t : {kFmtWindow, kFmtReport, kFmtCode, kFmtMenu}) {
-    b->newclass(t);
+    b->createNewClass(t);
     b->endname(false);
   }
   b->selectclass(classnamed("new report"));
@@ -1312,7 +1312,7 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
 TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
   tqfClassBrowser* b = classlist();
   for (int i = 0; i < 5; ++i) {
-    b->newclass(kFmtCode);
+    b->createNewClass(kFmtCode);
     b->endname(false);
   }
   const auto select = [&](std::vector<std::string> chosen) {
@@ -1363,7 +1363,7 @@ TEST_F(ClassBrowser, DeleteAndLockActOnTheSelectedClasses) {
 TEST_F(ClassBrowser, TheInspectorShowsTheSelectedClasses) {
   tqfClassBrowser* b = classlist();
   for (int i = 0; i < 3; ++i) {
-    b->newclass(kFmtCode);
+    b->createNewClass(kFmtCode);
     b->endname(false);
   }
   for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = true;

@@ -59,7 +59,7 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
   void SetUp() override {
     ClassBrowser::SetUp();
     tqfClassBrowser* b = classlist();
-    b->newclass(kFmtWindow);
+    b->createNewClass(kFmtWindow);
     b->endname(false);
     cls = classnamed("new window");
     ASSERT_NE(cls, 0);
@@ -414,7 +414,7 @@ TEST_F(ComponentStoreWindow, AnEntrysTipNamesItAndTheKindOfClassItGoesInto) {
 TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   gCSTlibrary = new CSTlibrary();
   tqfClassBrowser* b = tqfClassBrowser::smBrowserList;
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const int32_t second = classnamed("new window 1");
   ASSERT_NE(second, 0);

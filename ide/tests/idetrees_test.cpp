@@ -53,7 +53,7 @@ std::vector<std::string> texts(tqfIdeTree* t) {
 
 TEST_F(Trees, TheInheritanceTreeShowsSubclassesUnderTheirSuperclass) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   fmtref child;
   ASSERT_EQ((fmtref{lib, classnamed("new window")}.makesubclass(str255("Child", kCsetNative), lib, child, 0)), 0);
@@ -82,7 +82,7 @@ TEST_F(Trees, TheInheritanceTreeShowsSubclassesUnderTheirSuperclass) {
   ASSERT_GT(t->current(), 0);
   EXPECT_EQ(t->nodes()[static_cast<size_t>(t->current() - 1)].text, "shop.new window");
   // A class made in the browser shows in the tree.
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   const std::vector<std::string> after = texts(t);
   EXPECT_NE(std::find(after.begin(), after.end(), "    shop.new window 1"), after.end())
@@ -173,7 +173,7 @@ TEST_F(Trees, TheNotationInspectorOpensFromTheRoot) {
 // nothing to run.
 TEST_F(Trees, TheClassMenuRunsOnTheLineClicked) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   ASSERT_EQ(doInheritanceTree(nullptr), 0);
   tqfInheritanceTree* tree = tqfInheritanceTree::find();
@@ -338,10 +338,10 @@ TEST_F(Trees, TheInspectorShowsPropertiesAndPicksAWindowsField) {
 // status bar, nothing.
 TEST_F(Trees, APickOverTheClassBrowserFindsTheClassOfTheLine) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->getwnd()->tofront(1, 1);
-  tqfCBRheadingList* l = b->list();
+  CBRheadingList* l = b->headingList();
   const fmtref shown = b->getCurrentLib()->getFref(1);
   ASSERT_NE(shown.cls, 0);
   const auto pickat = [&](tqfld* field, const qrect& r) {

@@ -701,7 +701,7 @@ TEST_F(Inspector, ColoursPatternsAndLineStylesShowTheirSwatches) {
     GDIcreateScreenDC(&dc);
     GDIselectBitmap(dc, bm);
     const qrect r{0, 0, 19, 39};
-    paintvalueswatch(dc, r, kPropKindLineStyle, 2);
+    sPaintLineStyleCell(dc, r, 2);
     int dark = 0;
     for (int32_t y = 2; y <= 17; ++y)
       if (((GDIgetPixel(dc, 20, y) >> 8) & 0xFF) < 0x60) ++dark;
@@ -914,9 +914,9 @@ TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
 // to the superclass, whatever line is current when it comes.
 TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtObject);
+  b->createNewClass(kFmtObject);
   b->endname(false);
-  b->newclass(kFmtObject);
+  b->createNewClass(kFmtObject);
   b->endname(false);
   b->selectclass(classnamed("new object 1"));
   b->updateProperties(true);
@@ -982,7 +982,7 @@ TEST_F(Inspector, AGroupPropertyShowsTheLinesOfTheItemItNames) {
 TEST_F(Inspector, TheSuperclassDialogLeavesOutOnlyAnObjectClassShown) {
   tqfClassBrowser* b = classlist();
   for (fmtty type : {kFmtWindow, kFmtObject, kFmtObject}) {
-    b->newclass(type);
+    b->createNewClass(type);
     b->endname(false);
   }
   // The class names the dialog's tree offers.
@@ -2511,9 +2511,9 @@ TEST_F(Inspector, ALinesNameShowsItsDollarOnlyInNotationMode) {
 // the first line.
 TEST_F(Inspector, TheBrowserHandingItsClassAgainKeepsTheLine) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
-  b->newclass(kFmtCode);
+  b->createNewClass(kFmtCode);
   b->endname(false);
   b->selectclass(classnamed("new code"));
   b->updateProperties(true);

@@ -31,9 +31,9 @@ class Wizards : public browsertest::ClassBrowser {
 
 TEST_F(Wizards, AUserClassOfferedInTheStoreIsAModelOfItsKind) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   // Two window classes offered in the store (listed, first one a template).
   ASSERT_EQ(lib->setflag(classnamed("new window"), 0x10 | 0x100), 0);
@@ -68,7 +68,7 @@ class toldsvc : public appservice {
 
 TEST_F(Wizards, AKindTheBrowserHidesIsNotMadeFromAModel) {
   tqfClassBrowser* b = classlist();
-  b->newclass(kFmtWindow);
+  b->createNewClass(kFmtWindow);
   b->endname(false);
   ASSERT_EQ(lib->setflag(classnamed("new window"), 0x10), 0);
   store->loadFromLibrary(0);
