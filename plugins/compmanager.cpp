@@ -269,6 +269,12 @@ EXTCompItem* EXTCompManager::nextWebLibrary(const EXTCompItem* after) {
   return it == mWebLibraries.end() ? nullptr : it->get();
 }
 
+EXTCompItem* EXTCompManager::findWebLibrary(const std::string& name) {
+  for (EXTCompItem* item = nextWebLibrary(nullptr); item != nullptr; item = nextWebLibrary(item))
+    if (item->libname() == name) return item;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- the manager
 
 // The entries of a component folder (pass 0 or 1: its kind), read when it

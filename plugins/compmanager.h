@@ -365,6 +365,9 @@ class EXTCompManager {
   // store makes when it first offers a remote form's components: never at
   // start-up.
   EXTCompItem* nextWebLibrary(const EXTCompItem* after);
+  // The web client's library of that name (the folder read first if it
+  // was not), null when none: a remote form's component field names one.
+  EXTCompItem* findWebLibrary(const std::string& name);
   // A new, empty element table.
   static lsttype* newList();
 

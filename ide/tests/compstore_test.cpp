@@ -568,6 +568,67 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   gEXTCompManager = saved;
 }
 
+// The web grid's tile let go on a remote form class editor makes a
+// component field of the grid, which starts with the values of the
+// grid's properties; saved with the class, it is read back as it was.
+#include "fields/tqfextcomp.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/wrcomp.h"
+
+TEST_F(ComponentStoreWindow, AWebComponentDroppedOnARemoteFormIsSavedWithTheClass) {
+  namespace fs = std::filesystem;
+  std::string folder;
+  ASSERT_TRUE(EXTCompManager::webComponentFolder(folder));
+  fs::create_directories(folder);
+  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
+           fs::copy_options::recursive | fs::copy_options::skip_existing);
+  EXTCompManager* saved = gEXTCompManager;
+  auto manager = std::make_unique<EXTCompManager>();
+  gEXTCompManager = manager.get();
+  const int32_t form = addclass(lib, "gridform", kFmtRemoteForm);
+  const fmtref ref{lib, form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, ref).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(ref);
+  ASSERT_NE(remote, nullptr);
+  remote->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(remote, tqfComponentStore::groupsof(kEditRemoteForm)), 0);
+  const compStoreEntry* grid = nullptr;
+  for (const compStoreEntry* e : compStoreWebEntries())
+    if (e->control == "DataGrid") grid = e;
+  ASSERT_NE(grid, nullptr);
+  qpoint at{40, 30};
+  WNDmapWindowPoint(remote->hwnd(), kHWNDdesktop, &at);
+  const int16_t made = remote->dropStoreTile(grid->fieldtype, at, grid);
+  ASSERT_NE(made, 0);
+  // What the record keeps: the kind, the names and the started values.
+  const auto kept = [&] {
+    classholder c(ref);
+    crbtype* r = c.get() != nullptr ? wrrec::recordof(*c.get(), made, 0) : nullptr;
+    std::string out;
+    if (r == nullptr) return out;
+    fldval library, control;
+    r->getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, library);
+    r->getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, control);
+    out = std::to_string(r->getlong(convrec::kObjType)) + " " + wrcomp::platformtext(library) + "." +
+          wrcomp::platformtext(control) + " " + std::to_string(wrcomp::storedids(*r).size());
+    return out;
+  };
+  const std::string made_as = kept();
+  EXPECT_EQ(made_as.substr(0, made_as.rfind(' ')), "14 webgrid.DataGrid");
+  EXPECT_NE(made_as.substr(made_as.rfind(' ')), " 0") << "the grid's properties start with its values";
+  ASSERT_EQ(remote->dosave(1), 0);
+  delete remote;
+  EXPECT_EQ(kept(), made_as) << "read back with the class";
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, ref).run(), 0);
+  remote = tqfWndMod::find(ref);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_NE(remote->fieldof(made), nullptr) << "shown again in its editor";
+  delete remote;
+  manager.reset();
+  gEXTCompManager = saved;
+}
+
 // The component libraries change: the category shown stays where it is
 // still offered, a library's category gone leaves none chosen, and the
 // store goes back to the pointer.
