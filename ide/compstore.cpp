@@ -34,10 +34,12 @@
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compicons.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
@@ -626,6 +628,28 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+namespace {
+
+// The control icon of a component entry drawn in icon: its cell of the
+// icon cache's strip, stretched to the icon's size. False when the entry
+// is none of a component's or its control has no icon.
+bool drawcontrolicon(HDCstruct* dc, const compStoreEntry& entry, const qrect& icon) {
+  if (entry.complibrary.empty() || gEXTCompManager == nullptr) return false;
+  EXTCompItem* item = entry.web ? gEXTCompManager->findWebLibrary(entry.complibrary)
+                                : gEXTCompManager->find(entry.complibrary, 1, 0, 0);
+  int32_t cell = 0;
+  HPIXMAPstruct* strip = item != nullptr ? item->getControlIconOf(entry.control, cell) : nullptr;
+  if (strip == nullptr) return false;
+  constexpr int32_t kCell = tqfBitmapCache::kCell;
+  const int32_t row = cell >> 16, column = cell & 0xFFFF;
+  const qrect part{static_cast<int16_t>(row * kCell), static_cast<int16_t>(column * kCell),
+                   static_cast<int16_t>(row * kCell + kCell - 1), static_cast<int16_t>(column * kCell + kCell - 1)};
+  GDIdrawHPIXMAP(dc, strip, &part, &icon, true);
+  return true;
+}
+
+}  // namespace
+
 void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
   const bool lit = &entry == mPressed || (&entry == mChosen && mChosen != nullptr);
   if (!textview()) {
@@ -647,8 +671,11 @@ void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, co
   const int32_t id = large && entry.iconid != 0
                          ? static_cast<int32_t>((static_cast<uint32_t>(entry.iconid) & kIconNumberBits) | kLargeIconBits)
                          : entry.iconid;
+  // A component shows its control's own bitmap (a web component its
+  // bundle's), else the entry's icon.
   const bool drawn =
-      id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr);
+      drawcontrolicon(dc, entry, icon) ||
+      (id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr));
   const int32_t texttop = r.top + (height - dlgdraw::lineheight()) / 2;
   if (above && drawn) {
     const int32_t textleft = std::max<int32_t>(r.left + 2, r.left + (width - dlgdraw::textwidth(entry.name)) / 2);

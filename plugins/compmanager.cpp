@@ -847,6 +847,18 @@ void EXTCompItem::makeUsable() {
   EXTCompManager::initDMEventParams(this);
 }
 
+HPIXMAPstruct* EXTCompItem::getControlIconOf(const std::string& control, int32_t& position) {
+  position = 0;
+  makeUsable();
+  // A control's line in the list is its place among the elements.
+  int32_t line = 0;
+  for (EXTCompElement* e = mElements; e != nullptr; e = e->next()) {
+    ++line;
+    if (e->name() == control) return getControlIcon(line, position);
+  }
+  return nullptr;
+}
+
 bool EXTCompItem::loadAndUpdate() {
   if (!load()) return false;
   makeUsable();

@@ -248,6 +248,9 @@ class EXTCompItem {
   void* getHandlerIcon() const;
   void setControlIcon(int32_t line, HPIXMAPstruct* icon);
   HPIXMAPstruct* getControlIcon(int32_t line, int32_t& position);
+  // The control icon of the component of that name (its line's, the
+  // library's full description built first), null when it has none.
+  HPIXMAPstruct* getControlIconOf(const std::string& control, int32_t& position);
 
   // --- indexes (compindex.cpp) ---
   void buildRamIndex(EXTCompElement* element);

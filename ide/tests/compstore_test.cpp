@@ -655,3 +655,43 @@ TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
   EXPECT_EQ(store->category(), 2);
 }
+
+// A component's tile shows its control's own bitmap: a desktop
+// component's from its bundle, a web component's from the web client's
+// bundle; the page pane and subform keep their kinds' icons.
+#include "ide/tests/halvesicon.h"
+
+TEST_F(ComponentStoreWindow, AComponentsTileShowsItsControlsBitmap) {
+  namespace fs = std::filesystem;
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sliders.comp"}});
+  ASSERT_TRUE(idetest::writehalvesicon(folder.prog.dir / "components" / "sliders.comp"));
+  std::string web;
+  ASSERT_TRUE(EXTCompManager::webComponentFolder(web));
+  fs::create_directories(web);
+  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(web) / "webgrid.webclient",
+           fs::copy_options::recursive);
+  ASSERT_TRUE(idetest::writehalvesicon(fs::path(web) / "webgrid.webclient"));
+  const auto show = [this](const std::string& category, const char* golden) {
+    const std::vector<compStoreCategory> cats = store->categories();
+    const auto at = std::find_if(cats.begin(), cats.end(), [&](const compStoreCategory& c) { return c.name == category; });
+    std::string names;
+    for (const compStoreCategory& c : cats) names += c.name + ";";
+    ASSERT_NE(at, cats.end()) << category << " among " << names;
+    ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(at - cats.begin()) + 1));
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+    store->getwnd()->tofront(1, 1);
+    WNDinvalidateRect(store->hwnd(), nullptr);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), golden, golden::tolerance{8, 40}));
+  };
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  show("Components", "component_store_control_bitmap");
+  const int32_t form = addclass(lib, "iconform", kFmtRemoteForm);
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, fmtref{lib, form}).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(fmtref{lib, form});
+  ASSERT_NE(remote, nullptr);
+  ASSERT_EQ(tqfComponentStore::open(remote, tqfComponentStore::groupsof(kEditRemoteForm)), 0);
+  show("Web grid", "component_store_web_control_bitmap");
+  delete remote;
+}
