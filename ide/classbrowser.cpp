@@ -1698,7 +1698,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       initialiseLevel();
       // A browser made over no library (at start-up, before the first
       // libraries) gets the store once it has one to make classes in.
-      if (hadnone && currentLib() != nullptr && tqfComponentStore::find() == nullptr)
+      if (hadnone && currentLib() != nullptr && gGetStore() == nullptr)
         tqfComponentStore::open(this, kCSTcontextBrowser);
       break;
     }

@@ -865,12 +865,12 @@ tqfComponentStore::~tqfComponentStore() {
   deleteownwindow(this);
 }
 
-tqfComponentStore* tqfComponentStore::find() {
+tqfComponentStore* gGetStore() {
   return findwindowfield<tqfComponentStore>();
 }
 
 void tqfComponentStore::ownerclosed(tqwfld* owner) {
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   if (store == nullptr || owner == nullptr) return;
   // A store that serves another window (the class browser) stays.
   if (store->mOwner != owner && store->mOwner != nullptr) return;
@@ -930,7 +930,7 @@ void tqfComponentStore::fitentries() {
 }
 
 int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   if (store == nullptr) store = new tqfComponentStore();
   store->mOwner = owner;
   store->setCatGroup(groups);
@@ -954,7 +954,7 @@ int16_t doComponentStore(uchar follow) {
   sRunning = true;
   tqwfld* owner = nullptr;
   const int32_t groups = sGetCompStoreContext(owner);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   if (groups != 0) {
     if (!follow) {
       if (store == nullptr) {
@@ -975,7 +975,7 @@ int16_t doComponentStore(uchar follow) {
 }
 
 void followComponentStore() {
-  if (tqfComponentStore::find() != nullptr) doComponentStore(1);
+  if (gGetStore() != nullptr) doComponentStore(1);
 }
 
 void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
@@ -1265,18 +1265,18 @@ void tqfComponentStore::choose(const compStoreEntry* entry) {
 }
 
 uchar tqfComponentStore::isPointAndClick(tqwfld* fld) {
-  const tqfComponentStore* store = find();
+  const tqfComponentStore* store = gGetStore();
   if (store == nullptr || fld == nullptr || store->mOwner != fld) return 1;
   return store->mChosen == nullptr ? 1 : 0;
 }
 
 void tqfComponentStore::setPointAndClick() {
-  if (tqfComponentStore* store = find()) store->selectFirstComponent();
+  if (tqfComponentStore* store = gGetStore()) store->selectFirstComponent();
 }
 
 bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {
   if (isPointAndClick(owner)) return false;
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   const compStoreEntry* entry = store->mChosen;
   // Back to the pointer first: making the field may bring the store here again.
   setPointAndClick();
@@ -1412,7 +1412,7 @@ bool tqfComponentStore::makedefault(const compObj& entry) {
   if (item == 0 || entry.library != nullptr || entry.builtin) return false;
   CFGsetConfigString(kStoreSettings, item, entry.name);
   CFGsave();
-  if (tqfComponentStore* store = find()) store->inval(nullptr);
+  if (tqfComponentStore* store = gGetStore()) store->inval(nullptr);
   return true;
 }
 

@@ -196,8 +196,6 @@ class tqfComponentStore : public tqwfld {
   tqfComponentStore();
   ~tqfComponentStore() override;
 
-  // The open store, or null.
-  static tqfComponentStore* find();
   // Makes the store serve owner with the groups: the store window is made
   // when there is none, the groups are shown, and unless they carry 512
   // the window is placed behind the owner's and shown. 0.
@@ -362,6 +360,9 @@ class tqfComponentStore : public tqwfld {
   static tqappfile* editedlibrary();
   bool stripclick(const qpoint& at);
 };
+
+// The open store (window 1600), or null.
+tqfComponentStore* gGetStore();
 
 // The groups of the design context of the front window and its top
 // field (null, and 0, with no window).

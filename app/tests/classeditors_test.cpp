@@ -82,7 +82,7 @@ class ClassEditors : public roottest::rootfx {
     closeLibraryEditors(nullptr);
     // The component store an editor opened stays open after it, as the
     // tool window it is: the tests' own, it goes with them.
-    if (tqfComponentStore* store = tqfComponentStore::find()) delete store;
+    if (tqfComponentStore* store = gGetStore()) delete store;
     (fmtref{}).dofcmd(41, nullptr);
     threadGMvars::current().repclass = fmtref{};
     appinst::closeall(host.get(), 1, 0);

@@ -68,7 +68,7 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
     ASSERT_NE(editor, nullptr);
     editor->getwnd()->tofront(1, 1);
     ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-    store = tqfComponentStore::find();
+    store = gGetStore();
     ASSERT_NE(store, nullptr);
     store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
   }
@@ -242,7 +242,7 @@ TEST_F(ComponentStoreWindow, TheViewMenuTogglesTheStatusBarAndSavesIt) {
   ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
   delete store;
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  store = tqfComponentStore::find();
+  store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(store->statusbar());
   EXPECT_FALSE(store->doLocMenu(999));
@@ -299,7 +299,7 @@ TEST_F(ComponentStoreWindow, TheIconAndTextViewsLayOutTheTilesAndAreSaved) {
   ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
   delete store;
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  store = tqfComponentStore::find();
+  store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->iconview(), kCSTlargeIcons);
   EXPECT_TRUE(store->textview());
