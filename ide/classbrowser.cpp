@@ -1907,7 +1907,7 @@ tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from) {
   return run;
 }
 
-int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name) {
+int16_t sNewClassViaWizard(tqappfile* target, const compDetails& entry, const strxxx& name) {
   if (!tqappfile::isvalid(target)) return 0;
   int32_t number = 0;
   fmtty type = 0;

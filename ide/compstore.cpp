@@ -98,7 +98,7 @@ void addcolumn(lsttype* list, ffttype type) {
 void putcell(lsttype* list, int32_t line, short col, fldval v) { list->putcval(line, col, v); }
 
 // The entry list a category's command names; null for none.
-std::vector<compObj>* entriesof(int32_t command) {
+std::vector<compDetails>* entriesof(int32_t command) {
   if (gCSTlibrary == nullptr) return nullptr;
   const int32_t custom = gCSTlibrary->customcount();
   if (command > kWizardCustomBase || command <= kWizardCustomBase - custom)
@@ -270,7 +270,7 @@ std::vector<compStoreEntry> compStoreSubwindowEntries() {
   const compStoreEntry* plain = compStoreEntryOfType(kSubwindowType);
   std::vector<compStoreEntry> out;
   if (gCSTlibrary == nullptr || plain == nullptr) return out;
-  for (const compObj& o : *gCSTlibrary->getSubwindows()) {
+  for (const compDetails& o : *gCSTlibrary->getSubwindows()) {
     if (o.library == nullptr || o.classid == 0) continue;
     compStoreEntry e = *plain;
     e.name.assign(o.name.view());
@@ -768,9 +768,9 @@ void tqfComponentStore::updateEciComps() {
   // The category shown is found again by its name among those the
   // libraries give now.
   if (mCategory != 0) {
-    const std::vector<compStoreCategory> now = categories();
+    const std::vector<catObj> now = categories();
     const auto at = std::find_if(now.begin(), now.end(),
-                                 [this](const compStoreCategory& c) { return c.name == mCategoryName; });
+                                 [this](const catObj& c) { return c.name == mCategoryName; });
     mCategory = at == now.end() ? 0 : static_cast<int32_t>(at - now.begin()) + 1;
     if (mStripFirst > std::max<int32_t>(1, static_cast<int32_t>(now.size()))) mStripFirst = 1;
   }
@@ -1002,7 +1002,7 @@ void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
   };
   for (const wizardkind& k : kWizardKinds) {
     if (k.allkinds && !smShowZemraClasses) continue;
-    const std::vector<compObj>* entries = gCSTlibrary->getClassCompList(static_cast<fmtty>(k.kind), nullptr);
+    const std::vector<compDetails>* entries = gCSTlibrary->getClassCompList(static_cast<fmtty>(k.kind), nullptr);
     if (entries == nullptr || entries->size() <= 1) continue;
     str255 text;
     rstr(k.text, text);
@@ -1019,22 +1019,22 @@ bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags) {
   return isquorvel() && designkind && (flags & kFlagEdition);
 }
 
-bool getCompDetails(int32_t command, int32_t line, compObj& details) {
-  std::vector<compObj>* entries = entriesof(command);
+bool getCompDetails(int32_t command, int32_t line, compDetails& details) {
+  std::vector<compDetails>* entries = entriesof(command);
   if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
   details = (*entries)[static_cast<size_t>(line - 1)];
   return true;
 }
 
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
-  std::vector<compObj>* entries = entriesof(command);
+  std::vector<compDetails>* entries = entriesof(command);
   if (entries == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
   for (const ffttype t : {ffttype{kInteger}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kInteger}, ffttype{kInteger}, ffttype{kCharacter}}) addcolumn(list, t);
   for (size_t i = 0; i < entries->size(); ++i) {
-    const compObj& e = (*entries)[i];
+    const compDetails& e = (*entries)[i];
     if (e.builtin) continue;
     tqappfile* holder = e.library ? e.library : store;
     if (!tqappfile::isvalid(holder)) continue;
@@ -1094,13 +1094,13 @@ const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
 
 }  // namespace
 
-std::vector<compStoreCategory> tqfComponentStore::categories() const {
+std::vector<catObj> tqfComponentStore::categories() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
-  std::vector<compStoreCategory> out;
-  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> compStoreCategory& {
-    for (compStoreCategory& c : out)
+  std::vector<catObj> out;
+  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> catObj& {
+    for (catObj& c : out)
       if (c.group == row.group && c.name == name && !c.defaults) return c;
-    compStoreCategory& c = out.emplace_back();
+    catObj& c = out.emplace_back();
     c.name = name;
     c.group = row.group;
     if (row.pointer) c.entries.push_back(&compStorePointerEntry());
@@ -1110,7 +1110,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
     // Each class kind's default class, its tile making a class of the kind.
     std::deque<compStoreEntry> now;
     for (const compStoreEntry* e : compStoreClassEntries()) {
-      compObj details;
+      compDetails details;
       if (!getDefaultComp(e->classkind, details)) continue;
       compStoreEntry d = *e;
       d.name.assign(details.name.view());
@@ -1119,7 +1119,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
     }
     if (now != mDefaults) mDefaults = std::move(now);
     if (!mDefaults.empty()) {
-      compStoreCategory& c = out.emplace_back();
+      catObj& c = out.emplace_back();
       c.name = text(kResDefaults);
       c.group = kCSTgroupClasses;
       c.defaults = true;
@@ -1136,7 +1136,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    compStoreCategory& c = categoryfor(*row, !e->category.empty()      ? e->category
+    catObj& c = categoryfor(*row, !e->category.empty()      ? e->category
                                              : e->complibrary.empty() ? text(row->name)
                                                                       : e->complibrary);
     // A component category shows the components' icon (the background
@@ -1148,7 +1148,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
     c.entries.push_back(e);
   }
   if (sortedbyname())
-    for (compStoreCategory& c : out) {
+    for (catObj& c : out) {
       // The pointer stays first; the tool types keep their order.
       if (c.group == kCSTgroupToolbar || c.defaults) continue;
       const auto from = c.entries.begin() + (!c.entries.empty() && c.entries[0] == &compStorePointerEntry() ? 1 : 0);
@@ -1171,7 +1171,7 @@ bool tqfComponentStore::selectcategory(int32_t n) {
 
 std::vector<const compStoreEntry*> tqfComponentStore::displayedentries() const {
   if (mCategory == 0) return shownentries();
-  std::vector<compStoreCategory> all = categories();
+  std::vector<catObj> all = categories();
   if (mCategory > static_cast<int32_t>(all.size())) return shownentries();
   return all[static_cast<size_t>(mCategory - 1)].entries;
 }
@@ -1205,9 +1205,9 @@ bool tqfComponentStore::scrollstrip(int32_t step) {
 
 std::string tqfComponentStore::statustext() const {
   if (mChosen != nullptr) return mChosen->name;
-  const std::vector<compStoreCategory> all = categories();
+  const std::vector<catObj> all = categories();
   if (mCategory < 1 || mCategory > static_cast<int32_t>(all.size())) return "  ";
-  const compStoreCategory& c = all[static_cast<size_t>(mCategory - 1)];
+  const catObj& c = all[static_cast<size_t>(mCategory - 1)];
   size_t count = c.entries.size();
   if (count > 0 && c.entries[0] == &compStorePointerEntry()) --count;
   std::string t = text(count == 1 ? kResEntry : kResEntries);
@@ -1220,14 +1220,14 @@ std::string tqfComponentStore::statustext() const {
 void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
   const qrect strip{client.top, client.left, static_cast<int16_t>(client.top + kStripHeight - 1), client.right};
   theme::fill(dc, strip, kStripFill);
-  const std::vector<compStoreCategory> all = categories();
+  const std::vector<catObj> all = categories();
   const qrect back = scrollrect(true), forward = scrollrect(false);
   for (int32_t n = mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
     const qrect r = categoryrect(n);
     if (r.right >= forward.left) break;
     if (n == mCategory) theme::fill(dc, r, kCategoryChosen);
     theme::frame(dc, r, kTileEdge);
-    const compStoreCategory& c = all[static_cast<size_t>(n - 1)];
+    const catObj& c = all[static_cast<size_t>(n - 1)];
     qrect icon{static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2),
                static_cast<int16_t>(r.left + (kCategoryWidth - kCategoryIcon) / 2),
                static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2 + kCategoryIcon - 1),
@@ -1386,10 +1386,10 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
   return true;
 }
 
-bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
+bool tqfComponentStore::getDefaultComp(int32_t kind, compDetails& details) {
   const int32_t item = defaultitem(kind);
   if (gCSTlibrary == nullptr || item == 0) return false;
-  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
+  const std::vector<compDetails>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
   if (list == nullptr || list->empty()) return false;
   str255 name;
   CFGgetConfigString(kStoreSettings, item, name, str255());
@@ -1397,7 +1397,7 @@ bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
     details = list->front();
     return true;
   }
-  for (const compObj& o : *list)
+  for (const compDetails& o : *list)
     if (o.name.len() == name.len() && o.name.compare(name) == 0) {
       details = o;
       return true;
@@ -1406,7 +1406,7 @@ bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
   return false;
 }
 
-bool tqfComponentStore::makedefault(const compObj& entry) {
+bool tqfComponentStore::makedefault(const compDetails& entry) {
   const int32_t item = defaultitem(entry.type);
   // Only the store library's own classes.
   if (item == 0 || entry.library != nullptr || entry.builtin) return false;
@@ -1418,18 +1418,18 @@ bool tqfComponentStore::makedefault(const compObj& entry) {
 
 bool tqfComponentStore::entrymenu(const compStoreEntry& entry, const qpoint& at) {
   if (gCSTlibrary == nullptr || entry.classkind == 0) return false;
-  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(entry.classkind), nullptr);
+  const std::vector<compDetails>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(entry.classkind), nullptr);
   if (list == nullptr || list->empty()) return false;
   // The kind's classes, the default checked: the one picked is the new
   // default; the program's own kinds are the edition's to choose.
-  compObj current;
+  compDetails current;
   const bool has = getDefaultComp(entry.classkind, current);
   std::vector<fldmenuservice::menuline> lines;
   const bool editions = isquorvel() && (entry.classkind == kFmtWindow || entry.classkind == kFmtReport ||
                                         entry.classkind == kFmtMenu || entry.classkind == kFmtToolbar ||
                                         entry.classkind == kFmtRemoteForm);
   for (size_t i = 0; i < list->size(); ++i) {
-    const compObj& o = (*list)[i];
+    const compDetails& o = (*list)[i];
     const bool isdefault = has && o.name.len() == current.name.len() && o.name.compare(current.name) == 0;
     lines.push_back({kCSTcmdMakeDefault + static_cast<int32_t>(i), text(kResMakeDefault) + ": " +
                                                                         std::string(o.name.view()),

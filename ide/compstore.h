@@ -33,7 +33,7 @@
 #include "platform/types.h"
 
 class appfmt;
-struct compObj;
+struct compDetails;
 class fldval;
 class tqwnd;
 
@@ -169,7 +169,7 @@ inline constexpr int32_t kCSTallGroups = 511;
 // One category of the strip: its name and icon, the group it belongs to
 // and its entries (the pointer first in the field and object categories).
 // The default classes category holds each class kind's default class.
-struct compStoreCategory {
+struct catObj {
   std::string name;
   int32_t iconid = 0;
   int32_t group = 0;
@@ -265,7 +265,7 @@ class tqfComponentStore : public tqwfld {
   bool adddesigned(const compStoreEntry& entry);
   // --- the category strip ---
   // The categories the groups shown make, in the strip's order.
-  std::vector<compStoreCategory> categories() const;
+  std::vector<catObj> categories() const;
   // The category whose tiles show (from 1; 0: none chosen, every entry
   // shownentries gives shows). Choosing one goes back to the pointer.
   int32_t category() const { return mCategory; }
@@ -311,9 +311,9 @@ class tqfComponentStore : public tqwfld {
   // The default class of a class kind: the name kept in the store's
   // settings, else the first class of the kind's category; false for a
   // kind with none.
-  static bool getDefaultComp(int32_t kind, compObj& details);
+  static bool getDefaultComp(int32_t kind, compDetails& details);
   // Makes a class of the store's catalogue the default of its kind.
-  static bool makedefault(const compObj& entry);
+  static bool makedefault(const compDetails& entry);
   // The class tile's context menu (make default) for a class kind entry.
   bool entrymenu(const compStoreEntry& entry, const qpoint& at);
   // The tip of an entry's tile: its name (a background object's, its
@@ -388,4 +388,4 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector);
 bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags);
 // The entry at line (from 1) of the category a command names (as for
 // sBuildWizardClassList); false when there is none.
-bool getCompDetails(int32_t command, int32_t line, compObj& details);
+bool getCompDetails(int32_t command, int32_t line, compDetails& details);

@@ -112,12 +112,12 @@ TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
   // None chosen: every tile shows, as the groups offer them.
   EXPECT_EQ(store->category(), 0);
   EXPECT_EQ(store->displayedentries(), store->shownentries());
-  const std::vector<compStoreCategory> cats = store->categories();
+  const std::vector<catObj> cats = store->categories();
   ASSERT_EQ(cats.size(), 2u) << "window fields and background objects";
   EXPECT_EQ(cats[0].group, kCSTgroupWindowFields);
   EXPECT_EQ(cats[1].group, kCSTgroupBackground);
   size_t offered = 0;
-  for (const compStoreCategory& c : cats) {
+  for (const catObj& c : cats) {
     ASSERT_FALSE(c.entries.empty());
     EXPECT_EQ(c.entries[0], &compStorePointerEntry()) << c.name;
     offered += c.entries.size() - 1;
@@ -422,7 +422,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   ASSERT_EQ(lib->setflag(cls, 0x10), 0);
   ASSERT_EQ(lib->setflag(second, 0x10), 0);
   gCSTlibrary->loadFromLibrary(0);
-  compObj details;
+  compDetails details;
   ASSERT_TRUE(tqfComponentStore::getDefaultComp(kFmtWindow, details));
   const std::string first(details.name.view());
   EXPECT_FALSE(tqfComponentStore::getDefaultComp(kFmtMenu, details)) << "no menu class offered";
@@ -436,7 +436,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   EXPECT_EQ(std::string(details.name.view()), other);
   // The store beside the browser shows the defaults first.
   store->setCatGroup(kCSTgroupClasses);
-  const std::vector<compStoreCategory> cats = store->categories();
+  const std::vector<catObj> cats = store->categories();
   ASSERT_GE(cats.size(), 2u);
   ASSERT_TRUE(cats[0].defaults);
   ASSERT_EQ(cats[0].entries.size(), 1u);
@@ -454,7 +454,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   EXPECT_EQ(menus.ids(true).size(), 0u);
   EXPECT_EQ(menus.lines[0].checked || menus.lines[1].checked, true);
   // A store library class is: its name is kept.
-  compObj model;
+  compDetails model;
   model.name = str255("Model form", kCsetNative);
   model.type = kFmtWindow;
   ASSERT_TRUE(tqfComponentStore::makedefault(model));
@@ -542,7 +542,7 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   gEXTCompManager = manager.get();
   const auto categorynames = [this] {
     std::vector<std::string> out;
-    for (const compStoreCategory& c : store->categories()) out.push_back(c.name);
+    for (const catObj& c : store->categories()) out.push_back(c.name);
     return out;
   };
   store->setCatGroup(kCSTgroupRemoteForm);
@@ -637,8 +637,8 @@ TEST_F(ComponentStoreWindow, AWebComponentDroppedOnARemoteFormIsSavedWithTheClas
 TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   plugintest::componentfolder folder(
       std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
-  const std::vector<compStoreCategory> cats = store->categories();
-  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "Components"; });
+  const std::vector<catObj> cats = store->categories();
+  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const catObj& c) { return c.name == "Components"; });
   ASSERT_NE(gauge, cats.end());
   ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(gauge - cats.begin()) + 1));
   ASSERT_GT(gauge->entries.size(), 1u);
@@ -673,10 +673,10 @@ TEST_F(ComponentStoreWindow, AComponentsTileShowsItsControlsBitmap) {
            fs::copy_options::recursive);
   ASSERT_TRUE(idetest::writehalvesicon(fs::path(web) / "webgrid.webclient"));
   const auto show = [this](const std::string& category, const char* golden) {
-    const std::vector<compStoreCategory> cats = store->categories();
-    const auto at = std::find_if(cats.begin(), cats.end(), [&](const compStoreCategory& c) { return c.name == category; });
+    const std::vector<catObj> cats = store->categories();
+    const auto at = std::find_if(cats.begin(), cats.end(), [&](const catObj& c) { return c.name == category; });
     std::string names;
-    for (const compStoreCategory& c : cats) names += c.name + ";";
+    for (const catObj& c : cats) names += c.name + ";";
     ASSERT_NE(at, cats.end()) << category << " among " << names;
     ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(at - cats.begin()) + 1));
     store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
