@@ -610,22 +610,29 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, dlgdraw::kBackground);
-  paintstrip(ps->dc, client);
-  if (statusbar()) {
+  mDisplayArea.paint(ps->dc, client);
+  return true;
+}
+
+tqfCSTdisplayArea::tqfCSTdisplayArea(const tqfComponentStore& store) : mStore(store) {}
+
+void tqfCSTdisplayArea::paint(HDCstruct* dc, const qrect& client) const {
+  const tqfComponentStore& store = mStore;
+  theme::fill(dc, client, dlgdraw::kBackground);
+  paintstrip(dc, client);
+  if (store.statusbar()) {
     const qrect bar{static_cast<int16_t>(client.bottom - kStatusHeight + 1), client.left, client.bottom, client.right};
-    theme::fill(ps->dc, bar, kStripFill);
-    dlgdraw::text(ps->dc, bar.left + kMargin, bar.top + 3, statustext());
+    theme::fill(dc, bar, kStripFill);
+    dlgdraw::text(dc, bar.left + kMargin, bar.top + 3, store.statustext());
   }
-  const std::vector<const compStoreEntry*> shown = displayedentries();
-  if (textview()) {
+  const std::vector<const compStoreEntry*> shown = store.displayedentries();
+  if (store.textview()) {
     // The text view's lines stand on the window's background colour.
     const qrect area{static_cast<int16_t>(client.top + kStripHeight), client.left,
-                     static_cast<int16_t>(client.bottom - (statusbar() ? kStatusHeight : 0)), client.right};
-    theme::fill(ps->dc, area, GDIsysColorValue(kTextViewColour));
+                     static_cast<int16_t>(client.bottom - (store.statusbar() ? kStatusHeight : 0)), client.right};
+    theme::fill(dc, area, GDIsysColorValue(kTextViewColour));
   }
-  for (size_t i = 0; i < shown.size(); ++i) painttile(ps->dc, *shown[i], entryrect(static_cast<int32_t>(i)));
-  return true;
+  for (size_t i = 0; i < shown.size(); ++i) painttile(dc, *shown[i], store.entryrect(static_cast<int32_t>(i)));
 }
 
 namespace {
@@ -650,9 +657,9 @@ bool drawcontrolicon(HDCstruct* dc, const compStoreEntry& entry, const qrect& ic
 
 }  // namespace
 
-void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
-  const bool lit = &entry == mPressed || (&entry == mChosen && mChosen != nullptr);
-  if (!textview()) {
+void tqfCSTdisplayArea::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
+  const bool lit = &entry == mStore.mPressed || (&entry == mStore.mChosen && mStore.mChosen != nullptr);
+  if (!mStore.textview()) {
     theme::fill(dc, r, lit ? kTilePressed : kTileFill);
     theme::frame(dc, r, kTileEdge);
   } else if (lit) {
@@ -660,9 +667,9 @@ void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, co
   }
   // The entry's icon (from its library for a subwindow), then its name:
   // beside a small icon, below a large one in a tile.
-  const bool large = mIconView == kCSTlargeIcons;
+  const bool large = mStore.mIconView == kCSTlargeIcons;
   const int32_t side = large ? kLargeTileIcon : kTileIcon;
-  const bool above = large && !textview();
+  const bool above = large && !mStore.textview();
   const int32_t height = r.bottom - r.top + 1, width = r.right - r.left + 1;
   const int32_t top = above ? r.top + kIconInset : r.top + (height - side) / 2;
   const int32_t left = above ? r.left + (width - side) / 2 : r.left + kIconInset;
@@ -1217,15 +1224,16 @@ std::string tqfComponentStore::statustext() const {
   return t;
 }
 
-void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
+void tqfCSTdisplayArea::paintstrip(HDCstruct* dc, const qrect& client) const {
+  const tqfComponentStore& store = mStore;
   const qrect strip{client.top, client.left, static_cast<int16_t>(client.top + kStripHeight - 1), client.right};
   theme::fill(dc, strip, kStripFill);
-  const std::vector<catObj> all = categories();
-  const qrect back = scrollrect(true), forward = scrollrect(false);
-  for (int32_t n = mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
-    const qrect r = categoryrect(n);
+  const std::vector<catObj> all = store.categories();
+  const qrect back = store.scrollrect(true), forward = store.scrollrect(false);
+  for (int32_t n = store.mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
+    const qrect r = store.categoryrect(n);
     if (r.right >= forward.left) break;
-    if (n == mCategory) theme::fill(dc, r, kCategoryChosen);
+    if (n == store.mCategory) theme::fill(dc, r, kCategoryChosen);
     theme::frame(dc, r, kTileEdge);
     const catObj& c = all[static_cast<size_t>(n - 1)];
     qrect icon{static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2),
@@ -1236,7 +1244,7 @@ void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
                                                 nullptr))
       dlgdraw::text(dc, r.left + 4, r.top + 8, c.name.substr(0, 2));
   }
-  const bool on = stripscrolls();
+  const bool on = store.stripscrolls();
   for (const auto& [r, arrow] : {std::pair{back, "<"}, std::pair{forward, ">"}}) {
     theme::fill(dc, r, kTileFill);
     theme::frame(dc, r, kTileEdge);

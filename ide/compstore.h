@@ -188,6 +188,24 @@ inline constexpr int32_t kCSTcmdLargeIcons = 1000, kCSTcmdSmallIcons = 1001, kCS
 // The icon views: small (16-pixel) and large (32-pixel) icons.
 inline constexpr int32_t kCSTsmallIcons = 1, kCSTlargeIcons = 2;
 
+class tqfComponentStore;
+
+// The store's display area: the category strip along the top of the
+// store's window and the tiles of the entries shown (in the icon or text
+// view, the entry pressed or clicked lit), drawn for the store it shows;
+// and the entries design mode looks up among the store's categories.
+class tqfCSTdisplayArea {
+ public:
+  explicit tqfCSTdisplayArea(const tqfComponentStore& store);
+  // Draws the strip, the tiles and the status bar in the client area.
+  void paint(HDCstruct* dc, const qrect& client) const;
+
+ private:
+  void paintstrip(HDCstruct* dc, const qrect& client) const;
+  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  const tqfComponentStore& mStore;
+};
+
 class tqfComponentStore : public tqwfld {
  public:
   static constexpr int32_t kKind = 1600;
@@ -353,8 +371,9 @@ class tqfComponentStore : public tqwfld {
   int32_t mIconView = kCSTsmallIcons, mTextView = 0;
   // The default classes category's entries, made afresh when shown.
   mutable std::deque<compStoreEntry> mDefaults;
-  void paintstrip(HDCstruct* dc, const qrect& client) const;
-  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  // What draws the strip and the tiles.
+  tqfCSTdisplayArea mDisplayArea{*this};
+  friend class tqfCSTdisplayArea;
   // The frontmost window, remote form or report class editor's library
   // (null: none is open), for the component library commands.
   static tqappfile* editedlibrary();
