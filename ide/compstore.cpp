@@ -616,6 +616,44 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 tqfCSTdisplayArea::tqfCSTdisplayArea(const tqfComponentStore& store) : mStore(store) {}
 
+int32_t tqfCSTdisplayArea::getDisplayedCatGroups() const { return mStore.groups(); }
+
+bool tqfCSTdisplayArea::getFieldDetails(int32_t group, int16_t type, const compStoreEntry*& details) {
+  details = nullptr;
+  for (const compStoreEntry& e : compStoreFieldEntries())
+    if ((e.groups & group) && e.fieldtype == type) {
+      details = &e;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+// The web client's library of the standard form fields, and the
+// component of each field type it stands for.
+constexpr const char* kFormFieldsLibrary = "FORMFLDS";
+struct formfield {
+  int16_t type;
+  const char* component;
+};
+constexpr formfield kFormFields[] = {{0, "Single Line Edit"}, {1, "Check Box"}, {5, "List"}, {6, "Picture"}};
+
+}  // namespace
+
+bool tqfCSTdisplayArea::getRemoteFormFieldDetails(int16_t type, const compStoreEntry*& details) {
+  details = nullptr;
+  const auto field = std::find_if(std::begin(kFormFields), std::end(kFormFields),
+                                  [type](const formfield& f) { return f.type == type; });
+  if (field == std::end(kFormFields)) return false;
+  for (const compStoreEntry* e : compStoreWebEntries())
+    if (e->complibrary == kFormFieldsLibrary && e->name == field->component) {
+      details = e;
+      return true;
+    }
+  return false;
+}
+
 void tqfCSTdisplayArea::paint(HDCstruct* dc, const qrect& client) const {
   const tqfComponentStore& store = mStore;
   theme::fill(dc, client, dlgdraw::kBackground);

@@ -199,6 +199,16 @@ class tqfCSTdisplayArea {
   explicit tqfCSTdisplayArea(const tqfComponentStore& store);
   // Draws the strip, the tiles and the status bar in the client area.
   void paint(HDCstruct* dc, const qrect& client) const;
+  // The category groups the store displays.
+  int32_t getDisplayedCatGroups() const;
+  // The first entry of a field type among the program's own kinds of a
+  // group, in category order (design mode makes a field dropped from the
+  // catalog of it); false when there is none.
+  static bool getFieldDetails(int32_t group, int16_t type, const compStoreEntry*& details);
+  // The web component that stands for a standard field type on remote
+  // forms: an entry, named for the type, of the web client's standard
+  // form fields library; false for another type or without the entry.
+  static bool getRemoteFormFieldDetails(int16_t type, const compStoreEntry*& details);
 
  private:
   void paintstrip(HDCstruct* dc, const qrect& client) const;

@@ -474,6 +474,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
 // forms in the category of their store group with the page pane and the
 // subform, and never on windows.
 #include <filesystem>
+#include <fstream>
 
 #include "ide/tests/webgridfx.h"
 #include "platform/bundle.h"
@@ -523,6 +524,51 @@ TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) 
     EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*e)), e) << "a drag names it";
   }
   EXPECT_EQ(compStoreWebEntries(), entries) << "made once";
+}
+
+// A standard field type dropped on a remote form stands for its
+// component of the web client's form fields library, when that library
+// offers it; the program's own kinds are found by group and type.
+TEST(ComponentStoreEntries, AStandardFieldOnARemoteFormIsItsFormFieldsComponent) {
+  namespace fs = std::filesystem;
+  webtest::webgridfolder folder("formflds");
+  // The web grid's bundle describing itself as the form fields library,
+  // its one component the single line edit.
+  const fs::path formflds = folder.web / "FORMFLDS.webclient";
+  fs::copy(folder.web / "webgrid.webclient", formflds, fs::copy_options::recursive);
+  fs::rename(formflds / "webgrid.so", formflds / "FORMFLDS.so");
+  {
+    std::ifstream in(formflds / "Localizable.strings");
+    std::string text, line;
+    while (std::getline(in, line)) {
+      if (line.rfind("COMP_RES_1001 ", 0) == 0) line = "COMP_RES_1001 = FORMFLDS";
+      if (line.rfind("COMP_RES_1062 ", 0) == 0) line = "COMP_RES_1062 = Single Line Edit";
+      text += line + "\n";
+    }
+    in.close();
+    std::ofstream(formflds / "Localizable.strings", std::ios::trunc) << text;
+  }
+  const compStoreEntry* details = nullptr;
+  ASSERT_TRUE(tqfCSTdisplayArea::getRemoteFormFieldDetails(0, details));
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->complibrary, "FORMFLDS");
+  EXPECT_EQ(details->control, "Single Line Edit");
+  EXPECT_TRUE(details->web);
+  struct Case {
+    int16_t type;
+    const char* why;
+  };
+  for (const Case& c : {Case{1, "the library has no check box"}, Case{3, "no component stands for a push button"},
+                        Case{-1, "no field type"}}) {
+    EXPECT_FALSE(tqfCSTdisplayArea::getRemoteFormFieldDetails(c.type, details)) << c.why;
+    EXPECT_EQ(details, nullptr) << c.why;
+  }
+  // The program's own kinds: a window field, and a background object
+  // only among the background objects.
+  ASSERT_TRUE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupWindowFields, 0, details));
+  EXPECT_EQ(details, compStoreEntryOfType(0));
+  EXPECT_FALSE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupWindowFields, tqbobj::kRect, details));
+  EXPECT_TRUE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupBackground, tqbobj::kRect, details));
 }
 
 }  // namespace
