@@ -98,7 +98,7 @@ void addcolumn(lsttype* list, ffttype type) {
 void putcell(lsttype* list, int32_t line, short col, fldval v) { list->putcval(line, col, v); }
 
 // The entry list a category's command names; null for none.
-std::vector<compDetails>* entriesof(int32_t command) {
+std::vector<compObj>* entriesof(int32_t command) {
   if (gCSTlibrary == nullptr) return nullptr;
   const int32_t custom = gCSTlibrary->customcount();
   if (command > kWizardCustomBase || command <= kWizardCustomBase - custom)
@@ -270,7 +270,7 @@ std::vector<compStoreEntry> compStoreSubwindowEntries() {
   const compStoreEntry* plain = compStoreEntryOfType(kSubwindowType);
   std::vector<compStoreEntry> out;
   if (gCSTlibrary == nullptr || plain == nullptr) return out;
-  for (const compDetails& o : *gCSTlibrary->getSubwindows()) {
+  for (const compObj& o : *gCSTlibrary->getSubwindows()) {
     if (o.library == nullptr || o.classid == 0) continue;
     compStoreEntry e = *plain;
     e.name.assign(o.name.view());
@@ -1047,7 +1047,7 @@ void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
   };
   for (const wizardkind& k : kWizardKinds) {
     if (k.allkinds && !smShowZemraClasses) continue;
-    const std::vector<compDetails>* entries = gCSTlibrary->getClassCompList(static_cast<fmtty>(k.kind), nullptr);
+    const std::vector<compObj>* entries = gCSTlibrary->getClassCompList(static_cast<fmtty>(k.kind), nullptr);
     if (entries == nullptr || entries->size() <= 1) continue;
     str255 text;
     rstr(k.text, text);
@@ -1065,21 +1065,21 @@ bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags) {
 }
 
 bool getCompDetails(int32_t command, int32_t line, compDetails& details) {
-  std::vector<compDetails>* entries = entriesof(command);
+  std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
-  details = (*entries)[static_cast<size_t>(line - 1)];
+  details = compDetails((*entries)[static_cast<size_t>(line - 1)]);
   return true;
 }
 
 void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
-  std::vector<compDetails>* entries = entriesof(command);
+  std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
   for (const ffttype t : {ffttype{kInteger}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kInteger}, ffttype{kInteger}, ffttype{kCharacter}}) addcolumn(list, t);
   for (size_t i = 0; i < entries->size(); ++i) {
-    const compDetails& e = (*entries)[i];
+    const compObj& e = (*entries)[i];
     if (e.builtin) continue;
     tqappfile* holder = e.library ? e.library : store;
     if (!tqappfile::isvalid(holder)) continue;
@@ -1435,24 +1435,24 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
 bool tqfComponentStore::getDefaultComp(int32_t kind, compDetails& details) {
   const int32_t item = defaultitem(kind);
   if (gCSTlibrary == nullptr || item == 0) return false;
-  const std::vector<compDetails>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
+  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
   if (list == nullptr || list->empty()) return false;
   str255 name;
   CFGgetConfigString(kStoreSettings, item, name, str255());
   if (name.len() == 0) {
-    details = list->front();
+    details = compDetails(list->front());
     return true;
   }
-  for (const compDetails& o : *list)
+  for (const compObj& o : *list)
     if (o.name.len() == name.len() && o.name.compare(name) == 0) {
-      details = o;
+      details = compDetails(o);
       return true;
     }
   // A name that is no longer in the catalogue names nothing.
   return false;
 }
 
-bool tqfComponentStore::makedefault(const compDetails& entry) {
+bool tqfComponentStore::makedefault(const compObj& entry) {
   const int32_t item = defaultitem(entry.type);
   // Only the store library's own classes.
   if (item == 0 || entry.library != nullptr || entry.builtin) return false;
@@ -1464,7 +1464,7 @@ bool tqfComponentStore::makedefault(const compDetails& entry) {
 
 bool tqfComponentStore::entrymenu(const compStoreEntry& entry, const qpoint& at) {
   if (gCSTlibrary == nullptr || entry.classkind == 0) return false;
-  const std::vector<compDetails>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(entry.classkind), nullptr);
+  const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(entry.classkind), nullptr);
   if (list == nullptr || list->empty()) return false;
   // The kind's classes, the default checked: the one picked is the new
   // default; the program's own kinds are the edition's to choose.
@@ -1475,7 +1475,7 @@ bool tqfComponentStore::entrymenu(const compStoreEntry& entry, const qpoint& at)
                                         entry.classkind == kFmtMenu || entry.classkind == kFmtToolbar ||
                                         entry.classkind == kFmtRemoteForm);
   for (size_t i = 0; i < list->size(); ++i) {
-    const compDetails& o = (*list)[i];
+    const compObj& o = (*list)[i];
     const bool isdefault = has && o.name.len() == current.name.len() && o.name.compare(current.name) == 0;
     lines.push_back({kCSTcmdMakeDefault + static_cast<int32_t>(i), text(kResMakeDefault) + ": " +
                                                                         std::string(o.name.view()),

@@ -33,6 +33,7 @@
 #include "platform/types.h"
 
 class appfmt;
+struct compObj;
 struct compDetails;
 class fldval;
 class tqwnd;
@@ -341,7 +342,7 @@ class tqfComponentStore : public tqwfld {
   // kind with none.
   static bool getDefaultComp(int32_t kind, compDetails& details);
   // Makes a class of the store's catalogue the default of its kind.
-  static bool makedefault(const compDetails& entry);
+  static bool makedefault(const compObj& entry);
   // The class tile's context menu (make default) for a class kind entry.
   bool entrymenu(const compStoreEntry& entry, const qpoint& at);
   // The tip of an entry's tile: its name (a background object's, its

@@ -110,7 +110,7 @@ CSTlibrary::CSTlibrary() {
 CSTlibrary::~CSTlibrary() { deleteData(); }
 
 void CSTlibrary::deleteData() {
-  for (std::vector<compDetails>& list : mKinds) list.clear();
+  for (std::vector<compObj>& list : mKinds) list.clear();
   mSubwindows.clear();
   mCustom.clear();
 }
@@ -124,13 +124,13 @@ void CSTlibrary::loadFromLibrary(uchar startup) {
     for (tqappfile* lib = gFirstApp(); lib; lib = lib->getnextapp()) openLibrary(lib, 0);
 }
 
-std::vector<compDetails>* CSTlibrary::kindlist(fmtty kind) {
+std::vector<compObj>* CSTlibrary::kindlist(fmtty kind) {
   for (int i = 0; i < 14; ++i)
     if (kListKinds[i] == kind) return &mKinds[i];
   return nullptr;
 }
 
-std::vector<compDetails>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeclass) {
+std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeclass) {
   if (!storeclass) return kindlist(kind);
   str255 desc;
   classdir(tqappfileStd::openstore(storeclass->app)).getdesc(storeclass->cls, desc);
@@ -161,11 +161,11 @@ std::vector<compDetails>* CSTlibrary::getClassCompList(fmtty kind, const fmtref*
 void CSTlibrary::insertClassInList(tqappfile* lib, int32_t cls, fmtty kind, int32_t icon) {
   const bool instore = lib == mLibrary;
   const fmtref ref{lib, cls};
-  std::vector<compDetails>* list = instore ? getClassCompList(kind, &ref) : kindlist(kind);
+  std::vector<compObj>* list = instore ? getClassCompList(kind, &ref) : kindlist(kind);
   if (!list) return;
   tqappfileStd* store = tqappfileStd::openstore(lib);
   classdir dir(store);
-  compDetails entry;
+  compObj entry;
   dir.getname(cls, entry.name);
   entry.type = kind;
   entry.group = kCSTgroupClasses;
@@ -212,7 +212,7 @@ void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
     const int32_t flags = dir.getflag(cls);
     if ((flags & kFlagListed) && fmtref::hasinstances(kind)) insertClassInList(lib, cls, kind, 0);
     if (kind == kKindWindow && (flags & kFlagSubwindow)) {
-      compDetails entry;
+      compObj entry;
       dir.getname(cls, entry.name);
       dir.getdesc(cls, entry.desc);
       entry.type = kSubwindowType;
@@ -237,7 +237,7 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
   // Every kind list that openLibrary adds to: the kinds with instances,
   // the remote task and remote form kinds among them, whose entries would
   // otherwise outlive their library and come twice after a reset.
-  const auto of = [lib](const compDetails& e) { return e.library == lib; };
+  const auto of = [lib](const compObj& e) { return e.library == lib; };
   for (int i = 0; i < 14; ++i)
     if (fmtref::hasinstances(kListKinds[i]))
       mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());

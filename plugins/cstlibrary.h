@@ -33,7 +33,7 @@ inline constexpr int32_t kCSTgroupSubwindows = 4;
 inline constexpr int32_t kCSTgroupClasses = 8;
 
 // One entry of the store.
-struct compDetails {
+struct compObj {
   str255 name;              // shown under its icon; the key of lookups
   int32_t iconid = 0;
   str255 desc;
@@ -44,12 +44,19 @@ struct compDetails {
   int32_t classid = 0;      // the class
 };
 
+// The caller's copy of one entry, which the store's lookups fill
+// (getCompDetails, tqfComponentStore::getDefaultComp) before it is read.
+struct compDetails : compObj {
+  compDetails() = default;
+  explicit compDetails(const compObj& entry) : compObj(entry) {}
+};
+
 // A custom category of class entries ("name/icon~description" in a store
 // class's description).
 struct cstCustom {
   str255 name;
   int32_t iconid = 0;  // 0: none given
-  std::vector<compDetails> entries;
+  std::vector<compObj> entries;
 };
 
 class CSTlibrary {
@@ -72,9 +79,9 @@ class CSTlibrary {
   // The entry list of a class: with a store class, the custom category its
   // description names (null when it names none); without, the kind list of
   // the kind (null for a kind without one).
-  std::vector<compDetails>* getClassCompList(fmtty kind, const fmtref* storeclass);
+  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeclass);
   // The subwindows category's entries.
-  std::vector<compDetails>* getSubwindows() { return &mSubwindows; }
+  std::vector<compObj>* getSubwindows() { return &mSubwindows; }
   // Adds the flagged classes of a library that has just opened; nothing
   // for a library private to a task.
   void openLibrary(tqappfile* lib, uchar redraw);
@@ -95,13 +102,13 @@ class CSTlibrary {
  private:
   void createClassLists();
   void insertClassInList(tqappfile* lib, int32_t cls, fmtty kind, int32_t icon);
-  std::vector<compDetails>* kindlist(fmtty kind);
+  std::vector<compObj>* kindlist(fmtty kind);
 
   tqappfile* mLibrary = nullptr;
   // The fourteen kind lists: file to query (1 to 12), remote task (32),
   // remote form (33).
-  std::vector<compDetails> mKinds[14];
-  std::vector<compDetails> mSubwindows;
+  std::vector<compObj> mKinds[14];
+  std::vector<compObj> mSubwindows;
   std::vector<cstCustom> mCustom;  // at most 10
 };
 

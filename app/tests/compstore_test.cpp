@@ -60,10 +60,10 @@ class CompStore : public roottest::rootfx {
     gCSTlibrary = new CSTlibrary();
     gCSTlibrary->loadFromLibrary(1);
   }
-  static std::vector<std::string> names(const std::vector<compDetails>* list) {
+  static std::vector<std::string> names(const std::vector<compObj>* list) {
     std::vector<std::string> out;
     if (list)
-      for (const compDetails& e : *list) out.emplace_back(e.name.view());
+      for (const compObj& e : *list) out.emplace_back(e.name.view());
     return out;
   }
   tqappfile* openlib(const std::string& file) {
@@ -141,7 +141,7 @@ TEST_F(CompStore, UserLibraryEntriesFollowTheLibrary) {
                                               });
   tqappfile* user = openlib(file);
   ASSERT_NE(user, nullptr);
-  std::vector<compDetails>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
+  std::vector<compObj>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
   EXPECT_EQ(names(windows), (std::vector<std::string>{"Plain", "Listed"}));
   EXPECT_EQ(windows->back().library, user);
   EXPECT_EQ(windows->back().desc.view(), "listed window");
@@ -157,7 +157,7 @@ TEST_F(CompStore, UserLibraryEntriesFollowTheLibrary) {
   // A new icon of a listed class is taken.
   EXPECT_EQ(run("set n to " + libpath + "Listed.$iconid.$assign(1750)").n, 1);
   const auto listed = [&] {
-    for (const compDetails& e : *windows)
+    for (const compObj& e : *windows)
       if (e.name.view() == "Listed") return e.iconid;
     return -1;
   };
@@ -186,8 +186,8 @@ TEST_F(CompStore, RemoteClassEntriesFollowTheLibraryToo) {
                                                 });
   tqappfile* user = openlib(file);
   ASSERT_NE(user, nullptr);
-  std::vector<compDetails>* forms = gCSTlibrary->getClassCompList(kFmtRemoteForm, nullptr);
-  std::vector<compDetails>* tasks = gCSTlibrary->getClassCompList(kFmtRemoteTask, nullptr);
+  std::vector<compObj>* forms = gCSTlibrary->getClassCompList(kFmtRemoteForm, nullptr);
+  std::vector<compObj>* tasks = gCSTlibrary->getClassCompList(kFmtRemoteTask, nullptr);
   EXPECT_EQ(names(forms), std::vector<std::string>{"Form"});
   EXPECT_EQ(names(tasks), std::vector<std::string>{"Serve"});
   EXPECT_EQ(run("set n to $root.$libs.remote.$classes.Later.$instore.$assign(1)").n, 1);
@@ -206,7 +206,7 @@ TEST_F(CompStore, AChangedClassOfTheStoreLibraryKeepsTheStore) {
   makestore({{"Wiz", kFmtWindow, 0x200, ""}, {"Other", kFmtWindow, 0x100, ""}});
   tqappfile* store = gCSTlibrary->library();
   ASSERT_NE(store, nullptr);
-  std::vector<compDetails>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
+  std::vector<compObj>* windows = gCSTlibrary->getClassCompList(kFmtWindow, nullptr);
   ASSERT_EQ(names(windows), (std::vector<std::string>{"Wiz", "Other"}));
   EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Wiz.$iconid.$assign(1750)").n, 1);
   EXPECT_EQ(run("set n to $root.$libs.compstore.$classes.Other.$instore.$assign(1)").n, 1);

@@ -454,7 +454,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   EXPECT_EQ(menus.ids(true).size(), 0u);
   EXPECT_EQ(menus.lines[0].checked || menus.lines[1].checked, true);
   // A store library class is: its name is kept.
-  compDetails model;
+  compObj model;
   model.name = str255("Model form", kCsetNative);
   model.type = kFmtWindow;
   ASSERT_TRUE(tqfComponentStore::makedefault(model));
