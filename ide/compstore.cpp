@@ -1139,9 +1139,28 @@ const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
 
 }  // namespace
 
-std::vector<catObj> tqfComponentStore::categories() const {
-  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
-  std::vector<catObj> out;
+void tqfCSTdisplayArea::createDefaultCat(std::vector<catObj>& out) const {
+  // Each class kind's default class, its tile making a class of the kind.
+  std::deque<compStoreEntry> now;
+  for (const compStoreEntry* e : compStoreClassEntries()) {
+    compDetails details;
+    if (!tqfComponentStore::getDefaultComp(e->classkind, details)) continue;
+    compStoreEntry d = *e;
+    d.name.assign(details.name.view());
+    if (details.iconid != 0) d.iconid = details.iconid;
+    now.push_back(std::move(d));
+  }
+  if (now != mStore.mDefaults) mStore.mDefaults = std::move(now);
+  if (!mStore.mDefaults.empty()) {
+    catObj& c = out.emplace_back();
+    c.name = text(kResDefaults);
+    c.group = kCSTgroupClasses;
+    c.defaults = true;
+    for (const compStoreEntry& e : mStore.mDefaults) c.entries.push_back(&e);
+  }
+}
+
+void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
   const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> catObj& {
     for (catObj& c : out)
       if (c.group == row.group && c.name == name && !c.defaults) return c;
@@ -1151,29 +1170,9 @@ std::vector<catObj> tqfComponentStore::categories() const {
     if (row.pointer) c.entries.push_back(&compStorePointerEntry());
     return c;
   };
-  if (groups & kCSTgroupClasses) {
-    // Each class kind's default class, its tile making a class of the kind.
-    std::deque<compStoreEntry> now;
-    for (const compStoreEntry* e : compStoreClassEntries()) {
-      compDetails details;
-      if (!getDefaultComp(e->classkind, details)) continue;
-      compStoreEntry d = *e;
-      d.name.assign(details.name.view());
-      if (details.iconid != 0) d.iconid = details.iconid;
-      now.push_back(std::move(d));
-    }
-    if (now != mDefaults) mDefaults = std::move(now);
-    if (!mDefaults.empty()) {
-      catObj& c = out.emplace_back();
-      c.name = text(kResDefaults);
-      c.group = kCSTgroupClasses;
-      c.defaults = true;
-      for (const compStoreEntry& e : mDefaults) c.entries.push_back(&e);
-    }
-  }
   // The program's kinds in the order of the groups, each component
   // library a category of its own.
-  std::vector<const compStoreEntry*> ordered = shownentries();
+  std::vector<const compStoreEntry*> ordered = mStore.shownentries();
   std::stable_sort(ordered.begin(), ordered.end(), [&](const compStoreEntry* a, const compStoreEntry* b) {
     const categoryrow *ra = rowof(*a, groups), *rb = rowof(*b, groups);
     return (ra ? ra - kCategoryRows : 99) < (rb ? rb - kCategoryRows : 99);
@@ -1192,6 +1191,13 @@ std::vector<catObj> tqfComponentStore::categories() const {
                                                            : kComponentsIcon;
     c.entries.push_back(e);
   }
+}
+
+std::vector<catObj> tqfComponentStore::categories() const {
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  std::vector<catObj> out;
+  if (groups & kCSTgroupClasses) mDisplayArea.createDefaultCat(out);
+  mDisplayArea.insertCompCats(groups, out);
   if (sortedbyname())
     for (catObj& c : out) {
       // The pointer stays first; the tool types keep their order.

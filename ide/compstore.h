@@ -210,6 +210,12 @@ class tqfCSTdisplayArea {
   // forms: an entry, named for the type, of the web client's standard
   // form fields library; false for another type or without the entry.
   static bool getRemoteFormFieldDetails(int16_t type, const compStoreEntry*& details);
+  // The categories the store's groups make, in the strip's order: the
+  // default classes category first (made afresh from each class kind's
+  // default class), then the categories of the entries offered, each
+  // component library's in its own.
+  void createDefaultCat(std::vector<catObj>& out) const;
+  void insertCompCats(int32_t groups, std::vector<catObj>& out) const;
 
  private:
   void paintstrip(HDCstruct* dc, const qrect& client) const;

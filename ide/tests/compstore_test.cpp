@@ -573,19 +573,38 @@ TEST(ComponentStoreEntries, AStandardFieldOnARemoteFormIsItsFormFieldsComponent)
 
 }  // namespace
 
+namespace {
+
+// The web grid copied into the web client's component folder of the
+// fixture's program, with a components manager of its own that has read
+// none of it yet (the one before is put back at the end).
+struct storewebgrid {
+  storewebgrid() {
+    namespace fs = std::filesystem;
+    std::string folder;
+    EXPECT_TRUE(EXTCompManager::webComponentFolder(folder));
+    fs::create_directories(folder);
+    fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    gEXTCompManager = manager.get();
+  }
+  ~storewebgrid() {
+    manager.reset();
+    gEXTCompManager = saved;
+  }
+  storewebgrid(const storewebgrid&) = delete;
+  storewebgrid& operator=(const storewebgrid&) = delete;
+  EXTCompManager* saved = gEXTCompManager;
+  std::unique_ptr<EXTCompManager> manager = std::make_unique<EXTCompManager>();
+};
+
+}  // namespace
+
 // A store serving a remote form class editor shows the web grid's
 // category, the pointer first and its entries by name; serving the window
 // class editor it shows none of it.
 TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
-  namespace fs = std::filesystem;
-  std::string folder;
-  ASSERT_TRUE(EXTCompManager::webComponentFolder(folder));
-  fs::create_directories(folder);
-  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
-           fs::copy_options::recursive);
-  EXTCompManager* saved = gEXTCompManager;
-  auto manager = std::make_unique<EXTCompManager>();
-  gEXTCompManager = manager.get();
+  const storewebgrid web;
   const auto categorynames = [this] {
     std::vector<std::string> out;
     for (const catObj& c : store->categories()) out.push_back(c.name);
@@ -610,8 +629,6 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store_remote_form",
                               golden::tolerance{8, 40}));
   delete remote;
-  manager.reset();
-  gEXTCompManager = saved;
 }
 
 // The web grid's tile let go on a remote form class editor makes a
@@ -623,15 +640,7 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
 #include "windows/wrcomp.h"
 
 TEST_F(ComponentStoreWindow, AWebComponentDroppedOnARemoteFormIsSavedWithTheClass) {
-  namespace fs = std::filesystem;
-  std::string folder;
-  ASSERT_TRUE(EXTCompManager::webComponentFolder(folder));
-  fs::create_directories(folder);
-  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
-           fs::copy_options::recursive | fs::copy_options::skip_existing);
-  EXTCompManager* saved = gEXTCompManager;
-  auto manager = std::make_unique<EXTCompManager>();
-  gEXTCompManager = manager.get();
+  const storewebgrid web;
   const int32_t form = addclass(lib, "gridform", kFmtRemoteForm);
   const fmtref ref{lib, form};
   ASSERT_EQ(tqcFmtref(kEditRemoteForm, ref).run(), 0);
@@ -671,8 +680,6 @@ TEST_F(ComponentStoreWindow, AWebComponentDroppedOnARemoteFormIsSavedWithTheClas
   ASSERT_NE(remote, nullptr);
   EXPECT_NE(remote->fieldof(made), nullptr) << "shown again in its editor";
   delete remote;
-  manager.reset();
-  gEXTCompManager = saved;
 }
 
 // The component libraries change: the category shown stays where it is
