@@ -1739,7 +1739,7 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       initialiseLevel();
       // A browser made over no library (at start-up, before the first
       // libraries) gets the store once it has one to make classes in.
-      if (hadnone && getCurrentLib() != nullptr && tqfComponentStore::find() == nullptr)
+      if (hadnone && getCurrentLib() != nullptr && gGetStore() == nullptr)
         tqfComponentStore::open(this, kCSTcontextBrowser);
       break;
     }
@@ -1948,7 +1948,7 @@ tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from) {
   return run;
 }
 
-int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name) {
+int16_t sNewClassViaWizard(tqappfile* target, const compDetails& entry, const strxxx& name) {
   if (!tqappfile::isvalid(target)) return 0;
   int32_t number = 0;
   fmtty type = 0;

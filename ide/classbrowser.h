@@ -517,7 +517,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 // method. The caller runs or pushes it.
 tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from);
 
-struct compObj;
+struct compDetails;
 // Makes a class in target from a component store entry under name: a
 // subclass of an entry of a user library (which must be open and hold the
 // entry's class), else a copy of the store library's class, whose set-up
@@ -526,7 +526,7 @@ struct compObj;
 // the entry's class is not found; -1 after the message of a subclass that
 // could not be made; 1 when the copy failed (its message shown), 2 for the
 // users line and 3 for a protected model.
-int16_t sNewClassViaWizard(tqappfile* target, const compObj& entry, const strxxx& name);
+int16_t sNewClassViaWizard(tqappfile* target, const compDetails& entry, const strxxx& name);
 
 // Places a dialog of a browser: its top-left corner at the top-left corner
 // of the browser window's frame, its size kept (nothing without either).

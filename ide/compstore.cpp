@@ -34,10 +34,12 @@
 #include "platform/dlgdraw.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
 #include "platform/screen.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compicons.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "windows/ownwindow.h"
@@ -608,27 +610,94 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, dlgdraw::kBackground);
-  paintstrip(ps->dc, client);
-  if (statusbar()) {
-    const qrect bar{static_cast<int16_t>(client.bottom - kStatusHeight + 1), client.left, client.bottom, client.right};
-    theme::fill(ps->dc, bar, kStripFill);
-    dlgdraw::text(ps->dc, bar.left + kMargin, bar.top + 3, statustext());
-  }
-  const std::vector<const compStoreEntry*> shown = displayedentries();
-  if (textview()) {
-    // The text view's lines stand on the window's background colour.
-    const qrect area{static_cast<int16_t>(client.top + kStripHeight), client.left,
-                     static_cast<int16_t>(client.bottom - (statusbar() ? kStatusHeight : 0)), client.right};
-    theme::fill(ps->dc, area, GDIsysColorValue(kTextViewColour));
-  }
-  for (size_t i = 0; i < shown.size(); ++i) painttile(ps->dc, *shown[i], entryrect(static_cast<int32_t>(i)));
+  mDisplayArea.paint(ps->dc, client);
   return true;
 }
 
-void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
-  const bool lit = &entry == mPressed || (&entry == mChosen && mChosen != nullptr);
-  if (!textview()) {
+tqfCSTdisplayArea::tqfCSTdisplayArea(const tqfComponentStore& store) : mStore(store) {}
+
+int32_t tqfCSTdisplayArea::getDisplayedCatGroups() const { return mStore.groups(); }
+
+bool tqfCSTdisplayArea::getFieldDetails(int32_t group, int16_t type, const compStoreEntry*& details) {
+  details = nullptr;
+  for (const compStoreEntry& e : compStoreFieldEntries())
+    if ((e.groups & group) && e.fieldtype == type) {
+      details = &e;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+// The web client's library of the standard form fields, and the
+// component of each field type it stands for.
+constexpr const char* kFormFieldsLibrary = "FORMFLDS";
+struct formfield {
+  int16_t type;
+  const char* component;
+};
+constexpr formfield kFormFields[] = {{0, "Single Line Edit"}, {1, "Check Box"}, {5, "List"}, {6, "Picture"}};
+
+}  // namespace
+
+bool tqfCSTdisplayArea::getRemoteFormFieldDetails(int16_t type, const compStoreEntry*& details) {
+  details = nullptr;
+  const auto field = std::find_if(std::begin(kFormFields), std::end(kFormFields),
+                                  [type](const formfield& f) { return f.type == type; });
+  if (field == std::end(kFormFields)) return false;
+  for (const compStoreEntry* e : compStoreWebEntries())
+    if (e->complibrary == kFormFieldsLibrary && e->name == field->component) {
+      details = e;
+      return true;
+    }
+  return false;
+}
+
+void tqfCSTdisplayArea::paint(HDCstruct* dc, const qrect& client) const {
+  const tqfComponentStore& store = mStore;
+  theme::fill(dc, client, dlgdraw::kBackground);
+  paintstrip(dc, client);
+  if (store.statusbar()) {
+    const qrect bar{static_cast<int16_t>(client.bottom - kStatusHeight + 1), client.left, client.bottom, client.right};
+    theme::fill(dc, bar, kStripFill);
+    dlgdraw::text(dc, bar.left + kMargin, bar.top + 3, store.statustext());
+  }
+  const std::vector<const compStoreEntry*> shown = store.displayedentries();
+  if (store.textview()) {
+    // The text view's lines stand on the window's background colour.
+    const qrect area{static_cast<int16_t>(client.top + kStripHeight), client.left,
+                     static_cast<int16_t>(client.bottom - (store.statusbar() ? kStatusHeight : 0)), client.right};
+    theme::fill(dc, area, GDIsysColorValue(kTextViewColour));
+  }
+  for (size_t i = 0; i < shown.size(); ++i) painttile(dc, *shown[i], store.entryrect(static_cast<int32_t>(i)));
+}
+
+namespace {
+
+// The control icon of a component entry drawn in icon: its cell of the
+// icon cache's strip, stretched to the icon's size. False when the entry
+// is none of a component's or its control has no icon.
+bool drawcontrolicon(HDCstruct* dc, const compStoreEntry& entry, const qrect& icon) {
+  if (entry.complibrary.empty() || gEXTCompManager == nullptr) return false;
+  EXTCompItem* item = entry.web ? gEXTCompManager->findWebLibrary(entry.complibrary)
+                                : gEXTCompManager->find(entry.complibrary, 1, 0, 0);
+  int32_t cell = 0;
+  HPIXMAPstruct* strip = item != nullptr ? item->getControlIconOf(entry.control, cell) : nullptr;
+  if (strip == nullptr) return false;
+  constexpr int32_t kCell = tqfBitmapCache::kCell;
+  const int32_t row = cell >> 16, column = cell & 0xFFFF;
+  const qrect part{static_cast<int16_t>(row * kCell), static_cast<int16_t>(column * kCell),
+                   static_cast<int16_t>(row * kCell + kCell - 1), static_cast<int16_t>(column * kCell + kCell - 1)};
+  GDIdrawHPIXMAP(dc, strip, &part, &icon, true);
+  return true;
+}
+
+}  // namespace
+
+void tqfCSTdisplayArea::painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const {
+  const bool lit = &entry == mStore.mPressed || (&entry == mStore.mChosen && mStore.mChosen != nullptr);
+  if (!mStore.textview()) {
     theme::fill(dc, r, lit ? kTilePressed : kTileFill);
     theme::frame(dc, r, kTileEdge);
   } else if (lit) {
@@ -636,9 +705,9 @@ void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, co
   }
   // The entry's icon (from its library for a subwindow), then its name:
   // beside a small icon, below a large one in a tile.
-  const bool large = mIconView == kCSTlargeIcons;
+  const bool large = mStore.mIconView == kCSTlargeIcons;
   const int32_t side = large ? kLargeTileIcon : kTileIcon;
-  const bool above = large && !textview();
+  const bool above = large && !mStore.textview();
   const int32_t height = r.bottom - r.top + 1, width = r.right - r.left + 1;
   const int32_t top = above ? r.top + kIconInset : r.top + (height - side) / 2;
   const int32_t left = above ? r.left + (width - side) / 2 : r.left + kIconInset;
@@ -647,8 +716,11 @@ void tqfComponentStore::painttile(HDCstruct* dc, const compStoreEntry& entry, co
   const int32_t id = large && entry.iconid != 0
                          ? static_cast<int32_t>((static_cast<uint32_t>(entry.iconid) & kIconNumberBits) | kLargeIconBits)
                          : entry.iconid;
+  // A component shows its control's own bitmap (a web component its
+  // bundle's), else the entry's icon.
   const bool drawn =
-      id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr);
+      drawcontrolicon(dc, entry, icon) ||
+      (id != 0 && GDIdrawManagedPicture(dc, id, icon, kJstCentre, kJstCentre, false, true, entry.library, nullptr));
   const int32_t texttop = r.top + (height - dlgdraw::lineheight()) / 2;
   if (above && drawn) {
     const int32_t textleft = std::max<int32_t>(r.left + 2, r.left + (width - dlgdraw::textwidth(entry.name)) / 2);
@@ -741,9 +813,9 @@ void tqfComponentStore::updateEciComps() {
   // The category shown is found again by its name among those the
   // libraries give now.
   if (mCategory != 0) {
-    const std::vector<compStoreCategory> now = categories();
+    const std::vector<catObj> now = categories();
     const auto at = std::find_if(now.begin(), now.end(),
-                                 [this](const compStoreCategory& c) { return c.name == mCategoryName; });
+                                 [this](const catObj& c) { return c.name == mCategoryName; });
     mCategory = at == now.end() ? 0 : static_cast<int32_t>(at - now.begin()) + 1;
     if (mStripFirst > std::max<int32_t>(1, static_cast<int32_t>(now.size()))) mStripFirst = 1;
   }
@@ -838,12 +910,12 @@ tqfComponentStore::~tqfComponentStore() {
   deleteownwindow(this);
 }
 
-tqfComponentStore* tqfComponentStore::find() {
+tqfComponentStore* gGetStore() {
   return findwindowfield<tqfComponentStore>();
 }
 
 void tqfComponentStore::ownerclosed(tqwfld* owner) {
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   if (store == nullptr || owner == nullptr) return;
   // A store that serves another window (the class browser) stays.
   if (store->mOwner != owner && store->mOwner != nullptr) return;
@@ -903,7 +975,7 @@ void tqfComponentStore::fitentries() {
 }
 
 int16_t tqfComponentStore::open(tqwfld* owner, int32_t groups) {
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   if (store == nullptr) store = new tqfComponentStore();
   store->mOwner = owner;
   store->setCatGroup(groups);
@@ -927,7 +999,7 @@ int16_t doComponentStore(uchar follow) {
   sRunning = true;
   tqwfld* owner = nullptr;
   const int32_t groups = sGetCompStoreContext(owner);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   if (groups != 0) {
     if (!follow) {
       if (store == nullptr) {
@@ -948,7 +1020,7 @@ int16_t doComponentStore(uchar follow) {
 }
 
 void followComponentStore() {
-  if (tqfComponentStore::find() != nullptr) doComponentStore(1);
+  if (gGetStore() != nullptr) doComponentStore(1);
 }
 
 void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
@@ -992,10 +1064,10 @@ bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags) {
   return isquorvel() && designkind && (flags & kFlagEdition);
 }
 
-bool getCompDetails(int32_t command, int32_t line, compObj& details) {
+bool getCompDetails(int32_t command, int32_t line, compDetails& details) {
   std::vector<compObj>* entries = entriesof(command);
   if (entries == nullptr || line < 1 || line > static_cast<int32_t>(entries->size())) return false;
-  details = (*entries)[static_cast<size_t>(line - 1)];
+  details = compDetails((*entries)[static_cast<size_t>(line - 1)]);
   return true;
 }
 
@@ -1067,41 +1139,40 @@ const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
 
 }  // namespace
 
-std::vector<compStoreCategory> tqfComponentStore::categories() const {
-  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
-  std::vector<compStoreCategory> out;
-  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> compStoreCategory& {
-    for (compStoreCategory& c : out)
+void tqfCSTdisplayArea::createDefaultCat(std::vector<catObj>& out) const {
+  // Each class kind's default class, its tile making a class of the kind.
+  std::deque<compStoreEntry> now;
+  for (const compStoreEntry* e : compStoreClassEntries()) {
+    compDetails details;
+    if (!tqfComponentStore::getDefaultComp(e->classkind, details)) continue;
+    compStoreEntry d = *e;
+    d.name.assign(details.name.view());
+    if (details.iconid != 0) d.iconid = details.iconid;
+    now.push_back(std::move(d));
+  }
+  if (now != mStore.mDefaults) mStore.mDefaults = std::move(now);
+  if (!mStore.mDefaults.empty()) {
+    catObj& c = out.emplace_back();
+    c.name = text(kResDefaults);
+    c.group = kCSTgroupClasses;
+    c.defaults = true;
+    for (const compStoreEntry& e : mStore.mDefaults) c.entries.push_back(&e);
+  }
+}
+
+void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
+  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> catObj& {
+    for (catObj& c : out)
       if (c.group == row.group && c.name == name && !c.defaults) return c;
-    compStoreCategory& c = out.emplace_back();
+    catObj& c = out.emplace_back();
     c.name = name;
     c.group = row.group;
     if (row.pointer) c.entries.push_back(&compStorePointerEntry());
     return c;
   };
-  if (groups & kCSTgroupClasses) {
-    // Each class kind's default class, its tile making a class of the kind.
-    std::deque<compStoreEntry> now;
-    for (const compStoreEntry* e : compStoreClassEntries()) {
-      compObj details;
-      if (!getDefaultComp(e->classkind, details)) continue;
-      compStoreEntry d = *e;
-      d.name.assign(details.name.view());
-      if (details.iconid != 0) d.iconid = details.iconid;
-      now.push_back(std::move(d));
-    }
-    if (now != mDefaults) mDefaults = std::move(now);
-    if (!mDefaults.empty()) {
-      compStoreCategory& c = out.emplace_back();
-      c.name = text(kResDefaults);
-      c.group = kCSTgroupClasses;
-      c.defaults = true;
-      for (const compStoreEntry& e : mDefaults) c.entries.push_back(&e);
-    }
-  }
   // The program's kinds in the order of the groups, each component
   // library a category of its own.
-  std::vector<const compStoreEntry*> ordered = shownentries();
+  std::vector<const compStoreEntry*> ordered = mStore.shownentries();
   std::stable_sort(ordered.begin(), ordered.end(), [&](const compStoreEntry* a, const compStoreEntry* b) {
     const categoryrow *ra = rowof(*a, groups), *rb = rowof(*b, groups);
     return (ra ? ra - kCategoryRows : 99) < (rb ? rb - kCategoryRows : 99);
@@ -1109,7 +1180,7 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    compStoreCategory& c = categoryfor(*row, !e->category.empty()      ? e->category
+    catObj& c = categoryfor(*row, !e->category.empty()      ? e->category
                                              : e->complibrary.empty() ? text(row->name)
                                                                       : e->complibrary);
     // A component category shows the components' icon (the background
@@ -1120,8 +1191,15 @@ std::vector<compStoreCategory> tqfComponentStore::categories() const {
                                                            : kComponentsIcon;
     c.entries.push_back(e);
   }
+}
+
+std::vector<catObj> tqfComponentStore::categories() const {
+  const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
+  std::vector<catObj> out;
+  if (groups & kCSTgroupClasses) mDisplayArea.createDefaultCat(out);
+  mDisplayArea.insertCompCats(groups, out);
   if (sortedbyname())
-    for (compStoreCategory& c : out) {
+    for (catObj& c : out) {
       // The pointer stays first; the tool types keep their order.
       if (c.group == kCSTgroupToolbar || c.defaults) continue;
       const auto from = c.entries.begin() + (!c.entries.empty() && c.entries[0] == &compStorePointerEntry() ? 1 : 0);
@@ -1144,7 +1222,7 @@ bool tqfComponentStore::selectcategory(int32_t n) {
 
 std::vector<const compStoreEntry*> tqfComponentStore::displayedentries() const {
   if (mCategory == 0) return shownentries();
-  std::vector<compStoreCategory> all = categories();
+  std::vector<catObj> all = categories();
   if (mCategory > static_cast<int32_t>(all.size())) return shownentries();
   return all[static_cast<size_t>(mCategory - 1)].entries;
 }
@@ -1178,9 +1256,9 @@ bool tqfComponentStore::scrollstrip(int32_t step) {
 
 std::string tqfComponentStore::statustext() const {
   if (mChosen != nullptr) return mChosen->name;
-  const std::vector<compStoreCategory> all = categories();
+  const std::vector<catObj> all = categories();
   if (mCategory < 1 || mCategory > static_cast<int32_t>(all.size())) return "  ";
-  const compStoreCategory& c = all[static_cast<size_t>(mCategory - 1)];
+  const catObj& c = all[static_cast<size_t>(mCategory - 1)];
   size_t count = c.entries.size();
   if (count > 0 && c.entries[0] == &compStorePointerEntry()) --count;
   std::string t = text(count == 1 ? kResEntry : kResEntries);
@@ -1190,17 +1268,18 @@ std::string tqfComponentStore::statustext() const {
   return t;
 }
 
-void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
+void tqfCSTdisplayArea::paintstrip(HDCstruct* dc, const qrect& client) const {
+  const tqfComponentStore& store = mStore;
   const qrect strip{client.top, client.left, static_cast<int16_t>(client.top + kStripHeight - 1), client.right};
   theme::fill(dc, strip, kStripFill);
-  const std::vector<compStoreCategory> all = categories();
-  const qrect back = scrollrect(true), forward = scrollrect(false);
-  for (int32_t n = mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
-    const qrect r = categoryrect(n);
+  const std::vector<catObj> all = store.categories();
+  const qrect back = store.scrollrect(true), forward = store.scrollrect(false);
+  for (int32_t n = store.mStripFirst; n <= static_cast<int32_t>(all.size()); ++n) {
+    const qrect r = store.categoryrect(n);
     if (r.right >= forward.left) break;
-    if (n == mCategory) theme::fill(dc, r, kCategoryChosen);
+    if (n == store.mCategory) theme::fill(dc, r, kCategoryChosen);
     theme::frame(dc, r, kTileEdge);
-    const compStoreCategory& c = all[static_cast<size_t>(n - 1)];
+    const catObj& c = all[static_cast<size_t>(n - 1)];
     qrect icon{static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2),
                static_cast<int16_t>(r.left + (kCategoryWidth - kCategoryIcon) / 2),
                static_cast<int16_t>(r.top + (kStripHeight - kCategoryIcon) / 2 + kCategoryIcon - 1),
@@ -1209,7 +1288,7 @@ void tqfComponentStore::paintstrip(HDCstruct* dc, const qrect& client) const {
                                                 nullptr))
       dlgdraw::text(dc, r.left + 4, r.top + 8, c.name.substr(0, 2));
   }
-  const bool on = stripscrolls();
+  const bool on = store.stripscrolls();
   for (const auto& [r, arrow] : {std::pair{back, "<"}, std::pair{forward, ">"}}) {
     theme::fill(dc, r, kTileFill);
     theme::frame(dc, r, kTileEdge);
@@ -1238,18 +1317,18 @@ void tqfComponentStore::choose(const compStoreEntry* entry) {
 }
 
 uchar tqfComponentStore::isPointAndClick(tqwfld* fld) {
-  const tqfComponentStore* store = find();
+  const tqfComponentStore* store = gGetStore();
   if (store == nullptr || fld == nullptr || store->mOwner != fld) return 1;
   return store->mChosen == nullptr ? 1 : 0;
 }
 
 void tqfComponentStore::setPointAndClick() {
-  if (tqfComponentStore* store = find()) store->selectFirstComponent();
+  if (tqfComponentStore* store = gGetStore()) store->selectFirstComponent();
 }
 
 bool tqfComponentStore::placechosen(tqwfld* owner, const qpoint& desktop) {
   if (isPointAndClick(owner)) return false;
-  tqfComponentStore* store = find();
+  tqfComponentStore* store = gGetStore();
   const compStoreEntry* entry = store->mChosen;
   // Back to the pointer first: making the field may bring the store here again.
   setPointAndClick();
@@ -1359,7 +1438,7 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
   return true;
 }
 
-bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
+bool tqfComponentStore::getDefaultComp(int32_t kind, compDetails& details) {
   const int32_t item = defaultitem(kind);
   if (gCSTlibrary == nullptr || item == 0) return false;
   const std::vector<compObj>* list = gCSTlibrary->getClassCompList(static_cast<fmtty>(kind), nullptr);
@@ -1367,12 +1446,12 @@ bool tqfComponentStore::getDefaultComp(int32_t kind, compObj& details) {
   str255 name;
   CFGgetConfigString(kStoreSettings, item, name, str255());
   if (name.len() == 0) {
-    details = list->front();
+    details = compDetails(list->front());
     return true;
   }
   for (const compObj& o : *list)
     if (o.name.len() == name.len() && o.name.compare(name) == 0) {
-      details = o;
+      details = compDetails(o);
       return true;
     }
   // A name that is no longer in the catalogue names nothing.
@@ -1385,7 +1464,7 @@ bool tqfComponentStore::makedefault(const compObj& entry) {
   if (item == 0 || entry.library != nullptr || entry.builtin) return false;
   CFGsetConfigString(kStoreSettings, item, entry.name);
   CFGsave();
-  if (tqfComponentStore* store = find()) store->inval(nullptr);
+  if (tqfComponentStore* store = gGetStore()) store->inval(nullptr);
   return true;
 }
 
@@ -1395,7 +1474,7 @@ bool tqfComponentStore::entrymenu(const compStoreEntry& entry, const qpoint& at)
   if (list == nullptr || list->empty()) return false;
   // The kind's classes, the default checked: the one picked is the new
   // default; the program's own kinds are the edition's to choose.
-  compObj current;
+  compDetails current;
   const bool has = getDefaultComp(entry.classkind, current);
   std::vector<fldmenuservice::menuline> lines;
   const bool editions = isquorvel() && (entry.classkind == kFmtWindow || entry.classkind == kFmtReport ||

@@ -34,6 +34,7 @@
 
 class appfmt;
 struct compObj;
+struct compDetails;
 class fldval;
 class tqwnd;
 
@@ -169,7 +170,7 @@ inline constexpr int32_t kCSTallGroups = 511;
 // One category of the strip: its name and icon, the group it belongs to
 // and its entries (the pointer first in the field and object categories).
 // The default classes category holds each class kind's default class.
-struct compStoreCategory {
+struct catObj {
   std::string name;
   int32_t iconid = 0;
   int32_t group = 0;
@@ -188,6 +189,40 @@ inline constexpr int32_t kCSTcmdLargeIcons = 1000, kCSTcmdSmallIcons = 1001, kCS
 // The icon views: small (16-pixel) and large (32-pixel) icons.
 inline constexpr int32_t kCSTsmallIcons = 1, kCSTlargeIcons = 2;
 
+class tqfComponentStore;
+
+// The store's display area: the category strip along the top of the
+// store's window and the tiles of the entries shown (in the icon or text
+// view, the entry pressed or clicked lit), drawn for the store it shows;
+// and the entries design mode looks up among the store's categories.
+class tqfCSTdisplayArea {
+ public:
+  explicit tqfCSTdisplayArea(const tqfComponentStore& store);
+  // Draws the strip, the tiles and the status bar in the client area.
+  void paint(HDCstruct* dc, const qrect& client) const;
+  // The category groups the store displays.
+  int32_t getDisplayedCatGroups() const;
+  // The first entry of a field type among the program's own kinds of a
+  // group, in category order (design mode makes a field dropped from the
+  // catalog of it); false when there is none.
+  static bool getFieldDetails(int32_t group, int16_t type, const compStoreEntry*& details);
+  // The web component that stands for a standard field type on remote
+  // forms: an entry, named for the type, of the web client's standard
+  // form fields library; false for another type or without the entry.
+  static bool getRemoteFormFieldDetails(int16_t type, const compStoreEntry*& details);
+  // The categories the store's groups make, in the strip's order: the
+  // default classes category first (made afresh from each class kind's
+  // default class), then the categories of the entries offered, each
+  // component library's in its own.
+  void createDefaultCat(std::vector<catObj>& out) const;
+  void insertCompCats(int32_t groups, std::vector<catObj>& out) const;
+
+ private:
+  void paintstrip(HDCstruct* dc, const qrect& client) const;
+  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  const tqfComponentStore& mStore;
+};
+
 class tqfComponentStore : public tqwfld {
  public:
   static constexpr int32_t kKind = 1600;
@@ -196,8 +231,6 @@ class tqfComponentStore : public tqwfld {
   tqfComponentStore();
   ~tqfComponentStore() override;
 
-  // The open store, or null.
-  static tqfComponentStore* find();
   // Makes the store serve owner with the groups: the store window is made
   // when there is none, the groups are shown, and unless they carry 512
   // the window is placed behind the owner's and shown. 0.
@@ -267,7 +300,7 @@ class tqfComponentStore : public tqwfld {
   bool adddesigned(const compStoreEntry& entry);
   // --- the category strip ---
   // The categories the groups shown make, in the strip's order.
-  std::vector<compStoreCategory> categories() const;
+  std::vector<catObj> categories() const;
   // The category whose tiles show (from 1; 0: none chosen, every entry
   // shownentries gives shows). Choosing one goes back to the pointer.
   int32_t category() const { return mCategory; }
@@ -313,7 +346,7 @@ class tqfComponentStore : public tqwfld {
   // The default class of a class kind: the name kept in the store's
   // settings, else the first class of the kind's category; false for a
   // kind with none.
-  static bool getDefaultComp(int32_t kind, compObj& details);
+  static bool getDefaultComp(int32_t kind, compDetails& details);
   // Makes a class of the store's catalogue the default of its kind.
   static bool makedefault(const compObj& entry);
   // The class tile's context menu (make default) for a class kind entry.
@@ -355,13 +388,17 @@ class tqfComponentStore : public tqwfld {
   int32_t mIconView = kCSTsmallIcons, mTextView = 0;
   // The default classes category's entries, made afresh when shown.
   mutable std::deque<compStoreEntry> mDefaults;
-  void paintstrip(HDCstruct* dc, const qrect& client) const;
-  void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
+  // What draws the strip and the tiles.
+  tqfCSTdisplayArea mDisplayArea{*this};
+  friend class tqfCSTdisplayArea;
   // The frontmost window, remote form or report class editor's library
   // (null: none is open), for the component library commands.
   static tqappfile* editedlibrary();
   bool stripclick(const qpoint& at);
 };
+
+// The open store (window 1600), or null.
+tqfComponentStore* gGetStore();
 
 // The groups of the design context of the front window and its top
 // field (null, and 0, with no window).
@@ -387,4 +424,4 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector);
 bool compStoreIsModel(int32_t selector, int32_t kind, int32_t flags);
 // The entry at line (from 1) of the category a command names (as for
 // sBuildWizardClassList); false when there is none.
-bool getCompDetails(int32_t command, int32_t line, compObj& details);
+bool getCompDetails(int32_t command, int32_t line, compDetails& details);

@@ -55,7 +55,7 @@ class idetoolanswers final : public idetoolservice, public idebrowserservice {
   }
   void compstoretype(const fmtref& cls) override { sOpenCompStoreDialog(cls); }
   bool wizardclass(tqappfile* target, int32_t group, int32_t line, const strxxx& name, int16_t& code) override {
-    compObj details;
+    compDetails details;
     code = getCompDetails(group, line, details) ? sNewClassViaWizard(target, details, name) : 0;
     return true;
   }

@@ -57,7 +57,7 @@ tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
   }
   getwnd()->settitle(title);
   // The models sorted into the three lists, in entry order.
-  compObj entry;
+  compDetails entry;
   for (int32_t line = 1; getCompDetails(command, line, entry); ++line) {
     if (entry.builtin) continue;
     tqappfile* holder = entry.library ? entry.library : (gCSTlibrary ? gCSTlibrary->library() : nullptr);

@@ -24,7 +24,7 @@ class tqfWizardTemplate : public tqwfld, public expformfields {
   // The three lists (wizards, templates, user classes).
   enum : int32_t { kWizards = 0, kTemplates = 1, kUserClasses = 2 };
   struct model {
-    compObj entry;
+    compDetails entry;
     int32_t line = 0;  // the entry's line in the category's list
   };
 

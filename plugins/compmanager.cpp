@@ -268,6 +268,12 @@ EXTCompItem* EXTCompManager::nextWebLibrary(const EXTCompItem* after) {
   return it == mWebLibraries.end() ? nullptr : it->get();
 }
 
+EXTCompItem* EXTCompManager::findWebLibrary(const std::string& name) {
+  for (EXTCompItem* item = nextWebLibrary(nullptr); item != nullptr; item = nextWebLibrary(item))
+    if (item->libname() == name) return item;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- the manager
 
 // The entries of a component folder (pass 0 or 1: its kind), read when it
@@ -847,6 +853,18 @@ void EXTCompItem::makeUsable() {
   unload(0);
   EXTCompManager::initDMConsts(this);
   EXTCompManager::initDMEventParams(this);
+}
+
+HPIXMAPstruct* EXTCompItem::getControlIconOf(const std::string& control, int32_t& position) {
+  position = 0;
+  makeUsable();
+  // A control's line in the list is its place among the elements.
+  int32_t line = 0;
+  for (EXTCompElement* e = mElements; e != nullptr; e = e->next()) {
+    ++line;
+    if (e->name() == control) return getControlIcon(line, position);
+  }
+  return nullptr;
 }
 
 bool EXTCompItem::loadAndUpdate() {

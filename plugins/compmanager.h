@@ -251,6 +251,9 @@ class EXTCompItem {
   void* getHandlerIcon() const;
   void setControlIcon(int32_t line, HPIXMAPstruct* icon);
   HPIXMAPstruct* getControlIcon(int32_t line, int32_t& position);
+  // The control icon of the component of that name (its line's, the
+  // library's full description built first), null when it has none.
+  HPIXMAPstruct* getControlIconOf(const std::string& control, int32_t& position);
 
   // --- indexes (compindex.cpp) ---
   void buildRamIndex(EXTCompElement* element);
@@ -370,6 +373,9 @@ class EXTCompManager {
   // store makes when it first offers a remote form's components: never at
   // start-up.
   EXTCompItem* nextWebLibrary(const EXTCompItem* after);
+  // The web client's library of that name (the folder read first if it
+  // was not), null when none: a remote form's component field names one.
+  EXTCompItem* findWebLibrary(const std::string& name);
   // A new, empty element table.
   static lsttype* newList();
 

@@ -44,6 +44,13 @@ struct compObj {
   int32_t classid = 0;      // the class
 };
 
+// The caller's copy of one entry, which the store's lookups fill
+// (getCompDetails, tqfComponentStore::getDefaultComp) before it is read.
+struct compDetails : compObj {
+  compDetails() = default;
+  explicit compDetails(const compObj& entry) : compObj(entry) {}
+};
+
 // A custom category of class entries ("name/icon~description" in a store
 // class's description).
 struct cstCustom {

@@ -178,6 +178,7 @@ bool findcomponent(const std::string& library, const std::string& control, bindi
   out = binding{};
   if (gEXTCompManager == nullptr) return false;
   EXTCompItem* item = gEXTCompManager->find(library, 1, 0, 0);
+  if (item == nullptr) item = gEXTCompManager->findWebLibrary(library);
   if (item == nullptr) return false;
   item->makeUsable();
   int32_t id = 0;

@@ -24,6 +24,7 @@
 #include "engine/tests/methodtext.h"
 #include "ide/catalog.h"
 #include "ide/complibwindows.h"
+#include "ide/compstore.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -80,6 +81,9 @@ class ClassEditors : public roottest::rootfx {
   }
   void TearDown() override {
     closeLibraryEditors(nullptr);
+    // The component store an editor opened stays open after it, as the
+    // tool window it is: the tests' own, it goes with them.
+    if (tqfComponentStore* store = gGetStore()) delete store;
     (fmtref{}).dofcmd(41, nullptr);
     threadGMvars::current().repclass = fmtref{};
     appinst::closeall(host.get(), 1, 0);

@@ -269,9 +269,9 @@ TEST_F(IdeWindows, TheInspectorIsClearedOnlyForItsOwner) {
 TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   // No window: the store has no design context to open for.
   run("set code to $root.$modes.$idecall(kIdeBrowser,20)");
-  EXPECT_EQ(tqfComponentStore::find(), nullptr);
+  EXPECT_EQ(gGetStore(), nullptr);
   EXPECT_EQ(gnum(1600), 0);
-  EXPECT_EQ(tqfComponentStore::find(), nullptr);
+  EXPECT_EQ(gGetStore(), nullptr);
 
   // A library opened as users open them.
   const std::string listed = newlib("listed.lbs");
@@ -285,7 +285,7 @@ TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   EXPECT_EQ(browser->view(), tqfClassBrowser::kDefaultView);
   EXPECT_EQ(browser->flags(), tqfClassBrowser::kDefaultFlags);
   EXPECT_EQ(browser->libraries(), std::vector<tqappfile*>{open});
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->owner(), browser);
   EXPECT_EQ(store->groups(), kCSTcontextBrowser);
@@ -338,7 +338,7 @@ TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   // window afresh: what the closed one followed last is not remembered.
   closetools();
   EXPECT_EQ(gnum(kGnumLibraryBrowser), 0);
-  store = tqfComponentStore::find();
+  store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->groups(), kCSTcontextBrowser);
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)

@@ -1114,11 +1114,11 @@ TEST_F(ClassBrowser, TheStoreStandsBesideABrowserOfALibraryOnly) {
   ASSERT_EQ(tqfClassBrowser::newBrowser(), 0);
   ASSERT_NE(tqfClassBrowser::smBrowserList, nullptr);
   EXPECT_EQ(tqfClassBrowser::smBrowserList->getCurrentLib(), nullptr);
-  EXPECT_EQ(tqfComponentStore::find(), nullptr) << "no library: no store";
+  EXPECT_EQ(gGetStore(), nullptr) << "no library: no store";
   tqappfile* stock = openlibrary("stock");
   ASSERT_NE(stock, nullptr);
   ASSERT_EQ(tqfClassBrowser::newBrowser(stock), 0);
-  EXPECT_NE(tqfComponentStore::find(), nullptr);
+  EXPECT_NE(gGetStore(), nullptr);
 }
 
 TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
@@ -1133,7 +1133,7 @@ TEST_F(ClassBrowser, AStoreTileDraggedOntoAWindowGoesToTheDropHandler) {
   b->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
   b->getwnd()->tofront(1, 1);
   ASSERT_EQ(tqfComponentStore::open(nullptr, 23), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
   store->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
@@ -1161,7 +1161,7 @@ TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
   bad.fieldtype = 0;
   EXPECT_EQ(compStoreEntryOfDrag(bad), nullptr);
   EXPECT_EQ(tqfComponentStore::open(nullptr, 23), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->shownentries().size(), entries.size()) << "a window editor's store offers fields and objects";
   store->getwnd()->tofront(1, 1);
@@ -1176,7 +1176,7 @@ TEST_F(ClassBrowser, TheStoreBesideABrowserMakesClassesOfItsKinds) {
   tqfClassBrowser* b = classlist();
   b->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
   ASSERT_EQ(tqfComponentStore::open(b, kCSTcontextBrowser), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   const std::vector<const compStoreEntry*> shown = store->shownentries();
   ASSERT_EQ(shown.size(), compStoreClassEntries().size());

@@ -120,7 +120,7 @@ TEST_P(ComponentInInspector, TheStoreOffersItAndItsTileMakesIt) {
   ASSERT_NE(editor, nullptr);
   // The store serving the editor shows every tile, the component's too.
   tqfComponentStore::open(editor, kCSTgroupWindowFields | kCSTgroupBackground);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   const std::vector<const compStoreEntry*> shown = store->shownentries();
   EXPECT_NE(std::find(shown.begin(), shown.end(), entry), shown.end());

@@ -68,7 +68,7 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
     ASSERT_NE(editor, nullptr);
     editor->getwnd()->tofront(1, 1);
     ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-    store = tqfComponentStore::find();
+    store = gGetStore();
     ASSERT_NE(store, nullptr);
     store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
   }
@@ -112,12 +112,12 @@ TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
   // None chosen: every tile shows, as the groups offer them.
   EXPECT_EQ(store->category(), 0);
   EXPECT_EQ(store->displayedentries(), store->shownentries());
-  const std::vector<compStoreCategory> cats = store->categories();
+  const std::vector<catObj> cats = store->categories();
   ASSERT_EQ(cats.size(), 2u) << "window fields and background objects";
   EXPECT_EQ(cats[0].group, kCSTgroupWindowFields);
   EXPECT_EQ(cats[1].group, kCSTgroupBackground);
   size_t offered = 0;
-  for (const compStoreCategory& c : cats) {
+  for (const catObj& c : cats) {
     ASSERT_FALSE(c.entries.empty());
     EXPECT_EQ(c.entries[0], &compStorePointerEntry()) << c.name;
     offered += c.entries.size() - 1;
@@ -242,7 +242,7 @@ TEST_F(ComponentStoreWindow, TheViewMenuTogglesTheStatusBarAndSavesIt) {
   ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
   delete store;
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  store = tqfComponentStore::find();
+  store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_TRUE(store->statusbar());
   EXPECT_FALSE(store->doLocMenu(999));
@@ -299,7 +299,7 @@ TEST_F(ComponentStoreWindow, TheIconAndTextViewsLayOutTheTilesAndAreSaved) {
   ASSERT_TRUE(store->doLocMenu(kCSTcmdSaveSettings));
   delete store;
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  store = tqfComponentStore::find();
+  store = gGetStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->iconview(), kCSTlargeIcons);
   EXPECT_TRUE(store->textview());
@@ -422,7 +422,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   ASSERT_EQ(lib->setflag(cls, 0x10), 0);
   ASSERT_EQ(lib->setflag(second, 0x10), 0);
   gCSTlibrary->loadFromLibrary(0);
-  compObj details;
+  compDetails details;
   ASSERT_TRUE(tqfComponentStore::getDefaultComp(kFmtWindow, details));
   const std::string first(details.name.view());
   EXPECT_FALSE(tqfComponentStore::getDefaultComp(kFmtMenu, details)) << "no menu class offered";
@@ -436,7 +436,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
   EXPECT_EQ(std::string(details.name.view()), other);
   // The store beside the browser shows the defaults first.
   store->setCatGroup(kCSTgroupClasses);
-  const std::vector<compStoreCategory> cats = store->categories();
+  const std::vector<catObj> cats = store->categories();
   ASSERT_GE(cats.size(), 2u);
   ASSERT_TRUE(cats[0].defaults);
   ASSERT_EQ(cats[0].entries.size(), 1u);
@@ -474,6 +474,7 @@ TEST_F(ComponentStoreWindow, EachClassKindHasItsDefaultClass) {
 // forms in the category of their store group with the page pane and the
 // subform, and never on windows.
 #include <filesystem>
+#include <fstream>
 
 #include "ide/tests/webgridfx.h"
 #include "platform/bundle.h"
@@ -525,24 +526,88 @@ TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) 
   EXPECT_EQ(compStoreWebEntries(), entries) << "made once";
 }
 
+// A standard field type dropped on a remote form stands for its
+// component of the web client's form fields library, when that library
+// offers it; the program's own kinds are found by group and type.
+TEST(ComponentStoreEntries, AStandardFieldOnARemoteFormIsItsFormFieldsComponent) {
+  namespace fs = std::filesystem;
+  webtest::webgridfolder folder("formflds");
+  // The web grid's bundle describing itself as the form fields library,
+  // its one component the single line edit.
+  const fs::path formflds = folder.web / "FORMFLDS.webclient";
+  fs::copy(folder.web / "webgrid.webclient", formflds, fs::copy_options::recursive);
+  fs::rename(formflds / "webgrid.so", formflds / "FORMFLDS.so");
+  {
+    std::ifstream in(formflds / "Localizable.strings");
+    std::string text, line;
+    while (std::getline(in, line)) {
+      if (line.rfind("COMP_RES_1001 ", 0) == 0) line = "COMP_RES_1001 = FORMFLDS";
+      if (line.rfind("COMP_RES_1062 ", 0) == 0) line = "COMP_RES_1062 = Single Line Edit";
+      text += line + "\n";
+    }
+    in.close();
+    std::ofstream(formflds / "Localizable.strings", std::ios::trunc) << text;
+  }
+  const compStoreEntry* details = nullptr;
+  ASSERT_TRUE(tqfCSTdisplayArea::getRemoteFormFieldDetails(0, details));
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->complibrary, "FORMFLDS");
+  EXPECT_EQ(details->control, "Single Line Edit");
+  EXPECT_TRUE(details->web);
+  struct Case {
+    int16_t type;
+    const char* why;
+  };
+  for (const Case& c : {Case{1, "the library has no check box"}, Case{3, "no component stands for a push button"},
+                        Case{-1, "no field type"}}) {
+    EXPECT_FALSE(tqfCSTdisplayArea::getRemoteFormFieldDetails(c.type, details)) << c.why;
+    EXPECT_EQ(details, nullptr) << c.why;
+  }
+  // The program's own kinds: a window field, and a background object
+  // only among the background objects.
+  ASSERT_TRUE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupWindowFields, 0, details));
+  EXPECT_EQ(details, compStoreEntryOfType(0));
+  EXPECT_FALSE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupWindowFields, tqbobj::kRect, details));
+  EXPECT_TRUE(tqfCSTdisplayArea::getFieldDetails(kCSTgroupBackground, tqbobj::kRect, details));
+}
+
+}  // namespace
+
+namespace {
+
+// The web grid copied into the web client's component folder of the
+// fixture's program, with a components manager of its own that has read
+// none of it yet (the one before is put back at the end).
+struct storewebgrid {
+  storewebgrid() {
+    namespace fs = std::filesystem;
+    std::string folder;
+    EXPECT_TRUE(EXTCompManager::webComponentFolder(folder));
+    fs::create_directories(folder);
+    fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
+             fs::copy_options::recursive | fs::copy_options::skip_existing);
+    gEXTCompManager = manager.get();
+  }
+  ~storewebgrid() {
+    manager.reset();
+    gEXTCompManager = saved;
+  }
+  storewebgrid(const storewebgrid&) = delete;
+  storewebgrid& operator=(const storewebgrid&) = delete;
+  EXTCompManager* saved = gEXTCompManager;
+  std::unique_ptr<EXTCompManager> manager = std::make_unique<EXTCompManager>();
+};
+
 }  // namespace
 
 // A store serving a remote form class editor shows the web grid's
 // category, the pointer first and its entries by name; serving the window
 // class editor it shows none of it.
 TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
-  namespace fs = std::filesystem;
-  std::string folder;
-  ASSERT_TRUE(EXTCompManager::webComponentFolder(folder));
-  fs::create_directories(folder);
-  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(folder) / "webgrid.webclient",
-           fs::copy_options::recursive);
-  EXTCompManager* saved = gEXTCompManager;
-  auto manager = std::make_unique<EXTCompManager>();
-  gEXTCompManager = manager.get();
+  const storewebgrid web;
   const auto categorynames = [this] {
     std::vector<std::string> out;
-    for (const compStoreCategory& c : store->categories()) out.push_back(c.name);
+    for (const catObj& c : store->categories()) out.push_back(c.name);
     return out;
   };
   store->setCatGroup(kCSTgroupRemoteForm);
@@ -564,8 +629,57 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
   EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store_remote_form",
                               golden::tolerance{8, 40}));
   delete remote;
-  manager.reset();
-  gEXTCompManager = saved;
+}
+
+// The web grid's tile let go on a remote form class editor makes a
+// component field of the grid, which starts with the values of the
+// grid's properties; saved with the class, it is read back as it was.
+#include "fields/tqfextcomp.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/wrcomp.h"
+
+TEST_F(ComponentStoreWindow, AWebComponentDroppedOnARemoteFormIsSavedWithTheClass) {
+  const storewebgrid web;
+  const int32_t form = addclass(lib, "gridform", kFmtRemoteForm);
+  const fmtref ref{lib, form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, ref).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(ref);
+  ASSERT_NE(remote, nullptr);
+  remote->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(remote, tqfComponentStore::groupsof(kEditRemoteForm)), 0);
+  const compStoreEntry* grid = nullptr;
+  for (const compStoreEntry* e : compStoreWebEntries())
+    if (e->control == "DataGrid") grid = e;
+  ASSERT_NE(grid, nullptr);
+  qpoint at{40, 30};
+  WNDmapWindowPoint(remote->hwnd(), kHWNDdesktop, &at);
+  const int16_t made = remote->dropStoreTile(grid->fieldtype, at, grid);
+  ASSERT_NE(made, 0);
+  // What the record keeps: the kind, the names and the started values.
+  const auto kept = [&] {
+    classholder c(ref);
+    crbtype* r = c.get() != nullptr ? wrrec::recordof(*c.get(), made, 0) : nullptr;
+    std::string out;
+    if (r == nullptr) return out;
+    fldval library, control;
+    r->getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, library);
+    r->getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, control);
+    out = std::to_string(r->getlong(convrec::kObjType)) + " " + wrcomp::platformtext(library) + "." +
+          wrcomp::platformtext(control) + " " + std::to_string(wrcomp::storedids(*r).size());
+    return out;
+  };
+  const std::string made_as = kept();
+  EXPECT_EQ(made_as.substr(0, made_as.rfind(' ')), "14 webgrid.DataGrid");
+  EXPECT_NE(made_as.substr(made_as.rfind(' ')), " 0") << "the grid's properties start with its values";
+  ASSERT_EQ(remote->dosave(1), 0);
+  delete remote;
+  EXPECT_EQ(kept(), made_as) << "read back with the class";
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, ref).run(), 0);
+  remote = tqfWndMod::find(ref);
+  ASSERT_NE(remote, nullptr);
+  EXPECT_NE(remote->fieldof(made), nullptr) << "shown again in its editor";
+  delete remote;
 }
 
 // The component libraries change: the category shown stays where it is
@@ -576,8 +690,8 @@ TEST_F(ComponentStoreWindow, ARemoteFormsStoreShowsTheWebComponentsCategory) {
 TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   plugintest::componentfolder folder(
       std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
-  const std::vector<compStoreCategory> cats = store->categories();
-  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const compStoreCategory& c) { return c.name == "Components"; });
+  const std::vector<catObj> cats = store->categories();
+  const auto gauge = std::find_if(cats.begin(), cats.end(), [](const catObj& c) { return c.name == "Components"; });
   ASSERT_NE(gauge, cats.end());
   ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(gauge - cats.begin()) + 1));
   ASSERT_GT(gauge->entries.size(), 1u);
@@ -593,4 +707,44 @@ TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   ASSERT_TRUE(store->selectcategory(2));
   tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
   EXPECT_EQ(store->category(), 2);
+}
+
+// A component's tile shows its control's own bitmap: a desktop
+// component's from its bundle, a web component's from the web client's
+// bundle; the page pane and subform keep their kinds' icons.
+#include "ide/tests/halvesicon.h"
+
+TEST_F(ComponentStoreWindow, AComponentsTileShowsItsControlsBitmap) {
+  namespace fs = std::filesystem;
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sliders.comp"}});
+  ASSERT_TRUE(idetest::writehalvesicon(folder.prog.dir / "components" / "sliders.comp"));
+  std::string web;
+  ASSERT_TRUE(EXTCompManager::webComponentFolder(web));
+  fs::create_directories(web);
+  fs::copy(fs::path(ZEMRA_WEB_COMPONENTS) / "webgrid.webclient", fs::path(web) / "webgrid.webclient",
+           fs::copy_options::recursive);
+  ASSERT_TRUE(idetest::writehalvesicon(fs::path(web) / "webgrid.webclient"));
+  const auto show = [this](const std::string& category, const char* golden) {
+    const std::vector<catObj> cats = store->categories();
+    const auto at = std::find_if(cats.begin(), cats.end(), [&](const catObj& c) { return c.name == category; });
+    std::string names;
+    for (const catObj& c : cats) names += c.name + ";";
+    ASSERT_NE(at, cats.end()) << category << " among " << names;
+    ASSERT_TRUE(store->selectcategory(static_cast<int32_t>(at - cats.begin()) + 1));
+    store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+    store->getwnd()->tofront(1, 1);
+    WNDinvalidateRect(store->hwnd(), nullptr);
+    wndevents::updateWindows();
+    EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), golden, golden::tolerance{8, 40}));
+  };
+  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  show("Components", "component_store_control_bitmap");
+  const int32_t form = addclass(lib, "iconform", kFmtRemoteForm);
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, fmtref{lib, form}).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(fmtref{lib, form});
+  ASSERT_NE(remote, nullptr);
+  ASSERT_EQ(tqfComponentStore::open(remote, tqfComponentStore::groupsof(kEditRemoteForm)), 0);
+  show("Web grid", "component_store_web_control_bitmap");
+  delete remote;
 }

@@ -446,7 +446,7 @@ TEST_F(ToolbarClassEditor, AToolDraggedFromTheStoreLandsInTheEditor) {
   editor->getwnd()->setwrect(qrect{100, 40, 100 + 80, 40 + 399}, 1);
   editor->getwnd()->tofront(1, 1);
   ASSERT_EQ(tqfComponentStore::open(editor, 32), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   store->getwnd()->setwrect(qrect{300, 640, 300 + 459, 640 + 287}, 1);
   const std::vector<const compStoreEntry*> shown = store->shownentries();

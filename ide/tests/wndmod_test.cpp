@@ -340,7 +340,7 @@ TEST_F(WindowClassEditor, TheComponentStoresDragDropsANewField) {
 TEST_F(WindowClassEditor, ADoubleClickedStoreTileAddsItsField) {
   editor->getwnd()->tofront(1, 1);
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   const std::vector<const compStoreEntry*> shown = store->shownentries();
   int32_t tile = -1;
@@ -1768,7 +1768,7 @@ TEST_F(WindowClassEditor, AFlaggedWindowClassIsASubwindowOfTheComponentStore) {
   EXPECT_EQ(entries[0].classnumber, inner);
   EXPECT_EQ(entries[0].fieldtype, 13);
   ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
-  tqfComponentStore* store = tqfComponentStore::find();
+  tqfComponentStore* store = gGetStore();
   ASSERT_NE(store, nullptr);
   const compStoreEntry* shown = nullptr;
   for (const compStoreEntry* e : store->shownentries())
