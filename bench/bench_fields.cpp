@@ -203,6 +203,10 @@ void pushText(uint32_t window, char c) {
 
 void BM_TenThousandKeysThroughAField(benchmark::State& state) {
   benchfields::startup();
+  // The keys go straight into SDL's queue, which takes none before it is
+  // started: without a display nothing in the set-up starts it (the window
+  // layer starts it when first needed) and the first round's keys would be lost.
+  wndevents::startEvents();
   tqfld::smSendEventsAtOnce = 1;
   OSwindow os(qrect{0, 0, kH - 1, kW - 1}, 0);
   // The typed field scrolls: without it the field takes only what fits.

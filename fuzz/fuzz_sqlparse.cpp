@@ -28,7 +28,7 @@ void scanall(const char* text, int32_t n) {
     last = t.pos;
     if (t.kind == kTokEnd || t.kind == kTokTooLong) break;
   }
-  sqldisposea();
+  disposea();
 }
 
 }  // namespace fuzzsqlparse

@@ -151,7 +151,7 @@ void sqlfreeall(sqlmemlist& list) {
   list.blocks.clear();
 }
 
-void sqldisposea() { sqlfreeall(gCurrent); }
+void disposea() { sqlfreeall(gCurrent); }
 
 sqlmemlist* getparsememlist() {
   auto* out = new sqlmemlist(std::move(gCurrent));

@@ -46,7 +46,7 @@ sqlptr sqlallocin(sqlmemlist& list, size_t size);
 // ignored.
 void sqlfreea(sqlptr p);
 // Frees every block of the current list.
-void sqldisposea();
+void disposea();
 // Frees every block of a list, which is left empty.
 void sqlfreeall(sqlmemlist& list);
 // A list of the caller's own whose blocks go with it.

@@ -519,7 +519,7 @@ int16_t DoGetErrStatus(sqlErrRecord& rec) {
 
 // Frees block list 1, 2 or 4 of the thread, or (3) the current parse memory.
 int16_t DoDispMem(const sqlDispMemRecord& rec) {
-  if (rec.what == 3) sqldisposea();
+  if (rec.what == 3) disposea();
   else threadSQLvars::current().DoDispMem(rec.what);
   return 0;
 }

@@ -927,10 +927,10 @@ short DoParse(const char* text, int32_t length, sqlptr* tree, sqlmemlist** memor
   std::lock_guard<std::mutex> g(gParseLock);
   if (tree) *tree = 0;
   if (memory) *memory = nullptr;
-  sqldisposea();
+  disposea();
   parser p(text ? text : "", text ? length : 0);
   if (p.yyparse() != 0) {
-    sqldisposea();
+    disposea();
     threadSQLvars::current().seterror(kErrSqlSyntax, p.errpos());
     if (errorpos) *errorpos = p.errpos();
     return 1;

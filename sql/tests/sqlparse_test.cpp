@@ -39,7 +39,7 @@ std::vector<scanned> scan(const std::string& s) {
     out.push_back({t.kind, sqltext(t.text), t.number});
     if (t.kind == kTokTooLong) break;
   }
-  sqldisposea();
+  disposea();
   return out;
 }
 
@@ -305,7 +305,7 @@ TEST(SqlParseMemory, ListsAreFreedInOneStepAndFreeaKeepsTheRest) {
   sqlmemlist* list = getparsememlist();
   EXPECT_EQ(list->blocks.size(), 3u);
   sqlptr d = sqlalloca(2);
-  sqldisposea();
+  disposea();
   EXPECT_EQ(sqlmem(d), nullptr);
   EXPECT_NE(sqlmem(a), nullptr) << "a detached list is not the current one";
   disposeparsemem(list);
@@ -354,7 +354,7 @@ TEST(SqlParseMemory, BlocksKeepTheirBytesWhileAnotherThreadAddsBlocks) {
     if (held != i) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
-  sqldisposea();
+  disposea();
   EXPECT_EQ(sqlmem(made.back()), nullptr);
   EXPECT_EQ(sqlmem(first), nullptr);
   EXPECT_EQ(sqlblocksalive(), before);
