@@ -676,8 +676,9 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   const qrect& page = d->page();
   const qrect& margins = d->marginrect();
   EXPECT_EQ(d->rulerinset(), 20) << "the rulers lie over the window's edges";
-  EXPECT_EQ(page.left, 20 + 152 + 5);
-  EXPECT_EQ(page.top, 20 + 5);
+  // The paper's window stands 5 pixels in; the page is inside its border.
+  EXPECT_EQ(page.left, 20 + 152 + 5 + 1);
+  EXPECT_EQ(page.top, 20 + 5 + 1);
   EXPECT_GE(page.right - page.left + 1, 595) << "A4 or letter";
   EXPECT_EQ(margins.left, page.left + 36);
   EXPECT_EQ(margins.top, page.top + 36);
@@ -1111,9 +1112,17 @@ TEST_F(ReportClassEditor, ThePaperIsAFieldWithAWindowUnderTheObjects) {
   WNDgetWindowRect(paper.hwnd(), &place);
   qrect area{};
   WNDgetWindowRect(d->hwnd(), &area);
+  // Its border: a black pen round the page, a shadow of 2 right and below.
+  WNDborderStruct border{};
+  WNDgetBorderSpec(paper.hwnd(), &border);
+  EXPECT_EQ(border.style, 8);
+  EXPECT_EQ(border.pen.width, 1);
+  EXPECT_EQ(border.widthA, 2);
+  EXPECT_EQ(border.widthB, 2);
   EXPECT_EQ(place.left - area.left, page.left - 1);
   EXPECT_EQ(place.top - area.top, page.top - 1);
-  EXPECT_EQ(place.right - place.left, page.right - page.left + 2);
+  EXPECT_EQ(place.right - place.left, page.right - page.left + 1 + 3);
+  EXPECT_EQ(place.bottom - place.top, page.bottom - page.top + 1 + 3);
   const int32_t left = place.left;
   d->scroll(d->hwnd(), 276, 1, 0, 0);
   WNDgetWindowRect(paper.hwnd(), &place);
