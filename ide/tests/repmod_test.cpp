@@ -591,6 +591,34 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   EXPECT_EQ(editor->vertRuler(), nullptr);
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
   EXPECT_NE(editor->vertRuler(), nullptr);
+  // The connections the strip shows, its width, and the strip taken away
+  // with the rulers kept: each lands in the design field's settings and
+  // the designer follows them.
+  const struct {
+    int32_t command;
+    uchar current, all;
+  } connections[] = {
+      {tqfRepMod::kCmdCurrentConnections, 1, 0},
+      {tqfRepMod::kCmdAllConnections, 0, 1},
+      {tqfRepMod::kCmdNoConnections, 0, 0},
+      {tqfRepMod::kCmdConnections, 0, 1},
+  };
+  for (const auto& c : connections) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(editor->doLocMenu(c.command));
+    EXPECT_EQ(editor->designfield()->settings().firstConnections, c.current);
+    EXPECT_EQ(editor->designfield()->settings().secondConnections, c.all);
+    EXPECT_EQ(d->settings().secondConnections, c.all);
+  }
+  editor->setVertWidth(120);
+  EXPECT_EQ(editor->designfield()->settings().connectionsWidth, 120);
+  EXPECT_EQ(d->stripwidth(), 120);
+  editor->showRulersConns(true, false);
+  EXPECT_NE(editor->vertRuler(), nullptr);
+  EXPECT_EQ(d->settings().secondConnections, 0) << "no strip, no connections";
+  EXPECT_EQ(d->stripwidth(), 0);
+  editor->doShowPaper(true);
+  EXPECT_EQ(d->settings().paper, 1);
 
   // The method editor: nothing selected opens nothing for an object.
   EXPECT_FALSE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
