@@ -16,10 +16,12 @@
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfrepfields.h"
 #include "core/data/finfotype.h"
 #include "ide/catalog.h"
 #include "ide/repdesign.h"
+#include "ide/repfld.h"
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
@@ -54,6 +56,7 @@
 #include "windows/wrrecords.h"
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
+#include "plugins/tests/componentfolder.h"
 #include "print/prioutput.h"
 #include <cstdio>
 
@@ -1123,6 +1126,64 @@ TEST_F(ReportClassEditor, ThePaperKeepsItsMarginsLabelsAndPageEdges) {
   });
 }
 
+
+// A component object is its component's own field on the paper, loaded
+// from its library with the values its record keeps, its window under
+// the design field that selects it; moved with the object, and gone with
+// the paper's fields when the editor makes them again.
+TEST_F(ReportClassEditor, AComponentObjectIsItsComponentsFieldOnThePaper) {
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"}});
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(record, nullptr);
+    record->setlong(convrec::kObjType, wrrec::kComponentType);
+    // An inch and a half across.
+    record->setlong(convrec::kObjWidth, record->getlong(convrec::kObjLeft) + 1500);
+    fldval v;
+    v.setchar(str255("Graph", kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColLibrary, v);
+    v.setchar(str255("Graph Control", kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColComponent, v);
+    c->setalt(kFmtColFields);
+  }
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  const auto componentof = [&]() -> std::pair<tqfRepFld*, tqfBaseExtcomp*> {
+    for (const tqfRepModClient::object& o : d->objects())
+      if (o.type == wrrec::kComponentType)
+        if (tqfRepFld* f = d->fieldof(o)) return {f, dynamic_cast<tqfBaseExtcomp*>(f->component())};
+    return {nullptr, nullptr};
+  };
+  auto [design, made] = componentof();
+  ASSERT_NE(design, nullptr);
+  ASSERT_NE(made, nullptr) << "a component field";
+  EXPECT_NE(made->component(), nullptr) << "its library loaded";
+  EXPECT_EQ(made->parent(), &d->paper());
+  ASSERT_TRUE(made->haswindow());
+  EXPECT_EQ(WNDgetParent(made->hwnd()), d->paper().hwnd());
+  // Under the design field: the paper's children in order, the
+  // component's first.
+  bool before = false;
+  for (tqfld* f = d->paper().firstchild(); f != nullptr && f != static_cast<tqfld*>(design); f = f->nextsibling()) before |= f == made;
+  EXPECT_TRUE(before);
+  qrect at{}, frame{};
+  WNDgetWindowRect(made->hwnd(), &at);
+  WNDgetWindowRect(design->hwnd(), &frame);
+  EXPECT_GE(at.left, frame.left);
+  EXPECT_LE(at.right, frame.right);
+  // The chart draws itself inside the object's frame.
+  shownas(editor, "report_editor_component");
+  // Made again, the old fields go with the paper's.
+  const int32_t unique = made->uniqueid();
+  d->reload();
+  EXPECT_FALSE(tqfld::isValid(made, unique));
+  std::tie(design, made) = componentof();
+  EXPECT_NE(made, nullptr);
+  delete editor;
+}
 
 // The paper is a field of the design area with a window of its own, the
 // page and its frame, under the objects' windows. Scrolled across, the
