@@ -160,6 +160,13 @@ void tqfRepMod::setVertWidth(int32_t width) {
   mField->setsettings(settings);
 }
 
+void tqfRepMod::doShowNarrowSections(bool on) {
+  if (mField == nullptr || (mField->settings().narrow != 0) == on) return;
+  FLDrepSettings settings = mField->settings();
+  settings.narrow = on ? 1 : 0;
+  mField->setsettings(settings);
+}
+
 void tqfRepMod::doShowPaper(bool on) {
   if (mField == nullptr || (mField->settings().paper != 0) == on) return;
   FLDrepSettings settings = mField->settings();
@@ -365,7 +372,7 @@ void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
 bool tqfRepMod::doLocMenu(int32_t command) {
   tqfRepModClient* shown = designer();
   if (mField == nullptr || shown == nullptr) return false;
-  FLDrepSettings settings = mField->settings();
+  const FLDrepSettings& settings = mField->settings();
   if (command >= kCmdOrderFirst && command <= kCmdOrderLast) return shown->reorder(command);
   switch (command) {
     case kCmdGroup:
@@ -391,7 +398,7 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       showRulersConns(vertRuler() == nullptr, settings.firstConnections || settings.secondConnections);
       return true;
     case kCmdPaper: doShowPaper(settings.paper == 0); return true;
-    case kCmdNarrow: settings.narrow = settings.narrow ? 0 : 1; break;
+    case kCmdNarrow: doShowNarrowSections(settings.narrow == 0); return true;
     case kCmdConnections:
       doShowConnections(false, !(settings.firstConnections || settings.secondConnections));
       return true;
@@ -416,6 +423,4 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       return true;
     default: return false;
   }
-  mField->setsettings(settings);
-  return true;
 }

@@ -92,6 +92,8 @@ class tqfRepMod final : public tqfFmtref {
   void doShowConnections(bool current, bool all);
   void setVertWidth(int32_t width);
   void doShowPaper(bool on);
+  // Section bars narrow (their names only) or full.
+  void doShowNarrowSections(bool on);
   // The report editor-context property changed: with the option on, the
   // objects show the new one.
   void contextchanged();
