@@ -465,9 +465,9 @@ void tqfMenuEdit::updateScrollbars() {
   }
 }
 
-qrect tqfMenuEdit::linerect(short n) {
+qrect tqfMenuEdit::linerect(short n) const {
   // The list's row, where the list stands in the window.
-  qrect r = tqfMenuList::linerect(n);
+  qrect r = mList != nullptr ? mList->linerect(n) : qrect{};
   r.top += kMargin + kTitleHeight;
   r.bottom += kMargin + kTitleHeight;
   r.left += kMargin;

@@ -144,7 +144,7 @@ class tqfMenuEdit final : public tqfFmtref {
   tqfDesignMenubar* bar() const { return mBar; }
   tqfMenuList* list() const { return mList; }
   // Line n's row in the editor's window.
-  static qrect linerect(short n);
+  qrect linerect(short n) const;
   // Quick typing: what was typed on the current line since it became
   // current (a line becomes fresh as it does); each key stores it as the
   // line's text at once, at most kMostTyped characters.

@@ -36,6 +36,13 @@ constexpr int32_t kTextLeft = 20, kKeyRight = 5;
 // pixels, the shift sign 25, and the option sign (Alt) 14 before the last
 // sign drawn; the cascade arrow stands 16 pixels in from the right.
 constexpr int32_t kCommandBefore = 14, kShiftBefore = 25, kOptionBefore = 14, kCascadeRight = 16;
+// A menu line's width beyond its text: the check mark column (or the
+// cascade arrow's), the room at its sides, and with a shortcut 32 pixels,
+// 14 more with option and 11 more with shift.
+constexpr int32_t kCheckColumn = 16, kLineRoom = 26;
+constexpr int32_t kShortcutWidth = 32, kOptionWidth = 14, kShiftWidth = 11;
+// The list's frame, on both sides together.
+constexpr int32_t kListFrame = 4;
 // An in-place editor starts this far right of its row's left.
 constexpr int32_t kEditLeft = 22;
 // A dragged line carries its text as data.
@@ -210,11 +217,12 @@ bool tqfDesignMenubar::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uc
 
 tqfMenuList::tqfMenuList(FLDcreateStruct* create, tqfMenuEdit* editor) : tqfld(create), mEditor(editor) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  mWidth = measureMenu();
 }
 
-qrect tqfMenuList::linerect(short n) {
+qrect tqfMenuList::linerect(short n) const {
   const int32_t top = (n - 1) * dlgdraw::kRowHeight;
-  return qrect{top, 0, top + dlgdraw::kRowHeight - 1, tqfMenuEdit::kWidth - 1};
+  return qrect{top, 0, top + dlgdraw::kRowHeight - 1, mWidth - kListFrame - 1};
 }
 
 short tqfMenuList::lineat(const qpoint& at) const {
@@ -258,14 +266,27 @@ bool tqfMenuList::udAttrib(tqitemref* item, short attribute, short operation, sh
   return answered;
 }
 
+int32_t tqfMenuList::measureMenu() const {
+  // The empty line past the last is a line without text or shortcut.
+  int32_t widest = kCheckColumn + kLineRoom;
+  for (short n = 1; n <= mEditor->linecount(); ++n) {
+    const qkey key = mEditor->lineshortcutkey(n);
+    int32_t shortcut = 0;
+    if (!shortcutkeyname(key).empty())
+      shortcut = kShortcutWidth + (key.isoption() ? kOptionWidth : 0) + (key.isshift() ? kShiftWidth : 0);
+    widest = std::max(widest, dlgdraw::textwidth(mEditor->linetext(n)) + kCheckColumn + shortcut + kLineRoom);
+  }
+  return widest + kListFrame;
+}
+
 void tqfMenuList::resizeMenu() {
+  mWidth = measureMenu();
   if (!haswindow()) return;
   // Every line, the empty one past them, and the frame.
-  constexpr int32_t kFrame = 4;
   qrect place;
   WNDgetWindowRect(hwnd(), &place);
   if (mEditor->haswindow()) WNDmapWindowRect(kHWNDscreen, mEditor->hwnd(), &place);
-  WNDmoveWindow(hwnd(), place.left, place.top, tqfMenuEdit::kWidth, (mEditor->linecount() + 1) * dlgdraw::kRowHeight + kFrame,
+  WNDmoveWindow(hwnd(), place.left, place.top, mWidth, (mEditor->linecount() + 1) * dlgdraw::kRowHeight + kListFrame,
                 1);
   mEditor->updateScrollbars();
 }

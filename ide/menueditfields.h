@@ -92,12 +92,15 @@ class tqfMenuList : public tqfld {
   // The in-place editor while it is open (null: none).
   tqfPopupEdit* popupEdit() const;
   bool editing() const { return popupEdit() != nullptr; }
-  // Line n's row in the list's window (the empty line is count + 1), and
-  // the line under a point (0: none).
-  static qrect linerect(short n);
+  // Line n's row in the list's window (the empty line is count + 1), as
+  // wide as the menu was last measured, and the line under a point (0:
+  // none).
+  qrect linerect(short n) const;
   short lineat(const qpoint& at) const;
-  // The window's height follows the lines.
+  // The window follows the lines: their height, and the widest line's
+  // width with its check mark column, its shortcut and the frame.
   void resizeMenu();
+  int32_t measureMenu() const;
   void drawSingleLine(HDCstruct* dc, short n, const qrect& r);
   // A line's shortcut at the right of its row r: the key, and before it
   // the signs of its modifiers (Ctrl as the command sign, Alt as the
@@ -132,6 +135,8 @@ class tqfMenuList : public tqfld {
 
  private:
   tqfMenuEdit* mEditor;
+  // The menu's width, measured from its lines.
+  int32_t mWidth = 0;
   short mDragLine = 0, mDropLine = 0;
   std::unique_ptr<tqfPopupEdit> mPopup;
 };

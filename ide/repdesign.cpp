@@ -72,7 +72,7 @@ constexpr int32_t kInheritedLevelShift = 16, kInheritedLevelMask = 0x7FFF;
 constexpr int32_t kScrollUnit = 12, kScrollRoom = 200;
 // The page's gap from the strip and the top; the area the lines take
 // while the paper is hidden.
-constexpr int32_t kPaperInset = 5, kHiddenPaperWidth = 2160, kHiddenPaperHeight = 2880;
+constexpr int32_t kHiddenPaperWidth = 2160, kHiddenPaperHeight = 2880;
 // Line objects, whose width and height reach their end point.
 constexpr int32_t kLineType = 70;
 // Field types whose height sizes their line.
@@ -466,15 +466,18 @@ void tqfRepModClient::calcPaper() {
   }
   // As wide as the page; its height follows the lines (reloadnow).
   const int32_t width = mPageSize.right - mPageSize.left;
-  const int32_t top = mRulerInset + kPaperInset - mScrollV, left = mStrip + kPaperInset - mScrollH;
+  // The page is the paper window's client area, inside its border.
+  WNDborderStruct border = tqfRepModPaper::paperborder(true);
+  qrect inside{tqfRepModPaper::kSetupOffset, tqfRepModPaper::kSetupOffset, kHiddenPaperHeight, kHiddenPaperWidth};
+  doInsetBorderRect(nullptr, &inside, &border, 0);
+  const int32_t top = mRulerInset + inside.top - mScrollV, left = mStrip + inside.left - mScrollH;
   mPage = qrect{top, left, top, left + width - 1};
 }
 
 void tqfRepModClient::placepaper() {
-  // The page with its frame; without the paper, the whole area it stands
-  // for.
-  const qrect& p = mPage;
-  mPaper->setupwindow(mSettings.paper ? qrect{p.top - 1, p.left - 1, p.bottom + 1, p.right + 1} : p);
+  // The page inside the paper's border; without the paper, the whole
+  // area it stands for.
+  mPaper->setupwindow(mPage);
 }
 
 void tqfRepModClient::invalarea(const qrect& r) {
@@ -658,14 +661,16 @@ tqfRepFld* tqfRepModClient::fieldof(const object& o) {
 void tqfRepModClient::dropfields() {
   // Taken out of the objects before they go: a field going may have the
   // designer placed.
-  std::vector<tqfld*> going;
+  std::vector<tqfld*> markers;
   for (object& o : mObjects) {
-    going.push_back(fieldof(o));
-    going.push_back(markerof(o));
+    markers.push_back(markerof(o));
     o.field = nullptr;
     o.markerfield = nullptr;
   }
-  for (tqfld* f : going) delete f;
+  // The objects' fields are the paper's children, the sections' markers
+  // the area's.
+  mPaper->deleteFields();
+  for (tqfld* f : markers) delete f;
 }
 
 namespace {

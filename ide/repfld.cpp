@@ -16,6 +16,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqbobj.h"
 #include "ide/repdesign.h"
 #include "ide/repdesignparts.h"
@@ -30,6 +31,7 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
+#include "windows/wrcomp.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
@@ -185,6 +187,9 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   auto* field = new tqfRepFld(kind, &create);
   field->mPaper = field->mShown = field->mWindowRect = paper;
   field->mType = type;
+  // The component's field first, so that its window lies under the
+  // design field's.
+  if (type == wrrec::kComponentType || type == wrrec::kBackComponentType) field->makecomponent(designer, paper, level);
   if (level > 0) field->state(3) |= kState3Inherited;
   field->setdesignlook(kLookLocked, locked);
   field->setgroupnumber(group);
@@ -195,6 +200,33 @@ tqfRepFld* tqfRepFld::makefld(tqfRepModClient* designer, int32_t type, short num
   return field;
 }
 
+void tqfRepFld::makecomponent(tqfRepModClient* designer, const qrect& paper, int32_t level) {
+  const fmtref& cls = designer->displayedclass();
+  classholder c(cls);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), static_cast<short>(fieldnumber()), 0) : nullptr;
+  if (record == nullptr) return;
+  locptype at;
+  at.set(cls);
+  FLDcreateStruct create;
+  create.fieldnumber = static_cast<short>(fieldnumber());
+  create.parent = designer->paperfield();
+  create.flags = kDesignMode;
+  tqfld* made = tqfBaseExtcomp::makefld(record, create, at);
+  if (made == nullptr) return;
+  if (level > 0) made->state(3) |= kState3Inherited;
+  wrcomp::loadField(made, *record, at);
+  mComponent = made;
+  mComponentUnique = made->uniqueid();
+  makewindow(made, designer, paper, false);
+  // Its colours, font and the like, as a window's field takes them.
+  made->applyrecord(record, cls.app, at, nullptr, nullptr);
+  if (made->drawsRecordBorder()) made->takeRecordBorder();
+}
+
+tqfld* tqfRepFld::component() const {
+  return mComponent != nullptr && tqfld::isValid(mComponent, mComponentUnique) ? mComponent : nullptr;
+}
+
 tqfRepModClient* tqfRepFld::designer() const { return sGetRepModClient(parent()); }
 
 int32_t tqfRepFld::index() const { return indexin(designer(), this); }
@@ -202,10 +234,15 @@ int32_t tqfRepFld::index() const { return indexin(designer(), this); }
 void tqfRepFld::place(const qrect& shown, int32_t grow, int32_t leftmost, bool hidden) {
   mShown = shown;
   qrect r{shown.top - grow, std::max(shown.left - grow, leftmost), shown.bottom + grow, shown.right + grow};
+  tqfld* under = component();
   if (hidden || r.right < r.left) {
     if (haswindow()) WNDshowWindow(hwnd(), kShowHide);
+    if (under != nullptr && under->haswindow()) WNDshowWindow(under->hwnd(), kShowHide);
     return;
   }
+  // The component's window takes the object's own rectangle.
+  qrect was{};
+  if (under != nullptr) movewindow(under, shown, was);
   movewindow(this, r, mWindowRect);
 }
 
@@ -268,6 +305,11 @@ bool tqfRepFld::paint(HWNDstruct*, WNDpaintStruct* ps) {
     qrect inside = r;
     if (mType == kTypePicture) paintpicture(dc, inside);
     else paintGrayFrame(dc, &r, inherited() ? 1 : 0);
+    // A component draws itself under the frame.
+    if (component() != nullptr) {
+      if (d->isselected(i)) drawKnobSquares(dc, r, lookslocked());
+      return true;
+    }
     // The name (or the property shown) inside the frame, at its top left.
     const std::string shown = d->shownText(o);
     GDItextSpecStruct spec = d->textspec();

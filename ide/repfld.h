@@ -37,6 +37,12 @@ class tqfRepFld : public tqfld {
   static tqfRepFld* makefld(tqfRepModClient* designer, int32_t type, short number, const qrect& paper,
                             int32_t level, bool locked, int32_t group);
 
+  // A component object's field (types 14 and 75): the component itself,
+  // loaded with the values its record keeps, on the paper under the
+  // design field that selects and moves it (null: not a component, or
+  // no record).
+  tqfld* component() const;
+
   tqfRepModClient* designer() const;
   const qrect& paperrect() const { return mPaper; }
   int32_t type() const { return mType; }
@@ -109,8 +115,13 @@ class tqfRepFld : public tqfld {
   qrect mPaper{};
   // Where the designer shows the object, and where the window stands (the
   // designer's client coordinates).
+  // Makes the component field under this one.
+  void makecomponent(tqfRepModClient* designer, const qrect& paper, int32_t level);
+
   qrect mShown{}, mWindowRect{};
   int32_t mType = 0;
+  tqfld* mComponent = nullptr;
+  int32_t mComponentUnique = 0;
 };
 
 // The design field of a section's marker (kind 1072): the section

@@ -126,16 +126,52 @@ void tqfRepMod::loadSetup() {
   int32_t layout = kDefaultLayout, width = kDefaultStrip;
   CFGgetConfigLong(cfgReportClassEditor, kItemLayout, layout, kDefaultLayout);
   CFGgetConfigLong(cfgReportClassEditor, kItemStripWidth, width, kDefaultStrip);
+  setVertWidth(width);
   FLDrepSettings settings = mField->settings();
   const bool strip = (layout & kLayoutStrip) != 0;
-  settings.connectionsWidth = width;
   settings.paper = (layout & kLayoutPaper) ? 1 : 0;
   settings.narrow = (layout & kLayoutNarrow) ? 1 : 0;
   settings.secondConnections = strip && (layout & kLayoutAll) ? 1 : 0;
   settings.firstConnections = strip && (layout & kLayoutCurrent) ? 1 : 0;
   mField->setsettings(settings);
-  showRulers((layout & kLayoutRulers) != 0);
-  fitRulers();
+  showRulersConns((layout & kLayoutRulers) != 0, strip);
+}
+
+void tqfRepMod::showRulersConns(bool rulers, bool strip) {
+  if (mField == nullptr) return;
+  showRulers(rulers);
+  if (const FLDrepSettings& s = mField->settings(); !strip && (s.firstConnections || s.secondConnections))
+    doShowConnections(false, false);
+  calcRulers();
+}
+
+void tqfRepMod::doShowConnections(bool current, bool all) {
+  if (mField == nullptr) return;
+  FLDrepSettings settings = mField->settings();
+  settings.firstConnections = current ? 1 : 0;
+  settings.secondConnections = all ? 1 : 0;
+  mField->setsettings(settings);
+}
+
+void tqfRepMod::setVertWidth(int32_t width) {
+  if (mField == nullptr) return;
+  FLDrepSettings settings = mField->settings();
+  settings.connectionsWidth = width;
+  mField->setsettings(settings);
+}
+
+void tqfRepMod::doShowNarrowSections(bool on) {
+  if (mField == nullptr || (mField->settings().narrow != 0) == on) return;
+  FLDrepSettings settings = mField->settings();
+  settings.narrow = on ? 1 : 0;
+  mField->setsettings(settings);
+}
+
+void tqfRepMod::doShowPaper(bool on) {
+  if (mField == nullptr || (mField->settings().paper != 0) == on) return;
+  FLDrepSettings settings = mField->settings();
+  settings.paper = on ? 1 : 0;
+  mField->setsettings(settings);
 }
 
 int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
@@ -163,7 +199,7 @@ intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   return tqfFmtref::WndProc(message, wParam, lParam);
 }
 
-void tqfRepMod::fitRulers() {
+void tqfRepMod::calcRulers() {
   if (tqfRepModClient* shown = designer()) shown->setrulerinset(vertRuler() != nullptr ? kRulerRoom : 0);
 }
 
@@ -336,7 +372,7 @@ void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
 bool tqfRepMod::doLocMenu(int32_t command) {
   tqfRepModClient* shown = designer();
   if (mField == nullptr || shown == nullptr) return false;
-  FLDrepSettings settings = mField->settings();
+  const FLDrepSettings& settings = mField->settings();
   if (command >= kCmdOrderFirst && command <= kCmdOrderLast) return shown->reorder(command);
   switch (command) {
     case kCmdGroup:
@@ -359,20 +395,16 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       return tqcFmtref(kPrintReportCommand, mRef, dest).run() == 0;
     }
     case kCmdRulers:
-      showRulers(vertRuler() == nullptr);
-      fitRulers();
+      showRulersConns(vertRuler() == nullptr, settings.firstConnections || settings.secondConnections);
       return true;
-    case kCmdPaper: settings.paper = settings.paper ? 0 : 1; break;
-    case kCmdNarrow: settings.narrow = settings.narrow ? 0 : 1; break;
-    case kCmdConnections: {
-      const uchar show = settings.firstConnections || settings.secondConnections ? 0 : 1;
-      settings.firstConnections = 0;
-      settings.secondConnections = show;
-      break;
-    }
-    case kCmdNoConnections: settings.firstConnections = settings.secondConnections = 0; break;
-    case kCmdCurrentConnections: settings.firstConnections = 1, settings.secondConnections = 0; break;
-    case kCmdAllConnections: settings.firstConnections = 0, settings.secondConnections = 1; break;
+    case kCmdPaper: doShowPaper(settings.paper == 0); return true;
+    case kCmdNarrow: doShowNarrowSections(settings.narrow == 0); return true;
+    case kCmdConnections:
+      doShowConnections(false, !(settings.firstConnections || settings.secondConnections));
+      return true;
+    case kCmdNoConnections: doShowConnections(false, false); return true;
+    case kCmdCurrentConnections: doShowConnections(true, false); return true;
+    case kCmdAllConnections: doShowConnections(false, true); return true;
     case kCmdSaveSetup: saveSetup(); return true;
     case kCmdObjectMethods:
       if (shown->selected().size() != 1) return false;
@@ -391,6 +423,4 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       return true;
     default: return false;
   }
-  mField->setsettings(settings);
-  return true;
 }

@@ -83,7 +83,17 @@ class tqfRepMod final : public tqfFmtref {
   void showStoreDrag(int32_t type, const qpoint& desktop, bool show);
   // The designer's strip and paper move beside and below the rulers
   // while the window shows them.
-  void fitRulers();
+  void calcRulers();
+  // The display settings, kept by the report design field: the rulers,
+  // and the left strip (without it no connections are shown); the
+  // connections of the current section and all of them; the strip's
+  // width; the paper shown or hidden.
+  void showRulersConns(bool rulers, bool strip);
+  void doShowConnections(bool current, bool all);
+  void setVertWidth(int32_t width);
+  void doShowPaper(bool on);
+  // Section bars narrow (their names only) or full.
+  void doShowNarrowSections(bool on);
   // The report editor-context property changed: with the option on, the
   // objects show the new one.
   void contextchanged();

@@ -25,6 +25,12 @@ namespace {
 
 // The paper shown, and the area around it or without it.
 constexpr uint32_t kPaperColour = 0xFFFFFF;
+// The paper's border: a pen a pixel wide, with a shadow of two.
+constexpr int16_t kBorderPenShadow = 8;
+constexpr int32_t kBorderPenWidth = 1, kBorderShadow = 2;
+
+// r moved by d right and down.
+qrect moved(const qrect& r, int32_t d) { return qrect{r.top + d, r.left + d, r.bottom + d, r.right + d}; }
 // The margins' frame and the page edges.
 constexpr uint16_t kDottedPen = 20;
 // The band of the selected lines, and the part of a section below its
@@ -45,22 +51,48 @@ using namespace repdesignparts;
 tqfRepModPaper::tqfRepModPaper(FLDcreateStruct* create, const tqfRepModClient& client, bool showPaper, bool embedded)
     : tqfld(kKind, create), mClient(client), mFlags((showPaper ? kShown : 0) | (embedded ? kEmbedded : 0)) {}
 
+bool tqfRepModPaper::setup(FLDcreateStruct* create) {
+  if (create != nullptr) create->rect = moved(create->rect, kSetupOffset);
+  return tqfld::setup(create);
+}
+
+WNDborderStruct tqfRepModPaper::paperborder(bool shown) {
+  if (!shown) return WNDborderStruct{};
+  WNDborderPen pen;
+  pen.width = kBorderPenWidth;
+  pen.colour = kFrameColour;
+  return WNDborderStruct{kBorderPenShadow, pen, kBorderShadow, kBorderShadow, kPaperEdgeColour};
+}
+
 void tqfRepModPaper::setupwindow(const qrect& place) {
   if (!mClient.haswindow() || place.right < place.left || place.bottom < place.top) return;
+  WNDborderStruct border = paperborder(showPaper());
+  qrect window = place;
+  doInsetBorderRect(nullptr, &window, &border, 1);
   if (!haswindow()) {
     FLDcreateStruct c;
     c.flags = kDesignMode;
-    c.rect = place;
+    c.rect = window;
+    c.rect = moved(c.rect, -kSetupOffset);
+    c.border = border;
     c.exstyle = kWSEredrawWhole;
     setup(&c);
     mPlace = place;
     return;
   }
+  WNDborderStruct had{};
+  WNDgetBorderSpec(hwnd(), &had);
+  if (had.style != border.style) WNDsetBorderSpec(hwnd(), &border, 0);
   if (place.top != mPlace.top || place.left != mPlace.left || place.bottom != mPlace.bottom ||
-      place.right != mPlace.right)
-    WNDmoveWindow(hwnd(), place.left, place.top, place.right - place.left + 1, place.bottom - place.top + 1, 1);
+      place.right != mPlace.right || had.style != border.style)
+    WNDmoveWindow(hwnd(), window.left, window.top, window.right - window.left + 1, window.bottom - window.top + 1, 1);
   mPlace = place;
   WNDinvalidateRect(hwnd(), nullptr);
+}
+
+void tqfRepModPaper::deleteFields() {
+  // Children take themselves off the list as they go.
+  while (tqfld* child = firstchild()) delete child;
 }
 
 void tqfRepModPaper::invalarea(const qrect& r) {
@@ -225,7 +257,6 @@ void tqfRepModPaper::eachsectionbody(const sectionvisit& visit) const {
 
 void tqfRepModPaper::paintBackgrounds(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
-  paintBackPict(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
   eachsectionbody([&](size_t object, const std::vector<reppaper::section>&, size_t, int32_t top, int32_t bottom) {
     const tqfRepModClient::object& o = mClient.mObjects[object];
@@ -330,11 +361,12 @@ void tqfRepModPaper::paintlabels(HDCstruct* dc, const qrect& client) const {
 
 void tqfRepModPaper::paintPage(HDCstruct* dc, const qrect& client) const {
   theme::fill(dc, client, GDIresolveColor(showPaper() ? kDesignAreaColour : kNoPaperColour));
+  if (showPaper()) theme::fill(dc, mClient.mPage, GDIresolveColor(kPaperColour));
+}
+
+void tqfRepModPaper::paintmargins(HDCstruct* dc, const qrect& client) const {
   if (showPaper()) {
-    // The page, framed, and its margins dotted.
-    const qrect& page = mClient.mPage;
-    theme::fill(dc, page, GDIresolveColor(kPaperColour));
-    theme::frame(dc, qrect{page.top - 1, page.left - 1, page.bottom + 1, page.right + 1}, GDIresolveColor(kPaperEdgeColour));
+    // The margins dotted; the window's border frames the page.
     penline(dc, kPaperEdgeColour, kDottedPen, [&](HDCstruct* d) {
       const qrect& m = mMarginRect;
       GDImoveTo(d, m.left, m.top);
@@ -357,10 +389,13 @@ void tqfRepModPaper::paintPage(HDCstruct* dc, const qrect& client) const {
 
 void tqfRepModPaper::paint(HDCstruct* dc, const qrect& client) const {
   paintPage(dc, client);
-  paintBackgrounds(dc, client);
+  // The grey bands first: the fills lie over them.
   paintSectionGrayAreas(dc, client);
-  paintlabels(dc, client);
+  paintBackPict(dc);
+  paintmargins(dc, client);
+  paintBackgrounds(dc, client);
   paintGrid(dc, client);
+  paintlabels(dc, client);
   // The frame of the section's body a drag would drop into, inverted.
   for (const qrect& strip : mClient.dropframestrips()) GDIinvertRect(dc, &strip);
 }

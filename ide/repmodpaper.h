@@ -23,14 +23,26 @@ class tqfRepModPaper : public tqfld {
   // Flags: the paper shown, its page edges drawn, in an embedded editor.
   static constexpr uint32_t kShown = 1, kPageEdges = 4, kEmbedded = 8;
 
+  // Its window stands this far right of and below the design area's
+  // corner: setup moves the rectangle it is made at there.
+  static constexpr int32_t kSetupOffset = 5;
+
   // A child of the design area client (first among its children); its
   // window is made by setupwindow once the area has one.
   tqfRepModPaper(FLDcreateStruct* create, const tqfRepModClient& client, bool showPaper, bool embedded);
-  // The paper's window over place (the design area's pixels): made when
-  // missing, else moved there; the paper then draws itself in it.
+  bool setup(FLDcreateStruct* create) override;
+  // The border of the paper shown: a black pen with a shadow right and
+  // below; without the paper, none.
+  static WNDborderStruct paperborder(bool shown);
+  // The paper's window with its client area over place (the design area's
+  // pixels), its border outside it: made when missing, else moved there;
+  // the paper then draws itself in it.
   void setupwindow(const qrect& place);
-  // Where its window stands in the design area (empty: it has none).
+  // Where its window's client area stands in the design area (empty: it
+  // has none).
   const qrect& place() const { return mPlace; }
+  // Destroys every child of the paper: the report objects' fields.
+  void deleteFields();
   // A part of the design area (its pixels) drawn again where the paper
   // shows it.
   void invalarea(const qrect& r);
@@ -70,7 +82,11 @@ class tqfRepModPaper : public tqfld {
                    unsigned long extra) override;
 
  private:
+  // The page white on the area's colour (without the paper, the area's
+  // colour for it); then, over the grey bands and the picture, the
+  // margins framed dotted, or the page edges while the paper is hidden.
   void paintPage(HDCstruct* dc, const qrect& client) const;
+  void paintmargins(HDCstruct* dc, const qrect& client) const;
   // The class's page fill: its border, then its pattern inside, over the
   // margins, the paper, or the lines between the page's heading and
   // footer sections.
@@ -82,8 +98,9 @@ class tqfRepModPaper : public tqfld {
   // aligned by the mode's low bits and moved by its two lengths.
   void paintBackPict(HDCstruct* dc) const;
   void drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const;
-  // Each section's body across the margins in the section's fill, the part
-  // below a print height grey; then the superclass's lines grey.
+  // The page fill, then each section's body across the margins in the
+  // section's fill; the grey bands: the part of a section below a print
+  // height, and the superclass's lines.
   void paintBackgrounds(HDCstruct* dc, const qrect& client) const;
   void paintSectionGrayAreas(HDCstruct* dc, const qrect& client) const;
   // A dot at each grid step from the left margin, at the top of each line

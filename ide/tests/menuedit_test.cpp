@@ -93,7 +93,7 @@ TEST_F(MenuClassEditor, ClicksAndTypingMakeTheLines) {
   ASSERT_EQ(editor->linecount(), 2);
   EXPECT_EQ(editor->linetext(2), "Close");
   // A click on the first line of the list, typing replaces its text.
-  const qrect first = tqfMenuList::linerect(1);
+  const qrect first = editor->list()->linerect(1);
   qpoint at{first.top + 3, first.left + 10};
   ASSERT_NE(editor->list(), nullptr);
   editor->list()->mouse(editor->list()->hwnd(), kWMlButtonDown, nullptr, &at, 1);
@@ -136,6 +136,52 @@ TEST_F(MenuClassEditor, TheLinesShowTheirMarksShortcutsAndSeparators) {
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "menu_class_editor_lines",
                               golden::tolerance{8, 80}));
+}
+
+// The menu is as wide as its widest line: the text, the check mark column
+// and the room beside it, and a shortcut's 32 pixels, 14 more with option
+// and 11 more with shift; the list's window takes that and its frame.
+TEST_F(MenuClassEditor, TheMenuIsAsWideAsItsWidestLineWithItsShortcut) {
+  constexpr int32_t kBesideText = 16 + 26, kFrame = 4;
+  const std::string text = "Save a copy";
+  const struct {
+    const char* what;
+    bool shortcut;
+    qkey key;
+    int32_t keys;
+  } cases[] = {
+      {"no shortcut", false, {}, 0},
+      {"Ctrl+S", true, makekey(static_cast<uchar>('S'), 0, 0, 1), 32},
+      {"Ctrl+Alt+S", true, makekey(static_cast<uchar>('S'), 0, 1, 1), 32 + 14},
+      {"Ctrl+Shift+S", true, makekey(static_cast<uchar>('S'), 1, 0, 1), 32 + 11},
+      {"Ctrl+Alt+Shift+S", true, makekey(static_cast<uchar>('S'), 1, 1, 1), 32 + 14 + 11},
+  };
+  ASSERT_EQ(editor->insertLine(s("Go")), 1);
+  ASSERT_EQ(editor->insertLine(s(text.c_str())), 2);
+  tqfMenuList* list = editor->list();
+  ASSERT_NE(list, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      classholder h(ref());
+      ASSERT_NE(h.get(), nullptr);
+      menufmt lines(*h.get(), ref());
+      // The short line's shortcut never makes it the widest.
+      ASSERT_TRUE(lines.setShortCut(1, makekey(static_cast<uchar>('G'), 0, 0, 1), 0));
+      // The first case comes before any shortcut is set on it.
+      if (c.shortcut) {
+        ASSERT_TRUE(lines.setShortCut(2, c.key, 0));
+      }
+      h->setalt(kFmtColFields);
+    }
+    editor->rebuild();
+    const int32_t expected = dlgdraw::textwidth(text) + kBesideText + c.keys + kFrame;
+    EXPECT_EQ(list->measureMenu(), expected);
+    qrect place;
+    WNDgetWindowRect(list->hwnd(), &place);
+    EXPECT_EQ(place.right - place.left + 1, expected);
+    EXPECT_EQ(list->linerect(2).right, expected - kFrame - 1);
+  }
 }
 
 }  // namespace
@@ -260,7 +306,7 @@ TEST_F(InheritedMenuLines, TheContextMenuOpensTheClassThatOwnsALine) {
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   for (int i = 0; i < 5; ++i) menutest::push(menutest::key(SDLK_DOWN));
   menutest::push(menutest::key(SDLK_RETURN));
-  const qrect second = tqfMenuList::linerect(2);
+  const qrect second = editor->list()->linerect(2);
   qpoint at{static_cast<int16_t>(second.top + 3), static_cast<int16_t>(second.left + 10)};
   editor->list()->mouse(editor->list()->hwnd(), kWMrButtonDown, nullptr, &at, 1);
   EXPECT_EQ(editor->current(), 2) << "the line pressed became current";
@@ -369,8 +415,8 @@ TEST_F(MenuClassEditor, DraggedLinesCopyBetweenEditorsAndMoveWithinOne) {
   const auto send = [](tqfld* f, unsigned long code, const void* arg) {
     return f->dragDrop(f->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(arg), 1);
   };
-  const auto online = [](short n) {
-    const qrect r = tqfMenuList::linerect(n);
+  const auto online = [this](short n) {
+    const qrect r = editor->list()->linerect(n);
     return qpoint{static_cast<int16_t>(r.top + 3), static_cast<int16_t>(r.left + 10)};
   };
   const auto onscreen = [](tqfld* f, qpoint p) {
@@ -411,7 +457,7 @@ namespace {
 // each way.
 TEST_F(MenuClassEditor, ADoubleClickBesideTheLinesOpensTheClassMethods) {
   ASSERT_EQ(editor->insertLine(s("Quit")), 1);
-  const qrect line = tqfMenuList::linerect(1);
+  const qrect line = editor->list()->linerect(1);
   qpoint online{static_cast<int16_t>(line.top + 3), static_cast<int16_t>(line.left + 10)};
   editor->list()->mouse(editor->list()->hwnd(), kWMlButtonDblClk, nullptr, &online, 1);
   EXPECT_EQ(editortest::methodeditorsopen(ref()), 1) << "the line's";
@@ -478,9 +524,9 @@ TEST_F(MenuClassEditor, TheBarPlacesItsTitlesAndTheListFindsItsLines) {
   ASSERT_EQ(editor->insertLine(s("Quit")), 2);
   tqfMenuList* list = editor->list();
   ASSERT_NE(list, nullptr);
-  const qrect two = tqfMenuList::linerect(2);
+  const qrect two = editor->list()->linerect(2);
   EXPECT_EQ(list->lineat(qpoint{two.top + 2, two.left + 5}), 2);
-  const qrect empty = tqfMenuList::linerect(3);
+  const qrect empty = editor->list()->linerect(3);
   EXPECT_EQ(list->lineat(qpoint{empty.top + 2, empty.left + 5}), 0) << "the empty line";
   qrect client;
   WNDgetClientRect(list->hwnd(), &client);
@@ -510,7 +556,7 @@ TEST_F(MenuClassEditor, TheNotationItemIsTheLinesOrTheClasss) {
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->getfldno(), 2);
   // Under the mouse: the first line.
-  qpoint at{tqfMenuList::linerect(1).top + 3, 10};
+  qpoint at{editor->list()->linerect(1).top + 3, 10};
   WNDmapWindowPoint(editor->list()->hwnd(), kHWNDscreen, &at);
   tqfld::smLastMouseEventPoint = at;
   const auto under = itemof(editor->list(), 0);
@@ -606,7 +652,7 @@ TEST_F(MenuClassEditor, TheCurrentLineIsEditedInPlace) {
   ASSERT_EQ(editor->insertLine(s("Save")), 2);
   tqfMenuList* list = editor->list();
   ASSERT_NE(list, nullptr);
-  const qrect first = tqfMenuList::linerect(1);
+  const qrect first = editor->list()->linerect(1);
   const auto click = [&](int32_t h) {
     qpoint at{first.top + 3, first.left + h};
     list->mouse(list->hwnd(), kWMlButtonDown, nullptr, &at, 1);

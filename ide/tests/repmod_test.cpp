@@ -16,10 +16,12 @@
 #include "engine/stacks.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfrepfields.h"
 #include "core/data/finfotype.h"
 #include "ide/catalog.h"
 #include "ide/repdesign.h"
+#include "ide/repfld.h"
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
@@ -54,6 +56,7 @@
 #include "windows/wrrecords.h"
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
+#include "plugins/tests/componentfolder.h"
 #include "print/prioutput.h"
 #include <cstdio>
 
@@ -591,6 +594,34 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   EXPECT_EQ(editor->vertRuler(), nullptr);
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
   EXPECT_NE(editor->vertRuler(), nullptr);
+  // The connections the strip shows, its width, and the strip taken away
+  // with the rulers kept: each lands in the design field's settings and
+  // the designer follows them.
+  const struct {
+    int32_t command;
+    uchar current, all;
+  } connections[] = {
+      {tqfRepMod::kCmdCurrentConnections, 1, 0},
+      {tqfRepMod::kCmdAllConnections, 0, 1},
+      {tqfRepMod::kCmdNoConnections, 0, 0},
+      {tqfRepMod::kCmdConnections, 0, 1},
+  };
+  for (const auto& c : connections) {
+    SCOPED_TRACE(c.command);
+    ASSERT_TRUE(editor->doLocMenu(c.command));
+    EXPECT_EQ(editor->designfield()->settings().firstConnections, c.current);
+    EXPECT_EQ(editor->designfield()->settings().secondConnections, c.all);
+    EXPECT_EQ(d->settings().secondConnections, c.all);
+  }
+  editor->setVertWidth(120);
+  EXPECT_EQ(editor->designfield()->settings().connectionsWidth, 120);
+  EXPECT_EQ(d->stripwidth(), 120);
+  editor->showRulersConns(true, false);
+  EXPECT_NE(editor->vertRuler(), nullptr);
+  EXPECT_EQ(d->settings().secondConnections, 0) << "no strip, no connections";
+  EXPECT_EQ(d->stripwidth(), 0);
+  editor->doShowPaper(true);
+  EXPECT_EQ(d->settings().paper, 1);
 
   // The method editor: nothing selected opens nothing for an object.
   EXPECT_FALSE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
@@ -676,8 +707,9 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   const qrect& page = d->page();
   const qrect& margins = d->marginrect();
   EXPECT_EQ(d->rulerinset(), 20) << "the rulers lie over the window's edges";
-  EXPECT_EQ(page.left, 20 + 152 + 5);
-  EXPECT_EQ(page.top, 20 + 5);
+  // The paper's window stands 5 pixels in; the page is inside its border.
+  EXPECT_EQ(page.left, 20 + 152 + 5 + 1);
+  EXPECT_EQ(page.top, 20 + 5 + 1);
   EXPECT_GE(page.right - page.left + 1, 595) << "A4 or letter";
   EXPECT_EQ(margins.left, page.left + 36);
   EXPECT_EQ(margins.top, page.top + 36);
@@ -1095,6 +1127,64 @@ TEST_F(ReportClassEditor, ThePaperKeepsItsMarginsLabelsAndPageEdges) {
 }
 
 
+// A component object is its component's own field on the paper, loaded
+// from its library with the values its record keeps, its window under
+// the design field that selects it; moved with the object, and gone with
+// the paper's fields when the editor makes them again.
+TEST_F(ReportClassEditor, AComponentObjectIsItsComponentsFieldOnThePaper) {
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"}});
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(record, nullptr);
+    record->setlong(convrec::kObjType, wrrec::kComponentType);
+    // An inch and a half across.
+    record->setlong(convrec::kObjWidth, record->getlong(convrec::kObjLeft) + 1500);
+    fldval v;
+    v.setchar(str255("Graph", kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColLibrary, v);
+    v.setchar(str255("Graph Control", kCsetNative), 0);
+    record->putfval(tqfBaseExtcomp::kColComponent, v);
+    c->setalt(kFmtColFields);
+  }
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  const auto componentof = [&]() -> std::pair<tqfRepFld*, tqfBaseExtcomp*> {
+    for (const tqfRepModClient::object& o : d->objects())
+      if (o.type == wrrec::kComponentType)
+        if (tqfRepFld* f = d->fieldof(o)) return {f, dynamic_cast<tqfBaseExtcomp*>(f->component())};
+    return {nullptr, nullptr};
+  };
+  auto [design, made] = componentof();
+  ASSERT_NE(design, nullptr);
+  ASSERT_NE(made, nullptr) << "a component field";
+  EXPECT_NE(made->component(), nullptr) << "its library loaded";
+  EXPECT_EQ(made->parent(), &d->paper());
+  ASSERT_TRUE(made->haswindow());
+  EXPECT_EQ(WNDgetParent(made->hwnd()), d->paper().hwnd());
+  // Under the design field: the paper's children in order, the
+  // component's first.
+  bool before = false;
+  for (tqfld* f = d->paper().firstchild(); f != nullptr && f != static_cast<tqfld*>(design); f = f->nextsibling()) before |= f == made;
+  EXPECT_TRUE(before);
+  qrect at{}, frame{};
+  WNDgetWindowRect(made->hwnd(), &at);
+  WNDgetWindowRect(design->hwnd(), &frame);
+  EXPECT_GE(at.left, frame.left);
+  EXPECT_LE(at.right, frame.right);
+  // The chart draws itself inside the object's frame.
+  shownas(editor, "report_editor_component");
+  // Made again, the old fields go with the paper's.
+  const int32_t unique = made->uniqueid();
+  d->reload();
+  EXPECT_FALSE(tqfld::isValid(made, unique));
+  std::tie(design, made) = componentof();
+  EXPECT_NE(made, nullptr);
+  delete editor;
+}
+
 // The paper is a field of the design area with a window of its own, the
 // page and its frame, under the objects' windows. Scrolled across, the
 // paper's window moves with the page.
@@ -1111,9 +1201,17 @@ TEST_F(ReportClassEditor, ThePaperIsAFieldWithAWindowUnderTheObjects) {
   WNDgetWindowRect(paper.hwnd(), &place);
   qrect area{};
   WNDgetWindowRect(d->hwnd(), &area);
+  // Its border: a black pen round the page, a shadow of 2 right and below.
+  WNDborderStruct border{};
+  WNDgetBorderSpec(paper.hwnd(), &border);
+  EXPECT_EQ(border.style, 8);
+  EXPECT_EQ(border.pen.width, 1);
+  EXPECT_EQ(border.widthA, 2);
+  EXPECT_EQ(border.widthB, 2);
   EXPECT_EQ(place.left - area.left, page.left - 1);
   EXPECT_EQ(place.top - area.top, page.top - 1);
-  EXPECT_EQ(place.right - place.left, page.right - page.left + 2);
+  EXPECT_EQ(place.right - place.left, page.right - page.left + 1 + 3);
+  EXPECT_EQ(place.bottom - place.top, page.bottom - page.top + 1 + 3);
   const int32_t left = place.left;
   d->scroll(d->hwnd(), 276, 1, 0, 0);
   WNDgetWindowRect(paper.hwnd(), &place);

@@ -108,7 +108,7 @@ class MenuEditorOnTheDisplay : public roottest::rootfx {
 };
 
 TEST_F(MenuEditorOnTheDisplay, ARightPressOnAnInheritedLineOpensItsOwner) {
-  const qrect line = tqfMenuEdit::linerect(2);
+  const qrect line = editor->linerect(2);
   const int x = line.left + 20, y = line.top + 6;
   cairo_surface_t* shot = nullptr;
   play([&] {
