@@ -24,7 +24,7 @@
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "plugins/tests/compfield.h"
-#include "plugins/tests/componentfolder.h"
+#include "plugins/tests/graphchartfx.h"
 #include "windows/tests/windowsfx.h"
 
 // Last: Xlib (which SDL's window-manager header brings) defines names
@@ -33,37 +33,16 @@
 
 namespace {
 
-constexpr short kField = 5;
-constexpr int32_t kLeft = 20, kTop = 30, kWidth = 160, kHeight = 100, kInset = 4;
 // The chart's paper and rules, as 0xRRGGBB (what the server holds).
 constexpr uint32_t kPaper = 0xFFFFFF, kRules = 0xC0C0C0;
 constexpr int kMapRounds = 15, kMapRoundMs = 20;
-const std::string kChart = "$root.$windows.w1.$objs.chart";
 
-class OwnMarksOnTheDisplay : public windowstest::fieldsfx {
+class OwnMarksOnTheDisplay : public plugintest::graphchartfx {
  protected:
   void SetUp() override {
     setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/plugins/tests/data", 1);
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
-    folder = std::make_unique<plugintest::componentfolder>(
-        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"}});
-    fieldsfx::SetUp();
-    addvar(host.get(), win, 121, "lv", kList);
-    method(win, 0, "$fill", "do lv.$cols.$add('n',kInteger,kLongint)\ndo lv.$add(1)\ndo lv.$add(2)\ndo lv.$add(4)");
-    addfield(kField, "chart", "lv", 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
-      plugintest::componentrecord(record, kWidth, kHeight, "Graph", "Graph Control");
-      record->setlong(convrec::kObjLeft, kLeft);
-      record->setlong(convrec::kObjTop, kTop);
-    });
-    window = open("w1");
-    ASSERT_NE(window, nullptr);
-    run("do $root.$windows.w1.$fill()");
-    run("do " + kChart + ".$redraw()");
-  }
-  void TearDown() override {
-    if (window) run("set s to $root.$windows.w1.$close()");
-    fieldsfx::TearDown();
-    folder.reset();
+    graphchartfx::SetUp();
   }
   // The events of the server taken for a while, and what waits painted:
   // nothing here marks the window, only what the component marks itself.
@@ -98,9 +77,6 @@ class OwnMarksOnTheDisplay : public windowstest::fieldsfx {
     XTranslateCoordinates(d, info.info.x11.window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     return xreadback::image(d, DefaultRootWindow(d), x, y, w, h);
   }
-
-  std::unique_ptr<plugintest::componentfolder> folder;
-  tqfWndopen* window = nullptr;
 };
 
 // The rule halfway up crosses the space above the first bar (1 of 4): the
