@@ -226,6 +226,54 @@ int16_t qbase::execTool(int32_t command, int32_t member) {
   return 0;
 }
 
+namespace {
+
+constexpr int32_t kResToolLines = 21250;
+constexpr int32_t kResAddInsLine = 21294;
+constexpr int32_t kMenuAddIns = 1532;
+
+// Line n of the menu resources as text, key, style and command.
+struct menuline {
+  explicit menuline(int32_t n) {
+    rstr(n, text);
+    if (!text.empty()) qmenu::convrstr(1, text, id, key, style, submenu, &icon);
+  }
+  str255 text;
+  int32_t id = 0, submenu = 0, icon = 0;
+  qkey key;
+  uchar style = 0;
+};
+
+}  // namespace
+
+void qbase::insertToolLines(qmenu& menu) {
+  dropended();
+  for (const tool& t : sTools) {
+    if (t.hidden) continue;
+    const menuline line(kResToolLines + t.kind);
+    if (line.text.empty()) continue;
+    const int32_t command = kFirstToolCommand + t.kind;
+    menu.addline(command, line.text, line.key, 1, t.kind == kAdhocKind ? sBASadhocInstalled : 0, 0, line.icon);
+    menu.sethelpresource(command, kResToolLines + t.kind);
+  }
+  const menuline addins(kResAddInsLine);
+  if (!addins.text.empty()) {
+    qmenu sub;
+    str255 title = addins.text;
+    if (sub.open(kMenuAddIns) || sub.open(kMenuAddIns, title)) sub.rebuild();
+    menu.addline(addins.id, addins.text, addins.key, sAddIns.empty() ? 0 : 1, 0, 0, addins.icon);
+    menu.sethelpresource(addins.id, kResAddInsLine);
+    menu.sethier(addins.id, sub);
+  }
+  menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+}
+
+void qbase::buildAddInsMenu(qmenu& menu) {
+  dropended();
+  for (const addin& a : sAddIns)
+    if (!a.name.empty()) menu.addline(a.id, a.name, qkey{}, 1, 0, 0, a.flags);
+}
+
 appinst* qbase::getAddInTask(int32_t id) {
   dropended();
   const auto a = std::find_if(sAddIns.begin(), sAddIns.end(), [&](const addin& x) { return x.id == id; });

@@ -34,6 +34,8 @@ class shellmenus : public menushellservice {
   }
   void installstdmenu(int32_t number) override { grtime().installstdmenu(number, nullptr); }
   void rebuildhelpmenu(qmenu& menu) override { tqhelp::rebuildMenu(menu); }
+  void inserttoollines(qmenu& menu) override { qbase::insertToolLines(menu); }
+  void buildaddinsmenu(qmenu& menu) override { qbase::buildAddInsMenu(menu); }
   void rebuildprefsmenu(qmenu& menu) override { rebuildPrefsMenu(menu); }
   // A library the shell does not hold open has no user level of its own.
   int16_t userlevel(const classref& cls) override {

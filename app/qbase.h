@@ -48,6 +48,7 @@ class strxxx;
 class tqappfile;
 class tqitemref;
 class toolbarManager;
+class qmenu;
 
 class qbase : public xmachine {
  public:
@@ -103,6 +104,14 @@ class qbase : public xmachine {
   // The task of the add-in of a command number; null when there is none
   // (or its task has ended).
   static appinst* getAddInTask(int32_t id);
+  // The Tools menu's lines of the tools (menu 115): a line from resource
+  // 21250 + kind for each tool not hidden, in table order (none where the
+  // text is empty), the add-ins line (resource 21294) with its submenu,
+  // disabled while there are no add-ins, then a separator.
+  static void insertToolLines(qmenu& menu);
+  // The add-ins submenu (1532): a line per add-in with a name, its id the
+  // command, its flags the line's icon.
+  static void buildAddInsMenu(qmenu& menu);
   // The tool kind of the development environment's class browser.
   static constexpr short kBrowserTool = 9;
   // The tools and add-ins of a task go; every tool goes (the quit).

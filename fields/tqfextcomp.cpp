@@ -896,13 +896,7 @@ intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
 
 bool tqfBaseExtcomp::stdWndProc(intptr_t& result, int32_t message, intptr_t wParam, intptr_t lParam) {
   if ((state(2) & kState2Design) || !mConstructed || !component()) return false;
-  switch (message) {
-    case kMsgSetData:
-    case kMsgCmpData: result = primeDataSetCmp(message, wParam, lParam); return true;
-    case kMsgGetData: result = primeDataGet(wParam, lParam); return true;
-    case kMsgDataLen: result = primeDataLen(lParam); return true;
-    default: return false;
-  }
+  return primeDataMessage(result, primecallof(*this), kPrimaryType, message, wParam, lParam);
 }
 
 bool tqfBaseExtcomp::isinputmessage(unsigned message, uintptr_t wParam) {
@@ -1142,7 +1136,36 @@ void tqfBaseExtcomp::udSetData(uchar redraw) {
   setData(kCsetNeutral, reinterpret_cast<const uchar*>(bytes.data()), static_cast<int32_t>(bytes.size()), redraw);
 }
 
+namespace {
+
+// A value of primary data type type holding n bytes at p.
+void primevalue(fldval& value, ffttype type, const uchar* p, int32_t n) {
+  if (type == kCharacter)
+    value.setchar(kCsetPlatform, p, std::max<int32_t>(n, 0), 0);
+  else
+    value.setbinary(type, p, std::max<int32_t>(n, 0), 0);
+}
+
+}  // namespace
+
+tqfBaseExtcomp::primecall tqfBaseExtcomp::primecallof(tqfBaseExtcomp& field) {
+  return [&field](uint32_t message, intptr_t lParam, fldval* parameter, fldval* result, bool* had) {
+    return field.callcomponent(message, 0, lParam, parameter, result, had);
+  };
+}
+
 intptr_t tqfBaseExtcomp::primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam) {
+  return primeDataSetCmp(primecallof(*this), kPrimaryType, message, wParam, lParam);
+}
+
+intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
+  return primeDataGet(primecallof(*this), kPrimaryType, wParam, lParam);
+}
+
+intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return primeDataLen(primecallof(*this), lParam); }
+
+intptr_t tqfBaseExtcomp::primeDataSetCmp(const primecall& call, ffttype type, int32_t message, intptr_t wParam,
+                                         intptr_t lParam) {
   const uchar* p = nullptr;
   int32_t n = 0;
   if (wParam == kDataHandle) {
@@ -1155,20 +1178,20 @@ intptr_t tqfBaseExtcomp::primeDataSetCmp(int32_t message, intptr_t wParam, intpt
     return 0;
   }
   auto* value = new fldval();
-  value->setbinary(kPrimaryType, p, std::max<int32_t>(n, 0), 0);
-  return callcomponent(message == kMsgSetData ? kCompSetPrimary : kCompComparePrimary, 0, 0, value);
+  primevalue(*value, type, p, n);
+  return call(message == kMsgSetData ? kCompSetPrimary : kCompComparePrimary, 0, value, nullptr, nullptr);
 }
 
-intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
+intptr_t tqfBaseExtcomp::primeDataGet(const primecall& call, ffttype type, intptr_t wParam, intptr_t lParam) {
   fldval got;
   bool had = false;
-  const intptr_t answer = callcomponent(kCompGetPrimary, 0, 0, nullptr, &got, &had);
+  const intptr_t answer = call(kCompGetPrimary, 0, nullptr, &got, &had);
   if (answer == 0 || lParam == 0) return 0;
   const std::string bytes = had ? primarybytes(got) : std::string();
   switch (wParam) {
     case kDataValue:
-      reinterpret_cast<fldval*>(lParam)->setbinary(kPrimaryType, reinterpret_cast<const uchar*>(bytes.data()),
-                                                   static_cast<int32_t>(bytes.size()), 0);
+      primevalue(*reinterpret_cast<fldval*>(lParam), type, reinterpret_cast<const uchar*>(bytes.data()),
+                 static_cast<int32_t>(bytes.size()));
       return 1;
     case kDataHandle: {
       // No value: the handle is emptied.
@@ -1192,7 +1215,32 @@ intptr_t tqfBaseExtcomp::primeDataGet(intptr_t wParam, intptr_t lParam) {
   }
 }
 
-intptr_t tqfBaseExtcomp::primeDataLen(intptr_t lParam) { return callcomponent(kCompPrimaryLength, 0, lParam); }
+intptr_t tqfBaseExtcomp::primeDataLen(const primecall& call, intptr_t lParam) {
+  return call(kCompPrimaryLength, lParam, nullptr, nullptr, nullptr);
+}
+
+bool tqfBaseExtcomp::primeDataMessage(intptr_t& result, const primecall& call, ffttype type, int32_t message,
+                                      intptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case kMsgSetData:
+    case kMsgCmpData: result = primeDataSetCmp(call, type, message, wParam, lParam); return true;
+    case kMsgGetData: result = primeDataGet(call, type, wParam, lParam); return true;
+    case kMsgDataLen: result = primeDataLen(call, lParam); return true;
+    default: return false;
+  }
+}
+
+ffttype tqfBaseExtcomp::primetypeofkind(uint8_t kind) {
+  static const std::pair<uint8_t, ffttype> kTypes[] = {
+      {tqfPictureExtComp::kBuildsOn, kPicture}, {tqfPushExtComp::kBuildsOn, kCharacter},
+      {tqfCheckExtComp::kBuildsOn, kCharacter}, {tqfRadioExtComp::kBuildsOn, kCharacter},
+      {tqfListExtComp::kBuildsOn, kList},       {tqfDropListExtComp::kBuildsOn, kList},
+      {tqfIconArrayExtComp::kBuildsOn, kList},
+  };
+  for (const auto& [on, type] : kTypes)
+    if (on == (kind & kExtKindMask)) return type;
+  return kPrimaryType;
+}
 
 intptr_t tqfBaseExtcomp::primeDataChange() { return fieldAction(kCompPrimaryChanged, 0); }
 

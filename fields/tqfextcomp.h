@@ -131,6 +131,23 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t primeDataSetCmp(int32_t message, intptr_t wParam, intptr_t lParam);
   intptr_t primeDataGet(intptr_t wParam, intptr_t lParam);
   intptr_t primeDataLen(intptr_t lParam);
+  // The same for every kind of component field: call sends the component
+  // a message with lParam and parameter 1 (taken; null: none) and, when
+  // given, receives parameter 0 of its answer and whether it had one; the
+  // data is of primary data type type (a character value's set is 2).
+  using primecall = std::function<intptr_t(uint32_t message, intptr_t lParam, fldval* parameter, fldval* result,
+                                           bool* hadResult)>;
+  static intptr_t primeDataSetCmp(const primecall& call, ffttype type, int32_t message, intptr_t wParam,
+                                  intptr_t lParam);
+  static intptr_t primeDataGet(const primecall& call, ffttype type, intptr_t wParam, intptr_t lParam);
+  static intptr_t primeDataLen(const primecall& call, intptr_t lParam);
+  // Messages 1046 to 1049 to the primary data: true when message is one,
+  // with the answer in result.
+  static bool primeDataMessage(intptr_t& result, const primecall& call, ffttype type, int32_t message,
+                               intptr_t wParam, intptr_t lParam);
+  // The fixed primary data type of a built-on kind (kind byte 2 to 8): a
+  // picture's 27, a button's 21, a list's 29.
+  static ffttype primetypeofkind(uint8_t kind);
   // Tells the component its data changed (0x1f0000).
   intptr_t primeDataChange();
   // The framework's messages every component field answers itself:
@@ -237,6 +254,8 @@ class tqfBaseExtcomp : public tqfld {
 
   // The enterable flags and the enabled events of the record.
   void readComponentRow(crbtype& record);
+  // The primary data's call for this field.
+  static primecall primecallof(tqfBaseExtcomp& field);
   // The component's data into the data item after an edit.
   void storeprimary();
   // A message that came to the field's window.

@@ -129,12 +129,34 @@ intptr_t tqfExtCompOn<Base>::callcomponent(uint32_t message, uintptr_t wParam, i
 
 template <class Base>
 intptr_t tqfExtCompOn<Base>::callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
-                                           fldval* parameter) {
+                                           fldval* parameter, fldval* result, bool* had) {
   EXTCompItem* item = component();
-  if (!item || !window) return 0;
+  if (!item || !window) {
+    delete parameter;
+    return 0;
+  }
   EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
   if (parameter) info.pushFldVal(mLoc, 1, parameter);
-  return item->call(window, message, wParam, lParam, &info);
+  const intptr_t answer = item->call(window, message, wParam, lParam, &info);
+  if (result) {
+    const bool got = info.popFldVal(mLoc, 0, *result) != 0;
+    if (had) *had = got;
+  }
+  return answer;
+}
+
+template <class Base>
+intptr_t tqfExtCompOn<Base>::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (asks() && !(this->state(2) & tqfld::kState2Design)) {
+    const auto call = [this](uint32_t m, intptr_t l, fldval* parameter, fldval* result, bool* got) {
+      return callcomponent(this->hwnd(), m, 0, l, parameter, result, got);
+    };
+    intptr_t result = 0;
+    if (tqfBaseExtcomp::primeDataMessage(result, call, tqfBaseExtcomp::primetypeofkind(mKind), message, wParam,
+                                         lParam))
+      return result;
+  }
+  return Base::WndProc(message, wParam, lParam);
 }
 
 namespace {

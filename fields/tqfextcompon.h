@@ -103,7 +103,10 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   // still holds (the font no taller) is answered without the component.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using Base::WndProc;
+  // Outside design mode, with the component constructed, the framework's
+  // data messages (1046 to 1049) go to the component's primary data, of
+  // the kind's fixed type; the others to the field's own.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   // What the component passes on: a key or mouse message it was given as
   // input to the field's own key or mouse handling, any other to the
   // field's window procedure.
@@ -142,8 +145,10 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   // Whether the component is there to be asked.
   bool asks() const { return mConstructed && component() != nullptr; }
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr);
+  // result, when given, receives parameter 0 of the answer and had
+  // whether there was one.
   intptr_t callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
-                         fldval* parameter = nullptr);
+                         fldval* parameter = nullptr, fldval* result = nullptr, bool* had = nullptr);
   // The line height the component fixed, in pixels, and the height now
   // kept: a field of lines keeps it, the others have none to fix.
   virtual void fixlines(int32_t pixels) { (void)pixels; }

@@ -47,7 +47,7 @@ constexpr int32_t kSizeTop = 240, kSizeHeight = 16;
 constexpr uint32_t kIconsBack = 0xFFFFFF;
 constexpr qrect kNumbersPlace{298, 8, 313, 147};
 constexpr int32_t kResTitle = 21246, kResCursorTitle = 17, kResSizes = 21247, kResOK = 21244, kResCancel = 21245,
-                  kResNumbers = 21250;
+                  kResNumbers = 18250;
 // The configuration kept: the icon numbers shown, the size kind, the
 // source shown (by its name).
 constexpr int32_t kItemNumbers = 10, kItemSizeKind = 11, kItemSource = 14;

@@ -42,6 +42,8 @@ uchar mhdamenu = 0;
 std::vector<int16_t> sBar;
 
 serviceslot<menushellservice> sShell;
+// The add-in tools' submenu of the Tools menu.
+constexpr int32_t kMenuToolAddIns = 1532;
 qmenu::resreader sReader;
 
 void menustr(int32_t n, strxxx& s) {
@@ -792,7 +794,11 @@ void qmenu::rebuildbuiltin(mhantype& r) {
       // The help system builds its menu from the open libraries.
       sShell.get().rebuildhelpmenu(*this);
       break;
+    case kMenuToolAddIns:
+      sShell.get().buildaddinsmenu(*this);
+      break;
     default:
+      if (r.number == kMenuTools) sShell.get().inserttoollines(*this);
       if (r.resno != 0) {
         addrstr(r.resno + 1, r.standard);
         if (r.resno == 21120) delline(4000);
@@ -1067,6 +1073,8 @@ bool menushellservice::rebuildwndmenu(qmenu&) { return true; }
 void menushellservice::testdesktopmode(int16_t) {}
 void menushellservice::installstdmenu(int32_t) {}
 void menushellservice::rebuildhelpmenu(qmenu&) {}
+void menushellservice::inserttoollines(qmenu&) {}
+void menushellservice::buildaddinsmenu(qmenu&) {}
 void menushellservice::rebuildprefsmenu(qmenu&) {}
 int16_t menushellservice::userlevel(const classref&) { return 0; }
 bool menushellservice::findagainok() { return false; }

@@ -252,6 +252,10 @@ class menushellservice {
   virtual void installstdmenu(int32_t number);
   // Fills the built-in Help menu (117; built-in: it stays empty).
   virtual void rebuildhelpmenu(qmenu& menu);
+  // Puts the development tools' lines at the top of the Tools menu (115)
+  // and fills the add-ins submenu (1532; built-in: neither has any).
+  virtual void inserttoollines(qmenu& menu);
+  virtual void buildaddinsmenu(qmenu& menu);
   // Gives the application menu (101) its preferences line (command 4000)
   // and that line's submenu (built-in: none).
   virtual void rebuildprefsmenu(qmenu& menu);

@@ -4,6 +4,7 @@
 // library and destruct, and the editors of a class whose checked-out mark
 // is turned over.
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,51 @@ TEST_F(IdeToolOps, ToolCommandNumbersRunTheirTools) {
 // Operation 108 gives the property list of an external component object:
 // its three columns (name, value, can assign), and no lines for a value
 // that is bound to no component object, in place of what the result held.
+// The Tools menu starts with a line for each tool not hidden, in the
+// order of the kinds' order numbers, from its kind's text (a kind without
+// one has none), then the add-ins line over their submenu (disabled while
+// there are none) and a separator, then the menu's own lines.
+TEST_F(IdeToolOps, TheToolsMenuHasALineForEachToolAndTheAddIns) {
+  // Hidden, kind 2 has no line whatever its text.
+  const int32_t hidden = newclass("Two", kFmtTask);
+  storetext(host.get(), hidden, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool2,1)");
+  run("make r refer to $root.$tasks.$add('Two','Two1')");
+  tooltask("Four", 4);
+  tooltask("Zero", 0);
+  tooltask("One", 1);
+  qmenu tools;
+  ASSERT_TRUE(tools.open(kMenuTools, int32_t{21120}));
+  tools.rebuild();
+  std::vector<int32_t> ids;
+  for (int16_t line = 1; line <= tools.countlines(0); ++line) ids.push_back(tools.getid(line));
+  ASSERT_GE(ids.size(), 4u);
+  EXPECT_EQ(ids[0], 5980) << "kind 0 (order 2) before kind 4 (order 6)";
+  EXPECT_EQ(ids[1], 5984);
+  EXPECT_EQ(ids[2], 24500) << "the add-ins line";
+  EXPECT_EQ(ids[3], 0) << "a separator";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 5981), 0) << "kind 1 has no text";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 5982), 0) << "kind 2 is hidden";
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 1400), 1) << "the menu's own lines follow";
+  str255 text;
+  tools.gettext(5980, text);
+  EXPECT_EQ(text.view(), "Version control");
+  EXPECT_EQ(tools.gethelpresource(5984), 21254);
+  EXPECT_FALSE(tools.isenabled(24500)) << "no add-ins";
+  // An add-in: the line is enabled and its submenu lists it.
+  const int32_t addin = newclass("Adder", kFmtTask);
+  storetext(host.get(), addin, 0, 0, "$construct", "Return $root.$modes.$installtool(kIdeTool7,'Counter',0,'')");
+  run("make r refer to $root.$tasks.$add('Adder','Adder1')");
+  tools.rebuild();
+  EXPECT_TRUE(tools.isenabled(24500));
+  qmenu addins;
+  ASSERT_TRUE(tools.gethier(24500, addins));
+  ASSERT_EQ(addins.countlines(0), 1);
+  const int32_t first = addins.getid(1);
+  addins.gettext(first, text);
+  EXPECT_EQ(text.view(), "Counter");
+  EXPECT_GE(first, 24501);
+}
+
 TEST_F(IdeToolOps, ThePropertyListHasItsColumns) {
   for (int32_t given : {0, 12}) {
     fldval& result = op(108, {num(given)});

@@ -159,13 +159,14 @@ TEST_F(Menus, LinesFromStringsCollapseSeparatorsAndFollowTheCommandTests) {
   svc.flags.development = 1;
   file.rebuild();
   EXPECT_EQ(lines(file), (std::vector<std::string>{"-!", "20:Alpha", "-!", "109:Hidden", "22:Beta", "5:Gamma", "(7)"}));
-  // The Tools menu drops its line 4000 after the strings.
+  // The Tools menu drops its line 4000 after the strings; the development
+  // tools' lines come first (here none, and the add-ins line disabled).
   texts[21120] = "Tools";
   texts[21121] = "Options 4000";
   texts[21122] = "Toolbars 4015";
   qmenu tools;
   ASSERT_TRUE(tools.open(kMenuTools, static_cast<int32_t>(0)));
-  EXPECT_EQ(lines(tools), (std::vector<std::string>{"4015:Toolbars"}));
+  EXPECT_EQ(lines(tools), (std::vector<std::string>{"24500:Add-ins!", "-!", "4015:Toolbars"}));
   // A number without strings: "???" and no lines.
   qmenu none;
   ASSERT_TRUE(none.open(112, static_cast<int32_t>(0)));

@@ -352,6 +352,39 @@ TEST_F(BuiltOn, APlainFieldsDataIsItsComponentsPrimaryData) {
   EXPECT_EQ(run("set s to $root.$windows.w1.$getbv()").s, "typed") << "a read-only field stores nothing";
 }
 
+// A built-on field's data is its component's primary data, of its kind's
+// fixed type: a push button's characters (21), a picture's bytes (27).
+// The component takes what is set, gives it back, says its length and
+// compares with it; in design mode the messages are the field's own.
+TEST_F(BuiltOn, ABuiltOnFieldsDataIsItsComponentsPrimaryDataOfItsKindsType) {
+  const struct {
+    const char* component;
+    double type;
+  } cases[] = {{"BuiltPush", kCharacter}, {"BuiltPicture", kPicture}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    tqfld* f = openwith(c.component, nullptr);
+    ASSERT_NE(f, nullptr);
+    const std::string abc = "abc";
+    ASSERT_TRUE(f->setData(kCsetPlatform, reinterpret_cast<const uchar*>(abc.data()), 3, 0));
+    EXPECT_EQ(run("set s to " + kObj + ".$primary").s, "abc");
+    EXPECT_EQ(property("$primarytype"), c.type);
+    EXPECT_EQ(f->dataLen(), 3) << "the length is the component's";
+    run("set " + kObj + ".$primary to 'given'");
+    fldval got;
+    f->getData(got);
+    EXPECT_EQ(got.gettype(), static_cast<ffttype>(c.type));
+    str255 text;
+    f->getData(text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.chars()), static_cast<size_t>(text.len())), "given");
+    const std::string given = "given", other = "other";
+    EXPECT_FALSE(f->cmpData(kCsetPlatform, reinterpret_cast<const uchar*>(given.data()), 5)) << "the same";
+    EXPECT_TRUE(f->cmpData(kCsetPlatform, reinterpret_cast<const uchar*>(other.data()), 5)) << "different";
+    run("set s to $root.$windows.w1.$close()");
+    window = nullptr;
+  }
+}
+
 // A window of a component's own inside its field's window, whose
 // procedure hands what it does not handle to the components' default
 // window procedure: the window layer's default lets it be shown and

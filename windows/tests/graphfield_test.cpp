@@ -21,44 +21,23 @@
 #include "platform/wndevents.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
+#include "plugins/tests/graphchartfx.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
 
-constexpr short kField = 5;
-constexpr int32_t kLeft = 20, kTop = 30, kWidth = 160, kHeight = 100;
-// The chart's paper, bars and rules, as 0xBBGGRR, and its inset.
+// The chart's paper, bars and rules, as 0xBBGGRR.
 constexpr uint32_t kPaper = 0xFFFFFF, kBars = 0x9C4A1F, kRules = 0xC0C0C0;
-constexpr int32_t kInset = 4;
-const std::string kChart = "$root.$windows.w1.$objs.chart";
 
-class GraphField : public windowstest::fieldsfx {
+class GraphField : public plugintest::graphchartfx {
  protected:
-  void SetUp() override {
-    folder = std::make_unique<plugintest::componentfolder>(
-        std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "graph.comp"}});
-    fieldsfx::SetUp();
-    addvar(host.get(), win, 121, "lv", kList);
+  void addclass() override {
     addvar(host.get(), win, 121, "other", kList);
-    method(win, 0, "$fill",
-           "do lv.$cols.$add('n',kInteger,kLongint)\ndo lv.$add(1)\ndo lv.$add(2)\ndo lv.$add(4)\n"
-           "do other.$cols.$add('n',kInteger,kLongint)\ndo other.$add(4)\ndo other.$add(4)");
     method(win, 0, "$count", "Return lv.$linecount");
     method(win, 0, "$third", "Return lv.3.n");
-    addfield(kField, "chart", "lv", 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
-      plugintest::componentrecord(record, kWidth, kHeight, "Graph", "Graph Control");
-      record->setlong(convrec::kObjLeft, kLeft);
-      record->setlong(convrec::kObjTop, kTop);
-    });
-    window = open("w1");
-    ASSERT_NE(window, nullptr);
-    run("do $root.$windows.w1.$fill()");
-    run("do " + kChart + ".$redraw()");
   }
-  void TearDown() override {
-    if (window) run("set s to $root.$windows.w1.$close()");
-    fieldsfx::TearDown();
-    folder.reset();
+  std::string filltext() const override {
+    return std::string(kFillList) + "\ndo other.$cols.$add('n',kInteger,kLongint)\ndo other.$add(4)\ndo other.$add(4)";
   }
   tqfld* field() { return window->fldfromnum(kField); }
   cairo_surface_t* picture() {
@@ -87,9 +66,6 @@ class GraphField : public windowstest::fieldsfx {
     const int32_t bottom = kHeight - 1 - kInset, span = bottom - kInset;
     return bottom - static_cast<int32_t>(v * span / most);
   }
-
-  std::unique_ptr<plugintest::componentfolder> folder;
-  tqfWndopen* window = nullptr;
 };
 
 // Each number is a bar from the bottom as high as its share of the

@@ -55,6 +55,7 @@ enum : int32_t {
   kPropPicked,
   kPropSwallow,
   kPropInput,
+  kPropPrimaryType,
 };
 // The shape constants, the methods, the constant prefix and the tab name.
 enum : int32_t { kResFirstShape = 5000, kResLastShape = 5002, kResPrefix = 5100, kResTab = 5101 };
@@ -70,6 +71,7 @@ const ECOproperty kProperties[] = {
     {kPropShape, 4009, kExtTypeInteger, kComponentConstants, 0, kResFirstShape, kResLastShape},
     {kPropPicked, 4010, kExtTypeInteger, 0, 0, 0, 0},
     {kPropSwallow, 4011, kExtTypeInteger, 0, 0, 0, 0},   {kPropInput, 4012, kExtTypeCharacter, 0, 0, 0, 0},
+    {kPropPrimaryType, 4013, kExtTypeInteger, 0, 0, 0, 0},
 };
 constexpr int16_t kPropertyCount = sizeof kProperties / sizeof kProperties[0];
 constexpr uint32_t kRed = 0x0000FF;
@@ -92,6 +94,7 @@ struct builtobject {
   std::string events;  // the field events heard, comma separated
   std::string input;   // the input offered, comma separated
   int32_t swallow = 0;
+  int32_t primarytype = 0;  // the data type of the data given last
   int32_t entry = 0, current = 0, selected = 0, small = 0, dragimage = 0, edit = 0, picked = 0;
   int32_t shape = 2;  // starts round
   int32_t member(int32_t property) const {
@@ -106,6 +109,7 @@ struct builtobject {
       case kPropPicked: return picked;
       case kPropShape: return shape;
       case kPropSwallow: return swallow;
+      case kPropPrimaryType: return primarytype;
       default: return 0;
     }
   }
@@ -150,13 +154,25 @@ intptr_t property(uint32_t message, uintptr_t wParam, EXTCompInfo* eci, builtobj
   return 1;
 }
 
-// The field's data kept as the component's: set, given, compared (1 the
-// same, 2 not) and its length.
+// The field's data kept as the component's (the plain field's, the push
+// button's and the picture's): set, given, compared (1 the same, 2 not)
+// and its length; the type of the value given is kept.
 intptr_t primary(uint32_t message, intptr_t lParam, EXTCompInfo* eci, builtobject* o) {
-  if (!o || eci->compid != kResData) return 0;
+  if (!o || (eci->compid != kResData && eci->compid != kResPush && eci->compid != kResPicture)) return 0;
   tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
   int32_t length = 0;
-  const uint8_t* bytes = p && p->value ? EXTfldval(p->value).getBinaryPtr(length) : nullptr;
+  const uint8_t* bytes = nullptr;
+  std::vector<uint8_t> text(255);
+  if (p && p->value) {
+    const EXTfldval value(p->value);
+    value.getType(o->primarytype);
+    if (o->primarytype == kExtTypeCharacter) {
+      value.getChar(static_cast<int32_t>(text.size()), text.data(), length);
+      bytes = text.data();
+    } else {
+      bytes = value.getBinaryPtr(length);
+    }
+  }
   const std::vector<uint8_t> given(bytes, bytes + (bytes ? length : 0));
   switch (message) {
     case kCompSetPrimary: o->primary = given; return 1;
@@ -166,7 +182,10 @@ intptr_t primary(uint32_t message, intptr_t lParam, EXTCompInfo* eci, builtobjec
       return 1;
     default: {
       EXTfldval v;
-      v.setBinary(kExtTypeBinary, o->primary.data(), static_cast<int32_t>(o->primary.size()));
+      if (eci->compid == kResPush)
+        v.setChar(o->primary.data(), static_cast<int32_t>(o->primary.size()));
+      else
+        v.setBinary(kExtTypeBinary, o->primary.data(), static_cast<int32_t>(o->primary.size()));
       ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
       return 1;
     }
