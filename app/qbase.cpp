@@ -22,7 +22,6 @@
 #include "core/util/resources.h"
 #include "data/dmanager.h"
 #include "engine/method/gnum.h"
-#include "engine/notation/attnums.h"
 #include "engine/notation/tqirootprefs.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
@@ -300,7 +299,8 @@ int16_t qbase::Start(StartParms&) {
   step(12, "preferences", stepstate::ran);
   // 13.
   gLOCdata().initialise();
-  attnums::initialise();
+  // The notation's attribute tables are each sorted at their first use
+  // (attnums::ensureCounted): a start that names none sorts none.
   step(13, "notation tables", stepstate::ran);
   // 14.
   (void)currentpalette();

@@ -178,57 +178,46 @@ namespace {
 // 0 the entries are sorted.
 short counted(short* table) { return std::atomic_ref<short>(table[0]).load(std::memory_order_acquire); }
 
-// Counts and sorts the program's shared tables, exactly once in the process:
-// the language runs the initialiser of a function-local static once and
-// makes every other caller wait for it, so no item, on any thread, can see
-// a table half sorted, and once built the tables are only read.
-std::atomic<bool> sharedbuilt{false};
-void buildSharedTables() {
-  static const bool built = [] {
-    for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile,
-                         attnumDatafile, attnumall0})
-      countAndSortAnums(table);
-    tqiRoot::initialise();
-    sharedbuilt.store(true, std::memory_order_release);
-    return true;
-  }();
-  (void)built;
-}
-
 bool isSharedTable(const short* table) {
   return table == attnum0 || table == attnumObjsextra || table == attnumReportpos || table == attnumReporttotal ||
          table == attnumHistory || table == attnumAppfile || table == attnumDatafile || table == attnumall0 ||
          table == tqiRoot::attnum0;
 }
-}  // namespace
 
-namespace {
-// The rest of ensureCounted, out of line so that the common case (a table
-// counted long ago) is a test and a return.
-[[gnu::noinline]] void countonce(short* table) {
-  // The program's tables are built once for everyone.
-  buildSharedTables();
-  if (isSharedTable(table)) return;
-  // An item class's table is seen by every thread that makes such an item:
-  // it is sorted once, under the lock, and its count written last, so a
-  // thread that finds it counted finds it sorted.
+// Counts and sorts a table seen by every thread (one of the program's or an
+// item class's), once: it is sorted under the lock and its count written
+// last, so a thread that finds it counted finds it sorted. The program's
+// tables are each sorted at their first use, so a start that never names
+// an attribute of one does not sort it.
+void sortonce(short* table) {
+  // The root's table is filled and sorted by the root class itself.
+  if (table == tqiRoot::attnum0) {
+    tqiRoot::initialise();
+    return;
+  }
   static std::mutex sorting;
   const std::lock_guard<std::mutex> hold(sorting);
   if (counted(table) == 0 && table[1] != 0) countAndSortAnums(table);
 }
+
+// The rest of ensureCounted, out of line so that the common case (a table
+// counted long ago) is a test and a return.
+[[gnu::noinline]] void countonce(short* table) { sortonce(table); }
 }  // namespace
 
 void ensureCounted(short* table) {
   if (!table) return;
-  // Every item asks: a table already counted, once the shared ones are
-  // built, needs nothing more. The flag is read first: while another thread
-  // builds the shared tables its count is being written, and only the
-  // flag's acquire orders that write before this read.
-  if (sharedbuilt.load(std::memory_order_acquire) && counted(table) != 0) return;
+  // Every item asks: a table already counted needs nothing more (the
+  // acquire of its count orders the sorting before this read).
+  if (counted(table) != 0) return;
   countonce(table);
 }
 
-void initialise() { buildSharedTables(); }
+void initialise() {
+  for (short* table : {attnum0, attnumObjsextra, attnumReportpos, attnumReporttotal, attnumHistory, attnumAppfile,
+                       attnumDatafile, attnumall0, tqiRoot::attnum0})
+    ensureCounted(table);
+}
 
 void getanumtext(short n, strxxx& name) {
   str255 text;
@@ -258,7 +247,7 @@ short findatt(uchar cset, const uchar* text, int32_t len, const short* table) {
   if (!table || !text || len <= 0) return 0;
   // A search of one of the program's tables may come before any item is
   // made (the notation parser searches the context table directly).
-  buildSharedTables();
+  if (isSharedTable(table)) ensureCounted(const_cast<short*>(table));
   const uchar* p = text;
   int32_t n = len;
   tempbuf buf;

@@ -11,8 +11,8 @@
 //
 // Every table of an item class starts with the 45 common numbers (answered
 // by every item), followed by the class's own numbers. The program's tables
-// are counted and sorted by name in place once in the process, at start-up
-// or at the first item or search that needs them, whichever comes first, on
+// are counted and sorted by name in place once in the process, each at the
+// first item or search that needs it (or all at once by initialise()), on
 // any thread; after that they are only read, so findatt can search them by
 // halving.
 
@@ -112,9 +112,9 @@ extern const short kCommonAnums[kCommonCount];
 // usually in a function-local static).
 std::vector<short> classtable(std::initializer_list<short> own);
 
-// The item base's own tables (count slot, numbers, terminator). Counted and
-// sorted once by initialise() (or the first ensureCounted or findatt), then
-// only read, by any thread.
+// The item base's own tables (count slot, numbers, terminator). Each is
+// counted and sorted once, by the first ensureCounted or findatt of it (or
+// by initialise()), then only read, by any thread.
 extern short attnum0[];            // the common table
 extern short attnumObjsextra[];    // common + 55, 56
 extern short attnumReportpos[];    // common + the report position numbers
@@ -129,8 +129,8 @@ short* getanumattnum(short anum);
 
 // Sorts the entries up to the terminator by name ignoring case (equal
 // names keep their stored order), then writes their count into slot 0.
-// For a table of the caller's own; the program's tables are built by
-// initialise().
+// For a table of the caller's own; the program's tables are sorted by
+// ensureCounted at their first use.
 void countAndSortAnums(short* table);
 // Fills the table of an item class (room for the count slot, the common
 // numbers, its own count numbers and the closing 0): the common numbers,
@@ -139,14 +139,14 @@ void filltable(short* table, const short* own, int count);
 // A new table of that form for the given numbers, built and never freed:
 // for an item class's table that items of every thread read.
 short* newtable(const short* own, int count);
-// Makes sure the program's tables are built (waiting while another thread
-// builds them); any other table (an item class's, which every thread sees,
-// or the caller's own) is counted and sorted once, under a lock, its count
+// Makes sure the table is counted and sorted (waiting while another thread
+// sorts it): one of the program's tables, an item class's (which every
+// thread sees) or the caller's own is sorted once, under a lock, its count
 // written last, so that a thread which finds it counted finds it sorted.
 void ensureCounted(short* table);
-// Start-up, once the localised texts are available: counts and sorts every
-// table of the program (the ones above and the root's), once in the
-// process; later calls, from any thread, wait for that and do nothing more.
+// Once the localised texts are available: counts and sorts every table of
+// the program (the ones above and the root's) not sorted yet, for a tool
+// that reads them all; later calls, from any thread, do nothing more.
 void initialise();
 
 // The number of entries of a counted table (0 when never counted).

@@ -167,7 +167,8 @@ short* listnotation::allattnums() {
       }
     };
     // The entries of the context table, which already begins with the common
-    // numbers.
+    // numbers, in its sorted order.
+    attnums::ensureCounted(attnums::attnumall0);
     for (const short* t = attnums::attnumall0 + 1; *t != 0; ++t) add({*t});
     add({340, 609, 620, 621, 622, 623, 624, 625, 626, 627, 628, 629, 633, 634, 635, 1099});  // lists
     add({507, 636, 637, 638, 610, 356, 357, 358, 359, 360, 361, 362, 363, 1128, 1129});      // rows

@@ -166,4 +166,28 @@ TEST(AttNumsThreads, TwoThreadsMakingAListsFirstLinesSeeItsTableSorted) {
   EXPECT_EXIT(raceclasstable(), ::testing::ExitedWithCode(0), "");
 }
 
+// Each of the program's tables is sorted at its first use, not with the
+// first item's: a run that never names a context attribute never sorts the
+// context table, and its first search sorts it as a sort of its own would.
+void eachatfirstuse() {
+  if (csetclass::initialise() != 0) fail("no character maps");
+  std::vector<short> stored = {0};
+  for (size_t i = 1; attnums::attnumall0[i] != 0; ++i) stored.push_back(attnums::attnumall0[i]);
+  stored.push_back(0);
+  auto* item = new tqitemref(tqitemref::kPlainItem, nullptr, 0);
+  const bool common = item->attnumtable() == attnums::attnum0 && attnums::attnum0[0] != 0;
+  delete item;
+  if (!common) fail("the first item's table is not counted");
+  if (attnums::attnumall0[0] != 0) fail("the context table was sorted with the first item");
+  if (find("$statementobject", attnums::attnumall0) != 1007) fail("the first search of the context table failed");
+  attnums::countAndSortAnums(stored.data());
+  if (entries(attnums::attnumall0) != entries(stored.data())) fail("the context table is not sorted as a sort makes it");
+  std::exit(0);
+}
+
+TEST(AttNumsThreads, EachProgramTableIsSortedAtItsFirstUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(eachatfirstuse(), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
