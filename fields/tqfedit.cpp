@@ -55,7 +55,7 @@ namespace {
 // The password characters all entry fields share, made on first use and
 // filled with the character of the field that measures or draws (main
 // thread only, as every field is).
-std::unique_ptr<uchar[]> sPasswordChars;
+std::unique_ptr<uchar[]> smPasswordChars;
 // From a double click until the next button press, in whichever entry
 // field: dragging extends the selection by whole words (main thread only).
 uchar sSelectWords = 0;
@@ -171,7 +171,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   if (kind == kKindMasked) fitWidth = 0;
 }
 
-tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
+tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
 
 bool tqfEdit::edHasFocus() const {
   if (hasfocus()) return true;
@@ -350,9 +350,9 @@ void tqfEdit::setpasswordchar(uchar c) {
 }
 
 const uchar* tqfEdit::passwordchars() const {
-  if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(sPasswordChars.get(), passwordChar, kMostPasswordChars);
-  return sPasswordChars.get();
+  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(smPasswordChars.get(), passwordChar, kMostPasswordChars);
+  return smPasswordChars.get();
 }
 
 void tqfEdit::checkPasswordChars(uchar keepText) {
