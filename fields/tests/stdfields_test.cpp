@@ -814,7 +814,7 @@ TEST_F(StandardFields, AButtonAreasRulesAndCommandMode) {
   short err = 0;
   crbtype row(convrec::objectdef(), 0, 1, err);
   row.setlong(tqfUbuttonArea::kColMode, 3);
-  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::kActiveInEnterData));
+  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::activeInEnterData));
   FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
   tqfUbuttonArea* area = tqfUbuttonArea::makefld(&row, c);
   top->mode = 0;
@@ -5790,7 +5790,7 @@ TEST_F(StandardFields, InactiveButtonsAndBoxesGreyTheirIconsAndPressedOnesShowTh
   stateicons icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
   FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
-  auto* push = new tqfUpush(&f, 0, tqfUpush::kActiveOutsideEnterData);
+  auto* push = new tqfUpush(&f, 0, tqfUpush::activeOutsideEnterData);
   push->setlabel("Go");
   styled(push, f);
   push->seticon(1600);
