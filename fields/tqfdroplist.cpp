@@ -1088,7 +1088,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvClick:
       // The fields after it that show its list's current row follow.
-      FLDsetlocflds(this);
+      setlocflds(this);
       break;
     case kEvDisabled:
       if (mDropped) {
@@ -1185,7 +1185,7 @@ void tqfDroplist::listcolchanged(const fldfnxn& changed, int32_t line, bool whol
   if (ref.fn == kCurrentLineHash) {
     udSetData(1);
     inval(nullptr);
-    FLDsetlocflds(this);
+    setlocflds(this);
     return;
   }
   checkList1();

@@ -6026,12 +6026,12 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   auto* shows = new hearing<tqfld>(&h);
   ASSERT_TRUE(shows->setup(&h));
   shows->state(4) |= kFLDstate4ListLine;
-  FLDcolchanged(shows, column, 4);
+  colchanged(shows, column, 4);
   EXPECT_EQ(list->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
   EXPECT_TRUE(shows->heard.empty());
   list->heard.clear();
   shows->state(4) &= static_cast<uchar>(~kFLDstate4ListLine);
-  FLDcolchanged(shows, column, 4);
+  colchanged(shows, column, 4);
   EXPECT_TRUE(list->heard.empty());
 }
 
