@@ -284,11 +284,11 @@ void tqfFontSizeComboBox::loadFontSizes() {
   const auto add = [&](int32_t s) {
     qfnt sized = font;
     sized.size = static_cast<int16_t>(s);
-    if (s <= kMaxSize && xFONTrealFont(&sized)) addLine(std::to_string(s));
+    if (s <= maxSize && xFONTrealFont(&sized)) addLine(std::to_string(s));
   };
   for (int32_t s = 6; s <= 10; s++) add(s);
   for (int32_t s = 12; s <= 24; s += 2) add(s);
-  for (int32_t s = 30; s <= kMaxSize; s += 6) add(s);
+  for (int32_t s = 30; s <= maxSize; s += 6) add(s);
   if (keep > 0) setSize(keep);
 }
 

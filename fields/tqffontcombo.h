@@ -78,7 +78,7 @@ class tqfFontComboBox : public tqfComboBox {
 class tqfFontSizeComboBox : public tqfComboBox {
  public:
   static constexpr int32_t kKind = 1085;
-  static constexpr int16_t kMaxSize = 96;
+  static constexpr int16_t maxSize = 96;
 
   tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSetup);
   ~tqfFontSizeComboBox() override;
