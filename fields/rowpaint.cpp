@@ -51,8 +51,8 @@ FLDlistline::~FLDlistline() = default;
 void FLDlistline::stored(const fldfnxn& changed) const {
   if (!bound()) return;
   const int32_t self = mField->uniqueid();
-  FLDcolchanged(mField, changed, mLine);
-  if (tqfld::isValid(mField, self)) FLDsetlocflds(mField);
+  colchanged(mField, changed, mLine);
+  if (tqfld::isValid(mField, self)) setlocflds(mField);
 }
 
 void FLDpaintnow(tqfld* field, HWNDstruct* hwnd) {
@@ -95,12 +95,12 @@ bool tqfld::rowvalue(qlist* list, fldval& out) {
 
 void tqfld::colChanged(const fldfnxn&, int32_t) {}
 
-void FLDcolchanged(tqfld* field, const fldfnxn& changed, int32_t line) {
+void colchanged(tqfld* field, const fldfnxn& changed, int32_t line) {
   tqfld* const list = FLDlistfield(field);
   if (list != nullptr && FLDislistkind(list)) list->colChanged(changed, line);
 }
 
-void FLDsetlocflds(tqfld* field) {
+void setlocflds(tqfld* field) {
   if (!tqfld::isValid(field)) return;
   tqfld* f = field->nextsibling();
   if (field->kind() == tqfRadio::kKind)

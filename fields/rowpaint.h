@@ -55,11 +55,11 @@ class FLDlistline {
 // The list field whose current line field shows (flag kFLDstate4ListLine)
 // hears that the column changed in line (0: the list as a whole); other
 // fields ignore it.
-void FLDcolchanged(tqfld* field, const fldfnxn& changed, int32_t line);
+void colchanged(tqfld* field, const fldfnxn& changed, int32_t line);
 // After field changed its current line: the fields made after it that
 // show that line (flag kFLDstate4ListLine), up to the first that does not,
 // show their data anew. A radio button passes over the rest of its group
 // first.
-void FLDsetlocflds(tqfld* field);
+void setlocflds(tqfld* field);
 // Paints field through its window's paint (begun and ended here).
 void FLDpaintnow(tqfld* field, HWNDstruct* hwnd);

@@ -153,7 +153,7 @@ tqfUbuttonArea* tqfUbuttonArea::makefld(crbtype* row, FLDcreateStruct& create) {
   auto* f = new tqfUbuttonArea(&create);
   if (row == nullptr) return f;
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
-  f->mRules = flags & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData);
+  f->mRules = flags & (needsCurrentRecord | activeOutsideEnterData | activeInEnterData);
   f->buttonMode = row->getlong(kColMode);
   f->setnoinvert((flags & kNoInvert) ? 1 : 0);
   return f;
@@ -168,7 +168,7 @@ void tqfUbuttonArea::udSaveField(crbtype* row) {
 void tqfUbuttonArea::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   row->setlong(kColMode, buttonMode);
-  constexpr uint32_t kOwn = kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData | kNoInvert;
+  constexpr uint32_t kOwn = needsCurrentRecord | activeOutsideEnterData | activeInEnterData | kNoInvert;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~kOwn;
   flags |= mRules | (noinvert() ? kNoInvert : 0u);
   row->setlong(kColFlags, static_cast<int32_t>(flags));
@@ -187,9 +187,9 @@ void tqfUbuttonArea::udVisChanged() {
   if (mode < 0) mode = 0;
   bool readOnly = udReadOnly();
   if (!readOnly) {
-    if ((mRules & kNeedsCurrentRecord) && !(container && container->getcurrec())) readOnly = true;
-    else if (mode == 0) readOnly = !(mRules & kActiveOutsideEnterData);
-    else if (mode == 1) readOnly = !(mRules & kActiveInEnterData);
+    if ((mRules & needsCurrentRecord) && !(container && container->getcurrec())) readOnly = true;
+    else if (mode == 0) readOnly = !(mRules & activeOutsideEnterData);
+    else if (mode == 1) readOnly = !(mRules & activeInEnterData);
     else readOnly = true;
   }
   setReadOnly(readOnly);
@@ -202,9 +202,9 @@ bool tqfUbuttonArea::udAttrib(tqitemref* item, short attribute, short operation,
   if (!own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfButtonArea::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpCanAssign) return answer(result, true);
-  const uint32_t bit = attribute == kAttActiveInEnterData      ? kActiveInEnterData
-                       : attribute == kAttActiveOutsideEnterData ? kActiveOutsideEnterData
-                                                                 : kNeedsCurrentRecord;
+  const uint32_t bit = attribute == kAttActiveInEnterData      ? activeInEnterData
+                       : attribute == kAttActiveOutsideEnterData ? activeOutsideEnterData
+                                                                 : needsCurrentRecord;
   if (operation == kOpGet) return answer(result, attribute == kAttNoInvert ? noinvert() : (mRules & bit) != 0);
   fldval v;
   if (item == nullptr || !item->getparmval(1, params, v)) return answer(result, false);

@@ -55,9 +55,9 @@ class tqfUbuttonArea : public tqfButtonArea {
   static constexpr short kColMode = 10;
   static constexpr short kColFlags = 12;
   static constexpr int32_t kType = 4;
-  static constexpr uint32_t kNeedsCurrentRecord = 0x800;
-  static constexpr uint32_t kActiveOutsideEnterData = 0x400;
-  static constexpr uint32_t kActiveInEnterData = 0x200;
+  static constexpr uint32_t needsCurrentRecord = 0x800;
+  static constexpr uint32_t activeOutsideEnterData = 0x400;
+  static constexpr uint32_t activeInEnterData = 0x200;
   static constexpr uint32_t kNoInvert = 0x20000;
   static constexpr int32_t kCommandBase = 4999;
 

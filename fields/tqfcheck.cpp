@@ -178,7 +178,7 @@ bool tqfCheck::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       icon.top = client.top + (client.bottom - client.top + 1 - h) / 2;
       icon.bottom = icon.top + h - 1;
       icon.right = icon.left + w - 1;
-      GDIdrawManagedIcon(ps->dc, mIcon, icon, picmode(), inactive, kJstLeft, kJstCentre, library);
+      GDIdrawManagedIcon(ps->dc, mIcon, icon, picMode(), inactive, kJstLeft, kJstCentre, library);
       area.left = icon.right + 1 + kIconTextGap;
     }
   }

@@ -70,7 +70,7 @@ class tqfCheck : public tqfPush {
   bool drawpressed() const override { return isChecked() != tqfPush::drawpressed(); }
   // The icon's state: checked (1) or not (0), pressed (+2) while
   // highlighted.
-  int32_t picmode() const override { return (isChecked() ? 1 : 0) + (ishilited() ? 2 : 0); }
+  int32_t picMode() const override { return (isChecked() ? 1 : 0) + (ishilited() ? 2 : 0); }
   // The state change of a click: a check box toggles; false when the
   // click changes nothing and sends no event.
   virtual bool toggleforclick();

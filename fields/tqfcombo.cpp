@@ -31,7 +31,7 @@ constexpr uchar kDragModeData = 1;
 constexpr uint32_t kComboPressed = 0x0001;
 constexpr uint32_t kComboInactive = 0x0010;
 // The entry part lies this far left of the button.
-constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap + 2;
+constexpr int32_t kEditGap = tqfDroplist::buttonWidth + tqfDroplist::buttonGap + 2;
 constexpr short kAttNone = attnums::kOwnValue;
 constexpr short kAttAlwaysOne = kAttCanAssign;
 constexpr short kAttDefaultLines = 743;
@@ -93,25 +93,25 @@ tqfComboBox::tqfComboBox(int32_t kind, FLDcreateStruct* create) : tqfDroplist(ki
 
 bool tqfComboBox::setup(FLDcreateStruct* create) {
   if (!tqfDroplist::setup(create)) return false;
-  if (mEdit) return true;
+  if (editPart) return true;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   FLDcreateStruct c;
   c.parent = this;
   c.parentwnd = hwnd();
   c.rect = qrect{client.top + 1, client.left + 1, client.bottom - 1, client.right - kEditGap};
-  mEdit = new tqfComboEdit(&c, this);
-  mEdit->setTextSpec(textspec());
-  mEdit->setBackgroundFill(backpattern(), forecolour(), backcolour());
-  if (!mEdit->setup(&c)) return false;
-  if (state(2) & kState2Design) mEdit->setVisible(0);
+  editPart = new tqfComboEdit(&c, this);
+  editPart->setTextSpec(textspec());
+  editPart->setBackgroundFill(backpattern(), forecolour(), backcolour());
+  if (!editPart->setup(&c)) return false;
+  if (state(2) & kState2Design) editPart->setVisible(0);
   return true;
 }
 
-std::string tqfComboBox::entrytext() const { return mEdit ? mEdit->gettext() : std::string(); }
+std::string tqfComboBox::entrytext() const { return editPart ? editPart->gettext() : std::string(); }
 
 void tqfComboBox::setentrytext(const std::string& text) {
-  if (mEdit) mEdit->settext(text);
+  if (editPart) editPart->settext(text);
 }
 
 std::string tqfComboBox::sStripStyles(const std::string& text) {
@@ -134,14 +134,14 @@ std::string tqfComboBox::sStripStyles(const std::string& text) {
 
 void tqfComboBox::updateFromCurrentLine() {
   const int32_t line = curline();
-  if (line == 0 || mEdit == nullptr) return;
+  if (line == 0 || editPart == nullptr) return;
   // The line's text becomes the entry part's data, which undo can take
   // back, all of it selected.
   const std::string text = sStripStyles(getLine(line));
-  mEdit->saveUndo();
-  mEdit->setSelection(0, 0);
-  mEdit->setdatatext(text, 0);
-  mEdit->setSelection(0, static_cast<int32_t>(mEdit->gettext().size()));
+  editPart->saveUndo();
+  editPart->setSelection(0, 0);
+  editPart->setdatatext(text, 0);
+  editPart->setSelection(0, static_cast<int32_t>(editPart->gettext().size()));
   tqfDroplist::updateFromCurrentLine();
 }
 
@@ -200,7 +200,7 @@ bool tqfComboBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   eraseBackGroundRect(hwnd, ps->dc, client);
-  qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
+  qrect button{client.top + 1, client.right - 1 - buttonWidth, client.bottom - 1, client.right - 1};
   uint32_t flags = buttonpressed() ? kComboPressed : 0;
   if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kComboInactive;
   GDIdrawComboButton(ps->dc, &button, flags);
@@ -208,9 +208,9 @@ bool tqfComboBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 bool tqfComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (k == nullptr || mEdit == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
+  if (k == nullptr || editPart == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
   mMayRun = mayRunMethods;
-  const bool focused = hasfocus() || mEdit->hasfocus();
+  const bool focused = hasfocus() || editPart->hasfocus();
   const int32_t v = k->getvchar();
   if (msg == kWMkeyDown && v == vkTab) {
     if (isdropped() && focused) {
@@ -250,9 +250,9 @@ bool tqfComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   }
   // Everything else types into the entry part; a changed text leaves no
   // line current.
-  const std::string before = mEdit->gettext();
-  const bool taken = mEdit->editkey(mEdit->hwnd(), msg, k, mayRunMethods);
-  if (taken && msg == kWMkeyDown && mEdit->gettext() != before && list()) {
+  const std::string before = editPart->gettext();
+  const bool taken = editPart->editkey(editPart->hwnd(), msg, k, mayRunMethods);
+  if (taken && msg == kWMkeyDown && editPart->gettext() != before && list()) {
     list()->setcurline(0);
     if (tqfPopupDropList* p = openPopup(); p && isdropped()) p->setcurline(0);
   }
@@ -261,7 +261,7 @@ bool tqfComboBox::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
 
 void tqfComboBox::setFocus() {
   tqfld::setFocus();
-  if (mEdit) mEdit->setFocus();
+  if (editPart) editPart->setFocus();
 }
 
 void tqfComboBox::killFocus() {
@@ -271,14 +271,14 @@ void tqfComboBox::killFocus() {
     drop(0);
   }
   tqfld::killFocus();
-  if (mEdit && mEdit->hasfocus()) mEdit->killFocus();
+  if (editPart && editPart->hasfocus()) editPart->killFocus();
 }
 
 bool tqfComboBox::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                            uchar mayRunMethods) {
-  if (mEdit == nullptr || msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
-  mEdit->setdragmode(dragmode());
-  mEdit->setdropflags(dropflags());
+  if (editPart == nullptr || msg != kMsgDragDrop) return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  editPart->setdragmode(dragmode());
+  editPart->setdropflags(dropflags());
   switch (wParam) {
     case kDragMayStart:
     case kDragMayStartMoved: {
@@ -286,14 +286,14 @@ bool tqfComboBox::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
       qpoint p = *reinterpret_cast<const qpoint*>(lParam);
       qrect client;
       WNDgetClientRect(hwnd, &client);
-      const bool onButton = p.h >= client.right - kButtonWidth && p.h <= client.right;
+      const bool onButton = p.h >= client.right - buttonWidth && p.h <= client.right;
       if (!(state(2) & kState2Design) && isActive() && dragmode() == kDragModeData && onButton) return false;
-      WNDmapWindowPoint(hwnd, mEdit->hwnd(), &p);
-      return mEdit->dragDrop(mEdit->hwnd(), msg, wParam, reinterpret_cast<unsigned long>(&p), mayRunMethods);
+      WNDmapWindowPoint(hwnd, editPart->hwnd(), &p);
+      return editPart->dragDrop(editPart->hwnd(), msg, wParam, reinterpret_cast<unsigned long>(&p), mayRunMethods);
     }
     case kDragMakeImage:
     case kDragSetType:
-      return mEdit->dragDrop(mEdit->hwnd(), msg, wParam, lParam, mayRunMethods);
+      return editPart->dragDrop(editPart->hwnd(), msg, wParam, lParam, mayRunMethods);
     default:
       return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
   }
@@ -302,12 +302,12 @@ bool tqfComboBox::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 void tqfComboBox::setFlags() {
   tqfld::setFlags();
   state(1) |= kState1NotTabStop;
-  if (mEdit) mEdit->setFlags();
+  if (editPart) editPart->setFlags();
 }
 
 void tqfComboBox::udSetData(uchar redraw) {
   checkList1();
-  if (redraw && mEdit) mEdit->inval(nullptr);
+  if (redraw && editPart) editPart->inval(nullptr);
 }
 
 // ---------------------------------------------------------------- the user combo box

@@ -40,7 +40,7 @@ class tqfComboBox : public tqfDroplist {
 
   // Makes the entry part inside the field's window.
   bool setup(FLDcreateStruct* create) override;
-  tqfComboEdit* editpart() const { return mEdit; }
+  tqfComboEdit* editpart() const { return editPart; }
   std::string entrytext() const;
   void setentrytext(const std::string& text);
   // A line's text for the entry part: style escapes (ESC ... '#')
@@ -84,7 +84,7 @@ class tqfComboBox : public tqfDroplist {
   uchar silentClose = 0;
 
  private:
-  tqfComboEdit* mEdit = nullptr;
+  tqfComboEdit* editPart = nullptr;
 };
 
 class tqfUComboBox : public tqfComboBox {

@@ -663,7 +663,7 @@ void tqfDroplist::updateFromCurrentLine() {
   if (!haswindow()) return;
   qrect r;
   WNDgetClientRect(hwnd(), &r);
-  r.right -= kButtonWidth + kButtonGap;
+  r.right -= buttonWidth + buttonGap;
   WNDinvalidateRect(hwnd(), &r);
 }
 
@@ -700,7 +700,7 @@ void tqfDroplist::drop(uchar open) {
 void tqfDroplist::closepopup() {
   mDropped = 0;
   mTracking = 0;
-  mButtonPressed = 0;
+  buttonPressed = 0;
   delete sPopupDropList;
   sPopupDropList = nullptr;
 }
@@ -775,8 +775,8 @@ void tqfDroplist::getCurrentLine(int32_t& line, str255& text) {
 void tqfDroplist::doDrawButton(HDCstruct* dc) {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  qrect button{client.top + 1, client.right - 1 - kButtonWidth, client.bottom - 1, client.right - 1};
-  uint32_t flags = mButtonPressed ? kBtnPressed : 0;
+  qrect button{client.top + 1, client.right - 1 - buttonWidth, client.bottom - 1, client.right - 1};
+  uint32_t flags = buttonPressed ? kBtnPressed : 0;
   if ((!isActive() || isReadOnly()) && !(state(2) & kState2Design)) flags |= kBtnInactive;
   if (intoolbar()) {
     WNDborderStruct frame;
@@ -794,7 +794,7 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   doDrawButton(ps->dc);
   qrect area = client;
-  area.right -= kButtonWidth + kButtonGap;
+  area.right -= buttonWidth + buttonGap;
   area.top += 1;
   area.left += 1;
   area.bottom -= 1;
@@ -873,7 +873,7 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  const qrect button{client.top, client.right - kButtonWidth, client.bottom, client.right};
+  const qrect button{client.top, client.right - buttonWidth, client.bottom, client.right};
   mMayRun = mayRunMethods;
   switch (msg) {
     case kWMlButtonDown: {
@@ -883,7 +883,7 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
       if (inrect(button, *point)) {
         // The button shows pressed until the release opens the list.
         mTracking = 1;
-        mButtonPressed = 1;
+        buttonPressed = 1;
         WNDsetCapture(hwnd, kCaptureMouse);
         inval(&button);
         return true;
@@ -894,8 +894,8 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     case kWMmouseMove:
       if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {
         const uchar in = inrect(button, *point) ? 1 : 0;
-        if (in != mButtonPressed) {
-          mButtonPressed = in;
+        if (in != buttonPressed) {
+          buttonPressed = in;
           inval(&button);
         }
         return true;
@@ -907,9 +907,9 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     case kWMlButtonUp:
       if (mTracking && WNDhasCapture(hwnd, kCaptureMouse)) {
         WNDreleaseCapture(kCaptureMouse);
-        const bool open = mButtonPressed != 0;
+        const bool open = buttonPressed != 0;
         mTracking = 0;
-        mButtonPressed = 0;
+        buttonPressed = 0;
         inval(&button);
         if (open) drop(1);
         return true;
@@ -933,7 +933,7 @@ bool tqfDroplist::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
         qrect client;
         WNDgetClientRect(hwnd, &client);
         const auto* p = reinterpret_cast<const qpoint*>(lParam);
-        if (p->h >= client.right - kButtonWidth && p->h <= client.right && p->v >= client.top && p->v <= client.bottom)
+        if (p->h >= client.right - buttonWidth && p->h <= client.right && p->v >= client.top && p->v <= client.bottom)
           return false;
       }
       break;
@@ -1088,7 +1088,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       break;
     case kEvClick:
       // The fields after it that show its list's current row follow.
-      FLDsetlocflds(this);
+      setlocflds(this);
       break;
     case kEvDisabled:
       if (mDropped) {
@@ -1185,7 +1185,7 @@ void tqfDroplist::listcolchanged(const fldfnxn& changed, int32_t line, bool whol
   if (ref.fn == kCurrentLineHash) {
     udSetData(1);
     inval(nullptr);
-    FLDsetlocflds(this);
+    setlocflds(this);
     return;
   }
   checkList1();

@@ -152,8 +152,8 @@ class tqfPopupDropList {
 class tqfDroplist : public tqfld {
  public:
   static constexpr int32_t kKind = 1041;
-  static constexpr int32_t kButtonWidth = 18;
-  static constexpr int32_t kButtonGap = 3;
+  static constexpr int32_t buttonWidth = 18;
+  static constexpr int32_t buttonGap = 3;
   static constexpr uint16_t kDefaultDropLines = 5;
   // The message the list part sends when it closes (wParam the picked
   // line, 0 none; extra 1: the call that closed it may not run methods).
@@ -201,7 +201,7 @@ class tqfDroplist : public tqfld {
   // The next close restores the line current at opening and sends
   // nothing.
   void setcancelclose() { cancelClose = 1; }
-  bool buttonpressed() const { return mButtonPressed != 0; }
+  bool buttonpressed() const { return buttonPressed != 0; }
   // Brings the list up to date before it is used (the user class rebinds
   // its list variable).
   virtual void checkList1() {}
@@ -213,8 +213,8 @@ class tqfDroplist : public tqfld {
   virtual int32_t popupline() { return curline(); }
   // The hover option: the open list's line follows the pointer while no
   // button is held.
-  bool hover() const { return mHover != 0; }
-  void sethover(uchar on) { mHover = on ? 1 : 0; }
+  bool hover() const { return trackMouse != 0; }
+  void sethover(uchar on) { trackMouse = on ? 1 : 0; }
   virtual bool markslines() const { return false; }
   // The rectangle the pop-up opens below: the field's window's.
   virtual void getPopUpRect(qrect* r);
@@ -341,8 +341,8 @@ class tqfDroplist : public tqfld {
   uchar mTracking = 0;
   uchar mStyledText = 0;
   uchar multiColumn = 0;
-  uchar mButtonPressed = 0;
-  uchar mHover = kDefaultHover;
+  uchar buttonPressed = 0;
+  uchar trackMouse = kDefaultHover;
   int32_t lineAtOpen = 0;
   fldval mLineCalc;
   locptype mCalcLoc;

@@ -55,7 +55,7 @@ namespace {
 // The password characters all entry fields share, made on first use and
 // filled with the character of the field that measures or draws (main
 // thread only, as every field is).
-std::unique_ptr<uchar[]> sPasswordChars;
+std::unique_ptr<uchar[]> smPasswordChars;
 // From a double click until the next button press, in whichever entry
 // field: dragging extends the selection by whole words (main thread only).
 uchar sSelectWords = 0;
@@ -171,7 +171,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   if (kind == kKindMasked) fitWidth = 0;
 }
 
-tqfEdit::~tqfEdit() { sPasswordChars.reset(); }
+tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
 
 bool tqfEdit::edHasFocus() const {
   if (hasfocus()) return true;
@@ -199,7 +199,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
   if (subItem == 0 && contentattrib(item, attribute, operation, params, result)) return true;
   if (subItem == 0 && calcattrib(item, attribute, operation, params, result)) return true;
   // Scrolling the record asked for as a scroll bar answers as the base's.
-  const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !mHScroll;
+  const bool recordscroll = attribute == kAttHScroll && operation == kOpGet && !hScroll;
   if (subItem == 0 && !recordscroll && (attribute == kAttHScroll || attribute == kAttRightToLeft) &&
       (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
     const bool hscroll = attribute == kAttHScroll;
@@ -211,7 +211,7 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
       if (hscroll) sethscroll(on);
       else setrighttoleft(on);
     }
-    result.setlong(operation == kOpGet ? (hscroll ? mHScroll : rightToLeft) : 1);
+    result.setlong(operation == kOpGet ? (hscroll ? hScroll : rightToLeft) : 1);
     return true;
   }
   return udAttribSupport(item, attribute, operation, subItem, params, result) ||
@@ -221,8 +221,8 @@ bool tqfEdit::udAttrib(tqitemref* item, short attribute, short operation, short 
 bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
   int32_t now = 0;
   switch (attribute) {
-    case kAttUniqueCheck: now = (entryFlags & kUniqueCheck) != 0; break;
-    case kAttFindOnEntry: now = (entryFlags & kFindOnEntry) != 0; break;
+    case kAttUniqueCheck: now = (dataFlags & uniqueCheck) != 0; break;
+    case kAttFindOnEntry: now = (dataFlags & findOnEntry) != 0; break;
     case kAttUpperCase: now = mUpperCase; break;
     case kAttNegativeAllowed: now = negativeAllowed; break;
     case kAttZeroEmpty: now = mZeroEmpty; break;
@@ -255,15 +255,15 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
   if (item == nullptr || !item->getparmval(1, params, v)) return false;
   const int32_t n = v.getlong();
   const uchar on = n != 0 ? 1 : 0;
-  const auto entrybit = [this, on](uchar bit) { entryFlags = on ? entryFlags | bit : entryFlags & ~bit; };
+  const auto entrybit = [this, on](uchar bit) { dataFlags = on ? dataFlags | bit : dataFlags & ~bit; };
   switch (attribute) {
-    case kAttUniqueCheck: entrybit(kUniqueCheck); break;
-    case kAttFindOnEntry: entrybit(kFindOnEntry); break;
+    case kAttUniqueCheck: entrybit(uniqueCheck); break;
+    case kAttFindOnEntry: entrybit(findOnEntry); break;
     case kAttUpperCase: mUpperCase = on; break;
     case kAttNegativeAllowed:
       negativeAllowed = on;
       // A numeric field takes a minus sign only while negatives are allowed.
-      if (mNumeric & kNumbersOnly) mNumeric = on ? mNumeric | kAllowMinus : mNumeric & ~kAllowMinus;
+      if (entryFlags & numbersOnly) entryFlags = on ? entryFlags | allowMinus : entryFlags & ~allowMinus;
       break;
     case kAttZeroEmpty:
       mZeroEmpty = on;
@@ -292,7 +292,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
     return true;
   };
   if (attribute == kAttContents && (operation == kOpType || operation == kOpSubtype || operation == kOpLength)) {
-    result.setlong(operation == kOpType ? kCharacter : operation == kOpSubtype ? 0 : mMaxChars);
+    result.setlong(operation == kOpType ? kCharacter : operation == kOpSubtype ? 0 : maxChars);
     return true;
   }
   if (operation == kOpCanAssign) return answer(true);
@@ -333,7 +333,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
   }
   // The contents as typed: no longer than the field takes; a mask takes
   // them whole or not at all, and its refusal is the assignment's.
-  if (!mMask && static_cast<int32_t>(text.size()) > mMaxChars) text.resize(static_cast<size_t>(mMaxChars));
+  if (!mMask && static_cast<int32_t>(text.size()) > maxChars) text.resize(static_cast<size_t>(maxChars));
   const int32_t refusedbefore = mRefused;
   setdatatext(text, 1);
   return answer(mRefused == refusedbefore);
@@ -341,7 +341,7 @@ bool tqfEdit::contentattrib(tqitemref* item, short attribute, short operation, v
 
 bool tqfEdit::editable() const { return (state(2) & kState2Active) && !(state(2) & kState2ReadOnly); }
 
-void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars); }
+void tqfEdit::setMaxChars(int32_t n) { maxChars = std::clamp(n, 1, kMostChars); }
 
 void tqfEdit::setpasswordchar(uchar c) {
   passwordChar = c;
@@ -350,9 +350,9 @@ void tqfEdit::setpasswordchar(uchar c) {
 }
 
 const uchar* tqfEdit::passwordchars() const {
-  if (!sPasswordChars) sPasswordChars.reset(new uchar[kMostPasswordChars]);
-  std::memset(sPasswordChars.get(), passwordChar, kMostPasswordChars);
-  return sPasswordChars.get();
+  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(smPasswordChars.get(), passwordChar, kMostPasswordChars);
+  return smPasswordChars.get();
 }
 
 void tqfEdit::checkPasswordChars(uchar keepText) {
@@ -364,14 +364,14 @@ void tqfEdit::checkPasswordChars(uchar keepText) {
     mLast = std::min(mLast, kMostPasswordChars);
     mAnchor = std::min(mAnchor, kMostPasswordChars);
   }
-  mMaxChars = std::min(mMaxChars, kMostPasswordChars);
+  maxChars = std::min(maxChars, kMostPasswordChars);
 }
 
 bool tqfEdit::setup(FLDcreateStruct* create) {
   if (create && rightToLeft) create->exstyle |= kWSEscrollLeft;
   // The record's horizontal scroll bar bit is the entry field's scrolling.
   if (create && (create->style & kWShScroll)) {
-    mHScroll = 1;
+    hScroll = 1;
     fitWidth = 0;
   }
   if (!tqfld::setup(create)) return false;
@@ -409,7 +409,7 @@ void tqfEdit::setScrollRange() {
   if (!haswindow()) return;
   const GDItextSpecStruct spec = textspec();
   const int32_t unit = scrollunit(0);
-  const bool scrolls = mHScroll && !(state(2) & kState2Design);
+  const bool scrolls = hScroll && !(state(2) & kState2Design);
   if (scrolls) WNDsetScrollRange(hwnd(), kBarHorizontal, 0, kScrollSpan / unit, pageUnits(0), 0);
   else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
   // A right-aligned text starts at the end of the range and grows left.
@@ -419,8 +419,8 @@ void tqfEdit::setScrollRange() {
 
 void tqfEdit::sethscroll(uchar on) {
   if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, 0, 0);
-  mHScroll = on ? 1 : 0;
-  fitWidth = !mHScroll && kind() != kKindMasked ? 1 : 0;
+  hScroll = on ? 1 : 0;
+  fitWidth = !hScroll && kind() != kKindMasked ? 1 : 0;
   setScrollRange();
   inval(nullptr);
 }
@@ -620,7 +620,7 @@ int32_t tqfEdit::charx(int32_t pos) const {
 int32_t tqfEdit::caretpos() const { return mAnchor == mLast ? mFirst : mLast; }
 
 void tqfEdit::scrollTo(int32_t pos) {
-  if (!mHScroll || !haswindow() || (state(2) & kState2Design)) return;
+  if (!hScroll || !haswindow() || (state(2) & kState2Design)) return;
   const int32_t at = mMask ? mMask->dataToDisplayIndex(pos) : pos;
   const int32_t x = charx(at);
   const qrect area = textarea();
@@ -647,10 +647,10 @@ std::string tqfEdit::measuredtext() const {
 }
 
 bool tqfEdit::canReplaceSelection(uchar c) {
-  if (!(mNumeric & kNumbersOnly) || c <= ' ') return true;
-  const bool ok = (c >= '0' && c <= '9') || (c == '-' && (mNumeric & kAllowMinus)) ||
-                  (c == dpch && (mNumeric & kAllowDecimalPoint)) ||
-                  ((c == 'e' || c == 'E') && (mNumeric & kAllowExponent));
+  if (!(entryFlags & numbersOnly) || c <= ' ') return true;
+  const bool ok = (c >= '0' && c <= '9') || (c == '-' && (entryFlags & allowMinus)) ||
+                  (c == dpch && (entryFlags & allowDecimalPoint)) ||
+                  ((c == 'e' || c == 'E') && (entryFlags & allowExponent));
   if (!ok) refuse();
   return ok;
 }
@@ -743,8 +743,8 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     return 0;
   }
   const bool validates = mCalculated && calcTokens.gettype() == fftCalculation;
-  const bool finds = (entryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
-  const bool unique = !finds && (entryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
+  const bool finds = (dataFlags & findOnEntry) && !line.bound() && !inmainfile && dmcTransok();
+  const bool unique = !finds && (dataFlags & uniqueCheck) && !line.bound() && dmcTransok();
   fldval old;
   // The old value is kept apart from the item's storage, which the new
   // value replaces.
@@ -946,9 +946,9 @@ tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locpty
   if (record == nullptr) return edit;
   const auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   uchar options = 0;
-  if (flags & kFlagUniqueCheck) options |= kUniqueCheck;
-  if (flags & kFlagFindOnEntry) options |= kFindOnEntry;
-  edit->setentryflags(options);
+  if (flags & kFlagUniqueCheck) options |= uniqueCheck;
+  if (flags & kFlagFindOnEntry) options |= findOnEntry;
+  edit->setdataflags(options);
   edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
   const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
   edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
@@ -1152,8 +1152,8 @@ void tqfEdit::showfromorigin() {
 
 void tqfEdit::saveUndo() {
   undoText = mText;
-  mUndoFirst = mFirst;
-  mUndoLast = mLast;
+  undoAnchor = mFirst;
+  undoCaret = mLast;
   undoScroll = hscrollpos();
   mHasUndo = true;
 }
@@ -1161,8 +1161,8 @@ void tqfEdit::saveUndo() {
 void tqfEdit::undo() {
   if (!mHasUndo) return;
   std::swap(mText, undoText);
-  std::swap(mFirst, mUndoFirst);
-  std::swap(mLast, mUndoLast);
+  std::swap(mFirst, undoAnchor);
+  std::swap(mLast, undoCaret);
   // The text comes back scrolled as it was.
   const int32_t scrolled = hscrollpos();
   if (haswindow() && undoScroll != scrolled) scroll(hwnd(), kWMhScroll, kSBthumbPosition, undoScroll, 1);
@@ -1188,7 +1188,7 @@ qrect tqfEdit::changedarea() const {
 
 int32_t tqfEdit::insertText(std::string text) {
   const int32_t len = static_cast<int32_t>(mText.size()) - (mLast - mFirst);
-  const int32_t most = passwordChar ? std::min(mMaxChars, kMostPasswordChars) : mMaxChars;
+  const int32_t most = passwordChar ? std::min(maxChars, kMostPasswordChars) : maxChars;
   bool beep = false, tab = false;
   if (len + static_cast<int32_t>(text.size()) > most) {
     text.resize(static_cast<size_t>(std::max(most - len, 0)));
@@ -1274,8 +1274,8 @@ void tqfEdit::udSaveField(crbtype* record) {
   const auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
   auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   put(flags, kFlagCalculated, mCalculated != 0);
-  put(flags, kFlagUniqueCheck, (entryFlags & kUniqueCheck) != 0);
-  put(flags, kFlagFindOnEntry, (entryFlags & kFindOnEntry) != 0);
+  put(flags, kFlagUniqueCheck, (dataFlags & uniqueCheck) != 0);
+  put(flags, kFlagFindOnEntry, (dataFlags & findOnEntry) != 0);
   put(flags, kFlagUpperCase, mUpperCase != 0);
   put(flags, kFlagNegativeAllowed, negativeAllowed != 0);
   put(flags, kFlagZeroEmpty, mZeroEmpty != 0);
@@ -1716,7 +1716,7 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
       const int32_t action = mapCursorKey(vk, k->isoption(), k->iscontrol());
       if (action == kActScrollLeft || action == kActScrollRight) {
         // A step of horizontal scrolling; the selection stays.
-        if (mHScroll && haswindow())
+        if (hScroll && haswindow())
           scroll(hwnd, kWMhScroll, action == kActScrollLeft ? kSBlineUp : kSBlineDown, 0, 1);
         return true;
       }

@@ -107,7 +107,7 @@ class tqfEdit : public tqfld {
   // gives kMostChars, 0 or less gives 1). Typing or pasting past it takes
   // what fits and beeps.
   static constexpr int32_t kMostChars = 100000000;
-  int32_t maxchars() const { return mMaxChars; }
+  int32_t maxchars() const { return maxChars; }
   void setMaxChars(int32_t n);
   // Auto-tab: typing that makes the text this long moves on to the next
   // field (0: off).
@@ -127,11 +127,11 @@ class tqfEdit : public tqfld {
   // keepText, a longer text is cut to kMostPasswordChars (the selection
   // kept in range) and the most characters lowered to that.
   void checkPasswordChars(uchar keepText);
-  // The numeric filter: with kNumbersOnly a character above the space is
+  // The numeric filter: with numbersOnly a character above the space is
   // taken only when it is a digit, or "-", the decimal point or "e"/"E"
   // when allowed; any other is refused with a beep.
-  static constexpr uchar kNumbersOnly = 0x01, kAllowMinus = 0x02, kAllowDecimalPoint = 0x04, kAllowExponent = 0x08;
-  uchar numericfilter() const { return mNumeric; }
+  static constexpr uchar numbersOnly = 0x01, allowMinus = 0x02, allowDecimalPoint = 0x04, allowExponent = 0x08;
+  uchar numericfilter() const { return entryFlags; }
   // Typed and pasted characters go in in upper case (attribute 453).
   bool uppercase() const { return mUpperCase != 0; }
   void setuppercase(uchar on) { mUpperCase = on; }
@@ -195,7 +195,7 @@ class tqfEdit : public tqfld {
   // Whether the field is calculated (attribute 448): its calculation is
   // then its validation. Turned off, the calculation goes.
   bool calculated() const { return mCalculated != 0; }
-  void setnumericfilter(uchar flags) { mNumeric = flags; }
+  void setnumericfilter(uchar flags) { entryFlags = flags; }
   bool canReplaceSelection(uchar c);
   // Drops: text drags (textDrop, on at first), and with anyDrop the drags
   // of other kinds too. No context menu of its own with noContextMenu.
@@ -213,7 +213,7 @@ class tqfEdit : public tqfld {
   // grows to the left. Without it, only what fits in the visible width is
   // taken (fit to width; a masked field never limits by width).
   static constexpr int32_t kScrollSpan = 30000;
-  bool hscroll() const { return mHScroll != 0; }
+  bool hscroll() const { return hScroll != 0; }
   void sethscroll(uchar on);
   bool fitwidth() const { return fitWidth != 0; }
   // Right to left (attribute 1016): the first character stands rightmost
@@ -412,10 +412,10 @@ class tqfEdit : public tqfld {
   // The options of a field of a user window: a changed value must not be
   // in its variable's index already (unique check), or it finds a record
   // by it (find on entry).
-  static constexpr uchar kFindOnEntry = 0x04;
-  static constexpr uchar kUniqueCheck = 0x08;
-  uchar entryflags() const { return entryFlags; }
-  void setentryflags(uchar flags) { entryFlags = flags; }
+  static constexpr uchar findOnEntry = 0x04;
+  static constexpr uchar uniqueCheck = 0x08;
+  uchar dataflags() const { return dataFlags; }
+  void setdataflags(uchar flags) { dataFlags = flags; }
 
   // Leading and trailing spaces go when the value is checked (a text of
   // at most kMostTrimmed characters); on at first.
@@ -502,11 +502,11 @@ class tqfEdit : public tqfld {
   bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
-  uchar entryFlags = 0;
-  int32_t mMaxChars = kMostChars;
+  uchar dataFlags = 0;
+  int32_t maxChars = kMostChars;
   int32_t autoTabLength = 0;
   uchar passwordChar = 0;
-  uchar mNumeric = 0;
+  uchar entryFlags = 0;
   uchar mTextDrop = 1;
   uchar mAnyDrop = 0;
   uchar mNoContextMenu = 0;
@@ -535,11 +535,11 @@ class tqfEdit : public tqfld {
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval calcTokens;
   locptype calcLocation;
-  int32_t mUndoFirst = 0;
-  int32_t mUndoLast = 0;
+  int32_t undoAnchor = 0;
+  int32_t undoCaret = 0;
   int32_t undoScroll = 0;
   uchar trimSpaces = 1;
-  uchar mHScroll = 0;
+  uchar hScroll = 0;
   uchar rightToLeft = 0;
   int32_t scrollOrigin = 0;
   // The text area: the client rectangle less the text's inset.

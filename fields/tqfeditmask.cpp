@@ -222,7 +222,7 @@ bool tqfEditMask::getRealData() {
   return true;
 }
 
-bool tqfEditMask::numbersonly() const { return (numericfilter() & kNumbersOnly) != 0; }
+bool tqfEditMask::numbersonly() const { return (numericfilter() & numbersOnly) != 0; }
 
 int32_t tqfEditMask::beforepoint() const {
   const EditMask* mask = editmask();

@@ -47,7 +47,7 @@ tqfld* sibling(tqfld* field, int32_t kind) {
 tqfFontComboBox::tqfFontComboBox(FLDcreateStruct* create, uchar linkOnSetup, uchar systemFonts, tqappfile* library,
                                  uchar reportFonts)
     : tqfComboBox(kKind, create), mTable(systemFonts ? nullptr : library), mLinkOnSetup(linkOnSetup),
-      mSystemFonts(systemFonts), mReportFonts(reportFonts) {
+      mSystemFonts(systemFonts), reportFonts(reportFonts) {
   setdroplines(kDropLines);
 }
 
@@ -59,7 +59,7 @@ intptr_t tqfFontComboBox::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   const int32_t code = message - kStdMessage;
   if (code == kStdWindowFontsChanged || code == kStdReportFontsChanged) {
     if (mTable != nullptr && reinterpret_cast<tqappfile*>(wParam) == mTable &&
-        (code == kStdReportFontsChanged) == (mReportFonts != 0)) {
+        (code == kStdReportFontsChanged) == (reportFonts != 0)) {
       loadFonts(1);
       setFontFromEdit();
     }
@@ -84,7 +84,7 @@ void tqfFontComboBox::setFontSizeCombo(tqfFontSizeComboBox* sizes) {
 }
 
 void tqfFontComboBox::loadFonts(uchar force) {
-  if (!force && mLoaded && loadedTable == mTable && mLoadedReport == mReportFonts) return;
+  if (!force && fontsLoaded && loadedTable == mTable && loadedReportFonts == reportFonts) return;
   setList(nullptr, 1);
   mEntries.clear();
   if (mSystemFonts) {
@@ -93,7 +93,7 @@ void tqfFontComboBox::loadFonts(uchar force) {
       mEntries.push_back(-1);
     }
   } else if (tqappfile::isvalid(mTable)) {
-    const tqappfile::fonttable& table = mTable->getfonttab(mReportFonts != 0);
+    const tqappfile::fonttable& table = mTable->getfonttab(reportFonts != 0);
     for (int32_t entry = 0; entry < kTableEntries; entry++) {
       const std::string name = xFONTgetFontName(table.numbers[entry]);
       if (name.empty()) continue;
@@ -101,16 +101,16 @@ void tqfFontComboBox::loadFonts(uchar force) {
       mEntries.push_back(entry);
     }
   }
-  mLoaded = 1;
+  fontsLoaded = 1;
   loadedTable = mTable;
-  mLoadedReport = mReportFonts;
+  loadedReportFonts = reportFonts;
   setFontFromEdit();
 }
 
 void tqfFontComboBox::setFontTable(tqappfile* table, uchar reportFonts) {
-  if (table == mTable && (reportFonts != 0) == (mReportFonts != 0)) return;
+  if (table == mTable && (reportFonts != 0) == (this->reportFonts != 0)) return;
   mTable = table;
-  mReportFonts = reportFonts ? 1 : 0;
+  this->reportFonts = reportFonts ? 1 : 0;
   loadFonts(0);
   setFontFromEdit();
 }
@@ -149,7 +149,7 @@ int16_t tqfFontComboBox::getFontFromLine(int32_t line) {
   // A system font by its name, a table's by its entry.
   if (mSystemFonts) return xFONTgetFontNumber(getLine(line));
   if (tqappfile::isvalid(loadedTable) && line <= static_cast<int32_t>(mEntries.size()))
-    return loadedTable->getfonttab(mLoadedReport != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
+    return loadedTable->getfonttab(loadedReportFonts != 0).numbers[mEntries[static_cast<size_t>(line - 1)]];
   return 0;
 }
 
@@ -284,11 +284,11 @@ void tqfFontSizeComboBox::loadFontSizes() {
   const auto add = [&](int32_t s) {
     qfnt sized = font;
     sized.size = static_cast<int16_t>(s);
-    if (s <= kMaxSize && xFONTrealFont(&sized)) addLine(std::to_string(s));
+    if (s <= maxSize && xFONTrealFont(&sized)) addLine(std::to_string(s));
   };
   for (int32_t s = 6; s <= 10; s++) add(s);
   for (int32_t s = 12; s <= 24; s += 2) add(s);
-  for (int32_t s = 30; s <= kMaxSize; s += 6) add(s);
+  for (int32_t s = 30; s <= maxSize; s += 6) add(s);
   if (keep > 0) setSize(keep);
 }
 

@@ -66,11 +66,11 @@ class tqfFontComboBox : public tqfComboBox {
   bool fonttableattrib(tqitemref* item, short operation, valpasstype& params, fldval& result);
   tqappfile* mTable = nullptr;
   tqappfile* loadedTable = nullptr;
-  uchar mLoadedReport = 0;
+  uchar loadedReportFonts = 0;
   uchar mLinkOnSetup;
   uchar mSystemFonts;
-  uchar mReportFonts;
-  uchar mLoaded = 0;
+  uchar reportFonts;
+  uchar fontsLoaded = 0;
   std::vector<int32_t> mEntries;  // the table entry of each line
   tqfFontSizeComboBox* sizeCombo = nullptr;
 };
@@ -78,7 +78,7 @@ class tqfFontComboBox : public tqfComboBox {
 class tqfFontSizeComboBox : public tqfComboBox {
  public:
   static constexpr int32_t kKind = 1085;
-  static constexpr int16_t kMaxSize = 96;
+  static constexpr int16_t maxSize = 96;
 
   tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSetup);
   ~tqfFontSizeComboBox() override;

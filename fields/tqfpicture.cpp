@@ -116,7 +116,7 @@ void tqfPicture::setpicture(const std::string& bytes) {
 }
 
 void tqfPicture::setpictformat(const std::string& name) {
-  mPictFormat = name.substr(0, kFormatMax);
+  pictFormat = name.substr(0, kFormatMax);
   clearCachedPicture();
 }
 
@@ -132,7 +132,7 @@ void tqfPicture::clearCachedPicture() {
 }
 
 std::string tqfPicture::formatname() const {
-  if (mPictFormat != kAnyFormat) return mPictFormat;
+  if (pictFormat != kAnyFormat) return pictFormat;
   std::string name;
   fldval data = binaryof(mPicture);
   if (gEXTCompManager) gEXTCompManager->getPictType(data, name);
@@ -179,7 +179,7 @@ HPIXMAP tqfPicture::drawable(HWNDstruct* hwnd, bool& alpha) const {
 qrect tqfPicture::getPictureRect() const {
   if (mPicture.empty()) return qrect{0, 0, -1, -1};
   if (cachedPixmap) return sizeof_(cachedPixmap);
-  if (mPictFormat.empty())
+  if (pictFormat.empty())
     return GDIpictureSize(reinterpret_cast<const uint8_t*>(mPicture.data()), static_cast<int32_t>(mPicture.size()));
   bool alpha = false;
   HPIXMAP pm = drawable(haswindow() ? hwnd() : nullptr, alpha);
@@ -419,7 +419,7 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
   return 0;
 }
 
-bool tqfPicture::specificformat() const { return !mPictFormat.empty() && mPictFormat != kAnyFormat; }
+bool tqfPicture::specificformat() const { return !pictFormat.empty() && pictFormat != kAnyFormat; }
 
 bool tqfPicture::clipboardform(std::string& out) const {
   if (!specificformat()) {
@@ -428,7 +428,7 @@ bool tqfPicture::clipboardform(std::string& out) const {
   }
   fldval data = binaryof(mPicture), converted;
   if (gEXTCompManager == nullptr ||
-      !gEXTCompManager->pictConvTo(mPictFormat, data, builtinPictName(kPictShared), converted))
+      !gEXTCompManager->pictConvTo(pictFormat, data, builtinPictName(kPictShared), converted))
     return false;
   out = bytesof(converted);
   return !out.empty();
@@ -455,7 +455,7 @@ bool tqfPicture::pastedform(std::string& bytes) const {
     clip = binaryof(std::string(picture.begin(), picture.end()));
     gEXTCompManager->getPictType(clip, from);
   }
-  if (from.empty() || !gEXTCompManager->pictConvTo(from, clip, mPictFormat, converted)) return false;
+  if (from.empty() || !gEXTCompManager->pictConvTo(from, clip, pictFormat, converted)) return false;
   bytes = bytesof(converted);
   return !bytes.empty();
 }
@@ -532,7 +532,7 @@ void tqfPicture::udSetData(uchar redraw) {
   if (v.gettype() == kPicture || v.gettype() == kBinary) v.getbinary(p, n, lock);
   mPicture = p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : std::string();
   setPicturesScrollRange();
-  if (redraw && !mNoDataRedraw) inval(nullptr);
+  if (redraw && !quietDataChange) inval(nullptr);
 }
 
 void tqfPicture::setFocus() {

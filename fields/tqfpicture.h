@@ -66,12 +66,12 @@ class tqfPicture : public tqfld {
   virtual void setPicturesScrollRange();
   // A new picture (the field's data changed) leaves the field as it is
   // drawn while on (its owner redraws it).
-  void setnodataredraw(uchar on) { mNoDataRedraw = on; }
-  bool nodataredraw() const { return mNoDataRedraw != 0; }
+  void setnodataredraw(uchar on) { quietDataChange = on; }
+  bool nodataredraw() const { return quietDataChange != 0; }
   // The format the data is stored in (empty or "*ALL": recognised from
   // the data), at most 15 characters.
   void setpictformat(const std::string& name);
-  const std::string& pictformat() const { return mPictFormat; }
+  const std::string& pictformat() const { return pictFormat; }
   // The format the picture is in: empty without a format, the format
   // recognised in the data for "*ALL", else the format itself.
   std::string formatname() const;
@@ -147,11 +147,11 @@ class tqfPicture : public tqfld {
   uchar mKeepAspect = 0;
   int16_t mAlignment = 0;
   int16_t mLastMessage = 0;
-  std::string mPictFormat;
+  std::string pictFormat;
   uchar alphaImage = 0;
   uchar focusShown = 0;
   uchar cachePixmap = 0;
-  uchar mNoDataRedraw = 0;
+  uchar quietDataChange = 0;
   HPIXMAP cachedPixmap = nullptr;
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;

@@ -468,7 +468,7 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   if (w <= 0 || h <= 0) return false;
   // The icon in its state (pressed while highlighted), greyed with the
   // inactive look.
-  const int32_t mode = picmode();
+  const int32_t mode = picMode();
   const bool greyed = inactivelook();
   qrect icon = content;
   if (iconOnly()) {
@@ -622,7 +622,7 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 // A line-style picker (the mode after the colour picker) starts at line 1.
 tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
     : tqfPush(create), buttonMode(mode),
-      mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)),
+      mRules(rules & (needsCurrentRecord | activeOutsideEnterData | activeInEnterData)),
       pickerValue(mode == kFirstPicker + 1 ? 1 : 0) {
   setgreywheninactive((rules & kNoInactiveLook) ? 0 : 1);
 }
@@ -677,12 +677,12 @@ void tqfUpush::udVisChanged() {
   if (!readOnly) {
     if (buttonMode == kModeOK || buttonMode == kModeCancel) {
       readOnly = edmode == 0;
-    } else if ((mRules & kNeedsCurrentRecord) && !(container && container->getcurrec())) {
+    } else if ((mRules & needsCurrentRecord) && !(container && container->getcurrec())) {
       readOnly = true;
     } else if (edmode == 0) {
-      readOnly = !(mRules & kActiveOutsideEnterData);
+      readOnly = !(mRules & activeOutsideEnterData);
     } else if (edmode == 1) {
-      readOnly = !(mRules & kActiveInEnterData);
+      readOnly = !(mRules & activeInEnterData);
     } else {
       readOnly = true;
     }
@@ -901,9 +901,9 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
 
 uint32_t tqfUpush::rulebit(short attribute) {
   switch (attribute) {
-    case kAttActiveInEnterData: return kActiveInEnterData;
-    case kAttActiveOutsideEnterData: return kActiveOutsideEnterData;
-    default: return kNeedsCurrentRecord;
+    case kAttActiveInEnterData: return activeInEnterData;
+    case kAttActiveOutsideEnterData: return activeOutsideEnterData;
+    default: return needsCurrentRecord;
   }
 }
 

@@ -184,7 +184,7 @@ class tqfPush : public tqfld {
   // Whether the face is drawn pressed (a toggle button inverts it).
   virtual bool drawpressed() const { return mHilited != 0; }
   // The state the icon is drawn in: pressed (2) while highlighted.
-  virtual int32_t picmode() const { return mHilited ? 2 : 0; }
+  virtual int32_t picMode() const { return mHilited ? 2 : 0; }
   // Lays out and draws the icon in content, which becomes the text's
   // area; spec takes the text's justification there. False when there is
   // no icon to draw.
@@ -212,9 +212,9 @@ class tqfPush : public tqfld {
 class tqfUpush : public tqfPush {
  public:
   // The enter-data rules (the class record's flag bits).
-  static constexpr uint32_t kNeedsCurrentRecord = 0x800;
-  static constexpr uint32_t kActiveOutsideEnterData = 0x400;
-  static constexpr uint32_t kActiveInEnterData = 0x200;
+  static constexpr uint32_t needsCurrentRecord = 0x800;
+  static constexpr uint32_t activeOutsideEnterData = 0x400;
+  static constexpr uint32_t activeInEnterData = 0x200;
   // Button modes: 0 ordinary, 1 OK, 2 cancel, 3 to 11 and 15 to 19 a
   // standard command (mode + 4999), 12 to 14 pickers.
   static constexpr int32_t kModeOK = 1;

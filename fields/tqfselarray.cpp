@@ -500,9 +500,9 @@ tqfPopupPalette::~tqfPopupPalette() = default;
 bool tqfPopupPalette::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint*, uchar) {
   if (msg != kWMlButtonDown) return false;
   // Each opening makes a new palette; the one before goes.
-  mPopup.reset();
-  mPopup = std::make_unique<FLDpopupPalette>(this, mKind);
-  tqfSelectArray* const array = mPopup->array();
+  popupWindow.reset();
+  popupWindow = std::make_unique<FLDpopupPalette>(this, mKind);
+  tqfSelectArray* const array = popupWindow->array();
   if (array == nullptr || !array->haswindow()) return true;
   // Leaving the array brings back the cell current at the opening; the
   // array holds the mouse for the rest of the click.

@@ -275,7 +275,7 @@ class tqfPopupPalette : public tqfld {
   void setshownvalue(int16_t value) { mShownValue = value; }
   qselectcell chosencell() const { return chosenCell; }
   // The palette of the last opening; null when none was opened.
-  tqfSelectArray* table() const { return mPopup ? mPopup->array() : nullptr; }
+  tqfSelectArray* table() const { return popupWindow ? popupWindow->array() : nullptr; }
 
   // A press opens the palette; other mouse messages are not taken.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -290,7 +290,7 @@ class tqfPopupPalette : public tqfld {
   kind mKind;
   int16_t mShownValue = 0;
   qselectcell chosenCell{1, 1};
-  std::unique_ptr<FLDpopupPalette> mPopup;
+  std::unique_ptr<FLDpopupPalette> popupWindow;
 };
 
 class tqfPopUpColorPalette : public tqfPopupPalette {

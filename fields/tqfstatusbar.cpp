@@ -338,12 +338,12 @@ void tqfStatusbar::setHelpMsgPane(int16_t p) {
 
 void tqfStatusbar::saveHelpPaneText() {
   if (!valid(mHelpPane)) return;
-  mSavedHelp = getText(mHelpPane);
+  savedHelpText = getText(mHelpPane);
   mHasSavedHelp = true;
 }
 
 void tqfStatusbar::restoreHelpPaneText() {
-  if (mHasSavedHelp) setText(mHelpPane, mSavedHelp, 0);
+  if (mHasSavedHelp) setText(mHelpPane, savedHelpText, 0);
 }
 
 bool tqfStatusbar::textclipped(int16_t p) const {
@@ -391,20 +391,20 @@ qrect tqfStatusbar::getPaneFrame(int16_t n, const qrect& client) const {
     const pane& p = mPanes[static_cast<size_t>(j - 1)];
     const uint32_t g = (p.flags & kGroupMask) >> kGroupShift;
     const bool st = (p.flags & kStretchMask) != 0;
-    total += p.width + (firstTotal ? 0 : mGap);
+    total += p.width + (firstTotal ? 0 : paneGap);
     firstTotal = false;
     if (st) stretchCount++;
     if (g == group && j <= n) {
       if (j < n) offset += p.width;
-      if (!firstOffset) offset += mGap;
+      if (!firstOffset) offset += paneGap;
       firstOffset = false;
       if (j < n && st) stretchBefore++;
     }
     if (g == 2 && (group == 2 || !st)) {
-      centre += p.width + (firstCentre ? 0 : mGap);
+      centre += p.width + (firstCentre ? 0 : paneGap);
       firstCentre = false;
     }
-    if (group != 0 && g == 0 && !st) left += p.width + mGap;
+    if (group != 0 && g == 0 && !st) left += p.width + paneGap;
   }
   const int32_t usable = u.right - u.left + 1;
   if ((stretchBefore != 0 || stretches) && stretchCount > 0) {
@@ -497,7 +497,7 @@ void tqfStatusbar::drawProgressBar(HDCstruct* dc, int16_t p, const qrect& area) 
     return;
   }
   if (label.empty()) {
-    if (!mSegmented) {
+    if (!segmentedBar) {
       if (filled.right >= filled.left) theme::fill(dc, filled, colour);
       return;
     }
@@ -538,7 +538,7 @@ void tqfStatusbar::drawPaneText(HDCstruct* dc, int16_t p, const qrect& text) {
   s.textClipped =
       GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1 ? 1
                                                                                                                   : 0;
-  GDIsetTextColor(dc, GDIresolveColor(mTextColour));
+  GDIsetTextColor(dc, GDIresolveColor(paneTextColour));
   const int32_t x = s.paneAlign == kJstRight ? text.right : s.paneAlign == kJstCentre ? (text.left + text.right) / 2 : text.left;
   GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.paneAlign));
   GDIsetClipRect(dc, &saved);

@@ -76,7 +76,7 @@ class tqfStatusbar : public tqfld {
   // kept within 0 to 100), and the label it draws.
   int32_t percentage(int16_t pane) const;
   std::string progresslabel(int16_t pane);
-  void setsegmented(uchar on) { mSegmented = on; }
+  void setsegmented(uchar on) { segmentedBar = on; }
   void setHelpMsgPane(int16_t pane);
   int16_t helppane() const { return mHelpPane; }
   // The help pane's text put aside while a help message shows, and put
@@ -85,7 +85,7 @@ class tqfStatusbar : public tqfld {
   void restoreHelpPaneText();
   // Whether the pane's text was wider than the pane when last drawn.
   bool textclipped(int16_t pane) const;
-  void setPaneTextColour(uint32_t c) { mTextColour = c; }
+  void setPaneTextColour(uint32_t c) { paneTextColour = c; }
 
   // --- layout ---
   // Pane n's frame within the client rectangle; (-1, -1, -1, -1) for no
@@ -127,7 +127,7 @@ class tqfStatusbar : public tqfld {
   static constexpr int32_t kMsgEditPane = 1025;
   static constexpr intptr_t kEditAsk = 2;
   bool editText();
-  uint32_t panetextcolour() const { return mTextColour; }
+  uint32_t panetextcolour() const { return paneTextColour; }
   // The icon tiled across a progress bar pane's filled part (-1 none) and
   // a pane's background colour.
   bool setIconId(int16_t pane, int32_t id, uchar redraw);
@@ -187,16 +187,16 @@ class tqfStatusbar : public tqfld {
   int16_t mEdgeStyle = 0;
   int32_t editLink = 0;
   std::vector<pane> mPanes;
-  int16_t mGap = 5;
+  int16_t paneGap = 5;
   int16_t marginV = 1;
   int16_t marginH = 3;
-  uchar mSegmented = 0;
-  uint32_t mTextColour = 0;
+  uchar segmentedBar = 0;
+  uint32_t paneTextColour = 0;
   int16_t mHelpPane = 0;
   int16_t activePane = 0;
   uchar sizingEdge = 0;
   qpoint lastPoint{0, 0};
   bool mHasSavedHelp = false;
-  std::string mSavedHelp;
+  std::string savedHelpText;
   locptype mLoc;
 };

@@ -72,7 +72,7 @@ std::string textofvalue(fldval& v) {
 }  // namespace
 
 tqfTabStrip::tqfTabStrip(FLDcreateStruct* create) : tqfld(kKind, create) {
-  if (create) mOwnerField = create->parent;
+  if (create) ownerField = create->parent;
   setDefaults();
 }
 
@@ -155,8 +155,8 @@ int32_t tqfTabStrip::changeCurrentTab(int32_t n) {
     return 0;
   }
   if (haswindow()) WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
-  if (isValid(mOwnerField) && mOwnerField->haswindow())
-    WNDsendMessage(mOwnerField->hwnd(), kMsgTabChanged, 0, static_cast<unsigned long>(n));
+  if (isValid(ownerField) && ownerField->haswindow())
+    WNDsendMessage(ownerField->hwnd(), kMsgTabChanged, 0, static_cast<unsigned long>(n));
   return 1;
 }
 
@@ -188,10 +188,10 @@ int32_t tqfTabStrip::tabspan(HDCstruct* dc, int32_t n, qrect* rect) {
     width = textwidth(dc, i);
     if (i == 1) {
       r.left = mLeftMargin;
-      r.right = r.left + width + 2 * kSlant;
+      r.right = r.left + width + 2 * slant;
     } else {
       r.left = r.right - tabOverlap;
-      r.right = r.right + width + 2 * kSlant - tabOverlap;
+      r.right = r.right + width + 2 * slant - tabOverlap;
     }
   }
   if (rect) *rect = r;
@@ -203,7 +203,7 @@ bool tqfTabStrip::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 void tqfTabStrip::paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect& client, int32_t lineHeight) {
   qrect span;
   const int32_t w = tabspan(dc, n, &span);
-  const int32_t s = kSlant, o = client.left + span.left, T = client.top;
+  const int32_t s = slant, o = client.left + span.left, T = client.top;
   const int32_t B = T + lineHeight + 2, U = T + 2;
   const uint32_t fill = GDIresolveColor(selected ? orDefault(selectedFillColour, kSelectedFill)
                                                  : orDefault(unselectedFillColour, kUnselectedFill));

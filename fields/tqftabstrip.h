@@ -19,7 +19,7 @@ class tqfTabStrip : public tqfld {
   static constexpr int32_t kKind = 1047;
   static constexpr int16_t kDefaultMargin = 5;
   static constexpr int16_t kDefaultOverlap = 5;
-  static constexpr int16_t kSlant = 6;
+  static constexpr int16_t slant = 6;
   // The tab texts travel as one text of at most this many characters.
   static constexpr size_t kMostText = 255;
   // The message the owner field gets after a change (lParam the tab).
@@ -49,7 +49,7 @@ class tqfTabStrip : public tqfld {
   int16_t leftmargin() const { return mLeftMargin; }
   int16_t overlap() const { return tabOverlap; }
   bool showedge() const { return showEdge != 0; }
-  void setowner(tqfld* owner) { mOwnerField = owner; }
+  void setowner(tqfld* owner) { ownerField = owner; }
 
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -87,7 +87,7 @@ class tqfTabStrip : public tqfld {
   int32_t tabspan(HDCstruct* dc, int32_t n, qrect* rect);
   std::vector<std::string> mTabs;
   int32_t mCurrent = 0;
-  tqfld* mOwnerField = nullptr;
+  tqfld* ownerField = nullptr;
 };
 
 class tqfUTabStrip : public tqfTabStrip {

@@ -437,7 +437,7 @@ bool tqfColumnGridDroplist::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* 
     return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  if (point->h < client.right - kButtonWidth) return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
+  if (point->h < client.right - buttonWidth) return tqfStringGridDroplist::mouse(h, msg, k, point, mayRunMethods);
   // The button: the object selection dialog under the control.
   if (isReadOnly() || mColumns->editor()->isreadonly()) return true;
   qrect place;

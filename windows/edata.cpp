@@ -72,7 +72,7 @@ bool duplicateentry(tqfWndopen* window) {
   for (tqfld* f = nullptr; window->belowChild(f, 1, 0);) {
     auto* edit = dynamic_cast<tqfEdit*>(f);
     if (edit == nullptr) continue;
-    if ((edit->entryflags() & (tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry)) != tqfEdit::kUniqueCheck) continue;
+    if ((edit->dataflags() & (tqfEdit::uniqueCheck | tqfEdit::findOnEntry)) != tqfEdit::uniqueCheck) continue;
     fldfnxn name;
     if (!edit->udGetFnXn(name)) continue;
     if (dmcIsindexed(name) && dmcTestfind(name, 0)) return true;

@@ -538,7 +538,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
     };
     if (flag(1, true)) {
       field->udSetData(1);
-      FLDsetlocflds(field);
+      setlocflds(field);
     }
     if (flag(3, false)) redrawobjects(field);
     if (flag(2, false)) paintnow(field);

@@ -535,7 +535,7 @@ int16_t redraw(sqctype& line, const locptype& loc) {
         remembered = nullptr;
       }
       f->udSetData(1);
-      FLDsetlocflds(f);
+      setlocflds(f);
       f->paintInvals();
       if (tqfWrfmt* holder = holderof(f)) drawpending(tqfWndopen::ofwindow(holder->getwnd()));
       any = true;
@@ -596,7 +596,7 @@ int16_t fieldrange(sqctype& line, const locptype& loc, uint16_t op) {
         f->udSetData(1);
         shown = f;
       }
-    FLDsetlocflds(shown);
+    setlocflds(shown);
     return 0;
   }
   userstate s{};
@@ -659,11 +659,11 @@ void redrawruns(const std::vector<tqfWndopen*>& windows, Match match, bool byKin
         if (byKind) f->invalHwnds(1, 1, 1);
         last = f;
       } else if (last != nullptr) {
-        if (!byKind) FLDsetlocflds(last);
+        if (!byKind) setlocflds(last);
         last = nullptr;
       }
     }
-    if (last != nullptr && !byKind) FLDsetlocflds(last);
+    if (last != nullptr && !byKind) setlocflds(last);
   }
 }
 

@@ -814,7 +814,7 @@ TEST_F(StandardFields, AButtonAreasRulesAndCommandMode) {
   short err = 0;
   crbtype row(convrec::objectdef(), 0, 1, err);
   row.setlong(tqfUbuttonArea::kColMode, 3);
-  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::kActiveInEnterData));
+  row.setlong(tqfUbuttonArea::kColFlags, static_cast<int32_t>(tqfUbuttonArea::activeInEnterData));
   FLDcreateStruct c = at(1, qrect{10, 10, 49, 89});
   tqfUbuttonArea* area = tqfUbuttonArea::makefld(&row, c);
   top->mode = 0;
@@ -1947,7 +1947,7 @@ TEST_F(StandardFields, ANumberMaskStoresItsNumberAndShowsItThroughItsFormat) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* masked = new tqfEditMask(&c);
   masked->setdataname(store::var(5));
-  masked->setnumericfilter(tqfEdit::kNumbersOnly);
+  masked->setnumericfilter(tqfEdit::numbersOnly);
   ASSERT_TRUE(masked->setEditMask("###*##", 0));
   masked->setDisplayFormat(tqfEditMask::kModeNumber, "#,##0.0");
   styled(masked, c);
@@ -3233,7 +3233,7 @@ TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
     FLDcreateStruct c = at(number, qrect{top, 10, top + 19, 150});
     auto* f = new tqfEditMask(&c);
     f->setdataname(store::var(static_cast<int16_t>(number + 4)));
-    if (numbers) f->setnumericfilter(tqfEdit::kNumbersOnly);
+    if (numbers) f->setnumericfilter(tqfEdit::numbersOnly);
     EXPECT_TRUE(f->setEditMask(mask, 0));
     return styled(f, c);
   };
@@ -3324,7 +3324,7 @@ TEST_F(StandardFields, AnEntryFieldKeepsItsLimitsAndFilter) {
   // The numeric filter: digits, and only the signs it allows.
   edit->settext("");
   edit->setMaxChars(100);
-  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  edit->setnumericfilter(tqfEdit::numbersOnly | tqfEdit::allowMinus);
   type("12a-3.4e5 ");
   EXPECT_EQ(edit->gettext(), "12-345 ");
   puttext("77x");
@@ -4170,7 +4170,7 @@ TEST_F(StandardFields, AReportDesignFieldRoutesAttributesToTheSelectedObjects) {
 TEST_F(StandardFields, AMaskedFieldOverwritesAndLinesDigitsUpOnTheDecimalPoint) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   auto* masked = new tqfEditMask(&c);
-  masked->setnumericfilter(tqfEdit::kNumbersOnly);
+  masked->setnumericfilter(tqfEdit::numbersOnly);
   ASSERT_TRUE(masked->setEditMask("#####.##", 0));
   styled(masked, c);
   // Right-justified: digits go in, then the decimal point lines them up.
@@ -5790,7 +5790,7 @@ TEST_F(StandardFields, InactiveButtonsAndBoxesGreyTheirIconsAndPressedOnesShowTh
   stateicons icons;
   GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
   FLDcreateStruct f = at(1, qrect{10, 10, 39, 109});
-  auto* push = new tqfUpush(&f, 0, tqfUpush::kActiveOutsideEnterData);
+  auto* push = new tqfUpush(&f, 0, tqfUpush::activeOutsideEnterData);
   push->setlabel("Go");
   styled(push, f);
   push->seticon(1600);
@@ -6026,12 +6026,12 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   auto* shows = new hearing<tqfld>(&h);
   ASSERT_TRUE(shows->setup(&h));
   shows->state(4) |= kFLDstate4ListLine;
-  FLDcolchanged(shows, column, 4);
+  colchanged(shows, column, 4);
   EXPECT_EQ(list->heard, (std::vector<std::pair<int32_t, int32_t>>{{kFnLocalVar, 4}}));
   EXPECT_TRUE(shows->heard.empty());
   list->heard.clear();
   shows->state(4) &= static_cast<uchar>(~kFLDstate4ListLine);
-  FLDcolchanged(shows, column, 4);
+  colchanged(shows, column, 4);
   EXPECT_TRUE(list->heard.empty());
 }
 
@@ -6229,7 +6229,7 @@ TEST_F(StandardFields, AnEntryFieldsOptionsAnswerTheirAttributes) {
     EXPECT_EQ(n.assign(edit, o.attribute, notation::number(o.value)), 1) << o.attribute;
     EXPECT_EQ(n.get(edit, o.attribute).getlong(), o.value) << o.attribute;
   }
-  EXPECT_EQ(edit->entryflags(), tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry);
+  EXPECT_EQ(edit->dataflags(), tqfEdit::uniqueCheck | tqfEdit::findOnEntry);
   EXPECT_EQ(edit->autotablength(), 6);
   // The selection's ends: a start past the end moves the end along, an end
   // before the start moves the start.
@@ -6249,17 +6249,17 @@ TEST_F(StandardFields, AnEntryFieldsOptionsAnswerTheirAttributes) {
   EXPECT_EQ(edit->gettext(), "");
   EXPECT_EQ(n.assign(edit, 455, notation::number(0)), 1);
   EXPECT_EQ(edit->gettext(), "0");
-  edit->setnumericfilter(tqfEdit::kNumbersOnly | tqfEdit::kAllowMinus);
+  edit->setnumericfilter(tqfEdit::numbersOnly | tqfEdit::allowMinus);
   EXPECT_EQ(n.assign(edit, 454, notation::number(0)), 1);
-  EXPECT_FALSE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  EXPECT_FALSE(edit->numericfilter() & tqfEdit::allowMinus);
   EXPECT_EQ(n.assign(edit, 454, notation::number(1)), 1);
-  EXPECT_TRUE(edit->numericfilter() & tqfEdit::kAllowMinus);
+  EXPECT_TRUE(edit->numericfilter() & tqfEdit::allowMinus);
   // A user combo box hands the entry options to its entry part.
   FLDcreateStruct k = at(2, qrect{40, 10, 61, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, k, locptype{});
   styled(combo, k);
   EXPECT_EQ(n.assign(combo, 451, notation::number(1)), 1);
-  EXPECT_EQ(combo->editpart()->entryflags(), tqfEdit::kUniqueCheck);
+  EXPECT_EQ(combo->editpart()->dataflags(), tqfEdit::uniqueCheck);
   EXPECT_EQ(n.assign(combo, 409, notation::number(1)), 1);
   EXPECT_TRUE(combo->editpart()->hscroll());
   EXPECT_EQ(n.get(combo, 409).getlong(), 1);

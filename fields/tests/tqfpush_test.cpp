@@ -221,13 +221,13 @@ TEST_F(PushButtons, TheRulesAndTheWindowsModeDecideWhetherAButtonIsActive) {
       {2, 0, 2, 0, false},
       {1, 0, -1, 0, true},
       {0, 0, 0, 1, true},
-      {0, U::kActiveOutsideEnterData, 0, 0, false},
-      {0, U::kActiveOutsideEnterData, 1, 0, true},
-      {0, U::kActiveInEnterData, 1, 0, false},
-      {0, U::kActiveInEnterData, 0, 0, true},
-      {0, U::kActiveInEnterData | U::kActiveOutsideEnterData, 2, 0, true},
-      {4, U::kNeedsCurrentRecord | U::kActiveOutsideEnterData, 0, 0, true},
-      {4, U::kNeedsCurrentRecord | U::kActiveOutsideEnterData, 0, 1, false},
+      {0, U::activeOutsideEnterData, 0, 0, false},
+      {0, U::activeOutsideEnterData, 1, 0, true},
+      {0, U::activeInEnterData, 1, 0, false},
+      {0, U::activeInEnterData, 0, 0, true},
+      {0, U::activeInEnterData | U::activeOutsideEnterData, 2, 0, true},
+      {4, U::needsCurrentRecord | U::activeOutsideEnterData, 0, 0, true},
+      {4, U::needsCurrentRecord | U::activeOutsideEnterData, 0, 1, false},
   };
   for (const row& r : rows) {
     window->mode = r.edmode;

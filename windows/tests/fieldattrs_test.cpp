@@ -475,7 +475,7 @@ TEST_F(FieldAttributes, ThePlaceReadIsTheFieldsWindows) {
 // never-current fields let the keys go.
 TEST_F(FieldAttributes, StatesFollowTheirAssignments) {
   // A command button that is active outside enter data.
-  addfield(5, "ok", nullptr, 0, 0, kPushButtonType, tqfUpush::kActiveOutsideEnterData, 0);
+  addfield(5, "ok", nullptr, 0, 0, kPushButtonType, tqfUpush::activeOutsideEnterData, 0);
   tqfWndopen* w = open("w1");
   ASSERT_NE(w, nullptr);
   const std::string objs = "$root.$windows.w1.$objs";

@@ -143,8 +143,8 @@ TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
       {kUnique, 0, "anna", true, true},
       {kUnique, 0, "bob", true, false},
       {kUnique, 0, "anna", false, false},
-      {kInner, tqfEdit::kUniqueCheck, "anna", true, true},
-      {kFa, tqfEdit::kUniqueCheck | tqfEdit::kFindOnEntry, "anna", true, false},
+      {kInner, tqfEdit::uniqueCheck, "anna", true, true},
+      {kFa, tqfEdit::uniqueCheck | tqfEdit::findOnEntry, "anna", true, false},
       {kFa, 0, "anna", true, false},
   };
   for (const row& r : rows) {
@@ -153,9 +153,9 @@ TEST_F(UniqueEntry, ADuplicateValueKeepsTheEntryGoing) {
     auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(r.field));
     ASSERT_NE(edit, nullptr);
     if (r.field == kUnique) {
-      EXPECT_EQ(edit->entryflags(), tqfEdit::kUniqueCheck) << "from the record";
+      EXPECT_EQ(edit->dataflags(), tqfEdit::uniqueCheck) << "from the record";
     }
-    if (r.options) edit->setentryflags(r.options);
+    if (r.options) edit->setdataflags(r.options);
     edit->setdataname(ref(kName));
     fldfnxn file = ref(0);
     if (r.prepared) {
@@ -206,15 +206,15 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     bool hasrecord;
     int32_t cause;  // the event the leave wraps (0: none)
   } rows[] = {
-      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, 0},
-      {tqfEdit::kUniqueCheck, "bob", 0, "bob", false, 0},
-      {tqfEdit::kFindOnEntry, "anna", 0, "anna", true, 0},
-      {tqfEdit::kFindOnEntry, "zed", kNoRecord, "carl", false, 0},
-      {tqfEdit::kFindOnEntry, "", 0, "", false, 0},
+      {tqfEdit::uniqueCheck, "anna", kMsgDuplicateValue, "carl", false, 0},
+      {tqfEdit::uniqueCheck, "bob", 0, "bob", false, 0},
+      {tqfEdit::findOnEntry, "anna", 0, "anna", true, 0},
+      {tqfEdit::findOnEntry, "zed", kNoRecord, "carl", false, 0},
+      {tqfEdit::findOnEntry, "", 0, "", false, 0},
       {0, "anna", 0, "anna", false, 0},
       // Left by Cancel, a refused value is dropped without a word.
-      {tqfEdit::kUniqueCheck, "anna", 0, "carl", false, kCancel},
-      {tqfEdit::kUniqueCheck, "anna", kMsgDuplicateValue, "carl", false, kOK},
+      {tqfEdit::uniqueCheck, "anna", 0, "carl", false, kCancel},
+      {tqfEdit::uniqueCheck, "anna", kMsgDuplicateValue, "carl", false, kOK},
   };
   for (const row& r : rows) {
     tqfWndopen* w = open("w1");
@@ -222,7 +222,7 @@ TEST_F(UniqueEntry, LeavingAFieldChecksItsValueAgainstTheIndex) {
     w->setedenabled(1);
     auto* edit = dynamic_cast<tqfEdit*>(w->fldfromnum(kEntry));
     ASSERT_NE(edit, nullptr);
-    edit->setentryflags(r.options);
+    edit->setdataflags(r.options);
     edit->setdataname(ref(kName));
     fldfnxn file = ref(0);
     dmcClearcrb(file);
