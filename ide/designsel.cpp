@@ -62,31 +62,48 @@ namespace {
 
 bool selected(tqfld* f) { return f->isdesignselected(); }
 
-// The field's look shows its design state anew: its window is redrawn
+// The field's knobs are drawn again: its window, whose corners hold them.
+void invalSelectKnobs(tqfld* f) {
+  if (f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+}
+
+// The field's look shows its design state anew: its knobs are drawn again
 // when the look changed.
 void setlook(tqfld* f, uchar bits, bool on) {
   const uchar was = f->designlook();
   f->setdesignlook(bits, on);
-  if (f->designlook() != was && f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
+  if (f->designlook() != was) invalSelectKnobs(f);
 }
 
-void setselected(tqfld* f, bool on) {
+// The fields of top's design with group id id: the walks that take a
+// group as one visit it through here.
+template <class F>
+void markGroup(tqwfld* top, int32_t id, F&& mark) {
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (at->groupnumber() == id) mark(at);
+}
+
+// Gives field its design selection: selected or not, its own corner
+// squares (ownKnobs, only while selected), and with withGroup every field
+// of its group the same.
+void select(tqwfld* top, tqfld* f, bool on, bool ownKnobs, bool withGroup) {
   f->setdesignselected(on);
   // A field a superclass defines is locked here, selected or not.
   if (f->classlevel() != 0) setlook(f, tqfld::kLookLocked, true);
-  if (!on) setlook(f, tqfld::kLookOwnKnobs, false);
+  setlook(f, tqfld::kLookOwnKnobs, on && ownKnobs);
   tqfFieldList::fieldSelected(f->getWrfmtField(), f);
+  if (const int32_t group = f->groupnumber(); withGroup && group != 0)
+    markGroup(top, group, [&](tqfld* at) {
+      if (at != f) select(top, at, on, ownKnobs, false);
+    });
 }
 
 }  // namespace
 
 bool selectField(tqwfld* top, tqfld* field, bool on) {
   if (top == nullptr || field == nullptr || selected(field) == on) return false;
-  setselected(field, on);
   // A group is selected as one.
-  if (const int32_t group = field->groupnumber(); group != 0)
-    for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
-      if (at->groupnumber() == group) setselected(at, on);
+  select(top, field, on, false, true);
   // The fields of a selection of more than one show their own corner
   // squares; a field selected alone shows none. The fields of a
   // subwindow keep theirs.
@@ -153,6 +170,18 @@ void showplace(const tqwfld* top) {
 
 }  // namespace
 
+bool sameParentSelected(tqwfld* top) {
+  if (top == nullptr) return true;
+  HWNDstruct* first = nullptr;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
+    if (!selected(at) || !at->haswindow()) continue;
+    HWNDstruct* const parent = WNDgetParent(at->frameHwnd());
+    if (first == nullptr) first = parent;
+    if (parent != first) return false;
+  }
+  return true;
+}
+
 void resetDesignKnobs(tqwfld* top, bool updateInspector) {
   if (top == nullptr) return;
   tqfld* const one = findOneSelected(top);
@@ -169,9 +198,7 @@ void resetDesignKnobs(tqwfld* top, bool updateInspector) {
   // The knobs stand in the window all the selected fields share, else in
   // the top field's own.
   HWNDstruct* const oneparent = WNDgetParent(one->frameHwnd());
-  HWNDstruct* parent = oneparent;
-  for (tqfld* at = nullptr; top->belowChild(at, 1, 1);)
-    if (selected(at) && at->haswindow() && WNDgetParent(at->frameHwnd()) != oneparent) parent = top->hwnd();
+  HWNDstruct* const parent = sameParentSelected(top) ? oneparent : top->hwnd();
   // A line selected alone shows knobs on its ends; any other selection
   // is surrounded, 3 pixels out.
   constexpr int32_t kKnobMargin = 3;

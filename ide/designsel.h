@@ -56,6 +56,9 @@ uint32_t sendSelected(tqwfld* top, tqfld* root, unsigned long code, unsigned lon
 // The first field selected in top's design (a field before the fields it
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);
+// Whether every selected field of top's design that has a window has it
+// in the same parent window (so too when nothing is selected).
+bool sameParentSelected(tqwfld* top);
 // The one selected field of top's design becomes the first selected
 // (none when nothing is), and the selection knobs are placed around the
 // selected fields (on the ends of a line selected alone), or hidden when

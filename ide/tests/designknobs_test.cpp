@@ -283,6 +283,24 @@ TEST_F(DesignKnobs, TheKnobsShowALockedOrInheritedSelection) {
 
 // The picture of a selection of two fields: the eight knobs, filled
 // black, around both, and each field's own corner squares.
+// The knobs stand in the window the selected fields share; with a field
+// inside another's window selected too, in the top field's own.
+TEST_F(DesignKnobs, TheKnobsStandInTheWindowTheSelectionShares) {
+  EXPECT_TRUE(designsel::sameParentSelected(top)) << "nothing selected";
+  ASSERT_TRUE(designsel::selectField(top, first, true));
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  EXPECT_TRUE(designsel::sameParentSelected(top));
+  tqfld* inner = fieldtest::makefield<tqfld>(first, 3, qrect{2, 2, 12, 40});
+  inner->state(2) |= tqfld::kState2Design;
+  ASSERT_TRUE(designsel::selectField(top, inner, true));
+  ASSERT_TRUE(designsel::selectField(top, second, false));
+  ASSERT_TRUE(designsel::selectField(top, first, false));
+  EXPECT_TRUE(designsel::sameParentSelected(top)) << "one field alone";
+  ASSERT_TRUE(designsel::selectField(top, second, true));
+  EXPECT_FALSE(designsel::sameParentSelected(top));
+  EXPECT_EQ(WNDgetParent(tqfDesignKnob::knob(0)->window()), top->hwnd());
+}
+
 TEST_F(DesignKnobs, ASelectionOfTwoShowsItsKnobsAroundBoth) {
   constexpr uint32_t kFieldBack = 0xE0E0E0;
   for (tqfld* f : {first, second}) f->setBackgroundFill(0, 0, kFieldBack);
