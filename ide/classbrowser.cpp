@@ -17,6 +17,7 @@
 #include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "core/text/dates.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqiappfile.h"
@@ -100,6 +101,10 @@ constexpr short kCloseMenus = 51;
 constexpr short kCloseTasks = 81;
 // The headings: libraries (15100) and classes (15101), "+"-separated.
 constexpr int32_t kResLibraryHeadings = 15100, kResClassHeadings = 15101;
+// The headings of the date and size columns that follow them.
+constexpr int32_t kResClassDateHeadings = 18100;
+// The date format of the created and modified columns, in its stored form.
+constexpr int32_t kResDateFormat = 15102;
 // The status line: libraries, classes, and the count hidden.
 constexpr int32_t kResOneLibrary = 15300, kResLibraries = 15301, kResOneClass = 15302, kResClasses = 15303,
                   kResHidden = 15018;
@@ -312,7 +317,7 @@ bool nameused(const std::set<std::string>& names, const strxxx& name) {
 
 
 // The class list's column widths; the last takes what is left.
-constexpr int32_t kClassWidths[] = {170, 110, 110, 0};
+constexpr int32_t kClassWidths[] = {95, 92, 72, 68, 106, 106, 0};
 constexpr int32_t kLibraryWidths[] = {170, 0};
 constexpr int32_t kCellInset = 4;
 // The room before each name of the details view, for a class's marker.
@@ -522,10 +527,10 @@ bool CBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poin
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point->v < kHeadingHeight && !iconview()) {
     // A click on a heading sorts the classes on its column.
     if (msg == kWMlButtonDown && mBrowser->level() == 1) {
-      static constexpr int16_t kColumnOf[] = {1, 8, 3, 4};
+      static constexpr int16_t kColumnOf[] = {1, 8, 3, 4, 5, 6, 7};
       int32_t column = 0;
       while (column + 1 < static_cast<int32_t>(mWidths.size()) && point->h >= columnleft(column + 1)) ++column;
-      mBrowser->doArrange(kColumnOf[std::min<int32_t>(column, 3)], true, false);
+      mBrowser->doArrange(kColumnOf[std::min<int32_t>(column, std::size(kColumnOf) - 1)], true, false);
     }
     return true;
   }
@@ -900,6 +905,26 @@ void tqfClassBrowser::showstatus() {
   bar->settext(idedialog::platform(t));
 }
 
+// The date columns' format: read and coded on first use, then kept.
+static const strxxx& dateformat() {
+  static str80 sCBRdateFormatStr;
+  if (sCBRdateFormatStr.empty()) {
+    rstr(kResDateFormat, sCBRdateFormatStr);
+    fldval::convdfstr(sCBRdateFormatStr, 0);
+  }
+  return sCBRdateFormatStr;
+}
+
+// A created or modified cell: empty for a class that has no such date.
+static std::string datecell(const fldval& value) {
+  if (value.isnull()) return std::string();
+  datestamptype d{};
+  const_cast<fldval&>(value).getdate(d, kDateDefault);
+  str255 out;
+  datestr(d, dateformat(), out);
+  return idedialog::platform(out);
+}
+
 void tqfClassBrowser::initialiseLevel() {
   CBRheadingList* l = headingList();
   if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(titletext());
@@ -918,11 +943,14 @@ void tqfClassBrowser::initialiseLevel() {
     l->setcurrent(mCurrentLib);
   } else if (CBRlibrary* lib = getCurrentLib()) {
     if (!lib->listsBuilt()) lib->buildClassLists();
-    l->setcolumns(split(idedialog::text(kResClassHeadings), '+'), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
+    std::vector<std::string> titles = split(idedialog::text(kResClassHeadings), '+');
+    for (std::string& t : split(idedialog::text(kResClassDateHeadings), '+')) titles.push_back(std::move(t));
+    l->setcolumns(std::move(titles), std::vector<int32_t>(std::begin(kClassWidths), std::end(kClassWidths)));
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
-      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super), idedialog::platform(c.desc)});
+      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super),
+                       idedialog::platform(c.desc), datecell(c.created), datecell(c.modified), std::to_string(c.size)});
       markers.push_back(c.marker);
       if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
     }

@@ -42,6 +42,8 @@ class CBRheadingList : public tqfExplist {
   // The cells of a line, and the columns' titles and widths.
   void setcolumns(std::vector<std::string> titles, std::vector<int32_t> widths);
   void setcells(std::vector<std::vector<std::string>> cells, std::vector<int32_t> markers);
+  const std::vector<std::string>& titles() const { return mTitles; }
+  const std::vector<std::vector<std::string>>& cells() const { return mCells; }
   // The rectangle of a line's first cell (empty when not shown).
   qrect namecell(int32_t line) const;
   // The icon views (1 large, 2 small): the rectangle of a line's icon and

@@ -22,6 +22,7 @@
 #include "core/util/config.h"
 #include "core/util/helpcontext.h"
 #include "core/util/keys.h"
+#include "core/text/dates.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
@@ -985,6 +986,76 @@ TEST_F(ClassBrowser, TheArrangeCommandsSortAndKeepTheCurrentClass) {
   EXPECT_EQ(b->currentclass().cls, gamma.cls);
 }
 
+// Gives a class a date of November at 14:05 as its record item (6 created,
+// 7 modified): the pictures and sorts then do not follow the clock.
+short setdate(tqappfile* lib, int32_t number, short item, int16_t year, int8_t day) {
+  datestamptype d{};
+  d.year = year;
+  d.month = 11;
+  d.day = day;
+  d.hour = 14;
+  d.minute = 5;
+  d.hasdate = d.hastime = 1;
+  fldval v;
+  v.setdate(d, kDateDefault);
+  return lib->setinfo(number, item, v);
+}
+
+// The details view shows each class's created and modified dates in the
+// browser's date format and its size; the arrange commands and the date
+// and size headings sort on them.
+TEST_F(ClassBrowser, TheDetailsShowTheDatesAndSizeAndSortOnThem) {
+  tqfClassBrowser* b = classlist();
+  b->runcommand(tqfClassBrowser::kCmdDetails);
+  struct dated {
+    const char* name;
+    int16_t year;
+    int8_t createdDay, modifiedDay;
+    int32_t size;
+  };
+  const std::vector<dated> classes{{"Beta", 2024, 3, 9, 700}, {"Alpha", 2025, 1, 2, 90}, {"Gamma", 2023, 7, 5, 4000}};
+  for (const dated& c : classes) {
+    ASSERT_EQ(b->createNewClass(kFmtWindow), 0);
+    ASSERT_EQ(b->renameClass(str255(c.name, kCsetNative)), 0);
+    b->endname(false);
+    const int32_t n = classnamed(c.name);
+    for (const auto& [item, day] : {std::pair<short, int8_t>{6, c.createdDay}, {7, c.modifiedDay}})
+      ASSERT_EQ(setdate(lib, n, item, c.year, day), 0) << c.name << " " << item;
+    fldval size;
+    size.setlong(c.size);
+    ASSERT_EQ(lib->setinfo(n, 12, size), 0) << c.name;
+  }
+  // The browser hears of each changed item: nothing rebuilds its lists.
+  b->runcommand(tqfClassBrowser::kCmdArrangeByName);
+  CBRheadingList* l = b->headingList();
+  EXPECT_EQ(l->titles(), (std::vector<std::string>{"Name", "Type", "Superclass", "Description", "Created", "Modified", "Size"}));
+  ASSERT_EQ(l->cells().size(), 3u);
+  EXPECT_EQ(l->cells()[0], (std::vector<std::string>{"Alpha", "Window class", "", "", "01/11/25 14:05", "02/11/25 14:05", "90"}));
+  EXPECT_EQ(l->cells()[2][4], "07/11/23 14:05");
+  EXPECT_EQ(l->cells()[2][6], "4000");
+  struct arrangecase {
+    int32_t command;
+    std::vector<std::string> order;
+  };
+  for (const arrangecase& c : std::vector<arrangecase>{
+           {tqfClassBrowser::kCmdArrangeByCreated, {"Gamma", "Beta", "Alpha"}},
+           {tqfClassBrowser::kCmdArrangeByModified, {"Gamma", "Beta", "Alpha"}},
+           {tqfClassBrowser::kCmdArrangeBySize, {"Alpha", "Beta", "Gamma"}},
+       }) {
+    b->runcommand(c.command);
+    EXPECT_EQ(names(b), c.order) << c.command;
+  }
+  // A click on a heading sorts on its column: created, then size.
+  qkey none{};
+  b->runcommand(tqfClassBrowser::kCmdArrangeByName);
+  qpoint created{4, l->columnleft(4) + 4};
+  l->mouse(l->hwnd(), kWMlButtonDown, &none, &created, 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+  qpoint size{4, l->columnleft(6) + 4};
+  l->mouse(l->hwnd(), kWMlButtonDown, &none, &size, 0);
+  EXPECT_EQ(names(b), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+}
+
 // A double click on a window class opens its class editor; the users line
 // opens nothing.
 TEST_F(ClassBrowser, ADoubleClickOpensTheClassEditor) {
@@ -1284,6 +1355,9 @@ TEST_F(ClassBrowser, ThePictureOfTheClassList) {
     b->createNewClass(t);
     b->endname(false);
   }
+  for (const char* name : {"new window", "new report", "new code", "new menu"})
+    for (short item : {6, 7}) ASSERT_EQ(setdate(lib, classnamed(name), item, 2026, 3), 0) << name;
+  refreshClasses(lib);
   b->selectclass(classnamed("new report"));
   b->getwnd()->tofront(1, 1);
   // A new browser shows large icons, the stored view.
