@@ -348,12 +348,18 @@ TEST_F(WindowClassEditor, ACatalogFieldDropsAsTheFieldItsKindMakes) {
   ASSERT_EQ(doCatalog(), 0);
   tqfCatalog* catalog = tqfCatalog::find();
   ASSERT_NE(catalog, nullptr);
-  catalog->setGroupTab(tqfCatalog::kTabVariables);
-  const auto& groups = catalog->groups();
-  const auto shop = std::find_if(groups.begin(), groups.end(),
-                                 [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
-  ASSERT_NE(shop, groups.end());
-  catalog->setgroup(static_cast<int32_t>(shop - groups.begin()) + 1);
+  // The catalog showing the fields of Shop (its groups follow the window
+  // behind it).
+  const auto showshop = [catalog] {
+    catalog->setGroupTab(tqfCatalog::kTabVariables);
+    const auto& groups = catalog->groups();
+    const auto shop = std::find_if(groups.begin(), groups.end(),
+                                   [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+    if (shop == groups.end()) return false;
+    catalog->setgroup(static_cast<int32_t>(shop - groups.begin()) + 1);
+    return catalog->items().size() == 2;
+  };
+  ASSERT_TRUE(showshop());
   tqfld* items = catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
   ASSERT_NE(items, nullptr);
   const auto send = [&](FLDdragDrop& drag, unsigned long code) {
@@ -402,13 +408,7 @@ TEST_F(WindowClassEditor, ACatalogFieldDropsAsTheFieldItsKindMakes) {
   ASSERT_EQ(tqcFmtref(kEditRemoteForm, rf).run(), 0);
   tqfWndMod* remote = tqfWndMod::find(rf);
   ASSERT_NE(remote, nullptr);
-  catalog->setGroupTab(tqfCatalog::kTabVariables);
-  const auto& shown = catalog->groups();
-  const auto again = std::find_if(shown.begin(), shown.end(),
-                                  [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
-  ASSERT_NE(again, shown.end());
-  catalog->setgroup(static_cast<int32_t>(again - shown.begin()) + 1);
-  ASSERT_EQ(catalog->items().size(), 2u);
+  ASSERT_TRUE(showshop());
   for (const int32_t item : {2, 1}) {
     catalog->setitem(item);
     ASSERT_TRUE(catalog->filldrag(drag, item));
