@@ -136,16 +136,9 @@ void sGetIconOrBitmapForObject(short fieldType, tqitemref* item, long& iconId, H
     item->value(kAttComponentName, 0, 0, loc, 127, 0, nullptr, 0, component, 0);
     EXTCompItem* lib = gEXTCompManager->find(platformtext(library), 1, 0, 0);
     if (lib == nullptr) return;
-    const std::string wanted = platformtext(component);
-    int32_t line = 0;
-    for (EXTCompElement* e = lib->firstElement(); e != nullptr; e = e->next()) {
-      ++line;
-      if (e->name() != wanted) continue;
-      int32_t position = 0;
-      picture = lib->getControlIcon(line, position);
-      iconInfo = static_cast<unsigned long>(position);
-      return;
-    }
+    int32_t position = 0;
+    picture = lib->getControlIconOf(platformtext(component), position);
+    if (picture != nullptr) iconInfo = static_cast<unsigned long>(position);
     return;
   }
   // The icon the field lists show; a type without one leaves iconId alone.

@@ -45,20 +45,7 @@ picture componenticon(crbtype* record) {
   picture p;
   EXTCompItem* library = gEXTCompManager ? gEXTCompManager->find(textcell(record, bobjrec::kColCompLibrary), 1, 0, 0)
                                          : nullptr;
-  int32_t id = 0;
-  // A library not yet loaded has asked its components for no icons.
-  if (library != nullptr) library->makeUsable();
-  if (library == nullptr || !library->getCompId(textcell(record, bobjrec::kColCompControl), id)) return p;
-  const EXTCompElement* wanted = library->findElementList(id, 0, 1);
-  // The control's line in its library's list is its place among the
-  // library's elements.
-  int32_t line = 0;
-  for (EXTCompElement* e = library->firstElement(); e != nullptr; e = e->next()) {
-    ++line;
-    if (e != wanted) continue;
-    p.strip = library->getControlIcon(line, p.cell);
-    return p;
-  }
+  if (library != nullptr) p.strip = library->getControlIconOf(textcell(record, bobjrec::kColCompControl), p.cell);
   return p;
 }
 

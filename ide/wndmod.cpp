@@ -24,6 +24,7 @@
 #include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
+#include "ide/catalog.h"
 #include "ide/compstore.h"
 #include "platform/locale.h"
 #include "core/util/clipbd.h"
@@ -1221,7 +1222,7 @@ int32_t tqfWndMod::storeFieldType(void* drag) {
 
 bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
   const int32_t type = storeFieldType(drag);
-  if (type < 0) return false;
+  if (type < 0) return catalogDrop(sub, drag, result);
   auto* d = static_cast<FLDdragDrop*>(drag);
   if (sub == kDragCanDrop) {
     result = refusesdrop(d->droppoint, type) ? 0 : 1;
@@ -1237,6 +1238,56 @@ bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
   const int16_t made = newField(type, dropRect(type, at), false);
   if (tqfld* f = made ? fieldof(made) : nullptr) homeDropped({f}, d->current);
   result = made != 0 ? 1 : 0;
+  return true;
+}
+
+bool tqfWndMod::draggedref(FLDdragDrop* drag, fldfnxn& ref) const {
+  if (!(drag->state & FLDdragDrop::kNotation)) return false;
+  fldval& value = drag->getDragValue(0);
+  if (value.isnull()) return false;
+  str255 text;
+  value.getchar(text, 0);
+  const str255 name(tqfCatalog::datanamefor(std::string(text.view()), mCls.app).c_str(), kCsetNative);
+  locptype loc;
+  loc.set(mCls);
+  int32_t errpos = 0, errlen = 0;
+  return !name.empty() && ref.setfromname(loc, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) == 0;
+}
+
+bool tqfWndMod::catalogDrop(unsigned long sub, void* drag, uint32_t& result) {
+  auto* d = static_cast<FLDdragDrop*>(drag);
+  if ((sub != kDragCanDrop && sub != kDragDrop) || !tqfCatalog::isdragfrom(d)) return false;
+  const compStoreEntry* entry = nullptr;
+  const bool found =
+      !isreadonly() && d->designkind != tqfCatalog::kNotDraggable &&
+      (isRemoteForm() ? tqfCSTdisplayArea::getRemoteFormFieldDetails(d->designkind, entry)
+                      : tqfCSTdisplayArea::getFieldDetails(kCSTgroupWindowFields, d->designkind, entry));
+  const qpoint screen = sub == kDragCanDrop ? d->droppoint : d->current;
+  result = 0;
+  if (!found || refusesdrop(screen, entry->fieldtype)) return true;
+  if (sub == kDragCanDrop) {
+    result = 1;
+    return true;
+  }
+  qpoint at = screen;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  const int16_t made = newField(entry->fieldtype, dropRect(entry->fieldtype, at), false, entry);
+  if (made == 0) return true;
+  // The field shows the item dragged: its data name as this class's
+  // library names it.
+  if (fldfnxn ref; draggedref(d, ref)) {
+    {
+      classholder c(mCls);
+      crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), made, 1) : nullptr;
+      if (record != nullptr) {
+        record->setfnxn(convrec::kObjDataName, ref.loc, ref);
+        c->setalt(kFmtColFields);
+      }
+    }
+    remake({made});
+  }
+  if (tqfld* f = fieldof(made)) homeDropped({f}, screen);
+  result = 1;
   return true;
 }
 

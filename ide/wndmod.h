@@ -22,7 +22,9 @@
 #include "ide/tqffmtref.h"
 #include "windows/wndopen.h"
 
+class FLDdragDrop;
 class appfmt;
+class fldfnxn;
 class fldval;
 struct compStoreEntry;
 class tqfld;
@@ -215,6 +217,13 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // drag's source is a field of the store's window (1600) and its value
   // the field type as a number (types 64 and up: background objects).
   static int32_t storeFieldType(void* drag);
+  // A drop of a catalog field on the design: the store's entry for the
+  // kind of field the item makes (on a remote form the form fields
+  // library's component) becomes a new field, its data name the item.
+  bool catalogDrop(unsigned long sub, void* drag, uint32_t& result);
+  // The data name a drag carries as notation, as a reference (false:
+  // none, or not a name this class can use).
+  bool draggedref(FLDdragDrop* drag, fldfnxn& ref) const;
   // A tile dragged out of the component store and let go at a point of
   // the desktop over this editor: a new field of the tile's type lands
   // there (its number, 0 for none); a component's entry names its library

@@ -530,24 +530,8 @@ TEST(ComponentStoreEntries, TheWebClientsComponentsAreOfferedOnRemoteFormsOnly) 
 // component of the web client's form fields library, when that library
 // offers it; the program's own kinds are found by group and type.
 TEST(ComponentStoreEntries, AStandardFieldOnARemoteFormIsItsFormFieldsComponent) {
-  namespace fs = std::filesystem;
   webtest::webgridfolder folder("formflds");
-  // The web grid's bundle describing itself as the form fields library,
-  // its one component the single line edit.
-  const fs::path formflds = folder.web / "FORMFLDS.webclient";
-  fs::copy(folder.web / "webgrid.webclient", formflds, fs::copy_options::recursive);
-  fs::rename(formflds / "webgrid.so", formflds / "FORMFLDS.so");
-  {
-    std::ifstream in(formflds / "Localizable.strings");
-    std::string text, line;
-    while (std::getline(in, line)) {
-      if (line.rfind("COMP_RES_1001 ", 0) == 0) line = "COMP_RES_1001 = FORMFLDS";
-      if (line.rfind("COMP_RES_1062 ", 0) == 0) line = "COMP_RES_1062 = Single Line Edit";
-      text += line + "\n";
-    }
-    in.close();
-    std::ofstream(formflds / "Localizable.strings", std::ios::trunc) << text;
-  }
+  folder.addformfields();
   const compStoreEntry* details = nullptr;
   ASSERT_TRUE(tqfCSTdisplayArea::getRemoteFormFieldDetails(0, details));
   ASSERT_NE(details, nullptr);

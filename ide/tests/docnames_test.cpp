@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
@@ -16,6 +18,8 @@
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
+#include "ide/tests/halvesicon.h"
+#include "plugins/tests/componentfolder.h"
 
 namespace {
 
@@ -159,6 +163,19 @@ TEST_F(DocNames, FieldTypeIcons) {
     EXPECT_EQ(picture, nullptr);
     EXPECT_EQ(info, 7u);
   }
+  // A loaded library's component gets its control's picture, the field
+  // type's icon left alone.
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "ridu.comp"}});
+  ASSERT_TRUE(idetest::writehalvesicon(folder.prog.dir / "components" / "ridu.comp"));
+  fakemember ridu(itemkinds::kPlainItem, "ridu");
+  ridu.answer(861, "Ridu").answer(862, "RIDU");
+  long icon = -1;
+  HPIXMAPstruct* picture = nullptr;
+  unsigned long info = 7;
+  sGetIconOrBitmapForObject(14, &ridu, icon, picture, info);
+  EXPECT_NE(picture, nullptr);
+  EXPECT_EQ(icon, -1);
+  EXPECT_EQ(info, 0u);
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "ide/catalog.h"
+#include "ide/tests/webgridfx.h"
+#include "library/tests/fileclass.h"
 #include "core/iface/appsvc.h"
 #include "core/data/crbtype.h"
 #include "core/util/keys.h"
@@ -333,6 +336,99 @@ TEST_F(WindowClassEditor, TheComponentStoresDragDropsANewField) {
   drag.sourcefield = editor->fieldof(1);
   EXPECT_EQ(tqfWndMod::storeFieldType(&drag), -1);
   delete store;
+}
+
+// A catalog field dropped on the design: the store's field of the kind
+// the item makes, showing the item; a function's name makes none.
+TEST_F(WindowClassEditor, ACatalogFieldDropsAsTheFieldItsKindMakes) {
+  auto shoplib = make("shop.lbs");
+  ASSERT_NE(libtest::addfileclass(shoplib.get(), "Shop", {{"town", kCharacter, 30}, {"paid", kBoolean}}), 0);
+  shoplib->close();
+  run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
+  ASSERT_EQ(doCatalog(), 0);
+  tqfCatalog* catalog = tqfCatalog::find();
+  ASSERT_NE(catalog, nullptr);
+  // The catalog showing the fields of Shop (its groups follow the window
+  // behind it).
+  const auto showshop = [catalog] {
+    catalog->setGroupTab(tqfCatalog::kTabVariables);
+    const auto& groups = catalog->groups();
+    const auto shop = std::find_if(groups.begin(), groups.end(),
+                                   [](const tqfCatalog::group& g) { return g.classname == "Shop"; });
+    if (shop == groups.end()) return false;
+    catalog->setgroup(static_cast<int32_t>(shop - groups.begin()) + 1);
+    return catalog->items().size() == 2;
+  };
+  ASSERT_TRUE(showshop());
+  tqfld* items = catalog->findChild(tqfCatalog::kItems, 0, tqfld::kAnyLevel);
+  ASSERT_NE(items, nullptr);
+  const auto send = [&](FLDdragDrop& drag, unsigned long code) {
+    return WNDsendMessage(editor->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag));
+  };
+  const struct {
+    int32_t item;
+    int32_t type;
+  } cases[] = {{1, 0}, {2, 1}};  // an entry field, a check box
+  int16_t last = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    catalog->setitem(c.item);
+    FLDdragDrop drag;
+    drag.sourcefield = items;
+    ASSERT_TRUE(catalog->filldrag(drag, c.item));
+    drag.droppoint = drag.current = onscreen(qpoint{120, 200});
+    EXPECT_EQ(send(drag, kDragCanDrop), 1u);
+    EXPECT_EQ(send(drag, kDragDrop), 1u);
+    ASSERT_EQ(fieldcount(), ++last);
+    classholder cl(ref());
+    crbtype* record = wrrec::recordof(*cl.get(), last, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjType), c.type);
+    EXPECT_EQ(place(last).top, 115);
+  }
+  EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.4.$fieldname").s, "shop.Shop.town");
+  EXPECT_EQ(run("set s to $clib.$classes.Form.$objs.5.$fieldname").s, "shop.Shop.paid");
+  // A function's name makes no field.
+  catalog->setGroupTab(tqfCatalog::kTabFunctions);
+  catalog->setgroup(1);
+  FLDdragDrop drag;
+  drag.sourcefield = items;
+  ASSERT_TRUE(catalog->filldrag(drag, 1));
+  drag.droppoint = drag.current = onscreen(qpoint{120, 200});
+  EXPECT_EQ(send(drag, kDragCanDrop), 0u);
+  send(drag, kDragDrop);
+  EXPECT_EQ(fieldcount(), last);
+
+  // On a remote form an entry is the form fields library's component;
+  // a kind that library lacks makes nothing.
+  webtest::webgridfolder web("formflds");
+  web.addformfields();
+  const int32_t form = newclass("Remote", kFmtRemoteForm);
+  const fmtref rf{host.get(), form};
+  ASSERT_EQ(tqcFmtref(kEditRemoteForm, rf).run(), 0);
+  tqfWndMod* remote = tqfWndMod::find(rf);
+  ASSERT_NE(remote, nullptr);
+  ASSERT_TRUE(showshop());
+  for (const int32_t item : {2, 1}) {
+    catalog->setitem(item);
+    ASSERT_TRUE(catalog->filldrag(drag, item));
+    qpoint at{40, 100};
+    WNDmapWindowPoint(remote->hwnd(), kHWNDscreen, &at);
+    drag.droppoint = drag.current = at;
+    const auto answer = WNDsendMessage(remote->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag));
+    EXPECT_EQ(answer, item == 1 ? 1u : 0u) << "the library has no check box";
+    WNDsendMessage(remote->hwnd(), kMsgDragDrop, kDragDrop, reinterpret_cast<unsigned long>(&drag));
+  }
+  {
+    classholder c(rf);
+    crbtype* record = wrrec::recordof(*c.get(), 1, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->getlong(convrec::kObjType), 14) << "a component field";
+    EXPECT_EQ(wrrec::recordof(*c.get(), 2, 0), nullptr);
+  }
+  EXPECT_EQ(run("set s to $clib.$classes.Remote.$objs.1.$fieldname").s, "shop.Shop.town");
+  delete remote;
+  delete catalog;
 }
 
 // A double click on a store tile adds its field to the design in front,
