@@ -345,7 +345,7 @@ TEST_F(WindowClassEditor, ACatalogFieldDropsAsTheFieldItsKindMakes) {
   ASSERT_NE(libtest::addfileclass(shoplib.get(), "Shop", {{"town", kCharacter, 30}, {"paid", kBoolean}}), 0);
   shoplib->close();
   run("make r refer to $root.$libs.$add('" + path("shop.lbs") + "',0,'','',code)");
-  ASSERT_EQ(doCatalog(), 0);
+  ASSERT_EQ(doFieldnames(), 0);
   tqfCatalog* catalog = tqfCatalog::find();
   ASSERT_NE(catalog, nullptr);
   // The catalog showing the fields of Shop (its groups follow the window
