@@ -1434,12 +1434,12 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   if (choosing() && mCurrentControl == mComboEdit) storeChoice();
   if (!mDesign) {
     EXTfldval params[6];
-    params[0].setLong(col);
-    params[1].setLong(row);
+    params[0].setLong(mCurCol);
+    params[1].setLong(mCurRow);
     getCellData(mCurRow, mCurCol, params[2]);
     getCellData(mCurRow, mCurCol, params[3]);
-    params[4].setLong(mCurCol);
-    params[5].setLong(mCurRow);
+    params[4].setLong(col);
+    params[5].setLong(row);
     ECOsendEvent(mHwnd, kEventCellChanging, params, 6, kExtEventQueue);
   }
   // The form heard of the change already (event 3).

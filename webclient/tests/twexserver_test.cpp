@@ -2104,6 +2104,9 @@ TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
       {{-5, -6}, doubled, true, true, 2, 3, "double 2 5 6"},
       {{-5, -6}, doubled, true, false, 2, 3, "waiting"},
       {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, false, 2, 1, "evHeadingclick 2 1"},
+      // The cell left (the first cell, current since the grid took the
+      // focus), not the cell entered.
+      {{3}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, false, 3, 3, "evCellchanging 1 2"},
   };
   storetext(shop, form, 0, 0, "$construct",
             "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
