@@ -26,6 +26,8 @@
 namespace {
 
 enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAddAlso = 5002, kResAmount = 6001, kResBefore = 6002 };
+// A field with a window of its own: the store offers it on remote forms.
+constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
 enum : int32_t { kMethAdd = 101, kMethAddAlso = 102 };
 // The framework's notices: the object became the current field (answer
 // 1: tell it when it leaves), it leaves it.
@@ -80,7 +82,7 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
   ECOsetupCallbacks(window, eci);
   switch (message) {
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
-    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResCounter, kExtKindField);
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResCounter, kWindowFieldKind);
     case kCompVersion: return ECOreturnVersion(gInstLib);
     case kCompMethods: return ECOreturnMethodEvents(gInstLib, eci, kMethods, sizeof kMethods / sizeof kMethods[0]);
     case kCompCanRun: return 1;

@@ -13,6 +13,8 @@ using namespace webgrid;
 namespace {
 
 enum : int16_t { kResLibrary = 1000, kResPanes = 2000 };
+// A field with a window of its own: the store offers it on remote forms.
+constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
 constexpr int32_t kPanesId = 2000;
 // The band: the window layer's column heading kind, 16 pixels deep, a
 // shown child that clips its siblings and children.
@@ -65,7 +67,7 @@ ZEMRA_EXPORT intptr_t WebPanesProc(HWNDstruct* hwnd, uint32_t message, uintptr_t
   ECOsetupCallbacks(hwnd, eci);
   switch (message) {
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
-    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResPanes, kExtKindField);
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResPanes, kWindowFieldKind);
     case kCompVersion: return ECOreturnVersion(gInstLib);
     case kCompProperties: return tqfBaseFld::getPropTable(eci, nullptr, 0);
     case kCompCanRun: return 1;

@@ -15,6 +15,8 @@ using namespace webgrid;
 namespace {
 
 enum : int16_t { kResLibrary = 1000, kResScroller = 2000 };
+// A field with a window of its own: the store offers it on remote forms.
+constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
 constexpr int32_t kScrollerId = 2000;
 // The board: squares of 40 pixels, 400 pixels across and down; blue and
 // white squares.
@@ -76,7 +78,7 @@ ZEMRA_EXPORT intptr_t WebScrollerProc(HWNDstruct* hwnd, uint32_t message, uintpt
   ECOsetupCallbacks(hwnd, eci);
   switch (message) {
     case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
-    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResScroller, kExtKindField);
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResScroller, kWindowFieldKind);
     case kCompVersion: return ECOreturnVersion(gInstLib);
     case kCompProperties: return tqfBaseFld::getPropTable(eci, nullptr, 0);
     case kCompCanRun: return 1;
