@@ -14,6 +14,7 @@
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -2683,6 +2684,35 @@ TEST_F(TwexGrid, AClientMethodTheServerCompiledReadsTheGridsConstant) {
   manager.reset();
   std::filesystem::remove_all(program);
   ASSERT_TRUE(opened) << client->lastMessage();
+}
+
+// The test bundles' fields have windows of their own: the program's
+// component manager finds each in the web client's component folder with
+// the window component flag, so the store offers them on remote forms.
+TEST_F(TwexGrid, TheTestBundlesFieldsAreWindowComponents) {
+  constexpr uint8_t kWindowComponentFlag = 0x80;
+  const std::string program = maketempdir("twexwebkinds");
+  const std::filesystem::path web(ZEMRA_WEB_COMPONENTS);
+  const std::filesystem::path client = std::filesystem::path(program) / web.parent_path().filename();
+  std::filesystem::create_directories(client);
+  std::filesystem::create_directory_symlink(ZEMRA_TEST_WEB_COMPONENTS, client / web.filename());
+  const std::string savedFolder = qfile::programFolder();
+  EXTCompManager* savedManager = gEXTCompManager;
+  qfile::setProgramFolder(program);
+  auto manager = std::make_unique<EXTCompManager>();
+  gEXTCompManager = manager.get();
+  manager->loadAll();
+  std::map<std::string, int> kinds;
+  for (EXTCompItem* item = manager->nextWebLibrary(nullptr); item != nullptr; item = manager->nextWebLibrary(item))
+    for (EXTCompElement* e = item->firstElement(); e != nullptr; e = e->next()) kinds[item->libname()] = e->kind();
+  qfile::setProgramFolder(savedFolder);
+  gEXTCompManager = savedManager;
+  manager.reset();
+  std::filesystem::remove_all(program);
+  for (const char* lib : {"webcounter", "webpanes", "webscroller"}) {
+    ASSERT_EQ(kinds.count(lib), 1u) << lib;
+    EXPECT_EQ(kinds[lib], kExtKindField | kWindowComponentFlag) << lib;
+  }
 }
 
 TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
