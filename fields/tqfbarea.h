@@ -70,7 +70,7 @@ class tqfUbuttonArea : public tqfButtonArea {
   // the others as they are).
   void saveowncolumns(crbtype* row);
 
-  int32_t buttonmode() const override { return buttonMode; }
+  int32_t userButtonMode() const override { return buttonMode; }
   uint32_t rules() const { return mRules; }
   // After the click (116): with a command mode, event 115 carrying mode +
   // 4999.

@@ -236,7 +236,7 @@ class tqfUpush : public tqfPush {
   static tqfUpush* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void fromrecord(crbtype* row, const locptype& loc);
 
-  int32_t buttonmode() const override { return buttonMode; }
+  int32_t userButtonMode() const override { return buttonMode; }
   bool isPicker() const override { return buttonMode >= kFirstPicker && buttonMode <= kLastPicker; }
   uint32_t rules() const { return mRules; }
 
