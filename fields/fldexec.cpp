@@ -171,7 +171,7 @@ void getexecinfo(pass& p) {
       // A double click's second press (message 515) that is no push
       // button's of button kind 2 leaves the current field first.
       if (p.event.message == static_cast<int16_t>(kWMlButtonDblClk) && f != nullptr && f != current &&
-          !(f->kind() == kKindPushButton && f->buttonmode() == kButtonKindNoAfter))
+          !(f->kind() == kKindPushButton && f->userButtonMode() == kButtonKindNoAfter))
         p.needsAfter = 1;
       break;
     case kEvWindowToFront:

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "fields/btnrules.h"
 #include "fields/tqfld.h"
 
 class crbtype;
@@ -55,9 +56,9 @@ class tqfUbuttonArea : public tqfButtonArea {
   static constexpr short kColMode = 10;
   static constexpr short kColFlags = 12;
   static constexpr int32_t kType = 4;
-  static constexpr uint32_t needsCurrentRecord = 0x800;
-  static constexpr uint32_t activeOutsideEnterData = 0x400;
-  static constexpr uint32_t activeInEnterData = 0x200;
+  static constexpr uint32_t needsCurrentRecord = tqfButtonRules::needsCurrentRecord;
+  static constexpr uint32_t activeOutsideEnterData = tqfButtonRules::activeOutsideEnterData;
+  static constexpr uint32_t activeInEnterData = tqfButtonRules::activeInEnterData;
   static constexpr uint32_t kNoInvert = 0x20000;
   static constexpr int32_t kCommandBase = 4999;
 
@@ -69,7 +70,7 @@ class tqfUbuttonArea : public tqfButtonArea {
   // the others as they are).
   void saveowncolumns(crbtype* row);
 
-  int32_t buttonmode() const override { return buttonMode; }
+  int32_t userButtonMode() const override { return buttonMode; }
   uint32_t rules() const { return mRules; }
   // After the click (116): with a command mode, event 115 carrying mode +
   // 4999.

@@ -363,7 +363,7 @@ void tqfld::findButtonForMode(int32_t mode, tqfld* root, tqfld** result) {
   // The first made first (the tab order's).
   for (tqfld* c = root->mFirstChild; c; c = c->mNext) {
     const bool enabled = (c->state(2) & (kState2Active | kState2ReadOnly)) == kState2Active;
-    if (c->kind() == kPushButtonKind && (c->state(3) & kState3UserDefined) && c->buttonmode() == mode && enabled &&
+    if (c->kind() == kPushButtonKind && (c->state(3) & kState3UserDefined) && c->userButtonMode() == mode && enabled &&
         visible(c)) {
       *result = c;
       return;

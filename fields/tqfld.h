@@ -366,7 +366,7 @@ class tqfld : public WNDprocClass {
   // What a push button answers: its button mode (1 default, 2 cancel; 0
   // for any other field), whether it is a picker (which holds no role),
   // and whether it shows itself as the default button or pressed.
-  virtual int32_t buttonmode() const { return 0; }
+  virtual int32_t userButtonMode() const { return 0; }
   virtual bool isPicker() const { return false; }
   // A push button that can take the keyboard focus (no other field).
   virtual bool canFocus() const { return false; }

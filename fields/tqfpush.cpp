@@ -405,7 +405,7 @@ uint32_t tqfPush::drawflags() const {
   if (drawpressed()) flags |= kBtnPressed;
   else if (state(1) & kState1Hot) flags |= kBtnHot;
   // An OK button shows the default look while it is designed.
-  if (mIsDefault || ((state(2) & kState2Design) && buttonmode() == kDefaultMode)) flags |= kBtnDefault;
+  if (mIsDefault || ((state(2) & kState2Design) && userButtonMode() == kDefaultMode)) flags |= kBtnDefault;
   if (mIsDefault && !pulseTimerOn) flags |= kBtnNoPulse;
   if (inactivelook()) flags |= kBtnInactive;
   if (buttonStyle == kStyleOwnColours) flags |= kBtnClassic;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/btnrules.h"
 #include "fields/tqfld.h"
 
 struct FLDeditFlags;
@@ -212,9 +213,9 @@ class tqfPush : public tqfld {
 class tqfUpush : public tqfPush {
  public:
   // The enter-data rules (the class record's flag bits).
-  static constexpr uint32_t needsCurrentRecord = 0x800;
-  static constexpr uint32_t activeOutsideEnterData = 0x400;
-  static constexpr uint32_t activeInEnterData = 0x200;
+  static constexpr uint32_t needsCurrentRecord = tqfButtonRules::needsCurrentRecord;
+  static constexpr uint32_t activeOutsideEnterData = tqfButtonRules::activeOutsideEnterData;
+  static constexpr uint32_t activeInEnterData = tqfButtonRules::activeInEnterData;
   // Button modes: 0 ordinary, 1 OK, 2 cancel, 3 to 11 and 15 to 19 a
   // standard command (mode + 4999), 12 to 14 pickers.
   static constexpr int32_t kModeOK = 1;
@@ -235,7 +236,7 @@ class tqfUpush : public tqfPush {
   static tqfUpush* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void fromrecord(crbtype* row, const locptype& loc);
 
-  int32_t buttonmode() const override { return buttonMode; }
+  int32_t userButtonMode() const override { return buttonMode; }
   bool isPicker() const override { return buttonMode >= kFirstPicker && buttonMode <= kLastPicker; }
   uint32_t rules() const { return mRules; }
 

@@ -461,7 +461,7 @@ class pushbutton : public tqfld {
       : tqfld(kPushButtonKind, create(parent, number)), mMode(mode), mLog(log) {
     state(3) |= kState3UserDefined;
   }
-  int32_t buttonmode() const override { return mMode; }
+  int32_t userButtonMode() const override { return mMode; }
   void setDefaultButton(uchar on, uchar) override { *mLog += (on ? "+" : "-") + std::to_string(fieldnumber()); }
   bool canFocus() const override { return focusable; }
   bool focusable = false;

@@ -485,7 +485,7 @@ TEST_F(EnterData, PushButtonsEndTheWaitAfterTheirClick) {
     auto* cancel = dynamic_cast<tqfUpush*>(w->fldfromnum(kCancelButton));
     ASSERT_NE(ok, nullptr) << "a push button is made for the record";
     ASSERT_NE(cancel, nullptr);
-    EXPECT_EQ(ok->buttonmode(), 1);
+    EXPECT_EQ(ok->userButtonMode(), 1);
     EXPECT_TRUE(ok->isReadOnly()) << "no enter data yet";
     EXPECT_EQ(w->getButton(1), nullptr);
     log();
