@@ -56,11 +56,10 @@ bool passes(const XErrorEvent& e) {
 
 int onerror(Display* display, XErrorEvent* e) {
   if (passes(*e)) {
-    // The first is said, the rest only counted: under load a run of
-    // wake-ups may meet the same gone window.
-    if (gPassed.fetch_add(1) == 0)
-      std::fprintf(stderr, "zemra: a wake-up event reached a closed window (X error %d on request %d, "
-                   "resource 0x%lx); ignored\n", e->error_code, e->request_code, e->resourceid);
+    // Only counted: the wake-up had nothing left to wake, so nothing was
+    // lost and the user has nothing to be told (under load a run of them
+    // may meet the same gone window).
+    gPassed.fetch_add(1);
     return 0;
   }
   handler previous = gPrevious.load();
