@@ -48,20 +48,23 @@ constexpr short kCtrlColumns = 2;
 constexpr const char* kTableName = "#EXTCOMPLIBS";
 constexpr int32_t kResInstall = 24976, kResUninstall = 24968, kResNotLoaded = 24950, kResWithLibrary = 24951,
                   kResAtStartup = 24952;
-// The question before a library is removed, and the message for a bundle
-// outside the component folders.
-constexpr int32_t kResAskUninstall = 24992, kResOutsideFolders = 24997;
+// The question before a library is removed, the message for a bundle
+// outside the component folders, and the one for a bundle that offers no
+// library to add or remove.
+constexpr int32_t kResAskUninstall = 24992, kResOutsideFolders = 18430, kResNoChanges = 24997;
+// The working message while the load kinds are stored.
+constexpr int32_t kResStoring = 18431;
 // The icons of the tree: a group, a group of the second kind, a usable
 // library.
 constexpr int32_t kIconGroup = 1652, kIconSecondKind = 1848, kIconUsable = 1757;
 // The line of the bundle window that chooses a bundle file.
-constexpr int32_t kResChooseFile = 24953;
+constexpr int32_t kResChooseFile = 24998;
 constexpr int32_t kBundleWidth = 300, kBundleHeight = 240;
 // The information window and its service texts.
 constexpr int32_t kInfoWidth = 680, kInfoHeight = 420, kInfoListWidth = 180;
 constexpr int32_t kResInfoTitle = 24954, kResHelp = 52;
-constexpr int32_t kResServices[] = {24955, 24956, 24957};
-constexpr int32_t kResConstants = 24958;
+constexpr int32_t kResServices[] = {24980, 24981, 24982};
+constexpr int32_t kResConstants = 24983;
 // The element flag of an element with help.
 constexpr int32_t kFlagHasHelp = 0x20000;
 // The window message of a local command, and the command that keeps the
@@ -378,6 +381,10 @@ bool tqfModExtComps::loadExtComp(const std::string& name) {
       if (answer == 1) info.popFldVal(locptype(), 1, changes);
     }
     bundle->unload(0);
+    if (answer == 0) {
+      idedialog::message(kResNoChanges, str255(inserted(kResNoChanges, name).c_str(), kCsetPlatform));
+      return false;
+    }
     lsttype* list = answer == 1 ? changes.getlist(0, 0, 0) : nullptr;
     if (list == nullptr || gEXTCompManager->loadHandlerLib(bundle, list) == 0) return false;
   } else {
@@ -427,8 +434,16 @@ void tqfModExtComps::setLoadType(int16_t kind) {
 }
 
 int16_t tqfModExtComps::storeCompLibs() {
+  // Each library made usable shows its name in the working message, open
+  // while the kinds are stored (one the user already sees is left open).
+  const bool wasShown = isworkwind();
+  if (!wasShown) {
+    str255 text(idedialog::text(kResStoring).c_str(), kCsetPlatform);
+    workwind(nullptr, 0, 0, kResStoring, &text, 0, 1, nullptr);
+  }
   const int16_t r = mContent.storeCompLibs();
   tqfld::stdMessAll(kStdComponentsReloaded, tqfLoadExtCompDlg::kKind, 0);
+  if (!wasShown) workclose();
   return r;
 }
 

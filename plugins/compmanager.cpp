@@ -54,7 +54,7 @@ constexpr int32_t kResNoName = 24990;
 constexpr int32_t kResInUse = 24993;
 constexpr int32_t kResDuplicate = 24994;
 constexpr int32_t kResImpossibleCount = 24996;
-constexpr int32_t kResOutside = 24997;
+constexpr int32_t kResOutside = 18430;
 // The most components a library can declare (its count is a 16-bit number).
 constexpr intptr_t kMaxComponents = 32767;
 constexpr const char* kInfoIsDAM = "componentIsDAM";

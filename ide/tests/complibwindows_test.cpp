@@ -263,7 +263,7 @@ TEST_F(CompLibWindows, InstallingTakesABundleOfTheComponentFoldersOnly) {
   gChosen = outside.string();
   click(w, w, tqfModExtComps::kInstall);
   EXPECT_TRUE(gAsked);
-  EXPECT_EQ(svc.shown, (std::vector<int32_t>{24997}));
+  EXPECT_EQ(svc.shown, (std::vector<int32_t>{18430}));
   EXPECT_EQ(item("SampleObjects"), nullptr);
   const fs::path inside = components->prog.dir / "components" / "sampleobjects.comp";
   fs::copy(outside, inside, fs::copy_options::recursive);
@@ -276,6 +276,92 @@ TEST_F(CompLibWindows, InstallingTakesABundleOfTheComponentFoldersOnly) {
   EXPECT_EQ(svc.asked, (std::vector<int32_t>{24992}));
   EXPECT_EQ(item("SampleObjects"), nullptr);
   EXPECT_EQ(texts(w->tree()->tops()[0]), (std::vector<std::string>{"SampleGauge"}));
+}
+
+// A bundle of several libraries asked which to add or remove: one that
+// answers none says so, and the tree stays as it was.
+TEST_F(CompLibWindows, ABundleThatOffersNoLibrarySaysSo) {
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  tqfModExtComps* w = tqfModExtComps::of(host.get());
+  EXTCompItem* bundle = item("SampleGauge");
+  ASSERT_NE(bundle, nullptr);
+  const uint16_t flags = bundle->flags();
+  bundle->setflags(static_cast<uint16_t>(flags | kCompBundleOfLibs));
+  EXPECT_FALSE(w->loadExtComp("SampleGauge"));
+  EXPECT_EQ(svc.shown, (std::vector<int32_t>{24997}));
+  EXPECT_FALSE(gAsked) << "a named bundle is asked, not the user";
+  bundle->setflags(flags);
+}
+
+// The tree's menu checks the kind shown, a pending one first; a start-up
+// library shows no check and its kinds cannot be chosen.
+TEST_F(CompLibWindows, TheMenusChecksFollowTheKindShown) {
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  tqfModExtComps* w = tqfModExtComps::of(host.get());
+  ASSERT_TRUE(w->select(item("SampleGauge")));
+  menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  const auto shown = [&] {
+    menus.pick = 0;
+    menus.lines.clear();
+    EXPECT_TRUE(w->showLocMenu(qpoint{4, 4}));
+    std::vector<int32_t> checked, enabled;
+    for (const fldmenuservice::menuline& l : menus.lines) {
+      if (l.checked) checked.push_back(l.id);
+      if (l.enabled && l.id >= tqfModExtComps::kMenuNotLoaded) enabled.push_back(l.id);
+    }
+    return std::make_pair(checked, enabled);
+  };
+  const std::vector<int32_t> kinds{tqfModExtComps::kMenuNotLoaded, tqfModExtComps::kMenuWithLibrary,
+                                   tqfModExtComps::kMenuAtStartup};
+  EXPECT_EQ(shown(), std::make_pair(std::vector<int32_t>{tqfModExtComps::kMenuNotLoaded}, kinds));
+  w->setLoadType(kLoadWithLib);
+  EXPECT_EQ(shown().first, (std::vector<int32_t>{tqfModExtComps::kMenuWithLibrary})) << "the pending kind";
+  EXTCompItem* lib = item("SampleGauge");
+  const uint16_t flags = lib->flags();
+  lib->setflags(static_cast<uint16_t>(flags | kCompStartup));
+  w->loadCtrlList();
+  EXPECT_EQ(shown(), std::make_pair(std::vector<int32_t>{}, std::vector<int32_t>{}));
+  lib->setflags(flags);
+  setfldmenuservice(before);
+}
+
+// OK stores the kinds with the working message open, each library made
+// usable named in it, and closes it again; one the user already sees is
+// left open.
+TEST_F(CompLibWindows, StoringShowsItsProgressInTheWorkingMessage) {
+  struct worksvc : editortest::designsvc {
+    void workwind(tqfld*, uchar, uchar, int32_t, strxxx* text, int32_t, uchar, strxxx*) override {
+      seen.push_back("open " + std::string(text ? text->view() : ""));
+      open = true;
+    }
+    bool isworkwind() override { return open; }
+    void workmess(const strxxx& text, const strxxx*) override { seen.push_back("text " + std::string(text.view())); }
+    void workclose() override {
+      seen.push_back("close");
+      open = false;
+    }
+    std::vector<std::string> seen;
+    bool open = false;
+  } work;
+  appservice* before = setappservice(&work);
+  for (const bool alreadyShown : {false, true}) {
+    SCOPED_TRACE(alreadyShown);
+    ASSERT_EQ(doChangeExtComps(host.get()), 0);
+    tqfModExtComps* w = tqfModExtComps::of(host.get());
+    ASSERT_TRUE(w->select(item("SampleGauge")));
+    w->setLoadType(alreadyShown ? kLoadNot : kLoadWithLib);
+    work.seen.clear();
+    work.open = alreadyShown;
+    w->storeCompLibs();
+    if (alreadyShown) EXPECT_EQ(work.seen, std::vector<std::string>{});
+    else
+      EXPECT_EQ(work.seen, (std::vector<std::string>{"open storing the component libraries",
+                                                     "text loading the component library SampleGauge", "close"}));
+    EXPECT_EQ(work.open, alreadyShown);
+    delete w;
+  }
+  setappservice(before);
 }
 
 // The bundle window lists the bundles and, last, the line that asks for a
