@@ -25,6 +25,7 @@
 #include "ide/classbrowserlib.h"
 #include "ide/complibwindows.h"
 #include "ide/fnmgroups.h"
+#include "ide/idedialog.h"
 #include "ide/idetips.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
@@ -49,6 +50,9 @@ namespace {
 constexpr CFGgroup kStoreSettings = static_cast<CFGgroup>(8);
 constexpr int32_t kDisplayedGroups = 1012;
 constexpr int32_t kNoDesignContext = 512;
+// A child window's float bits: its right and bottom edges follow the
+// parent's size.
+constexpr uint32_t kGrowAcross = 0x2, kGrowDown = 0x8;
 
 // The groups each kind of design window asks for; 0 for a window the walk
 // passes over (the tool windows that serve design windows); -1 for any
@@ -493,7 +497,13 @@ tqfComponentStore::tqfComponentStore() : tqwfld(kKind) {
   str255 title;
   rstr(kResTitle, title, kCsetPlatform);
   mWnd->settitle(std::string(title.view()));
-  if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
+  if (setupInWindow()) {
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    FLDcreateStruct c = idedialog::child(this, tqfCSTdisplayArea::kFieldNumber, 0, idedialog::client(hwnd()));
+    // It grows and shrinks with the store's window.
+    c.exstyle = kWSEredrawWhole | kGrowAcross | kGrowDown;
+    mDisplayArea = static_cast<tqfCSTdisplayArea*>(idedialog::place(new tqfCSTdisplayArea(&c, *this), c));
+  }
   CFGgetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags, 0);
   CFGgetConfigLong(kStoreSettings, kCfgIconView, mIconView, kCSTsmallIcons);
   if (mIconView != kCSTlargeIcons) mIconView = kCSTsmallIcons;
@@ -610,11 +620,39 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  mDisplayArea.paint(ps->dc, client);
+  theme::fill(ps->dc, client, dlgdraw::kBackground);
   return true;
 }
 
-tqfCSTdisplayArea::tqfCSTdisplayArea(const tqfComponentStore& store) : mStore(store) {}
+void tqfComponentStore::inval(const qrect* r) {
+  tqwfld::inval(r);
+  // The display area lies over the whole client area, at its origin.
+  if (mDisplayArea != nullptr) mDisplayArea->inval(r);
+}
+
+tqfCSTdisplayArea::tqfCSTdisplayArea(FLDcreateStruct* create, tqfComponentStore& store)
+    : tqfld(create), mStore(store) {}
+
+bool tqfCSTdisplayArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  paint(ps->dc, client);
+  return true;
+}
+
+bool tqfCSTdisplayArea::mouse(HWNDstruct*, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // Its points are the store's: it lies at the store's client origin.
+  return mStore.mouse(mStore.hwnd(), msg, key, point, mayRunMethods);
+}
+
+uint32_t tqfCSTdisplayArea::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                    unsigned long extra) {
+  // The tips of the tiles are the store's to give.
+  if (msg == kMsgToolTip && hwnd == this->hwnd())
+    return mStore.WndProc(mStore.hwnd(), msg, wParam, lParam, extra);
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
 
 int32_t tqfCSTdisplayArea::getDisplayedCatGroups() const { return mStore.groups(); }
 
@@ -907,6 +945,8 @@ tqfComponentStore::~tqfComponentStore() {
   // A store made again shows what it is opened for, so the next follow
   // compares with nothing remembered from this one.
   sLastGroups = 0;
+  delete mDisplayArea;
+  mDisplayArea = nullptr;
   deleteownwindow(this);
 }
 
@@ -1196,8 +1236,9 @@ void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out)
 std::vector<catObj> tqfComponentStore::categories() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   std::vector<catObj> out;
-  if (groups & kCSTgroupClasses) mDisplayArea.createDefaultCat(out);
-  mDisplayArea.insertCompCats(groups, out);
+  if (mDisplayArea == nullptr) return out;
+  if (groups & kCSTgroupClasses) mDisplayArea->createDefaultCat(out);
+  mDisplayArea->insertCompCats(groups, out);
   if (sortedbyname())
     for (catObj& c : out) {
       // The pointer stays first; the tool types keep their order.

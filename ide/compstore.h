@@ -191,15 +191,24 @@ inline constexpr int32_t kCSTsmallIcons = 1, kCSTlargeIcons = 2;
 
 class tqfComponentStore;
 
-// The store's display area: the category strip along the top of the
-// store's window and the tiles of the entries shown (in the icon or text
-// view, the entry pressed or clicked lit), drawn for the store it shows;
-// and the entries design mode looks up among the store's categories.
-class tqfCSTdisplayArea {
+// The store's display area: a child field with a window of its own over
+// the store's client area, following its size, showing the category
+// strip along the top and the tiles of the entries shown (in the icon or
+// text view, the entry pressed or clicked lit); and the entries design
+// mode looks up among the store's categories.
+class tqfCSTdisplayArea : public tqfld {
  public:
-  explicit tqfCSTdisplayArea(const tqfComponentStore& store);
+  // Its number among the store's children (the menu bar is 1, the status
+  // bar 3).
+  static constexpr int32_t kFieldNumber = 2;
+  tqfCSTdisplayArea(FLDcreateStruct* create, tqfComponentStore& store);
   // Draws the strip, the tiles and the status bar in the client area.
   void paint(HDCstruct* dc, const qrect& client) const;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool eraseBackGround(HWNDstruct*, HDCstruct*) override { return true; }
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
   // The category groups the store displays.
   int32_t getDisplayedCatGroups() const;
   // The first entry of a field type among the program's own kinds of a
@@ -220,7 +229,7 @@ class tqfCSTdisplayArea {
  private:
   void paintstrip(HDCstruct* dc, const qrect& client) const;
   void painttile(HDCstruct* dc, const compStoreEntry& entry, const qrect& r) const;
-  const tqfComponentStore& mStore;
+  tqfComponentStore& mStore;
 };
 
 class tqfComponentStore : public tqwfld {
@@ -363,6 +372,10 @@ class tqfComponentStore : public tqwfld {
   // message 35) re-shows the components.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The display area is redrawn with the store.
+  void inval(const qrect* r) override;
+  // The display area's field and its window.
+  tqfCSTdisplayArea* displayarea() const { return mDisplayArea; }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
   // entries shown fit (installed components add entries).
@@ -388,8 +401,8 @@ class tqfComponentStore : public tqwfld {
   int32_t mIconView = kCSTsmallIcons, mTextView = 0;
   // The default classes category's entries, made afresh when shown.
   mutable std::deque<compStoreEntry> mDefaults;
-  // What draws the strip and the tiles.
-  tqfCSTdisplayArea mDisplayArea{*this};
+  // What draws the strip and the tiles (null until the window is set up).
+  tqfCSTdisplayArea* mDisplayArea = nullptr;
   friend class tqfCSTdisplayArea;
   // The frontmost window, remote form or report class editor's library
   // (null: none is open), for the component library commands.

@@ -108,6 +108,30 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
   tqfComponentStore* store = nullptr;
 };
 
+// The display area is a child field of the store with a window of its
+// own over the store's client area, which grows and shrinks with it.
+TEST_F(ComponentStoreWindow, TheDisplayAreaIsAChildFieldWithAWindowOfItsOwn) {
+  tqfCSTdisplayArea* area = store->displayarea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(store->findChild(tqfCSTdisplayArea::kFieldNumber, 0, tqfld::kAnyLevel), area);
+  ASSERT_TRUE(area->haswindow());
+  EXPECT_NE(area->hwnd(), store->hwnd());
+  EXPECT_EQ(area->hwnd()->parent, store->hwnd());
+  const auto same = [&] {
+    qrect mine{}, stores{};
+    WNDgetClientRect(area->hwnd(), &mine);
+    WNDgetClientRect(store->hwnd(), &stores);
+    EXPECT_EQ(mine.right - mine.left, stores.right - stores.left);
+    EXPECT_EQ(mine.bottom - mine.top, stores.bottom - stores.top);
+    return stores;
+  };
+  const qrect before = same();
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 559, 640 + 387}, 1);
+  const qrect after = same();
+  EXPECT_EQ(after.right - before.right, 100);
+  EXPECT_EQ(after.bottom - before.bottom, 100);
+}
+
 TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
   // None chosen: every tile shows, as the groups offer them.
   EXPECT_EQ(store->category(), 0);
