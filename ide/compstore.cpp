@@ -641,16 +641,24 @@ bool tqfCSTdisplayArea::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-bool tqfCSTdisplayArea::mouse(HWNDstruct*, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  // Its points are the store's: it lies at the store's client origin.
-  return mStore.mouse(mStore.hwnd(), msg, key, point, mayRunMethods);
-}
-
 uint32_t tqfCSTdisplayArea::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                     unsigned long extra) {
-  // The tips of the tiles are the store's to give.
-  if (msg == kMsgToolTip && hwnd == this->hwnd())
-    return mStore.WndProc(mStore.hwnd(), msg, wParam, lParam, extra);
+  const tqfComponentStore& store = mStore;
+  // No tip while a tile is pressed or dragged: it would stand over the
+  // design the tile is dragged to.
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd() || store.mDragging ||
+      WNDmouseLeftButtonDown())
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  const std::vector<const compStoreEntry*> shown = store.displayedentries();
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const qrect r = store.entryrect(static_cast<int32_t>(i));
+    if (!dlgdraw::inside(r, at.h, at.v)) continue;
+    const std::string text = store.tiptext(*shown[i]);
+    if (text.empty()) break;
+    return idetips::fillbelow(*tip, text, r);
+  }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
@@ -822,26 +830,6 @@ std::string tqfComponentStore::tiptext(const compStoreEntry& entry) const {
   return tip;
 }
 
-uint32_t tqfComponentStore::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                                    unsigned long extra) {
-  // No tip while a tile is pressed or dragged: it would stand over the
-  // design the tile is dragged to.
-  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || hwnd != this->hwnd() || mDragging ||
-      WNDmouseLeftButtonDown())
-    return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
-  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
-  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
-  const std::vector<const compStoreEntry*> shown = displayedentries();
-  for (size_t i = 0; i < shown.size(); ++i) {
-    const qrect r = entryrect(static_cast<int32_t>(i));
-    if (!dlgdraw::inside(r, at.h, at.v)) continue;
-    const std::string text = tiptext(*shown[i]);
-    if (text.empty()) break;
-    return idetips::fillbelow(*tip, text, r);
-  }
-  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
-}
-
 intptr_t tqfComponentStore::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdComponentsReloaded) updateEciComps();
   return tqwfld::WndProc(message, wParam, lParam);
@@ -874,71 +862,72 @@ compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
   return before;
 }
 
-bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (point == nullptr) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+bool tqfCSTdisplayArea::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  tqfComponentStore& store = mStore;
+  if (point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   if (msg == kWMlButtonDown) {
-    if (stripclick(*point)) return true;
-    setpressed(entryat(*point));
-    mPressAt = *point;
-    mDragging = false;
-    inval(nullptr);
+    if (store.stripclick(*point)) return true;
+    store.setpressed(store.entryat(*point));
+    store.mPressAt = *point;
+    store.mDragging = false;
+    store.inval(nullptr);
     return true;
   }
   if (msg == kWMlButtonDblClk) {
-    if (const compStoreEntry* e = entryat(*point); e != nullptr && e != &compStorePointerEntry()) {
-      if (e->classkind != 0) makeclass(*e);
-      else adddesigned(*e);
-      choose(nullptr);
-      setpressed(nullptr);
+    if (const compStoreEntry* e = store.entryat(*point); e != nullptr && e != &compStorePointerEntry()) {
+      if (e->classkind != 0) store.makeclass(*e);
+      else store.adddesigned(*e);
+      store.choose(nullptr);
+      store.setpressed(nullptr);
     }
     return true;
   }
   if (msg == kWMrButtonDown) {
-    const compStoreEntry* e = entryat(*point);
+    const compStoreEntry* e = store.entryat(*point);
     qpoint at = *point;
-    if (e != nullptr && e->classkind != 0 && entrymenu(*e, at)) return true;
-    std::vector<fldmenuservice::menuline> lines = viewmenu();
+    if (e != nullptr && e->classkind != 0 && store.entrymenu(*e, at)) return true;
+    std::vector<fldmenuservice::menuline> lines = store.viewmenu();
     bool opened = false;
     const int32_t picked = fldmenusvc().popuplines(kCSTviewMenu, hwnd, at, lines, opened);
-    if (picked != 0) doLocMenu(picked);
+    if (picked != 0) store.doLocMenu(picked);
     return true;
   }
-  if (msg == kWMlButtonUp && !mDragging && mPressed != nullptr && entryat(*point) == mPressed) {
+  if (msg == kWMlButtonUp && !store.mDragging && store.mPressed != nullptr && store.entryat(*point) == store.mPressed) {
     // A click: a field or object tile is the one a click on the design
     // makes; the pointer and the class tiles choose nothing.
-    choose(mPressed);
+    store.choose(store.mPressed);
     return true;
   }
-  if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
+  if (msg == kWMmouseMove && store.mPressed != nullptr && !store.mDragging) {
     // Beyond a few pixels the press is a drag of its entry.
-    if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
-      mDragging = true;
+    if (std::abs(point->h - store.mPressAt.h) + std::abs(point->v - store.mPressAt.v) > 4) {
+      store.mDragging = true;
       WNDsetCapture(hwnd, kCaptureMouse);
     }
     return true;
   }
-  if (msg == kWMmouseMove && mPressed != nullptr && mDragging && sDragOverHandler != nullptr) {
+  if (msg == kWMmouseMove && store.mPressed != nullptr && store.mDragging && sDragOverHandler != nullptr) {
     qpoint screen = *point;
     WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
-    sDragOverHandler(windowunder(screen, getwnd()), screen, compStoreDragOf(*mPressed));
+    sDragOverHandler(windowunder(screen, store.getwnd()), screen, compStoreDragOf(*store.mPressed));
     return true;
   }
-  if (msg == kWMlButtonUp && mDragging) {
-    mDragging = false;
+  if (msg == kWMlButtonUp && store.mDragging) {
+    store.mDragging = false;
     WNDreleaseCapture(kCaptureMouse);
     qpoint screen = *point;
     WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
-    tqwnd* target = windowunder(screen, getwnd());
-    if (sDragOverHandler != nullptr && mPressed != nullptr) sDragOverHandler(nullptr, screen, compStoreDragOf(*mPressed));
-    if (target != nullptr && mPressed != nullptr && mPressed->classkind != 0) {
+    tqwnd* target = windowunder(screen, store.getwnd());
+    if (sDragOverHandler != nullptr && store.mPressed != nullptr) sDragOverHandler(nullptr, screen, compStoreDragOf(*store.mPressed));
+    if (target != nullptr && store.mPressed != nullptr && store.mPressed->classkind != 0) {
       // A class entry dropped on a class browser makes a class there.
-      if (auto* browser = windowfieldof<tqfClassBrowser>(target)) makeclass(*mPressed, browser);
-    } else if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr) {
-      sDropHandler(target, screen, compStoreDragOf(*mPressed));
+      if (auto* browser = windowfieldof<tqfClassBrowser>(target)) store.makeclass(*store.mPressed, browser);
+    } else if (target != nullptr && store.mPressed != nullptr && sDropHandler != nullptr) {
+      sDropHandler(target, screen, compStoreDragOf(*store.mPressed));
     }
     return true;
   }
-  return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
 }
 
 tqfComponentStore::~tqfComponentStore() {

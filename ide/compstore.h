@@ -206,7 +206,11 @@ class tqfCSTdisplayArea : public tqfld {
   void paint(HDCstruct* dc, const qrect& client) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool eraseBackGround(HWNDstruct*, HDCstruct*) override { return true; }
+  // The mouse over the strip and the tiles: a category or scroll button
+  // clicked, a tile pressed, clicked, double-clicked or dragged out, the
+  // View menu or a class tile's menu.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The tip request (1035) over a tile gets its entry's tip.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   // The category groups the store displays.
@@ -365,9 +369,6 @@ class tqfComponentStore : public tqwfld {
   // "component"), and serving a class editor the kind of its class; empty
   // for a subwindow entry, which has the standard tip.
   std::string tiptext(const compStoreEntry& entry) const;
-  // The tip request (1035) over a tile gets its entry's tip.
-  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                   unsigned long extra) override;
   // The field messages: the component libraries changed (standard
   // message 35) re-shows the components.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
@@ -376,7 +377,6 @@ class tqfComponentStore : public tqwfld {
   void inval(const qrect* r) override;
   // The display area's field and its window.
   tqfCSTdisplayArea* displayarea() const { return mDisplayArea; }
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The window grows down, to the bottom of the screen at most, until the
   // entries shown fit (installed components add entries).
   void fitentries();

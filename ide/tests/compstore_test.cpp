@@ -86,12 +86,14 @@ class ComponentStoreWindow : public browsertest::ClassBrowser {
     while (editor->fieldof(static_cast<int16_t>(n + 1)) != nullptr) ++n;
     return n;
   }
-  // A press and release of the store's window at a point of its client area.
+  // A press and release of the store's display area at a point of the
+  // store's client area (the area lies at its origin).
   void clickstore(const qpoint& at, unsigned down = kWMlButtonDown) {
     qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
     qpoint p = at;
-    store->mouse(store->hwnd(), down, &none, &p, 1);
-    if (down == kWMlButtonDown) store->mouse(store->hwnd(), kWMlButtonUp, &none, &p, 1);
+    tqfCSTdisplayArea* area = store->displayarea();
+    area->mouse(area->hwnd(), down, &none, &p, 1);
+    if (down == kWMlButtonDown) area->mouse(area->hwnd(), kWMlButtonUp, &none, &p, 1);
   }
   // The line of a menu with that command (null: none).
   static const fldmenuservice::menuline* lineof(const std::vector<fldmenuservice::menuline>& lines, int32_t id) {
@@ -130,6 +132,22 @@ TEST_F(ComponentStoreWindow, TheDisplayAreaIsAChildFieldWithAWindowOfItsOwn) {
   const qrect after = same();
   EXPECT_EQ(after.right - before.right, 100);
   EXPECT_EQ(after.bottom - before.bottom, 100);
+}
+
+// A real click on the strip reaches the display area's window and picks
+// the category; the store's own window takes no clicks of the strip.
+TEST_F(ComponentStoreWindow, TheMouseGoesToTheDisplayArea) {
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  qpoint at = inside(store->categoryrect(2));
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  store->mouse(store->hwnd(), kWMlButtonDown, &none, &at, 1);
+  store->mouse(store->hwnd(), kWMlButtonUp, &none, &at, 1);
+  EXPECT_EQ(store->category(), 0) << "the store's window";
+  const uint32_t id = store->getwnd()->window()->id();
+  mouseat(id, SDL_MOUSEBUTTONDOWN, at.h, at.v);
+  mouseat(id, SDL_MOUSEBUTTONUP, at.h, at.v);
+  EXPECT_EQ(store->category(), 2);
 }
 
 TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
@@ -401,27 +419,28 @@ TEST_F(ComponentStoreWindow, AnEntrysTipNamesItAndTheKindOfClassItGoesInto) {
   const qrect r = store->entryrect(1);
   tip.h = middle(r).h;
   tip.v = middle(r).v;
-  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
+  WNDsendMessage(store->displayarea()->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&tip));
   ASSERT_TRUE(tip.filled);
   EXPECT_EQ(std::string(tip.text.view()), store->tiptext(*shown[1]));
   EXPECT_EQ(tip.v, r.bottom + 1);
   // None while the tile is dragged out.
   qkey nokey = makekey(static_cast<uchar>(0), 0, 0, 0);
   qpoint press = middle(r), moved{static_cast<int16_t>(press.v + 20), static_cast<int16_t>(press.h + 20)};
-  store->mouse(store->hwnd(), kWMlButtonDown, &nokey, &press, 1);
-  store->mouse(store->hwnd(), kWMmouseMove, &nokey, &moved, 1);
+  tqfCSTdisplayArea* area = store->displayarea();
+  area->mouse(area->hwnd(), kWMlButtonDown, &nokey, &press, 1);
+  area->mouse(area->hwnd(), kWMmouseMove, &nokey, &moved, 1);
   FLDtoolTip dragged;
   dragged.h = tip.h;
   dragged.v = tip.v - 2;
-  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&dragged));
+  WNDsendMessage(store->displayarea()->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&dragged));
   EXPECT_FALSE(dragged.filled);
   const compStoreDropHandler was = setCompStoreDropHandler(nullptr);
-  store->mouse(store->hwnd(), kWMlButtonUp, &nokey, &moved, 1);
+  area->mouse(area->hwnd(), kWMlButtonUp, &nokey, &moved, 1);
   setCompStoreDropHandler(was);
   FLDtoolTip none;
   none.h = 2;
   none.v = 2;
-  WNDsendMessage(store->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&none));
+  WNDsendMessage(store->displayarea()->hwnd(), kMsgToolTip, kTipFill, reinterpret_cast<uintptr_t>(&none));
   EXPECT_FALSE(none.filled);
   // A background component loses the word "component"; serving no class
   // editor, no kind follows.

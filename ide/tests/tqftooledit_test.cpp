@@ -464,10 +464,11 @@ TEST_F(ToolbarClassEditor, AToolDraggedFromTheStoreLandsInTheEditor) {
   const auto drag = [&](int32_t type, qpoint desktop) {
     const qrect tile = store->entryrect(type);
     qpoint at{tile.top + 5, tile.left + 10};
-    store->mouse(store->hwnd(), kWMlButtonDown, &none, &at, 1);
-    WNDmapWindowPoint(kHWNDdesktop, store->hwnd(), &desktop);
-    store->mouse(store->hwnd(), kWMmouseMove, &none, &desktop, 1);
-    store->mouse(store->hwnd(), kWMlButtonUp, &none, &desktop, 1);
+    tqfCSTdisplayArea* area = store->displayarea();
+    area->mouse(area->hwnd(), kWMlButtonDown, &none, &at, 1);
+    WNDmapWindowPoint(kHWNDdesktop, area->hwnd(), &desktop);
+    area->mouse(area->hwnd(), kWMmouseMove, &none, &desktop, 1);
+    area->mouse(area->hwnd(), kWMlButtonUp, &none, &desktop, 1);
   };
   // Onto the first tool: the new one goes before it, selected.
   const qrect first = editor->design()->rects()[0];
