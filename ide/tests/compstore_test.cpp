@@ -150,6 +150,16 @@ TEST_F(ComponentStoreWindow, TheMouseGoesToTheDisplayArea) {
   EXPECT_EQ(store->category(), 2);
 }
 
+// With the store in front its display area is the current field, which
+// the keys go to, and the field the store's window remembers.
+TEST_F(ComponentStoreWindow, TheKeysGoToTheDisplayArea) {
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  tqfld::checkCurField(0, 0, 0);
+  EXPECT_EQ(tqfld::smCurField, store->displayarea());
+  EXPECT_EQ(store->getcurfield(), store->displayarea());
+}
+
 TEST_F(ComponentStoreWindow, TheStripNarrowsTheTilesToACategoryAndCountsThem) {
   // None chosen: every tile shows, as the groups offer them.
   EXPECT_EQ(store->category(), 0);
