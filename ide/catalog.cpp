@@ -926,20 +926,25 @@ bool tqfCatalog::sendname(int32_t item, bool shift, bool control) {
   return true;
 }
 
-bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
-  if (field == findChild(kGroups, 0, kAnyLevel) && what == kClick) {
+void tqfCatalog::processClick(int32_t field, int32_t line) {
+  if (field == kGroups) {
     // A group chosen shows its items from the first.
     setgroup(line);
     mCurrentGroup[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
     setitem(1);
+    return;
   }
-  if (field == findChild(kItems, 0, kAnyLevel)) {
-    if (what == kClick && line >= 1) mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
-    if (what == kClick && line >= 1 && line <= static_cast<int32_t>(mDescriptions.size()))
-      if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
-        bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
-    if (what == kDoubleClick || what == kAccept) sendname(line, isshift(), iscontrol());
-  }
+  if (field != kItems || line < 1) return;
+  mCurrentItem[static_cast<size_t>(mTab)] = static_cast<int16_t>(line);
+  if (line <= static_cast<int32_t>(mDescriptions.size()))
+    if (auto* bar = dynamic_cast<tqfCBRstatus*>(findChild(kStatus, 0, kAnyLevel)))
+      bar->settext(mDescriptions[static_cast<size_t>(line - 1)]);
+}
+
+bool tqfCatalog::fieldevent(tqfld* field, int32_t what, int32_t line) {
+  const bool groups = field == findChild(kGroups, 0, kAnyLevel), items = field == findChild(kItems, 0, kAnyLevel);
+  if ((groups || items) && what == kClick) processClick(groups ? kGroups : kItems, line);
+  if (items && (what == kDoubleClick || what == kAccept)) sendname(line, isshift(), iscontrol());
   return true;
 }
 

@@ -118,6 +118,10 @@ class tqfCatalog : public tqwfld, public expformfields {
   // the current one, else the line alone), elsewhere the current line.
   std::vector<int32_t> selecteditems() const;
   void clickitem(int32_t line, int32_t from, bool control, bool shift);
+  // A click on the group list (kGroups: its items shown from the first)
+  // or on the item list (kItems: the line remembered, its description in
+  // the status bar).
+  void processClick(int32_t field, int32_t line);
   // What a drag of an item carries: on the schemas tab the selected
   // columns' names joined by the parameter separator (each in quotes with
   // control, one more separator after with shift), else the item's data

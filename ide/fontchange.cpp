@@ -287,12 +287,8 @@ void tqfFontChange::finish(bool save) {
     for (bool report : {false, true}) {
       set& s = report ? mReportSet : mWindowSet;
       if (!s.made) continue;
-      for (int32_t t = 0; t < kTables; ++t) {
-        GENfontTable& table = *s.tables[static_cast<size_t>(t)];
-        for (int32_t e = 0; e < kEntries; ++e)
-          table.setEntry(e, str255(s.names[static_cast<size_t>(t)][static_cast<size_t>(e)].c_str(), kCsetPlatform));
-        table.save();
-      }
+      gridToTables(s);
+      for (const std::unique_ptr<GENfontTable>& table : s.tables) table->save();
     }
     tqfld::stdMessAll(kStdReportFonts, reinterpret_cast<intptr_t>(mLibrary), 0);
     tqfld::stdMessAll(kStdWindowFonts, reinterpret_cast<intptr_t>(mLibrary), 0);
@@ -300,6 +296,14 @@ void tqfFontChange::finish(bool save) {
   // The running tables are the stored ones again.
   loadfonttab(mLibrary, true);
   loadfonttab(mLibrary, false);
+}
+
+void tqfFontChange::gridToTables(set& s) {
+  for (int32_t t = 0; t < kTables; ++t) {
+    GENfontTable& table = *s.tables[static_cast<size_t>(t)];
+    for (int32_t e = 0; e < kEntries; ++e)
+      table.setEntry(e, str255(s.names[static_cast<size_t>(t)][static_cast<size_t>(e)].c_str(), kCsetPlatform));
+  }
 }
 
 bool tqfFontChange::fieldevent(tqfld* field, int32_t what, int32_t line) {

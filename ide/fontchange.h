@@ -95,6 +95,8 @@ class tqfFontChange : public tqwfld, public expformfields {
   };
   void makefields();
   void loadset(set& s, bool report);
+  // The names typed into a set's grid become its tables' entries.
+  void gridToTables(set& s);
   void showchecks();
   set& shown() { return mReport ? mReportSet : mWindowSet; }
   const set& shown() const { return mReport ? mReportSet : mWindowSet; }

@@ -137,7 +137,13 @@ void tqfWizardTemplate::pick(int32_t line) {
   if (mShown < 0 || line < 1 || line > static_cast<int32_t>(mLists[mShown].size())) return;
   mPicked = line;
   if (auto* l = dynamic_cast<tqfExplist*>(findChild(kModels, 0, kAnyLevel))) l->setcurrent(line);
-  std::string desc = idedialog::platform(mLists[mShown][static_cast<size_t>(line - 1)].entry.desc);
+  updateDescription();
+}
+
+void tqfWizardTemplate::updateDescription() {
+  std::string desc;
+  if (mShown >= 0 && mPicked >= 1 && mPicked <= static_cast<int32_t>(mLists[mShown].size()))
+    desc = idedialog::platform(mLists[mShown][static_cast<size_t>(mPicked - 1)].entry.desc);
   if (const size_t tilde = desc.find('~'); tilde != std::string::npos) desc = desc.substr(tilde + 1);
   if (auto* d = dynamic_cast<tqfCBRstatus*>(findChild(kDescription, 0, kAnyLevel))) d->settext(desc);
 }

@@ -38,6 +38,9 @@ class tqfWizardTemplate : public tqwfld, public expformfields {
   void showlist(int32_t list);
   // Picks a model (line from 1 of the list shown): its description shows.
   void pick(int32_t line);
+  // The picked model's description (the text after its "~") in the
+  // description field.
+  void updateDescription();
   // Makes the class from the picked model under the name typed: 15109
   // for an empty name, 15108 for one in use (the dialog stays); true when
   // the dialog may close.
