@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -16,6 +18,7 @@
 #include "engine/tqcmd.h"
 #include "fields/fldhelps.h"
 #include "fields/nodeitem.h"
+#include "fields/tqficonarray.h"
 #include "fields/tqfhlist.h"
 #include "ide/idedialog.h"
 #include "ide/tqffmtref.h"
@@ -24,6 +27,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/navigate.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 #include "plugins/compmanager.h"
@@ -65,6 +69,10 @@ constexpr int32_t kInfoWidth = 680, kInfoHeight = 420, kInfoListWidth = 180;
 constexpr int32_t kResInfoTitle = 24954, kResHelp = 52;
 constexpr int32_t kResServices[] = {24980, 24981, 24982};
 constexpr int32_t kResConstants = 24983;
+// The information window's components: each with the components' icon, as
+// wide as this text in the small icon view.
+constexpr const char* kInfoItemWidthSample = "WWWWWWWWWWWWWW";
+constexpr int32_t kIconComponent = 1652;
 // The element flag of an element with help.
 constexpr int32_t kFlagHasHelp = 0x20000;
 // The window message of a local command, and the command that keeps the
@@ -113,6 +121,53 @@ void goeswithwindow(F* field) {
   if (tqwnd* w = field->getwnd(); tqwnd::isValid(w) && w->wfld == field) w->wfld = nullptr;
   field->tqwfld::windowDeleted();
   delete field;
+}
+
+// The information window's icon array of components: a click or a key
+// that makes another entry current tells the window.
+class infocomponents : public tqfIconArray {
+ public:
+  infocomponents(FLDcreateStruct* create, expformfields* owner) : tqfIconArray(create, 0), mOwner(owner) {}
+  int32_t current() { return list().getlist() ? list().curline() : 0; }
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) override {
+    const int32_t before = current();
+    const bool r = tqfIconArray::mouse(hwnd, msg, k, point, mayRunMethods);
+    if (current() != before) mOwner->fieldevent(this, expformfields::kClick, current());
+    return r;
+  }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override {
+    const int32_t before = current();
+    const bool r = tqfIconArray::key(hwnd, msg, k, mayRunMethods);
+    if (current() != before) mOwner->fieldevent(this, expformfields::kClick, current());
+    return r;
+  }
+
+ private:
+  expformfields* mOwner;
+};
+
+// A list of the components' names, each with its icon (columns: icon,
+// name).
+qlist componentlines(const std::vector<std::string>& names) {
+  short err = 0;
+  auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype icon, text;
+  icon.type = kInteger;
+  text.type = kCharacter;
+  text.length = finfotype::kMaxVarLength;
+  l->addcol(1, icon, nullptr);
+  l->addcol(2, text, nullptr);
+  qlist list(l);
+  int32_t line = 0;
+  for (const std::string& name : names) {
+    list.insline(++line, nullptr, 0);
+    fldval v, t;
+    v.setlong(kIconComponent);
+    t.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(name.data()), static_cast<int32_t>(name.size()), 0);
+    list.putcval(line, 1, v);
+    list.putcval(line, 2, t);
+  }
+  return list;
 }
 
 // A radio button's or push button's state as the window allows it.
@@ -651,7 +706,17 @@ void tqfExtCompsInfo::makefields() {
   const int32_t bottom = client.bottom - kMargin;
   const int32_t second = client.left + 2 * kMargin + kInfoListWidth;
   const int32_t third = second + kMargin + kInfoListWidth;
-  listof(this, kComponents, qrect{client.top + kMargin, client.left + kMargin, bottom, second - kMargin});
+  FLDcreateStruct a = idedialog::child(this, kComponents, tqfIconArray::kKind,
+                                       qrect{client.top + kMargin, client.left + kMargin, bottom, second - kMargin}, 1);
+  auto* array = new infocomponents(&a, this);
+  array->setBackgroundFill(0, 0, dlgdraw::kListBack);
+  if (auto* comps = static_cast<tqfIconArray*>(idedialog::place(array, a))) {
+    const GDItextSpecStruct spec = comps->textspec();
+    comps->settextwidth(static_cast<int16_t>(GDItextWidth(reinterpret_cast<const uchar*>(kInfoItemWidthSample),
+                                                          static_cast<int16_t>(std::string_view(kInfoItemWidthSample).size()),
+                                                          &spec)));
+    comps->setSmallIconView(1);
+  }
   // The services: at most four lines, and the border.
   const int32_t servicesBottom = client.top + kMargin + 4 * kLineHeight + 6;
   listof(this, kServices, qrect{client.top + kMargin, second, servicesBottom, third - kMargin});
@@ -662,6 +727,21 @@ void tqfExtCompsInfo::makefields() {
   auto* help = new tqfExpbutton(&c);
   help->setlabel(idedialog::text(kResHelp));
   if (tqfld* placed = idedialog::place(help, c)) placed->setVisible(0);
+}
+
+tqfIconArray* tqfExtCompsInfo::componentarray() const {
+  return dynamic_cast<tqfIconArray*>(const_cast<tqfExtCompsInfo*>(this)->findChild(kComponents, 0, kAnyLevel));
+}
+
+int32_t tqfExtCompsInfo::currentComponent() const {
+  auto* comps = dynamic_cast<infocomponents*>(componentarray());
+  return comps ? comps->current() : 0;
+}
+
+std::vector<std::string> tqfExtCompsInfo::componentnames() const {
+  std::vector<std::string> names;
+  for (const component& c : mComponents) names.push_back(c.name);
+  return names;
 }
 
 tqfExplist* tqfExtCompsInfo::listfield(int32_t number) const {
@@ -679,9 +759,11 @@ void tqfExtCompsInfo::loadCompList() {
     }
   std::stable_sort(mComponents.begin(), mComponents.end(),
                    [](const component& a, const component& b) { return a.name < b.name; });
-  std::vector<std::string> names;
-  for (const component& c : mComponents) names.push_back(c.name);
-  if (tqfExplist* l = listfield(kComponents)) l->setlines(std::move(names));
+  if (tqfIconArray* comps = componentarray()) {
+    comps->setList(componentlines(componentnames()), 1, 1, 2);
+    comps->list().setcurline(0);
+    comps->inval(nullptr);
+  }
   mServices.clear();
   mElements.clear();
   mDescription.clear();
@@ -690,12 +772,11 @@ void tqfExtCompsInfo::loadCompList() {
 }
 
 void tqfExtCompsInfo::loadServicesList() {
-  tqfExplist* comps = listfield(kComponents);
   tqfExplist* services = listfield(kServices);
-  if (comps == nullptr || services == nullptr) return;
+  if (componentarray() == nullptr || services == nullptr) return;
   const int16_t kept = services->current() > 0 ? mServices[static_cast<size_t>(services->current() - 1)] : -1;
   mServices.clear();
-  const int32_t at = comps->current();
+  const int32_t at = currentComponent();
   if (at >= 1 && static_cast<size_t>(at) <= mComponents.size()) {
     const component& c = mComponents[static_cast<size_t>(at - 1)];
     for (int16_t kind : {kElemProperties, kElemEvents, kElemMethods}) {
@@ -720,9 +801,8 @@ void tqfExtCompsInfo::loadServicesList() {
 void tqfExtCompsInfo::loadCurServiceList() {
   mElements.clear();
   mDescription.clear();
-  tqfExplist* comps = listfield(kComponents);
   tqfExplist* services = listfield(kServices);
-  const int32_t at = comps ? comps->current() : 0;
+  const int32_t at = currentComponent();
   const int32_t service = services ? services->current() : 0;
   if (at >= 1 && static_cast<size_t>(at) <= mComponents.size() && service >= 1 &&
       static_cast<size_t>(service) <= mServices.size()) {
@@ -745,10 +825,9 @@ void tqfExtCompsInfo::loadCurServiceList() {
 
 void tqfExtCompsInfo::loadText() {
   mDescription.clear();
-  tqfExplist* comps = listfield(kComponents);
   tqfExplist* services = listfield(kServices);
   tqfExplist* elements = listfield(kElements);
-  const int32_t at = comps ? comps->current() : 0;
+  const int32_t at = currentComponent();
   const int32_t service = services ? services->current() : 0;
   const int32_t line = elements ? elements->current() : 0;
   bool help = false;
@@ -768,6 +847,11 @@ bool tqfExtCompsInfo::helpShown() const {
 }
 
 void tqfExtCompsInfo::choose(int32_t field, int32_t line) {
+  if (tqfIconArray* comps = field == kComponents ? componentarray() : nullptr) {
+    comps->selectLine(line, true);
+    fieldevent(comps, kClick, line);
+    return;
+  }
   if (tqfExplist* l = listfield(field)) {
     l->setcurrent(line);
     fieldevent(l, kClick, line);
@@ -785,9 +869,8 @@ bool tqfExtCompsInfo::fieldevent(tqfld* field, int32_t what, int32_t) {
     case kServices: loadCurServiceList(); break;
     case kElements: loadText(); break;
     case kHelp: {
-      tqfExplist* comps = listfield(kComponents);
-      tqfExplist* elements = listfield(kElements);
-      const int32_t at = comps ? comps->current() : 0;
+          tqfExplist* elements = listfield(kElements);
+      const int32_t at = currentComponent();
       const int32_t line = elements ? elements->current() : 0;
       if (at < 1 || line < 1 || static_cast<size_t>(line) > mElements.size()) break;
       const component& c = mComponents[static_cast<size_t>(at - 1)];

@@ -18,6 +18,7 @@
 
 class EXTCompItem;
 class tqappfile;
+class tqfIconArray;
 class tqfModExtComps;
 
 // The tree of component libraries (field 1 of the library window): the
@@ -178,6 +179,12 @@ class tqfExtCompsInfo : public tqwfld, public expformfields {
   static std::string getDataString(int32_t type) { return EXTcompLibsWindow::getDataString(type); }
   bool needsApp(const tqappfile* lib) const override { return lib != nullptr && lib == mLibrary; }
 
+  // Field 1, the icon array of the components, and its current line (from
+  // 1; 0: none chosen); the names it shows, in order.
+  tqfIconArray* componentarray() const;
+  int32_t currentComponent() const;
+  std::vector<std::string> componentnames() const;
+  // Field 4 or 2.
   tqfExplist* listfield(int32_t number) const;
   // Chooses a line of field 1, 4 or 2 as a click does.
   void choose(int32_t field, int32_t line);

@@ -19,6 +19,8 @@
 #include "core/value/fldval.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfhlist.h"
+#include "fields/tqficonarray.h"
+#include "platform/textdraw.h"
 #include "ide/complibwindows.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tests/menufakefx.h"
@@ -393,7 +395,18 @@ TEST_F(CompLibWindows, TheInformationWindowDescribesEachElement) {
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(doExtCompsInformation(host.get()), 0);
   EXPECT_EQ(tqfExtCompsInfo::find(), w);
-  EXPECT_EQ(w->listfield(tqfExtCompsInfo::kComponents)->lines(), (std::vector<std::string>{"Gauge", "SealedGauge"}));
+  EXPECT_EQ(w->componentnames(), (std::vector<std::string>{"Gauge", "SealedGauge"}));
+  // An icon array of small icons, each entry as wide as fourteen W's.
+  tqfIconArray* comps = w->componentarray();
+  ASSERT_NE(comps, nullptr);
+  EXPECT_EQ(comps->lineCount(), 2);
+  EXPECT_EQ(w->currentComponent(), 0) << "none chosen yet";
+  EXPECT_TRUE(comps->viewflags() & tqfIconArray::kSmallIcons);
+  const GDItextSpecStruct spec = comps->textspec();
+  const std::string sample(14, 'W');
+  const int32_t wide = GDItextWidth(reinterpret_cast<const uchar*>(sample.data()), 14, &spec);
+  EXPECT_GE(comps->cellwidth(), wide);
+  EXPECT_LT(comps->cellwidth(), wide + 48);
   w->choose(tqfExtCompsInfo::kComponents, 1);
   EXPECT_EQ(w->listfield(tqfExtCompsInfo::kServices)->lines(),
             (std::vector<std::string>{"Properties", "Events", "Methods", "Constants"}));
@@ -410,8 +423,15 @@ TEST_F(CompLibWindows, TheInformationWindowDescribesEachElement) {
   wndevents::updateWindows();
   ASSERT_NE(w->getwnd()->window(), nullptr);
   EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "complib_info", golden::tolerance{8, 60}));
-  // Another component keeps the service chosen where it has it.
-  w->choose(tqfExtCompsInfo::kComponents, 2);
+  // Another component clicked keeps the service chosen where it has it.
+  qrect entry, icon, label;
+  comps->getEntryRectangles(1, 0, entry, icon, label);
+  // On its name (beside the name is the array's white space).
+  qpoint at{static_cast<int16_t>((label.top + label.bottom) / 2), static_cast<int16_t>(label.left + 4)};
+  qkey nokey = makekey(static_cast<uchar>(0), 0, 0, 0);
+  comps->mouse(comps->hwnd(), kWMlButtonDown, &nokey, &at, 1);
+  comps->mouse(comps->hwnd(), kWMlButtonUp, &nokey, &at, 1);
+  EXPECT_EQ(w->currentComponent(), 2);
   EXPECT_EQ(w->listfield(tqfExtCompsInfo::kServices)->current(), 3);
   w->choose(tqfExtCompsInfo::kServices, 4);
   const std::vector<std::string>& constants = w->listfield(tqfExtCompsInfo::kElements)->lines();
