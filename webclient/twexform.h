@@ -23,6 +23,7 @@ namespace twexec {
 struct program;
 }
 class lsttype;
+struct finfotype;
 class tTWEXinst;
 class tTWEXform;
 class tTWEXextObj;
@@ -467,10 +468,17 @@ struct tTWEXdataRef {
   void setIVState(eIVState newState, bool force);
   // A tracked reference goes back to unchanged.
   void clearIVState();
-  // Where the reference leads in its form's variables: the variable, or
-  // the column of the current line of each list its path passes (for
-  // writing, a row without its line is given it, and a list without a
-  // current line gives its first); null where it does not lead.
+  // Where the reference leads in its form's variables: the list whose
+  // line holds the value and that line, the current line of each list its
+  // path passes (null and 0 for a variable itself), and its column there
+  // (the variable's number). For writing, a row without its line is given
+  // it and a list without a current line gives its first. False where it
+  // does not lead (and for a task variable).
+  bool resolveCrb(lsttype*& row, int32_t& line, int32_t& column, bool forWrite) const;
+  // The type there: the variable's declared one, or the list column's
+  // (located as for writing when asked).
+  bool getfinfo(finfotype& info, bool forWrite = false) const;
+  // The value there; null where it does not lead.
   fldval* getfvalp(bool forWrite) const;
   // Assigns a value there, converted to the variable's declared type or
   // the list column's type (the field keeps a copy of its own); false

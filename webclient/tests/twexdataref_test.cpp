@@ -257,6 +257,45 @@ TEST_F(TwexDataRef, ValuesAreWrittenThroughAPathAsTheirFieldsType) {
   EXPECT_EQ(form.getDataRef(0, "stock.qty")->state, eIVStateUnchanged);
 }
 
+// A reference is located as the list whose line holds its value, that
+// line and the column (the variable's number for a variable itself); the
+// type there is the list column's or the variable's declared one.
+TEST_F(TwexDataRef, AReferenceIsLocatedAsItsListsLineAndColumn) {
+  lsttype* stock = form.findIvar(2)->value.getlist(0, 1, 0);
+  stock->setcurline(2);
+  lsttype* row = nullptr;
+  int32_t line = -1, column = -1;
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, false));
+  EXPECT_EQ(row, stock);
+  EXPECT_EQ(line, 2) << "the list's current line";
+  EXPECT_EQ(column, 3);
+  finfotype info;
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->getfinfo(info));
+  EXPECT_EQ(info.type, kInteger);
+  ASSERT_TRUE(form.getDataRef(int64_t{1})->resolveCrb(row, line, column, false));
+  EXPECT_EQ(row, nullptr) << "a variable itself";
+  EXPECT_EQ(column, 1);
+  ASSERT_TRUE(form.getDataRef(int64_t{1})->getfinfo(info));
+  EXPECT_EQ(info.type, kCharacter) << "the declared type";
+  // Two lists deep the row is the inner list of the outer's current line.
+  ASSERT_TRUE(form.getDataRef(0, "nest.inner.b")->resolveCrb(row, line, column, true));
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(row, form.findIvar(4)->value.getlist(0, 1, 0));
+  EXPECT_EQ(column, 2);
+  // A task variable, a column past the list's and a list with no current
+  // line read are not located; written, the list's first line is taken.
+  tTWEXdataRef task = *form.getDataRef(int64_t{1});
+  task.kind = tTWEXdataRef::kTaskVar;
+  EXPECT_FALSE(task.resolveCrb(row, line, column, false));
+  tTWEXdataRef past = *form.getDataRef(0, "stock.ripe");
+  past.path = "2.9";
+  EXPECT_FALSE(past.resolveCrb(row, line, column, false));
+  stock->setcurline(0);
+  EXPECT_FALSE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, false));
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, true));
+  EXPECT_EQ(line, 1);
+}
+
 // New definitions from the server make every earlier change untracked;
 // the variables keep their values, and a reference used again is tracked.
 TEST_F(TwexDataRef, NewDefinitionsLeaveTheChangesBeforeUntracked) {
@@ -283,3 +322,4 @@ TEST_F(TwexDataRef, NewDefinitionsLeaveTheChangesBeforeUntracked) {
 }
 
 }  // namespace
+
