@@ -1781,9 +1781,8 @@ int32_t tTWEXform::setMethods(const fldval& value) {
   return 0;
 }
 
-const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel,
-                                                     int32_t id, const std::string* name, int32_t op,
-                                                     const tTWEXform** where) const {
+bool tTWEXform::findMethod(tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id, const std::string* name,
+                           int32_t op, method_info& info) {
   constexpr int32_t kAnyLevel = 999;
   const int32_t field = obj ? obj->number : 0;
   const clientMethod* best = nullptr;
@@ -1793,12 +1792,17 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (match && (!best || m.level < best->level)) best = &m;
   }
   if (best) {
-    if (where) *where = this;
-    return best;
+    info.form = this;
+    info.object = obj;
+    info.method = best;
+    info.level = best->level;
+    info.idA = best->idA;
+    info.idB = best->idB;
+    return true;
   }
   if (tTWEXform* shown = obj && obj->form == this ? obj->shownClass() : nullptr)
-    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
-  return nullptr;
+    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, info);
+  return false;
 }
 
 void tTWEXform::applyStyles() {

@@ -51,6 +51,7 @@ enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXpagePaneObj;
 class tTWEXsubform;
+struct method_info;
 
 class tTWEXobj {
  public:
@@ -689,12 +690,12 @@ class tTWEXform : public tTWEXobj {
   // list the client cannot read: lines that run past their method's end).
   int32_t setMethods(const fldval& list);
   // The method of an object (null: the form itself) within class levels,
-  // by identifier (0: by name) and operation; lower levels first. A
-  // subform of the form the form has no method for passes the search on to
-  // the class it shows (as that form's own, at any level). where, when
-  // given, receives the form whose method was found.
-  const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
-                                 const std::string* name, int32_t op, const tTWEXform** where = nullptr) const;
+  // by identifier (0: by name) and operation; lower levels first, the
+  // first of a level. A subform of the form the form has no method for
+  // passes the search on to the class it shows (as that form's own, at any
+  // level). False when none is found (info left alone).
+  bool findMethod(tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id, const std::string* name, int32_t op,
+                  method_info& info);
   size_t methodCount() const { return mMethods.size(); }
 
   // --- subforms ---
@@ -838,4 +839,15 @@ class tTWEXform : public tTWEXobj {
   // size a form is given).
   int32_t mExtentWidth = 0, mExtentHeight = 0;
   std::string mTitle;
+};
+
+// What a method lookup found: the form and the object whose method it is
+// (null: the form's own), the method, the class level it was found at and
+// the two numbers the server knows it by.
+struct method_info {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  const tTWEXform::clientMethod* method = nullptr;
+  int32_t level = 0;
+  int32_t idA = 0, idB = 0;
 };

@@ -22,6 +22,7 @@ class rdeftype;
 class tTWEXform;
 class tTWEXinst;
 class tTWEXobj;
+struct method_info;
 
 namespace twexec {
 
@@ -220,6 +221,9 @@ class tqcSeqn {
   tqcSeqn& operator=(const tqcSeqn&) = delete;
 
   bool findMethod(bool allowForm);
+  // Runs the method a lookup found (its form and object, class level and
+  // numbers); true.
+  bool takeMethod(const method_info& info);
   bool canexec() const;
   int32_t exec();
   bool sendMethod();

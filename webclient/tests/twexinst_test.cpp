@@ -500,7 +500,8 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   for (int32_t (*query)(tTWEXinst*) : {&TWEX_isTestMode, &TWEX_isPlaybackComplete, &TWEX_isPlaybackError,
                                        &TWEX_isReconnect, &TWEX_getPlaybackInstance})
     EXPECT_EQ(query(nullptr), 0);
-  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
+  method_info none;
+  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0, none), 0);
   EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
   EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);
   EXPECT_EQ(TWEX_GetCrbXn(nullptr, nullptr, 3, 2), 2) << "the level, for no form";

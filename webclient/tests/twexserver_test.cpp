@@ -5287,13 +5287,18 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   } cases[] = {{"$setnote", true}, {"$SETNOTE", true}, {"$nosuch", false}};
   for (const auto& c : cases) {
     const std::string name = c.name;
-    tTWEXform* where = nullptr;
-    const tTWEXform::clientMethod* m = TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, &where);
-    EXPECT_EQ(m != nullptr, c.found) << c.name;
-    EXPECT_EQ(where, c.found ? sub->subform.get() : nullptr) << c.name;
+    method_info info;
+    EXPECT_EQ(TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, info), c.found ? 1 : 0) << c.name;
+    EXPECT_EQ(info.form, c.found ? sub->subform.get() : nullptr) << c.name;
+    EXPECT_EQ(info.object, nullptr) << "the class's own method: no object";
+    if (!c.found) continue;
+    ASSERT_NE(info.method, nullptr);
+    EXPECT_EQ(info.level, info.method->level);
+    EXPECT_EQ(std::pair(info.idA, info.idB), std::pair(info.method->idA, info.method->idB));
   }
   const std::string setnote = "$setnote";
-  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0), nullptr) << "not a method of the holder itself";
+  method_info info;
+  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0, info), 0) << "not a method of the holder itself";
   close();
 }
 
