@@ -6,6 +6,7 @@
 // an object shows. Painting and input over these are twexpaint.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -359,72 +360,6 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
-// What a subform keeps of a class it showed, with the multiple-classes
-// option, to show it again without asking the server: its form number and
-// class name, and while another class shows, the class's form with its
-// variables, methods, references and objects (hidden).
-struct tTWEXmultiForm {
-  std::unique_ptr<tTWEXmultiForm> next;
-  int32_t formNumber = 0;
-  std::string className;
-  std::unique_ptr<tTWEXform> form;
-};
-
-// A subform field: the form class it shows (empty: none), and once the
-// server sent it, that class's form drawn in the field's rectangle.
-class tTWEXsubform : public tTWEXobj {
- public:
-  tTWEXsubform() { kind = eTWEXobjSubform; }
-  ~tTWEXsubform() override;
-  // Takes its options, the parameters and the class the design names from
-  // its object row (the class is asked for once the form is made).
-  void construct(crbtype* objectRow);
-  tTWEXsubform* asSubform() override { return this; }
-  const tTWEXsubform* asSubform() const override { return this; }
-  std::string subformClass;
-  std::unique_ptr<tTWEXform> subform;
-  // With the multiple-classes option (attribute 1042, its row's column 13
-  // bit 0x04000000) a record of each class shown, the newest first.
-  bool multipleClasses = false;
-  std::unique_ptr<tTWEXmultiForm> records;
-  // The forms of the classes kept hidden, in the order of their records.
-  std::vector<tTWEXform*> keptForms() const;
-  // Whether it shows the theme's background (attribute 536, its row's
-  // column 13 bit 0x800), and the parameters value last set (579).
-  bool themeBackground = false;
-  fldval subformParameters;
-  // Set while the class the design names is awaited: it shows in the
-  // field's own rectangle; a class switched to resizes the field (its
-  // position kept) to the class's rectangle and border.
-  bool subformKeepSize = false;
-  // Shows another class (attribute 539): with multiple classes the class
-  // shown goes into its record and a recorded class of the name comes
-  // back, else every record is dropped with the class shown; a class not
-  // recorded is asked of the server. With multiple classes an empty name
-  // changes nothing.
-  void setSubformClass(const std::string& name);
-  // The steps of a switch: the class shown into its record (made at the
-  // head when none has its number), its objects hidden when asked, and the
-  // subform cleared; the record given (null: the one of the class name)
-  // shown again (false: none), its objects shown when asked; the class
-  // shown given up (kept where a record holds it; the name emptied when
-  // asked); every record dropped, the forms they keep with them.
-  void saveMultiForm(bool hide);
-  bool setMultiForm(tTWEXmultiForm* record, bool show);
-  void clearMultiForm(bool emptyName);
-  void deleteMultiForms();
-  // Whether a record has that form number.
-  bool findMultiForm(int32_t formNumber) const;
-  // The class the server sent for it shown (the one shown before given
-  // up): unless the design's size is kept, the field takes the class's
-  // size and border, its position kept; else the class fits the field.
-  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
-  // Hides the objects of the class shown (each remembers whether it was
-  // visible, and a docked one its docking position, leaving the docked
-  // layout) or shows again those that were.
-  void showHideChildren(bool show);
-};
-
 // How much a container grew over the size its objects were laid out for:
 // its width and height less those of its design.
 struct tFloatInfo {
@@ -698,6 +633,39 @@ class tTWEXform : public tTWEXobj {
                   method_info& info);
   size_t methodCount() const { return mMethods.size(); }
 
+  // What the form holds of the class it shows: its number and name, its
+  // variables, methods, references and objects (the first of its child
+  // list and the index), the names its keys act on, the header's look and
+  // the scroll state. A subform's record keeps them while another class
+  // shows.
+  struct classLists {
+    int32_t number = 0;
+    std::string className;
+    std::vector<ivar> ivars;
+    std::shared_ptr<rdeftype> ivarsRdef;
+    std::shared_ptr<crbtype> ivarsCrb;
+    std::vector<clientMethod> methods;
+    std::list<tTWEXdataRef> dataRefs;
+    tTWEXobj* firstChild = nullptr;
+    std::vector<tTWEXobj*> objects;
+    std::string okKeyObject, cancelKeyObject, keptEnabledObject;
+    int32_t initialField = 0;
+    uint32_t eventFlags = 0;
+    std::vector<tTWEXiconPages::page*> iconPages;
+    uint32_t scrollFlags = 0;
+    int32_t hPos = 0, vPos = 0, hMax = 0, vMax = 0;
+    int32_t designWidth = 0, designHeight = 0, extentWidth = 0, extentHeight = 0, width = 0, height = 0;
+    int64_t backColour = -1;
+    int32_t skinIcon = 0, skinMode = 0;
+    std::string title;
+    bool ready = false;
+    // Deletes the objects it holds (those of a class kept apart).
+    void deleteObjects();
+  };
+  // Exchanges the class it shows with the lists given; the objects and
+  // references that come are the form's from then on.
+  void swapClass(classLists& other);
+
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
   // the class it shows there. A form held so is of kind eTWEXobjSubform.
@@ -840,6 +808,96 @@ class tTWEXform : public tTWEXobj {
   int32_t mExtentWidth = 0, mExtentHeight = 0;
   std::string mTitle;
 };
+
+// What a subform keeps of a class it showed, with the multiple-classes
+// option, to show it again without asking the server: its form number and
+// class name, and while another class shows (kept), the class's lists:
+// its variables, methods, references and objects (hidden), which it then
+// owns. While its class shows they are the subform's.
+struct tTWEXmultiForm {
+  tTWEXmultiForm() = default;
+  ~tTWEXmultiForm();
+  tTWEXmultiForm(const tTWEXmultiForm&) = delete;
+  tTWEXmultiForm& operator=(const tTWEXmultiForm&) = delete;
+  std::unique_ptr<tTWEXmultiForm> next;
+  int32_t formNumber = 0;
+  std::string className;
+  bool kept = false;
+  tTWEXform::classLists lists;
+};
+
+// A subform field: the form class it shows (empty: none), and once the
+// server sent one, the form that shows its classes in the field's
+// rectangle (one form for every class it shows).
+class tTWEXsubform : public tTWEXobj {
+ public:
+  tTWEXsubform() { kind = eTWEXobjSubform; }
+  ~tTWEXsubform() override;
+  // Takes its options, the parameters and the class the design names from
+  // its object row (the class is asked for once the form is made).
+  void construct(crbtype* objectRow);
+  tTWEXsubform* asSubform() override { return this; }
+  const tTWEXsubform* asSubform() const override { return this; }
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) a record of each class shown, the newest first.
+  bool multipleClasses = false;
+  std::unique_ptr<tTWEXmultiForm> records;
+  // The record that keeps the class of a form number hidden (null: none).
+  tTWEXmultiForm* keptRecord(int32_t formNumber) const;
+  // While it lives, a kept class's lists are the form's (not shown); the
+  // class shown has them back after.
+  class recordShown {
+   public:
+    recordShown(tTWEXsubform& sub, tTWEXmultiForm& record);
+    ~recordShown();
+    recordShown(const recordShown&) = delete;
+    recordShown& operator=(const recordShown&) = delete;
+   private:
+    tTWEXsubform& mSub;
+    tTWEXmultiForm& mRecord;
+    tTWEXform::classLists mShown;
+  };
+  // Runs with a kept class's lists as the form's so.
+  void withRecord(tTWEXmultiForm& record, const std::function<void(tTWEXform&)>& run);
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // Shows another class (attribute 539): with multiple classes the class
+  // shown goes into its record and a recorded class of the name comes
+  // back, else every record is dropped with the class shown; a class not
+  // recorded is asked of the server. With multiple classes an empty name
+  // changes nothing.
+  void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown into its record (made at the
+  // head when none has its number), its objects hidden when asked, and the
+  // subform cleared; the record given (null: the one of the class name)
+  // shown again (false: none), its objects shown when asked; the class
+  // shown given up (kept where a record holds it; the name emptied when
+  // asked); every record dropped, the forms they keep with them.
+  void saveMultiForm(bool hide);
+  bool setMultiForm(tTWEXmultiForm* record, bool show);
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
+  // Whether a record has that form number.
+  bool findMultiForm(int32_t formNumber) const;
+  // The class the server sent for it shown (built as a form of its own,
+  // whose lists the subform's form takes; the one shown before given up):
+  // unless the design's size is kept, the field takes the class's size
+  // and border, its position kept; else the class fits the field.
+  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
+  // Hides the objects of the class shown (each remembers whether it was
+  // visible, and a docked one its docking position, leaving the docked
+  // layout) or shows again those that were.
+  void showHideChildren(bool show);
+};
+
 
 // What a method lookup found: the form and the object whose method it is
 // (null: the form's own), the method, the class level it was found at and

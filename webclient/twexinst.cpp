@@ -425,7 +425,12 @@ void tTWEXinst::forgetForm(tTWEXform* form) {
   for (const auto& o : form->objects()) {
     if (const tTWEXsubform* sub = o->asSubform()) {
       if (sub->subform) forgetForm(sub->subform.get());
-      for (tTWEXform* kept : sub->keptForms()) forgetForm(kept);
+      // The icon pages of the classes it keeps go with it.
+      for (tTWEXmultiForm* r = sub->records.get(); r; r = r->next.get())
+        if (r->kept) {
+          mIcons->deleteForm(r->lists.iconPages);
+          r->lists.iconPages.clear();
+        }
     }
   }
   if (mCurField && mCurField->form == form) mCurField = nullptr;

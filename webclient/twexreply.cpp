@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
@@ -337,6 +338,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   for (int32_t line = 1; line <= list->linecnt() && code == 0; ++line) {
     int32_t kind = wire::kind(list, line);
     tTWEXform* form = inst.findForm(wire::getlong(list, line, 2));
+    // A row for a class a subform keeps hidden reaches that class's lists.
+    std::optional<tTWEXsubform::recordShown> keptShown;
+    if (form && form->holder && form->formNumber() != wire::getlong(list, line, 2))
+      if (tTWEXmultiForm* kept = form->holder->keptRecord(wire::getlong(list, line, 2)))
+        keptShown.emplace(*form->holder, *kept);
     if (cache && kind < 0 && (kind == -eTWEXparamForm || kind == -eTWEXparamIconPages ||
                               kind == -eTWEXparamFontTable || kind == -eTWEXparamStyleTable)) {
       const short column = kind == -eTWEXparamForm ? 3 : 2;
