@@ -129,7 +129,7 @@ lsttype* tTWEXcache::getList() {
   return mEntry.get();
 }
 
-void tTWEXcache::addCacheInfo(const std::string& id, lsttype* message) {
+void tTWEXcache::addCacheInformation(const std::string& id, lsttype* message) {
   if (id != mId) {
     mId = id;
     mLine = 0;

@@ -25,7 +25,7 @@ class tTWEXcache {
   // The id of a connect list: the values of its lines 5, 4 and 2 joined by ".".
   static std::string makeCacheID(lsttype* connectList);
   // Adds the code-2 row of the id's cached reply (its column 4) to a message.
-  void addCacheInfo(const std::string& id, lsttype* message);
+  void addCacheInformation(const std::string& id, lsttype* message);
   // The entry's list (null when there is none or it cannot be read).
   lsttype* getList();
   // Makes row line of list complete from the entry's last row of the code:

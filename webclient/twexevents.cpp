@@ -204,7 +204,7 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   {
     tTWEXcache cache(*this);
     mPendingCacheId = tTWEXcache::makeCacheID(params.get());
-    cache.addCacheInfo(mPendingCacheId, list.get());
+    cache.addCacheInformation(mPendingCacheId, list.get());
   }
   for (int32_t line = 1; line <= params->linecnt(); ++line) {
     const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);

@@ -117,7 +117,7 @@ intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   auto first = std::make_unique<twexec::tqcSeqn>(stack, form, at);
   first->kind = control || !at ? 77 : 89;
   first->number = control ? kControlMethod : kEventMethod;
-  first->takeMethod(found);
+  first->setMethod(found);
   stack->event->firstHandler(*stack, control, std::move(first));
   // A debugged instance asks the server for the form's breakpoints first.
   if (st.debugger) st.debugger->getBreakpoints(form);

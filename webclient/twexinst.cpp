@@ -213,7 +213,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
   if (mConnectList) {
     tTWEXcache cache(*this);
     mPendingCacheId = cache.makeCacheID(mConnectList.get());
-    cache.addCacheInfo(mPendingCacheId, list.get());
+    cache.addCacheInformation(mPendingCacheId, list.get());
     for (int32_t line = 1; line <= mConnectList->linecnt(); ++line) {
       const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);
       wire::settext(list.get(), r, 2, wire::text(mConnectList.get(), line, 1));
@@ -221,7 +221,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
     }
     const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
     wire::setlong(list.get(), r, 2, 1);
-    if (mExec && mExec->needsCoreData()) addCoreDataRows(list.get());
+    if (mExec && mExec->needsCoreData()) addParamCoreData(list.get());
   }
   gLastConnected = this;
   const int32_t message = (mFlags & kFlagConnectedOnce) ? eTWEXmessReConnect : eTWEXmessConnect;
@@ -493,7 +493,7 @@ void tTWEXinst::dropCurField(const tTWEXobj* obj) {
 
 // ---------------------------------------------------------------- client methods
 
-void tTWEXinst::addCoreDataRows(lsttype* list) {
+void tTWEXinst::addParamCoreData(lsttype* list) {
   // The version of the core data kept from the last time: the server sends
   // them only when its own differ. (One row: a second, empty one would
   // tell the server the client has none.)

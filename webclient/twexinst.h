@@ -489,5 +489,5 @@ class tTWEXinst {
   std::unique_ptr<tTWEXiconPages> mIcons;
   int64_t mClientEvents = 0, mSentMessages = 0;
   bool mDebugMode = false, mFormsDisabled = false;
-  void addCoreDataRows(lsttype* list);
+  void addParamCoreData(lsttype* list);
 };

@@ -339,10 +339,10 @@ bool tqcSeqn::findMethod(bool allowForm) {
              TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector, info);
   if (!got && (kind == kKindForm || (kind == kKindClass && (!loc.object || allowForm))))
     got = TWEX_FindMethod(loc.form, nullptr, firstGroup, lastGroup, number, byName, selector, info);
-  return got && takeMethod(info);
+  return got && setMethod(info);
 }
 
-bool tqcSeqn::takeMethod(const method_info& info) {
+bool tqcSeqn::setMethod(const method_info& info) {
   const tTWEXform::clientMethod* m = info.method;
   assert(m && info.form);
   lookedUp = true;

@@ -84,7 +84,7 @@ TEST_F(TwexCache, AnEntryIsKeptAcrossCacheObjectsAndRemoved) {
   ASSERT_TRUE(again.hasEntry());
   ASSERT_NE(again.getList(), nullptr);
   std::unique_ptr<lsttype> message(wire::newlist());
-  again.addCacheInfo("x.y.z", message.get());
+  again.addCacheInformation("x.y.z", message.get());
   ASSERT_EQ(message->linecnt(), 1);
   EXPECT_EQ(wire::text(message.get(), 1, 4), "dates") << "the server is told what the client holds";
   again.deleteCache();
