@@ -444,7 +444,7 @@ tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object)
 void TWEX_getCachePath(tTWEXform* form, std::string* out) {
   if (!out) return;
   tTWEXinst* inst = owner(form);
-  *out = inst ? tTWEXcache::folder(*inst) : std::string();
+  *out = inst ? tTWEXcacheFile::folder(*inst) : std::string();
 }
 
 void TWEX_getLocale(tTWEXform* form, std::string* out) {

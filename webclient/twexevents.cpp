@@ -202,8 +202,8 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
     wire::settext(params.get(), p, 2, className);
   }
   {
-    tTWEXcache cache(*this);
-    mPendingCacheId = tTWEXcache::makeCacheID(params.get());
+    tTWEXcacheFile cache(*this);
+    mPendingCacheId = tTWEXcacheFile::makeCacheID(params.get());
     cache.addCacheInformation(mPendingCacheId, list.get());
   }
   for (int32_t line = 1; line <= params->linecnt(); ++line) {

@@ -310,7 +310,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       // nothing) or its number; the look starts again from the object's
       // own and takes the new style's.
       int32_t number = v.getlong();
-      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->styleId(textOf(v), number))) break;
+      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->gGetStyleId(textOf(v), number))) break;
       fieldStyle = number;
       look = styledlook{};
       fontMessage();
@@ -412,7 +412,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttFieldStyle: {
       // The style's name; false when the form's styles have no such number.
       std::string style;
-      const bool found = fieldStyle && form && form->inst() && form->inst()->styleName(fieldStyle, style);
+      const bool found = fieldStyle && form && form->inst() && form->inst()->gGetStyleName(fieldStyle, style);
       textValue(found ? style : std::string());
       return found;
     }
@@ -541,7 +541,7 @@ void tTWEXobj::ownTextSpec(GDItextSpecStruct& spec) const {
 void tTWEXobj::fontMessage() {
   tTWEXinst* inst = form ? form->inst() : nullptr;
   std::string style;
-  if (fieldStyle && inst && inst->styleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
+  if (fieldStyle && inst && inst->gGetStyleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
     return;
   if (!ext) return;
   GDItextSpecStruct spec;
@@ -749,6 +749,15 @@ void tTWEXform::setInstVarsData(const uchar* values, int32_t length, lsttype* de
     for (tTWEXdataRef& ref : mDataRefs) ref.state = eIVStateNone;
   }
   setIvarsData(values, length);
+}
+
+std::unique_ptr<tTWEXform> tTWEXform::make(tTWEXinst* inst, int32_t number, const std::vector<uchar>& classData,
+                                           const std::vector<uchar>& values, lsttype* definitions, int32_t& result) {
+  auto f = std::make_unique<tTWEXform>(inst, number);
+  result = f->construct(classData.data(), static_cast<int32_t>(classData.size()), definitions);
+  if (result) return nullptr;
+  f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+  return f;
 }
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
@@ -1889,7 +1898,7 @@ void tTWEXform::applyStyles() {
   if (!mInst) return;
   for (auto& o : mObjects) {
     std::string name;
-    if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
+    if (o->fieldStyle != 0 && mInst->gGetStyleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
   }
 }
 

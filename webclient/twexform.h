@@ -437,6 +437,11 @@ class tTWEXform : public tTWEXobj {
   // of data the client cannot read (kTWEXunknownReply), also for a field
   // that names a container the form lacks.
   int32_t construct(const uchar* classData, int32_t length, lsttype* varDefinitions);
+  // A form the server sent made: its number, its class data, its
+  // variables' values and definitions; null, with result the code of
+  // data the client cannot read, when it cannot be built.
+  static std::unique_ptr<tTWEXform> make(tTWEXinst* inst, int32_t number, const std::vector<uchar>& classData,
+                                         const std::vector<uchar>& values, lsttype* definitions, int32_t& result);
 
   tTWEXinst* inst() const { return mInst; }
   // The server's number of the form instance.

@@ -211,7 +211,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
   }
   std::unique_ptr<lsttype> list = createParamsList(false, true);
   if (mConnectList) {
-    tTWEXcache cache(*this);
+    tTWEXcacheFile cache(*this);
     mPendingCacheId = cache.makeCacheID(mConnectList.get());
     cache.addCacheInformation(mPendingCacheId, list.get());
     for (int32_t line = 1; line <= mConnectList->linecnt(); ++line) {
@@ -497,7 +497,7 @@ void tTWEXinst::addParamCoreData(lsttype* list) {
   // The version of the core data kept from the last time: the server sends
   // them only when its own differ. (One row: a second, empty one would
   // tell the server the client has none.)
-  tTWEXcache cache(*this, tTWEXcache::kCoreDataId);
+  tTWEXcacheFile cache(*this, tTWEXcacheFile::kCoreDataId);
   const int32_t r = wire::addrow(list, eTWEXparamCoreData);
   lsttype* kept = cache.getList();
   for (int32_t line = kept ? kept->linecnt() : 0; line >= 1; --line)

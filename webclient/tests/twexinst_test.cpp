@@ -836,11 +836,11 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   EXPECT_EQ(f->findObject(3)->look.backColour, -1);
   std::string name;
   int32_t number = 0;
-  EXPECT_TRUE(inst->styleName(7, name));
+  EXPECT_TRUE(inst->gGetStyleName(7, name));
   EXPECT_EQ(name, "plain");
-  EXPECT_TRUE(inst->styleId("warm", number));
+  EXPECT_TRUE(inst->gGetStyleId("warm", number));
   EXPECT_EQ(number, 5);
-  EXPECT_FALSE(inst->styleId("cold", number));
+  EXPECT_FALSE(inst->gGetStyleId("cold", number));
   // A component's text style (ECOgetStyle) takes the text parts of the same
   // line: the size and the text colour, not the colours of the field.
   EXTCompInfo info(nullptr, nullptr, nullptr, 0);
