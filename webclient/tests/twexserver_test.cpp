@@ -2196,6 +2196,41 @@ TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   close();
 }
 
+// A current row set on the grid makes it the form's current field only
+// where no field is current: a field being typed in keeps the focus.
+TEST_F(TwexGrid, ACurrentRowSetOnTheGridFocusesItOnlyWhereNoFieldIsCurrent) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  tTWEXobj* customer = f->findObject(kNameField);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded() && customer);
+  const auto currentRow = [&] {
+    fldval v;
+    EXPECT_TRUE(grid->ext->getProperty(-718, v));
+    return v.getlong();
+  };
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_EQ(inst->curField(), customer);
+  EXPECT_TRUE(inst->typeText("Al"));
+  // (The grid tells the server of the cell changing.)
+  setAttribute(grid, 718, 3);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(currentRow(), 3);
+  EXPECT_EQ(inst->curField(), customer) << "the field typed in keeps the focus";
+  EXPECT_TRUE(inst->typeText("x"));
+  EXPECT_EQ(customer->shown(), "Alx");
+  // With no field current the grid moved to another row takes the focus.
+  customer->setVisible(false);
+  inst->dropCurField(customer);
+  ASSERT_EQ(inst->curField(), nullptr);
+  setAttribute(grid, 718, 4);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(currentRow(), 4);
+  EXPECT_EQ(inst->curField(), grid) << "the grid, whose editor shows the row";
+  close();
+}
+
 // A property of the grid's own that a server method sets by name reaches
 // the grid.
 TEST_F(TwexGrid, AComponentPropertyTheServerSetsReachesTheComponent) {
