@@ -244,6 +244,7 @@ inline constexpr uint32_t kCtlDrawNumberEx = 30038;
 inline constexpr uint32_t kCtlMarkModified = 30040;
 inline constexpr uint32_t kCtlMenuTracking = 30041;
 inline constexpr uint32_t kCtlUParamValue = 30042;
+inline constexpr uint32_t kCtlSetCurField = 30043;  // the field asks to be the current field
 inline constexpr uint32_t kMsgTooltipRect = 1056;
 // The tool tip query to a web component's window: wParam what is asked
 // (kTipOwn: the object's own tip; kTipOfChild: a container's tip for the

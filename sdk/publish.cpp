@@ -733,6 +733,7 @@ bool ECOisWndTop(HWNDstruct* window) { return control(window, kCtlIsDesign, 0) !
 void ECOupdatePropInsp(HWNDstruct* window, int32_t propId) { control(window, kCtlUpdatePropInsp, propId); }
 intptr_t ECOlistSetLineHeight(HWNDstruct* window, int32_t height) { return control(window, kCtlLineHeight, height); }
 bool ECOhasFocus(HWNDstruct* window) { return control(window, kCtlHasFocus, 0) != 0; }
+bool ECOsetCurField(HWNDstruct* window) { return control(window, kCtlSetCurField, 0) != 0; }
 bool ECOisSetup(HWNDstruct* window) { return control(window, kCtlIsSetup, 0) != 0; }
 bool ECOisZEMRAinTrueRuntime(HWNDstruct* window) { return control(window, kCtlIDEPresent, 0) == 0; }
 void ECOhideTooltip(HWNDstruct* window) { control(window, kCtlHideTooltip, 0); }

@@ -170,6 +170,8 @@ bool ECOisWndTop(HWNDstruct* window);
 void ECOupdatePropInsp(HWNDstruct* window, int32_t propId);
 intptr_t ECOlistSetLineHeight(HWNDstruct* window, int32_t height);
 bool ECOhasFocus(HWNDstruct* window);
+// The field asks the host to make it the current field; true when it is.
+bool ECOsetCurField(HWNDstruct* window);
 bool ECOisSetup(HWNDstruct* window);
 bool ECOisZEMRAinTrueRuntime(HWNDstruct* window);
 void ECOhideTooltip(HWNDstruct* window);

@@ -311,15 +311,10 @@ int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows) {
   return inst && inst->sendMethodError(form, object, rows) ? 1 : 0;
 }
 
-const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
-                                              int32_t id, const std::string* name, int32_t operation,
-                                              tTWEXform** where) {
-  if (!owner(form)) return nullptr;
-  const tTWEXform* found = nullptr;
-  const tTWEXform::clientMethod* m = form->findMethod(object, lowLevel, highLevel, id, name, operation, &found);
-  // (The forms are the instance's; the search only reads them.)
-  if (where) *where = const_cast<tTWEXform*>(found);
-  return m;
+int32_t TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel, int32_t id,
+                        const std::string* name, int32_t operation, method_info& info) {
+  if (!owner(form)) return 0;
+  return form->findMethod(object, lowLevel, highLevel, id, name, operation, info) ? 1 : 0;
 }
 
 int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level) {
@@ -449,7 +444,7 @@ tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object)
 void TWEX_getCachePath(tTWEXform* form, std::string* out) {
   if (!out) return;
   tTWEXinst* inst = owner(form);
-  *out = inst ? tTWEXcache::folder(*inst) : std::string();
+  *out = inst ? tTWEXcacheFile::folder(*inst) : std::string();
 }
 
 void TWEX_getLocale(tTWEXform* form, std::string* out) {

@@ -89,13 +89,12 @@ int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, 
 // A client method's error (two rows: the method, then code and text).
 int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows);
 // A method of the form (object null) or of an object on the client,
-// within class levels, by identifier (0: by name) and operation; null
-// for a null form or when none is found. where, when given, receives the
-// form whose method it is (a subform's class for a subform the form has
-// no method for).
-const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
-                                              int32_t id, const std::string* name, int32_t operation,
-                                              tTWEXform** where = nullptr);
+// within class levels, by identifier (0: by name) and operation: 1 with
+// what was found in info (the form whose method it is: a subform's class
+// for a subform the form has no method for), 0 for a null form or when
+// none is found.
+int32_t TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel, int32_t id,
+                        const std::string* name, int32_t operation, method_info& info);
 // The form's instance variable of a name: 1 with its column in its
 // level's definition and its level, else 0.
 int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level);

@@ -65,9 +65,9 @@ bool older(const datestamptype& a, const datestamptype& b) {
 
 }  // namespace
 
-std::string tTWEXcache::folder(const tTWEXinst& inst) { return inst.cacheFolder() + "/formcache"; }
+std::string tTWEXcacheFile::folder(const tTWEXinst& inst) { return inst.cacheFolder() + "/formcache"; }
 
-tTWEXcache::tTWEXcache(tTWEXinst& inst, const std::string& id) : mFolder(folder(inst)), mId(id) {
+tTWEXcacheFile::tTWEXcacheFile(tTWEXinst& inst, const std::string& id) : mFolder(folder(inst)), mId(id) {
   twexRegion().lock();
   std::error_code ec;
   if (inst.cacheFolder().empty()) return;
@@ -78,9 +78,9 @@ tTWEXcache::tTWEXcache(tTWEXinst& inst, const std::string& id) : mFolder(folder(
   if (!mId.empty()) find();
 }
 
-tTWEXcache::~tTWEXcache() { twexRegion().unlock(); }
+tTWEXcacheFile::~tTWEXcacheFile() { twexRegion().unlock(); }
 
-std::string tTWEXcache::makeCacheID(lsttype* connectList) {
+std::string tTWEXcacheFile::makeCacheID(lsttype* connectList) {
   std::string id;
   for (int32_t line : {5, 4, 2}) {
     if (!id.empty() || line != 5) id += ".";
@@ -89,11 +89,11 @@ std::string tTWEXcache::makeCacheID(lsttype* connectList) {
   return id;
 }
 
-std::string tTWEXcache::entryPath(int32_t line) const { return mFolder + "/" + std::to_string(line) + ".fca"; }
+std::string tTWEXcacheFile::entryPath(int32_t line) const { return mFolder + "/" + std::to_string(line) + ".fca"; }
 
-bool tTWEXcache::writeIndex() { return mIndex && saveList(mFolder + "/" + kIndexName, mIndex.get()); }
+bool tTWEXcacheFile::writeIndex() { return mIndex && saveList(mFolder + "/" + kIndexName, mIndex.get()); }
 
-void tTWEXcache::find() {
+void tTWEXcacheFile::find() {
   datestamptype oldest{};
   todate(oldest);
   int32_t candidate = 0;
@@ -121,7 +121,7 @@ void tTWEXcache::find() {
   writeIndex();
 }
 
-lsttype* tTWEXcache::getList() {
+lsttype* tTWEXcacheFile::getList() {
   if (!mLoaded && mLine != 0) {
     mEntry.reset(loadList(entryPath(mLine)));
     mLoaded = true;
@@ -129,7 +129,7 @@ lsttype* tTWEXcache::getList() {
   return mEntry.get();
 }
 
-void tTWEXcache::addCacheInfo(const std::string& id, lsttype* message) {
+void tTWEXcacheFile::addCacheInformation(const std::string& id, lsttype* message) {
   if (id != mId) {
     mId = id;
     mLine = 0;
@@ -147,7 +147,7 @@ void tTWEXcache::addCacheInfo(const std::string& id, lsttype* message) {
   }
 }
 
-bool tTWEXcache::copyColumn(lsttype* list, int32_t line, int32_t code, short column) {
+bool tTWEXcacheFile::copyColumn(lsttype* list, int32_t line, int32_t code, short column) {
   lsttype* entry = getList();
   for (int32_t at = entry ? entry->linecnt() : 0; at >= 1; --at) {
     if (wire::kind(entry, at) != code) continue;
@@ -160,7 +160,7 @@ bool tTWEXcache::copyColumn(lsttype* list, int32_t line, int32_t code, short col
   return false;
 }
 
-void tTWEXcache::cacheList(lsttype* list) {
+void tTWEXcacheFile::cacheList(lsttype* list) {
   if (!mIndex || mId.empty() || !list) return;
   if (mLine == 0) {
     for (int32_t line = mIndex->linecnt(); line >= 1 && mLine == 0; --line)
@@ -181,7 +181,7 @@ void tTWEXcache::cacheList(lsttype* list) {
   mLoaded = false;
 }
 
-void tTWEXcache::deleteCache() {
+void tTWEXcacheFile::deleteCache() {
   if (mLine == 0) return;
   std::error_code ec;
   if (!fs::remove(entryPath(mLine), ec) || ec) return;

@@ -12,20 +12,20 @@
 class lsttype;
 class tTWEXinst;
 
-class tTWEXcache {
+class tTWEXcacheFile {
  public:
   // A cache object for one operation of an instance (the region is held
   // for its life); with an id, its entry is found and one other entry may
   // be evicted.
-  explicit tTWEXcache(tTWEXinst& inst, const std::string& id = std::string());
-  ~tTWEXcache();
-  tTWEXcache(const tTWEXcache&) = delete;
-  tTWEXcache& operator=(const tTWEXcache&) = delete;
+  explicit tTWEXcacheFile(tTWEXinst& inst, const std::string& id = std::string());
+  ~tTWEXcacheFile();
+  tTWEXcacheFile(const tTWEXcacheFile&) = delete;
+  tTWEXcacheFile& operator=(const tTWEXcacheFile&) = delete;
 
   // The id of a connect list: the values of its lines 5, 4 and 2 joined by ".".
   static std::string makeCacheID(lsttype* connectList);
   // Adds the code-2 row of the id's cached reply (its column 4) to a message.
-  void addCacheInfo(const std::string& id, lsttype* message);
+  void addCacheInformation(const std::string& id, lsttype* message);
   // The entry's list (null when there is none or it cannot be read).
   lsttype* getList();
   // Makes row line of list complete from the entry's last row of the code:

@@ -184,64 +184,78 @@ bool tTWEXform::resolveVarNotation(int32_t level, const std::string& name, int32
   return true;
 }
 
-fldval* tTWEXdataRef::getfvalp(bool forWrite) const {
-  if (!form || kind != kInstVar) return nullptr;
+bool tTWEXdataRef::resolveCrb(lsttype*& row, int32_t& line, int32_t& column, bool forWrite) const {
+  row = nullptr;
+  line = column = 0;
+  if (!form || kind != kInstVar) return false;
   const std::vector<int32_t> parts = pathNumbers();
-  if (parts[0] < 1 || parts[0] > static_cast<int32_t>(form->mIvars.size())) return nullptr;
-  fldval* at = &form->mIvars[static_cast<size_t>(parts[0]) - 1].value;
-  for (size_t p = 1; p < parts.size() && at; ++p) {
-    lsttype* list = listIn(*at);
-    if (list && forWrite && list->isrow() && list->linecnt() < 1) {
-      int32_t line = 0;
-      list->insline(line);
+  if (parts[0] < 1 || parts[0] > static_cast<int32_t>(form->mIvars.size())) return false;
+  column = parts[0];
+  fldval* at = &form->mIvars[static_cast<size_t>(column) - 1].value;
+  for (size_t p = 1; p < parts.size(); ++p) {
+    // The value of the column reached so far, which holds the next list.
+    if (row) {
+      at = nullptr;
+      row->getcvalp(line, static_cast<short>(column), at, forWrite ? 1 : 0);
+      if (!at) return false;
     }
-    int32_t line = list ? lineOf(*list) : 0;
-    if (list && forWrite && line < 1 && list->linecnt() >= 1) line = 1;
-    fldval* next = nullptr;
-    if (list && parts[p] >= 1 && parts[p] <= list->colcnt() && line >= 1 && line <= list->linecnt())
-      list->getcvalp(line, static_cast<short>(parts[p]), next, forWrite ? 1 : 0);
-    at = next;
+    row = listIn(*at);
+    if (!row) return false;
+    if (forWrite && row->isrow() && row->linecnt() < 1) {
+      int32_t first = 0;
+      row->insline(first);
+    }
+    line = lineOf(*row);
+    if (forWrite && line < 1 && row->linecnt() >= 1) line = 1;
+    column = parts[p];
+    if (column < 1 || column > row->colcnt() || line < 1 || line > row->linecnt()) return false;
   }
+  return true;
+}
+
+bool tTWEXdataRef::getfinfo(finfotype& info, bool forWrite) const {
+  lsttype* row = nullptr;
+  int32_t line = 0, column = 0;
+  if (!resolveCrb(row, line, column, forWrite)) return false;
+  if (row) {
+    row->getctyp(static_cast<short>(column), info);
+    return true;
+  }
+  const tTWEXform::ivar& declared = form->mIvars[static_cast<size_t>(column) - 1];
+  info = finfotype{};
+  info.type = static_cast<ffttype>(declared.type);
+  info.subtype = static_cast<int16_t>(declared.subtype);
+  info.length = declared.length;
+  return true;
+}
+
+fldval* tTWEXdataRef::getfvalp(bool forWrite) const {
+  lsttype* row = nullptr;
+  int32_t line = 0, column = 0;
+  if (!resolveCrb(row, line, column, forWrite)) return nullptr;
+  if (!row) return &form->mIvars[static_cast<size_t>(column) - 1].value;
+  fldval* at = nullptr;
+  row->getcvalp(line, static_cast<short>(column), at, forWrite ? 1 : 0);
   return at;
 }
 
 bool tTWEXdataRef::putfval(const fldval& value) {
-  const std::vector<int32_t> parts = pathNumbers();
+  lsttype* row = nullptr;
+  int32_t line = 0, column = 0;
+  finfotype info;
+  // Located for writing: a row without its line is given it.
+  if (!resolveCrb(row, line, column, true) || !getfinfo(info, true)) return false;
   fldval copy = value;
   copy.makemine1();
-  const auto convert = [&copy](int32_t type, int32_t subtype) {
-    if (type != fftNone && type != kList && type != kRow && copy.gettype() != type)
-      copy.conv(static_cast<ffttype>(type), static_cast<short>(subtype));
-  };
-  if (parts.size() == 1) {
-    fldval* at = getfvalp(true);
-    if (!at) return false;
-    const tTWEXform::ivar& declared = form->mIvars[static_cast<size_t>(parts[0]) - 1];
-    convert(declared.type, declared.subtype);
-    *at = copy;
-    at->makemine1();
+  if (info.type != fftNone && info.type != kList && info.type != kRow && copy.gettype() != info.type)
+    copy.conv(info.type, info.subtype);
+  if (row) {
+    row->putcval(line, static_cast<short>(column), copy);
     return true;
   }
-  // The column of the list its path passes last: the list found as the
-  // path without its last number leads.
-  tTWEXdataRef holder = *this;
-  holder.path = path.substr(0, path.rfind('.'));
-  holder.number = holder.path.find('.') == std::string::npos ? parts[0] : 0;
-  if (holder.number) holder.path.clear();
-  fldval* held = holder.getfvalp(true);
-  lsttype* list = held ? listIn(*held) : nullptr;
-  const int32_t column = parts.back();
-  if (!list || column < 1 || column > list->colcnt()) return false;
-  if (list->isrow() && list->linecnt() < 1) {
-    int32_t first = 0;
-    list->insline(first);
-  }
-  if (list->linecnt() < 1) return false;
-  const int32_t line = list->isrow() ? 1 : std::max(list->curline(), 1);
-  finfotype info;
-  list->getctyp(static_cast<short>(column), info);
-  convert(info.type, info.subtype);
-  list->putcval(line, static_cast<short>(column), copy);
+  fldval& at = form->mIvars[static_cast<size_t>(column) - 1].value;
+  at = copy;
+  at.makemine1();
   return true;
 }
 

@@ -106,7 +106,7 @@ bool qdebugger::doBreakOrTrace(tqcSeqn& s, uint16_t command, bool beforeLine) {
   if (beforeLine) skipNext = true;
   stoppedSeq = s.seq;
   if (stop) {
-    breakpoints.clear();  // the server sends them again
+    clearBreakpoints();
     fldval stackList;
     getStackList(stackList, s);
     report(here, kDebugStop, &stackList);
@@ -217,7 +217,7 @@ void qdebugger::setExecMode(int32_t m) {
 }
 
 void qdebugger::getBreakpoints(tTWEXform* form) {
-  breakpoints.clear();
+  clearBreakpoints();
   method_pt p;
   p.form = form;
   TWEX_InitMethodPt(&p, nullptr);

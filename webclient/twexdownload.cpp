@@ -337,7 +337,7 @@ void tTWEXinst::doClientUpdate() {
 
 int32_t tTWEXinst::dispatchHeld() {
   std::unique_ptr<lsttype> held = std::move(mHeld);
-  tTWEXcache cache(*this, mPendingCacheId);
+  tTWEXcacheFile cache(*this, mPendingCacheId);
   const int32_t r = tTWEXreply::execParms(*this, mHeldMessage, held.get(), &cache);
   if (r != 0) cache.deleteCache();
   else cache.cacheList(held.get());

@@ -202,9 +202,9 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
     wire::settext(params.get(), p, 2, className);
   }
   {
-    tTWEXcache cache(*this);
-    mPendingCacheId = tTWEXcache::makeCacheID(params.get());
-    cache.addCacheInfo(mPendingCacheId, list.get());
+    tTWEXcacheFile cache(*this);
+    mPendingCacheId = tTWEXcacheFile::makeCacheID(params.get());
+    cache.addCacheInformation(mPendingCacheId, list.get());
   }
   for (int32_t line = 1; line <= params->linecnt(); ++line) {
     const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);

@@ -21,6 +21,7 @@
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
+#include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexitems.h"
@@ -101,22 +102,22 @@ void dropStacks(twexec::execstate& st, tTWEXform* form) {
 intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   tTWEXform* form = info.form;
   if (!form) return 0;
-  const tTWEXform::clientMethod* m = form->findMethod(info.object, 0, 999, kEventMethod, nullptr, 0);
+  method_info found;
+  bool got = TWEX_FindMethod(form, info.object, 0, 999, kEventMethod, nullptr, 0, found) != 0;
   bool control = false;
   tTWEXobj* at = info.object;
-  if (!m && info.object) {
-    m = form->findMethod(nullptr, 0, 999, kControlMethod, nullptr, 0);
-    control = m != nullptr;
+  if (!got && info.object) {
+    got = control = TWEX_FindMethod(form, nullptr, 0, 999, kControlMethod, nullptr, 0, found) != 0;
     at = nullptr;
   }
-  if (!m) return 0;
+  if (!got) return 0;
   auto* stack = new twexec::tqcStack(&st);
   stack->event = std::make_unique<twexec::tqcEdwc>(form, info.object, info.event, info.eventName, info.eventParams);
   stack->event->key = static_cast<uint16_t>(info.key);
   auto first = std::make_unique<twexec::tqcSeqn>(stack, form, at);
   first->kind = control || !at ? 77 : 89;
   first->number = control ? kControlMethod : kEventMethod;
-  first->findMethod(false);
+  first->setMethod(found);
   stack->event->firstHandler(*stack, control, std::move(first));
   // A debugged instance asks the server for the form's breakpoints first.
   if (st.debugger) st.debugger->getBreakpoints(form);

@@ -567,6 +567,11 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
     switch (code) {
       case kCtlActiveEnterable: return obj && obj->effectivelyActive() ? 1 : 0;
       case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
+      case kCtlSetCurField:
+        // Granted only where no field is current: a field being typed in
+        // keeps the focus (the field the user moves to is current already).
+        if (inst && obj && !inst->curField()) inst->setCurField(obj);
+        return inst && inst->curField() == obj ? 1 : 0;
       case kCtlIsSetup: return mOwner->mConstructed ? 1 : 0;
       case kCtlIsTop: return 1;
       default: return 0;  // never in design, no IDE, not selected

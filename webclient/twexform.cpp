@@ -310,7 +310,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       // nothing) or its number; the look starts again from the object's
       // own and takes the new style's.
       int32_t number = v.getlong();
-      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->styleId(textOf(v), number))) break;
+      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->gGetStyleId(textOf(v), number))) break;
       fieldStyle = number;
       look = styledlook{};
       fontMessage();
@@ -412,7 +412,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttFieldStyle: {
       // The style's name; false when the form's styles have no such number.
       std::string style;
-      const bool found = fieldStyle && form && form->inst() && form->inst()->styleName(fieldStyle, style);
+      const bool found = fieldStyle && form && form->inst() && form->inst()->gGetStyleName(fieldStyle, style);
       textValue(found ? style : std::string());
       return found;
     }
@@ -541,7 +541,7 @@ void tTWEXobj::ownTextSpec(GDItextSpecStruct& spec) const {
 void tTWEXobj::fontMessage() {
   tTWEXinst* inst = form ? form->inst() : nullptr;
   std::string style;
-  if (fieldStyle && inst && inst->styleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
+  if (fieldStyle && inst && inst->gGetStyleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
     return;
   if (!ext) return;
   GDItextSpecStruct spec;
@@ -749,6 +749,15 @@ void tTWEXform::setInstVarsData(const uchar* values, int32_t length, lsttype* de
     for (tTWEXdataRef& ref : mDataRefs) ref.state = eIVStateNone;
   }
   setIvarsData(values, length);
+}
+
+std::unique_ptr<tTWEXform> tTWEXform::make(tTWEXinst* inst, int32_t number, const std::vector<uchar>& classData,
+                                           const std::vector<uchar>& values, lsttype* definitions, int32_t& result) {
+  auto f = std::make_unique<tTWEXform>(inst, number);
+  result = f->construct(classData.data(), static_cast<int32_t>(classData.size()), definitions);
+  if (result) return nullptr;
+  f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+  return f;
 }
 
 int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* varDefinitions) {
@@ -1213,6 +1222,74 @@ tTWEXform* tTWEXobj::shownClass() const {
   return sub ? sub->subform.get() : nullptr;
 }
 
+void tTWEXform::swapClass(classLists& c) {
+  std::swap(mNumber, c.number);
+  std::swap(className, c.className);
+  std::swap(mIvars, c.ivars);
+  std::swap(mIvarsRdef, c.ivarsRdef);
+  std::swap(mIvarsCrb, c.ivarsCrb);
+  std::swap(mMethods, c.methods);
+  std::swap(mDataRefs, c.dataRefs);
+  std::swap(firstChild, c.firstChild);
+  std::swap(mObjects, c.objects);
+  std::swap(okKeyObject, c.okKeyObject);
+  std::swap(cancelKeyObject, c.cancelKeyObject);
+  std::swap(keptEnabledObject, c.keptEnabledObject);
+  std::swap(initialField, c.initialField);
+  std::swap(eventFlags, c.eventFlags);
+  std::swap(iconPages, c.iconPages);
+  std::swap(scrollFlags, c.scrollFlags);
+  std::swap(hPos, c.hPos);
+  std::swap(vPos, c.vPos);
+  std::swap(hMax, c.hMax);
+  std::swap(vMax, c.vMax);
+  std::swap(mDesignWidth, c.designWidth);
+  std::swap(mDesignHeight, c.designHeight);
+  std::swap(mExtentWidth, c.extentWidth);
+  std::swap(mExtentHeight, c.extentHeight);
+  std::swap(width, c.width);
+  std::swap(height, c.height);
+  std::swap(backColour, c.backColour);
+  std::swap(skinIcon, c.skinIcon);
+  std::swap(skinMode, c.skinMode);
+  std::swap(mTitle, c.title);
+  std::swap(ready, c.ready);
+  // What comes from another form (a class built apart) is this one's now.
+  for (tTWEXobj* o : mObjects) {
+    if (o->parent == o->form) o->parent = this;
+    o->form = this;
+  }
+  for (tTWEXdataRef& ref : mDataRefs) ref.form = this;
+}
+
+void tTWEXform::classLists::deleteObjects() {
+  while (tTWEXobj* o = firstChild) {
+    firstChild = o->nextSibling;
+    o->prevSibling = o->nextSibling = nullptr;
+    delete o;
+  }
+  objects.clear();
+}
+
+tTWEXmultiForm::~tTWEXmultiForm() {
+  lists.deleteObjects();
+  // A long chain goes one record at a time.
+  while (next) next = std::move(next->next);
+}
+
+namespace {
+
+// Gives up the class a form shows: the instance forgets it, its objects
+// go and the form is left empty.
+void giveUpClass(tTWEXform& f) {
+  if (f.inst()) f.inst()->forgetForm(&f);
+  tTWEXform::classLists gone;
+  f.swapClass(gone);
+  gone.deleteObjects();
+}
+
+}  // namespace
+
 tTWEXsubform::~tTWEXsubform() = default;
 
 void tTWEXsubform::setSubformClass(const std::string& name) {
@@ -1237,7 +1314,7 @@ void tTWEXsubform::setSubformClass(const std::string& name) {
 }
 
 void tTWEXsubform::saveMultiForm(bool hide) {
-  if (!subform) return;
+  if (!subform || subform->formNumber() == 0) return;
   tTWEXmultiForm* record = records.get();
   while (record && record->formNumber != subform->formNumber()) record = record->next.get();
   if (!record) {
@@ -1250,50 +1327,79 @@ void tTWEXsubform::saveMultiForm(bool hide) {
   }
   if (!hide) return;
   showHideChildren(false);
-  record->form = std::move(subform);
+  // The record takes the class's lists; the subform is left empty.
+  subform->swapClass(record->lists);
+  record->kept = true;
   clearMultiForm(true);
 }
 
 bool tTWEXsubform::setMultiForm(tTWEXmultiForm* record, bool show) {
   for (tTWEXmultiForm* r = records.get(); !record && r; r = r->next.get())
-    if (r->className == subformClass && r->form) record = r;
-  if (!record || !record->form) return false;
+    if (r->className == subformClass && r->kept) record = r;
+  if (!record || !record->kept || !subform) return false;
   clearMultiForm(false);
   subformClass = record->className;
-  subform = std::move(record->form);
+  subform->swapClass(record->lists);
+  record->kept = false;
   if (show) showHideChildren(true);
   return true;
 }
 
 void tTWEXsubform::clearMultiForm(bool emptyName) {
   // A class no record keeps is given up.
-  if (tTWEXinst* inst = subform && form ? form->inst() : nullptr) inst->forgetForm(subform.get());
-  subform.reset();
+  if (subform && subform->formNumber() != 0) giveUpClass(*subform);
   if (emptyName) subformClass.clear();
 }
 
 void tTWEXsubform::deleteMultiForms() {
-  tTWEXinst* inst = form ? form->inst() : nullptr;
   while (records) {
     // The class shown stays with the subform; the others go.
-    if (inst && records->form) inst->forgetForm(records->form.get());
+    if (records->kept && subform) withRecord(*records, [](tTWEXform& f) { giveUpClass(f); });
     records = std::move(records->next);
   }
 }
 
+tTWEXsubform::recordShown::recordShown(tTWEXsubform& sub, tTWEXmultiForm& record) : mSub(sub), mRecord(record) {
+  assert(record.kept && sub.subform);
+  sub.subform->swapClass(mShown);
+  sub.subform->swapClass(record.lists);
+}
+
+tTWEXsubform::recordShown::~recordShown() {
+  mSub.subform->swapClass(mRecord.lists);
+  mSub.subform->swapClass(mShown);
+}
+
+void tTWEXsubform::withRecord(tTWEXmultiForm& record, const std::function<void(tTWEXform&)>& run) {
+  const recordShown shown(*this, record);
+  run(*subform);
+}
+
+tTWEXmultiForm* tTWEXsubform::keptRecord(int32_t formNumber) const {
+  for (tTWEXmultiForm* r = records.get(); r; r = r->next.get())
+    if (r->kept && r->formNumber == formNumber) return r;
+  return nullptr;
+}
+
 tTWEXform* tTWEXsubform::setClass(std::unique_ptr<tTWEXform> shown) {
-  if (subform && form && form->inst()) form->inst()->forgetForm(subform.get());
-  shown->setHolder(this);
-  shown->className = subformClass;
+  if (!subform) {
+    subform = std::make_unique<tTWEXform>(form ? form->inst() : nullptr, 0);
+    subform->setHolder(this);
+  }
+  if (subform->formNumber() != 0) giveUpClass(*subform);
+  // The subform's form takes the class built apart.
+  tTWEXform::classLists built;
+  shown->swapClass(built);
+  subform->swapClass(built);
+  subform->className = subformClass;
   const int32_t border = 2 * borderWidth();
   if (!subformKeepSize) {
-    width = shown->width + border;
-    height = shown->height + border;
+    width = subform->width + border;
+    height = subform->height + border;
   } else {
-    shown->fitInto(width - border, height - border);
+    subform->fitInto(width - border, height - border);
   }
   subformKeepSize = false;
-  subform = std::move(shown);
   return subform.get();
 }
 
@@ -1301,13 +1407,6 @@ bool tTWEXsubform::findMultiForm(int32_t formNumber) const {
   for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
     if (r->formNumber == formNumber) return true;
   return false;
-}
-
-std::vector<tTWEXform*> tTWEXsubform::keptForms() const {
-  std::vector<tTWEXform*> out;
-  for (const tTWEXmultiForm* r = records.get(); r; r = r->next.get())
-    if (r->form) out.push_back(r->form.get());
-  return out;
 }
 
 void tTWEXsubform::showHideChildren(bool show) {
@@ -1329,39 +1428,27 @@ void tTWEXsubform::showHideChildren(bool show) {
   if (show) subform->layoutAllDocked();
 }
 
-// The forms a subform object holds: the class it shows first, then the
-// classes it keeps hidden.
-template <typename Visit>
-bool eachHeldForm(const tTWEXobj& o, Visit visit) {
-  const tTWEXsubform* sub = o.asSubform();
-  if (!sub) return false;
-  if (sub->subform && visit(sub->subform.get())) return true;
-  for (tTWEXform* kept : sub->keptForms())
-    if (visit(kept)) return true;
-  return false;
-}
-
 tTWEXform* tTWEXform::findSubform(int32_t number) const {
-  tTWEXform* found = nullptr;
-  for (const auto& o : mObjects)
-    if (eachHeldForm(*o, [&](tTWEXform* f) {
-          found = f->formNumber() == number ? f : f->findSubform(number);
-          return found != nullptr;
-        }))
-      return found;
+  for (const auto& o : mObjects) {
+    tTWEXsubform* sub = o->asSubform() ? const_cast<tTWEXobj*>(o)->asSubform() : nullptr;
+    if (!sub || !sub->subform) continue;
+    // A number of a class it keeps is the subform's too.
+    if (sub->subform->formNumber() == number || sub->keptRecord(number)) return sub->subform.get();
+    if (tTWEXform* below = sub->subform->findSubform(number)) return below;
+  }
   return nullptr;
 }
 
-bool tTWEXform::holds(const tTWEXform* form) const {
-  if (form == this) return true;
+bool tTWEXform::holds(const tTWEXform* f) const {
+  if (f == this) return true;
   for (const auto& o : mObjects)
-    if (eachHeldForm(*o, [&](tTWEXform* f) { return f->holds(form); })) return true;
+    if (const tTWEXform* shown = o->shownClass(); shown && shown->holds(f)) return true;
   return false;
 }
 
 bool tTWEXform::hidden() const {
   for (const tTWEXform* f = this; f->holder; f = f->holder->form)
-    if (f->holder->shownClass() != f || !f->holder->form) return true;
+    if (!f->holder->form) return true;
   return false;
 }
 
@@ -1603,11 +1690,13 @@ void tTWEXform::addAlteredIvars(lsttype* message) {
 }
 
 void tTWEXform::addAlteredTree(lsttype* message) {
-  for (const auto& o : mObjects) {
-    eachHeldForm(*o, [&](tTWEXform* f) {
-      f->addAlteredTree(message);
-      return false;
-    });
+  // The subforms' classes: the one shown, then each one kept.
+  for (tTWEXobj* o : std::vector<tTWEXobj*>(mObjects)) {
+    tTWEXsubform* sub = o->asSubform();
+    if (!sub || !sub->subform) continue;
+    sub->subform->addAlteredTree(message);
+    for (tTWEXmultiForm* r = sub->records.get(); r; r = r->next.get())
+      if (r->kept) sub->withRecord(*r, [message](tTWEXform& f) { f.addAlteredTree(message); });
   }
   // Each reference changed, newest first: a list whose current line (and
   // selection) changed sends only its line, any other change the value.
@@ -1781,9 +1870,8 @@ int32_t tTWEXform::setMethods(const fldval& value) {
   return 0;
 }
 
-const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel,
-                                                     int32_t id, const std::string* name, int32_t op,
-                                                     const tTWEXform** where) const {
+bool tTWEXform::findMethod(tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id, const std::string* name,
+                           int32_t op, method_info& info) {
   constexpr int32_t kAnyLevel = 999;
   const int32_t field = obj ? obj->number : 0;
   const clientMethod* best = nullptr;
@@ -1793,19 +1881,24 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     if (match && (!best || m.level < best->level)) best = &m;
   }
   if (best) {
-    if (where) *where = this;
-    return best;
+    info.form = this;
+    info.object = obj;
+    info.method = best;
+    info.level = best->level;
+    info.idA = best->idA;
+    info.idB = best->idB;
+    return true;
   }
   if (tTWEXform* shown = obj && obj->form == this ? obj->shownClass() : nullptr)
-    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
-  return nullptr;
+    return shown->findMethod(nullptr, 0, kAnyLevel, id, name, op, info);
+  return false;
 }
 
 void tTWEXform::applyStyles() {
   if (!mInst) return;
   for (auto& o : mObjects) {
     std::string name;
-    if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
+    if (o->fieldStyle != 0 && mInst->gGetStyleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
   }
 }
 

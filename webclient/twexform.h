@@ -6,6 +6,7 @@
 // an object shows. Painting and input over these are twexpaint.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@ namespace twexec {
 struct program;
 }
 class lsttype;
+struct finfotype;
 class tTWEXinst;
 class tTWEXform;
 class tTWEXextObj;
@@ -50,6 +52,7 @@ enum : int32_t { kTWEXtypeEntry = 0, kTWEXtypeButton = 3 };
 
 class tTWEXpagePaneObj;
 class tTWEXsubform;
+struct method_info;
 
 class tTWEXobj {
  public:
@@ -357,72 +360,6 @@ class tTWEXpictureObj : public tTWEXobj {
   bool pictureTiled = false;
 };
 
-// What a subform keeps of a class it showed, with the multiple-classes
-// option, to show it again without asking the server: its form number and
-// class name, and while another class shows, the class's form with its
-// variables, methods, references and objects (hidden).
-struct tTWEXmultiForm {
-  std::unique_ptr<tTWEXmultiForm> next;
-  int32_t formNumber = 0;
-  std::string className;
-  std::unique_ptr<tTWEXform> form;
-};
-
-// A subform field: the form class it shows (empty: none), and once the
-// server sent it, that class's form drawn in the field's rectangle.
-class tTWEXsubform : public tTWEXobj {
- public:
-  tTWEXsubform() { kind = eTWEXobjSubform; }
-  ~tTWEXsubform() override;
-  // Takes its options, the parameters and the class the design names from
-  // its object row (the class is asked for once the form is made).
-  void construct(crbtype* objectRow);
-  tTWEXsubform* asSubform() override { return this; }
-  const tTWEXsubform* asSubform() const override { return this; }
-  std::string subformClass;
-  std::unique_ptr<tTWEXform> subform;
-  // With the multiple-classes option (attribute 1042, its row's column 13
-  // bit 0x04000000) a record of each class shown, the newest first.
-  bool multipleClasses = false;
-  std::unique_ptr<tTWEXmultiForm> records;
-  // The forms of the classes kept hidden, in the order of their records.
-  std::vector<tTWEXform*> keptForms() const;
-  // Whether it shows the theme's background (attribute 536, its row's
-  // column 13 bit 0x800), and the parameters value last set (579).
-  bool themeBackground = false;
-  fldval subformParameters;
-  // Set while the class the design names is awaited: it shows in the
-  // field's own rectangle; a class switched to resizes the field (its
-  // position kept) to the class's rectangle and border.
-  bool subformKeepSize = false;
-  // Shows another class (attribute 539): with multiple classes the class
-  // shown goes into its record and a recorded class of the name comes
-  // back, else every record is dropped with the class shown; a class not
-  // recorded is asked of the server. With multiple classes an empty name
-  // changes nothing.
-  void setSubformClass(const std::string& name);
-  // The steps of a switch: the class shown into its record (made at the
-  // head when none has its number), its objects hidden when asked, and the
-  // subform cleared; the record given (null: the one of the class name)
-  // shown again (false: none), its objects shown when asked; the class
-  // shown given up (kept where a record holds it; the name emptied when
-  // asked); every record dropped, the forms they keep with them.
-  void saveMultiForm(bool hide);
-  bool setMultiForm(tTWEXmultiForm* record, bool show);
-  void clearMultiForm(bool emptyName);
-  void deleteMultiForms();
-  // Whether a record has that form number.
-  bool findMultiForm(int32_t formNumber) const;
-  // The class the server sent for it shown (the one shown before given
-  // up): unless the design's size is kept, the field takes the class's
-  // size and border, its position kept; else the class fits the field.
-  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
-  // Hides the objects of the class shown (each remembers whether it was
-  // visible, and a docked one its docking position, leaving the docked
-  // layout) or shows again those that were.
-  void showHideChildren(bool show);
-};
-
 // How much a container grew over the size its objects were laid out for:
 // its width and height less those of its design.
 struct tFloatInfo {
@@ -467,10 +404,17 @@ struct tTWEXdataRef {
   void setIVState(eIVState newState, bool force);
   // A tracked reference goes back to unchanged.
   void clearIVState();
-  // Where the reference leads in its form's variables: the variable, or
-  // the column of the current line of each list its path passes (for
-  // writing, a row without its line is given it, and a list without a
-  // current line gives its first); null where it does not lead.
+  // Where the reference leads in its form's variables: the list whose
+  // line holds the value and that line, the current line of each list its
+  // path passes (null and 0 for a variable itself), and its column there
+  // (the variable's number). For writing, a row without its line is given
+  // it and a list without a current line gives its first. False where it
+  // does not lead (and for a task variable).
+  bool resolveCrb(lsttype*& row, int32_t& line, int32_t& column, bool forWrite) const;
+  // The type there: the variable's declared one, or the list column's
+  // (located as for writing when asked).
+  bool getfinfo(finfotype& info, bool forWrite = false) const;
+  // The value there; null where it does not lead.
   fldval* getfvalp(bool forWrite) const;
   // Assigns a value there, converted to the variable's declared type or
   // the list column's type (the field keeps a copy of its own); false
@@ -493,6 +437,11 @@ class tTWEXform : public tTWEXobj {
   // of data the client cannot read (kTWEXunknownReply), also for a field
   // that names a container the form lacks.
   int32_t construct(const uchar* classData, int32_t length, lsttype* varDefinitions);
+  // A form the server sent made: its number, its class data, its
+  // variables' values and definitions; null, with result the code of
+  // data the client cannot read, when it cannot be built.
+  static std::unique_ptr<tTWEXform> make(tTWEXinst* inst, int32_t number, const std::vector<uchar>& classData,
+                                         const std::vector<uchar>& values, lsttype* definitions, int32_t& result);
 
   tTWEXinst* inst() const { return mInst; }
   // The server's number of the form instance.
@@ -681,13 +630,46 @@ class tTWEXform : public tTWEXobj {
   // list the client cannot read: lines that run past their method's end).
   int32_t setMethods(const fldval& list);
   // The method of an object (null: the form itself) within class levels,
-  // by identifier (0: by name) and operation; lower levels first. A
-  // subform of the form the form has no method for passes the search on to
-  // the class it shows (as that form's own, at any level). where, when
-  // given, receives the form whose method was found.
-  const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
-                                 const std::string* name, int32_t op, const tTWEXform** where = nullptr) const;
+  // by identifier (0: by name) and operation; lower levels first, the
+  // first of a level. A subform of the form the form has no method for
+  // passes the search on to the class it shows (as that form's own, at any
+  // level). False when none is found (info left alone).
+  bool findMethod(tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id, const std::string* name, int32_t op,
+                  method_info& info);
   size_t methodCount() const { return mMethods.size(); }
+
+  // What the form holds of the class it shows: its number and name, its
+  // variables, methods, references and objects (the first of its child
+  // list and the index), the names its keys act on, the header's look and
+  // the scroll state. A subform's record keeps them while another class
+  // shows.
+  struct classLists {
+    int32_t number = 0;
+    std::string className;
+    std::vector<ivar> ivars;
+    std::shared_ptr<rdeftype> ivarsRdef;
+    std::shared_ptr<crbtype> ivarsCrb;
+    std::vector<clientMethod> methods;
+    std::list<tTWEXdataRef> dataRefs;
+    tTWEXobj* firstChild = nullptr;
+    std::vector<tTWEXobj*> objects;
+    std::string okKeyObject, cancelKeyObject, keptEnabledObject;
+    int32_t initialField = 0;
+    uint32_t eventFlags = 0;
+    std::vector<tTWEXiconPages::page*> iconPages;
+    uint32_t scrollFlags = 0;
+    int32_t hPos = 0, vPos = 0, hMax = 0, vMax = 0;
+    int32_t designWidth = 0, designHeight = 0, extentWidth = 0, extentHeight = 0, width = 0, height = 0;
+    int64_t backColour = -1;
+    int32_t skinIcon = 0, skinMode = 0;
+    std::string title;
+    bool ready = false;
+    // Deletes the objects it holds (those of a class kept apart).
+    void deleteObjects();
+  };
+  // Exchanges the class it shows with the lists given; the objects and
+  // references that come are the form's from then on.
+  void swapClass(classLists& other);
 
   // --- subforms ---
   // The subform object that shows the form (null: a top-level form), and
@@ -830,4 +812,105 @@ class tTWEXform : public tTWEXobj {
   // size a form is given).
   int32_t mExtentWidth = 0, mExtentHeight = 0;
   std::string mTitle;
+};
+
+// What a subform keeps of a class it showed, with the multiple-classes
+// option, to show it again without asking the server: its form number and
+// class name, and while another class shows (kept), the class's lists:
+// its variables, methods, references and objects (hidden), which it then
+// owns. While its class shows they are the subform's.
+struct tTWEXmultiForm {
+  tTWEXmultiForm() = default;
+  ~tTWEXmultiForm();
+  tTWEXmultiForm(const tTWEXmultiForm&) = delete;
+  tTWEXmultiForm& operator=(const tTWEXmultiForm&) = delete;
+  std::unique_ptr<tTWEXmultiForm> next;
+  int32_t formNumber = 0;
+  std::string className;
+  bool kept = false;
+  tTWEXform::classLists lists;
+};
+
+// A subform field: the form class it shows (empty: none), and once the
+// server sent one, the form that shows its classes in the field's
+// rectangle (one form for every class it shows).
+class tTWEXsubform : public tTWEXobj {
+ public:
+  tTWEXsubform() { kind = eTWEXobjSubform; }
+  ~tTWEXsubform() override;
+  // Takes its options, the parameters and the class the design names from
+  // its object row (the class is asked for once the form is made).
+  void construct(crbtype* objectRow);
+  tTWEXsubform* asSubform() override { return this; }
+  const tTWEXsubform* asSubform() const override { return this; }
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) a record of each class shown, the newest first.
+  bool multipleClasses = false;
+  std::unique_ptr<tTWEXmultiForm> records;
+  // The record that keeps the class of a form number hidden (null: none).
+  tTWEXmultiForm* keptRecord(int32_t formNumber) const;
+  // While it lives, a kept class's lists are the form's (not shown); the
+  // class shown has them back after.
+  class recordShown {
+   public:
+    recordShown(tTWEXsubform& sub, tTWEXmultiForm& record);
+    ~recordShown();
+    recordShown(const recordShown&) = delete;
+    recordShown& operator=(const recordShown&) = delete;
+   private:
+    tTWEXsubform& mSub;
+    tTWEXmultiForm& mRecord;
+    tTWEXform::classLists mShown;
+  };
+  // Runs with a kept class's lists as the form's so.
+  void withRecord(tTWEXmultiForm& record, const std::function<void(tTWEXform&)>& run);
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // Shows another class (attribute 539): with multiple classes the class
+  // shown goes into its record and a recorded class of the name comes
+  // back, else every record is dropped with the class shown; a class not
+  // recorded is asked of the server. With multiple classes an empty name
+  // changes nothing.
+  void setSubformClass(const std::string& name);
+  // The steps of a switch: the class shown into its record (made at the
+  // head when none has its number), its objects hidden when asked, and the
+  // subform cleared; the record given (null: the one of the class name)
+  // shown again (false: none), its objects shown when asked; the class
+  // shown given up (kept where a record holds it; the name emptied when
+  // asked); every record dropped, the forms they keep with them.
+  void saveMultiForm(bool hide);
+  bool setMultiForm(tTWEXmultiForm* record, bool show);
+  void clearMultiForm(bool emptyName);
+  void deleteMultiForms();
+  // Whether a record has that form number.
+  bool findMultiForm(int32_t formNumber) const;
+  // The class the server sent for it shown (built as a form of its own,
+  // whose lists the subform's form takes; the one shown before given up):
+  // unless the design's size is kept, the field takes the class's size
+  // and border, its position kept; else the class fits the field.
+  tTWEXform* setClass(std::unique_ptr<tTWEXform> shown);
+  // Hides the objects of the class shown (each remembers whether it was
+  // visible, and a docked one its docking position, leaving the docked
+  // layout) or shows again those that were.
+  void showHideChildren(bool show);
+};
+
+
+// What a method lookup found: the form and the object whose method it is
+// (null: the form's own), the method, the class level it was found at and
+// the two numbers the server knows it by.
+struct method_info {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  const tTWEXform::clientMethod* method = nullptr;
+  int32_t level = 0;
+  int32_t idA = 0, idB = 0;
 };

@@ -211,9 +211,9 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
   }
   std::unique_ptr<lsttype> list = createParamsList(false, true);
   if (mConnectList) {
-    tTWEXcache cache(*this);
+    tTWEXcacheFile cache(*this);
     mPendingCacheId = cache.makeCacheID(mConnectList.get());
-    cache.addCacheInfo(mPendingCacheId, list.get());
+    cache.addCacheInformation(mPendingCacheId, list.get());
     for (int32_t line = 1; line <= mConnectList->linecnt(); ++line) {
       const int32_t r = wire::addrow(list.get(), eTWEXparamConnect);
       wire::settext(list.get(), r, 2, wire::text(mConnectList.get(), line, 1));
@@ -221,7 +221,7 @@ int32_t tTWEXinst::connect(TWEXcommProc comm, TWEXcommErrorProc commError, lstty
     }
     const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
     wire::setlong(list.get(), r, 2, 1);
-    if (mExec && mExec->needsCoreData()) addCoreDataRows(list.get());
+    if (mExec && mExec->needsCoreData()) addParamCoreData(list.get());
   }
   gLastConnected = this;
   const int32_t message = (mFlags & kFlagConnectedOnce) ? eTWEXmessReConnect : eTWEXmessConnect;
@@ -425,7 +425,12 @@ void tTWEXinst::forgetForm(tTWEXform* form) {
   for (const auto& o : form->objects()) {
     if (const tTWEXsubform* sub = o->asSubform()) {
       if (sub->subform) forgetForm(sub->subform.get());
-      for (tTWEXform* kept : sub->keptForms()) forgetForm(kept);
+      // The icon pages of the classes it keeps go with it.
+      for (tTWEXmultiForm* r = sub->records.get(); r; r = r->next.get())
+        if (r->kept) {
+          mIcons->deleteForm(r->lists.iconPages);
+          r->lists.iconPages.clear();
+        }
     }
   }
   if (mCurField && mCurField->form == form) mCurField = nullptr;
@@ -488,11 +493,11 @@ void tTWEXinst::dropCurField(const tTWEXobj* obj) {
 
 // ---------------------------------------------------------------- client methods
 
-void tTWEXinst::addCoreDataRows(lsttype* list) {
+void tTWEXinst::addParamCoreData(lsttype* list) {
   // The version of the core data kept from the last time: the server sends
   // them only when its own differ. (One row: a second, empty one would
   // tell the server the client has none.)
-  tTWEXcache cache(*this, tTWEXcache::kCoreDataId);
+  tTWEXcacheFile cache(*this, tTWEXcacheFile::kCoreDataId);
   const int32_t r = wire::addrow(list, eTWEXparamCoreData);
   lsttype* kept = cache.getList();
   for (int32_t line = kept ? kept->linecnt() : 0; line >= 1; --line)

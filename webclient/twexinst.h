@@ -21,7 +21,7 @@ class lsttype;
 class fldval;
 class tTWEXform;
 class tTWEXobj;
-class tTWEXcache;
+class tTWEXcacheFile;
 class tTWEXinst;
 class qbundle;
 class tTWEXexec;
@@ -310,8 +310,8 @@ class tTWEXinst {
   // when a line was applied, else 0.
   int32_t applyTextStyle(const std::string& name, GDItextSpecStruct& spec) const;
   // A style's name by number and number by name; false when none.
-  bool styleName(int32_t number, std::string& name) const;
-  bool styleId(const std::string& name, int32_t& number) const;
+  bool gGetStyleName(int32_t number, std::string& name) const;
+  bool gGetStyleId(const std::string& name, int32_t& number) const;
   // The name of a font of the form's font table (lines from 1); empty when
   // the table has no such line or it names none.
   std::string fontName(int32_t index) const;
@@ -489,5 +489,5 @@ class tTWEXinst {
   std::unique_ptr<tTWEXiconPages> mIcons;
   int64_t mClientEvents = 0, mSentMessages = 0;
   bool mDebugMode = false, mFormsDisabled = false;
-  void addCoreDataRows(lsttype* list);
+  void addParamCoreData(lsttype* list);
 };

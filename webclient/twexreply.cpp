@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
@@ -105,7 +106,7 @@ int32_t takeCoreData(tTWEXinst& inst, lsttype* list, int32_t line) {
   // brought them): nothing to read from the cache.
   tTWEXexec* exec = inst.executor();
   if (isEmpty(data) && (!exec || !exec->needsCoreData())) return 0;
-  tTWEXcache cache(inst, tTWEXcache::kCoreDataId);
+  tTWEXcacheFile cache(inst, tTWEXcacheFile::kCoreDataId);
   if (isEmpty(data)) {
     if (!cache.copyColumn(list, line, eTWEXparamCoreDataReply, 5)) return 0;
     cache.copyColumn(list, line, eTWEXparamCoreDataReply, 2);
@@ -277,7 +278,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
         for (int32_t line = 1; line <= list->linecnt(); ++line)
           if (wire::kind(list.get(), line) == eTWEXparamCoreDataReply || wire::kind(list.get(), line) == -eTWEXparamCoreDataReply)
             takeCoreData(*this, list.get(), line);
-        tTWEXcache cache(*this, mPendingCacheId);
+        tTWEXcacheFile cache(*this, mPendingCacheId);
         mResult = tTWEXreply::execParms(*this, message, list.get(), &cache);
         if (mResult != 0) cache.deleteCache();
         else cache.cacheList(list.get());
@@ -317,7 +318,7 @@ void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, 
   }
 }
 
-int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcache* cache) {
+int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcacheFile* cache) {
   int32_t code = 0;
   tTWEXform* made = nullptr;
   tTWEXform* switchTo = nullptr;
@@ -337,6 +338,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   for (int32_t line = 1; line <= list->linecnt() && code == 0; ++line) {
     int32_t kind = wire::kind(list, line);
     tTWEXform* form = inst.findForm(wire::getlong(list, line, 2));
+    // A row for a class a subform keeps hidden reaches that class's lists.
+    std::optional<tTWEXsubform::recordShown> keptShown;
+    if (form && form->holder && form->formNumber() != wire::getlong(list, line, 2))
+      if (tTWEXmultiForm* kept = form->holder->keptRecord(wire::getlong(list, line, 2)))
+        keptShown.emplace(*form->holder, *kept);
     if (cache && kind < 0 && (kind == -eTWEXparamForm || kind == -eTWEXparamIconPages ||
                               kind == -eTWEXparamFontTable || kind == -eTWEXparamStyleTable)) {
       const short column = kind == -eTWEXparamForm ? 3 : 2;
@@ -388,14 +394,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
       case eTWEXparamForm: {
         const int32_t number = wire::getlong(list, line, 2);
         if (inst.findForm(number)) return kTWEXunknownReply;
-        auto f = std::make_unique<tTWEXform>(&inst, number);
-        const std::vector<uchar> data = wire::bytes(list, line, 3);
+        const std::vector<uchar> data = wire::bytes(list, line, 3), values = wire::bytes(list, line, 4);
         fldval defs = wire::get(list, line, 5);
-        if (const int32_t r = f->construct(data.data(), static_cast<int32_t>(data.size()),
-                                           isList(defs) ? defs.getlist(0, 1, 0) : nullptr))
-          return r;
-        const std::vector<uchar> values = wire::bytes(list, line, 4);
-        f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+        int32_t r = 0;
+        std::unique_ptr<tTWEXform> f =
+            tTWEXform::make(&inst, number, data, values, isList(defs) ? defs.getlist(0, 1, 0) : nullptr, r);
+        if (!f) return r;
         if (subformTarget) {
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.

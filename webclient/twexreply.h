@@ -6,7 +6,7 @@
 
 class lsttype;
 class tTWEXinst;
-class tTWEXcache;
+class tTWEXcacheFile;
 
 // The core data row of a reply: kept under its own cache id, taken from
 // there when the server marks it unchanged, handed to the executor and
@@ -23,5 +23,5 @@ class tTWEXreply {
   // unpacked to the length it names.
   static bool uncompressForm(lsttype* list, int32_t line);
   // Walks the rows of a checked reply; the result code.
-  static int32_t execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcache* cache);
+  static int32_t execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcacheFile* cache);
 };

@@ -7,6 +7,7 @@
 // method).
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
@@ -332,24 +333,24 @@ bool tqcSeqn::findMethod(bool allowForm) {
   if (kind != kKindClass && kind != kKindForm && kind != kKindObject) return false;
   if (!loc.form) return false;
   const std::string* byName = number == 0 && !name.empty() ? &name : nullptr;
-  const tTWEXform::clientMethod* m = nullptr;
-  tTWEXobj* at = nullptr;
-  tTWEXform* in = loc.form;
-  if ((kind == kKindClass || kind == kKindObject) && loc.object) {
-    m = TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector, &in);
-    // A subform's method may be the form's of the class it shows.
-    at = in == loc.form ? loc.object : nullptr;
-  }
-  if (!m && (kind == kKindForm || (kind == kKindClass && (!loc.object || allowForm)))) {
-    m = TWEX_FindMethod(loc.form, nullptr, firstGroup, lastGroup, number, byName, selector);
-    at = nullptr;
-  }
-  if (!m) return false;
-  if (in) loc.form = in;
-  loc.object = at;
-  loc.group = m->level;
-  idA = m->idA;
-  idB = m->idB;
+  method_info info;
+  // A subform's method may be the form's of the class it shows.
+  bool got = (kind == kKindClass || kind == kKindObject) && loc.object &&
+             TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector, info);
+  if (!got && (kind == kKindForm || (kind == kKindClass && (!loc.object || allowForm))))
+    got = TWEX_FindMethod(loc.form, nullptr, firstGroup, lastGroup, number, byName, selector, info);
+  return got && setMethod(info);
+}
+
+bool tqcSeqn::setMethod(const method_info& info) {
+  const tTWEXform::clientMethod* m = info.method;
+  assert(m && info.form);
+  lookedUp = true;
+  loc.form = info.form;
+  loc.object = info.object;
+  loc.group = info.level;
+  idA = info.idA;
+  idB = info.idB;
   size = static_cast<int32_t>(m->lines.size());
   if (!m->program) m->program = makeProgram(m->lines);
   code = m->program;

@@ -22,6 +22,7 @@ class rdeftype;
 class tTWEXform;
 class tTWEXinst;
 class tTWEXobj;
+struct method_info;
 
 namespace twexec {
 
@@ -220,6 +221,10 @@ class tqcSeqn {
   tqcSeqn& operator=(const tqcSeqn&) = delete;
 
   bool findMethod(bool allowForm);
+  // Takes the method a lookup found: the location becomes its form and
+  // object, with its class level, numbers, lines and local variables;
+  // true.
+  bool setMethod(const method_info& info);
   bool canexec() const;
   int32_t exec();
   bool sendMethod();
@@ -324,6 +329,8 @@ class qdebugger {
   void setExecMode(int32_t mode);
   // A new stack for a form: the breakpoints go, the server is asked for its.
   void getBreakpoints(tTWEXform* form);
+  // Every breakpoint goes (the server sends those it keeps again).
+  void clearBreakpoints() { breakpoints.clear(); }
   // The stack list from an execution down its callers.
   void getStackList(fldval& out, tqcSeqn& s);
   // Commands 388 to 391 and 486.

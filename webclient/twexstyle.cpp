@@ -53,7 +53,7 @@ void applyTextParts(lsttype* d, uint32_t parts, GDItextSpecStruct& spec) {
 
 }  // namespace
 
-bool tTWEXinst::styleName(int32_t number, std::string& name) const {
+bool tTWEXinst::gGetStyleName(int32_t number, std::string& name) const {
   for (int32_t line = 1; mStyles && line <= mStyles->linecnt(); ++line)
     if (wire::getlong(mStyles.get(), line, kStyleNumber) == number) {
       name = wire::text(mStyles.get(), line, kStyleName);
@@ -62,7 +62,7 @@ bool tTWEXinst::styleName(int32_t number, std::string& name) const {
   return false;
 }
 
-bool tTWEXinst::styleId(const std::string& name, int32_t& number) const {
+bool tTWEXinst::gGetStyleId(const std::string& name, int32_t& number) const {
   for (int32_t line = 1; mStyles && line <= mStyles->linecnt(); ++line)
     if (wire::text(mStyles.get(), line, kStyleName) == name) {
       number = wire::getlong(mStyles.get(), line, kStyleNumber);
@@ -114,55 +114,66 @@ int32_t tTWEXinst::applyTextStyle(const std::string& name, GDItextSpecStruct& sp
   return 1;
 }
 
+namespace {
+
+// The font parts: the look the object is drawn with (its own font
+// settings stay as they are); the component gets the object's own text
+// description with the parts the style names replaced.
+void setFontStyleInfo(tTWEXobj& obj, lsttype* d, uint32_t parts) {
+  tTWEXobj::styledlook& k = obj.look;
+  if (parts & kPartFontName) k.fontName = wire::text(d, 1, kDataFontName);
+  if (parts & kPartFontSize) k.fontSize = wire::getlong(d, 1, kDataFontSize);
+  if (parts & kPartFontStyle) k.fontStyle = wire::getlong(d, 1, kDataFontStyle);
+  if (parts & kPartJustify) k.justification = wire::getlong(d, 1, kDataJustify);
+  if (parts & kPartTextColour) k.textColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
+  if ((parts & kTextParts) && obj.ext) {
+    GDItextSpecStruct spec;
+    obj.ownTextSpec(spec);
+    applyTextParts(d, parts, spec);
+    obj.ext->textSpecChanged(spec);
+  }
+}
+
+// The appearance parts: colours, pattern, theme and border.
+void setAppearanceStyleInfo(tTWEXobj& obj, lsttype* d, uint32_t parts) {
+  tTWEXobj::styledlook& k = obj.look;
+  if (parts & kPartForeColour) k.foreColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataForeColour));
+  if (parts & kPartBackColour) k.backColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBackColour));
+  if (parts & kPartPattern) k.pattern = wire::getlong(d, 1, kDataPattern) & 0xFFFF;
+  if (parts & kPartTheme) obj.properties[tTWEXobj::kThemeProperty] = std::to_string(wire::getlong(d, 1, kDataTheme));
+  if (parts & kPartBorderColour) k.borderColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBorderColour));
+  if (parts & kPartBorderStyle) k.borderStyle = wire::getlong(d, 1, kDataBorderStyle) & 0xFFFF;
+}
+
+// The custom properties, by the descriptors of the style's table line.
+void setCustomStyleInfo(tTWEXobj& obj, lsttype* styleTable, lsttype* d, int32_t line) {
+  const std::vector<uchar> descriptors = wire::bytes(styleTable, line, kStyleDescriptors);
+  fldval values = cell(d, 1, kDataCustom);
+  lsttype* row =
+      !values.isnull() && (values.gettype() == kList || values.gettype() == kRow) ? values.getlist(0, 1, 0) : nullptr;
+  for (size_t n = 1; n * 4 <= descriptors.size(); ++n) {
+    const uchar* at = descriptors.data() + (n - 1) * 4;
+    const int32_t attribute = (at[0] << 8) | at[1], kind = (at[2] << 8) | at[3];
+    fldval which, value;
+    which.setlong(attribute);
+    if (kind == kKindPositional)
+      value.setlong(static_cast<int16_t>(-(line + kPositionStep * static_cast<int32_t>(n))));
+    else if (row)
+      value = wire::get(row, 1, static_cast<short>(n));
+    obj.setProperty(which, value);
+  }
+}
+
+}  // namespace
+
 int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask) {
   uint32_t parts = 0;
   int32_t line = 0;
   fldval data;
   lsttype* d = styleData(name, mask, parts, line, data);
   if (!d) return 0;
-  {
-    tTWEXobj::styledlook& k = obj.look;
-    // The font parts: the look the object is drawn with (its own font
-    // settings stay as they are).
-    if (parts & kPartFontName) k.fontName = wire::text(d, 1, kDataFontName);
-    if (parts & kPartFontSize) k.fontSize = wire::getlong(d, 1, kDataFontSize);
-    if (parts & kPartFontStyle) k.fontStyle = wire::getlong(d, 1, kDataFontStyle);
-    if (parts & kPartJustify) k.justification = wire::getlong(d, 1, kDataJustify);
-    if (parts & kPartTextColour) k.textColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
-    // The component gets the object's own text description with the
-    // parts the style names replaced.
-    if ((parts & kTextParts) && obj.ext) {
-      GDItextSpecStruct spec;
-      obj.ownTextSpec(spec);
-      applyTextParts(d, parts, spec);
-      obj.ext->textSpecChanged(spec);
-    }
-    // The appearance parts.
-    if (parts & kPartForeColour) k.foreColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataForeColour));
-    if (parts & kPartBackColour) k.backColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBackColour));
-    if (parts & kPartPattern) k.pattern = wire::getlong(d, 1, kDataPattern) & 0xFFFF;
-    if (parts & kPartTheme) obj.properties[tTWEXobj::kThemeProperty] = std::to_string(wire::getlong(d, 1, kDataTheme));
-    if (parts & kPartBorderColour) k.borderColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBorderColour));
-    if (parts & kPartBorderStyle) k.borderStyle = wire::getlong(d, 1, kDataBorderStyle) & 0xFFFF;
-    // The custom properties, by their descriptors.
-    if (parts & kPartCustom) {
-      const std::vector<uchar> descriptors = wire::bytes(mStyles.get(), line, kStyleDescriptors);
-      fldval values = cell(d, 1, kDataCustom);
-      lsttype* row = !values.isnull() && (values.gettype() == kList || values.gettype() == kRow)
-                         ? values.getlist(0, 1, 0)
-                         : nullptr;
-      for (size_t n = 1; n * 4 <= descriptors.size(); ++n) {
-        const uchar* at = descriptors.data() + (n - 1) * 4;
-        const int32_t attribute = (at[0] << 8) | at[1], kind = (at[2] << 8) | at[3];
-        fldval which, value;
-        which.setlong(attribute);
-        if (kind == kKindPositional)
-          value.setlong(static_cast<int16_t>(-(line + kPositionStep * static_cast<int32_t>(n))));
-        else if (row)
-          value = wire::get(row, 1, static_cast<short>(n));
-        obj.setProperty(which, value);
-      }
-    }
-  }
+  setFontStyleInfo(obj, d, parts);
+  setAppearanceStyleInfo(obj, d, parts);
+  if (parts & kPartCustom) setCustomStyleInfo(obj, mStyles.get(), d, line);
   return 1;
 }

@@ -1446,6 +1446,10 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   moveCurrent(row, col, redraw, false);
   setCurrentControl();
   if (editing()) mTextEdit->mTextLoaded = 1;
+  // With its editor loaded the grid, the window its editors lie in, asks
+  // to be the form's current field.
+  if (!mDesign && mCurCellSet && mCurrentControl) setCurField();
+  mCurCellSet = 1;
   return true;
 }
 

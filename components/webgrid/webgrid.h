@@ -148,6 +148,8 @@ class tqfBaseFld {
   void doEraseBackGround(HWNDstruct* hwnd, HDCstruct* dc, uint32_t textColour, uint32_t backColour, uint16_t pattern);
   virtual void setInitialValues(EXTCompInfo*) {}
   virtual void inval() { WNDinvalidateRect(mHwnd, nullptr); }
+  // Asks the form to make the field its current field; true when it is.
+  bool setCurField() { return ECOsetCurField(mHwnd); }
   virtual intptr_t setData(EXTCompInfo* eci, fldval* value);
   virtual intptr_t getData(EXTCompInfo* eci);
   // The data's byte length (0 without data) stored at len; 1.
@@ -946,6 +948,9 @@ class tqfDataGrid : public tqfStringGrid {
   bool mPictureDown = false;
   // The editor was hidden while the cells changed and not shown since.
   uint8_t mRefocusPending = 0;
+  // Set once the grid made a cell current: a later move asks the form for
+  // the focus.
+  uint8_t mCurCellSet = 0;
   ~tqfDataGrid() override;
 };
 

@@ -26,7 +26,7 @@ class TwexCache : public ::testing::Test {
     root = maketempdir("twexcache");
     inst = std::make_unique<tTWEXinst>("test");
     inst->setCacheFolder(root);
-    dir = tTWEXcache::folder(*inst);
+    dir = tTWEXcacheFile::folder(*inst);
     std::filesystem::create_directories(dir);
   }
   void TearDown() override {
@@ -67,46 +67,46 @@ class TwexCache : public ::testing::Test {
 TEST_F(TwexCache, TheIdJoinsTheValuesOfLinesFiveFourAndTwo) {
   std::unique_ptr<lsttype> l(wire::newlist(2));
   for (const char* v : {"a", "b", "c", "d", "e"}) wire::settext(l.get(), wire::addrow(l.get(), 0), 2, v);
-  EXPECT_EQ(tTWEXcache::makeCacheID(l.get()), "e.d.b");
+  EXPECT_EQ(tTWEXcacheFile::makeCacheID(l.get()), "e.d.b");
   l->delline(5);
-  EXPECT_EQ(tTWEXcache::makeCacheID(l.get()), ".d.b");
+  EXPECT_EQ(tTWEXcacheFile::makeCacheID(l.get()), ".d.b");
 }
 
 TEST_F(TwexCache, AnEntryIsKeptAcrossCacheObjectsAndRemoved) {
   {
-    tTWEXcache c(*inst, "x.y.z");
+    tTWEXcacheFile c(*inst, "x.y.z");
     EXPECT_FALSE(c.hasEntry());
     auto r = reply(eTWEXparamCacheInfo);
     wire::settext(r.get(), 1, 4, "dates");
     c.cacheList(r.get());
   }
-  tTWEXcache again(*inst, "x.y.z");
+  tTWEXcacheFile again(*inst, "x.y.z");
   ASSERT_TRUE(again.hasEntry());
   ASSERT_NE(again.getList(), nullptr);
   std::unique_ptr<lsttype> message(wire::newlist());
-  again.addCacheInfo("x.y.z", message.get());
+  again.addCacheInformation("x.y.z", message.get());
   ASSERT_EQ(message->linecnt(), 1);
   EXPECT_EQ(wire::text(message.get(), 1, 4), "dates") << "the server is told what the client holds";
   again.deleteCache();
   EXPECT_FALSE(entry(1));
-  tTWEXcache gone(*inst, "x.y.z");
+  tTWEXcacheFile gone(*inst, "x.y.z");
   EXPECT_FALSE(gone.hasEntry());
 }
 
 TEST_F(TwexCache, PastTheLimitTheHigherOfTwoOldestEntriesGoes) {
   index({{"a", 2001, 500000}, {"b", 2001, 500000}, {"c", 2010, 24001}});
-  tTWEXcache c(*inst, "new");
+  tTWEXcacheFile c(*inst, "new");
   EXPECT_TRUE(entry(1));
   EXPECT_FALSE(entry(2)) << "equal dates: the line met first from the end";
   EXPECT_TRUE(entry(3));
   // At the limit nothing more goes.
-  tTWEXcache next(*inst, "new");
+  tTWEXcacheFile next(*inst, "new");
   EXPECT_TRUE(entry(1));
 }
 
 TEST_F(TwexCache, TheEntryAskedForIsNeverEvicted) {
   index({{"old", 1990, 900000}, {"newer", 2005, 200000}});
-  tTWEXcache c(*inst, "old");
+  tTWEXcacheFile c(*inst, "old");
   EXPECT_TRUE(c.hasEntry());
   EXPECT_TRUE(entry(1));
   EXPECT_FALSE(entry(2));
@@ -115,11 +115,11 @@ TEST_F(TwexCache, TheEntryAskedForIsNeverEvicted) {
 TEST_F(TwexCache, AFreeLineIsUsedBeforeOneIsAdded) {
   index({{"a", 2001, 10}, {"", 2001, 0}, {"c", 2001, 10}});
   {
-    tTWEXcache c(*inst, "new");
+    tTWEXcacheFile c(*inst, "new");
     auto r = reply(eTWEXparamHeader);
     c.cacheList(r.get());
   }
-  tTWEXcache c(*inst, "new");
+  tTWEXcacheFile c(*inst, "new");
   EXPECT_TRUE(c.hasEntry());
   EXPECT_TRUE(entry(2));
   EXPECT_FALSE(entry(4));

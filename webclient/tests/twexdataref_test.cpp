@@ -1,6 +1,6 @@
 // A web form's references to its instance variables: names resolved to a
 // variable and list columns, the change states a change records, and the
-// rows the changes are sent as.
+// rows the changes are sent as; the lookup of the form's client methods.
 
 #include <string>
 #include <tuple>
@@ -257,6 +257,45 @@ TEST_F(TwexDataRef, ValuesAreWrittenThroughAPathAsTheirFieldsType) {
   EXPECT_EQ(form.getDataRef(0, "stock.qty")->state, eIVStateUnchanged);
 }
 
+// A reference is located as the list whose line holds its value, that
+// line and the column (the variable's number for a variable itself); the
+// type there is the list column's or the variable's declared one.
+TEST_F(TwexDataRef, AReferenceIsLocatedAsItsListsLineAndColumn) {
+  lsttype* stock = form.findIvar(2)->value.getlist(0, 1, 0);
+  stock->setcurline(2);
+  lsttype* row = nullptr;
+  int32_t line = -1, column = -1;
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, false));
+  EXPECT_EQ(row, stock);
+  EXPECT_EQ(line, 2) << "the list's current line";
+  EXPECT_EQ(column, 3);
+  finfotype info;
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->getfinfo(info));
+  EXPECT_EQ(info.type, kInteger);
+  ASSERT_TRUE(form.getDataRef(int64_t{1})->resolveCrb(row, line, column, false));
+  EXPECT_EQ(row, nullptr) << "a variable itself";
+  EXPECT_EQ(column, 1);
+  ASSERT_TRUE(form.getDataRef(int64_t{1})->getfinfo(info));
+  EXPECT_EQ(info.type, kCharacter) << "the declared type";
+  // Two lists deep the row is the inner list of the outer's current line.
+  ASSERT_TRUE(form.getDataRef(0, "nest.inner.b")->resolveCrb(row, line, column, true));
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(row, form.findIvar(4)->value.getlist(0, 1, 0));
+  EXPECT_EQ(column, 2);
+  // A task variable, a column past the list's and a list with no current
+  // line read are not located; written, the list's first line is taken.
+  tTWEXdataRef task = *form.getDataRef(int64_t{1});
+  task.kind = tTWEXdataRef::kTaskVar;
+  EXPECT_FALSE(task.resolveCrb(row, line, column, false));
+  tTWEXdataRef past = *form.getDataRef(0, "stock.ripe");
+  past.path = "2.9";
+  EXPECT_FALSE(past.resolveCrb(row, line, column, false));
+  stock->setcurline(0);
+  EXPECT_FALSE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, false));
+  ASSERT_TRUE(form.getDataRef(0, "stock.ripe")->resolveCrb(row, line, column, true));
+  EXPECT_EQ(line, 1);
+}
+
 // New definitions from the server make every earlier change untracked;
 // the variables keep their values, and a reference used again is tracked.
 TEST_F(TwexDataRef, NewDefinitionsLeaveTheChangesBeforeUntracked) {
@@ -283,3 +322,75 @@ TEST_F(TwexDataRef, NewDefinitionsLeaveTheChangesBeforeUntracked) {
 }
 
 }  // namespace
+
+// A lookup of the form's client methods gives the form and object whose
+// method it is, the class level it was found at (the lowest asked for)
+// and the two numbers the server knows it by; a wrong operation, an
+// object past the list or levels outside those asked find nothing.
+TEST_F(TwexDataRef, AMethodLookupGivesItsFormObjectLevelAndNumbers) {
+  const auto method = [](lsttype* into, const char* name, int32_t id, int32_t a, int32_t b) {
+    const int32_t r = wire::addrow(into, 0);
+    fldval n;
+    n.setchar(str255(name, kCsetNative), 0);
+    into->putcval(r, 1, n);
+    wire::setlong(into, r, 7, id);
+    wire::setlong(into, r, 8, 0);
+    wire::setlong(into, r, 9, a);
+    wire::setlong(into, r, 10, b);
+  };
+  lsttype* list = wire::newlist(5);
+  const auto line = [&](int32_t first, int32_t last, std::initializer_list<lsttype*> levels) {
+    const int32_t r = wire::addrow(list, 0);
+    wire::setlong(list, r, 1, first);
+    wire::setlong(list, r, 2, last);
+    short column = static_cast<short>(first + 3);
+    for (lsttype* l : levels) {
+      fldval held;
+      held.setlist(l, 1, 0);
+      list->putcval(r, column++, held);
+    }
+  };
+  lsttype* own = wire::newlist(10);
+  method(own, "$go", 0, 5, 6);
+  lsttype* inherited = wire::newlist(10);
+  method(inherited, "$go", 0, 7, 8);
+  method(inherited, "$event", 300, 9, 10);
+  line(0, 1, {own, inherited});
+  lsttype* field = wire::newlist(10);
+  method(field, "$event", 300, 11, 12);
+  line(0, 0, {field});
+  fldval methods;
+  methods.setlist(list, 1, 0);
+  ASSERT_EQ(form.setMethods(methods), 0);
+  tTWEXobj first;
+  first.form = &form;
+  first.number = 1;
+  const std::string go = "$GO";
+  struct row {
+    tTWEXobj* object;
+    int32_t low, high, id, op;
+    bool found;
+    int32_t level, a, b;
+  };
+  for (const row& c : {row{nullptr, 0, 999, 0, 0, true, 0, 5, 6}, row{nullptr, 1, 999, 0, 0, true, 1, 7, 8},
+                       row{nullptr, 0, 999, 300, 0, true, 1, 9, 10}, row{&first, 0, 999, 300, 0, true, 0, 11, 12},
+                       row{&first, 1, 999, 300, 0, false, 0, 0, 0}, row{nullptr, 0, 999, 0, 9, false, 0, 0, 0},
+                       row{nullptr, 2, 999, 0, 0, false, 0, 0, 0}}) {
+    method_info info;
+    ASSERT_EQ(form.findMethod(c.object, c.low, c.high, c.id, c.id ? nullptr : &go, c.op, info), c.found)
+        << c.low << " " << c.id;
+    if (!c.found) {
+      EXPECT_EQ(info.method, nullptr);
+      continue;
+    }
+    EXPECT_EQ(info.form, &form);
+    EXPECT_EQ(info.object, c.object);
+    EXPECT_EQ(info.level, c.level);
+    EXPECT_EQ(std::pair(info.idA, info.idB), std::pair(c.a, c.b)) << c.level;
+  }
+  tTWEXobj past;
+  past.form = &form;
+  past.number = 5;
+  method_info info;
+  EXPECT_FALSE(form.findMethod(&past, 0, 999, 300, nullptr, 0, info)) << "an object past the list";
+}

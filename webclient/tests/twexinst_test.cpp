@@ -500,7 +500,8 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   for (int32_t (*query)(tTWEXinst*) : {&TWEX_isTestMode, &TWEX_isPlaybackComplete, &TWEX_isPlaybackError,
                                        &TWEX_isReconnect, &TWEX_getPlaybackInstance})
     EXPECT_EQ(query(nullptr), 0);
-  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
+  method_info none;
+  EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0, none), 0);
   EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
   EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);
   EXPECT_EQ(TWEX_GetCrbXn(nullptr, nullptr, 3, 2), 2) << "the level, for no form";
@@ -835,11 +836,11 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   EXPECT_EQ(f->findObject(3)->look.backColour, -1);
   std::string name;
   int32_t number = 0;
-  EXPECT_TRUE(inst->styleName(7, name));
+  EXPECT_TRUE(inst->gGetStyleName(7, name));
   EXPECT_EQ(name, "plain");
-  EXPECT_TRUE(inst->styleId("warm", number));
+  EXPECT_TRUE(inst->gGetStyleId("warm", number));
   EXPECT_EQ(number, 5);
-  EXPECT_FALSE(inst->styleId("cold", number));
+  EXPECT_FALSE(inst->gGetStyleId("cold", number));
   // A component's text style (ECOgetStyle) takes the text parts of the same
   // line: the size and the text colour, not the colours of the field.
   EXTCompInfo info(nullptr, nullptr, nullptr, 0);

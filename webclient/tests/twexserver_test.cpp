@@ -2196,6 +2196,41 @@ TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   close();
 }
 
+// A current row set on the grid makes it the form's current field only
+// where no field is current: a field being typed in keeps the focus.
+TEST_F(TwexGrid, ACurrentRowSetOnTheGridFocusesItOnlyWhereNoFieldIsCurrent) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  tTWEXobj* customer = f->findObject(kNameField);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded() && customer);
+  const auto currentRow = [&] {
+    fldval v;
+    EXPECT_TRUE(grid->ext->getProperty(-718, v));
+    return v.getlong();
+  };
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_EQ(inst->curField(), customer);
+  EXPECT_TRUE(inst->typeText("Al"));
+  // (The grid tells the server of the cell changing.)
+  setAttribute(grid, 718, 3);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(currentRow(), 3);
+  EXPECT_EQ(inst->curField(), customer) << "the field typed in keeps the focus";
+  EXPECT_TRUE(inst->typeText("x"));
+  EXPECT_EQ(customer->shown(), "Alx");
+  // With no field current the grid moved to another row takes the focus.
+  customer->setVisible(false);
+  inst->dropCurField(customer);
+  ASSERT_EQ(inst->curField(), nullptr);
+  setAttribute(grid, 718, 4);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(currentRow(), 4);
+  EXPECT_EQ(inst->curField(), grid) << "the grid, whose editor shows the row";
+  close();
+}
+
 // A property of the grid's own that a server method sets by name reaches
 // the grid.
 TEST_F(TwexGrid, AComponentPropertyTheServerSetsReachesTheComponent) {
@@ -4794,6 +4829,18 @@ class TwexSubform : public TwexClientMethods {
     tTWEXobj* o = client->inst()->currentForm()->findObject(kSubformField);
     return o ? o->asSubform() : nullptr;
   }
+  // The records of the classes a subform keeps hidden.
+  static size_t keptCount(const tTWEXsubform* sub) {
+    size_t n = 0;
+    for (const tTWEXmultiForm* r = sub->records.get(); r; r = r->next.get()) n += r->kept ? 1 : 0;
+    return n;
+  }
+  // An object of a kept class's lists by its number (null: none).
+  static const tTWEXobj* keptObject(const tTWEXmultiForm* r, int32_t number) {
+    for (const tTWEXobj* o : r ? r->lists.objects : std::vector<tTWEXobj*>{})
+      if (o->number == number) return o;
+    return nullptr;
+  }
   static constexpr int32_t kSubformType = 13;
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
   static constexpr int32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
@@ -4954,13 +5001,13 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
-    EXPECT_EQ(sub->keptForms().size(), multiple ? 1u : 0u);
+    EXPECT_EQ(keptCount(sub), multiple ? 1u : 0u);
     // A kept class keeps its record by its number, its objects hidden
     // while another class shows (each remembering it was shown).
     EXPECT_EQ(sub->findMultiForm(firstNumber), multiple);
     EXPECT_EQ(sub->findMultiForm(sub->subform->formNumber()), false) << "recorded only once switched from";
     if (multiple) {
-      const tTWEXobj* kept = sub->keptForms().front()->findObject(1);
+      const tTWEXobj* kept = keptObject(sub->keptRecord(firstNumber), 1);
       ASSERT_NE(kept, nullptr);
       EXPECT_FALSE(kept->visible);
       EXPECT_TRUE(kept->visibleBeforeHide);
@@ -4973,9 +5020,11 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
-    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptForms().front() : nullptr})
-      for (size_t v = 1; f && v <= f->ivarCount(); ++v)
-        EXPECT_FALSE(f->altered(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))));
+    const auto noneAltered = [](tTWEXform& f) {
+      for (size_t v = 1; v <= f.ivarCount(); ++v) EXPECT_FALSE(f.altered(f.findIvar(static_cast<int32_t>(v))));
+    };
+    noneAltered(*sub->subform);
+    if (multiple) sub->withRecord(*sub->keptRecord(firstNumber), noneAltered);
     // B -> A: kept, A comes back as it was without a message; else the
     // server is asked again.
     EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
@@ -4987,10 +5036,61 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
       EXPECT_EQ(sub->subform.get(), first);
       EXPECT_TRUE(sub->subform->findObject(1)->visible) << "shown again";
       EXPECT_TRUE(sub->findMultiForm(firstNumber));
-      EXPECT_EQ(sub->keptForms().size(), 1u) << "B kept in turn";
+      EXPECT_EQ(keptCount(sub), 1u) << "B kept in turn";
     }
     EXPECT_EQ(inst->findForm(sub->subform->formNumber()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    close();
+  }
+}
+
+// One form shows every class a subform shows: a class switched from goes
+// into its record as its own lists (variables, references, methods,
+// objects), and with the multiple-classes option comes back with the very
+// objects it was built with; without it nothing is kept.
+TEST_F(TwexSubform, ARecordKeepsItsClassesListsAndOneFormShowsEveryClass) {
+  addOther();
+  for (const bool multiple : {false, true}) {
+    addSwitchingSubform(multiple);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXsubform* sub = subformObject();
+    ASSERT_TRUE(sub && sub->subform);
+    tTWEXform* const shows = sub->subform.get();
+    const int32_t firstNumber = shows->formNumber();
+    const std::vector<tTWEXobj*> firstObjects = shows->objects();
+    ASSERT_FALSE(firstObjects.empty());
+    ASSERT_NE(shows->findIvar("note"), nullptr);
+    shows->getDataRef(0, "note")->setIVState(eIVStateUnchanged, true);
+    EXPECT_EQ(toggle(), 1) << multiple;
+    EXPECT_EQ(sub->subform.get(), shows) << "the same form shows the class switched to";
+    EXPECT_EQ(shows->className, "rfOther");
+    EXPECT_EQ(shows->findIvar("note"), nullptr) << "the other class's variables alone";
+    ASSERT_NE(shows->findIvar("other"), nullptr);
+    for (const tTWEXobj* o : firstObjects)
+      EXPECT_EQ(std::count(shows->objects().begin(), shows->objects().end(), o), 0) << "the first class's objects left";
+    tTWEXmultiForm* record = sub->keptRecord(firstNumber);
+    ASSERT_EQ(record != nullptr, multiple);
+    if (multiple) {
+      EXPECT_EQ(record->lists.objects, firstObjects) << "the record holds the class's objects";
+      EXPECT_EQ(record->lists.number, firstNumber);
+      ASSERT_EQ(record->lists.ivars.size(), 1u);
+      EXPECT_EQ(record->lists.ivars[0].name, "note");
+      ASSERT_EQ(record->lists.dataRefs.size(), 1u) << "and its references";
+      EXPECT_EQ(record->lists.dataRefs.front().state, eIVStateUnchanged);
+      EXPECT_NE(record->lists.firstChild, nullptr);
+    }
+    EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
+    EXPECT_EQ(sub->subform.get(), shows);
+    EXPECT_EQ(shows->className, "rfNote");
+    ASSERT_NE(shows->findIvar("note"), nullptr);
+    EXPECT_EQ(shows->objects() == firstObjects, multiple) << "built once with the option, again without";
+    if (multiple) {
+      EXPECT_EQ(shows->formNumber(), firstNumber);
+      EXPECT_FALSE(record->kept) << "its lists the form's again";
+      EXPECT_EQ(shows->getDataRef(0, "note")->state, eIVStateUnchanged) << "the reference came back";
+      EXPECT_EQ(keptCount(sub), 1u);
+      EXPECT_EQ(sub->keptRecord(firstNumber), nullptr) << "the other class kept in turn";
+    }
     close();
   }
 }
@@ -5111,8 +5211,8 @@ TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
 }
 
 // A reply may name the form of a class a subform keeps hidden: its rows
-// reach that form, which shows them once it is shown again, but none of
-// its fields takes the focus while it is hidden.
+// reach that class's lists, which show them once the class is shown
+// again, but none of its fields takes the focus while it is hidden.
 TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   addOther();
   addSwitchingSubform(true);
@@ -5121,20 +5221,20 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   tTWEXsubform* sub = subformObject();
   ASSERT_TRUE(sub && sub->subform);
   tTWEXform* kept = sub->subform.get();
+  const int32_t keptNumber = kept->formNumber();
   EXPECT_EQ(toggle(), 1);
-  ASSERT_EQ(sub->keptForms().size(), 1u);
-  ASSERT_EQ(sub->keptForms().front(), kept);
-  EXPECT_EQ(inst->findForm(kept->formNumber()), kept);
-  EXPECT_TRUE(kept->hidden());
-  EXPECT_FALSE(sub->subform->hidden());
+  ASSERT_EQ(keptCount(sub), 1u);
+  ASSERT_NE(sub->keptRecord(keptNumber), nullptr);
+  EXPECT_EQ(inst->findForm(keptNumber), kept) << "the subform's form, which shows the other class";
+  EXPECT_NE(kept->formNumber(), keptNumber);
   tTWEXobj* const before = inst->curField();
   std::unique_ptr<lsttype> reply(wire::newlist());
   const int32_t assign = wire::addrow(reply.get(), eTWEXparamInstVar);
-  wire::setlong(reply.get(), assign, 2, kept->formNumber());
+  wire::setlong(reply.get(), assign, 2, keptNumber);
   wire::settext(reply.get(), assign, 3, "note");
   wire::settext(reply.get(), assign, 4, "while hidden");
   const int32_t focus = wire::addrow(reply.get(), eTWEXparamSetCurField);
-  wire::setlong(reply.get(), focus, 2, kept->formNumber());
+  wire::setlong(reply.get(), focus, 2, keptNumber);
   wire::setlong(reply.get(), focus, 3, kNoteField);
   ASSERT_EQ(tTWEXreply::checkList(reply.get()), 0);
   EXPECT_EQ(tTWEXreply::execParms(*inst, eTWEXmessREvent, reply.get(), nullptr), 0);
@@ -5142,7 +5242,7 @@ TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   // Back to the kept class, without a message: it shows what it was sent.
   EXPECT_EQ(toggle(), 0);
   ASSERT_EQ(sub->subform.get(), kept);
-  EXPECT_FALSE(kept->hidden());
+  EXPECT_EQ(kept->formNumber(), keptNumber);
   EXPECT_EQ(kept->findObject(kNoteField)->shown(), "while hidden");
   close();
 }
@@ -5287,13 +5387,18 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   } cases[] = {{"$setnote", true}, {"$SETNOTE", true}, {"$nosuch", false}};
   for (const auto& c : cases) {
     const std::string name = c.name;
-    tTWEXform* where = nullptr;
-    const tTWEXform::clientMethod* m = TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, &where);
-    EXPECT_EQ(m != nullptr, c.found) << c.name;
-    EXPECT_EQ(where, c.found ? sub->subform.get() : nullptr) << c.name;
+    method_info info;
+    EXPECT_EQ(TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, info), c.found ? 1 : 0) << c.name;
+    EXPECT_EQ(info.form, c.found ? sub->subform.get() : nullptr) << c.name;
+    EXPECT_EQ(info.object, nullptr) << "the class's own method: no object";
+    if (!c.found) continue;
+    ASSERT_NE(info.method, nullptr);
+    EXPECT_EQ(info.level, info.method->level);
+    EXPECT_EQ(std::pair(info.idA, info.idB), std::pair(info.method->idA, info.method->idB));
   }
   const std::string setnote = "$setnote";
-  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0), nullptr) << "not a method of the holder itself";
+  method_info info;
+  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0, info), 0) << "not a method of the holder itself";
   close();
 }
 
