@@ -1242,7 +1242,7 @@ void tqfRepModClient::selectmade(short made) {
   inval(nullptr);
 }
 
-bool tqfRepModClient::deleteselection() {
+bool tqfRepModClient::doClear() {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0 || readonly() || mSelected.empty()) return false;
   // Sections by their lines, from the lowest up so the lines above keep
@@ -1336,7 +1336,7 @@ bool tqfRepModClient::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRu
   }
   if (mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
   if (vk == vkDelete || vk == vkBackspace) {
-    deleteselection();
+    doClear();
     return true;
   }
   if (vk != vkUp && vk != vkDown && vk != vkLeft && vk != vkRight) return tqfld::key(hwnd, msg, key, mayRunMethods);

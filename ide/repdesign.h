@@ -249,7 +249,7 @@ class tqfRepModClient : public tqfld {
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any
   // went.
-  bool deleteselection();
+  bool doClear();
   // The order commands of background objects (text objects aside): each
   // selected one moves in the records, and so in the order objects are
   // drawn, among the background objects next to it: to the first of them

@@ -393,19 +393,19 @@ TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
   ASSERT_EQ(designer->objects().size(), 5u);
   clickat(10 + 300, 55);
   ASSERT_TRUE(designer->sectionselected());
-  EXPECT_FALSE(designer->deleteselection()) << "the record section stays";
+  EXPECT_FALSE(designer->doClear()) << "the record section stays";
   // The footer's bar is on line 8, above the end's on 9.
   const int32_t footer = indexof(designer->objects()[3].ident);
   ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectionType(), 23);
   clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
-  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_TRUE(designer->doClear());
   ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_EQ(column(designer->objects()[3].number, convrec::kObjTop), 8) << "the end moves up into the footer's line";
   clickat(50, 30);
   designer->lockselection();
   clickat(50, 90, true);
   ASSERT_EQ(designer->selected().size(), 2u);
-  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_TRUE(designer->doClear());
   ASSERT_EQ(designer->objects().size(), 3u) << "the locked entry stays";
   EXPECT_TRUE(designer->objects()[0].locked);
 }

@@ -1757,7 +1757,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   const std::string before = layoutof(cls);
   drag(inherited, 24);
   ASSERT_EQ(d->selected(), (std::vector<int32_t>{inherited}));
-  EXPECT_FALSE(d->deleteselection());
+  EXPECT_FALSE(d->doClear());
   {
     tqitemref item;
     locptype at;
@@ -1799,7 +1799,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   // Named as the class names its new objects.
   EXPECT_NE(layoutof(cls).find("@5 invoice_kentry_"), std::string::npos) << layoutof(cls);
   ASSERT_EQ(d->selected().size(), 1u);
-  EXPECT_TRUE(d->deleteselection());
+  EXPECT_TRUE(d->doClear());
   EXPECT_EQ(layoutof(cls), "invoice_kentry_1001@2 @4 invoice_kentry_1003@5 @7 ");
   EXPECT_EQ(layoutof(super), above);
   // A change the class takes elsewhere is kept when the editor next
@@ -1863,7 +1863,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   }
   EXPECT_EQ(texts(), "0:Invoice 1:Record 2:total 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
   ASSERT_EQ(d->selected().size(), 1u);
-  ASSERT_TRUE(d->deleteselection());
+  ASSERT_TRUE(d->doClear());
   EXPECT_EQ(texts(), "0:Invoice 1:Record 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
 
   // Another editor opened, and this one brought forward again: the list
