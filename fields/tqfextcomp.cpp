@@ -1150,6 +1150,8 @@ void tqfBaseExtcomp::focusBorder(tqfld& field, intptr_t answer) {
 }
 
 void tqfBaseExtcomp::setFocus() {
+  // A report's object hears nothing of the focus.
+  if (inreport()) return tqfld::setFocus();
   const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompGotFocus);
   if (component()) focusBorder(*this, fieldAction(kCompFocusBorder, 0));
@@ -1159,6 +1161,7 @@ void tqfBaseExtcomp::setFocus() {
 }
 
 void tqfBaseExtcomp::killFocus() {
+  if (inreport()) return tqfld::killFocus();
   const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompLostFocus);
   if (!tqfld::isValid(this) || uniqueid() != unique) return;
@@ -1167,7 +1170,7 @@ void tqfBaseExtcomp::killFocus() {
 }
 
 void tqfBaseExtcomp::dataChanged(uchar changed) {
-  if (changed) {
+  if (changed && !inreport()) {
     const int32_t unique = uniqueid();
     primeDataChange();
     if (tqfld::isValid(this) && uniqueid() == unique) fieldAction(kCompFieldEvent, kCompDataChanged);

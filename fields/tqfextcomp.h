@@ -163,7 +163,7 @@ class tqfBaseExtcomp : public tqfld {
 
   // The component hears the focus event, says whether the field shows
   // its focus border (getting it), and hears of the change once the
-  // field has made it.
+  // field has made it; not in a report.
   void setFocus() override;
   void killFocus() override;
   // The focus border flag of field from the component's answer.
@@ -178,7 +178,7 @@ class tqfBaseExtcomp : public tqfld {
   // it changed, with redraw).
   void udSetData(uchar redraw) override;
   // The data changed: the component hears it (primeDataChange, then the
-  // data-changed event), then the field redraws.
+  // data-changed event; not in a report), then the field redraws.
   void dataChanged(uchar changed) override;
 
   // The field's data is the component's primary data, of this type: the
