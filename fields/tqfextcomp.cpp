@@ -77,7 +77,7 @@ constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
                     kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003,
-                    kCtlToolgroups = 30017;
+                    kCtlToolgroups = 30017, kCtlInReport = 30034;
 // Code 30003's argument that asks for the first menu handle alone; any
 // other is the address of the component's three handles.
 constexpr intptr_t kFirstMenuHandle = 1;
@@ -913,6 +913,8 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
     case kCtlActiveEnterable: return !field.isReadOnly() && !field.udReadOnly() ? 1 : 0;
     case kCtlHasFocus: return design ? 0 : (field.hasfocus() ? 1 : 0);
     case kCtlIsSetup: return setup ? 1 : 0;
+    // Whether the field is an object of a report (its editor or its run).
+    case kCtlInReport: return reportmodeof(&field) != kReportNone ? 1 : 0;
     case kCtlMarkModified:
       field.modified(lParam != 0 ? 1 : 0);
       return 0;

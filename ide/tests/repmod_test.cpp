@@ -1271,6 +1271,15 @@ TEST_F(ReportClassEditor, AComponentFieldFollowsItsObjectsRecordAndKeepsWhatIsAs
   EXPECT_EQ(tqfBaseExtcomp::reportmodeof(made), tqfBaseExtcomp::kReportDesign);
   EXPECT_EQ(made->getApp(), host.get());
   const locptype at = classloc(host.get(), rep);
+  {
+    // The component asks its field whether it is a report's object.
+    fldval name, result;
+    name.setchar(str255("$inreport", kCsetNative), 0);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    valpasstype vp(&item, at, nullptr, valpasstype::kEmptyList);
+    ASSERT_TRUE(made->udComponentAttrib(&item, name, kReqValue, 0, vp, result));
+    EXPECT_EQ(result.getlong(), 1);
+  }
   const auto named = [&](const char* name) {
     fldfnxn ref;
     int32_t errpos = 0, errlen = 0;
