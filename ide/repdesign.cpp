@@ -688,6 +688,8 @@ tqfRepMod* sGetRepModField(tqfld* field) { return nearest<tqfRepMod>(field); }
 
 tqfRepModClient* sGetRepModClient(tqfld* field) { return nearest<tqfRepModClient>(field); }
 
+tqfRepModPaper* sGetRepModPaper(tqfld* field) { return nearest<tqfRepModPaper>(field); }
+
 void tqfRepModClient::tellfieldlist() {
   std::vector<int32_t> listed;
   for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});

@@ -547,7 +547,9 @@ class tqfRepModClient : public tqfld {
 };
 
 class tqfRepMod;
-// The report class editor a field lies in, and its design area: the
-// nearest of the field and its parents of that kind (null outside one).
+// The report class editor a field lies in, its design area and the
+// area's paper: the nearest of the field and its parents of that kind
+// (null outside one).
 tqfRepMod* sGetRepModField(tqfld* field);
 tqfRepModClient* sGetRepModClient(tqfld* field);
+tqfRepModPaper* sGetRepModPaper(tqfld* field);

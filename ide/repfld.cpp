@@ -98,7 +98,8 @@ constexpr uint32_t kNameColour = 0x000000;
 // A rectangle of the designer's client area in the window of field's
 // parent: the paper's, whose place it stands at, or the designer's own.
 qrect inparent(const tqfld* field, const qrect& r) {
-  const auto* paper = dynamic_cast<const tqfRepModPaper*>(field->parent());
+  // Only a field on the paper: a section's marker stands in the area.
+  const tqfRepModPaper* paper = sGetRepModPaper(field->parent());
   if (paper == nullptr) return r;
   const qrect& at = paper->place();
   return qrect{r.top - at.top, r.left - at.left, r.bottom - at.top, r.right - at.left};
