@@ -3795,12 +3795,8 @@ TEST_F(ReportPrint, AComponentObjectIsDrawnByItsComponentWhereItPrints) {
   plugintest::componentfolder components(
       std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
   records({"'East','Bath',10"});
-  object stamped;
-  stamped.type = kRepComponentField;
-  stamped.line = 2;
-  stamped.left = 1000;
-  stamped.width = 500;
-  stamped.height = 20;
+  // In the gauge's place: half an inch across on line 2.
+  object stamped = gaugeobject();
   stamped.library = "Reportstamp";
   stamped.control = "Stamp";
   // Its colour (property 1), red or blue as the colour is read.
