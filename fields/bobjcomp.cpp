@@ -8,6 +8,7 @@
 
 #include "core/iface/locptype.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfextcomp.h"
 #include "fields/tqfld.h"
 #include "platform/gdi.h"
 #include "plugins/compattrib.h"
@@ -93,19 +94,7 @@ tqbobj* tqbobj::callingcomponent() { return tqbobj::isValid(gCalling) ? gCalling
 
 void tqbobj::paintExtBObj(HDCstruct* dc, const qrect& r) {
   if (dc == nullptr || mComp == nullptr) return;
-  // The plug-ins' own paint record, filled member by member.
-  EXTpaintStruct ps;
-  ps.dc = dc;
-  ps.erase = 0;
-  ps.top = r.top;
-  ps.left = r.left;
-  ps.bottom = r.bottom;
-  ps.right = r.right;
-  qrect clip{};
-  GDIgetClipRect(dc, &clip);
-  GDIintersectClipRect(dc, &r);
-  callcomponent(kCompPaintObject, kCompBackgroundObject, reinterpret_cast<intptr_t>(&ps));
-  GDIsetClipRect(dc, &clip);
+  EXTpaintWithin(dc, r, [this](intptr_t record) { return callcomponent(kCompPaintObject, kCompBackgroundObject, record); });
 }
 
 bool tqbobj::componentOpaque() { return callcomponent(kCompObjectOpaque, kCompBackgroundObject, 0) != 0; }

@@ -77,7 +77,7 @@ constexpr int32_t kRowKindPlain = 1;
 // Control codes answered here that the SDK's list does not name.
 constexpr uintptr_t kCtlHelpText = 30006, kCtlUpdateEditMenu = 30032, kCtlHiliteColours = 30035,
                     kCtlNeedNotFront = 30039, kCtlOtherWindows = 30018, kCtlMenuHandles = 30003,
-                    kCtlToolgroups = 30017;
+                    kCtlToolgroups = 30017, kCtlInReport = 30034;
 // Code 30003's argument that asks for the first menu handle alone; any
 // other is the address of the component's three handles.
 constexpr intptr_t kFirstMenuHandle = 1;
@@ -92,6 +92,18 @@ constexpr size_t kMostHelpText = 255;
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
 constexpr uint32_t kFieldMessageFirst = 1024;
+
+reportobjectview& reportview() {
+  static reportobjectview view;
+  return view;
+}
+
+// The fields whose components are being called, innermost last, each
+// with its unique number (a call may close its field).
+std::vector<std::pair<tqfBaseExtcomp*, int32_t>>& callingfields() {
+  static std::vector<std::pair<tqfBaseExtcomp*, int32_t>> calling;
+  return calling;
+}
 
 std::set<const tqfBaseExtcomp*>& livefields() {
   static std::set<const tqfBaseExtcomp*> live;
@@ -156,9 +168,15 @@ uint8_t doECO_getStyle(tqappfile* lib, uint8_t* name, int16_t length, GDItextSpe
   return line ? styles->getStyle(0, line, spec, 1) : 0;
 }
 
-// The background object whose component is being called is drawn again.
+// The background object whose component is being called is drawn again;
+// a component that draws as a background object while its field calls it
+// (a report's component object) has that field drawn again.
 void doECO_invalBackObj() {
-  if (tqbobj* object = tqbobj::callingcomponent()) object->inval();
+  if (tqbobj* object = tqbobj::callingcomponent()) {
+    object->inval();
+    return;
+  }
+  if (tqfBaseExtcomp* field = tqfBaseExtcomp::callingfield()) field->inval(nullptr);
 }
 
 // The answers about component windows for the callback tables.
@@ -292,8 +310,14 @@ HWNDstruct* ownerwindow(const EXTcompFldInfo& record) {
   if (auto* plain = dynamic_cast<tqfBaseExtcomp*>(field)) return plain->window();
   return field != nullptr ? field->hwnd() : nullptr;
 }
+// A picker edited the field's property: a report object keeps it in its
+// record at once, a window's field is marked modified.
 void owneredited(const EXTcompFldInfo& record) {
-  if (tqfld* field = ownerfield(record)) field->modified(1);
+  tqfld* field = ownerfield(record);
+  if (field == nullptr) return;
+  if (tqfBaseExtcomp::reportmodeof(field) == tqfBaseExtcomp::kReportDesign && tqfBaseExtcomp::saveReportObject(field))
+    return;
+  field->modified(1);
 }
 
 bool install() {
@@ -360,7 +384,49 @@ builtmaker builton(uint8_t kind) {
 
 }  // namespace
 
-tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+void setreportobjectview(const reportobjectview& view) { reportview() = view; }
+
+bool repmodfmt(tqfld* field, bool forWrite, const std::function<void(crbtype&)>& use) {
+  return field != nullptr && reportview().record != nullptr && reportview().record(field, forWrite, use);
+}
+
+uint8_t tqfBaseExtcomp::reportmodeof(const tqfld* field) {
+  if (const auto* plain = dynamic_cast<const tqfBaseExtcomp*>(field)) return plain->reportmode();
+  if (const auto* picture = dynamic_cast<const tqfPictureExtComp*>(field)) return picture->reportmode();
+  return kReportNone;
+}
+
+bool tqfBaseExtcomp::reportFnXn(tqfld* field, fldfnxn& out) {
+  // While a report prints there is no editor, and no record to read.
+  bool found = false;
+  repmodfmt(field, false, [&](crbtype& record) {
+    locptype at;
+    at.app = field->getApp();
+    record.getfnxn(convrec::kObjDataName, at, out);
+    found = !out.isempty1();
+  });
+  return found;
+}
+
+bool tqfBaseExtcomp::udGetFnXn(fldfnxn& out) {
+  if (inreport()) return reportFnXn(this, out);
+  return tqfld::udGetFnXn(out);
+}
+
+tqappfile* tqfBaseExtcomp::getApp(tqappfile* def) const {
+  if (!inreport()) return tqfld::getApp(def);
+  return reportlibrary(const_cast<tqfBaseExtcomp*>(this));
+}
+
+tqappfile* tqfBaseExtcomp::reportlibrary(tqfld* field) {
+  return reportview().library != nullptr ? reportview().library(field) : nullptr;
+}
+
+bool tqfBaseExtcomp::saveReportObject(tqfld* field) {
+  return repmodfmt(field, true, [field](crbtype& record) { field->saveStyledField(&record); });
+}
+
+tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, uint8_t reportMode) {
   const std::string library = textcolumn(record, kColLibrary), name = textcolumn(record, kColComponent);
   // A component that builds on a built-in field (its kind byte names it)
   // is that field.
@@ -369,10 +435,14 @@ tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const l
   if (item) item->makeUsable();
   if (item && item->getCompId(name, id))
     if (EXTCompElement* e = item->findElementList(id, 0, 1))
-      if (const builtmaker make = builton(static_cast<uint8_t>(e->kind() & kExtKindMask)))
-        return make(record, create, loc, item, id, e->kind(), library, name);
+      if (const builtmaker make = builton(static_cast<uint8_t>(e->kind() & kExtKindMask))) {
+        tqfld* made = make(record, create, loc, item, id, e->kind(), library, name);
+        // Of the built-on kinds only the picture lives in reports.
+        if (auto* picture = dynamic_cast<tqfPictureExtComp*>(made)) picture->setreportmode(reportMode);
+        return made;
+      }
   create.kind = kKind;
-  auto* field = new tqfBaseExtcomp(&create, loc, library, name);
+  auto* field = new tqfBaseExtcomp(&create, loc, library, name, reportMode);
   if (record) field->readComponentRow(*record);
   return field;
 }
@@ -433,8 +503,12 @@ bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation,
   // component list): read, assigned or asked about under its name.
   if (attribute < 0 && attribute > -kAttnumMethodBase &&
       (operation == kOpGet || operation == kOpAssign || operation == kOpCanAssign)) {
-    fldval named;
-    if (propertyname(attribute, named)) return udComponentAttrib(item, named, operation, 0, params, result);
+    if (fldval named; propertyname(attribute, named)) {
+      const bool answered = udComponentAttrib(item, named, operation, 0, params, result);
+      // A report object keeps what was assigned in its record at once.
+      if (answered && operation == kOpAssign && result.getlong() != 0 && inreport()) saveReportObject(this);
+      return answered;
+    }
   }
   switch (attribute) {
     case kAttEnterableMode1:
@@ -565,6 +639,10 @@ void tqfBaseExtcomp::udSaveField(crbtype* record) {
     row[kRowEvents - 1].makemine1();
   }
   FLDputrow(record, convrec::kObjComponentData, row);
+  if (inreport()) {
+    if (reportview().storevalues != nullptr) reportview().storevalues(this, *record);
+    return;
+  }
   tqfld::udSaveField(record);
   auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   flags &= ~(kFlagsEnterableMode0 | kFlagsEnterableMode1);
@@ -575,8 +653,8 @@ void tqfBaseExtcomp::udSaveField(crbtype* record) {
 }
 
 tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
-                               const std::string& component)
-    : tqfld(kKind, create), mLoc(loc), mLibName(library), mCompName(component) {
+                               const std::string& component, uint8_t reportMode)
+    : tqfld(kKind, create), mLoc(loc), mLibName(library), mCompName(component), mReportMode(reportMode) {
   livefields().insert(this);
   EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(library, 1, 0, 0) : nullptr;
   int32_t id = 0;
@@ -638,6 +716,30 @@ tqfBaseExtcomp* tqfBaseExtcomp::ofwindow(HWNDstruct* window) {
   if (!WNDisValid(window)) return nullptr;
   for (const tqfBaseExtcomp* f : livefields())
     if (f->mWindow == window && tqfld::isValid(f)) return const_cast<tqfBaseExtcomp*>(f);
+  return nullptr;
+}
+
+tqfBaseExtcomp* tqfBaseExtcomp::callingfield() {
+  const auto& calling = callingfields();
+  for (auto at = calling.rbegin(); at != calling.rend(); ++at)
+    if (at->first != nullptr && livefields().count(at->first) && tqfld::isValid(at->first, at->second))
+      return at->first;
+  return nullptr;
+}
+
+tqfBaseExtcomp::callingscope::callingscope(tqfBaseExtcomp* field) {
+  callingfields().emplace_back(field, field != nullptr ? field->uniqueid() : 0);
+}
+
+tqfBaseExtcomp::callingscope::~callingscope() { callingfields().pop_back(); }
+
+tqfBaseExtcomp* tqfBaseExtcomp::designfield(const classref& cls, int32_t number) {
+  locptype at;
+  at.set(cls);
+  for (const tqfBaseExtcomp* f : livefields())
+    if (f->mReportMode == kReportDesign && f->mLoc.app == at.app && f->mLoc.cls == at.cls &&
+        f->fieldnumber() == number && tqfld::isValid(f))
+      return const_cast<tqfBaseExtcomp*>(f);
   return nullptr;
 }
 
@@ -705,6 +807,7 @@ intptr_t tqfBaseExtcomp::callcomponent(uint32_t message, uintptr_t wParam, intpt
   }
   EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
   if (parameter) info.pushFldVal(mLoc, 1, parameter);
+  const callingscope calling(this);
   const intptr_t answer = item->call(mWindow, message, wParam, lParam, &info);
   if (result) {
     const bool had = info.popFldVal(mLoc, 0, *result) != 0;
@@ -810,6 +913,8 @@ intptr_t tqfBaseExtcomp::WMControl(tqfld& field, uint8_t kind, bool setup, uintp
     case kCtlActiveEnterable: return !field.isReadOnly() && !field.udReadOnly() ? 1 : 0;
     case kCtlHasFocus: return design ? 0 : (field.hasfocus() ? 1 : 0);
     case kCtlIsSetup: return setup ? 1 : 0;
+    // Whether the field is an object of a report (its editor or its run).
+    case kCtlInReport: return reportmodeof(&field) != kReportNone ? 1 : 0;
     case kCtlMarkModified:
       field.modified(lParam != 0 ? 1 : 0);
       return 0;
@@ -990,6 +1095,7 @@ void tqfBaseExtcomp::setpalette(const void* palette) {
 }
 
 void tqfBaseExtcomp::setDefaults() {
+  if (inreport()) return tqfld::setDefaults();
   setBackgroundFill(0, kDefaultFore, kDefaultBack);
   takedefaulttext(kDefaultFontSlot, 0, kDefaultText);
 }
@@ -1016,12 +1122,38 @@ void tqfBaseExtcomp::udVisChanged() {
 
 intptr_t tqfBaseExtcomp::fieldAction(uint32_t message, uintptr_t wParam) { return callcomponent(message, wParam, 0); }
 
+intptr_t EXTpaintWithin(HDCstruct* dc, const qrect& r, const std::function<intptr_t(intptr_t record)>& call) {
+  // The plug-ins' own paint record, filled member by member.
+  EXTpaintStruct ps;
+  ps.dc = dc;
+  ps.erase = 0;
+  ps.top = r.top;
+  ps.left = r.left;
+  ps.bottom = r.bottom;
+  ps.right = r.right;
+  qrect clip{};
+  GDIgetClipRect(dc, &clip);
+  GDIintersectClipRect(dc, &r);
+  const intptr_t answer = call(reinterpret_cast<intptr_t>(&ps));
+  GDIsetClipRect(dc, &clip);
+  return answer;
+}
+
+intptr_t tqfBaseExtcomp::printobject(HDCstruct* dc, const qrect& r, const fldval& value, uintptr_t flags) {
+  if (dc == nullptr || !mConstructed) return 0;
+  return EXTpaintWithin(dc, r, [&](intptr_t record) {
+    return callcomponent(kCompPaintObject, flags, record, new fldval(value));
+  });
+}
+
 void tqfBaseExtcomp::focusBorder(tqfld& field, intptr_t answer) {
   if (answer & 1) field.state(5) |= kState5FocusBorder;
   else field.state(5) &= static_cast<uchar>(~kState5FocusBorder);
 }
 
 void tqfBaseExtcomp::setFocus() {
+  // A report's object hears nothing of the focus.
+  if (inreport()) return tqfld::setFocus();
   const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompGotFocus);
   if (component()) focusBorder(*this, fieldAction(kCompFocusBorder, 0));
@@ -1031,6 +1163,7 @@ void tqfBaseExtcomp::setFocus() {
 }
 
 void tqfBaseExtcomp::killFocus() {
+  if (inreport()) return tqfld::killFocus();
   const int32_t unique = uniqueid();
   fieldAction(kCompFieldEvent, kCompLostFocus);
   if (!tqfld::isValid(this) || uniqueid() != unique) return;
@@ -1039,7 +1172,7 @@ void tqfBaseExtcomp::killFocus() {
 }
 
 void tqfBaseExtcomp::dataChanged(uchar changed) {
-  if (changed) {
+  if (changed && !inreport()) {
     const int32_t unique = uniqueid();
     primeDataChange();
     if (tqfld::isValid(this) && uniqueid() == unique) fieldAction(kCompFieldEvent, kCompDataChanged);
@@ -1259,6 +1392,7 @@ bool tqfBaseExtcomp::propertyname(short attribute, fldval& name) const {
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
+  const callingscope calling(this);
   return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
 }
 

@@ -37,6 +37,22 @@ class EXTCompItem;
 class OSwindow;
 class crbtype;
 class lsttype;
+class tqappfile;
+
+// The report class editor as the component fields of its objects see it
+// (the editor fills it at start-up): the library of the report class
+// edited above field (null: no editor above it), and the report object's
+// record of field handed to use (for writing: the class is marked changed
+// afterwards); false without an editor or record; and the values of
+// field's component stored into record as the class keeps them.
+struct reportobjectview {
+  tqappfile* (*library)(tqfld* field) = nullptr;
+  bool (*record)(tqfld* field, bool forWrite, const std::function<void(crbtype&)>& use) = nullptr;
+  void (*storevalues)(tqfld* field, crbtype& record) = nullptr;
+};
+void setreportobjectview(const reportobjectview& view);
+// The report object's record of field through the editor above it.
+bool repmodfmt(tqfld* field, bool forWrite, const std::function<void(crbtype&)>& use);
 
 class tqfBaseExtcomp : public tqfld {
  public:
@@ -47,14 +63,40 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr short kColLibrary = 45;
   static constexpr short kColComponent = 46;
   static constexpr uint8_t kEnterableMode0 = 1, kEnterableMode1 = 2, kEnterableBoth = 3;
+  // Where a field lives, fixed when it is made: a window, a window class
+  // editor or a tab pane (0); the report class editor, as a report
+  // object shown in design (1); a report being printed, with no window of
+  // its own among the window's (2).
+  static constexpr uint8_t kReportNone = 0, kReportDesign = 1, kReportPrint = 2;
 
   // The field of an object record (the library and component named in
-  // columns 45 and 46) at the location of its window's instance.
-  static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
+  // columns 45 and 46) at the location of its window's instance, in
+  // report mode reportMode.
+  static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc,
+                        uint8_t reportMode = kReportNone);
   // A field of the component of library and component name; without such
   // a loaded library or component the field keeps only the names.
   tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
-                 const std::string& component);
+                 const std::string& component, uint8_t reportMode = kReportNone);
+  uint8_t reportmode() const { return mReportMode; }
+  // In a report (report modes 1 and 2).
+  bool inreport() const { return mReportMode != kReportNone; }
+  // The report mode of any component field (0 for another field).
+  static uint8_t reportmodeof(const tqfld* field);
+
+  // In a report the data name is column 9 of the report object's record
+  // in the editor above the field (none while a report prints); else the
+  // field's own.
+  bool udGetFnXn(fldfnxn& out) override;
+  static bool reportFnXn(tqfld* field, fldfnxn& out);
+  // In a report the library of the report class the editor above the
+  // field edits (none while a report prints); else as every field's.
+  tqappfile* getApp(tqappfile* def = nullptr) const override;
+  static tqappfile* reportlibrary(tqfld* field);
+  // A field of a report saves its component's values into its report
+  // object's record at once (field styles' requests 6 and 7 around the
+  // save); false without an editor above it.
+  static bool saveReportObject(tqfld* field);
   ~tqfBaseExtcomp() override;
 
   // The library while it exists and the field is bound to it, else null.
@@ -77,6 +119,21 @@ class tqfBaseExtcomp : public tqfld {
 
   // The live component field a window belongs to, else null.
   static tqfBaseExtcomp* ofwindow(HWNDstruct* window);
+  // The field whose component is being called (the innermost call still
+  // running), null outside such a call: what the component asks of the
+  // host meanwhile is for that field.
+  static tqfBaseExtcomp* callingfield();
+  // While it lives, field (null: none) is the calling field.
+  class callingscope {
+   public:
+    explicit callingscope(tqfBaseExtcomp* field);
+    ~callingscope();
+    callingscope(const callingscope&) = delete;
+    callingscope& operator=(const callingscope&) = delete;
+  };
+  // The field the report class editor shows object number of class cls
+  // with, null when none is open.
+  static tqfBaseExtcomp* designfield(const classref& cls, int32_t number);
   // The record of a library is about to go while fields of it live: each
   // field's component hears it goes (while the library is still loaded),
   // and the field holds the library no more.
@@ -92,7 +149,8 @@ class tqfBaseExtcomp : public tqfld {
   intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
   // A component field's own look before its record gives more: the
-  // standard font of slot 2 (a field's is 18), the system's colours.
+  // standard font of slot 2 (a field's is 18), the system's colours; in a
+  // report every field's.
   void setDefaults() override;
   static constexpr int kDefaultFontSlot = 2;
   static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
@@ -105,7 +163,7 @@ class tqfBaseExtcomp : public tqfld {
 
   // The component hears the focus event, says whether the field shows
   // its focus border (getting it), and hears of the change once the
-  // field has made it.
+  // field has made it; not in a report.
   void setFocus() override;
   void killFocus() override;
   // The focus border flag of field from the component's answer.
@@ -120,7 +178,7 @@ class tqfBaseExtcomp : public tqfld {
   // it changed, with redraw).
   void udSetData(uchar redraw) override;
   // The data changed: the component hears it (primeDataChange, then the
-  // data-changed event), then the field redraws.
+  // data-changed event; not in a report), then the field redraws.
   void dataChanged(uchar changed) override;
 
   // The field's data is the component's primary data, of this type: the
@@ -179,6 +237,11 @@ class tqfBaseExtcomp : public tqfld {
   // Sends the component message with wParam (lParam 0): its answer, 0
   // without a component.
   intptr_t fieldAction(uint32_t message, uintptr_t wParam);
+  // While a report prints, the component draws the field's object into
+  // dc: the paint record (the context, no erase, r in the context's
+  // pixels) with message 0x230000, wParam flags, the object's value as
+  // parameter 1. The component's answer (0: it drew nothing).
+  intptr_t printobject(HDCstruct* dc, const qrect& r, const fldval& value, uintptr_t flags);
   // The field event being sent, as the component's event, sent to it.
   void extSendC(int32_t code);
 
@@ -189,7 +252,9 @@ class tqfBaseExtcomp : public tqfld {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // Writes the library and component names, the component row's kind
-  // and event list and the enterable flags, then the framework's columns.
+  // and event list and the enterable flags, then the framework's columns;
+  // in a report, where the object's place and look are its design
+  // field's, the names, the row and the component's values.
   void udSaveField(crbtype* record) override;
   static void saveCtrlName(crbtype* record, const tqfBaseExtcomp& field);
   // The events enabled for the field: takes the list (one 32-bit column, a
@@ -292,6 +357,7 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
   uint8_t mEnterable = kEnterableBoth;
+  uint8_t mReportMode = kReportNone;
   fldval mFormEvents;  // a list, or null for none
   const void* mPalette = nullptr;
   // Takes palette (null: releases the one held, which is freed).
@@ -302,6 +368,11 @@ class tqfBaseExtcomp : public tqfld {
   // While the field paints its window into the host.
   bool mPaintingHost = false;
 };
+
+// A component draws into dc within r: call runs with the address of the
+// plug-ins' paint record (the context, no erase, r) while the context's
+// clip is cut to r; its answer.
+intptr_t EXTpaintWithin(HDCstruct* dc, const qrect& r, const std::function<intptr_t(intptr_t record)>& call);
 
 // Whether a field has a property the inspector edits: one of its kind's
 // design table (the development environment gives the tables by kind at

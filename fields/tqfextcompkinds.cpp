@@ -7,8 +7,13 @@
 #include <utility>
 
 #include "core/data/crbtype.h"
+#include "fields/tqfextcomp.h"
 #include "library/convrecords.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
+#include "platform/textdraw.h"
+#include "plugins/compmanager.h"
 #include "sdk/extcomp.h"
 
 namespace {
@@ -92,6 +97,61 @@ uint32_t tqfPictureExtComp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned lon
     }
   }
   return tqfExtCompOn<tqfUpicture>::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+bool tqfPictureExtComp::udGetFnXn(fldfnxn& out) {
+  if (mReportMode != tqfBaseExtcomp::kReportNone) return tqfBaseExtcomp::reportFnXn(this, out);
+  return tqfUpicture::udGetFnXn(out);
+}
+
+tqappfile* tqfPictureExtComp::getApp(tqappfile* def) const {
+  if (mReportMode == tqfBaseExtcomp::kReportNone) return tqfUpicture::getApp(def);
+  return tqfBaseExtcomp::reportlibrary(const_cast<tqfPictureExtComp*>(this));
+}
+
+bool tqfPictureExtComp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (mReportMode == tqfBaseExtcomp::kReportNone) return tqfExtCompOn<tqfUpicture>::paint(hwnd, ps);
+  if (ps != nullptr && ps->dc != nullptr) paintplaceholder(ps->dc);
+  return true;
+}
+
+void tqfPictureExtComp::paintplaceholder(HDCstruct* dc) {
+  qrect r{0, 0, static_cast<int16_t>(height() - 1), static_cast<int16_t>(width() - 1)};
+  if (haswindow()) WNDgetClientRect(this->hwnd(), &r);
+  const qrect client = r;
+  int16_t style = 0;
+  repmodfmt(this, false, [&](crbtype& record) { style = static_cast<int16_t>(record.getlong(convrec::kObj3DKind)); });
+  if (style != 0) {
+    WNDborderStruct border(style, WNDborderPen{}, kPlaceholderBorderWidth, kPlaceholderBorderWidth,
+                           kPlaceholderBorderColour);
+    border.widthC = kPlaceholderBorderWidth;
+    WNDpaintBorder(nullptr, dc, &r, &border);
+    doInsetBorderRect(nullptr, &r, &border, 0);
+  }
+  constexpr int32_t kCentred = 2;
+  // The control icon's 16-pixel cell of its library's strip (row in the
+  // high half of the position, column in the low), centred.
+  constexpr int32_t kCell = 16;
+  const int32_t v = (r.top + r.bottom + 1 - kCell) / 2, h = (r.left + r.right + 1 - kCell) / 2;
+  qrect centred{static_cast<int16_t>(v), static_cast<int16_t>(h), static_cast<int16_t>(v + kCell - 1),
+                static_cast<int16_t>(h + kCell - 1)};
+  int32_t position = 0;
+  EXTCompItem* item = component();
+  HPIXMAPstruct* strip = item != nullptr ? item->getControlIconOf(componentname(), position) : nullptr;
+  if (strip != nullptr) {
+    const int32_t row = position >> 16, column = position & 0xFFFF;
+    const qrect cell{static_cast<int16_t>(row * kCell), static_cast<int16_t>(column * kCell),
+                     static_cast<int16_t>(row * kCell + kCell - 1), static_cast<int16_t>(column * kCell + kCell - 1)};
+    GDIdrawHPIXMAP(dc, strip, &cell, &centred, true);
+  } else {
+    qrect within = r;
+    if (!GDIdrawManagedPicture(dc, kPlaceholderIcon, within, kCentred, kCentred, true, true, getApp(), nullptr))
+      GDIdrawIcon(dc, kPlaceholderIcon, &centred, false, true);
+  }
+  if (style == 0) GDIframeRect(dc, &client);
+  qrect named = r;
+  paintNumber(dc, &named, nullptr, 0);
+  if (isdesignselected()) drawKnobSquares(dc, client, lookslocked());
 }
 
 void tqfPictureExtComp::setPicturesScrollRange() {

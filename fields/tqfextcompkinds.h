@@ -46,8 +46,28 @@ class tqfPictureExtComp : public tqfExtCompOn<tqfUpicture> {
   // else the built-in picture's.
   void setPicturesScrollRange() override;
 
+  // Where the field lives (tqfBaseExtcomp's report modes), set as it is
+  // made.
+  uint8_t reportmode() const { return mReportMode; }
+  void setreportmode(uint8_t mode) { mReportMode = mode; }
+  // In the report class editor the field is a placeholder: the border its
+  // report object's record gives (column 42) in the design border colour,
+  // else a 1-pixel frame; the component's control icon centred (the
+  // picture field's icon without one); the field's number or name; its
+  // knobs while it is selected.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  static constexpr int32_t kPlaceholderIcon = 1818;
+  static constexpr int32_t kPlaceholderBorderWidth = 2;
+  static constexpr uint32_t kPlaceholderBorderColour = 0x80000034;
+  // In a report the data name and library are the report object's (as
+  // the plain component field's).
+  bool udGetFnXn(fldfnxn& out) override;
+  tqappfile* getApp(tqappfile* def = nullptr) const override;
+
  private:
+  void paintplaceholder(HDCstruct* dc);
   bool mOffering = false;
+  uint8_t mReportMode = 0;
 };
 
 class tqfPushExtComp : public tqfExtCompOn<tqfUpush> {

@@ -91,6 +91,7 @@ class tqfExtCompOn : public Base, public tqfExtCompBuilt {
   int32_t compid() const override { return mCompId; }
   uint8_t kindbyte() const override { return mKind; }
   const locptype& location() const override { return mLoc; }
+  const std::string& componentname() const { return mCompName; }
   // Whether the component fixed the line height.
   bool linesfixed() const { return mLinesFixed; }
   bool constructed() const override { return mConstructed; }

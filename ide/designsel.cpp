@@ -62,6 +62,19 @@ namespace {
 
 bool selected(tqfld* f) { return f->isdesignselected(); }
 
+// The fields' marker stacks by their unique numbers; a field whose stack
+// is all clear has none here.
+std::unordered_map<int32_t, uint16_t>& markers() {
+  static std::unordered_map<int32_t, uint16_t> kept;
+  return kept;
+}
+
+template <class F>
+void eachfieldof(tqfld* root, F&& each) {
+  each(root);
+  for (tqfld* child = root->firstchild(); child != nullptr; child = child->nextsibling()) eachfieldof(child, each);
+}
+
 // The field's knobs are drawn again: its window, whose corners hold them.
 void invalSelectKnobs(tqfld* f) {
   if (f->haswindow()) WNDinvalidateRect(f->hwnd(), nullptr);
@@ -100,6 +113,33 @@ void select(tqwfld* top, tqfld* f, bool on, bool ownKnobs, bool withGroup) {
 
 }  // namespace
 
+void saveMarkers(tqfld* root) {
+  if (root == nullptr) return;
+  eachfieldof(root, [](tqfld* f) {
+    if (auto at = markers().find(f->uniqueid()); at != markers().end())
+      at->second = static_cast<uint16_t>(at->second << 1);
+  });
+}
+
+void restoreMarkers(tqfld* root) {
+  if (root == nullptr) return;
+  eachfieldof(root, [](tqfld* f) {
+    auto at = markers().find(f->uniqueid());
+    if (at == markers().end()) return;
+    at->second = static_cast<uint16_t>(at->second >> 1);
+    if (at->second == 0) markers().erase(at);
+  });
+}
+
+bool isMarked(const tqfld* field) {
+  const auto at = field != nullptr ? markers().find(field->uniqueid()) : markers().end();
+  return at != markers().end() && (at->second & 1) != 0;
+}
+
+void setMarked(tqfld* field) {
+  if (field != nullptr) markers()[field->uniqueid()] |= 1;
+}
+
 bool selectField(tqwfld* top, tqfld* field, bool on) {
   if (top == nullptr || field == nullptr || selected(field) == on) return false;
   // A group is selected as one.
@@ -122,14 +162,16 @@ namespace {
 constexpr int32_t kSubwindowKind = 1051;
 
 void sendBelow(tqfld* root, unsigned long code, unsigned long a, unsigned long b, bool intoSubwindows,
-               uint32_t& answer, std::unordered_set<int32_t>& sent) {
+               uint32_t& answer) {
   if (root->kind() == kSubwindowKind && !intoSubwindows && root->parent() != nullptr) return;
   for (tqfld* child = root->firstchild(); child != nullptr;) {
     tqfld* const next = child->nextsibling();
     const int32_t unique = child->uniqueid();
-    sendBelow(child, code, a, b, intoSubwindows, answer, sent);
-    if (tqfld::isValid(child, unique) && selected(child) && sent.insert(unique).second)
+    sendBelow(child, code, a, b, intoSubwindows, answer);
+    if (tqfld::isValid(child, unique) && selected(child) && !isMarked(child)) {
+      setMarked(child);
       answer = child->WndProc(child->hwnd(), tqfld::kMsgDesign, code, a, b);
+    }
     child = next;
   }
 }
@@ -140,8 +182,11 @@ uint32_t sendSelected(tqwfld* top, tqfld* root, unsigned long code, unsigned lon
                       bool intoSubwindows) {
   if (top == nullptr || root == nullptr) return 0;
   uint32_t answer = 0;
-  std::unordered_set<int32_t> sent;
-  sendBelow(root, code, a, b, intoSubwindows, answer, sent);
+  const int32_t unique = root->uniqueid();
+  saveMarkers(root);
+  sendBelow(root, code, a, b, intoSubwindows, answer);
+  // A message may have removed fields: the marks of those left go back.
+  if (tqfld::isValid(root, unique)) restoreMarkers(root);
   if (!outer) return answer;
   return top->WndProc(top->hwnd(), tqfld::kMsgDesign, kDesignSentSelected, code, 0);
 }
@@ -276,16 +321,21 @@ void setPropertyInspector(tqwfld* top) {
 
 namespace {
 
-// The fields selected in top's design that pass, a group counting once.
+// The fields selected in top's design that pass, a group counting once:
+// a field counted is marked, or with a group every field of it, in a
+// level of the marks of its own.
 template <class P>
 int32_t countselected(tqwfld* top, P&& pass) {
   if (top == nullptr) return 0;
   int32_t count = 0;
-  std::unordered_set<int32_t> groups;
+  saveMarkers(top);
   for (tqfld* at = nullptr; top->belowChild(at, 1, 1);) {
-    if (!selected(at) || !pass(at)) continue;
-    if (at->groupnumber() == 0 || groups.insert(at->groupnumber()).second) ++count;
+    if (!selected(at) || !pass(at) || isMarked(at)) continue;
+    ++count;
+    if (at->groupnumber() == 0) setMarked(at);
+    else markGroup(top, at->groupnumber(), [](tqfld* member) { setMarked(member); });
   }
+  restoreMarkers(top);
   return count;
 }
 

@@ -32,6 +32,16 @@ int32_t countSelected(tqwfld* top);
 int32_t countSelectedLocked(tqwfld* top);
 int32_t countSelectedInherited(tqwfld* top);
 int32_t countSelectedExact(tqwfld* top);
+// The walks that visit each field or group once mark what they visited.
+// Every field keeps a stack of 16 marks, the current one in bit 0:
+// saveMarkers opens a fresh level, all clear, on root and every field
+// below it (its marks shifted one place up), restoreMarkers closes it
+// (shifted back, the enclosing level's marks as they were), so that such
+// walks nest up to 16 deep.
+void saveMarkers(tqfld* root);
+void restoreMarkers(tqfld* root);
+bool isMarked(const tqfld* field);
+void setMarked(tqfld* field);
 // Whether the selection can be grouped: something is selected that is not
 // one and the same group already. doGroup puts the selection in a new
 // group of the class (its last group id, header column 31, counted on),

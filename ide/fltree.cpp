@@ -1012,7 +1012,7 @@ bool tqfRflTree::hasMethods(tqfld* field) const {
 
 bool tqfRflTree::deleteSelection() {
   tqfRepModClient* shown = designer();
-  return shown != nullptr && !shown->selected().empty() && shown->deleteselection();
+  return shown != nullptr && !shown->selected().empty() && shown->doClear();
 }
 
 void tqfRflTree::loadChildFields(tqfld*, nodeItem* node) {

@@ -688,6 +688,8 @@ tqfRepMod* sGetRepModField(tqfld* field) { return nearest<tqfRepMod>(field); }
 
 tqfRepModClient* sGetRepModClient(tqfld* field) { return nearest<tqfRepModClient>(field); }
 
+tqfRepModPaper* sGetRepModPaper(tqfld* field) { return nearest<tqfRepModPaper>(field); }
+
 void tqfRepModClient::tellfieldlist() {
   std::vector<int32_t> listed;
   for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
@@ -1242,7 +1244,7 @@ void tqfRepModClient::selectmade(short made) {
   inval(nullptr);
 }
 
-bool tqfRepModClient::deleteselection() {
+bool tqfRepModClient::doClear() {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0 || readonly() || mSelected.empty()) return false;
   // Sections by their lines, from the lowest up so the lines above keep
@@ -1336,7 +1338,7 @@ bool tqfRepModClient::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRu
   }
   if (mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
   if (vk == vkDelete || vk == vkBackspace) {
-    deleteselection();
+    doClear();
     return true;
   }
   if (vk != vkUp && vk != vkDown && vk != vkLeft && vk != vkRight) return tqfld::key(hwnd, msg, key, mayRunMethods);

@@ -249,7 +249,7 @@ class tqfRepModClient : public tqfld {
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any
   // went.
-  bool deleteselection();
+  bool doClear();
   // The order commands of background objects (text objects aside): each
   // selected one moves in the records, and so in the order objects are
   // drawn, among the background objects next to it: to the first of them
@@ -547,7 +547,9 @@ class tqfRepModClient : public tqfld {
 };
 
 class tqfRepMod;
-// The report class editor a field lies in, and its design area: the
-// nearest of the field and its parents of that kind (null outside one).
+// The report class editor a field lies in, its design area and the
+// area's paper: the nearest of the field and its parents of that kind
+// (null outside one).
 tqfRepMod* sGetRepModField(tqfld* field);
 tqfRepModClient* sGetRepModClient(tqfld* field);
+tqfRepModPaper* sGetRepModPaper(tqfld* field);

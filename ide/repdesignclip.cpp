@@ -87,7 +87,7 @@ bool tqfRepModClient::doCopy() {
   return clipboardclear() && clipboardput(kClipReportObjects, bytes) && clipboardfinish();
 }
 
-bool tqfRepModClient::doCut() { return doCopy() && deleteselection(); }
+bool tqfRepModClient::doCut() { return doCopy() && doClear(); }
 
 bool tqfRepModClient::doPaste() {
   constexpr size_t kEach = 6;
@@ -262,7 +262,7 @@ bool tqfRepModClient::editcommand(intptr_t command) {
     case kCut: return doCut();
     case kPaste: return doPaste();
     case kCopy: return doCopy();
-    case kClear: return deleteselection();
+    case kClear: return doClear();
     case kSelectAll:
       selectall();
       return true;

@@ -98,7 +98,8 @@ constexpr uint32_t kNameColour = 0x000000;
 // A rectangle of the designer's client area in the window of field's
 // parent: the paper's, whose place it stands at, or the designer's own.
 qrect inparent(const tqfld* field, const qrect& r) {
-  const auto* paper = dynamic_cast<const tqfRepModPaper*>(field->parent());
+  // Only a field on the paper: a section's marker stands in the area.
+  const tqfRepModPaper* paper = sGetRepModPaper(field->parent());
   if (paper == nullptr) return r;
   const qrect& at = paper->place();
   return qrect{r.top - at.top, r.left - at.left, r.bottom - at.top, r.right - at.left};
@@ -166,6 +167,40 @@ bool todesigner(tqfRepModClient* d, HWNDstruct* hwnd, unsigned msg, unsigned lon
 
 using repdesignparts::todesigner;
 
+namespace {
+
+// The report object's record of a component field in the editor: the
+// field's number is its object's record number.
+bool objectrecord(tqfld* field, bool forWrite, const std::function<void(crbtype&)>& use) {
+  tqfRepModClient* d = field != nullptr ? sGetRepModClient(field) : nullptr;
+  if (d == nullptr || (forWrite && d->readonly())) return false;
+  classholder c(d->displayedclass());
+  appfmt* fmt = c.get();
+  crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, static_cast<short>(field->fieldnumber()), forWrite ? 1 : 0)
+                                   : nullptr;
+  if (record == nullptr) return false;
+  use(*record);
+  if (forWrite) fmt->setalt(kFmtColFields);
+  return true;
+}
+
+tqappfile* editedlibrary(tqfld* field) {
+  tqfRepModClient* d = field != nullptr ? sGetRepModClient(field) : nullptr;
+  return d != nullptr ? d->displayedclass().app : nullptr;
+}
+
+void storevalues(tqfld* field, crbtype& record) {
+  tqfRepModClient* d = sGetRepModClient(field);
+  if (d == nullptr) return;
+  locptype at;
+  at.set(d->displayedclass());
+  wrcomp::saveField(field, record, at);
+}
+
+const bool kReportObjectsSeen = (setreportobjectview({&editedlibrary, &objectrecord, &storevalues}), true);
+
+}  // namespace
+
 tqfRepFld::tqfRepFld(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {}
 
 int32_t tqfRepFld::kindof(int32_t type) {
@@ -211,7 +246,7 @@ void tqfRepFld::makecomponent(tqfRepModClient* designer, const qrect& paper, int
   create.fieldnumber = static_cast<short>(fieldnumber());
   create.parent = designer->paperfield();
   create.flags = kDesignMode;
-  tqfld* made = tqfBaseExtcomp::makefld(record, create, at);
+  tqfld* made = tqfBaseExtcomp::makefld(record, create, at, tqfBaseExtcomp::kReportDesign);
   if (made == nullptr) return;
   if (level > 0) made->state(3) |= kState3Inherited;
   wrcomp::loadField(made, *record, at);

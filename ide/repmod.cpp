@@ -383,7 +383,7 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       if (mReadOnly) return false;
       shown->lockselection();
       return true;
-    case kCmdDelete: return !mReadOnly && shown->deleteselection();
+    case kCmdDelete: return !mReadOnly && shown->doClear();
     case kCmdDeleteLines: return !mReadOnly && shown->deletelines();
     case kCmdInsertLine: return !mReadOnly && shown->insertline();
     case kCmdPrint: case kCmdPrintScreen: case kCmdPrintPreview: {

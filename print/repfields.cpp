@@ -249,9 +249,17 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t c
   p.ref = static_cast<uint32_t>(o.ident);
   p.value = &value;
   p.pos = pos;
+  if (o.type == kRepComponentField || o.type == kRepComponent) {
+    // Drawn by its component when the device outputs it.
+    if (o.component.get() == nullptr) return;
+    p.kind = kPriExternal;
+    p.flags2 |= PRIobjectStruct::k2KeepOnPage;
+    seterror(static_cast<int32_t>(PRIaddObject(jobParms.job, &p)));
+    pos = p.pos;
+    return;
+  }
   switch (o.type) {
-    case kRepField: case kRepFieldNoWrap: case kRepText: case kRepComponentField: {
-      if (o.type == kRepComponentField) return;  // component fields are drawn by their components, not built
+    case kRepField: case kRepFieldNoWrap: case kRepText: {
       p.kind = kPriText;
       p.spec.font = o.font;
       p.spec.style = o.style;
@@ -284,7 +292,7 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t c
     case kRepRect: p.kind = kPriRect; break;
     case kRepLine: p.kind = kPriLine; break;
     case kRepBorder: p.kind = kPriBorder; break;
-    default: return;  // pictures and component objects are not drawn on these devices
+    default: return;  // pictures are not drawn on these devices
   }
   if (o.isshape()) {
     p.fillpattern = o.fill.pattern;

@@ -5,17 +5,23 @@
 // next one starts. A header or footer printed in the middle of a section
 // leaves that section's state as it found it.
 
+#include <memory>
+
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "fields/tqfextcomp.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "plugins/compmanager.h"
 #include "print/pagesetup.h"
+#include "print/prihdc.h"
 #include "print/pictsvc.h"
 #include "print/prijob.h"
 #include "print/tqprintrep.h"
+#include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 
 // The section state of a run that a page header or footer must not
@@ -122,8 +128,33 @@ int32_t tqprintRep::PriProc(PRIjobStruct* job, uint32_t message, uintptr_t wpara
       if (kept != 0) mError = kept;
       return err;
     }
+    case kPriMsgDrawExternal:
+      return drawcomponent(reinterpret_cast<HDCstruct*>(wparam), static_cast<const PRIobjectStruct*>(lparam));
     default: return tqprint::PriProc(job, message, wparam, lparam);
   }
+}
+
+int32_t tqprintRep::drawcomponent(HDCstruct* dc, const PRIobjectStruct* object) {
+  if (dc == nullptr || object == nullptr) return 0;
+  const int32_t index = mObjs.findident(static_cast<int32_t>(object->ref));
+  const wrinfotype* o = index > 0 ? &mObjs.objs[static_cast<size_t>(index)] : nullptr;
+  crbtype* record = o != nullptr ? o->component.get() : nullptr;
+  if (record == nullptr) return 0;
+  locptype at;
+  at.set(owner);
+  FLDcreateStruct create;
+  std::unique_ptr<tqfld> field(tqfBaseExtcomp::makefld(record, create, at, tqfBaseExtcomp::kReportPrint));
+  auto* plain = dynamic_cast<tqfBaseExtcomp*>(field.get());
+  if (plain == nullptr || plain->component() == nullptr) return 0;
+  wrcomp::loadField(plain, *record, at);
+  // The component's fonts are the report's while it draws.
+  tqappfile* const was = gEXTCompManager != nullptr ? gEXTCompManager->getReportAppFile() : nullptr;
+  if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(owner.app);
+  fldval value;
+  if (object->value != nullptr) value = *object->value;
+  plain->printobject(dc, PRIconvRectToDC(dc, object->pos.rect), value, 0);
+  if (gEXTCompManager != nullptr) gEXTCompManager->setReportAppFile(was);
+  return 0;
 }
 
 int32_t tqprintRep::startpagemsg(PRIpageStruct* page, bool isPaged) {

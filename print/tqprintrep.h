@@ -21,6 +21,7 @@
 #include "print/repparms.h"
 #include "print/tqprint.h"
 
+class HDCstruct;
 class repinst;
 class tqexport;
 class ttrans;
@@ -213,6 +214,10 @@ class tqprintRep : public tqprint {
 
   // Pages (reppages.cpp).
   int32_t startpagemsg(PRIpageStruct* page, bool isPaged);
+  // A device outputs a component object (the run's object of ident
+  // object->ref): a field of its component, made for printing with the
+  // values the object's record keeps, draws it into dc where it prints.
+  int32_t drawcomponent(HDCstruct* dc, const PRIobjectStruct* object);
   int32_t pagereadymsg(PRIpageStruct* page);
   bool startpage(int32_t page, uchar runMethods);
   bool endpage(int32_t page, uchar runMethods);

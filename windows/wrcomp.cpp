@@ -442,6 +442,10 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
     if (record != nullptr) fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
     return record;
   };
+  // The design messages of a report's component object name the field
+  // the report class editor shows it with, when it is open.
+  const tqfBaseExtcomp::callingscope calling(
+      fmt.getfmtty() == kFmtReport ? tqfBaseExtcomp::designfield(fmt.getfref(), n) : nullptr);
   return recordrequest(wrrec::heldrecord(fmt, n, 0), writable, fmt.getfref().app, fmt.getfmtty() == kFmtReport,
                        name, attnum, op, given, result, keeper);
 }
@@ -754,6 +758,19 @@ void loadField(tqfld* field, crbtype& record, const locptype& loc) {
     built->loadwhenconstructed(assign);
   else
     assign();
+}
+
+void saveField(tqfld* field, crbtype& record, const locptype& loc) {
+  binding b;
+  if (field == nullptr || !field->udHasComponentAttributes() || !findcomponent(record, b)) return;
+  if (b.element->index() == nullptr) b.item->buildRamIndex(b.element);
+  eachproperty(b, [&](const std::string& name, int32_t id) {
+    fldval named, may, value;
+    named.setchar(str255(name.c_str(), kCsetPlatform), 0);
+    namedcall asked(loc), read(loc);
+    if (!field->udComponentAttrib(&asked.item, named, kReqCanAssign, 0, asked.vp, may) || may.getlong() == 0) return;
+    if (field->udComponentAttrib(&read.item, named, kReqValue, 0, read.vp, value)) setstored(record, id, value);
+  });
 }
 
 }  // namespace wrcomp

@@ -126,5 +126,8 @@ bool namecomponent(appfmt& fmt, short n, const std::string& library, const std::
 // A component field made from a record at loc takes the values the record
 // keeps for its component's properties.
 void loadField(tqfld* field, crbtype& record, const locptype& loc);
+// The other way: each property the field's component may assign, read
+// from the component, becomes the value record keeps for it.
+void saveField(tqfld* field, crbtype& record, const locptype& loc);
 
 }  // namespace wrcomp

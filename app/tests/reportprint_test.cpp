@@ -19,6 +19,10 @@
 #include "app/storedpict.h"
 #include "app/tests/gaugecomponents.h"
 #include "app/tests/rootfixture.h"
+#include "plugins/tests/componentfolder.h"
+#include "print/prihdc.h"
+#include "print/prirecords.h"
+#include "platform/gdi.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
@@ -3781,6 +3785,65 @@ TEST_F(ReportPrint, TheExportClassListFillsTheFieldListFromARecordSection) {
   EXPECT_EQ(l.count, 0);
   EXPECT_EQ(l.mainfile.fn, 0);
   app->closedata(chan);
+}
+
+// A report that holds a component object prints it: the run gives its
+// job the object to be drawn by its component where it prints, and when
+// a device draws it the component's field, made for printing with the
+// values the object keeps, fills the object's place on the page.
+TEST_F(ReportPrint, AComponentObjectIsDrawnByItsComponentWhereItPrints) {
+  plugintest::componentfolder components(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  records({"'East','Bath',10"});
+  // In the gauge's place: half an inch across on line 2.
+  object stamped = gaugeobject();
+  stamped.library = "Reportstamp";
+  stamped.control = "Stamp";
+  // Its colour (property 1), red or blue as the colour is read.
+  constexpr int32_t kKept = 0x0000FF;
+  stamped.stored = {{1, kKept}};
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), stamped, sec(4, kSecEnd)});
+  const std::string saved = path("stamped.rep");
+  gPriSetDest(kDevDisk);
+  gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+  fromlist(false);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  ASSERT_TRUE(run->printrecord(1));
+  PRIjobStruct* job = run->job();
+  ASSERT_NE(job, nullptr);
+  std::vector<PRIobjectRow> drawn;
+  for (int32_t page = 0; page <= iPRIgetPageCount(job) + 1; ++page)
+    if (std::vector<PRIobjectRow>* rows = iPRIgetObjectsList(job, page))
+      for (const PRIobjectRow& row : *rows)
+        if (row.rec.kind == kPriExternal) drawn.push_back(row);
+  ASSERT_EQ(drawn.size(), 1u) << "the component object, once";
+  EXPECT_EQ(drawn[0].rec.ref, 1003u) << "by its ident";
+  // Drawn on a page of 72 dots to the inch: half an inch across.
+  HBITMAP bm = GDIcreateBitmap(100, 60, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, bm);
+  GDIsetDeviceDPI(dc, 72, 72);
+  qrect all{0, 0, 59, 99};
+  GDIsetTextColor(dc, 0xFFFFFF);
+  GDIfillRect(dc, &all, GDIgetStockBrush(0));
+  PRIobjectStruct o = drawn[0].rec;
+  o.value = &drawn[0].value;
+  o.pos.rect.offset(-o.pos.rect.left, -o.pos.rect.top);
+  EXPECT_EQ(run->PriProc(job, kPriMsgDrawExternal, reinterpret_cast<uintptr_t>(dc), &o), 0);
+  const qrect r = PRIconvRectToDC(dc, o.pos.rect);
+  EXPECT_EQ(r.right - r.left + 1, 36);
+  const uint32_t inside = GDIgetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2) & 0xFFFFFF;
+  EXPECT_TRUE(inside == 0xFF0000u || inside == 0x0000FFu) << std::hex << inside << " (the colour it keeps)";
+  EXPECT_EQ(GDIgetPixel(dc, r.right + 2, (r.top + r.bottom) / 2) & 0xFFFFFF, 0xFFFFFFu) << "nothing beside it";
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(bm);
+  run->endprint(0);
+  std::remove(saved.c_str());
 }
 
 }  // namespace

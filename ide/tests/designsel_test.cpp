@@ -219,6 +219,56 @@ TEST_F(DesignNotation, TheOneSelectedFieldFollowsTheSelection) {
   EXPECT_EQ(designsel::oneSelected(&editor), nullptr);
 }
 
+// The marks of the walks that visit each field or group once nest: a
+// level opened on the top field starts clear for every field below it
+// (a subwindow's too), and closing it gives back the marks of the level
+// around it. A count of the selection, which marks as it goes, leaves the
+// marks of a walk it runs within as they were, a group counting once.
+TEST_F(DesignNotation, WalksMarkTheirFieldsInALevelOfTheirOwn) {
+  struct subwindow : tqfld {
+    explicit subwindow(FLDcreateStruct* c) : tqfld(1051, c) {}  // the subwindow field's kind
+  };
+  tqwfld editor(kEditWindow);
+  std::vector<tqfld*> f = design(&editor, 3);
+  FLDcreateStruct c;
+  c.parent = &editor;
+  c.insertafter = editor.lastchild();
+  c.fieldnumber = 4;
+  tqfld* sub = new subwindow(&c);
+  tqfld* inner = design(sub, 1)[0];
+  const auto marks = [&] {
+    std::string s;
+    for (tqfld* x : {f[0], f[1], f[2], inner}) s += designsel::isMarked(x) ? '1' : '0';
+    return s;
+  };
+  designsel::saveMarkers(&editor);
+  designsel::setMarked(f[0]);
+  designsel::setMarked(inner);
+  EXPECT_EQ(marks(), "1001");
+  designsel::saveMarkers(&editor);
+  EXPECT_EQ(marks(), "0000") << "a fresh level";
+  designsel::setMarked(f[1]);
+  EXPECT_EQ(marks(), "0100");
+  // A count within: the group of two counts once.
+  f[1]->setgroupnumber(7);
+  f[2]->setgroupnumber(7);
+  for (tqfld* x : f) x->setdesignselected(true);
+  EXPECT_EQ(designsel::countSelected(&editor), 2);
+  EXPECT_EQ(marks(), "0100") << "the count's own marks are gone with its level";
+  designsel::restoreMarkers(&editor);
+  EXPECT_EQ(marks(), "1001") << "the level around it as it was";
+  designsel::restoreMarkers(&editor);
+  EXPECT_EQ(marks(), "0000");
+  // Sixteen levels deep, the first mark comes back at the end.
+  designsel::setMarked(f[2]);
+  for (int k = 0; k < 15; ++k) designsel::saveMarkers(&editor);
+  EXPECT_FALSE(designsel::isMarked(f[2]));
+  for (int k = 0; k < 15; ++k) designsel::restoreMarkers(&editor);
+  EXPECT_TRUE(designsel::isMarked(f[2]));
+  designsel::restoreMarkers(&editor);
+  EXPECT_EQ(marks(), "0000");
+}
+
 // The corner squares of a selection are the outer design's: a field
 // selected in a subwindow counts, but keeps its own look.
 TEST_F(DesignNotation, ASelectionLeavesTheLookOfASubwindowsFields) {

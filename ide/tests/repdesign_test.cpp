@@ -393,19 +393,19 @@ TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
   ASSERT_EQ(designer->objects().size(), 5u);
   clickat(10 + 300, 55);
   ASSERT_TRUE(designer->sectionselected());
-  EXPECT_FALSE(designer->deleteselection()) << "the record section stays";
+  EXPECT_FALSE(designer->doClear()) << "the record section stays";
   // The footer's bar is on line 8, above the end's on 9.
   const int32_t footer = indexof(designer->objects()[3].ident);
   ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectionType(), 23);
   clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
-  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_TRUE(designer->doClear());
   ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_EQ(column(designer->objects()[3].number, convrec::kObjTop), 8) << "the end moves up into the footer's line";
   clickat(50, 30);
   designer->lockselection();
   clickat(50, 90, true);
   ASSERT_EQ(designer->selected().size(), 2u);
-  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_TRUE(designer->doClear());
   ASSERT_EQ(designer->objects().size(), 3u) << "the locked entry stays";
   EXPECT_TRUE(designer->objects()[0].locked);
 }
@@ -1704,24 +1704,8 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
 // rectangle, a text object's text), a picture field as the picture of
 // picture fields inside its frame; fields keep their frame and name.
 TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
-  // The program's pictures: each a 16-pixel green square, placed as asked.
-  struct squares : GDIpictureDrawer {
-    std::vector<int32_t> asked;
-    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
-    void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
-                     uchar*) override {
-      asked.push_back(id);
-      constexpr int32_t kSide = 16;
-      const int32_t left = hjst == 2 ? (rect.left + rect.right + 1 - kSide) / 2 : rect.left;
-      const int32_t top = vjst == 2 ? (rect.top + rect.bottom + 1 - kSide) / 2 : rect.top;
-      if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0x00FF00);
-    }
-  } pictures;
-  GDIpictureDrawer* const kept = GDIsetPictureDrawer(&pictures);
-  struct restore {
-    GDIpictureDrawer* kept;
-    ~restore() { GDIsetPictureDrawer(kept); }
-  } restored{kept};
+  // The program's pictures: each a 16-pixel green square.
+  greensquares pictures;
   run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,8,0.5,0.5,1).$backcolor.$assign(kRed)");
   run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,8,2,0.5,1)");
   run("Do $clib.$classes.Invoice.$objs.$add(kBackText,12,0.5,0.25,2).$text.$assign('Heading')");

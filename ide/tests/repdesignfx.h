@@ -1,7 +1,8 @@
 #pragma once
 // A window of the tests of the report class editor: a top field on a
 // window of its own that holds one report design field, over the whole
-// window, on a class location; and the editor that field hosts.
+// window, on a class location; and the editor that field hosts. And the
+// program's pictures drawn as green squares while a test lives.
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +14,30 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
+
+// The program's pictures, while it lives: each a 16-pixel green square,
+// placed as asked (centred for 2); the numbers asked kept.
+struct greensquares : GDIpictureDrawer {
+  static constexpr uint32_t kGreen = 0x00FF00;
+  std::vector<int32_t> asked;
+  GDIpictureDrawer* kept = GDIsetPictureDrawer(this);
+  greensquares() = default;
+  greensquares(const greensquares&) = delete;
+  greensquares& operator=(const greensquares&) = delete;
+  ~greensquares() override { GDIsetPictureDrawer(kept); }
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
+                   uchar*) override {
+    asked.push_back(id);
+    constexpr int32_t kSide = 16;
+    const int32_t left = hjst == 2 ? (rect.left + rect.right + 1 - kSide) / 2 : rect.left;
+    const int32_t top = vjst == 2 ? (rect.top + rect.bottom + 1 - kSide) / 2 : rect.top;
+    if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, kGreen);
+  }
+};
 
 struct repdesignwindow {
   OSwindow* os = nullptr;

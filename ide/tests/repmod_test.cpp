@@ -17,6 +17,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfextcomp.h"
+#include "fields/tqfextcompkinds.h"
 #include "fields/tqfrepfields.h"
 #include "core/data/finfotype.h"
 #include "ide/catalog.h"
@@ -44,6 +45,8 @@
 #include "platform/tqwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/wndtheme.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
 #include "fields/flddrag.h"
 #include "core/util/config.h"
@@ -57,6 +60,10 @@
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
 #include "plugins/tests/componentfolder.h"
+#include "plugins/compattrib.h"
+#include "plugins/compmanager.h"
+#include "plugins/compprops.h"
+#include "windows/wrcomp.h"
 #include "print/prioutput.h"
 #include <cstdio>
 
@@ -1185,6 +1192,277 @@ TEST_F(ReportClassEditor, AComponentObjectIsItsComponentsFieldOnThePaper) {
   delete editor;
 }
 
+// Report object 1 of the class made a stamp component object of type
+// type (14 a component field, 75 a background component's), its data
+// name #S1; control names the stamp.
+void stampobject(tqappfile* lib, int32_t cls, int32_t type, const char* control = "Stamp") {
+  classholder c(fmtref{lib, cls});
+  ASSERT_NE(c.get(), nullptr);
+  crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+  ASSERT_NE(record, nullptr);
+  record->setlong(convrec::kObjType, type);
+  record->setlong(convrec::kObjWidth, record->getlong(convrec::kObjLeft) + 1500);
+  fldval v;
+  v.setchar(str255("Reportstamp", kCsetNative), 0);
+  record->putfval(tqfBaseExtcomp::kColLibrary, v);
+  v.setchar(str255(control, kCsetNative), 0);
+  record->putfval(tqfBaseExtcomp::kColComponent, v);
+  c->setalt(kFmtColFields);
+}
+
+// The hash variable a data name names (0: none).
+int32_t hashnumber(fldfnxn ref) {
+  locptype at;
+  int32_t number = 0;
+  int16_t column = 0;
+  tqchan* channel = nullptr;
+  return ref.getsimplefnxn(at, number, column, channel) ? number * 1000 + column : 0;
+}
+
+// The stamp's property of name as the field's notation numbers it.
+short stampattnum(tqfBaseExtcomp* made, const std::string& name) {
+  EXTCompItem* library = made->component();
+  EXTCompElement* entry = library != nullptr ? library->findElementList(made->compid(), 0, 1) : nullptr;
+  if (entry == nullptr) return 0;
+  for (int32_t line = entry->first(kElemProperties); line > 0 && line <= entry->last(kElemProperties); ++line) {
+    std::string text;
+    library->getElementName(line, text, 1, 0);
+    if (text == name) return static_cast<short>(-line);
+  }
+  return 0;
+}
+
+// Assigns value to the property attnum of a component field through its
+// notation: whether it was answered, and its answer.
+bool assignthrough(tqfld* made, short attnum, int32_t value, const locptype& at, fldval& result) {
+  fldval given;
+  given.setlong(value);
+  fldval* parms[1] = {&given};
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  return made->udAttrib(&item, attnum, tqfld::kOpAssign, 0, vp, result);
+}
+
+// The report editor's component field of object 1 (null: none).
+tqfBaseExtcomp* stampfield(tqfRepModClient* d) {
+  for (const tqfRepModClient::object& o : d->objects())
+    if (tqfRepFld* f = d->fieldof(o))
+      if (auto* made = dynamic_cast<tqfBaseExtcomp*>(f->component())) return made;
+  return nullptr;
+}
+
+// A component object's field in the report class editor lives in the
+// editor's report mode: its data name is the one its object's record
+// holds now (column 9), its library the edited class's, its look every
+// field's; a value assigned to one of its component's properties through
+// its notation, or edited by the property's picker, is in its object's
+// record at once (and the field is not merely marked modified).
+TEST_F(ReportClassEditor, AComponentFieldFollowsItsObjectsRecordAndKeepsWhatIsAssigned) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  stampobject(host.get(), rep, wrrec::kComponentType);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  tqfBaseExtcomp* made = stampfield(d);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->component(), nullptr);
+  EXPECT_EQ(made->reportmode(), tqfBaseExtcomp::kReportDesign);
+  EXPECT_EQ(tqfBaseExtcomp::reportmodeof(made), tqfBaseExtcomp::kReportDesign);
+  EXPECT_EQ(made->getApp(), host.get());
+  const locptype at = classloc(host.get(), rep);
+  {
+    // The component asks its field whether it is a report's object.
+    fldval name, result;
+    name.setchar(str255("$inreport", kCsetNative), 0);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    valpasstype vp(&item, at, nullptr, valpasstype::kEmptyList);
+    ASSERT_TRUE(made->udComponentAttrib(&item, name, kReqValue, 0, vp, result));
+    EXPECT_EQ(result.getlong(), 1);
+  }
+  const auto named = [&](const char* name) {
+    fldfnxn ref;
+    int32_t errpos = 0, errlen = 0;
+    const std::string text = name;
+    EXPECT_EQ(ref.setfromname(at, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                              static_cast<int32_t>(text.size()), errpos, errlen, 0),
+              0);
+    return ref;
+  };
+  // The record's data name as it is now, not the one the field was made
+  // with.
+  for (const char* name : {"#S1", "#S2"}) {
+    SCOPED_TRACE(name);
+    {
+      classholder c(fmtref{host.get(), rep});
+      crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+      ASSERT_NE(record, nullptr);
+      fldfnxn ref = named(name);
+      record->setfnxn(convrec::kObjDataName, at, ref);
+      c->setalt(kFmtColFields);
+    }
+    fldfnxn ref;
+    ASSERT_TRUE(made->udGetFnXn(ref));
+    EXPECT_EQ(hashnumber(ref), hashnumber(named(name)));
+  }
+  const short colour = stampattnum(made, "$colour");
+  ASSERT_NE(colour, 0);
+  const int32_t id = made->component()->getIdFromListLn(-colour);
+  const auto stored = [&]() -> int32_t {
+    classholder c(fmtref{host.get(), rep});
+    crbtype* record = wrrec::recordof(*c.get(), 1, 0);
+    fldval v;
+    return record != nullptr && wrcomp::getstored(*record, id, v) ? static_cast<int32_t>(v.getlong()) : -1;
+  };
+  // Assigned through its notation: kept in the record at once.
+  {
+    fldval result;
+    ASSERT_TRUE(assignthrough(made, colour, 0x0000FF, at, result));
+    EXPECT_EQ(result.getlong(), 1);
+  }
+  EXPECT_EQ(stored(), 0x0000FF);
+  // The component told a value without its notation (loading does so),
+  // then its picker run: what it holds is kept.
+  {
+    fldval given, result;
+    given.setlong(0xFF0000);
+    fldval* parms[1] = {&given};
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval name;
+    name.setchar(str255("$colour", kCsetNative), 0);
+    ASSERT_TRUE(made->udComponentAttrib(&item, name, kReqAssign, 0, vp, result));
+  }
+  EXPECT_EQ(stored(), 0x0000FF) << "a component's own assignment is no edit";
+  made->modified(0);
+  ASSERT_TRUE(gATTNUM_anumExtComponent(made, 0, colour, nullptr));
+  EXPECT_EQ(stored(), 0xFF0000);
+  delete editor;
+}
+
+// A component that builds on the picture field is, in the report class
+// editor, a placeholder: the picture field's icon centred (its control
+// has no icon of its own) in a 1-pixel frame, or in the border its
+// object's record gives (column 42) in the design border colour, and the
+// field's name; the component draws nothing there.
+TEST_F(ReportClassEditor, APictureComponentIsAPlaceholderInTheEditor) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  stampobject(host.get(), rep, wrrec::kComponentType, "PictureStamp");
+  // The program's pictures: each a 16-pixel green square.
+  greensquares pictures;
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  tqfPictureExtComp* made = nullptr;
+  for (const tqfRepModClient::object& o : d->objects())
+    if (tqfRepFld* f = d->fieldof(o))
+      if (auto* p = dynamic_cast<tqfPictureExtComp*>(f->component())) made = p;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->reportmode(), tqfBaseExtcomp::kReportDesign);
+  EXPECT_EQ(made->getApp(), host.get());
+  ASSERT_TRUE(made->haswindow());
+  qrect client{};
+  WNDgetClientRect(made->hwnd(), &client);
+  ASSERT_GT(client.right - client.left, 40);
+  ASSERT_GT(client.bottom - client.top, 16);
+  // Painted into a white picture of the field's size.
+  const auto painted = [&](const std::function<void(HDCstruct*)>& look) {
+    HBITMAP bm = GDIcreateBitmap(client.right + 1, client.bottom + 1, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bm);
+    GDIsetTextColor(dc, 0xFFFFFF);
+    GDIfillRect(dc, &client, GDIgetStockBrush(0));
+    WNDpaintStruct ps{};
+    ps.dc = dc;
+    made->paint(made->hwnd(), &ps);
+    look(dc);
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bm);
+  };
+  const int32_t v = (client.top + client.bottom) / 2, h = (client.left + client.right) / 2;
+  const auto inked = [](HDCstruct* dc, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    int32_t n = 0;
+    for (int32_t y = top; y <= bottom; ++y)
+      for (int32_t x = left; x <= right; ++x) n += (GDIgetPixel(dc, x, y) & 0xFFFFFFu) != 0xFFFFFFu ? 1 : 0;
+    return n;
+  };
+  uint32_t framed = 0;
+  painted([&](HDCstruct* dc) {
+    framed = GDIgetPixel(dc, client.left, v) & 0xFFFFFFu;
+    EXPECT_NE(framed, 0xFFFFFFu) << "the frame";
+    EXPECT_EQ(GDIgetPixel(dc, client.left + 3, v) & 0xFFFFFFu, 0xFFFFFFu) << "one pixel wide";
+    EXPECT_EQ(GDIgetPixel(dc, h, v) & 0xFFFFFFu, 0x00FF00u) << "the picture field's icon in the middle";
+    EXPECT_EQ(GDIgetPixel(dc, client.right - 1, v) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_GT(inked(dc, client.top + 1, client.left + 1, client.top + 12, h - 9), 0) << "the name at the top left";
+  });
+  {
+    classholder c(fmtref{host.get(), rep});
+    crbtype* record = wrrec::recordof(*c.get(), 1, 1);
+    ASSERT_NE(record, nullptr);
+    // A black pen with a 2-pixel shadow.
+    record->setlong(convrec::kObj3DKind, 8);
+    c->setalt(kFmtColFields);
+  }
+  painted([&](HDCstruct* dc) {
+    EXPECT_NE(GDIgetPixel(dc, client.right - 1, v) & 0xFFFFFFu, 0xFFFFFFu) << "the border's shadow";
+    EXPECT_EQ(GDIgetPixel(dc, h, v) & 0xFFFFFFu, 0x00FF00u) << "the icon inside it";
+  });
+  EXPECT_EQ(pictures.asked, (std::vector<int32_t>{1818, 1818}));
+  delete editor;
+}
+
+// A background component's object (type 75) asks, as a background
+// object does, to be drawn again after a change; while its field calls it
+// (a property assigned through the field), and while a design-time
+// change to its object reaches it, that is its field's redraw.
+TEST_F(ReportClassEditor, ABackgroundComponentsRedrawIsItsFieldsWhileItsFieldCallsIt) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_TEST_COMPONENTS, "reportstamp.comp"}});
+  stampobject(host.get(), rep, wrrec::kBackComponentType);
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepModClient* d = editor->designer();
+  tqfBaseExtcomp* made = stampfield(d);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->component(), nullptr);
+  ASSERT_TRUE(made->haswindow());
+  const locptype at = classloc(host.get(), rep);
+  const auto paints = [&]() {
+    fldval name, result;
+    name.setchar(str255("$paints", kCsetNative), 0);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    valpasstype vp(&item, at, nullptr, valpasstype::kEmptyList);
+    EXPECT_TRUE(made->udComponentAttrib(&item, name, kReqValue, 0, vp, result));
+    return result.getlong();
+  };
+  const auto settle = [&]() { wndevents::updateWindows(); };
+  settle();
+  const short colour = stampattnum(made, "$colour");
+  ASSERT_NE(colour, 0);
+  {
+    const auto before = paints();
+    fldval result;
+    ASSERT_TRUE(assignthrough(made, colour, 0x0000FF, at, result));
+    settle();
+    EXPECT_GT(paints(), before) << "drawn again through its field";
+  }
+  {
+    const auto before = paints();
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    fldval given, result;
+    given.setlong(0x00FF00);
+    ASSERT_TRUE(wrcomp::designattrib(*c.get(), 1, "$colour", tqfld::kOpAssign, &given, result));
+    settle();
+    EXPECT_GT(paints(), before) << "a design-time change drawn again in its field";
+  }
+  EXPECT_EQ(tqfBaseExtcomp::callingfield(), nullptr) << "no call running";
+  delete editor;
+}
+
 // The paper is a field of the design area with a window of its own, the
 // page and its frame, under the objects' windows. Scrolled across, the
 // paper's window moves with the page.
@@ -1488,7 +1766,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   const std::string before = layoutof(cls);
   drag(inherited, 24);
   ASSERT_EQ(d->selected(), (std::vector<int32_t>{inherited}));
-  EXPECT_FALSE(d->deleteselection());
+  EXPECT_FALSE(d->doClear());
   {
     tqitemref item;
     locptype at;
@@ -1530,7 +1808,7 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   // Named as the class names its new objects.
   EXPECT_NE(layoutof(cls).find("@5 invoice_kentry_"), std::string::npos) << layoutof(cls);
   ASSERT_EQ(d->selected().size(), 1u);
-  EXPECT_TRUE(d->deleteselection());
+  EXPECT_TRUE(d->doClear());
   EXPECT_EQ(layoutof(cls), "invoice_kentry_1001@2 @4 invoice_kentry_1003@5 @7 ");
   EXPECT_EQ(layoutof(super), above);
   // A change the class takes elsewhere is kept when the editor next
@@ -1594,7 +1872,7 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   }
   EXPECT_EQ(texts(), "0:Invoice 1:Record 2:total 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
   ASSERT_EQ(d->selected().size(), 1u);
-  ASSERT_TRUE(d->deleteselection());
+  ASSERT_TRUE(d->doClear());
   EXPECT_EQ(texts(), "0:Invoice 1:Record 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
 
   // Another editor opened, and this one brought forward again: the list
