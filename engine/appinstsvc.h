@@ -102,6 +102,8 @@ class appinstservice {
   static void starttaskchanged() { sTaskStamp.fetch_add(1, std::memory_order_acq_rel); }
 
  private:
+  // The stamp: raised on the main thread, read by every method stack's
+  // thread (see taskstamp).
   static inline std::atomic<uint32_t> sTaskStamp{0};
 };
 
