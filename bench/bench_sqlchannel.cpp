@@ -1,13 +1,16 @@
 // SQL channels over the built-in engine beside SQLite's C API, the same
 // work on the same rows in disk files of this run (a folder of its own
 // under TMPDIR): t (n INTEGER, s CHAR(40)).
-//   Insert    100,000 INSERTs with two bind variables, in 10 rounds of
-//             10,000 per side (the table emptied, untimed, before each
-//             batch). Ours: one statement prepared once on a channel, its
-//             bind variables two class variables set before each execute
-//             (the channel's bind descriptor carries them to the engine's
-//             own SQL external, which hands them to the engine). SQLite: one
-//             statement prepared once, bound and stepped for each row.
+//   Insert    10,000 INSERTs with two bind variables, in 10 rounds of
+//             1,000 per side (the table emptied, untimed, before each
+//             batch). Every INSERT is a commit that reaches the disk on both
+//             sides (on a shared disk some 2.5 ms ours, 1.2 ms SQLite's), so
+//             100,000 a side took over 400 s. Ours: one statement prepared
+//             once on a channel, its bind variables two class variables set
+//             before each execute (the channel's bind descriptor carries
+//             them to the engine's own SQL external, which hands them to the
+//             engine). SQLite: one statement prepared once, bound and stepped
+//             for each row.
 //   Retrieve  100,000 rows of two columns into a list, 3 rounds per side.
 //             Ours: the statement run on the channel and retrieved into a
 //             list variable (a fetch through the external for each row, each
@@ -46,7 +49,7 @@
 
 namespace {
 
-constexpr int32_t kInsertBatch = 10000;
+constexpr int32_t kInsertBatch = 1000;
 constexpr int kInsertRounds = 10;
 constexpr int32_t kRows = 100000;
 constexpr int kRetrieveRounds = 3;

@@ -42,4 +42,8 @@ bool appinstservice::intask(const superinst*, const superinst* task) { return ta
 superinst* appinstservice::libtask(const tqappfile*) { return nullptr; }
 
 appinstservice& appinsts() { return slot().get(); }
-appinstservice* setappinstservice(appinstservice* service) { return slot().set(service); }
+appinstservice* setappinstservice(appinstservice* service) {
+  appinstservice* const before = slot().set(service);
+  appinstservice::starttaskchanged();
+  return before;
+}

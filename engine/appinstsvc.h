@@ -8,6 +8,7 @@
 // The library layer installs the answers when the program is loaded
 // (library/appinstsvc.cpp); the built-in ones know no instance.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -89,10 +90,25 @@ class appinstservice {
   // library's start-up task, else the built-in task (lib null: the
   // built-in task; null when there is none).
   virtual superinst* libtask(const tqappfile* lib);
+
+  // The stamp of libtask's answers: the library layer raises it whenever a
+  // library's start-up task may change (set or cleared, the library
+  // deleted) and installing a service raises it, so the task check of every
+  // call keeps the last answer while the stamp (and the built-in task) stay
+  // the same.
+  // Raised on the thread that sets the task (the main thread); read by
+  // every method stack's thread.
+  static uint32_t taskstamp() { return sTaskStamp.load(std::memory_order_acquire); }
+  static void starttaskchanged() { sTaskStamp.fetch_add(1, std::memory_order_acq_rel); }
+
+ private:
+  // The stamp: raised on the main thread, read by every method stack's
+  // thread (see taskstamp).
+  static inline std::atomic<uint32_t> sTaskStamp{0};
 };
 
 // The installed service (the built-in one until the library layer installs
 // its own); installing null restores the built-in one, and answers the
-// previous.
+// previous. Installing raises the task stamp.
 appinstservice& appinsts();
 appinstservice* setappinstservice(appinstservice* service);

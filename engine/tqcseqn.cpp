@@ -1348,10 +1348,44 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
   return !taskcurrent(at, cref.app) && switchtask(this, mSeqnum, at);
 }
 
+namespace {
+// The last answer the instance service gave this thread for the task of a
+// library's methods, with the library, the task stamp and the built-in task
+// it was asked at. Each thread keeps its own, so no lock is needed. It
+// starts as the answer for no library while there is no built-in task:
+// none.
+struct keptlibtask {
+  const tqappfile* lib = nullptr;
+  uint32_t stamp = 0;
+  const appinst* builtin = nullptr;
+  superinst* task = nullptr;
+};
+thread_local keptlibtask tKeptLibTask;
+
+// Asks the service for the task of a library's methods and keeps its answer
+// at the stamp given. Out of line, so that the kept answer's test takes no
+// more registers than it needs.
+[[gnu::noinline]] superinst* asklibtask(const tqappfile* lib, uint32_t stamp) {
+  tKeptLibTask = {lib, stamp, gBuiltinTask, appinsts().libtask(lib)};
+  return tKeptLibTask.task;
+}
+
+// The task a library's methods run for: the kept answer while the library,
+// the task stamp and the built-in task are the ones it was asked at, else
+// the service's, kept.
+[[gnu::always_inline]] inline superinst* libtaskof(const tqappfile* lib) {
+  const keptlibtask& kept = tKeptLibTask;
+  const uint32_t stamp = appinstservice::taskstamp();
+  if (kept.lib == lib && kept.stamp == stamp && kept.builtin == gBuiltinTask) [[likely]]
+    return kept.task;
+  return asklibtask(lib, stamp);
+}
+}  // namespace
+
 [[gnu::hot]] bool tqcSeqn::taskcurrent(superinst*& at, const tqappfile* app) {
   superinst* const current = threadGMvars::current().curtask;
   if (at != nullptr) return appinsts().intask(at, current);
-  at = appinsts().libtask(app);
+  at = libtaskof(app);
   return at == current;
 }
 

@@ -124,7 +124,7 @@ class tqfStatusbar : public tqfld {
   // only with an edit link, when the owner, asked with kMsgEditPane (the
   // link, kEditAsk), agrees; the owner then opens its editor over pane 1
   // and answers 1. False when editing did not start.
-  static constexpr int32_t kMsgEditPane = 1025;
+  static constexpr int32_t kMsgEditPane = msgcodes::kMsgClassOwn;
   static constexpr intptr_t kEditAsk = 2;
   bool editText();
   uint32_t panetextcolour() const { return paneTextColour; }

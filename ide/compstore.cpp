@@ -391,7 +391,7 @@ const compStoreEntry& webentry(compStoreEntry e) {
 // The element flag of a window component, and the texts naming a web
 // component library's category without a store group and the two kinds
 // its first category offers besides (up to a colon).
-constexpr uint8_t kWindowComponentFlag = 0x80;
+constexpr uint8_t kWindowComponentFlag = kExtKindWindow;
 constexpr int32_t kResWebCategory = 15649, kResPagePane = 15577, kResSubform = 15581;
 constexpr int32_t kSubformType = 13;
 

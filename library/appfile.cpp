@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/vartables.h"
+#include "engine/appinstsvc.h"
 #include "engine/method/instfmt.h"
 #include "library/appstore.h"
 #include "library/instlib.h"
@@ -44,6 +45,14 @@ tqappfile::~tqappfile() {
   instfmt::closeapp(this);
   for (closenotice notice : closenotices()) notice(this);
   openlibs::closed(this);
+  // A library opened later at the same address has a start-up task of its
+  // own, so the answers kept for this one go.
+  appinstservice::starttaskchanged();
+}
+
+void tqappfile::setstartuptask(appinst* task) {
+  mStartupTask = task;
+  appinstservice::starttaskchanged();
 }
 
 const str80& tqappfile::getformat(short table, short n) const {

@@ -206,7 +206,7 @@ class tqappfile {
   appinst* getprivate() const { return mPrivateTask; }
   void setprivate(appinst* task) { mPrivateTask = task; }
   appinst* getstartuptask() const { return mStartupTask; }
-  void setstartuptask(appinst* task) { mStartupTask = task; }
+  void setstartuptask(appinst* task);  // raises the engine's task stamp
   // The id of the library's line in the help menu built last (0: none).
   int16_t gethelpmenuid() const { return mHelpMenuId; }
   void sethelpmenuid(int16_t id) { mHelpMenuId = id; }

@@ -199,6 +199,9 @@ inline constexpr uint8_t kExtKindMask = 0x3f;
 // Set in the kind byte of a report's component: its fonts are the
 // library's report fonts.
 inline constexpr uint8_t kExtKindReport = 0x40;
+// Set in the kind byte of a component with a window of its own (a window
+// component): the store offers it on remote forms.
+inline constexpr uint8_t kExtKindWindow = 0x80;
 
 // The message asking a field for its text description (lParam the
 // description it is copied to).

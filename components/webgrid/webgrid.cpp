@@ -107,7 +107,7 @@ ZEMRA_EXPORT intptr_t FLDDGRIDWndProc(HWNDstruct* hwnd, uint32_t message, uintpt
   ECOsetupCallbacks(hwnd, eci);
   switch (message) {
     case kCompLibraryInfo: ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1); return 1;
-    case kCompComponentInfo: ECOreturnCompID(gInstLib, eci, kResControl, 129); return 129;
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResControl, kExtKindField | kExtKindWindow);
     case kCompProperties:
       if (!isGrid(eci->compid)) break;
       // The standard rows, then the grid's own.

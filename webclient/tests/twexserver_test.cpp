@@ -2725,7 +2725,7 @@ TEST_F(TwexGrid, AClientMethodTheServerCompiledReadsTheGridsConstant) {
 // component manager finds each in the web client's component folder with
 // the window component flag, so the store offers them on remote forms.
 TEST_F(TwexGrid, TheTestBundlesFieldsAreWindowComponents) {
-  constexpr uint8_t kWindowComponentFlag = 0x80;
+  constexpr uint8_t kWindowComponentFlag = kExtKindWindow;
   const std::string program = maketempdir("twexwebkinds");
   const std::filesystem::path web(ZEMRA_WEB_COMPONENTS);
   const std::filesystem::path client = std::filesystem::path(program) / web.parent_path().filename();

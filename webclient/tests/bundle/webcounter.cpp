@@ -27,7 +27,7 @@ namespace {
 
 enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAddAlso = 5002, kResAmount = 6001, kResBefore = 6002 };
 // A field with a window of its own: the store offers it on remote forms.
-constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
+constexpr uint8_t kWindowFieldKind = kExtKindField | kExtKindWindow;
 enum : int32_t { kMethAdd = 101, kMethAddAlso = 102 };
 // The framework's notices: the object became the current field (answer
 // 1: tell it when it leaves), it leaves it.

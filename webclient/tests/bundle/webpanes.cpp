@@ -14,7 +14,7 @@ namespace {
 
 enum : int16_t { kResLibrary = 1000, kResPanes = 2000 };
 // A field with a window of its own: the store offers it on remote forms.
-constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
+constexpr uint8_t kWindowFieldKind = kExtKindField | kExtKindWindow;
 constexpr int32_t kPanesId = 2000;
 // The band: the window layer's column heading kind, 16 pixels deep, a
 // shown child that clips its siblings and children.

@@ -16,7 +16,7 @@ namespace {
 
 enum : int16_t { kResLibrary = 1000, kResScroller = 2000 };
 // A field with a window of its own: the store offers it on remote forms.
-constexpr uint8_t kWindowFieldKind = kExtKindField | 0x80;
+constexpr uint8_t kWindowFieldKind = kExtKindField | kExtKindWindow;
 constexpr int32_t kScrollerId = 2000;
 // The board: squares of 40 pixels, 400 pixels across and down; blue and
 // white squares.
