@@ -183,15 +183,21 @@ void tqfWorkmess::place(const options& o, bool sheet) {
   makeprogress(area);
 }
 
-void tqfWorkmess::makecancel(const qrect& message, bool count) {
+FLDcreateStruct tqfWorkmess::columnfield(int32_t number, const qrect& message, int32_t top, int32_t bottom,
+                                         int32_t width) {
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = lastchild();
-  c.fieldnumber = kFieldCancel;
+  c.fieldnumber = number;
   const int32_t left = message.right + kColumnGap;
-  c.rect = count ? qrect{kCancelTopWithCount, left, kCancelBottomWithCount, left + kCancelWidth - 1}
-                 : qrect{kCancelTop, left, kCancelBottom, left + kCancelWidth - 1};
+  c.rect = qrect{top, left, bottom, left + width - 1};
   c.style = kWSvisible;
+  return c;
+}
+
+void tqfWorkmess::makecancel(const qrect& message, bool count) {
+  FLDcreateStruct c = count ? columnfield(kFieldCancel, message, kCancelTopWithCount, kCancelBottomWithCount, kCancelWidth)
+                            : columnfield(kFieldCancel, message, kCancelTop, kCancelBottom, kCancelWidth);
   auto* push = new tqfPush(&c);
   if (!push->setup(&c)) return;
   str255 caption;
@@ -200,14 +206,8 @@ void tqfWorkmess::makecancel(const qrect& message, bool count) {
 }
 
 void tqfWorkmess::makecount(const qrect& message, bool cancel) {
-  FLDcreateStruct c;
-  c.parent = this;
-  c.insertafter = lastchild();
-  c.fieldnumber = kFieldCount;
-  const int32_t left = message.right + kColumnGap;
-  c.rect = cancel ? qrect{kCountTopWithCancel, left, kCountBottomWithCancel, left + kCountWidth - 1}
-                  : qrect{kCountTop, left, kCountBottom, left + kCountWidth - 1};
-  c.style = kWSvisible;
+  FLDcreateStruct c = cancel ? columnfield(kFieldCount, message, kCountTopWithCancel, kCountBottomWithCancel, kCountWidth)
+                             : columnfield(kFieldCount, message, kCountTop, kCountBottom, kCountWidth);
   auto* count = new tqfEditMul(&c);
   GDItextSpecStruct spec = count->textspec();
   spec.font = xFONTstandardFont(kCountFontSlot);

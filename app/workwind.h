@@ -150,6 +150,9 @@ class tqfWorkmess final : public tqwfld {
  private:
   tqfld* child(int32_t number) { return findChild(number, 0, kAnyLevel); }
   void place(const options& o, bool sheet);
+  // A field of the column right of the message: its number, top, bottom
+  // and width.
+  FLDcreateStruct columnfield(int32_t number, const qrect& message, int32_t top, int32_t bottom, int32_t width);
   void makecancel(const qrect& message, bool count);
   void makecount(const qrect& message, bool cancel);
   void makeprogress(const qrect& area);
