@@ -4,16 +4,19 @@
 #include "app/workwind.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "app/bmpmanager.h"
-#include "app/paintproc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "fields/tqfeditmul.h"
 #include "fields/tqfpush.h"
+#include "platform/fonts.h"
+#include "platform/gdicolor.h"
 #include "platform/dlgdraw.h"
 #include "platform/textdraw.h"
 #include "core/iface/appsvc.h"
@@ -30,140 +33,349 @@
 
 namespace {
 
-// The window: its size, the message's place and the Cancel button's at the
-// right (79 pixels wide, 9 pixels right of the message).
-constexpr int32_t kWorkWindow = 800;
-constexpr int32_t kWidth = 340, kHeight = 70, kMargin = 12, kMessageTop = 14;
-constexpr int32_t kCancelWidth = 79, kCancelTop = 22, kCancelBottom = 44;
+// The resources' layout: the window, the message field right of the
+// picture's column and the progress area under it.
+constexpr qrect kResWindow{0, 0, 53, 269};
+constexpr qrect kResMessage{9, 28, 58, 260};
+constexpr qrect kResProgress{62, 28, 73, 260};
+constexpr int16_t kResStatic = 2020, kResStub = 2099;
 constexpr int32_t kResCancel = 2919;
-// The count field and the progress bar under the message.
-constexpr int32_t kCountTop = 8, kCountBottom = 20, kBarTop = 52, kBarHeight = 8;
-constexpr uint32_t kBarColour = 0x3C78D8, kBarTrack = 0xC8C8C8;
+// The window: widened by this on every side, then this much taller; set
+// this far above the working area's bottom.
+constexpr int32_t kWiden = 6, kExtraHeight = 4, kProgressHeight = 30, kNoProgressHeight = 6, kAboveBottom = 20;
+// Its width right of the message: the margin (one more for the large
+// pictures), the Cancel and count column, and two more without a title.
+constexpr int32_t kRightMargin = 17, kRightMarginLarge = 18, kColumnWidth = 92, kColumnWidthLarge = 91;
+constexpr int32_t kNoTitleWidth = 2;
+// The message field as placed: its top and height, how far its left edge
+// moves right (more for the large pictures) and its right edge.
+constexpr int32_t kMessageTop = 9, kMessageHeight = 50, kMessageShift = 11, kMessageShiftLarge = 46,
+                  kMessageWiden = 6;
+// The Cancel button and the count in the column right of the message.
+constexpr int32_t kColumnGap = 9, kCancelWidth = 79, kCountWidth = 80;
+constexpr int32_t kCancelTopWithCount = 36, kCancelBottomWithCount = 60, kCancelTop = 22, kCancelBottom = 44;
+constexpr int32_t kCountTopWithCancel = 11, kCountBottomWithCancel = 31, kCountTop = 23, kCountBottom = 41;
+constexpr int kCountFontSlot = 3;
+// The progress area moves down this much (more with both Cancel and count,
+// or without a title).
+constexpr int32_t kProgressDrop = 5, kProgressDropMore = 8;
 // The animation's picture at the top left, larger for 32 and 48 pixel
-// icons; the message starts this far right of the picture's column.
+// icons.
 constexpr int32_t kPictureEdge = 8, kPictureEnd = 28, kPictureEndLarge = 60;
-constexpr int32_t kMessageShift = 11, kMessageShiftLarge = 46;
 constexpr int32_t kPicSize32 = 2, kPicSize48 = 3;
+constexpr int32_t kCentred = 2;
+// Out of sight: a message that asks for it opens its window here.
+constexpr int32_t kOutOfSight = -2000;
+// The progress bar inside its area.
+constexpr uint32_t kBarColour = 0x3C78D8, kBarTrack = 0xC8C8C8;
+constexpr int32_t kBarInset = 2;
+// The style word bit of a resource whose window becomes a sheet.
+constexpr uint32_t kResStyleModal = 0x400000, kResStyleSheet = 0x8;
 
-// The window of the working message and what it draws (main thread only).
-class workwindowproc final : public paintproc {
+tqfWorkmess* sOpen = nullptr;
+
+// The progress area: the area's colour and, with a maximum, the bar.
+class workprogressarea final : public tqfld {
  public:
-  void paint(HDCstruct* dc) override {
-    theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
-    if (icon != 0) GDIdrawManagedIcon(dc, icon, picturerect(), 0, false, kCentred, kCentred, library);
-    dlgdraw::text(dc, messageleft(), kMessageTop, message);
-    // A break reported rings the button (it is highlighted).
-    if (cancel) dlgdraw::button(dc, cancelrect(), caption, hilited);
-    const int32_t column = kWidth - kMargin - kCancelWidth;
-    if (!count.empty()) dlgdraw::text(dc, column, cancel ? kCountTop : kCancelTop, count);
-    if (progressMax > 0) paintbar(dc);
+  explicit workprogressarea(FLDcreateStruct* c) : tqfld(c) {}
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override {
+    if (ps == nullptr || ps->dc == nullptr) return true;
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    theme::fill(ps->dc, client, GDIresolveColor(tqfWorkmess::kAreaColour));
+    if (maximum <= 0) return true;
+    const qrect track{client.top + kBarInset, client.left + kBarInset, client.bottom - kBarInset,
+                      client.right - kBarInset};
+    theme::fill(ps->dc, track, kBarTrack);
+    const int64_t span = track.right - track.left + 1;
+    const auto filled = static_cast<int32_t>(span * std::clamp(position, 0, maximum) / maximum);
+    if (filled > 0) theme::fill(ps->dc, qrect{track.top, track.left, track.bottom, track.left + filled - 1}, kBarColour);
+    return true;
   }
-  void paintbar(HDCstruct* dc) const {
-    const int32_t right = kWidth - kMargin - kCancelWidth - kMargin;
-    const qrect track{kBarTop, kMargin, kBarTop + kBarHeight - 1, right};
-    theme::fill(dc, track, kBarTrack);
-    const int64_t span = right - kMargin + 1;
-    const int32_t filled = static_cast<int32_t>(span * std::min(progress, progressMax) / progressMax);
-    if (filled > 0) theme::fill(dc, qrect{track.top, track.left, track.bottom, kMargin + filled - 1}, kBarColour);
-  }
-  qrect picturerect() const {
-    const int32_t end = large ? kPictureEndLarge : kPictureEnd;
-    return qrect{kPictureEdge, kPictureEdge, end, end};
-  }
-  int32_t messageleft() const { return kMargin + (icon == 0 ? 0 : large ? kMessageShiftLarge : kMessageShift); }
-  static qrect cancelrect() {
-    const int32_t left = kWidth - kMargin - kCancelWidth;
-    return qrect{kCancelTop, left, kCancelBottom, left + kCancelWidth - 1};
-  }
-  std::string message, caption, count;
-  bool cancel = false, hilited = false;
-  int32_t progress = 0, progressMax = 0;
-  // The frame's icon (0: none drawn) and the library whose icons it names.
-  int32_t icon = 0;
-  bool large = false;
-  tqappfile* library = nullptr;
-  static constexpr int32_t kCentred = 2;
+  int32_t position = 0, maximum = 0;
 };
 
-struct workview {
-  tqwnd* window = nullptr;
-  HWNDstruct* root = nullptr;
-  workwindowproc proc;
-};
-workview sView;
+}  // namespace
+
+WNDresourceControl tqfWorkmess::windowresource(int32_t n) {
+  assert(n == kResPlain || n == kResTitle || n == kResSheet || n == kResTitleSheet);
+  WNDresourceControl window;
+  window.bounds = kResWindow;
+  window.style = kResStyleModal | (n == kResSheet || n == kResTitleSheet ? kResStyleSheet : 0);
+  if (n == kResTitle || n == kResTitleSheet) window.title = " ";
+  const auto control = [&](int32_t id, int16_t type, const qrect& r) {
+    WNDresourceControl c;
+    c.id = id;
+    c.type = type;
+    c.bounds = r;
+    window.children.push_back(c);
+  };
+  control(kFieldMessage, kResStatic, kResMessage);
+  control(kFieldProgress, kResStub, kResProgress);
+  return window;
+}
+
+tqfWorkmess::tqfWorkmess(const options& o) : tqwfld(kKind) {
+  if (sOpen != nullptr) sOpen->wClose(1, 1);
+  const int32_t size = o.icon != 0 ? gGetBmpSize(static_cast<uint32_t>(o.icon)) : 0;
+  mIcon = o.icon;
+  mLarge = size == kPicSize32 || size == kPicSize48;
+  const int32_t end = mLarge ? kPictureEndLarge : kPictureEnd;
+  mPicture = qrect{kPictureEdge, kPictureEdge, end, end};
+  mProgressMax = o.progressMax;
+  // The top window takes the working message as its sheet when it takes
+  // sheets.
+  tqwnd* top = tqwnd::topWindow();
+  tqwnd* parent = tqwnd::isValid(top) && (top->linkFlags & tqwnd::kLinkWantsSheets) ? top : nullptr;
+  const bool titled = !o.title.empty();
+  mResource = titled ? (parent ? kResTitleSheet : kResTitle) : (parent ? kResSheet : kResPlain);
+  place(o, parent != nullptr);
+  sOpen = this;
+  if (parent != nullptr && tqwnd::isValid(mWnd)) mWnd->setSheetDrawerParent(parent);
+}
+
+void tqfWorkmess::place(const options& o, bool sheet) {
+  const std::vector<uint8_t> bytes = WNDwriteResource(windowresource(mResource), 0, 0);
+  uchar ok = 0;
+  WNDresource resource(bytes.data(), bytes.size(), ok);
+  assert(ok);
+  const bool titled = !o.title.empty();
+  const bool column = o.cancel || o.count;
+  // The window's size from the resource's rectangle and the message's.
+  const int32_t h = (kResWindow.bottom - kResWindow.top + 1 + 2 * kWiden) +
+                    (mProgressMax > 0 ? kProgressHeight : 0) + kExtraHeight;
+  const int32_t width = kResMessage.right + (mLarge ? kRightMarginLarge : kRightMargin) +
+                        (column ? (mLarge ? kColumnWidthLarge : kColumnWidth) : 0) + (titled ? 0 : kNoTitleWidth);
+  const int32_t height = h + (mProgressMax > 0 ? 0 : kNoProgressHeight);
+  qrect work;
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &work);
+  const int32_t top = work.bottom - h - kAboveBottom;
+  const qrect r{top, work.left, top + height - 1, work.left + width - 1};
+  const int32_t kind = sheet ? tqwnd::kKindSheet : tqwnd::kKindModal | (titled ? tqwnd::kStyleMovable : 0);
+  auto* w = new tqwnd(this, r, kind, 0);
+  w->gnum = kKind;
+  if (titled) w->settitle(o.title);
+  if (o.outOfSight) w->window()->move(kOutOfSight, kOutOfSight);
+  else w->centreWindow();
+  setWind(w);
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, dlgdraw::kBackground, dlgdraw::kBackground);
+  resource.loadFields(this, hwnd());
+  // The message right of the picture's column.
+  qrect message = kResMessage;
+  message.top = kMessageTop;
+  message.bottom = kMessageTop + kMessageHeight - 1;
+  message.left += mLarge ? kMessageShiftLarge : kMessageShift;
+  message.right += kMessageWiden;
+  if (tqfld* m = child(kFieldMessage)) {
+    m->setBackgroundFill(0, kAreaColour, kAreaColour);
+    WNDsetWindowPos(m->frameHwnd(), nullptr, message.left, message.top, message.right - message.left + 1,
+                    message.bottom - message.top + 1, kSWPnoZOrder);
+    m->setData(str255(o.message.c_str(), kCsetNative), 0);
+  }
+  if (o.cancel) makecancel(message, o.count);
+  if (o.count) makecount(message, o.cancel);
+  qrect area = kResProgress;
+  if (column) area.right = message.right + kColumnGap + kCountWidth - 1;
+  const int32_t drop = (o.cancel && o.count) || !titled ? kProgressDropMore : kProgressDrop;
+  area.top += drop;
+  area.bottom += drop;
+  makeprogress(area);
+}
+
+FLDcreateStruct tqfWorkmess::columnfield(int32_t number, const qrect& message, int32_t top, int32_t bottom,
+                                         int32_t width) {
+  FLDcreateStruct c;
+  c.parent = this;
+  c.insertafter = lastchild();
+  c.fieldnumber = number;
+  const int32_t left = message.right + kColumnGap;
+  c.rect = qrect{top, left, bottom, left + width - 1};
+  c.style = kWSvisible;
+  return c;
+}
+
+void tqfWorkmess::makecancel(const qrect& message, bool count) {
+  FLDcreateStruct c = count ? columnfield(kFieldCancel, message, kCancelTopWithCount, kCancelBottomWithCount, kCancelWidth)
+                            : columnfield(kFieldCancel, message, kCancelTop, kCancelBottom, kCancelWidth);
+  auto* push = new tqfPush(&c);
+  if (!push->setup(&c)) return;
+  str255 caption;
+  rstr(kResCancel, caption);
+  push->setlabel(std::string(caption.view()));
+}
+
+void tqfWorkmess::makecount(const qrect& message, bool cancel) {
+  FLDcreateStruct c = cancel ? columnfield(kFieldCount, message, kCountTopWithCancel, kCountBottomWithCancel, kCountWidth)
+                             : columnfield(kFieldCount, message, kCountTop, kCountBottom, kCountWidth);
+  auto* count = new tqfEditMul(&c);
+  GDItextSpecStruct spec = count->textspec();
+  spec.font = xFONTstandardFont(kCountFontSlot);
+  spec.justification = kJstCentre;
+  count->setTextSpec(spec);
+  count->setReadOnly(true);
+  count->setBackgroundFill(0, kAreaColour, kAreaColour);
+  count->setup(&c);
+}
+
+void tqfWorkmess::makeprogress(const qrect& area) {
+  // The resource's area takes the field that draws the bar.
+  tqfld* stub = child(kFieldProgress);
+  FLDcreateStruct c = stub != nullptr ? FLDcreateStruct(this, stub) : FLDcreateStruct();
+  c.parent = this;
+  c.fieldnumber = kFieldProgress;
+  c.rect = area;
+  c.style = kWSvisible;
+  auto* bar = new workprogressarea(&c);
+  bar->maximum = mProgressMax;
+  bar->setup(&c);
+  delete stub;
+}
+
+tqfWorkmess::~tqfWorkmess() {
+  if (sOpen == this) sOpen = nullptr;
+  if (tqwnd::isValid(mWnd)) {
+    tqwnd* w = mWnd;
+    mWnd = nullptr;
+    w->wfld = nullptr;
+    delete w;
+  }
+}
+
+tqfWorkmess* tqfWorkmess::open() { return sOpen; }
+
+void tqfWorkmess::windowWillClose() {
+  if (sOpen == this) sOpen = nullptr;
+}
+
+void tqfWorkmess::windowDeleted() {
+  mWnd = nullptr;
+  delete this;
+}
+
+void tqfWorkmess::setmessage(const std::string& text) {
+  tqfld* m = child(kFieldMessage);
+  if (m == nullptr) return;
+  str255 now;
+  m->getData(now);
+  if (now.view() == text) return;
+  m->setData(str255(text.c_str(), kCsetNative), 0);
+  m->inval(nullptr);
+}
+
+void tqfWorkmess::setcount(const std::string& shown) {
+  auto* count = dynamic_cast<tqfEditMul*>(child(kFieldCount));
+  if (count == nullptr || count->gettext() == shown) return;
+  count->settext(shown);
+  count->inval(nullptr);
+}
+
+void tqfWorkmess::setprogress(int32_t position, int32_t maximum) {
+  mPosition = position;
+  mProgressMax = maximum;
+  auto* bar = dynamic_cast<workprogressarea*>(child(kFieldProgress));
+  if (bar == nullptr || (bar->position == position && bar->maximum == maximum)) return;
+  bar->position = position;
+  bar->maximum = maximum;
+  bar->inval(nullptr);
+}
+
+void tqfWorkmess::setframe(int32_t icon) {
+  mIcon = icon;
+  const int32_t size = icon != 0 ? gGetBmpSize(static_cast<uint32_t>(icon)) : 0;
+  mLarge = size == kPicSize32 || size == kPicSize48;
+  const int32_t end = mLarge ? kPictureEndLarge : kPictureEnd;
+  mPicture = qrect{kPictureEdge, kPictureEdge, end, end};
+  if (haswindow()) WNDinvalidateRect(hwnd(), &mPicture);
+}
+
+void tqfWorkmess::hilitecancel() {
+  mHilited = true;
+  if (auto* push = dynamic_cast<tqfPush*>(child(kFieldCancel))) push->setpressed(1);
+}
+
+bool tqfWorkmess::cancelrect(qrect& r) const {
+  tqfld* push = const_cast<tqfWorkmess*>(this)->child(kFieldCancel);
+  if (push == nullptr || !push->haswindow()) return false;
+  WNDgetWindowRect(push->hwnd(), &r);
+  qpoint tl{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
+  qpoint br{static_cast<int16_t>(r.bottom), static_cast<int16_t>(r.right)};
+  WNDmapWindowPoint(nullptr, hwnd(), &tl);
+  WNDmapWindowPoint(nullptr, hwnd(), &br);
+  r = qrect{tl.v, tl.h, br.v, br.h};
+  return true;
+}
+
+bool tqfWorkmess::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqwfld::paint(hwnd, ps);
+  if (ps != nullptr && ps->dc != nullptr && mIcon != 0)
+    GDIdrawManagedIcon(ps->dc, mIcon, mPicture, 0, false, kCentred, kCentred, nullptr);
+  return true;
+}
+
+namespace {
+
 // The front window's default button is no default while a working message
 // is up (main thread only, as the buttons are).
 std::optional<defaultButtonController> sDefaultButton;
 
 void closewindow() {
-  if (sView.window == nullptr) return;
+  tqfWorkmess* w = tqfWorkmess::open();
+  if (w == nullptr) return;
   setworkcancel(nullptr, qrect{});
-  if (WNDisValid(sView.root)) WNDdestroyWindow(sView.root);
-  if (tqwnd::isValid(sView.window)) delete sView.window;
-  sView.window = nullptr;
-  sView.root = nullptr;
-  sView.proc.icon = 0;
+  if (!w->wClose(1, 1) && tqfld::isValid(w)) delete w;
 }
 
 void hilitecancel() {
-  sView.proc.hilited = true;
-  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
+  if (tqfWorkmess* w = tqfWorkmess::open()) w->hilitecancel();
 }
 
 // Shows the message (in the program's character set, as the dialogs draw
 // it) in a window of its own, centred, in front; the title is UTF-8.
-// Out of sight: a message that asks for it opens its window here.
-constexpr int32_t kOutOfSight = -2000;
-
-void openwindow(bool cancel, const std::string& text, const std::string& title, bool outOfSight) {
+void openwindow(bool cancel, bool count, const std::string& text, const std::string& title, bool outOfSight,
+                int32_t progressMax, int32_t icon) {
   closewindow();
   if (!onMainThread() || !OSvideo()) return;
   WND_init();
-  sView.proc.message = text;
-  sView.proc.cancel = cancel;
-  str255 caption;
-  rstr(kResCancel, caption);
-  sView.proc.caption = std::string(caption.view());
-  auto* w = new tqwnd(nullptr, qrect{0, 0, kHeight - 1, kWidth - 1}, tqwnd::kKindModal | tqwnd::kStyleMovable, 0);
-  w->gnum = kWorkWindow;
-  w->settitle(title);
-  if (outOfSight) w->window()->move(kOutOfSight, kOutOfSight);
-  else w->centreWindow();
-  qrect client{0, 0, kHeight - 1, kWidth - 1};
-  sView.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sView.proc, &client, nullptr);
-  sView.window = w;
-  w->tofront(1, 1);
-  sView.proc.hilited = false;
-  if (cancel) setworkcancel(w, workwindowproc::cancelrect(), hilitecancel);
+  tqfWorkmess::options o;
+  o.cancel = cancel;
+  o.count = count;
+  o.outOfSight = outOfSight;
+  o.message = text;
+  o.title = title;
+  o.progressMax = progressMax;
+  o.icon = icon;
+  auto* w = new tqfWorkmess(o);
+  tqwnd* window = w->getwnd();
+  if (!tqwnd::isValid(window)) return;
+  window->tofront(1, 1);
+  qrect button;
+  if (w->cancelrect(button)) setworkcancel(window, button, hilitecancel);
   wndevents::updateWindows();
 }
 
 void redrawwindow(const std::string& text, const std::string& title) {
-  if (sView.window == nullptr || !onMainThread()) return;
-  sView.proc.message = text;
-  if (sView.window->gettitle() != title) sView.window->settitle(title);
-  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
+  tqfWorkmess* w = tqfWorkmess::open();
+  if (w == nullptr || !onMainThread()) return;
+  w->setmessage(text);
+  if (tqwnd* window = w->getwnd(); tqwnd::isValid(window) && window->gettitle() != title) window->settitle(title);
 }
 
 // The count, the progress and the message as the state has them now.
 void repaintwindow(const std::string& message, const std::string& count, int32_t progress, int32_t progressMax) {
-  if (sView.window == nullptr || !onMainThread()) return;
-  sView.proc.message = message;
-  sView.proc.count = count;
-  sView.proc.progress = progress;
-  sView.proc.progressMax = progressMax;
-  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
+  tqfWorkmess* w = tqfWorkmess::open();
+  if (w == nullptr || !onMainThread()) return;
+  w->setmessage(message);
+  w->setcount(count);
+  w->setprogress(progress, progressMax);
 }
 
-// The frame the window draws now: its icon, at the size the icon id asks.
+// The frame the window draws now.
 void showframe(int32_t icon) {
-  if (sView.window == nullptr || !onMainThread()) return;
-  const int32_t size = gGetBmpSize(static_cast<uint32_t>(icon));
-  sView.proc.icon = icon;
-  sView.proc.large = size == kPicSize32 || size == kPicSize48;
-  if (WNDisValid(sView.root)) WNDinvalidateRect(sView.root, nullptr);
+  tqfWorkmess* w = tqfWorkmess::open();
+  if (w == nullptr || !onMainThread()) return;
+  w->setframe(icon);
 }
-
 struct workstate {
   bool shown = false;
   int32_t message = 0;
@@ -372,7 +584,7 @@ void showifdue() {
     most = sWork.animation.progressMax;
     icon = sWork.animation.frameicon(sWork.frame);
   }
-  openwindow(cancel, text, title, outOfSight);
+  openwindow(cancel, count, text, title, outOfSight, most, icon);
   repaintwindow(text, count ? workcounttext(0) : std::string(), 0, most);
   showframe(icon);
 }
@@ -502,7 +714,10 @@ const bool kReorgShown = (setworkreorgview(&reorginfo), true);
 
 }  // namespace
 
-bool workcancfld() { return workwindow() != nullptr && sView.proc.cancel; }
+bool workcancfld() {
+  qrect r;
+  return workcancelrect(r);
+}
 
 workdisplay workdisplayed() {
   std::lock_guard<std::mutex> g(sWorkLock);
@@ -510,7 +725,7 @@ workdisplay workdisplayed() {
   d.count = sWork.count;
   d.countShown = sWork.countShown;
   d.frame = sWork.frame;
-  d.icon = sView.window != nullptr ? sView.proc.icon : 0;
+  d.icon = tqfWorkmess::open() != nullptr ? tqfWorkmess::open()->icon() : 0;
   d.progress = sWork.position;
   d.progressMax = sWork.animation.progressMax;
   d.error = sWork.animation.error;
@@ -546,15 +761,14 @@ void workshut() {
   sDefaultButton.reset();
 }
 
-tqwnd* workwindow() { return tqwnd::isValid(sView.window) ? sView.window : nullptr; }
-
-bool workcancelhilited() { return workwindow() != nullptr && sView.proc.hilited; }
-
-bool workcancelrect(qrect& r) {
-  if (workwindow() == nullptr || !sView.proc.cancel) return false;
-  r = workwindowproc::cancelrect();
-  return true;
+tqwnd* workwindow() {
+  tqfWorkmess* w = tqfWorkmess::open();
+  return w != nullptr && tqwnd::isValid(w->getwnd()) ? w->getwnd() : nullptr;
 }
+
+bool workcancelhilited() { return workwindow() != nullptr && tqfWorkmess::open()->cancelhilited(); }
+
+bool workcancelrect(qrect& r) { return workwindow() != nullptr && tqfWorkmess::open()->cancelrect(r); }
 
 int32_t workmessagenumber() {
   std::lock_guard<std::mutex> g(sWorkLock);

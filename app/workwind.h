@@ -6,18 +6,23 @@
 //
 // The message is kept as state (shown or not, its text, its progress) that
 // any stack may read; opened on the main thread while SDL's video is up, it
-// is also a window (window number 800) with its text and, when breaking is
-// allowed, a Cancel button that the user-break test watches. Without video
-// there is nothing to show and no window is made.
+// is also a window field (tqfWorkmess, kind 800) made from one of the
+// program's window resources 6, 8, 9 and 10, with its message, and, when
+// asked, a Cancel button that the user-break test watches and a count.
+// Without video there is nothing to show and no window is made.
 
 #include <cstdint>
 #include <string>
 
 #include "core/iface/workreorg.h"
+#include "fields/tqwfld.h"
 #include "platform/screen.h"
 #include "platform/types.h"
+#include "platform/wndresource.h"
 
 class strxxx;
+class tqfPush;
+class tqfEditMul;
 
 // The shell's side of workwind, workinc, workmess and workclose
 // (core/iface/appsvc.h). text and title may be null (none).
@@ -93,3 +98,68 @@ struct workdisplay {
   bool visible = false;  // false while the delay has not passed
 };
 workdisplay workdisplayed();
+
+// The working message's window field. Its window comes from resource 10
+// (a title, over a window that takes sheets), 8 (a title), 9 (a sheet) or
+// 6 (neither), with the message field 900 and the progress area 903; the
+// Cancel button 901 and the count 902 are made when asked for.
+class tqfWorkmess final : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 800;
+  static constexpr int32_t kFieldMessage = 900, kFieldCancel = 901, kFieldCount = 902, kFieldProgress = 903;
+  static constexpr int32_t kResPlain = 6, kResTitle = 8, kResSheet = 9, kResTitleSheet = 10;
+  // The message and progress areas' colour: system colour 51.
+  static constexpr uint32_t kAreaColour = 0x80000033;
+
+  // What a working message is opened with.
+  struct options {
+    bool cancel = false, count = false, outOfSight = false;
+    std::string message;  // in the internal character set
+    std::string title;    // UTF-8; empty: no title bar
+    int32_t progressMax = 0;
+    int32_t icon = 0;     // the first frame (0: none)
+  };
+  // The window resource n (6, 8, 9 or 10) as the program makes it.
+  static WNDresourceControl windowresource(int32_t n);
+  explicit tqfWorkmess(const options& o);
+  ~tqfWorkmess() override;
+  // The open working message's window field, or null.
+  static tqfWorkmess* open();
+
+  void setmessage(const std::string& text);
+  void setcount(const std::string& shown);
+  void setprogress(int32_t position, int32_t maximum);
+  void setframe(int32_t icon);
+  void hilitecancel();
+  bool cancelhilited() const { return mHilited; }
+  // The Cancel button's rectangle in the window's content (false: none).
+  bool cancelrect(qrect& r) const;
+  int32_t resourcenumber() const { return mResource; }
+  int32_t icon() const { return mIcon; }
+  const qrect& picturerect() const { return mPicture; }
+  int32_t progress() const { return mPosition; }
+  int32_t progressmax() const { return mProgressMax; }
+
+  // The current frame at the top left, then the fields.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Clicks on Cancel are the user-break test's, not the window's.
+  void sendp(tqfld*, int32_t, int32_t, const qkey&, tqcmd*&) override {}
+  void windowWillClose() override;
+  void windowDeleted() override;
+
+ private:
+  tqfld* child(int32_t number) { return findChild(number, 0, kAnyLevel); }
+  void place(const options& o, bool sheet);
+  // A field of the column right of the message: its number, top, bottom
+  // and width.
+  FLDcreateStruct columnfield(int32_t number, const qrect& message, int32_t top, int32_t bottom, int32_t width);
+  void makecancel(const qrect& message, bool count);
+  void makecount(const qrect& message, bool cancel);
+  void makeprogress(const qrect& area);
+
+  int32_t mResource = kResPlain;
+  int32_t mIcon = 0;
+  bool mLarge = false, mHilited = false;
+  qrect mPicture;
+  int32_t mPosition = 0, mProgressMax = 0;
+};

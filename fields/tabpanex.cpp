@@ -14,6 +14,7 @@
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
+#include "fields/fldlinktab.h"
 #include "fields/fldsave.h"
 #include "fields/tqbobj.h"
 #include "fields/tqibobj.h"
@@ -119,6 +120,36 @@ tqfTabPane* tqfTabPane::makefld(crbtype* row, FLDcreateStruct& create, const loc
   }
   f->mPaneState |= kRecalc;
   return f;
+}
+
+bool tqfTabPane::applyLinkTab(const locptype& loc, linktabtype& table, crbtype* row) {
+  if (row == nullptr) return false;
+  fldval panes;
+  FLDgetrowvalue(row, kColSettings, kSetPanes, panes);
+  if (panes.isnull() || (panes.gettype() != kList && panes.gettype() != kRow)) return false;
+  lsttype* l = panes.getlist(0, 1, 0);
+  if (l == nullptr) return false;
+  // A caption or tool tip kept as a calculation names what the table may
+  // renumber; one kept as text names nothing by number.
+  constexpr short kPaneCaption = 1, kPaneTip = 2;
+  const int32_t lines = l->isrow() ? 1 : l->linecnt();
+  bool changed = false;
+  qlist q(l);
+  for (int32_t line = 1; line <= lines; line++)
+    for (const short col : {kPaneCaption, kPaneTip}) {
+      fldval v = cell(q, line, col);
+      if (!FLDlinkcalc(loc, v, table)) continue;
+      l->putcval(line, col, v);
+      changed = true;
+    }
+  q = static_cast<lsttype*>(nullptr);  // the value keeps its list
+  if (!changed) return false;
+  fldval* settings = nullptr;
+  row->getfvalp(kColSettings, settings, 1);
+  lsttype* props = settings != nullptr ? settings->getlist(0, 1, 0) : nullptr;
+  if (props == nullptr) return false;
+  props->putcval(1, kSetPanes, panes);
+  return true;
 }
 
 qlist tqfTabPane::paneList(bool pages) const {

@@ -400,7 +400,7 @@ void tqfEdit::setTextInfo() {
 
 void tqfEdit::checkSelection() {
   if (!haswindow()) return;
-  scrollTo(caretpos());
+  scrollTo(mFirst, mLast, mAnchor > caretpos());
   checkcaret();
 }
 
@@ -619,8 +619,9 @@ int32_t tqfEdit::charx(int32_t pos) const {
 
 int32_t tqfEdit::caretpos() const { return mAnchor == mLast ? mFirst : mLast; }
 
-void tqfEdit::scrollTo(int32_t pos) {
+void tqfEdit::scrollTo(int32_t from, int32_t to, uchar useFirst) {
   if (!hScroll || !haswindow() || (state(2) & kState2Design)) return;
+  const int32_t pos = useFirst ? from : to;
   const int32_t at = mMask ? mMask->dataToDisplayIndex(pos) : pos;
   const int32_t x = charx(at);
   const qrect area = textarea();
@@ -1170,7 +1171,7 @@ void tqfEdit::undo() {
   setSelection(mFirst, mLast);
   mEdited = true;
   inval(nullptr);
-  scrollTo(caretpos());
+  scrollTo(mFirst, mLast, mAnchor > caretpos());
 }
 
 qrect tqfEdit::changedarea() const {
@@ -1229,7 +1230,7 @@ int32_t tqfEdit::insertText(std::string text) {
   // Nothing changes when nothing can go in and nothing was selected.
   if (!text.empty() || mFirst != mLast) replaceSelection(text);
   inval(changed.right >= changed.left ? &changed : nullptr);
-  scrollTo(mFirst);
+  scrollTo(mFirst, mLast, 1);
   if (beep) {
     refuse();
   }
@@ -1702,7 +1703,7 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
         replaceSelection(std::string());
       }
       inval(nullptr);
-      scrollTo(mFirst);
+      scrollTo(mFirst, mLast, 1);
       return true;
     case vkHelp:
       // The key at the insert key's place switches overwriting.
@@ -1723,7 +1724,7 @@ bool tqfEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) 
       if (action != 0) {
         cursoraction(action, k->isshift());
         inval(nullptr);
-        scrollTo(caretpos());
+        scrollTo(mFirst, mLast, mAnchor > caretpos());
         return true;
       }
     }
@@ -1883,7 +1884,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
       setSelection(mAnchor, p);
       inval(nullptr);
       // Dragging past either end scrolls the text along.
-      scrollTo(p);
+      scrollTo(mFirst, mLast, mAnchor > p);
       return true;
     }
     case kWMlButtonUp:

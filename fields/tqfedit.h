@@ -231,8 +231,9 @@ class tqfEdit : public tqfld {
   // when there is a password character).
   int32_t getTextWidth(HDCstruct* dc) const;
   int32_t charx(int32_t pos) const;
-  // Scrolls so that a position is in view (with horizontal scrolling).
-  void scrollTo(int32_t pos);
+  // Scrolls so that a position is in view (with horizontal scrolling): from
+  // with useFirst, else to (a selection's caret end).
+  virtual void scrollTo(int32_t from, int32_t to, uchar useFirst);
   // The caret: shown at the insertion point of an editable field that has
   // the focus and nothing selected, else taken away; its rectangle in
   // client coordinates (a block over the character while overwriting).

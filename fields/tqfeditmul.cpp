@@ -491,8 +491,9 @@ void tqfEditMul::setScrollRange() {
   else WNDsetScrollRange(hwnd(), kBarHorizontal, 0, 0, 1, 0);
 }
 
-void tqfEditMul::scrollToOffset(int32_t offset) {
+void tqfEditMul::scrollTo(int32_t from, int32_t to, uchar useFirst) {
   if (!haswindow() || mWindowless || (state(2) & kState2Design)) return;
+  const int32_t offset = useFirst ? from : to;
   const int32_t line = findLine(offset);
   int32_t first = 0, last = 0;
   if (!getVisLines(first, last)) last--;
@@ -540,7 +541,7 @@ void tqfEditMul::select(int32_t anchor, int32_t caret) {
   // What the highlight covered and covers now is repainted.
   if (oldfirst != oldlast || selfirst() != sellast())
     invalLines(findLine(std::min(oldfirst, selfirst())), findLine(std::max(oldlast, sellast())));
-  scrollToOffset(mCaretAt);
+  scrollTo(mAnchorAt, mCaretAt, 0);
   checkcaret();
   selectionchanged();
 }
@@ -594,7 +595,7 @@ void tqfEditMul::typechar(uchar c) {
   if (uppercase() && c != kCR) uppc(reinterpret_cast<uchar*>(one.data()), 1, kCsetPlatform);
   setSelection(first, last);
   replaceSelection(one);
-  scrollToOffset(caret());
+  scrollTo(selfirst(), caret(), 0);
   checkcaret();
 }
 
@@ -619,7 +620,7 @@ void tqfEditMul::deletekey(bool forward) {
   replaceSelection(std::string());
   // A deletion refused leaves the selection as it was.
   if (refused() != refusals) select(was, wasend);
-  scrollToOffset(caret());
+  scrollTo(selfirst(), caret(), 0);
   checkcaret();
 }
 
@@ -642,7 +643,7 @@ void tqfEditMul::undoLines() {
   mAnchorAt = selfirst();
   mCaretAt = sellast();
   inval(nullptr);
-  scrollToOffset(mCaretAt);
+  scrollTo(mAnchorAt, mCaretAt, 0);
   checkcaret();
 }
 
@@ -1019,7 +1020,7 @@ intptr_t tqfEditMul::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
       mAnchorAt = selfirst();
       mCaretAt = sellast();
     }
-    scrollToOffset(mCaretAt);
+    scrollTo(mAnchorAt, mCaretAt, 0);
     checkcaret();
   }
   return answer;

@@ -91,9 +91,9 @@ class tqfEditMul : public tqfEdit {
   // focus and nothing is selected; its rectangle in client coordinates.
   void checkcaret() override;
   qrect calcCaretRect() const override;
-  // Brings an offset into view, scrolling by lines down and by units
-  // across.
-  void scrollToOffset(int32_t offset);
+  // Brings an offset into view (from with useFirst, else to), scrolling by
+  // lines down and by units across.
+  void scrollTo(int32_t from, int32_t to, uchar useFirst) override;
   // The first visible line (the vertical scroll position).
   int32_t firstvisible() const;
 

@@ -206,7 +206,7 @@ void tqfEditMulTrans::selectionchanged() {
   updateStatus();
   if (mLinked && isValid(mLinked, mLinkedUnique)) {
     mLinked->select(selfirst(), sellast());
-    mLinked->scrollToOffset(selfirst());
+    mLinked->scrollTo(selfirst(), sellast(), 1);
   }
 }
 
@@ -320,7 +320,7 @@ bool tqfEditMulTrans::command(tqitemref* item, valpasstype& params, fldval& resu
       // Going to a line puts the caret at its start.
       const int32_t end = parm(1) == kCmdSelectLines ? lineend(last) : lines()[static_cast<size_t>(first)].start;
       select(lines()[static_cast<size_t>(first)].start, end);
-      scrollToOffset(selfirst());
+      scrollTo(selfirst(), sellast(), 1);
       break;
     }
     case kCmdMakeCurrent: setCurField(this); break;

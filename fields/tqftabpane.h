@@ -26,6 +26,8 @@ class FLDdragDrop;
 // What a pane holds: its fields, made as the pane is shown (loadFields)
 // and let go as it is left (saveFields). Several pane records may name the
 // same pane object.
+class linktabtype;
+
 class TPCpane {
  public:
   virtual ~TPCpane() = default;
@@ -188,6 +190,10 @@ class tqfTabPane : public tqfld {
 
   // --- the class record and the notation ---
   static tqfTabPane* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc, bool pagePane);
+  // A link table applied to the captions and tool tips of row's panes that
+  // are calculations: true when one changed (the table may change the
+  // class).
+  static bool applyLinkTab(const locptype& loc, linktabtype& table, crbtype* row);
   void udSaveField(crbtype* row) override;
   void udSaveChildren(int32_t container, FLDrecordStore& store) override;
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

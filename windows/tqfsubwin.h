@@ -22,6 +22,7 @@
 
 class crbtype;
 class tqfSubwindow;
+class linktabtype;
 class tqfWndopen;
 struct FLDcreateStruct;
 
@@ -81,6 +82,9 @@ class tqfSubwindow : public tqfWrfmt {
   // owner itself.
   static int16_t makefld(const fmtref& owner, crbtype* record, FLDcreateStruct& create, const locptype& loc,
                          tqfld*& out);
+  // A link table applied to record's class calculation: true when it
+  // changed (the table may change the class).
+  static bool applyLinkTab(const locptype& loc, linktabtype& table, crbtype* record);
 
   tqfSubwindow(FLDcreateStruct* create, const fmtref& cls, uint32_t flags);
   // The shown instance and the kept ones go with the field.

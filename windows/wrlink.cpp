@@ -23,9 +23,11 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/linktab.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldlinktab.h"
 #include "fields/stdfields.h"
 #include "fields/tqfld.h"
 #include "fields/tqfrepfields.h"
+#include "fields/tqftabpane.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
@@ -36,10 +38,9 @@
 
 namespace {
 
-// The record columns that hold references: the data name, the object data,
-// the class calculation of a subwindow and the tooltip.
+// The record columns that hold references: the data name, the object data
+// and the tooltip.
 constexpr short kColDataName = 9;
-constexpr short kColClassCalc = 28;
 // A list field (type 11) keeps a row in column 3 whose first column is a
 // reference; a report design field's row holds its class calculation
 // there.
@@ -49,41 +50,6 @@ constexpr short kColRow = 3;
 constexpr int32_t kFirstBackgroundType = 64;
 // The report parameter that names the list a report's records come from.
 constexpr short kParmRecordList = 14;
-
-// A calculation value through the table: true (v replaced) when it changed
-// and may change.
-bool linkcalc(const locptype& loc, fldval& v, linktabtype& table) {
-  if (v.gettype() != fftCalculation || v.isempty()) return false;
-  short kind = 0;
-  uchar* tokens = nullptr;
-  int32_t n = 0;
-  hptrlock lock;
-  v.getcalc(kind, tokens, n, lock);
-  if (n <= 0) return false;
-  uchar changed = 0;
-  handle out;
-  applylinktab(loc, kind, tokens, n, table, changed, out);
-  if (!changed || out.isnull() || !table.canalt()) {
-    out.alloc(0);
-    return false;
-  }
-  fldval made;
-  made.setcalc(kind, out.data(), out.used());
-  out.alloc(0);
-  v.makefrom(made);
-  return true;
-}
-
-// Column c of record, a calculation, through the table.
-bool linkcolumn(const locptype& loc, crbtype* record, short c, linktabtype& table) {
-  fldval* v = nullptr;
-  record->getfvalp(c, v, 0);
-  if (v == nullptr) return false;
-  fldval copy(*v);
-  if (!linkcalc(loc, copy, table)) return false;
-  record->putfval(c, copy);
-  return true;
-}
 
 // The style copy a record carries (column 40) as a one-line list of the
 // style list's form, read through the columns of styles's list; null when
@@ -172,7 +138,7 @@ bool linkrecord(const locptype& loc, tqappfile* lib, crbtype* record, linktabtyp
   if (type == kTypeCombo || type == tqfURepMod::kType) {
     fldval first;
     FLDgetrowvalue(record, kColRow, 1, first);
-    if (linkcalc(loc, first, table)) {
+    if (FLDlinkcalc(loc, first, table)) {
       fldval* row = nullptr;
       record->getfvalp(kColRow, row, 1);
       lsttype* props = row != nullptr ? row->getlist(0, 1, 0) : nullptr;
@@ -183,9 +149,11 @@ bool linkrecord(const locptype& loc, tqappfile* lib, crbtype* record, linktabtyp
     }
   }
   changed |= movestyle(lib, record, table);
-  changed |= linkcolumn(loc, record, convrec::kObjData, table);
-  if (type < kFirstBackgroundType) changed |= linkcolumn(loc, record, convrec::kObjTooltip, table);
-  if (type == tqfSubwindow::kFieldType) changed |= linkcolumn(loc, record, kColClassCalc, table);
+  changed |= FLDlinkcolumn(loc, record, convrec::kObjData, table);
+  if (type < kFirstBackgroundType) changed |= FLDlinkcolumn(loc, record, convrec::kObjTooltip, table);
+  if (type == tqfSubwindow::kFieldType) changed |= tqfSubwindow::applyLinkTab(loc, table, record);
+  if (type == tqfTabPane::kFieldType || type == tqfTabPane::kPageFieldType)
+    changed |= tqfTabPane::applyLinkTab(loc, table, record);
   return changed;
 }
 
@@ -249,7 +217,7 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
   loc.set(ref);
   if (fmt.getfmtty() == kFmtReport) {
     if (linkreportparms(fmt, loc, table)) fmt.setalt(kFmtColHeader);
-  } else if (crbtype* h = wrhead::head(fmt); h != nullptr && linkcolumn(loc, h, wrprops::kColTitle, table)) {
+  } else if (crbtype* h = wrhead::head(fmt); h != nullptr && FLDlinkcolumn(loc, h, wrprops::kColTitle, table)) {
     h->setalt(wrprops::kColTitle);
     h->setaltered(1);
     fmt.setalt(kFmtColHeader);
@@ -270,6 +238,12 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
 }
 
 short wrfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
+
+bool tqfSubwindow::applyLinkTab(const locptype& loc, linktabtype& table, crbtype* record) {
+  // Only the class calculation (column 28) names anything.
+  constexpr short kColClassCalc = 28;
+  return record != nullptr && FLDlinkcolumn(loc, record, kColClassCalc, table);
+}
 
 void wrfmt::check(uchar doSave) {
   if (getfref().app == nullptr || getfref().cls <= 0) return;

@@ -10,6 +10,7 @@
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
@@ -202,6 +204,86 @@ TEST_F(WorkMessage, ItDrawsEachFrameOfItsAnimationInTurn) {
     workshut();
   }
   GDIsetPictureDrawer(before);
+}
+
+// The window is a window field of kind 800 made from window resource 6, 8,
+// 9 or 10 (with or without a title, as a sheet of a window that takes
+// sheets or not); the message, Cancel, count and progress fields stand
+// where the layout rules put them, and the window's size follows.
+TEST_F(WorkMessage, ItsWindowIsMadeFromItsResourceWithItsFieldsLaidOut) {
+  const str255 text("Sorting the list", kCsetNative);
+  struct row {
+    const char* title;  // null: none
+    uchar cancel, count;
+    bool sheets;        // the front window takes sheets
+    int32_t resource;
+    qrect cancelRect, countRect, progress;  // empty: none
+    int32_t width, height;
+  } rows[] = {
+      {nullptr, 0, 0, false, 6, {}, {}, {70, 28, 81, 260}, 279, 76},
+      {"Reorganising/1763,1765;10;100", 1, 0, false, 8, {22, 275, 44, 353}, {}, {67, 28, 78, 354}, 369, 100},
+      {"Checking/1763,1765;10;100", 1, 1, false, 8, {36, 275, 60, 353}, {11, 275, 31, 354}, {70, 28, 81, 354}, 369,
+       100},
+      {nullptr, 0, 1, true, 9, {}, {23, 275, 41, 354}, {70, 28, 81, 354}, 371, 76},
+      {"Copying", 1, 0, true, 10, {22, 275, 44, 353}, {}, {67, 28, 78, 354}, 369, 76},
+  };
+  for (const row& r : rows) {
+    const std::string what = std::to_string(r.resource) + (r.title ? r.title : "");
+    std::unique_ptr<tqwnd> front;
+    if (r.sheets) {
+      front = std::make_unique<tqwnd>(nullptr, qrect{40, 40, 400, 600}, tqwnd::kKindDocument, 0);
+      front->linkFlags |= tqwnd::kLinkWantsSheets;
+      front->tofront(1, 1);
+    }
+    const str255 title(r.title ? r.title : "", kCsetNative);
+    workopen(r.cancel, 0, &text, r.title ? &title : nullptr, r.count);
+    tqfWorkmess* w = tqfWorkmess::open();
+    ASSERT_NE(w, nullptr) << what;
+    EXPECT_EQ(w->fldkind(), tqfWorkmess::kKind) << what;
+    EXPECT_EQ(w->resourcenumber(), r.resource) << what;
+    EXPECT_EQ(w->getwnd()->kind() == tqwnd::kKindSheet, r.sheets) << what;
+    if (r.sheets) {
+      EXPECT_EQ(w->getwnd()->attachedTo, front.get()) << what;
+    }
+    const auto placed = [&](int32_t number) {
+      tqfld* f = w->findChild(number, 0, tqfld::kAnyLevel);
+      if (f == nullptr) return qrect{};
+      qrect b;
+      WNDgetWindowRect(f->hwnd(), &b);
+      qpoint tl{static_cast<int16_t>(b.top), static_cast<int16_t>(b.left)};
+      WNDmapWindowPoint(nullptr, w->hwnd(), &tl);
+      return qrect{tl.v, tl.h, tl.v + b.bottom - b.top, tl.h + b.right - b.left};
+    };
+    const auto same = [](const qrect& a, const qrect& b) {
+      return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+    };
+    EXPECT_TRUE(same(placed(tqfWorkmess::kFieldMessage), qrect{9, 39, 58, 266})) << what;
+    EXPECT_TRUE(same(placed(tqfWorkmess::kFieldCancel), r.cancelRect)) << what;
+    EXPECT_TRUE(same(placed(tqfWorkmess::kFieldCount), r.countRect)) << what;
+    EXPECT_TRUE(same(placed(tqfWorkmess::kFieldProgress), r.progress)) << what;
+    const qrect b = w->getwnd()->window()->bounds();
+    EXPECT_EQ(b.right - b.left + 1, r.width) << what;
+    EXPECT_EQ(b.bottom - b.top + 1, r.height) << what;
+    workshut();
+    EXPECT_EQ(tqfWorkmess::open(), nullptr) << what;
+  }
+}
+
+// The window as the user sees it: the frame at the top left, the message
+// beside it, Cancel over the count in the column at the right and the
+// progress bar under them, half full.
+TEST_F(WorkMessage, ItsWindowIsDrawnAsItsGoldenPicture) {
+  const str255 text("Checking the data file", kCsetNative);
+  const str255 title("Checking/1763,1765;10;10", kCsetNative);
+  workopen(1, 0, &text, &title, 1);
+  for (int i = 0; i < 5; ++i) workcount(7, 1, 1);
+  workforceredraw();
+  workcount(0, 1, 0);
+  tqfWorkmess* w = tqfWorkmess::open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->progress(), 5);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "workmess_window", golden::tolerance{8, 200}));
 }
 
 // The pixel of a window's back buffer at (x, y), as 0xRRGGBB.

@@ -312,6 +312,29 @@ TEST_F(MultiLineField, APatternedBackgroundMovesWithTheTextAsItScrolls) {
 // A text set whole lays its lines out at once: the table is a fresh layout
 // of the new text, the field shows it from its first line with the caret at
 // the start, and it draws those lines as it draws them after new data.
+// Reached as an entry field, the multi-line field scrolls the offset asked
+// for (the first with useFirst, else the second) into view by lines.
+TEST_F(MultiLineField, ScrollToBringsTheFirstOrTheSecondOffsetIntoView) {
+  std::string text;
+  for (int i = 0; i < 60; i++) text += "line " + std::to_string(i) + "\r";
+  editable* f = field(text);
+  tqfEdit* entry = f;
+  const int32_t late = f->lines()[50].start;
+  struct row {
+    int32_t from, to;
+    uchar useFirst;
+    int32_t line;  // the line that must be in view
+  } rows[] = {{0, late, 0, 50}, {late, 0, 0, 0}, {late, 0, 1, 50}, {0, late, 1, 0}};
+  for (const row& r : rows) {
+    entry->scrollTo(r.from, r.to, r.useFirst);
+    int32_t first = 0, last = 0;
+    if (!f->getVisLines(first, last)) last--;
+    EXPECT_LE(f->firstvisible(), r.line) << r.from << "," << r.to << "," << int(r.useFirst);
+    EXPECT_GE(last, r.line) << r.from << "," << r.to << "," << int(r.useFirst);
+    EXPECT_NE(f->firstvisible(), r.line == 0 ? 50 : 0);
+  }
+}
+
 TEST_F(MultiLineField, TextSetWholeIsLaidOutAndDrawnFromItsFirstLine) {
   const std::string shown = "Set from outside, this text wraps over a few lines of the field.\rThen a second "
                             "paragraph,\r\rand a last one after an empty line.";

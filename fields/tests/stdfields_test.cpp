@@ -5172,6 +5172,43 @@ TEST_F(StandardFields, WithoutScrollingOnlyWhatFitsTheWidthIsTaken) {
   EXPECT_FALSE(masked->fitwidth());
 }
 
+// A scrolling entry field brings the first position into view with
+// useFirst, else the second; a selection made leftwards shows its caret end.
+TEST_F(StandardFields, ScrollToBringsTheFirstOrTheSecondPositionIntoView) {
+  notation n;
+  auto* edit = entry(1, qrect{10, 10, 29, 80});
+  EXPECT_EQ(n.assign(edit, 409, notation::number(1)), 1);
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  edit->settext(text);
+  qrect client;
+  WNDgetClientRect(edit->hwnd(), &client);
+  const auto inview = [&](int32_t pos) {
+    const int32_t x = edit->charx(pos);
+    return x >= client.left && x <= client.right;
+  };
+  const auto end = static_cast<int32_t>(text.size());
+  struct row {
+    int32_t from, to;
+    uchar useFirst;
+    int32_t shown, hidden;
+  } rows[] = {{0, end, 0, end, 0}, {0, end, 1, 0, end}, {end, 0, 1, end, 0}, {end, 0, 0, 0, end}};
+  for (const row& r : rows) {
+    edit->scrollTo(r.from, r.to, r.useFirst);
+    EXPECT_TRUE(inview(r.shown)) << r.from << "," << r.to << "," << int(r.useFirst);
+    EXPECT_FALSE(inview(r.hidden)) << r.from << "," << r.to << "," << int(r.useFirst);
+  }
+  // Shift-home from the end selects leftwards: the caret end, the start,
+  // comes into view.
+  focus(edit);
+  key(vkEnd);
+  ASSERT_FALSE(inview(0));
+  qkey home = makekey(vkHome, 1, 0, 0);
+  WNDdoKeyMessage(&home, kWMkeyDown);
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), end);
+  EXPECT_TRUE(inview(0));
+}
+
 TEST_F(StandardFields, AScrollingFieldKeepsTheCaretInViewAndScrollsByKeys) {
   notation n;
   auto* edit = entry(1, qrect{10, 10, 29, 80});

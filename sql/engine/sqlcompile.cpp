@@ -256,7 +256,7 @@ int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
   if (inSearch && !mInHaving) return kErrNotGrouped;
   if (kind == kFuncDistinct) {
     // One DISTINCT aggregate per statement, and none in a grouped one.
-    if (!groupBy.empty()) return kErrDistinctGrouped;
+    if (!groupColumns.empty()) return kErrDistinctGrouped;
     if (distinctAggregate) return kErrTwoDistinct;
     distinctAggregate = true;
   }
@@ -403,9 +403,9 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::reverse(items.begin(), items.end());
   // An aggregate anywhere in the list makes the query an aggregate query,
   // whatever the order of the items.
-  int aggregates = 0;
-  if (int16_t e = CheckForAggregates(items, aggregates)) return e;
-  const bool aggregate = aggregates > 0;
+  int aggregateCount = 0;
+  if (int16_t e = CheckForAggregates(items, aggregateCount)) return e;
+  const bool aggregate = aggregateCount > 0;
   const bool grouping = grouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
@@ -547,14 +547,14 @@ int16_t SQLTransaction::SetGroups(sqlptr names) {
       errpos = sqlmempos(nptr(n, 4));
       return e;
     }
-    groupBy.emplace_back(file, field);
+    groupColumns.emplace_back(file, field);
   }
   return 0;
 }
 
 int SQLTransaction::FieldInGroupClause(short file, short field) const {
-  const auto it = std::find(groupBy.begin(), groupBy.end(), std::make_pair(file, field));
-  return it == groupBy.end() ? -1 : static_cast<int>(it - groupBy.begin());
+  const auto it = std::find(groupColumns.begin(), groupColumns.end(), std::make_pair(file, field));
+  return it == groupColumns.end() ? -1 : static_cast<int>(it - groupColumns.begin());
 }
 
 int SQLTransaction::AddGroupCol(short file, short field) {

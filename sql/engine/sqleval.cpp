@@ -505,7 +505,7 @@ std::atomic<uint64_t> talliedrecordcount{0};
 }  // namespace
 
 void SQLTransaction::ZeroResultList() {
-  if (!resultList.empty() || !groupBy.empty()) return;
+  if (!resultList.empty() || !groupColumns.empty()) return;
   resultList.emplace_back();
   resultList.back().aggs.resize(aggregates.size());
 }
@@ -514,7 +514,7 @@ std::vector<std::pair<size_t, uchar>> SQLTransaction::GroupOrder() const {
   std::vector<std::pair<size_t, uchar>> order;
   for (size_t i = 0; i < orderBy.size(); ++i)
     order.emplace_back(static_cast<size_t>(FieldInGroupClause(orderBy[i].first, orderBy[i].second)), orderByDesc[i]);
-  for (size_t i = 0; i < groupBy.size(); ++i) order.emplace_back(i, 0);
+  for (size_t i = 0; i < groupColumns.size(); ++i) order.emplace_back(i, 0);
   return order;
 }
 
@@ -547,7 +547,7 @@ size_t SQLTransaction::CheckNewGroup(groupindex& groups, std::vector<fldval>& ke
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
   std::vector<int> keynodes;
-  for (auto& [file, field] : groupBy) {
+  for (auto& [file, field] : groupColumns) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
     mNodes[n].field = field;
@@ -635,6 +635,24 @@ void SQLTransaction::uniquelines() {
   }
 }
 
+// DISTINCT: the selected columns that are no ORDER BY column follow the
+// sort keys as ascending keys, while there are fewer than the most sort
+// columns.
+void SQLTransaction::DistinctOrder(std::vector<int>& keynodes, std::vector<uchar>& numeric,
+                                   std::vector<uchar>& descs) const {
+  if (!distinct) return;
+  for (int c : mSelect) {
+    if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
+    const sqlexpr& e = mNodes[static_cast<size_t>(c)];
+    if (e.k == sqlexpr::kColumn &&
+        std::find(orderBy.begin(), orderBy.end(), std::make_pair(e.file, e.field)) != orderBy.end())
+      continue;
+    keynodes.push_back(c);
+    numeric.push_back(isnumeric(e.type.type));
+    descs.push_back(0);
+  }
+}
+
 // Reads every row of an ordered query once, with its values and its sort
 // keys, and orders the rows: number keys compare as numbers, others as
 // values; NULL first ascending, last descending; equal keys keep the order
@@ -652,19 +670,7 @@ int16_t SQLTransaction::sortrows() {
     keynodes.push_back(n);
     numeric.push_back(isnumeric(mNodes[n].type.type));
   }
-  // DISTINCT: the selected columns that are no ORDER BY column follow as
-  // ascending keys, while there are fewer than the most sort columns.
-  if (distinct)
-    for (int c : mSelect) {
-      if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
-      const sqlexpr& e = mNodes[static_cast<size_t>(c)];
-      if (e.k == sqlexpr::kColumn &&
-          std::find(orderBy.begin(), orderBy.end(), std::make_pair(e.file, e.field)) != orderBy.end())
-        continue;
-      keynodes.push_back(c);
-      numeric.push_back(isnumeric(e.type.type));
-      descs.push_back(0);
-    }
+  DistinctOrder(keynodes, numeric, descs);
   const size_t keys = keynodes.size();
   std::vector<double> nums;
   std::vector<uchar> nulls;
@@ -787,7 +793,7 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
-    if (!groupBy.empty() || aggregates.empty() || distinct || forUpdate) return false;
+    if (!groupColumns.empty() || aggregates.empty() || distinct || forUpdate) return false;
     for (const AggFunc& a : aggregates)
       if (a.mode != 3) return false;
   }

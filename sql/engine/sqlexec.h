@@ -172,6 +172,9 @@ struct ResultNamesList {
 
 struct sqlkeyrange;
 
+// A column whose value decides group breaks: (file, field).
+using GroupCol = std::pair<short, short>;
+
 class SQLTransaction {
  public:
   SQLTransaction(sqlbinds* binds, tqtrans* trans);
@@ -356,6 +359,8 @@ class SQLTransaction {
   void sortlines(const std::vector<std::pair<size_t, uchar>>& order);
   void uniquelines();
   int16_t sortrows();
+  // The sort keys of an ordered query completed for DISTINCT.
+  void DistinctOrder(std::vector<int>& keynodes, std::vector<uchar>& numeric, std::vector<uchar>& descs) const;
   // The place of a column among the GROUP BY columns (-1: not one).
   int FieldInGroupClause(short file, short field) const;
   // A node that reads a GROUP BY column's value of the group.
@@ -388,7 +393,7 @@ class SQLTransaction {
   int mWhere = -1;
   int mHaving = -1;
   std::vector<int> mConjuncts;        // WHERE split at its top-level ANDs
-  std::vector<std::pair<short, short>> groupBy;  // (file, field)
+  std::vector<GroupCol> groupColumns;  // the columns whose values decide group breaks
   bool grouped = false;
   bool inAggregate = false;
   bool inSearch = false;

@@ -45,6 +45,10 @@
 #include "print/pagesetup.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
+#include "windows/wrlink.h"
+#include "fields/complexvals.h"
+#include "fields/tqftabpane.h"
+#include "windows/tqfsubwin.h"
 #include "windows/wrfmt.h"
 #include "core/iface/appsvc.h"
 #include "platform/storedpict.h"
@@ -839,6 +843,92 @@ TEST_F(ClassProperties, ALinkTableReachesTheReferencesOfTheClassRecords) {
 }  // namespace
 
 namespace {
+
+// Records pasted from this class into another, whose variables stand in
+// the other order: the subwindow's class calculation and the tab pane's
+// captions and tool tips kept as calculations are renumbered to name the
+// same variables there, and a table that may not change the class leaves
+// them as they are.
+TEST_F(ClassProperties, CopiedSubwindowAndTabPaneRecordsNameTheVariablesOfTheirNewClass) {
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtWindow, other), 0);
+  addvar(host.get(), other, 121, "w", kNumber);
+  addvar(host.get(), other, 121, "v", kNumber);
+  const locptype from = classloc(host.get(), win), into = classloc(host.get(), other);
+  const auto calc = [&](const std::string& text) {
+    fldval c;
+    EXPECT_EQ(c.toksetcalc(from, 1, 0, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    return c;
+  };
+  constexpr short kSubwindow = 7, kTabs = 8, kPages = 9, kColClassCalc = 28, kColSettings = 3, kSetPanes = 8;
+  addfield(kSubwindow, "sub", nullptr, 0, other, tqfSubwindow::kFieldType, 0, 0,
+           [&](crbtype* r) {
+             fldval c = calc("v");
+             r->putfval(kColClassCalc, c);
+           });
+  const auto panes = [&](crbtype* r) {
+    qlist list;
+    list.clear(listVariable);
+    cplx::addcolumn(list, 1, fftCalculation);
+    cplx::addcolumn(list, 2, fftCalculation);
+    cplx::addcolumn(list, 3, kInteger);
+    for (const auto& [caption, tip] : {std::pair{"v", "w"}, std::pair{"w+1", "v*2"}}) {
+      const int32_t line = list.insline(0, nullptr, 0);
+      fldval a = calc(caption), b = calc(tip);
+      list.putcval(line, 1, a);
+      list.putcval(line, 2, b);
+    }
+    std::vector<fldval> values(kSetPanes);
+    values[0].setlong(0);
+    values[kSetPanes - 1].setlist(list.getlist(), 1, 0);
+    FLDputrow(r, kColSettings, values);
+  };
+  addfield(kTabs, "tabs", nullptr, 0, other, tqfTabPane::kFieldType, 0, 0, panes);
+  addfield(kPages, "pages", nullptr, 0, other, tqfTabPane::kPageFieldType, 0, 0, panes);
+  const auto text = [&](fldval& c) {
+    fldval t;
+    FLDtextcalctext(c, into, t);
+    str255 s;
+    t.getchar(s, 0);
+    return std::string(s.view());
+  };
+  const auto shown = [&](appfmt& fmt) {
+    std::vector<std::string> out;
+    fldval* c = nullptr;
+    if (crbtype* r = wrrec::recordof(fmt, kSubwindow, 0)) r->getfvalp(kColClassCalc, c, 0);
+    out.push_back(c != nullptr ? text(*c) : std::string());
+    for (short n : {kTabs, kPages}) {
+      fldval list;
+      if (crbtype* r = wrrec::recordof(fmt, n, 0)) FLDgetrowvalue(r, kColSettings, kSetPanes, list);
+      qlist q(list.getlist(0, 1, 0));
+      for (int32_t line = 1; line <= q.linecnt(); line++)
+        for (short col : {1, 2}) {
+          fldval v = cplx::cell(q, line, col);
+          out.push_back(text(v));
+        }
+      q = static_cast<lsttype*>(nullptr);
+    }
+    return out;
+  };
+  const std::vector<std::string> asPasted{"w", "w", "v", "v+1", "w*2", "w", "v", "v+1", "w*2"};
+  const std::vector<std::string> asMeant{"v", "v", "w", "w+1", "v*2", "v", "w", "w+1", "v*2"};
+  {
+    classholder cls(fmtref{host.get(), other});
+    ASSERT_NE(cls.get(), nullptr);
+    EXPECT_EQ(shown(*cls.get()), asPasted) << "pasted, the records still hold this class's numbers";
+    // Collecting what the records use changes nothing.
+    linktabtype collect(linktabmode{3}, 121);
+    EXPECT_EQ(cls->applylinktab(collect, 0), 0);
+    EXPECT_EQ(shown(*cls.get()), asPasted);
+  }
+  classholder cls(fmtref{host.get(), other});
+  for (short n : {kSubwindow, kTabs, kPages})
+    ASSERT_EQ(wrcarryvariables(fmtref{host.get(), other}, fmtref{host.get(), win}, wrrec::recordof(*cls.get(), n, 1)),
+              0)
+        << n;
+  EXPECT_EQ(shown(*cls.get()), asMeant);
+}
 
 // The background picture of a class: resolutions kept between 72 and
 // 9600, data assigned and cleared, and a mode that fixes the resolutions

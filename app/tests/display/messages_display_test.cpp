@@ -4,7 +4,8 @@
 // keyboard; Return acknowledges each, and nothing goes to the terminal. A
 // long message takes several lines in a taller box. The prompt for input
 // takes typed keys into its entry, the main file dialog's window the keys
-// that choose its line. Return answers a question with its default button:
+// that choose its line. The working message shows on the display what it
+// drew, and a real click on its Cancel button is a break. Return answers a question with its default button:
 // no for a no/yes one, yes for yes/no.
 // Without a display the tests fail: they are never skipped.
 
@@ -22,6 +23,7 @@
 
 #include "app/prefs.h"
 #include "app/promptwnd.h"
+#include "app/workwind.h"
 #include "core/iface/gmvars.h"
 #include "fields/mainfile.h"
 #include "library/appstore.h"
@@ -36,6 +38,9 @@
 #include "platform/qfile.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/tqwnd.h"
+#include "platform/userbreak.h"
+#include "platform/wndevents.h"
 
 // Last: Xlib defines names (None, Bool, Status) the headers above use.
 #include "app/tests/display/xuser.h"
@@ -273,3 +278,66 @@ TEST_F(MessagesOnTheDisplay, ReturnAnswersEachQuestionWithItsDefault) {
 }
 
 }  // namespace
+
+// The working message on the display: the X server shows the window field
+// as drawn (message, count, Cancel and a half-full progress bar), and the
+// user's click on Cancel is the break the running code's test reports.
+TEST_F(MessagesOnTheDisplay, TheWorkingMessageIsShownAndItsCancelButtonBreaks) {
+  const str255 text("Checking the data file", kCsetNative);
+  const str255 title("Checking/1763,1765;10;10", kCsetNative);
+  cancdone = 0;
+  workopen(1, 0, &text, &title, 1);
+  for (int i = 0; i < 5; ++i) workcount(7, 1, 1);
+  workforceredraw();
+  workcount(0, 1, 0);
+  tqfWorkmess* w = tqfWorkmess::open();
+  ASSERT_NE(w, nullptr);
+  OSwindow* os = w->getwnd()->window();
+  const Window xw = apptest::xwindowof(os);
+  ASSERT_NE(xw, 0u);
+  xuser x;
+  // Let the server map and show the window.
+  for (int i = 0; i < 20; ++i) {
+    wndevents::updateWindows();
+    SDL_PumpEvents();
+    std::this_thread::sleep_for(50ms);
+  }
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(x.d, xw, &a));
+  EXPECT_EQ(a.map_state, IsViewable);
+  cairo_surface_t* back = os->backbuffer();
+  cairo_surface_flush(back);
+  const int width = cairo_image_surface_get_width(back), height = cairo_image_surface_get_height(back);
+  ASSERT_EQ(a.width, width);
+  ASSERT_EQ(a.height, height);
+  XImage* img = XGetImage(x.d, xw, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  ASSERT_NE(img, nullptr);
+  int differ = 0;
+  bool colours = false;
+  const unsigned char* data = cairo_image_surface_get_data(back);
+  const int stride = cairo_image_surface_get_stride(back);
+  for (int y = 0; y < height; y++)
+    for (int xx = 0; xx < width; xx++) {
+      const uint32_t shown = static_cast<uint32_t>(XGetPixel(img, xx, y)) & 0xFFFFFF;
+      const uint32_t drawn = reinterpret_cast<const uint32_t*>(data + y * stride)[xx] & 0xFFFFFF;
+      if (shown != drawn) differ++;
+      colours = colours || shown != (static_cast<uint32_t>(XGetPixel(img, 0, 0)) & 0xFFFFFF);
+    }
+  XDestroyImage(img);
+  EXPECT_EQ(differ, 0) << "the server shows what the window drew";
+  EXPECT_TRUE(colours) << "the window shows one colour";
+  EXPECT_TRUE(golden::matches(back, "workmess_window", {8, 200}));
+  // The user clicks Cancel: the break test reports it.
+  qrect cancel;
+  ASSERT_TRUE(workcancelrect(cancel));
+  x.click(xw, (cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2);
+  bool broke = false;
+  for (int i = 0; i < 20 && !broke; ++i) {
+    std::this_thread::sleep_for(100ms);
+    broke = testesc(1, 0);
+  }
+  EXPECT_TRUE(broke) << "a click on Cancel is a break";
+  EXPECT_TRUE(workcancelhilited());
+  workshut();
+  EXPECT_EQ(tqfWorkmess::open(), nullptr);
+}
