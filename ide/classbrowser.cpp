@@ -61,6 +61,11 @@
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
+#include "server/tqitaskopen.h"
+#include "engine/notation/shellclasssvc.h"
+#include "engine/notation/valpass.h"
+#include "core/data/qlist.h"
+#include "core/data/finfotype.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"
 
@@ -170,6 +175,7 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdCompStoreType, 18967},
     {tqfClassBrowser::kCmdSubclass, 18968},
     {tqfClassBrowser::kCmdLockClass, 18969},
+    {tqfClassBrowser::kCmdCheckIn, 18400},
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
     {tqfClassBrowser::kCmdWindowFonts, 18973},
     {tqfClassBrowser::kCmdOptions, 18975},
@@ -1284,6 +1290,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     }
     case kCmdSubclass: makeSubclass(); break;
     case kCmdLockClass: lockSelectedClasses(true); break;
+    case kCmdCheckIn: checkinSelectedObjects(); break;
     case kCmdAlwaysPrivate: makeAlwaysPrivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
@@ -1373,6 +1380,7 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdNewLibrary, true);
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
+  addmenuline(menu, kCmdCheckIn, libs && !store && versionControl());
   addmenuline(menu, kCmdSaveLibrary, lib != nullptr && lib->library()->isalt());
   if (librarysaver() != nullptr) addmenuline(menu, kCmdSaveLibraryAs, libs);
   // Deploying is the edition's, for its libraries.
@@ -1398,6 +1406,82 @@ void tqfClassBrowser::informRebuildLibraryMenu() {
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) b->rebuildLibraryMenu();
 }
 
+void tqfClassBrowser::vcsStateChange() {
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) {
+    b->setMenuAndToolbarStates();
+    // The bar's menus hold the check-in lines as last set up.
+    if (const tqfWndMenubar* bar = b->menuBar()) {
+      qmenu menu;
+      if (menu.open(bar->getMenuIdForBar(kMenuLibrary))) b->setLibraryMenuStatus(menu);
+      qmenu classes;
+      if (classes.open(bar->getMenuIdForBar(kMenuClass))) b->setClassMenuStatus(classes);
+    }
+  }
+}
+
+bool tqfClassBrowser::versionControl() { return shellclasses().tooltask(kVersionControlTool) != nullptr; }
+
+namespace {
+
+// A list of one column of items, as a drag of the browser's lines carries
+// them.
+qlist itemlist() {
+  qlist list;
+  list.clear(listVariable);
+  finfotype type;
+  type.type = kItemref;
+  list.addcol(1, type, nullptr);
+  return list;
+}
+
+void additem(qlist& list, tqitemref* item) {
+  fldval v;
+  v.setitemref(item, 1);
+  list.putcval(list.insline(0, nullptr, 0), 1, v);
+}
+
+}  // namespace
+
+void tqfClassBrowser::copySelectedClassesToFval(CBRlibrary* library, fldval& value) {
+  value = qnil;
+  if (library == nullptr) return;
+  qlist list = itemlist();
+  locptype loc;
+  loc.setfref(library->library(), 0);
+  for (const cbrclass& c : library->visible()) {
+    if (!c.selected || c.cls == kCBRusersClass || (library->library()->getflag(c.cls) & kProtectedFlag)) continue;
+    const fmtref cls{library->library(), c.cls};
+    additem(list, tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0));
+  }
+  value.setlist(list.getlist(), 1, 0);
+}
+
+void tqfClassBrowser::copySelectedLibraryToFval(CBRlibrary* library, fldval& value) {
+  value = qnil;
+  if (library == nullptr) return;
+  qlist list = itemlist();
+  locptype loc;
+  loc.setfref(library->library(), 0);
+  additem(list, tqiAppfile::make(loc, library->library(), nullptr, 0));
+  value.setlist(list.getlist(), 1, 0);
+}
+
+void tqfClassBrowser::checkinSelectedObjects() {
+  CBRlibrary* lib = getCurrentLib();
+  appinst* tool = shellclasses().tooltask(kVersionControlTool);
+  if (lib == nullptr || tool == nullptr) return;
+  fldval objects;
+  if (mLevel == 1) copySelectedClassesToFval(lib, objects);
+  else copySelectedLibraryToFval(lib, objects);
+  tqiTaskopen* item = tqiTaskopen::make(tool, nullptr, 0);
+  if (item == nullptr) return;
+  fldval* params[1] = {&objects};
+  valpasstype vp(item, tool->getloc(), reinterpret_cast<uchar*>(params), -1);
+  fldval ignored;
+  item->value1(kAttCheckIn, 0, 0, vp, ignored);
+  delete item;
+}
+
 bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const fmtref cls = currentclass();
   if (mLevel != 1 || cls.app == nullptr) return false;
@@ -1420,6 +1504,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
     case kCmdClassInheritance: return !locked && fmtref::hasinstances(type);
     case kCmdDeleteClass: return !locked && !readonly;
     case kCmdLockClass: return !locked && !readonly && !store;
+    case kCmdCheckIn: return !locked && !readonly && !store && versionControl();
     case kCmdCompStoreType: return store && !locked && !system;
     default: return true;
   }
@@ -1435,7 +1520,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
   for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
-                          kCmdSubclass, kCmdClassInheritance})
+                          kCmdCheckIn, kCmdSubclass, kCmdClassInheritance})
     addmenuline(menu, command, classMenuEnabled(command));
   addseparator(menu);
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
@@ -1537,6 +1622,9 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
   const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
                      type != kFmtSystemTable;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const CBRlibrary* lib = getCurrentLib();
+  const bool multi = lib != nullptr && std::count_if(lib->visible().begin(), lib->visible().end(),
+                                                     [](const cbrclass& c) { return c.selected; }) > 1;
   switch (command) {
     case cCBRcmdModifyClass:
     case kCmdProperties: return !locked;
@@ -1546,6 +1634,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
     case kCmdDuplicateClass: return !lockedclass && type != kFmtSystemTable;
     case kCmdDeleteClass: return !lockedclass && !readonly;
     case kCmdLockClass: return !store && !lockedclass && !readonly;
+    case kCmdCheckIn: return !store && versionControl() && (multi || !lockedclass);
     case kCmdSubclass: return !lockedclass && fmtref::hasinstances(type);
     case kCmdCompStoreType: return store && !lockedclass && type != kFmtSystemTable;
     case kCmdCopyClasses:
@@ -1582,18 +1671,22 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
   for (const menuline& m : toolbarmenu()) lines.push_back(m);
   if (mLevel == 1) {
     add(kCmdWizardMenu, getCurrentLib() != nullptr);
-    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
-                         kCmdCutClasses})
+    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdCheckIn, kCmdMethodEditor, kCmdMethodManager,
+                         kCmdCopyClasses, kCmdCutClasses})
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
     if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
-  if (mLevel == 0)
+  if (mLevel == 0) {
+    const CBRlibrary* lib = getCurrentLib();
+    add(kCmdCheckIn, lib != nullptr && versionControl() &&
+                         (gCSTlibrary == nullptr || gCSTlibrary->library() != lib->library()));
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
       add(more, getCurrentLib() != nullptr);
+  }
   return lines;
 }
 

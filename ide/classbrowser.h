@@ -161,6 +161,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdDeleteClass = 1133,
     kCmdLockClass = 1134,
     kCmdSubclass = 1135,
+    kCmdCheckIn = 1137,
     kCmdMethodManager = 1138,
     cCBRcmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
@@ -389,6 +390,26 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // menu again, whose last lines are the recent libraries.
   static void informRebuildLibraryMenu();
   void rebuildLibraryMenu();
+  // The version-control tool (development tool 0) was installed or
+  // removed: every browser sets its menus' and toolbar's states again, so
+  // that the check-in lines follow it.
+  static void vcsStateChange();
+  static constexpr short kVersionControlTool = 0;
+  // The attribute of the tool's task instance that takes the objects.
+  static constexpr short kAttCheckIn = 175;
+  // Whether the version-control tool is installed: it takes the classes
+  // checked in.
+  static bool versionControl();
+  // Check in (1137): the selected classes at level 1, the current library
+  // at level 0, handed to the version-control tool's task as the one value
+  // of its attribute 175. Nothing without a current library or the tool.
+  void checkinSelectedObjects();
+  // The values a drag of the browser's lines carries and check-in hands
+  // on: a list of one column of items, one line per selected class of the
+  // shown list (the users line and locked classes left out), or one line
+  // with the library.
+  static void copySelectedClassesToFval(CBRlibrary* library, fldval& value);
+  static void copySelectedLibraryToFval(CBRlibrary* library, fldval& value);
 
   // The first open browser (newest first, linked through next()), linked
   // and unlinked as browsers open and close on the main thread; also read
