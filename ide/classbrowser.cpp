@@ -955,7 +955,7 @@ void tqfClassBrowser::initialiseLevel() {
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
-      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super),
+      cells.push_back({idedialog::platform(c.name), cbrtypes::getClassTypeText(c.type), idedialog::platform(c.super),
                        idedialog::platform(c.desc), datecell(c.created), datecell(c.modified), std::to_string(c.size)});
       markers.push_back(c.marker);
       if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
@@ -1038,7 +1038,7 @@ bool tqfClassBrowser::doPrint() {
   for (const cbrclass& c : lib->visible()) {
     int32_t at = 0;
     if (out->insline(at) != 0) break;
-    const str255 type(cbrtypes::name(c.type).c_str(), kCsetPlatform);
+    const str255 type(cbrtypes::getClassTypeText(c.type).c_str(), kCsetPlatform);
     short column = 1;
     for (const strxxx* text : {static_cast<const strxxx*>(&c.name), static_cast<const strxxx*>(&type),
                                static_cast<const strxxx*>(&c.super), static_cast<const strxxx*>(&c.desc)}) {
@@ -1084,10 +1084,13 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
     updateProperties();
     return;
   }
-  CBRlibrary* lib = getCurrentLib();
-  if (lib == nullptr) return;
+  selectSingleClass(getCurrentLib(), line);
+}
+
+void tqfClassBrowser::selectSingleClass(CBRlibrary* lib, int32_t line) {
+  if (lib == nullptr || lib != getCurrentLib() || mLevel != 1) return;
   for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
-  if (l) l->setcurrent(line);
+  if (CBRheadingList* l = headingList()) l->setcurrent(line);
   updateProperties();
 }
 
@@ -1563,7 +1566,7 @@ void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
     const bool shown = isClassTypeVisible(type);
-    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
+    menu.addline(newclasscommand(type), str255(cbrtypes::getClassTypeText(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
                  0, 0);
   }
 }
@@ -2049,18 +2052,18 @@ void tqfClassBrowser::closeClass(const fmtref& cls) {
   }
 }
 
-tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from) {
-  if (!fmtref::isvalid(cls)) return nullptr;
+tqcSeqn* sCallSetUpInClass(const fmtref& newClass, tqappfile* fromLibrary) {
+  if (!fmtref::isvalid(newClass)) return nullptr;
   str255 name;
   rstr(kResSetUpMethod, name);
-  const short method = instfmt(cls).fastfindname(0, name);
+  const short method = instfmt(newClass).fastfindname(0, name);
   if (method < 0) return nullptr;
-  auto* run = new tqcSeqn(cls, 0, method);
+  auto* run = new tqcSeqn(newClass, 0, method);
   fldval library;
-  if (tqappfile::isvalid(from)) {
+  if (tqappfile::isvalid(fromLibrary)) {
     locptype loc;
-    loc.setfref(cls.app, 0);
-    library.setitemref(tqiAppfile::make(loc, from, nullptr, 0), 1);
+    loc.setfref(newClass.app, 0);
+    library.setitemref(tqiAppfile::make(loc, fromLibrary, nullptr, 0), 1);
   } else {
     library.setnull(kItemref, 0);
   }

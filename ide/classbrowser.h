@@ -227,6 +227,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes a line current (the list's line; at level 1 the property
   // inspector follows).
   void setcurrentline(int32_t line);
+  // At level 1 over lib, the current library: line of its shown list
+  // becomes the one selected and current line (nothing otherwise).
+  void selectSingleClass(CBRlibrary* lib, int32_t line);
   // Makes the class current at level 1.
   void selectclass(int32_t cls);
   // Goes down to the class list of the current library, or up to the
@@ -390,6 +393,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // menu again, whose last lines are the recent libraries.
   static void informRebuildLibraryMenu();
   void rebuildLibraryMenu();
+  // A library took a new internal name: every browser lists the libraries
+  // again, keeping its current one.
+  static void newInternalName(tqappfile* library);
   // The version-control tool (development tool 0) was installed or
   // removed: every browser sets its menus' and toolbar's states again, so
   // that the check-in lines follow it.
@@ -538,7 +544,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 // of a class made from a model, its one parameter an item of the library
 // the model came from (empty without one); null when the class has no such
 // method. The caller runs or pushes it.
-tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from);
+tqcSeqn* sCallSetUpInClass(const fmtref& newClass, tqappfile* fromLibrary);
 
 struct compDetails;
 // Makes a class in target from a component store entry under name: a
@@ -578,6 +584,12 @@ void informV4Browser(const char* method, const fmtref& cls, int32_t webkind = 0)
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);
+// The class directory changed an information item of a class (its size,
+// its modification, its superclass): the browsers show it, and, unless
+// noToolMessage, the IDE browser tool hears of it once the library has
+// opened (not of the tool's own library's classes). Nothing is read of
+// the class unless a browser or the tree shows classes.
+void informChangedClassInfo(const fmtref& cls, short item, bool noToolMessage);
 // A class was locked, checked out (or in), or given another superclass:
 // the browsers show it, the tool hears of it ("$v4_classlocked",
 // "$v4_checkedout", "$v4_infochange"); the inspector reads the superclass
@@ -587,9 +599,6 @@ void informCheckedOutClass(const fmtref& cls, bool checkedOut);
 void informChangedClassSuperclass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
-// A library took a new internal name: every browser lists the libraries
-// again, keeping its current one.
-void informRenamedLibrary(tqappfile* library);
 // The shell's save-as of a library, which the browser's command 1114
 // reaches: the application installs it at start-up (null: none, and the
 // browser offers no such line); it asks for the file, writes the copy and

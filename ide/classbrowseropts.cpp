@@ -88,7 +88,7 @@ void tqfClassBrowserOptions::loadlist() {
   if (isquorvel()) lines.push_back({idedialog::text(kResEditionClasses), 1, (current & 1) != 0});
   for (fmtty type : cbrtypes::sCBRsortedTypes()) {
     const int32_t bit = tqfClassBrowser::fmttyToBit(type);
-    lines.push_back({cbrtypes::name(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
+    lines.push_back({cbrtypes::getClassTypeText(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
   }
   l->setlines(std::move(lines));
   l->setcurrent(1);

@@ -51,7 +51,7 @@ tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
   if (command > kKindBase && command < kKindBase + 100) {
     title = idedialog::text(kResTitle);
     if (const size_t dollar = title.find('$'); dollar != std::string::npos)
-      title.replace(dollar, 1, cbrtypes::name(static_cast<fmtty>(command - kKindBase)));
+      title.replace(dollar, 1, cbrtypes::getClassTypeText(static_cast<fmtty>(command - kKindBase)));
   } else if (gCSTlibrary != nullptr && 24500 - command >= 0 && 24500 - command < gCSTlibrary->customcount()) {
     title = idedialog::platform(gCSTlibrary->custom(24500 - command).name);
   }
