@@ -1051,7 +1051,7 @@ void keepkindsown(tqitemref* item, std::vector<short>& entries) {
   std::erase_if(entries, [kind](short n) { return n > 0 && !gDESOBJMaintable.has(kind, n); });
 }
 
-std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
+std::vector<short> getPropTableForItem(tqitemref* item, EXTCompItem*& library) {
   library = nullptr;
   const short* table = item ? item->attnumtable() : nullptr;
   // The table's count is made on first use: ensureCounted reads it only
@@ -1112,57 +1112,61 @@ void tqfPropertyInspector::rebuildDisplayTable() {
     // properties and methods.
     std::vector<short> numbers = mNotationMode ? methodpropsfor(first) : std::vector<short>{};
     const bool methodlist = !numbers.empty();
-    if (!methodlist) numbers = inspectorproperties(first, library);
-    for (short n : numbers) {
-      if (methodlist && n != attnums::kCount) {
-        // A list's method (its first and next members too): a line of the
-        // methods' tab, never read, which would run it.
-        propline p;
-        p.anum = n;
-        p.name = sPRPgetTextForAttnum(first, n);
-        p.tab = kTabMethods;
-        p.method = true;
-        mDisplayTable.push_back(std::move(p));
-        continue;
-      }
-      if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
-        // A group shows the properties of the item it names, not a line
-        // of its own (none in notation mode).
-        if (!mNotationMode) addgroup(n, numbers);
-        continue;
-      }
-      // Two objects never share a component's property.
-      if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
+    if (!methodlist) numbers = getPropTableForItem(first, library);
+    addDisplayTableEntries(first, numbers, methodlist);
+  }
+  addAttnumTabs();
+}
+
+void tqfPropertyInspector::addDisplayTableEntries(tqitemref* first, const std::vector<short>& numbers, bool methodlist) {
+  for (short n : numbers) {
+    if (methodlist && n != attnums::kCount) {
+      // A list's method (its first and next members too): a line of the
+      // methods' tab, never read, which would run it.
       propline p;
       p.anum = n;
       p.name = sPRPgetTextForAttnum(first, n);
-      p.kind = gGetPropsRow(n).opcode;
-      // A component's property falls under the tab its descriptor names
-      // (the component tab unless its type says another).
-      const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
-      if (n < 0 && descriptor == nullptr) continue;
-      // A component's colour, pattern, line style, icon or cursor shows
-      // as one.
-      if (n < 0 && descriptor->editor != kPropKindSet && paintedkind(descriptor->editor)) p.kind = descriptor->editor;
-      p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
-      const bool everyone = isPropertyInAllObjects(n, p.type);
-      // A list shows only as the events it holds; the page setup, held as
-      // a row, and a tree list's default lines show for their pickers.
-      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
-      if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
-          (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
-        continue;
+      p.tab = kTabMethods;
+      p.method = true;
       mDisplayTable.push_back(std::move(p));
+      continue;
     }
+    if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
+      // A group shows the properties of the item it names, not a line
+      // of its own (none in notation mode).
+      if (!mNotationMode) addgroup(n, numbers);
+      continue;
+    }
+    // Two objects never share a component's property.
+    if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
+    propline p;
+    p.anum = n;
+    p.name = sPRPgetTextForAttnum(first, n);
+    p.kind = gGetPropsRow(n).opcode;
+    // A component's property falls under the tab its descriptor names
+    // (the component tab unless its type says another).
+    const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
+    if (n < 0 && descriptor == nullptr) continue;
+    // A component's colour, pattern, line style, icon or cursor shows
+    // as one.
+    if (n < 0 && descriptor->editor != kPropKindSet && paintedkind(descriptor->editor)) p.kind = descriptor->editor;
+    p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
+    const bool everyone = isPropertyInAllObjects(n, p.type);
+    // A list shows only as the events it holds; the page setup, held as
+    // a row, and a tree list's default lines show for their pickers.
+    const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
+    if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
+        (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
+      continue;
+    mDisplayTable.push_back(std::move(p));
   }
-  addAttnumTabs();
 }
 
 void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown) {
   tqitemref* child = attitem(mObjects[0], group);
   if (child == nullptr) return;
   EXTCompItem* library = nullptr;
-  const std::vector<short> members = inspectorproperties(child, library);
+  const std::vector<short> members = getPropTableForItem(child, library);
   delete child;
   mBuildingGroup = group;
   for (short n : members) {
@@ -1197,7 +1201,7 @@ bool tqfPropertyInspector::isPropertyInAllObjects(short anum, ffttype& type) con
   return true;
 }
 
-int32_t tqfPropertyInspector::displaymode(tqitemref* item) {
+PROPmode tqfPropertyInspector::displaymode(tqitemref* item) {
   if (item == nullptr) return 0;
   switch (item->kind()) {
     case itemkinds::kAppfileItem:
@@ -1872,7 +1876,7 @@ void gPropertyInspectorReplaceObject(const locptype& loc, tqitemref* item, tqfld
 void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
   std::vector<std::string> names;
   EXTCompItem* library = nullptr;
-  for (const short n : item != nullptr ? inspectorproperties(item, library) : std::vector<short>{}) {
+  for (const short n : item != nullptr ? getPropTableForItem(item, library) : std::vector<short>{}) {
     // Runtime-only properties and methods are no names to give.
     const Properties& row = gGetPropsRow(n);
     if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;
