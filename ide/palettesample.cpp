@@ -162,7 +162,7 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
     if (m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness)
       if (tqfColorSample* s = mPalette->sample()) s->inval(nullptr);
   }
-  if (click && mPalette != nullptr) mPalette->clickevent();
+  if (click && mPalette != nullptr) mPalette->generateClickEvent();
 }
 
 void tqfSlider::setPos(const qpoint& p, uchar click) {
@@ -237,7 +237,7 @@ void tqfGetColor::grabat(const qpoint& screen) {
     s->setBaseColour(mPicked);
     s->inval(nullptr);
   }
-  mPalette->samplechanged();
+  mPalette->sampleChanged();
 }
 
 bool tqfGetColor::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -264,7 +264,7 @@ bool tqfGetColor::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   if (msg == kWMlButtonDown) {
     // The palette takes the mouse back and leaves screen picking.
     WNDreleaseCapture(kCaptureMouse);
-    if (mPalette != nullptr) mPalette->clickevent();
+    if (mPalette != nullptr) mPalette->generateClickEvent();
     return true;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -43,9 +43,9 @@ class colourpalette {
     return false;
   }
   virtual void sliderChanged(tqfSlider* slider) { (void)slider; }
-  virtual void samplechanged() {}
+  virtual void sampleChanged() {}
   // A user window's palette sends its click event.
-  virtual void clickevent() {}
+  virtual void generateClickEvent() {}
   // A click on the sample in pick state: a pop-up palette hands the colour
   // back (and closes); a user window's palette sends its click.
   virtual void picked(int32_t colour) { (void)colour; }
@@ -58,7 +58,7 @@ class colourpalette {
   // of the palette's own (the part may take the choice and the mouse);
   // whether a part took it.
   virtual bool userwindowfield() const { return false; }
-  virtual tqfColorTableExtra* currenttable() const { return nullptr; }
+  virtual tqfColorTableExtra* currentTable() const { return nullptr; }
   virtual HWNDstruct* palettewindow() const { return nullptr; }
   virtual bool isInside(const qpoint& p, unsigned msg) {
     (void)p;

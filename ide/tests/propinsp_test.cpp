@@ -846,7 +846,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   gPropInspector->editcurrent();
   popup = dynamic_cast<popupPropColor*>(popupProp::open());
   ASSERT_NE(popup, nullptr);
-  tqfColorTableExtra* const holding = popup->palette()->currenttable();
+  tqfColorTableExtra* const holding = popup->palette()->currentTable();
   ASSERT_NE(holding, nullptr);
   EXPECT_TRUE(holding->hasfocus());
   holding->changeCell(false, qselectcell{2, 2}, false);
