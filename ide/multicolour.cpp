@@ -618,13 +618,13 @@ bool tqfMultiColorPalette::tablecolour(int32_t column, int32_t row, int32_t& col
 
 void tqfMultiColorPalette::sliderChanged(tqfSlider* s) {
   if (mMode == kModeBrightness && s == mSliders[0]) {
-    mTable256->setbrightness(s->value());
+    mTable256->setbrightness(s->sliderValue());
     if (mSample->pickState()) {
       const uint32_t base = static_cast<uint32_t>(mSample->baseColour());
       mSample->setSampleColour(static_cast<int32_t>(mTable256->getAlteredColor(GDIresolveColor(base))));
     }
   } else if (mMode == kModeRGB) {
-    const int32_t c = (mSliders[2]->value() << 16) | (mSliders[1]->value() << 8) | mSliders[0]->value();
+    const int32_t c = (mSliders[2]->sliderValue() << 16) | (mSliders[1]->sliderValue() << 8) | mSliders[0]->sliderValue();
     mSample->setSampleColour(c);
   }
   mSample->inval(nullptr);

@@ -95,9 +95,9 @@ TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
   EXPECT_FALSE(p->table256()->userMode()) << "leaving mode 5 shows the standard palette";
   EXPECT_EQ(cellnumber(p->table256()), 0);
-  EXPECT_EQ(p->slider(0)->value(), 0x57);
-  EXPECT_EQ(p->slider(1)->value(), 0x34);
-  EXPECT_EQ(p->slider(2)->value(), 0x12);
+  EXPECT_EQ(p->slider(0)->sliderValue(), 0x57);
+  EXPECT_EQ(p->slider(1)->sliderValue(), 0x34);
+  EXPECT_EQ(p->slider(2)->sliderValue(), 0x12);
   EXPECT_TRUE(p->slider(2)->isVisible(0));
   EXPECT_FALSE(p->stdTable()->isVisible(0));
   // A standard palette colour from mode 1.
