@@ -687,14 +687,17 @@ bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 // --- the browser ---
 
+void tqfClassBrowser::initialiseTypeList() {
+  // The class types in the order of their names, made once.
+  cbrtypes::sCBRsortedTypes();
+  int32_t single = 0;
+  CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
+  smSingleWindowMode = single != 0 ? 1 : 0;
+  smInitialised = true;
+}
+
 tqfClassBrowser::tqfClassBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) : tqwfld(kKind) {
-  static bool sInitialised = false;
-  if (!sInitialised) {
-    int32_t single = 0;
-    CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
-    smSingleWindowMode = single != 0 ? 1 : 0;
-    sInitialised = true;
-  }
+  if (!smInitialised) initialiseTypeList();
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
   const bool stored = r.right > r.left && r.bottom > r.top;

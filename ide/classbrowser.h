@@ -217,7 +217,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t level() const { return mLevel; }
   CBRview view() const { return mView; }
   int32_t flags() const { return mFlags; }
-  tqfClassBrowser* next() const { return mNextBrowser; }
+  tqfClassBrowser* nextBrowser() const { return mNextBrowser; }
   // The model of the current library (null: none), and of a library.
   CBRlibrary* getCurrentLib() const;
   CBRlibrary* findLib(const tqappfile* lib) const;
@@ -421,6 +421,12 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // and unlinked as browsers open and close on the main thread; also read
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
+  // Set once the first browser has read the browsers' settings kept
+  // (single-window mode).
+  static inline bool smInitialised = false;
+  // The first browser's set-up of them all: the class types sorted by
+  // name, single-window mode as kept.
+  static void initialiseTypeList();
 
   // A class added to or changed in a library: its line is made again and,
   // shown at level 1 (and no name being typed, unless whileediting), the

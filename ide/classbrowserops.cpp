@@ -161,7 +161,7 @@ std::vector<clipclass>& clipboard() {
 
 template <class F>
 void eachbrowser(F f) {
-  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next()) f(b);
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser()) f(b);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void tqfClassBrowserOptions::ok() {
   if (tqfClassBrowser::smBrowserList != nullptr && mBrowser != nullptr) {
     // The browser may show another library now: its own is the one the
     // dialog filters.
-    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
       if (b == mBrowser) {
         if (CBRlibrary* model = b->findLib(mLibrary)) {
           model->setVisibleClassMask(mask());

@@ -158,7 +158,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   }
   const model& m = mLists[mShown][static_cast<size_t>(mPicked - 1)];
   // A class of a kind the browser hides would not be seen once made.
-  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
     if (b == mBrowser && b->getCurrentLib() != nullptr && !b->isClassTypeVisible(static_cast<fmtty>(m.entry.type))) {
       message(kMsgHiddenKind);
       return false;
@@ -166,7 +166,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   const int16_t code = sNewClassViaWizard(mLibrary, m.entry, name);
   if (code == 0 && mLibrary->find(name, number, type, 1, 1)) {
     informNewClass(fmtref{mLibrary, number});
-    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
       if (b == mBrowser) b->selectclass(number);
   }
   return true;

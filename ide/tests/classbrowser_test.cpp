@@ -826,7 +826,7 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   EXPECT_TRUE(b->libraries().empty());
   EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
   EXPECT_NE(b->uniqueid(), classes);
-  EXPECT_EQ(b->next(), nullptr) << "the browser of the classes closed";
+  EXPECT_EQ(b->nextBrowser(), nullptr) << "the browser of the classes closed";
 }
 
 // The class context menu: its first line opens the class or closes its
