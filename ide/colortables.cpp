@@ -157,9 +157,9 @@ uint32_t tqfColorTableExtra::getAlteredColor(uint32_t colour) const {
   return out;
 }
 
-uint32_t tqfColorTableExtra::getCellColorInd(int index, bool fromuser) const {
+uint32_t tqfColorTableExtra::getCellColorInd(int index, bool fromUser) const {
   if (index < 0 || index >= kEntries) return pickcolours::kNoColour;
-  if (fromuser || mUserMode) {
+  if (fromUser || mUserMode) {
     const uint32_t c = mUserColors[static_cast<size_t>(index)];
     return c == pickcolours::kNoColour ? c : getAlteredColor(c);
   }
