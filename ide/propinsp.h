@@ -192,7 +192,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // An object shown: its own copy of the item (shared: a value that owns
   // an item loses it when moved), the item's library and its full name at
   // the location it was handed from.
-  struct object {
+  struct propDisplayObject {
     std::shared_ptr<fldval> item = std::make_shared<fldval>();
     tqappfile* library = nullptr;
     locptype loc;
@@ -238,7 +238,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   const std::vector<short>& redrawlines() const { return mRedrawLines; }
   const std::vector<short>& forcedlines() const { return mForcedLines; }
 
-  const std::vector<object>& objects() const { return mObjects; }
+  const std::vector<propDisplayObject>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
   void setowner(void* owner) { mOwner = owner; }
   bool adding() const { return mInAddBatch; }
@@ -451,7 +451,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void readvalues();
   // Shows the values read again, the current line kept.
   void refreshlines();
-  std::vector<object> mObjects;
+  std::vector<propDisplayObject> mObjects;
   std::vector<propline> mDisplayTable;  // every tab's lines, filtered
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
