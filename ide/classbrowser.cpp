@@ -42,6 +42,7 @@
 #include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
@@ -1988,12 +1989,20 @@ int16_t tqfClassBrowser::newLibraryBrowser() {
   return newBrowser();
 }
 
+void tqfClassBrowser::closeAllDesignWindows(tqappfile* library) {
+  if (!tqappfile::isvalid(library)) return;
+  classeditors().closeeditors(fmtref{library, 0}, true, false);
+  tqwnd::checkwclosed();
+}
+
 void tqfClassBrowser::includeCompStoreLib(uchar include) {
   include = include ? 1 : 0;
   if (smIncludeCompStoreLib == include) return;
   smIncludeCompStoreLib = include;
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
+  // Hidden again, the library's classes are edited no more.
+  if (!include) closeAllDesignWindows(store);
   store->setprivate(include ? nullptr : appinst::builtintask);
   privateAttributeChanged(store);
   gCSTlibrary->loadFromLibrary(0);

@@ -365,6 +365,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // service, on the stack that has the engine's turn.
   static uchar smIncludeCompStoreLib;
   static void includeCompStoreLib(uchar include);
+  // Closes every class editor of a library (its design windows write
+  // their design into the class first) and collects the windows closed.
+  static void closeAllDesignWindows(tqappfile* library);
   // While set, browsers change level in their own window.
   static uchar smSingleWindowMode;
   // The browser running a library command or making a class (null: none).

@@ -36,6 +36,10 @@
 #include "ide/checkboxlist.h"
 #include "ide/classbrowseropts.h"
 #include "ide/compstoretype.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
+#include "plugins/cstlibrary.h"
+#include "engine/tests/progfolder.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
 #include "library/appfile.h"
@@ -1572,4 +1576,30 @@ TEST_F(ClassBrowser, CheckInHandsTheSelectionToTheVersionControlTool) {
   EXPECT_EQ(task.calls, 2);
   EXPECT_EQ(task.handed, (std::vector<std::string>{"shop"})) << "the current library";
   setshellclassservice(before);
+}
+
+// Hiding the component store's library again closes the editors of its
+// classes: they would edit a library the browsers no longer list.
+TEST_F(ClassBrowser, HidingTheStoreLibraryClosesItsClassEditors) {
+  enginetest::progfolder prog("cbrstore");
+  std::filesystem::copy_file(newlib("models.lbs"), prog.dir / "compstore.lbs");
+  gCSTlibrary = new CSTlibrary();
+  tqappfile* store = gCSTlibrary->library();
+  ASSERT_NE(store, nullptr);
+  const int32_t model = addclass(store, "Model form", kFmtWindow);
+  ASSERT_NE(model, 0);
+  const uchar shown = tqfClassBrowser::smIncludeCompStoreLib;
+  tqfClassBrowser::includeCompStoreLib(1);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{store, model}).run(), 0);
+  ASSERT_NE(tqfWndMod::find(fmtref{store, model}), nullptr);
+  // A user library's editor stays open.
+  const int32_t own = addclass(lib, "Mine", kFmtWindow);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{lib, own}).run(), 0);
+  tqfClassBrowser::includeCompStoreLib(0);
+  EXPECT_EQ(tqfWndMod::find(fmtref{store, model}), nullptr) << "the store class's editor closed";
+  EXPECT_NE(tqfWndMod::find(fmtref{lib, own}), nullptr);
+  delete tqfWndMod::find(fmtref{lib, own});
+  tqfClassBrowser::includeCompStoreLib(shown);
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
 }
