@@ -21,6 +21,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/valpass.h"
+#include "ide/classbrowser.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
@@ -81,7 +82,12 @@ bool taskalive(int32_t ident) { return ident != 0 && dynamic_cast<appinst*>(supe
 
 // A tool whose task has ended is gone.
 void dropended() {
+  const bool versioncontrol = std::any_of(sTools.begin(), sTools.end(), [](const tool& t) {
+    return t.kind == tqfClassBrowser::kVersionControlTool && !taskalive(t.task);
+  });
   std::erase_if(sTools, [](const tool& t) { return !taskalive(t.task); });
+  // The class browsers' check-in lines go with the version-control tool.
+  if (versioncontrol) tqfClassBrowser::vcsStateChange();
   std::erase_if(sAddIns, [](const addin& a) { return !taskalive(a.task); });
 }
 
@@ -117,8 +123,9 @@ uchar qbase::installTool(short kind, const strxxx& name, int32_t flags, const st
     removeBuiltinTool(task);
   else
     toolOpened(task);
-  // 5. and 6. The Tools menu, the toolgroup and the class browser are told
-  // when they exist.
+  // 5. The Tools menu and the toolgroup are told when they exist. 6. The
+  // version-control tool enables the class browsers' check-in lines.
+  if (kind == tqfClassBrowser::kVersionControlTool) tqfClassBrowser::vcsStateChange();
   return 1;
 }
 
@@ -330,8 +337,12 @@ void qbase::removeTools(superinst* task) {
   if (!task) return;
   const int32_t ident = task->ident();
   const size_t before = sTools.size();
+  const bool versioncontrol = std::any_of(sTools.begin(), sTools.end(), [&](const tool& t) {
+    return t.task == ident && t.kind == tqfClassBrowser::kVersionControlTool;
+  });
   std::erase_if(sTools, [&](const tool& t) { return t.task == ident; });
   if (sTools.size() == before) removeAddInTools(ident);
+  if (versioncontrol) tqfClassBrowser::vcsStateChange();
 }
 
 void qbase::removeAddInTools(int32_t task) {

@@ -141,7 +141,7 @@ class shellroot final : public rootshellservice,
     if (tqappfile* same = app->findapp(wanted)) return same == lib;
     lib->setinternalname(wanted);
     // The tools that show the library's name show the new one.
-    informRenamedLibrary(lib);
+    tqfClassBrowser::newInternalName(lib);
     if (gFindAndReplace != nullptr) gFindAndReplace->libraryRenamed();
     return true;
   }

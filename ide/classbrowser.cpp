@@ -42,6 +42,7 @@
 #include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/classeditors.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "menus/menuinst.h"
@@ -61,6 +62,11 @@
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
 #include "server/taskinst.h"
+#include "server/tqitaskopen.h"
+#include "engine/notation/shellclasssvc.h"
+#include "engine/notation/valpass.h"
+#include "core/data/qlist.h"
+#include "core/data/finfotype.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"
 
@@ -170,6 +176,7 @@ constexpr commandrow kCommands[] = {
     {tqfClassBrowser::kCmdCompStoreType, 18967},
     {tqfClassBrowser::kCmdSubclass, 18968},
     {tqfClassBrowser::kCmdLockClass, 18969},
+    {tqfClassBrowser::kCmdCheckIn, 18400},
     {tqfClassBrowser::kCmdAlwaysPrivate, 18971},
     {tqfClassBrowser::kCmdWindowFonts, 18973},
     {tqfClassBrowser::kCmdOptions, 18975},
@@ -681,14 +688,17 @@ bool tqfCBRstatus::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 // --- the browser ---
 
+void tqfClassBrowser::initialiseTypeList() {
+  // The class types in the order of their names, made once.
+  cbrtypes::sCBRsortedTypes();
+  int32_t single = 0;
+  CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
+  smSingleWindowMode = single != 0 ? 1 : 0;
+  smInitialised = true;
+}
+
 tqfClassBrowser::tqfClassBrowser(tqappfile* library, const qrect* rect, const CBRstatus* status) : tqwfld(kKind) {
-  static bool sInitialised = false;
-  if (!sInitialised) {
-    int32_t single = 0;
-    CFGgetConfigLong(kBrowserSettings, kSingleWindow, single, 0);
-    smSingleWindowMode = single != 0 ? 1 : 0;
-    sInitialised = true;
-  }
+  if (!smInitialised) initialiseTypeList();
   qrect r;
   CFGgetConfigRect(kBrowserSettings, r);
   const bool stored = r.right > r.left && r.bottom > r.top;
@@ -949,7 +959,7 @@ void tqfClassBrowser::initialiseLevel() {
     int32_t current = 0;
     for (size_t i = 0; i < lib->visible().size(); ++i) {
       const cbrclass& c = lib->visible()[i];
-      cells.push_back({idedialog::platform(c.name), cbrtypes::name(c.type), idedialog::platform(c.super),
+      cells.push_back({idedialog::platform(c.name), cbrtypes::getClassTypeText(c.type), idedialog::platform(c.super),
                        idedialog::platform(c.desc), datecell(c.created), datecell(c.modified), std::to_string(c.size)});
       markers.push_back(c.marker);
       if (c.selected && current == 0) current = static_cast<int32_t>(i + 1);
@@ -1032,7 +1042,7 @@ bool tqfClassBrowser::doPrint() {
   for (const cbrclass& c : lib->visible()) {
     int32_t at = 0;
     if (out->insline(at) != 0) break;
-    const str255 type(cbrtypes::name(c.type).c_str(), kCsetPlatform);
+    const str255 type(cbrtypes::getClassTypeText(c.type).c_str(), kCsetPlatform);
     short column = 1;
     for (const strxxx* text : {static_cast<const strxxx*>(&c.name), static_cast<const strxxx*>(&type),
                                static_cast<const strxxx*>(&c.super), static_cast<const strxxx*>(&c.desc)}) {
@@ -1078,10 +1088,13 @@ void tqfClassBrowser::setcurrentline(int32_t line) {
     updateProperties();
     return;
   }
-  CBRlibrary* lib = getCurrentLib();
-  if (lib == nullptr) return;
+  selectSingleClass(getCurrentLib(), line);
+}
+
+void tqfClassBrowser::selectSingleClass(CBRlibrary* lib, int32_t line) {
+  if (lib == nullptr || lib != getCurrentLib() || mLevel != 1) return;
   for (size_t i = 0; i < lib->visible().size(); ++i) lib->visible()[i].selected = static_cast<int32_t>(i + 1) == line;
-  if (l) l->setcurrent(line);
+  if (CBRheadingList* l = headingList()) l->setcurrent(line);
   updateProperties();
 }
 
@@ -1284,6 +1297,7 @@ void tqfClassBrowser::runcommand(int32_t command) {
     }
     case kCmdSubclass: makeSubclass(); break;
     case kCmdLockClass: lockSelectedClasses(true); break;
+    case kCmdCheckIn: checkinSelectedObjects(); break;
     case kCmdAlwaysPrivate: makeAlwaysPrivate(true); break;
     case kCmdOptions: doBrowserOptions(this); break;
     case kCmdWizardMenu: wizardmenu(qpoint{tqfExptoolbar::kHeight, 60}); break;
@@ -1373,6 +1387,7 @@ void tqfClassBrowser::setLibraryMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdNewLibrary, true);
   addmenuline(menu, kCmdOpenLibrary, true);
   addmenuline(menu, kCmdCloseLibrary, libs && !store);
+  addmenuline(menu, kCmdCheckIn, libs && !store && versionControl());
   addmenuline(menu, kCmdSaveLibrary, lib != nullptr && lib->library()->isalt());
   if (librarysaver() != nullptr) addmenuline(menu, kCmdSaveLibraryAs, libs);
   // Deploying is the edition's, for its libraries.
@@ -1398,6 +1413,82 @@ void tqfClassBrowser::informRebuildLibraryMenu() {
   for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) b->rebuildLibraryMenu();
 }
 
+void tqfClassBrowser::vcsStateChange() {
+  for (tqfClassBrowser* b = smBrowserList; b; b = b->mNextBrowser) {
+    b->setMenuAndToolbarStates();
+    // The bar's menus hold the check-in lines as last set up.
+    if (const tqfWndMenubar* bar = b->menuBar()) {
+      qmenu menu;
+      if (menu.open(bar->getMenuIdForBar(kMenuLibrary))) b->setLibraryMenuStatus(menu);
+      qmenu classes;
+      if (classes.open(bar->getMenuIdForBar(kMenuClass))) b->setClassMenuStatus(classes);
+    }
+  }
+}
+
+bool tqfClassBrowser::versionControl() { return shellclasses().tooltask(kVersionControlTool) != nullptr; }
+
+namespace {
+
+// A list of one column of items, as a drag of the browser's lines carries
+// them.
+qlist itemlist() {
+  qlist list;
+  list.clear(listVariable);
+  finfotype type;
+  type.type = kItemref;
+  list.addcol(1, type, nullptr);
+  return list;
+}
+
+void additem(qlist& list, tqitemref* item) {
+  fldval v;
+  v.setitemref(item, 1);
+  list.putcval(list.insline(0, nullptr, 0), 1, v);
+}
+
+}  // namespace
+
+void tqfClassBrowser::copySelectedClassesToFval(CBRlibrary* library, fldval& value) {
+  value = qnil;
+  if (library == nullptr) return;
+  qlist list = itemlist();
+  locptype loc;
+  loc.setfref(library->library(), 0);
+  for (const cbrclass& c : library->visible()) {
+    if (!c.selected || c.cls == kCBRusersClass || (library->library()->getflag(c.cls) & kProtectedFlag)) continue;
+    const fmtref cls{library->library(), c.cls};
+    additem(list, tqiAppfmt::make(loc, cls, classtype(cls), nullptr, 0));
+  }
+  value.setlist(list.getlist(), 1, 0);
+}
+
+void tqfClassBrowser::copySelectedLibraryToFval(CBRlibrary* library, fldval& value) {
+  value = qnil;
+  if (library == nullptr) return;
+  qlist list = itemlist();
+  locptype loc;
+  loc.setfref(library->library(), 0);
+  additem(list, tqiAppfile::make(loc, library->library(), nullptr, 0));
+  value.setlist(list.getlist(), 1, 0);
+}
+
+void tqfClassBrowser::checkinSelectedObjects() {
+  CBRlibrary* lib = getCurrentLib();
+  appinst* tool = shellclasses().tooltask(kVersionControlTool);
+  if (lib == nullptr || tool == nullptr) return;
+  fldval objects;
+  if (mLevel == 1) copySelectedClassesToFval(lib, objects);
+  else copySelectedLibraryToFval(lib, objects);
+  tqiTaskopen* item = tqiTaskopen::make(tool, nullptr, 0);
+  if (item == nullptr) return;
+  fldval* params[1] = {&objects};
+  valpasstype vp(item, tool->getloc(), reinterpret_cast<uchar*>(params), -1);
+  fldval ignored;
+  item->value1(kAttCheckIn, 0, 0, vp, ignored);
+  delete item;
+}
+
 bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
   const fmtref cls = currentclass();
   if (mLevel != 1 || cls.app == nullptr) return false;
@@ -1420,6 +1511,7 @@ bool tqfClassBrowser::classMenuEnabled(int32_t command) const {
     case kCmdClassInheritance: return !locked && fmtref::hasinstances(type);
     case kCmdDeleteClass: return !locked && !readonly;
     case kCmdLockClass: return !locked && !readonly && !store;
+    case kCmdCheckIn: return !locked && !readonly && !store && versionControl();
     case kCmdCompStoreType: return store && !locked && !system;
     default: return true;
   }
@@ -1435,7 +1527,7 @@ void tqfClassBrowser::setClassMenuStatus(qmenu& menu) {
   addmenuline(menu, kCmdWizardMenu, mLevel == 1 && getCurrentLib() != nullptr);
   addseparator(menu);
   for (int32_t command : {cCBRcmdModifyClass, kCmdRenameClass, kCmdDuplicateClass, kCmdDeleteClass, kCmdLockClass,
-                          kCmdSubclass, kCmdClassInheritance})
+                          kCmdCheckIn, kCmdSubclass, kCmdClassInheritance})
     addmenuline(menu, command, classMenuEnabled(command));
   addseparator(menu);
   addmenuline(menu, kCmdMethodEditor, classMenuEnabled(kCmdMethodEditor));
@@ -1478,7 +1570,7 @@ void tqfClassBrowser::addnewclasslines(qmenu& menu) const {
     if (type == kFmtSystemTable) continue;
     // A type the filter hides is offered disabled.
     const bool shown = isClassTypeVisible(type);
-    menu.addline(newclasscommand(type), str255(cbrtypes::name(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
+    menu.addline(newclasscommand(type), str255(cbrtypes::getClassTypeText(type).c_str(), kCsetPlatform), qkey{}, shown ? 1 : 0, 0,
                  0, 0);
   }
 }
@@ -1537,6 +1629,9 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
   const bool plain = !users && type != kFmtFile && type != kFmtSearch && type != kFmtSchema && type != kFmtQuery &&
                      type != kFmtSystemTable;
   const bool store = gCSTlibrary != nullptr && gCSTlibrary->library() == cls.app;
+  const CBRlibrary* lib = getCurrentLib();
+  const bool multi = lib != nullptr && std::count_if(lib->visible().begin(), lib->visible().end(),
+                                                     [](const cbrclass& c) { return c.selected; }) > 1;
   switch (command) {
     case cCBRcmdModifyClass:
     case kCmdProperties: return !locked;
@@ -1546,6 +1641,7 @@ bool tqfClassBrowser::classcommandenabled(int32_t command) const {
     case kCmdDuplicateClass: return !lockedclass && type != kFmtSystemTable;
     case kCmdDeleteClass: return !lockedclass && !readonly;
     case kCmdLockClass: return !store && !lockedclass && !readonly;
+    case kCmdCheckIn: return !store && versionControl() && (multi || !lockedclass);
     case kCmdSubclass: return !lockedclass && fmtref::hasinstances(type);
     case kCmdCompStoreType: return store && !lockedclass && type != kFmtSystemTable;
     case kCmdCopyClasses:
@@ -1582,18 +1678,22 @@ std::vector<expformfields::menuline> tqfClassBrowser::contextlines() {
   for (const menuline& m : toolbarmenu()) lines.push_back(m);
   if (mLevel == 1) {
     add(kCmdWizardMenu, getCurrentLib() != nullptr);
-    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdMethodEditor, kCmdMethodManager, kCmdCopyClasses,
-                         kCmdCutClasses})
+    for (int32_t more : {kCmdSubclass, kCmdLockClass, kCmdCheckIn, kCmdMethodEditor, kCmdMethodManager,
+                         kCmdCopyClasses, kCmdCutClasses})
       add(more, classcommandenabled(more));
     add(kCmdPasteClasses, classListOnClipboard());
     // The component store type belongs to the store's own library.
     if (gCSTlibrary != nullptr && getCurrentLib() != nullptr && gCSTlibrary->library() == getCurrentLib()->library())
       add(kCmdCompStoreType, classcommandenabled(kCmdCompStoreType));
   }
-  if (mLevel == 0)
+  if (mLevel == 0) {
+    const CBRlibrary* lib = getCurrentLib();
+    add(kCmdCheckIn, lib != nullptr && versionControl() &&
+                         (gCSTlibrary == nullptr || gCSTlibrary->library() != lib->library()));
     for (int32_t more : {kCmdWindowFonts, kCmdReportFonts, kCmdAlwaysPrivate, kCmdCheckLibrary, kCmdRetokenizeNamed,
                          kCmdRetokenize})
       add(more, getCurrentLib() != nullptr);
+  }
   return lines;
 }
 
@@ -1889,12 +1989,20 @@ int16_t tqfClassBrowser::newLibraryBrowser() {
   return newBrowser();
 }
 
+void tqfClassBrowser::closeAllDesignWindows(tqappfile* library) {
+  if (!tqappfile::isvalid(library)) return;
+  classeditors().closeeditors(fmtref{library, 0}, true, false);
+  tqwnd::checkwclosed();
+}
+
 void tqfClassBrowser::includeCompStoreLib(uchar include) {
   include = include ? 1 : 0;
   if (smIncludeCompStoreLib == include) return;
   smIncludeCompStoreLib = include;
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   tqappfile* store = gCSTlibrary->library();
+  // Hidden again, the library's classes are edited no more.
+  if (!include) closeAllDesignWindows(store);
   store->setprivate(include ? nullptr : appinst::builtintask);
   privateAttributeChanged(store);
   gCSTlibrary->loadFromLibrary(0);
@@ -1956,18 +2064,18 @@ void tqfClassBrowser::closeClass(const fmtref& cls) {
   }
 }
 
-tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from) {
-  if (!fmtref::isvalid(cls)) return nullptr;
+tqcSeqn* sCallSetUpInClass(const fmtref& newClass, tqappfile* fromLibrary) {
+  if (!fmtref::isvalid(newClass)) return nullptr;
   str255 name;
   rstr(kResSetUpMethod, name);
-  const short method = instfmt(cls).fastfindname(0, name);
+  const short method = instfmt(newClass).fastfindname(0, name);
   if (method < 0) return nullptr;
-  auto* run = new tqcSeqn(cls, 0, method);
+  auto* run = new tqcSeqn(newClass, 0, method);
   fldval library;
-  if (tqappfile::isvalid(from)) {
+  if (tqappfile::isvalid(fromLibrary)) {
     locptype loc;
-    loc.setfref(cls.app, 0);
-    library.setitemref(tqiAppfile::make(loc, from, nullptr, 0), 1);
+    loc.setfref(newClass.app, 0);
+    library.setitemref(tqiAppfile::make(loc, fromLibrary, nullptr, 0), 1);
   } else {
     library.setnull(kItemref, 0);
   }

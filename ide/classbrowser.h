@@ -161,6 +161,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
     kCmdDeleteClass = 1133,
     kCmdLockClass = 1134,
     kCmdSubclass = 1135,
+    kCmdCheckIn = 1137,
     kCmdMethodManager = 1138,
     cCBRcmdDownOneLevel = 1154,
     kCmdAlwaysPrivate = 1157,
@@ -216,7 +217,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   int32_t level() const { return mLevel; }
   CBRview view() const { return mView; }
   int32_t flags() const { return mFlags; }
-  tqfClassBrowser* next() const { return mNextBrowser; }
+  tqfClassBrowser* nextBrowser() const { return mNextBrowser; }
   // The model of the current library (null: none), and of a library.
   CBRlibrary* getCurrentLib() const;
   CBRlibrary* findLib(const tqappfile* lib) const;
@@ -226,6 +227,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // Makes a line current (the list's line; at level 1 the property
   // inspector follows).
   void setcurrentline(int32_t line);
+  // At level 1 over lib, the current library: line of its shown list
+  // becomes the one selected and current line (nothing otherwise).
+  void selectSingleClass(CBRlibrary* lib, int32_t line);
   // Makes the class current at level 1.
   void selectclass(int32_t cls);
   // Goes down to the class list of the current library, or up to the
@@ -361,6 +365,9 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // service, on the stack that has the engine's turn.
   static uchar smIncludeCompStoreLib;
   static void includeCompStoreLib(uchar include);
+  // Closes every class editor of a library (its design windows write
+  // their design into the class first) and collects the windows closed.
+  static void closeAllDesignWindows(tqappfile* library);
   // While set, browsers change level in their own window.
   static uchar smSingleWindowMode;
   // The browser running a library command or making a class (null: none).
@@ -389,11 +396,40 @@ class tqfClassBrowser : public tqwfld, public expformfields {
   // menu again, whose last lines are the recent libraries.
   static void informRebuildLibraryMenu();
   void rebuildLibraryMenu();
+  // A library took a new internal name: every browser lists the libraries
+  // again, keeping its current one.
+  static void newInternalName(tqappfile* library);
+  // The version-control tool (development tool 0) was installed or
+  // removed: every browser sets its menus' and toolbar's states again, so
+  // that the check-in lines follow it.
+  static void vcsStateChange();
+  static constexpr short kVersionControlTool = 0;
+  // The attribute of the tool's task instance that takes the objects.
+  static constexpr short kAttCheckIn = 175;
+  // Whether the version-control tool is installed: it takes the classes
+  // checked in.
+  static bool versionControl();
+  // Check in (1137): the selected classes at level 1, the current library
+  // at level 0, handed to the version-control tool's task as the one value
+  // of its attribute 175. Nothing without a current library or the tool.
+  void checkinSelectedObjects();
+  // The values a drag of the browser's lines carries and check-in hands
+  // on: a list of one column of items, one line per selected class of the
+  // shown list (the users line and locked classes left out), or one line
+  // with the library.
+  static void copySelectedClassesToFval(CBRlibrary* library, fldval& value);
+  static void copySelectedLibraryToFval(CBRlibrary* library, fldval& value);
 
   // The first open browser (newest first, linked through next()), linked
   // and unlinked as browsers open and close on the main thread; also read
   // by the class change notices, on the stack that has the engine's turn.
   static tqfClassBrowser* smBrowserList;
+  // Set once the first browser has read the browsers' settings kept
+  // (single-window mode).
+  static inline bool smInitialised = false;
+  // The first browser's set-up of them all: the class types sorted by
+  // name, single-window mode as kept.
+  static void initialiseTypeList();
 
   // A class added to or changed in a library: its line is made again and,
   // shown at level 1 (and no name being typed, unless whileediting), the
@@ -517,7 +553,7 @@ class tqfClassBrowser : public tqwfld, public expformfields {
 // of a class made from a model, its one parameter an item of the library
 // the model came from (empty without one); null when the class has no such
 // method. The caller runs or pushes it.
-tqcSeqn* sCallSetUpInClass(const fmtref& cls, tqappfile* from);
+tqcSeqn* sCallSetUpInClass(const fmtref& newClass, tqappfile* fromLibrary);
 
 struct compDetails;
 // Makes a class in target from a component store entry under name: a
@@ -557,6 +593,12 @@ void informV4Browser(const char* method, const fmtref& cls, int32_t webkind = 0)
 void informRenamedClass(const fmtref& cls);
 void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);
+// The class directory changed an information item of a class (its size,
+// its modification, its superclass): the browsers show it, and, unless
+// noToolMessage, the IDE browser tool hears of it once the library has
+// opened (not of the tool's own library's classes). Nothing is read of
+// the class unless a browser or the tree shows classes.
+void informChangedClassInfo(const fmtref& cls, short item, bool noToolMessage);
 // A class was locked, checked out (or in), or given another superclass:
 // the browsers show it, the tool hears of it ("$v4_classlocked",
 // "$v4_checkedout", "$v4_infochange"); the inspector reads the superclass
@@ -566,9 +608,6 @@ void informCheckedOutClass(const fmtref& cls, bool checkedOut);
 void informChangedClassSuperclass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
-// A library took a new internal name: every browser lists the libraries
-// again, keeping its current one.
-void informRenamedLibrary(tqappfile* library);
 // The shell's save-as of a library, which the browser's command 1114
 // reaches: the application installs it at start-up (null: none, and the
 // browser offers no such line); it asks for the file, writes the copy and

@@ -40,7 +40,7 @@ constexpr typerow sCBRiconIds[] = {
 
 namespace cbrtypes {
 
-std::string name(fmtty type) {
+std::string getClassTypeText(fmtty type) {
   str255 text;
   appfmt::gettyname(type, 0, 1, text);
   text.convcset(kCsetPlatform);
@@ -60,8 +60,8 @@ const std::vector<fmtty>& sCBRsortedTypes() {
   static const std::vector<fmtty> order = [] {
     std::vector<fmtty> types;
     for (const typerow& r : sCBRiconIds)
-      if (!name(r.type).empty()) types.push_back(r.type);
-    std::stable_sort(types.begin(), types.end(), [](fmtty a, fmtty b) { return name(a) < name(b); });
+      if (!getClassTypeText(r.type).empty()) types.push_back(r.type);
+    std::stable_sort(types.begin(), types.end(), [](fmtty a, fmtty b) { return getClassTypeText(a) < getClassTypeText(b); });
     return types;
   }();
   return order;

@@ -20,7 +20,7 @@ class tqappfile;
 // The class types and their filter bits, names, icons and sort keys.
 namespace cbrtypes {
 // The type's name (13040 + type, 13022 + type), without its notation name.
-std::string name(fmtty type);
+std::string getClassTypeText(fmtty type);
 // The icon id of a class type (0 for no class type).
 int32_t icon(fmtty type);
 // The class types in the order of their names (the types a user makes).

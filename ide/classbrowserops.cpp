@@ -161,7 +161,7 @@ std::vector<clipclass>& clipboard() {
 
 template <class F>
 void eachbrowser(F f) {
-  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next()) f(b);
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser()) f(b);
 }
 
 }  // namespace
@@ -744,7 +744,7 @@ void informChangedClass(const fmtref& cls) {
   if (fmtref::isvalid(cls)) showclassline(cls, false);
 }
 
-void informRenamedLibrary(tqappfile* library) {
+void tqfClassBrowser::newInternalName(tqappfile* library) {
   eachbrowser([&](tqfClassBrowser* b) {
     for (tqappfile* lib : b->libraries())
       if (lib == library) b->rebuildLibraryList(nullptr);
@@ -766,29 +766,32 @@ void refreshClasses(tqappfile* library) {
 
 namespace {
 
-// The class directory tells of a class's information items that changed
-// (its size, its modification, its superclass): the browsers show them.
 // Whether a library is the IDE browser tool's own (its task's library).
 bool ownedbytool(tqappfile* library) {
   appinst* tool = shellclasses().tooltask(ebrowser::kKindBrowser);
   return tool != nullptr && tool->getfref().app == library;
 }
 
+}  // namespace
+
+void informChangedClassInfo(const fmtref& cls, short item, bool noToolMessage) {
+  if (item == kInfoSuperclass) {
+    informChangedClassSuperclass(cls);
+    return;
+  }
+  if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
+  // The tool hears of it once the library has opened, but not of its own
+  // library's classes.
+  if (!noToolMessage && cls.app != nullptr && cls.app->getopencompleted() && !ownedbytool(cls.app))
+    informV4Browser(kToolInfoChange, cls);
+}
+
+namespace {
+
+// The class directory tells of a class's information items that changed.
 class browseranswers final : public classbrowserservice {
  public:
-  // Nothing is read of the class unless a browser or the tree shows
-  // classes.
-  void informchanged(const fmtref& cls, short item) override {
-    if (item == kInfoSuperclass) {
-      informChangedClassSuperclass(cls);
-      return;
-    }
-    if (tqfClassBrowser::smBrowserList != nullptr || tqfInheritanceTree::find() != nullptr) informChangedClass(cls);
-    // The tool hears of it once the library has opened, but not of its
-    // own library's classes.
-    if (cls.app != nullptr && cls.app->getopencompleted() && !ownedbytool(cls.app))
-      informV4Browser(kToolInfoChange, cls);
-  }
+  void informchanged(const fmtref& cls, short item) override { informChangedClassInfo(cls, item, false); }
 };
 
 const bool gInstalled = [] {

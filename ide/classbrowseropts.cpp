@@ -88,7 +88,7 @@ void tqfClassBrowserOptions::loadlist() {
   if (isquorvel()) lines.push_back({idedialog::text(kResEditionClasses), 1, (current & 1) != 0});
   for (fmtty type : cbrtypes::sCBRsortedTypes()) {
     const int32_t bit = tqfClassBrowser::fmttyToBit(type);
-    lines.push_back({cbrtypes::name(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
+    lines.push_back({cbrtypes::getClassTypeText(type), static_cast<int32_t>(1u << bit), (current & (1u << bit)) != 0});
   }
   l->setlines(std::move(lines));
   l->setcurrent(1);
@@ -103,7 +103,7 @@ void tqfClassBrowserOptions::ok() {
   if (tqfClassBrowser::smBrowserList != nullptr && mBrowser != nullptr) {
     // The browser may show another library now: its own is the one the
     // dialog filters.
-    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
       if (b == mBrowser) {
         if (CBRlibrary* model = b->findLib(mLibrary)) {
           model->setVisibleClassMask(mask());

@@ -330,7 +330,7 @@ std::vector<fmtPrintClass::listedproperty> fmtPrintClass::listproperties(tqitemr
   EXTCompItem* component = nullptr;
   std::vector<short> own;
   if (attributes == nullptr) {
-    own = inspectorproperties(item, component);
+    own = getPropTableForItem(item, component);
     own.push_back(0);
     attributes = own.data();
   }

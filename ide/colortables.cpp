@@ -157,9 +157,9 @@ uint32_t tqfColorTableExtra::getAlteredColor(uint32_t colour) const {
   return out;
 }
 
-uint32_t tqfColorTableExtra::getCellColorInd(int index, bool fromuser) const {
+uint32_t tqfColorTableExtra::getCellColorInd(int index, bool fromUser) const {
   if (index < 0 || index >= kEntries) return pickcolours::kNoColour;
-  if (fromuser || mUserMode) {
+  if (fromUser || mUserMode) {
     const uint32_t c = mUserColors[static_cast<size_t>(index)];
     return c == pickcolours::kNoColour ? c : getAlteredColor(c);
   }
@@ -241,13 +241,13 @@ bool tqfColorTableExtra::palettemouse(HWNDstruct* hwnd, unsigned msg, qkey* k, q
     // Within the table holding the choice the table follows the mouse;
     // elsewhere the palette finds the part under it, which may take the
     // mouse, and the move goes on to the table holding the choice then.
-    tqfColorTableExtra* current = mPalette->currenttable();
+    tqfColorTableExtra* current = mPalette->currentTable();
     if (current == nullptr || (in && current == this && (arrayflags() & kHilite)))
       return tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
     qpoint at = *point;
     WNDmapWindowPoint(hwnd, mPalette->palettewindow(), &at);
     mPalette->isInside(at, msg);
-    current = mPalette->currenttable();
+    current = mPalette->currentTable();
     if (current == nullptr || current == this || !current->haswindow())
       return tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
     at = *point;

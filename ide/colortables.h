@@ -69,9 +69,9 @@ class tqfColorTableExtra : public tqfColorTable {
   // upper half of a marked system cell shows; else by the table's kind.
   uint32_t getCellColor(int n, bool special) const;
   // Entry index (from 0) as shown: the user palette's (no colour
-  // unchanged) when fromuser or in user mode, else the standard
+  // unchanged) when fromUser or in user mode, else the standard
   // palette's with the brightness.
-  uint32_t getCellColorInd(int index, bool fromuser) const;
+  uint32_t getCellColorInd(int index, bool fromUser) const;
   // Entry index of the palette shown becomes colour.
   void setCellColorInd(int index, uint32_t colour);
   // The first cell whose stored colour (no brightness) is colour becomes

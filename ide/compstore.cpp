@@ -322,7 +322,7 @@ std::vector<const compStoreEntry*> compStoreClassEntries() {
     for (const classrow& r : kClassRows) {
       compStoreEntry e;
       e.classkind = r.kind;
-      e.name = cbrtypes::name(static_cast<fmtty>(r.kind));
+      e.name = cbrtypes::getClassTypeText(static_cast<fmtty>(r.kind));
       e.iconid = cbrtypes::icon(static_cast<fmtty>(r.kind));
       e.groups = kCSTgroupClasses;
       out.push_back(std::move(e));
@@ -822,7 +822,7 @@ std::string tqfComponentStore::tiptext(const compStoreEntry& entry) const {
     if (cls.app != nullptr) {
       fmtty type = 0;
       cls.app->getty(cls.cls, type);
-      std::string kind = cbrtypes::name(type);
+      std::string kind = cbrtypes::getClassTypeText(type);
       for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!kind.empty()) tip += " (" + kind + ")";
     }

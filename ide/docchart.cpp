@@ -138,7 +138,7 @@ std::vector<short> sChartPageTable(tqitemref* page, const locptype& loc, EXTcomp
   if (!chart) return {};
   showalllevels(chart.get(), loc);
   EXTCompItem* library = nullptr;
-  std::vector<short> table = inspectorproperties(chart.get(), library);
+  std::vector<short> table = getPropTableForItem(chart.get(), library);
   if (info != nullptr) {
     *info = EXTcompFldInfo{};
     info->component = library;

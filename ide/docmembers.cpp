@@ -421,7 +421,7 @@ std::string componenttext(tqitemref* item, short attribute, bool description) {
   EXTcompFldInfo own;
   const EXTcompFldInfo* record = gGetFldInfo(item);
   if (record == nullptr || record->component == nullptr) {
-    inspectorproperties(item, own.component);
+    getPropTableForItem(item, own.component);
     record = &own;
   }
   str255 text;

@@ -33,7 +33,7 @@ constexpr int32_t kLabelTop = 14, kLabelLeft = 10;
 
 }  // namespace
 
-int16_t tqfFieldOrder::smallestselected(tqwfld* top) {
+int16_t tqfFieldOrder::sGetSmallestUDFieldNum(tqwfld* top) {
   int16_t lowest = kNoNumber;
   for (tqfld* at = nullptr; top != nullptr && top->belowChild(at, 1, 0);)
     if (at->isdesignselected() && at->udnumber() >= 1) lowest = std::min(lowest, at->udnumber());
@@ -70,7 +70,7 @@ tqfFieldOrder::tqfFieldOrder(tqwfld* top, const qpoint& at) : tqwfld(kKind), mTo
     mColumns->check(1);
   }
   if (mNumber != nullptr) {
-    mNumber->settext(std::to_string(smallestselected(top)));
+    mNumber->settext(std::to_string(sGetSmallestUDFieldNum(top)));
     mNumber->setSelection(0, static_cast<int32_t>(mNumber->gettext().size()));
     tqfld::setCurField(mNumber);
     tqfld::setFocusField(mNumber);

@@ -28,7 +28,7 @@ class tqfFieldOrder : public tqwfld {
   tqfEdit* firstnumber() const { return mNumber; }
   tqfCheck* bycolumns() const { return mColumns; }
   // The lowest number among the selected fields (32000 when none has one).
-  static int16_t smallestselected(tqwfld* top);
+  static int16_t sGetSmallestUDFieldNum(tqwfld* top);
 
  private:
   tqfFieldOrder(tqwfld* top, const qpoint& at);

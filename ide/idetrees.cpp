@@ -408,7 +408,7 @@ std::vector<idetreenode> tqfInheritanceTree::children(const idetreenode& node) {
     // The root: a node per class type whose classes inherit.
     for (fmtty type : kInheritingTypes) {
       idetreenode n;
-      n.text = cbrtypes::name(type);
+      n.text = cbrtypes::getClassTypeText(type);
       n.type = type;
       n.expandable = true;
       out.push_back(std::move(n));

@@ -233,20 +233,23 @@ void drawiconat(HDCstruct* dc, int32_t id, const qrect& r) {
 
 }  // namespace
 
-bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  tqfld::paint(hwnd, ps);
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  // The mode buttons: push buttons, pressed while current or held, the
-  // mode's icon on each.
+void tqfMultiColorPalette::paintPalButtons(HDCstruct* dc) const {
+  // Push buttons, pressed while current or held, the mode's icon on each.
   for (int i = 0; i < kButtons; ++i) {
     const qrect r = buttonrect(i);
     if (r.right < r.left) continue;
     theme::button b;
     b.kind = theme::kBevel;
     b.state = i + 1 == mMode || i == mUnder ? theme::kPressed : theme::kActive;
-    theme::drawButton(ps->dc, r, b);
-    drawiconat(ps->dc, kModeIcons + i, r);
+    theme::drawButton(dc, r, b);
+    drawiconat(dc, kModeIcons + i, r);
   }
+}
+
+bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqfld::paint(hwnd, ps);
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  paintPalButtons(ps->dc);
   // The slider rows' labels: red, green and blue, or the brightness.
   const auto label = [&](int row, int32_t id) {
     const int32_t top = mSliderTop + row * kSliderStep;
@@ -615,33 +618,33 @@ bool tqfMultiColorPalette::tablecolour(int32_t column, int32_t row, int32_t& col
 
 void tqfMultiColorPalette::sliderChanged(tqfSlider* s) {
   if (mMode == kModeBrightness && s == mSliders[0]) {
-    mTable256->setbrightness(s->value());
+    mTable256->setbrightness(s->sliderValue());
     if (mSample->pickState()) {
       const uint32_t base = static_cast<uint32_t>(mSample->baseColour());
       mSample->setSampleColour(static_cast<int32_t>(mTable256->getAlteredColor(GDIresolveColor(base))));
     }
   } else if (mMode == kModeRGB) {
-    const int32_t c = (mSliders[2]->value() << 16) | (mSliders[1]->value() << 8) | mSliders[0]->value();
+    const int32_t c = (mSliders[2]->sliderValue() << 16) | (mSliders[1]->sliderValue() << 8) | mSliders[0]->sliderValue();
     mSample->setSampleColour(c);
   }
   mSample->inval(nullptr);
 }
 
-void tqfMultiColorPalette::samplechanged() {
+void tqfMultiColorPalette::sampleChanged() {
   if (mMode == kModeRGB || mMode == kModeScreen) {
     const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->sampleColour()));
     for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(c, n)), 0, 1);
   }
-  if (!mSample->pickState()) clickevent();
+  if (!mSample->pickState()) generateClickEvent();
 }
 
 void tqfMultiColorPalette::picked(int32_t colour) {
   mColour = colour;
   if (mReceiver) mReceiver(colour);
-  clickevent();
+  generateClickEvent();
 }
 
-void tqfMultiColorPalette::clickevent() {
+void tqfMultiColorPalette::generateClickEvent() {
   // Only a user window's palette tells its methods, and not while designed.
   if (!mUserField || (state(2) & kState2Design)) return;
   raiseFieldEvent(kEvClick, this, nullptr, nullptr, 0, 1);

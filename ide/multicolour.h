@@ -77,9 +77,9 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   bool pickOnClick() const override { return mPickOnClick; }
   bool tablecolour(int32_t column, int32_t row, int32_t& colour) override;
   void sliderChanged(tqfSlider* slider) override;
-  void samplechanged() override;
+  void sampleChanged() override;
   void picked(int32_t colour) override;
-  void clickevent() override;
+  void generateClickEvent() override;
   tqfColorSample* sample() override { return mSample; }
   bool userwindowfield() const override { return mUserField; }
   HWNDstruct* palettewindow() const override { return haswindow() ? hwnd() : nullptr; }
@@ -109,23 +109,25 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   // lets it go where the point is outside the palette, else in modes 1
   // and 5 the palette holds it.
   bool isInside(const qpoint& p, unsigned msg) override;
-  tqfColorTableExtra* currenttable() const override { return mCurrent; }
+  tqfColorTableExtra* currentTable() const override { return mCurrent; }
   // The mode button pressed and held (from 0; -1: none).
   int pressedbutton() const { return mPressed; }
-  tqfColorTableExtra* initialtable() const { return mInitial; }
+  tqfColorTableExtra* initialTable() const { return mInitial; }
   tqfColorTableExtra* table256() const { return mTable256; }
-  tqfColorTableExtra* standardtable() const { return mStdTable; }
-  tqfColorTableExtra* systemtable() const { return mSysTable; }
+  tqfColorTableExtra* stdTable() const { return mStdTable; }
+  tqfColorTableExtra* sysTable() const { return mSysTable; }
   tqfSlider* slider(int i) const { return mSliders[static_cast<size_t>(i)]; }
   tqfGetColor* screenpicker() const { return mGetColor; }
   // The mode buttons shown (bit i: button i + 1).
-  int32_t buttonmask() const { return mButtonMask; }
+  int32_t buttonMask() const { return mButtonMask; }
   void setbuttonmask(int32_t m) {
     mButtonMask = m;
     inval(nullptr);
   }
   // Where button i (from 0) stands; empty when hidden.
   qrect buttonrect(int i) const;
+  // The mode buttons in a row below the tables (those of buttonMask).
+  void paintPalButtons(HDCstruct* dc) const;
 
   // The colour operations: index i of the 256 table (-1: its current
   // cell), operation k with its parameters; the answer.

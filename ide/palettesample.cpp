@@ -146,7 +146,7 @@ bool tqfSlider::setup(FLDcreateStruct* create) {
 }
 
 void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
-  v = std::clamp(v, kMin, kMax);
+  v = std::clamp(v, minValue, maxValue);
   if (mEdit != nullptr) {
     mEdit->settext(std::to_string(v));
     mEdit->inval(nullptr);
@@ -154,7 +154,7 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
   if (v != mSliderValue) {
     mSliderValue = v;
     const int32_t span = mTrackRect.right - mTrackRect.left - 3;
-    const int32_t left = mTrackRect.left + static_cast<int32_t>(static_cast<double>(span) / kMax * v);
+    const int32_t left = mTrackRect.left + static_cast<int32_t>(static_cast<double>(span) / maxValue * v);
     mThumb = qrect{mTrackRect.top - kThumbReach, left, mTrackRect.bottom + kThumbReach, left + kThumbWidth - 1};
     inval(nullptr);
     if (notify && mPalette != nullptr) mPalette->sliderChanged(this);
@@ -162,12 +162,12 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
     if (m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness)
       if (tqfColorSample* s = mPalette->sample()) s->inval(nullptr);
   }
-  if (click && mPalette != nullptr) mPalette->clickevent();
+  if (click && mPalette != nullptr) mPalette->generateClickEvent();
 }
 
 void tqfSlider::setPos(const qpoint& p, uchar click) {
   const int32_t span = std::max(1, mTrackRect.right - mTrackRect.left - 3);
-  const double v = static_cast<double>(kMax) / span * (p.h - mTrackRect.left);
+  const double v = static_cast<double>(maxValue) / span * (p.h - mTrackRect.left);
   setValue(static_cast<int16_t>(std::clamp(v, -1.0, 256.0)), click, 1);
 }
 
@@ -237,21 +237,25 @@ void tqfGetColor::grabat(const qpoint& screen) {
     s->setBaseColour(mPicked);
     s->inval(nullptr);
   }
-  mPalette->samplechanged();
+  mPalette->sampleChanged();
 }
 
 bool tqfGetColor::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
-  qrect client = idedialog::client(hwnd);
+  showPos(ps->dc);
+  return true;
+}
+
+void tqfGetColor::showPos(HDCstruct* dc) {
+  qrect client = idedialog::client(hwnd());
   const qrect source{0, 0, kGrab, kGrab};
-  if (GDIisRealBitmap(mBitmap)) GDIdrawBitmap(ps->dc, mBitmap, nullptr, &source, &client, true);
+  if (GDIisRealBitmap(mBitmap)) GDIdrawBitmap(dc, mBitmap, nullptr, &source, &client, true);
   const qrect centre = centresquare(client);
   // The colour under the centre, read before the frames are drawn.
-  const uint32_t rgb = GDIgetPixel(ps->dc, centre.left + 2, centre.top + 2);
+  const uint32_t rgb = GDIgetPixel(dc, centre.left + 2, centre.top + 2);
   mPicked = static_cast<int32_t>(rgb & 0xFFFFFF);
-  theme::frame(ps->dc, centre, kBlack);
-  theme::frame(ps->dc, qrect{centre.top - 2, centre.left - 2, centre.bottom + 2, centre.right + 2}, kBlack);
-  return true;
+  theme::frame(dc, centre, kBlack);
+  theme::frame(dc, qrect{centre.top - 2, centre.left - 2, centre.bottom + 2, centre.right + 2}, kBlack);
 }
 
 bool tqfGetColor::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -264,7 +268,7 @@ bool tqfGetColor::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   if (msg == kWMlButtonDown) {
     // The palette takes the mouse back and leaves screen picking.
     WNDreleaseCapture(kCaptureMouse);
-    if (mPalette != nullptr) mPalette->clickevent();
+    if (mPalette != nullptr) mPalette->generateClickEvent();
     return true;
   }
   return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -43,9 +43,9 @@ class colourpalette {
     return false;
   }
   virtual void sliderChanged(tqfSlider* slider) { (void)slider; }
-  virtual void samplechanged() {}
+  virtual void sampleChanged() {}
   // A user window's palette sends its click event.
-  virtual void clickevent() {}
+  virtual void generateClickEvent() {}
   // A click on the sample in pick state: a pop-up palette hands the colour
   // back (and closes); a user window's palette sends its click.
   virtual void picked(int32_t colour) { (void)colour; }
@@ -58,7 +58,7 @@ class colourpalette {
   // of the palette's own (the part may take the choice and the mouse);
   // whether a part took it.
   virtual bool userwindowfield() const { return false; }
-  virtual tqfColorTableExtra* currenttable() const { return nullptr; }
+  virtual tqfColorTableExtra* currentTable() const { return nullptr; }
   virtual HWNDstruct* palettewindow() const { return nullptr; }
   virtual bool isInside(const qpoint& p, unsigned msg) {
     (void)p;
@@ -111,7 +111,7 @@ class tqfEditEx;
 class tqfSlider : public tqfld {
  public:
   static constexpr int32_t kKind = 1088;
-  static constexpr int16_t kMin = 0, kMax = 255;
+  static constexpr int16_t minValue = 0, maxValue = 255;
   explicit tqfSlider(FLDcreateStruct* create);
   void setpalette(colourpalette* p) { mPalette = p; }
   void setedit(tqfEditEx* e) { mEdit = e; }
@@ -124,9 +124,9 @@ class tqfSlider : public tqfld {
   void setValue(int16_t v, uchar click, uchar notify);
   // The value of a point along the track.
   void setPos(const qpoint& p, uchar click);
-  int16_t value() const { return mSliderValue; }
+  int16_t sliderValue() const { return mSliderValue; }
   const qrect& thumb() const { return mThumb; }
-  const qrect& track() const { return mTrackRect; }
+  const qrect& trackRect() const { return mTrackRect; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
@@ -169,6 +169,9 @@ class tqfGetColor : public tqfld {
   // The screen around a point (desktop coordinates) is taken.
   void grabat(const qpoint& screen);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The magnified picture of the screen about the point, the colour under
+  // its centre taken, the centre framed.
+  void showPos(HDCstruct* dc);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:

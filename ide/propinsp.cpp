@@ -205,7 +205,7 @@ int32_t refusalof(const locptype& loc, int16_t kind, const fldval& value) {
   return kMsgNotAssigned;
 }
 
-tqitemref* attitem(const tqfPropertyInspector::object& o, short n, short group = 0) {
+tqitemref* attitem(const tqfPropertyInspector::propDisplayObject& o, short n, short group = 0) {
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return nullptr;
   tqitemref* copy = item->dup(nullptr);
@@ -234,7 +234,7 @@ std::string anumname(short n) {
 // One question about an attribute of an object: the operation (and its
 // sub-operation, with a parameter) asked of the object's item; true when
 // the answer is 1.
-bool askobject(const tqfPropertyInspector::object& o, short attnum, short operation, short sub,
+bool askobject(const tqfPropertyInspector::propDisplayObject& o, short attnum, short operation, short sub,
                fldval* parameter = nullptr) {
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return false;
@@ -638,7 +638,7 @@ void tqfPropertyList::prepareContextMenu(qmenu& menu, int32_t line) const {
   }
   // Shown on the objects only for the fields of a class editor.
   fmtty type = 0;
-  const std::vector<tqfPropertyInspector::object>& objects = mInspector->objects();
+  const std::vector<tqfPropertyInspector::propDisplayObject>& objects = mInspector->objects();
   tqfld* const field = objects.empty() ? nullptr : objects[0].field;
   tqwfld* const editor =
       field != nullptr && tqfld::isValid(field, objects[0].fieldunique) ? field->getWrfmtField() : nullptr;
@@ -864,7 +864,7 @@ void tqfPropertyInspector::showObjectProps(const locptype& loc, tqappfile* libra
   }
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return;
-  object o;
+  propDisplayObject o;
   o.library = library;
   o.field = field != nullptr ? field : FLDfieldOfItem(item);
   o.fieldunique = o.field != nullptr ? o.field->uniqueid() : 0;
@@ -885,7 +885,7 @@ void tqfPropertyInspector::replaceObjectProps(const locptype& loc, tqitemref* it
   tqitemref* copy = item->dup(nullptr);
   if (copy == nullptr) return;
   if (mObjects.empty()) mObjects.emplace_back();
-  object& o = mObjects.front();
+  propDisplayObject& o = mObjects.front();
   o.item = std::make_shared<fldval>();
   o.item->setitemref(copy, 1);
   o.field = field != nullptr ? field : FLDfieldOfItem(item);
@@ -972,7 +972,7 @@ std::string tqfPropertyInspector::dragtext() {
 
 std::string tqfPropertyInspector::description(short anum) const {
   if (mObjects.empty()) return {};
-  const object& o = mObjects[0];
+  const propDisplayObject& o = mObjects[0];
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return {};
   if (anum < 0) {
@@ -1051,7 +1051,7 @@ void keepkindsown(tqitemref* item, std::vector<short>& entries) {
   std::erase_if(entries, [kind](short n) { return n > 0 && !gDESOBJMaintable.has(kind, n); });
 }
 
-std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library) {
+std::vector<short> getPropTableForItem(tqitemref* item, EXTCompItem*& library) {
   library = nullptr;
   const short* table = item ? item->attnumtable() : nullptr;
   // The table's count is made on first use: ensureCounted reads it only
@@ -1112,57 +1112,61 @@ void tqfPropertyInspector::rebuildDisplayTable() {
     // properties and methods.
     std::vector<short> numbers = mNotationMode ? methodpropsfor(first) : std::vector<short>{};
     const bool methodlist = !numbers.empty();
-    if (!methodlist) numbers = inspectorproperties(first, library);
-    for (short n : numbers) {
-      if (methodlist && n != attnums::kCount) {
-        // A list's method (its first and next members too): a line of the
-        // methods' tab, never read, which would run it.
-        propline p;
-        p.anum = n;
-        p.name = sPRPgetTextForAttnum(first, n);
-        p.tab = kTabMethods;
-        p.method = true;
-        mDisplayTable.push_back(std::move(p));
-        continue;
-      }
-      if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
-        // A group shows the properties of the item it names, not a line
-        // of its own (none in notation mode).
-        if (!mNotationMode) addgroup(n, numbers);
-        continue;
-      }
-      // Two objects never share a component's property.
-      if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
+    if (!methodlist) numbers = getPropTableForItem(first, library);
+    addDisplayTableEntries(first, numbers, methodlist);
+  }
+  addAttnumTabs();
+}
+
+void tqfPropertyInspector::addDisplayTableEntries(tqitemref* first, const std::vector<short>& numbers, bool methodlist) {
+  for (short n : numbers) {
+    if (methodlist && n != attnums::kCount) {
+      // A list's method (its first and next members too): a line of the
+      // methods' tab, never read, which would run it.
       propline p;
       p.anum = n;
       p.name = sPRPgetTextForAttnum(first, n);
-      p.kind = gGetPropsRow(n).opcode;
-      // A component's property falls under the tab its descriptor names
-      // (the component tab unless its type says another).
-      const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
-      if (n < 0 && descriptor == nullptr) continue;
-      // A component's colour, pattern, line style, icon or cursor shows
-      // as one.
-      if (n < 0 && descriptor->editor != kPropKindSet && paintedkind(descriptor->editor)) p.kind = descriptor->editor;
-      p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
-      const bool everyone = isPropertyInAllObjects(n, p.type);
-      // A list shows only as the events it holds; the page setup, held as
-      // a row, and a tree list's default lines show for their pickers.
-      const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
-      if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
-          (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
-        continue;
+      p.tab = kTabMethods;
+      p.method = true;
       mDisplayTable.push_back(std::move(p));
+      continue;
     }
+    if (n > 0 && (gGetPropsRow(n).flags & kFlagGroup)) {
+      // A group shows the properties of the item it names, not a line
+      // of its own (none in notation mode).
+      if (!mNotationMode) addgroup(n, numbers);
+      continue;
+    }
+    // Two objects never share a component's property.
+    if ((n < 0 && mObjects.size() > 1) || !shows(n)) continue;
+    propline p;
+    p.anum = n;
+    p.name = sPRPgetTextForAttnum(first, n);
+    p.kind = gGetPropsRow(n).opcode;
+    // A component's property falls under the tab its descriptor names
+    // (the component tab unless its type says another).
+    const EXTpropDescriptor* descriptor = n < 0 ? gGetComponentProperty(nullptr, 0, n, first) : nullptr;
+    if (n < 0 && descriptor == nullptr) continue;
+    // A component's colour, pattern, line style, icon or cursor shows
+    // as one.
+    if (n < 0 && descriptor->editor != kPropKindSet && paintedkind(descriptor->editor)) p.kind = descriptor->editor;
+    p.tab = n < 0 ? descriptor->tab : gGetPropsRow(n).tab;
+    const bool everyone = isPropertyInAllObjects(n, p.type);
+    // A list shows only as the events it holds; the page setup, held as
+    // a row, and a tree list's default lines show for their pickers.
+    const bool picked = n == kAnumPageSetup || n == kAnumBackPicture || n == kAnumDefaultLines;
+    if (!everyone || (p.type == ::kList && n != kAttEvents && !picked) ||
+        (!picked && (p.type == 0 || p.type == kRow || p.type == kItemref || p.type == kBinary || p.type == kPicture)))
+      continue;
+    mDisplayTable.push_back(std::move(p));
   }
-  addAttnumTabs();
 }
 
 void tqfPropertyInspector::addgroup(short group, const std::vector<short>& shown) {
   tqitemref* child = attitem(mObjects[0], group);
   if (child == nullptr) return;
   EXTCompItem* library = nullptr;
-  const std::vector<short> members = inspectorproperties(child, library);
+  const std::vector<short> members = getPropTableForItem(child, library);
   delete child;
   mBuildingGroup = group;
   for (short n : members) {
@@ -1197,7 +1201,7 @@ bool tqfPropertyInspector::isPropertyInAllObjects(short anum, ffttype& type) con
   return true;
 }
 
-int32_t tqfPropertyInspector::displaymode(tqitemref* item) {
+PROPmode tqfPropertyInspector::displaymode(tqitemref* item) {
   if (item == nullptr) return 0;
   switch (item->kind()) {
     case itemkinds::kAppfileItem:
@@ -1243,7 +1247,7 @@ void tqfPropertyInspector::readvalues() {
 void gGetPropsValue(fldval* value, const tqfPropertyInspector* inspector, short attnum, cPropsValueInfo* info) {
   if (info != nullptr) *info = cPropsValueInfo{.wantType = info->wantType};
   if (value == nullptr || inspector == nullptr) return;
-  const std::vector<tqfPropertyInspector::object>& objects = inspector->objects();
+  const std::vector<tqfPropertyInspector::propDisplayObject>& objects = inspector->objects();
   if (info != nullptr && objects.size() > 1 && (gGetPropsRow(attnum).display & kDisplayOneObjectOnly))
     info->canAssign = false;
   fldval first;
@@ -1293,7 +1297,7 @@ bool sGetPropsDataValue(const tqfPropertyInspector* inspector, int32_t line, fld
 bool sDoInheritedProps(short action, tqfPropertyInspector* inspector, short attnum) {
   if (inspector == nullptr || inspector->objects().empty()) return false;
   bool all = true;
-  for (const tqfPropertyInspector::object& o : inspector->objects()) {
+  for (const tqfPropertyInspector::propDisplayObject& o : inspector->objects()) {
     switch (action) {
       case kInheritCanChange: all = all && askobject(o, attnum, attnums::kInherited, kOpCanAssign); break;
       case kInheritIs: return askobject(o, attnum, attnums::kInherited, kOpGet);
@@ -1335,7 +1339,7 @@ void tqfPropertyInspector::addNewTab(uchar kind, short anum) {
   std::string caption = idedialog::text(kResTabCaptions + (kind >= 1 && kind <= kLastCaptionedTab ? kind : 0));
   // The component tab takes the caption the component gives.
   if (str255 own; kind == kTabComponent && !mObjects.empty()) {
-    const object& o = mObjects[0];
+    const propDisplayObject& o = mObjects[0];
     tqfld* field = o.field != nullptr && tqfld::isValid(o.field, o.fieldunique) ? o.field : nullptr;
     if (gGetComponentCustomTab(field, 0, own, o.item->getitemref(0, 1)) && !own.empty())
       caption = idedialog::platform(own);
@@ -1469,7 +1473,7 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
 bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short anum, uchar reportErrors) {
   if (inspector == nullptr || value == nullptr) return false;
   if (anum == kAnumNeverAssigned) return false;
-  for (const tqfPropertyInspector::object& o : inspector->mObjects) {
+  for (const tqfPropertyInspector::propDisplayObject& o : inspector->mObjects) {
     tqitemref* att = attitem(o, anum, inspector->groupof(anum));
     if (att == nullptr) continue;
     setrterror(0);
@@ -1498,7 +1502,7 @@ bool gSetPropsValue(fldval* value, tqfPropertyInspector* inspector, short anum, 
   }
   // The name of an object is also the name it is listed by.
   if (anum == attnums::kName) {
-    for (tqfPropertyInspector::object& o : inspector->mObjects) {
+    for (tqfPropertyInspector::propDisplayObject& o : inspector->mObjects) {
       fldval name;
       if (tqitemref* item = o.item->getitemref(0, 1)) item->fullname(o.loc, name, 0, 0, 1);
       if (!name.isnull()) name.getchar(o.name, 0);
@@ -1569,7 +1573,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
     const propline* known = anyline(anum);
     if (known == nullptr || !known->assignable) continue;
     // A value a property refuses is passed over; the others are pasted.
-    for (const object& o : mObjects) {
+    for (const propDisplayObject& o : mObjects) {
       tqitemref* att = attitem(o, anum, groupof(anum));
       if (att == nullptr) continue;
       fldval v(value);
@@ -1578,7 +1582,7 @@ int16_t tqfPropertyInspector::pasteProperties() {
       if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) tqfMmenumod::objectChanged(cls->fref(), anum, 0);
     }
   }
-  for (const object& o : mObjects)
+  for (const propDisplayObject& o : mObjects)
     if (tqiAppfmt* cls = tqiAppfmt::classof(o.item->getitemref(0, 1))) informChangedClass(cls->fref());
   readvalues();
   refreshlines();
@@ -1602,7 +1606,7 @@ std::vector<std::pair<std::string, int32_t>> tqfPropertyInspector::choices(const
 ffttype tqfPropertyInspector::objectlist(short anum, std::vector<std::pair<std::string, int32_t>>& entries) const {
   entries.clear();
   if (mObjects.empty()) return 0;
-  const object& o = mObjects[0];
+  const propDisplayObject& o = mObjects[0];
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return 0;
   fldval answer;
@@ -1842,8 +1846,8 @@ void gPropertyInspectorSelectAnum(short attribute) {
 bool gPropertyInspectorRebuild(tqfld* field, tqitemref* item) {
   if (gPropInspector == nullptr) return false;
   gPropInspector->mEditorStale = true;
-  const std::vector<tqfPropertyInspector::object>& objects = gPropInspector->objects();
-  for (const tqfPropertyInspector::object& o : objects) {
+  const std::vector<tqfPropertyInspector::propDisplayObject>& objects = gPropInspector->objects();
+  for (const tqfPropertyInspector::propDisplayObject& o : objects) {
     tqitemref* const shown = o.item->getitemref(0, 1);
     // An item made again for the one object shown (a browser handing its
     // class over after a change) is that object.
@@ -1872,7 +1876,7 @@ void gPropertyInspectorReplaceObject(const locptype& loc, tqitemref* item, tqfld
 void gPropertyInspectorGetPropertyNameList(tqitemref* item, fldval& value) {
   std::vector<std::string> names;
   EXTCompItem* library = nullptr;
-  for (const short n : item != nullptr ? inspectorproperties(item, library) : std::vector<short>{}) {
+  for (const short n : item != nullptr ? getPropTableForItem(item, library) : std::vector<short>{}) {
     // Runtime-only properties and methods are no names to give.
     const Properties& row = gGetPropsRow(n);
     if (n >= 0 && ((row.display & Properties::kHiddenMode1) || row.opcode == Properties::kOpMethod)) continue;

@@ -175,6 +175,10 @@ class PropInspectorPane : public TPCpane {
   tqfPropertyInspector* mInspector;
 };
 
+// How the objects shown are seen: 0 by notation, 1 in design, 2 running
+// (each hides the properties its rows mark hidden for it).
+using PROPmode = int32_t;
+
 class tqfPropertyInspector : public tqwfld, public expformfields {
  public:
   static constexpr int32_t kKind = 63;
@@ -188,7 +192,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // An object shown: its own copy of the item (shared: a value that owns
   // an item loses it when moved), the item's library and its full name at
   // the location it was handed from.
-  struct object {
+  struct propDisplayObject {
     std::shared_ptr<fldval> item = std::make_shared<fldval>();
     tqappfile* library = nullptr;
     locptype loc;
@@ -234,7 +238,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   const std::vector<short>& redrawlines() const { return mRedrawLines; }
   const std::vector<short>& forcedlines() const { return mForcedLines; }
 
-  const std::vector<object>& objects() const { return mObjects; }
+  const std::vector<propDisplayObject>& objects() const { return mObjects; }
   void* owner() const { return mOwner; }
   void setowner(void* owner) { mOwner = owner; }
   bool adding() const { return mInAddBatch; }
@@ -402,7 +406,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // How the objects shown are shown: 0 as notation items, 1 as design
   // objects (classes, libraries, objects of classes), 2 as objects that
   // run (open windows, instances, sessions).
-  int32_t mDisplayMode = 0;
+  PROPmode mDisplayMode = 0;
+  // The lines of the first object's table (numbers; methodlist: a list's
+  // methods in notation mode) that every object shown shares and the
+  // display mode lets show, groups as the lines of their items.
+  void addDisplayTableEntries(tqitemref* first, const std::vector<short>& numbers, bool methodlist);
   // The sub-properties of a group property (those of the item it names
   // that the object's own properties do not stand for) as lines under it.
   void addgroup(short group, const std::vector<short>& shown);
@@ -410,7 +418,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // it), and the type of the first one's value.
   bool isPropertyInAllObjects(short anum, ffttype& type) const;
   // The display mode of an item, by its kind.
-  static int32_t displaymode(tqitemref* item);
+  static PROPmode displaymode(tqitemref* item);
   // Whether a property's row lets it show as things stand (the display
   // mode, runtime properties, notation mode).
   bool shows(short anum) const;
@@ -443,7 +451,7 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   void readvalues();
   // Shows the values read again, the current line kept.
   void refreshlines();
-  std::vector<object> mObjects;
+  std::vector<propDisplayObject> mObjects;
   std::vector<propline> mDisplayTable;  // every tab's lines, filtered
   std::vector<propline> mShown;  // the lines of the tab shown
   uchar mTab = 0;
@@ -524,7 +532,7 @@ void gPropertyInspectorUpdateStatus(const strxxx& text);
 // the name and description, then its table's own attributes (a
 // component's object: the component's table, its own properties
 // negative), no methods; library: the component, when there is one.
-std::vector<short> inspectorproperties(tqitemref* item, EXTCompItem*& library);
+std::vector<short> getPropTableForItem(tqitemref* item, EXTCompItem*& library);
 // A window or remote form class's field object keeps of its table only
 // the properties of its field kind's design table (entries: the table's
 // attribute numbers); any other item keeps them all.

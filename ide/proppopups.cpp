@@ -141,12 +141,12 @@ popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colo
   mPalette->setInitialColor(true);
   mPalette->setreceiver([this](int32_t picked) { this->picked(&picked); });
   mPalette->setcancel([this] { this->picked(nullptr); });
-  for (tqfColorTableExtra* t : {mPalette->table256(), mPalette->standardtable(), mPalette->systemtable()})
+  for (tqfColorTableExtra* t : {mPalette->table256(), mPalette->stdTable(), mPalette->sysTable()})
     if (t != nullptr) t->setescape([this] { this->picked(nullptr); });
   getwnd()->tofront(1, 1);
   // The table holding the colour takes the keys (Return picks its cell);
   // over the tables the 256 table follows the mouse from the start.
-  if (tqfColorTableExtra* current = mPalette->currenttable(); current != nullptr && current->haswindow()) {
+  if (tqfColorTableExtra* current = mPalette->currentTable(); current != nullptr && current->haswindow()) {
     tqfld::setCurField(current);
     tqfld::setFocusField(current);
   }

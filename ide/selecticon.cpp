@@ -203,14 +203,22 @@ void tqfSelectIconDlg::build(const qpoint& at) {
       idedialog::place(button, b);
     }
   }
-  if (mFileList != nullptr)
-    for (const std::string& name : mSourceNames) mFileList->insertLine(0, name, 0);
-  int32_t numbers = 1;
-  CFGgetConfigLong(cfgSelectIcon, kItemNumbers, numbers, 1);
-  mShowNumbers = numbers != 0;
+  buildIcnFileList();
+  loadConfig();
   if (mNumbers != nullptr) mNumbers->checkNoDraw(mShowNumbers ? 1 : 0);
   preselect();
   getwnd()->tofront(1, 1);
+}
+
+void tqfSelectIconDlg::buildIcnFileList() {
+  if (mFileList != nullptr)
+    for (const std::string& name : mSourceNames) mFileList->insertLine(0, name, 0);
+}
+
+void tqfSelectIconDlg::loadConfig() {
+  int32_t numbers = 1;
+  CFGgetConfigLong(cfgSelectIcon, kItemNumbers, numbers, 1);
+  mShowNumbers = numbers != 0;
 }
 
 void tqfSelectIconDlg::saveConfig() {
@@ -364,7 +372,6 @@ void tqfSelectIconDlg::showpage(int32_t line) {
   mPage = mPageList != nullptr && line >= 1 && line <= mPageList->lineCnt() ? mPageList->getLineValue(line) : 0;
   if (mPageList != nullptr && line >= 1) mPageList->setcline(line, 1, 1, 0);
   while (mIconList.linecnt() > 0) mIconList.delline(mIconList.linecnt());
-  const bool cursors = (mFilter & kCursorPages) != 0;
   // A page kept whole: its first icon in the whole-page view.
   BMPpagerow row;
   pagedZemraPic* s = store();
@@ -380,15 +387,26 @@ void tqfSelectIconDlg::showpage(int32_t line) {
     }
     return;
   }
+  populateList();
+}
+
+void tqfSelectIconDlg::populateList() {
+  const bool cursors = (mFilter & kCursorPages) != 0;
+  pagedZemraPic* s = store();
   if (s != nullptr && mPage != 0)
     s->prepareForIconArray(mIconList, cursors ? kPageCursors : kPageSizes[mSizeKind - 1], mPage, kIdColumn,
                            kNameColumn, mShowNumbers ? 1 : 0);
   if (mIcons == nullptr) return;
   mIcons->setList(mIconList, 0, kIdColumn, kNameColumn);
+  setIconArrayState();
+  if (mIconList.linecnt() > 0) mIcons->selectLine(1, true);
+}
+
+void tqfSelectIconDlg::setIconArrayState() {
+  if (mIcons == nullptr || mWhole) return;
   if (mSizeKind == 1) mIcons->setSmallIconView(mShowNumbers ? 1 : 0);
   else mIcons->setLargeIconView(mShowNumbers ? 1 : 0);
   mIcons->newIconView(1, 1);
-  if (mIconList.linecnt() > 0) mIcons->selectLine(1, true);
 }
 
 void tqfSelectIconDlg::setsizekind(int32_t kind) {

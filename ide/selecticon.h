@@ -93,6 +93,12 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   // The current source's pages (names) and a line of them shown.
   std::vector<std::string> pagenames();
   void showpage(int32_t line);
+  // The icons of the page shown at the size kind into the icon array,
+  // the first selected.
+  void populateList();
+  // The icon array's view: small icons for 16 pixels, large ones else,
+  // with or without the numbers (nothing for a page kept whole).
+  void setIconArrayState();
   // The size kind (1 16, 2 32, 3 48 pixels) the icons are shown and
   // chosen at.
   int32_t sizekind() const { return mSizeKind; }
@@ -125,6 +131,10 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   // Shows the property's icon as it is: its size, source, page and icon
   // (else the size and source kept from the last dialog).
   void preselect();
+  // The sources' lines of the source list.
+  void buildIcnFileList();
+  // Whether the numbers show, as the last dialog left it.
+  void loadConfig();
   // The numbers shown, the size kind, the source and the window's place
   // kept (as the window closes).
   void saveConfig();

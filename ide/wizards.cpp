@@ -51,7 +51,7 @@ tqfWizardTemplate::tqfWizardTemplate(tqfClassBrowser* browser, int32_t command)
   if (command > kKindBase && command < kKindBase + 100) {
     title = idedialog::text(kResTitle);
     if (const size_t dollar = title.find('$'); dollar != std::string::npos)
-      title.replace(dollar, 1, cbrtypes::name(static_cast<fmtty>(command - kKindBase)));
+      title.replace(dollar, 1, cbrtypes::getClassTypeText(static_cast<fmtty>(command - kKindBase)));
   } else if (gCSTlibrary != nullptr && 24500 - command >= 0 && 24500 - command < gCSTlibrary->customcount()) {
     title = idedialog::platform(gCSTlibrary->custom(24500 - command).name);
   }
@@ -164,7 +164,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   }
   const model& m = mLists[mShown][static_cast<size_t>(mPicked - 1)];
   // A class of a kind the browser hides would not be seen once made.
-  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+  for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
     if (b == mBrowser && b->getCurrentLib() != nullptr && !b->isClassTypeVisible(static_cast<fmtty>(m.entry.type))) {
       message(kMsgHiddenKind);
       return false;
@@ -172,7 +172,7 @@ bool tqfWizardTemplate::doCreateClass(const std::string& typed) {
   const int16_t code = sNewClassViaWizard(mLibrary, m.entry, name);
   if (code == 0 && mLibrary->find(name, number, type, 1, 1)) {
     informNewClass(fmtref{mLibrary, number});
-    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->next())
+    for (tqfClassBrowser* b = tqfClassBrowser::smBrowserList; b; b = b->nextBrowser())
       if (b == mBrowser) b->selectclass(number);
   }
   return true;

@@ -292,7 +292,7 @@ TEST_F(IdeWindows, TheBrowserAndTheStoreFollowEachOther) {
   EXPECT_EQ(order(), (std::vector<int32_t>{1500, 1600}));
   // Asked again, the same browser comes forward.
   EXPECT_EQ(gnum(kGnumLibraryBrowser), 0);
-  EXPECT_EQ(browser->next(), nullptr);
+  EXPECT_EQ(browser->nextBrowser(), nullptr);
 
   // A window that is no design window in front: the store follows it
   // with the classes and no design context, and keeps its place.

@@ -36,6 +36,10 @@
 #include "ide/checkboxlist.h"
 #include "ide/classbrowseropts.h"
 #include "ide/compstoretype.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
+#include "plugins/cstlibrary.h"
+#include "engine/tests/progfolder.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
 #include "library/appfile.h"
@@ -826,7 +830,7 @@ TEST_F(ClassBrowser, TheDeleteKeyClosesALibraryAfterAsking) {
   EXPECT_TRUE(b->libraries().empty());
   EXPECT_EQ(tqfClassBrowser::smBrowserList, b);
   EXPECT_NE(b->uniqueid(), classes);
-  EXPECT_EQ(b->next(), nullptr) << "the browser of the classes closed";
+  EXPECT_EQ(b->nextBrowser(), nullptr) << "the browser of the classes closed";
 }
 
 // The class context menu: its first line opens the class or closes its
@@ -1456,4 +1460,146 @@ TEST_F(ClassBrowser, TheInspectorShowsTheSelectedClasses) {
   ASSERT_EQ(gPropInspector->objects().size(), 1u);
   EXPECT_EQ(std::string(gPropInspector->objects()[0].name.view()).find("new code"), std::string::npos)
       << "the library, not a class";
+}
+
+namespace {
+
+// A version-control tool's task that keeps what it is handed through its
+// check-in attribute.
+class checkintask : public appinst {
+ public:
+  bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& vp, fldval& result) override {
+    if (attnum != tqfClassBrowser::kAttCheckIn) return appinst::attrib(item, attnum, op, sub, vp, result);
+    ++calls;
+    handed.clear();
+    fldval list;
+    if (item->getparmcount(vp) == 1 && item->getparmval(1, vp, list))
+      if (lsttype* l = list.getlist(0, 1, 0))
+        for (int32_t line = 1; line <= l->linecnt(); ++line) {
+          fldval v;
+          l->getcval(line, 1, kItemref, 0, v);
+          fldval name;
+          if (tqitemref* ref = v.getitemref(0, 1)) ref->name(*vp.location, name, 0, 0);
+          handed.push_back(libtest::textval(name));
+        }
+    return true;
+  }
+  int calls = 0;
+  std::vector<std::string> handed;
+};
+
+// The shell's tools with the check-in task as the version-control tool.
+class versioncontrol : public shellclassservice {
+ public:
+  explicit versioncontrol(appinst* task) : mTask(task) {}
+  appinst* tooltask(short kind) override { return kind == tqfClassBrowser::kVersionControlTool ? mTask : nullptr; }
+
+ private:
+  appinst* mTask;
+};
+
+}  // namespace
+
+// The version-control tool installed by a task (development tool 0)
+// enables the browsers' check-in lines in the menus they hold already, and
+// its task closed disables them again.
+TEST_F(ClassBrowser, InstallingTheVersionControlToolEnablesCheckIn) {
+  using B = tqfClassBrowser;
+  int32_t vcs = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Vcs", kCsetNative), kFmtTask, vcs), 0);
+  storetext(host.get(), vcs, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool0)");
+  tqfClassBrowser* b = classlist();
+  b->createNewClass(kFmtCode);
+  b->endname(false);
+  b->selectclass(classnamed("new code"));
+  ASSERT_NE(b->menuBar(), nullptr);
+  const auto menuline = [&](int32_t number, int32_t command) {
+    qmenu menu;
+    EXPECT_TRUE(menu.open(b->menuBar()->getMenuIdForBar(number)));
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      if (menu.getid(line) == command) return menu.isenabled(command) ? 1 : 0;
+    return -1;
+  };
+  {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(b->menuBar()->getMenuIdForBar(B::kMenuLibrary)));
+    b->setLibraryMenuStatus(menu);
+    qmenu classes;
+    ASSERT_TRUE(classes.open(b->menuBar()->getMenuIdForBar(B::kMenuClass)));
+    b->setClassMenuStatus(classes);
+  }
+  EXPECT_EQ(menuline(B::kMenuLibrary, B::kCmdCheckIn), 0) << "no version control yet";
+  EXPECT_EQ(menuline(B::kMenuClass, B::kCmdCheckIn), 0);
+  run("make r refer to $root.$tasks.$add('Vcs','v1')");
+  ASSERT_NE(qbase::getToolTask(B::kVersionControlTool), nullptr);
+  EXPECT_EQ(menuline(B::kMenuLibrary, B::kCmdCheckIn), 1) << "the menus the bar holds follow the tool";
+  EXPECT_EQ(menuline(B::kMenuClass, B::kCmdCheckIn), 1);
+  const auto contextenabled = [&] {
+    for (const auto& m : b->contextlines())
+      if (m.item == B::kCmdCheckIn) return m.enabled ? 1 : 0;
+    return -1;
+  };
+  EXPECT_EQ(contextenabled(), 1);
+  fmtref{lib, classnamed("new code")}.setprot();
+  informLockedClass(fmtref{lib, classnamed("new code")});
+  EXPECT_EQ(contextenabled(), 0) << "a locked class alone is not checked in";
+  run("Do $root.$tasks.v1.$close()");
+  EXPECT_EQ(qbase::getToolTask(B::kVersionControlTool), nullptr);
+  EXPECT_EQ(menuline(B::kMenuLibrary, B::kCmdCheckIn), 0) << "gone with its task";
+  EXPECT_EQ(menuline(B::kMenuClass, B::kCmdCheckIn), 0);
+  qbase::cleanUpTools();
+}
+
+// Check-in hands the tool the selected classes (the users line and locked
+// classes left out) at the class list, the library at the library list;
+// without the tool it hands nothing.
+TEST_F(ClassBrowser, CheckInHandsTheSelectionToTheVersionControlTool) {
+  using B = tqfClassBrowser;
+  tqfClassBrowser* b = classlist();
+  for (int i = 0; i < 3; ++i) {
+    b->createNewClass(kFmtCode);
+    b->endname(false);
+  }
+  for (cbrclass& c : b->getCurrentLib()->visible()) c.selected = c.name.view() != "new code 1";
+  fmtref{lib, classnamed("new code 2")}.setprot();
+  checkintask task;
+  b->runcommand(B::kCmdCheckIn);
+  EXPECT_EQ(task.calls, 0) << "no tool: nothing handed";
+  versioncontrol tools(&task);
+  shellclassservice* before = setshellclassservice(&tools);
+  b->runcommand(B::kCmdCheckIn);
+  EXPECT_EQ(task.calls, 1);
+  EXPECT_EQ(task.handed, (std::vector<std::string>{"new code"})) << "the selected unlocked classes";
+  b->runcommand(B::kCmdUpLevel);
+  ASSERT_EQ(b->level(), 0);
+  b->runcommand(B::kCmdCheckIn);
+  EXPECT_EQ(task.calls, 2);
+  EXPECT_EQ(task.handed, (std::vector<std::string>{"shop"})) << "the current library";
+  setshellclassservice(before);
+}
+
+// Hiding the component store's library again closes the editors of its
+// classes: they would edit a library the browsers no longer list.
+TEST_F(ClassBrowser, HidingTheStoreLibraryClosesItsClassEditors) {
+  enginetest::progfolder prog("cbrstore");
+  std::filesystem::copy_file(newlib("models.lbs"), prog.dir / "compstore.lbs");
+  gCSTlibrary = new CSTlibrary();
+  tqappfile* store = gCSTlibrary->library();
+  ASSERT_NE(store, nullptr);
+  const int32_t model = addclass(store, "Model form", kFmtWindow);
+  ASSERT_NE(model, 0);
+  const uchar shown = tqfClassBrowser::smIncludeCompStoreLib;
+  tqfClassBrowser::includeCompStoreLib(1);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{store, model}).run(), 0);
+  ASSERT_NE(tqfWndMod::find(fmtref{store, model}), nullptr);
+  // A user library's editor stays open.
+  const int32_t own = addclass(lib, "Mine", kFmtWindow);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{lib, own}).run(), 0);
+  tqfClassBrowser::includeCompStoreLib(0);
+  EXPECT_EQ(tqfWndMod::find(fmtref{store, model}), nullptr) << "the store class's editor closed";
+  EXPECT_NE(tqfWndMod::find(fmtref{lib, own}), nullptr);
+  delete tqfWndMod::find(fmtref{lib, own});
+  tqfClassBrowser::includeCompStoreLib(shown);
+  delete gCSTlibrary;
+  gCSTlibrary = nullptr;
 }

@@ -68,25 +68,25 @@ TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
   lib->setcoltab(9, 0x123456);
   tqfMultiColorPalette* p = palette(lib);
   ASSERT_NE(p->table256(), nullptr);
-  ASSERT_NE(p->standardtable(), nullptr);
+  ASSERT_NE(p->stdTable(), nullptr);
   // A standard colour: mode 1, its cell in the standard table.
   p->setcolour(static_cast<int32_t>(0x80000021));
   p->setInitialColor(true);
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeTables);
-  EXPECT_EQ(p->currenttable(), p->standardtable());
-  EXPECT_EQ(cellnumber(p->standardtable()), 4);
+  EXPECT_EQ(p->currentTable(), p->stdTable());
+  EXPECT_EQ(cellnumber(p->stdTable()), 4);
   // The first of the colours that open as no colour: the system table's
   // first cell.
   p->setcolour(static_cast<int32_t>(0x8000002F));
   p->setInitialColor(true);
   EXPECT_EQ(static_cast<uint32_t>(p->colour()), 0x80000031u);
-  EXPECT_EQ(p->currenttable(), p->systemtable());
-  EXPECT_EQ(cellnumber(p->systemtable()), 1);
+  EXPECT_EQ(p->currentTable(), p->sysTable());
+  EXPECT_EQ(cellnumber(p->sysTable()), 1);
   // Only in the user palette: mode 5 at its entry.
   p->setcolour(0x123456);
   p->setInitialColor(true);
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeUser);
-  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(p->currentTable(), p->table256());
   EXPECT_TRUE(p->table256()->userMode());
   EXPECT_EQ(cellnumber(p->table256()), 10);
   // Nowhere: mode 2, the sliders at its red, green and blue.
@@ -95,18 +95,18 @@ TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
   EXPECT_FALSE(p->table256()->userMode()) << "leaving mode 5 shows the standard palette";
   EXPECT_EQ(cellnumber(p->table256()), 0);
-  EXPECT_EQ(p->slider(0)->value(), 0x57);
-  EXPECT_EQ(p->slider(1)->value(), 0x34);
-  EXPECT_EQ(p->slider(2)->value(), 0x12);
+  EXPECT_EQ(p->slider(0)->sliderValue(), 0x57);
+  EXPECT_EQ(p->slider(1)->sliderValue(), 0x34);
+  EXPECT_EQ(p->slider(2)->sliderValue(), 0x12);
   EXPECT_TRUE(p->slider(2)->isVisible(0));
-  EXPECT_FALSE(p->standardtable()->isVisible(0));
+  EXPECT_FALSE(p->stdTable()->isVisible(0));
   // A standard palette colour from mode 1.
   p->setPaletteMode(tqfMultiColorPalette::kModeTables);
   p->setcolour(0x00CC00);
   p->setInitialColor(true);
-  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(p->currentTable(), p->table256());
   EXPECT_EQ(cellnumber(p->table256()), 36);
-  EXPECT_TRUE(p->standardtable()->isVisible(0));
+  EXPECT_TRUE(p->stdTable()->isVisible(0));
 }
 
 // Dragged from the table the palette opened on into another table, the
@@ -115,22 +115,22 @@ TEST_F(MultiColour, LeavingThePaletteRestoresTheOpeningChoice) {
   tqfMultiColorPalette* p = palette(nullptr);
   p->setcolour(0x00CC00);
   p->setInitialColor(true);
-  ASSERT_EQ(p->initialtable(), p->table256());
+  ASSERT_EQ(p->initialTable(), p->table256());
   ASSERT_EQ(cellnumber(p->table256()), 36);
   qrect std;
-  p->standardtable()->getHwndRect(&std);
+  p->stdTable()->getHwndRect(&std);
   EXPECT_TRUE(p->isInside(qpoint{std.top + 5, std.left + 5}, kWMmouseMove));
-  EXPECT_EQ(p->currenttable(), p->standardtable());
+  EXPECT_EQ(p->currentTable(), p->stdTable());
   EXPECT_EQ(cellnumber(p->table256()), 0) << "the table left loses its cell";
   EXPECT_FALSE(p->isInside(qpoint{900, 900}, kWMmouseMove));
-  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(p->currentTable(), p->table256());
   EXPECT_EQ(cellnumber(p->table256()), 36);
   EXPECT_EQ(p->sample()->sampleColour(), 0x00CC00);
   // Over the sample nothing moves.
   qrect sample;
   p->sample()->getHwndRect(&sample);
   EXPECT_TRUE(p->isInside(qpoint{sample.top + 2, sample.left + 2}, kWMmouseMove));
-  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(p->currentTable(), p->table256());
 }
 
 TEST_F(MultiColour, TheModeButtonsShowByTheirMaskAndChangeTheMode) {
@@ -155,7 +155,7 @@ TEST_F(MultiColour, TheModeButtonsShowByTheirMaskAndChangeTheMode) {
   delete p;
   tqfMultiColorPalette* only = palette(nullptr, true);
   EXPECT_LT(only->buttonrect(0).right, only->buttonrect(0).left);
-  EXPECT_FALSE(only->standardtable()->isVisible(0));
+  EXPECT_FALSE(only->stdTable()->isVisible(0));
 }
 
 TEST_F(MultiColour, TheColourOperationsChangeTheUserPalette) {
@@ -232,7 +232,7 @@ TEST_F(MultiColour, NotationSetsTheButtonsTheModeAndTheColours) {
   ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpAssign, {number(5)}, r));
   EXPECT_EQ(r.getlong(), 1);
   EXPECT_TRUE(p->ismodified()) << "an assignment marks the field modified";
-  EXPECT_EQ(p->buttonmask(), 5);
+  EXPECT_EQ(p->buttonMask(), 5);
   EXPECT_EQ(p->buttonrect(0).left, 2);
   EXPECT_EQ(p->buttonrect(2).left, 32) << "buttons 1 and 3 side by side";
   ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpAssign, {number(0)}, r));
@@ -295,8 +295,8 @@ TEST_F(MultiColour, AKeyGoesToTheShortcutOrTheFocusedTableAndTheMouseComesBack) 
   p->setreceiver([&](int32_t c) { picks.push_back(c); });
   p->setcolour(static_cast<int32_t>(0x80000021));
   p->setInitialColor(true);
-  ASSERT_EQ(p->currenttable(), p->standardtable());
-  HWNDstruct* const holder = p->standardtable()->hwnd();
+  ASSERT_EQ(p->currentTable(), p->stdTable());
+  HWNDstruct* const holder = p->stdTable()->hwnd();
   ASSERT_NE(holder, nullptr);
   const qkey shortcut = makekey(static_cast<uchar>('e'), 0, 0, 1);
   const qkey enter = makekey(vkReturn, 0, 0, 0);
@@ -322,8 +322,8 @@ TEST_F(MultiColour, AKeyGoesToTheShortcutOrTheFocusedTableAndTheMouseComesBack) 
   for (const keycase& c : cases) {
     SCOPED_TRACE(c.what);
     running.runtimeOnly = c.runtimeOnly;
-    tqfld::setFocusField(c.focused ? static_cast<tqfld*>(p->currenttable()) : nullptr);
-    ASSERT_EQ(p->currenttable()->hasfocus(), c.focused);
+    tqfld::setFocusField(c.focused ? static_cast<tqfld*>(p->currentTable()) : nullptr);
+    ASSERT_EQ(p->currentTable()->hasfocus(), c.focused);
     WNDsetCapture(holder, kCaptureMouse);
     qkey k = c.key;
     EXPECT_EQ(p->key(p->hwnd(), c.msg, &k, 1), c.taken);
@@ -367,16 +367,16 @@ TEST_F(MultiColour, ThePartsHoldTheMouseAsItCrossesThePalette) {
   const auto send = [&](uint32_t type, const qpoint& q, uint32_t state = 0) { mouseat(window, type, q.h, q.v, state); };
   const auto holder = [] { return WNDgetCapture(kCaptureMouse); };
   tqfColorTableExtra* const t256 = p->table256();
-  tqfColorTableExtra* const std = p->standardtable();
+  tqfColorTableExtra* const std = p->stdTable();
   // As the pop-up opens it: the 256 table holds the mouse.
   WNDsetCapture(t256->hwnd(), kCaptureMouse);
   send(SDL_MOUSEMOTION, at(std, 18 + 9, 9));
   EXPECT_EQ(holder(), std->hwnd()) << "the standard table took the mouse";
-  EXPECT_EQ(p->currenttable(), std);
+  EXPECT_EQ(p->currentTable(), std);
   EXPECT_EQ(cellnumber(std), 2) << "and follows it to the cell under it";
   EXPECT_EQ(cellnumber(t256), 0);
   send(SDL_MOUSEMOTION, qpoint{-30, -30});
-  EXPECT_EQ(p->currenttable(), t256) << "out of the palette the opening choice comes back";
+  EXPECT_EQ(p->currentTable(), t256) << "out of the palette the opening choice comes back";
   EXPECT_EQ(cellnumber(t256), 36);
   EXPECT_EQ(holder(), p->hwnd()) << "and the palette holds the mouse";
   // A click on a cell (column 6, row 3) picks it.
@@ -484,7 +484,7 @@ TEST_F(MultiColour, AWindowFieldOfTypeThirtyTwoIsAPaletteThatSavesItsButtons) {
     ASSERT_NE(p, nullptr);
     idedialog::place(p, create);
     EXPECT_TRUE(p->userwindowfield());
-    EXPECT_EQ(p->buttonmask(), c.shown);
+    EXPECT_EQ(p->buttonMask(), c.shown);
     EXPECT_EQ(cellnumber(p->table256()), 0) << "a user window's palette starts with no cell";
     p->setbuttonmask(6);
     const auto saved = record(0);
@@ -519,7 +519,7 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   ASSERT_NE(p, nullptr) << "the window's field is a palette";
   EXPECT_TRUE(p->userwindowfield());
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
-  EXPECT_EQ(p->buttonmask(), 5);
+  EXPECT_EQ(p->buttonMask(), 5);
   // A colour picked is told to the palette's methods as a click.
   run("set #S1 to ''");
   p->picked(0x123456);
@@ -546,7 +546,7 @@ TEST_F(MultiColour, AClassesPaletteTakesItsButtonsThroughTheClass) {
   ASSERT_NE(w, nullptr);
   tqfMultiColorPalette* p = browsertest::firstfieldof<tqfMultiColorPalette>(w);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->buttonmask(), 6);
+  EXPECT_EQ(p->buttonMask(), 6);
   w->closeOrDefer(1, 0, 0, 0);
 }
 

@@ -30,7 +30,7 @@ class recordingpalette : public colourpalette {
     colour = 0x0000FF;
     return true;
   }
-  void sliderChanged(tqfSlider* s) override { changes.push_back(s->value()); }
+  void sliderChanged(tqfSlider* s) override { changes.push_back(s->sliderValue()); }
   void picked(int32_t colour) override { pickedColour = colour; }
   tqfColorSample* sample() override { return shown; }
   int32_t palettemode = 2;
@@ -72,8 +72,8 @@ class PaletteParts : public browsertest::ClassBrowser {
 };
 
 TEST_F(PaletteParts, TheSliderClampsAndPlacesItsThumb) {
-  ASSERT_EQ(slider->track().right - slider->track().left, 100);
-  EXPECT_EQ(slider->value(), 0) << "set up at 0";
+  ASSERT_EQ(slider->trackRect().right - slider->trackRect().left, 100);
+  EXPECT_EQ(slider->sliderValue(), 0) << "set up at 0";
   struct row {
     int16_t given, value;
     int32_t thumbleft;  // from the track's left
@@ -81,23 +81,23 @@ TEST_F(PaletteParts, TheSliderClampsAndPlacesItsThumb) {
   // The thumb's left: (100 - 3) / 255 of the value, truncated.
   for (const row& r : {row{300, 255, 97}, row{-5, 0, 0}, row{128, 128, 48}, row{255, 255, 97}}) {
     slider->setValue(r.given, 0, 1);
-    EXPECT_EQ(slider->value(), r.value) << r.given;
-    EXPECT_EQ(slider->thumb().left - slider->track().left, r.thumbleft) << r.given;
+    EXPECT_EQ(slider->sliderValue(), r.value) << r.given;
+    EXPECT_EQ(slider->thumb().left - slider->trackRect().left, r.thumbleft) << r.given;
     EXPECT_EQ(slider->thumb().right - slider->thumb().left + 1, 5);
     EXPECT_EQ(edit->gettext(), std::to_string(r.value)) << "the number field mirrors it";
   }
   // A value set again tells the palette nothing new.
   EXPECT_EQ(palette.changes, (std::vector<int16_t>{255, 0, 128, 255}));
   // A point along the track: 255 / 97 of its distance from the left.
-  slider->setPos(qpoint{20, slider->track().left + 50}, 0);
-  EXPECT_EQ(slider->value(), 131);
+  slider->setPos(qpoint{20, slider->trackRect().left + 50}, 0);
+  EXPECT_EQ(slider->sliderValue(), 131);
 }
 
 TEST_F(PaletteParts, ANumberTypedAndReturnMovesTheSlider) {
   edit->settext("128");
   qkey k = makekey(vkReturn, 0, 0, 0);
   EXPECT_TRUE(edit->key(edit->hwnd(), kWMkeyDown, &k, 1));
-  EXPECT_EQ(slider->value(), 128);
+  EXPECT_EQ(slider->sliderValue(), 128);
   EXPECT_EQ(palette.changes.back(), 128);
 }
 

@@ -509,6 +509,12 @@ TEST_F(Inspector, ThePopUpEditorsIconToolOpensTheSelectIconDialog) {
     tqfSelectIconDlg* const d = dialog();
     ASSERT_NE(d, nullptr) << "the icon tool opened the dialog";
     EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, d);
+    // The dialog opens on the source and size last used, which the
+    // settings keep from whatever dialog closed before: the test names
+    // its own.
+    d->showsource(3);
+    d->setsizekind(1);
+    ASSERT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows"}));
     if (pick) {
       d->icons()->selectLine(1, true);
       d->ok();
@@ -840,7 +846,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   gPropInspector->editcurrent();
   popup = dynamic_cast<popupPropColor*>(popupProp::open());
   ASSERT_NE(popup, nullptr);
-  tqfColorTableExtra* const holding = popup->palette()->currenttable();
+  tqfColorTableExtra* const holding = popup->palette()->currentTable();
   ASSERT_NE(holding, nullptr);
   EXPECT_TRUE(holding->hasfocus());
   holding->changeCell(false, qselectcell{2, 2}, false);
