@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "windows/wrfmt.h"
 #include "windows/wrrecords.h"
 #include "windows/wrtext.h"
 
@@ -88,7 +89,7 @@ const typeoptions& optionsof(short type) {
 constexpr short kRepOptHidden = 12, kRepOptCalculated = 14, kRepOptFloating = 22;
 constexpr int32_t kBitFloating = 26;
 constexpr short kRepSection = 80, kRepAdhoc = 81, kRepType64 = 64;
-constexpr short kColFloatOffset = 8, kColTotals = 39, kColJust = 18;
+constexpr short kColFloatOffset = 8, kColJust = 18;
 // The attribute columns that the record conversion names no constant for.
 constexpr short kColTextStyle = 17, kColPen = 19, kColPattern = 20, kColEdgeFloat = 21, kColBorderColour = 31,
                 kColTextColour = 32, kColDragDrop = 34, kColSubwindowStyle = 44;
@@ -246,7 +247,7 @@ static void getreportinfo(crbtype* record, wrinfotype& info, bool withAllowed) {
   setopt(on, kRepOptCalculated, bitof(w1, kBitCalculated));
   const typeoptions& t = reportoptionsof(info.type);
   for (const optbit& b : t.bits) setopt(on, b.option, bitof(b.word == 1 ? w1 : w2, b.bit));
-  if (info.type == kEntry && record->getlong(kColTotals) != 0) on += 13;
+  if (info.type == kEntry && wrfmt::gettotalattribs(record) != 0) on += 13;
   if (readsoldjust(info.type)) setopt(on, 63, bitof(w2, kSecondBitOldJust));
   info.floatoffset = record->getlong(kColFloatOffset);
   if (info.type == kRepSection) {
@@ -366,8 +367,7 @@ void putwindowflags(crbtype* record, const wrinfotype& stored, wrinfotype& info,
   for (const optbit& b : t.bits) putbit(b.word == 1 ? w1 : w2, b.bit, info.opt(b.option));
   if (info.type == kPushButton || info.type == kIconButton) record->setlong(kColTypeNumber, info.typenumber);
   if (info.type == kIconButton) {
-    record->setlong(convrec::kObj3DKind, 0);
-    record->setlong(convrec::kObj3DValue, 0);
+    wrfmt::set3Dattribs(record, 0, 0);
   }
   if (info.type == kType10) record->setlong(kColType10Number, info.type10number);
   if (info.type == kEntry && stored.opt(kOptBit1) != info.opt(kOptBit1)) {

@@ -989,8 +989,6 @@ void setwindowflag(appfmt& fmt, short column, bool on) {
 
 bool getanysize(appfmt& fmt) { return windowflag(fmt, kColAnySize); }
 void setanysize(appfmt& fmt, bool on) { setwindowflag(fmt, kColAnySize, on); }
-bool getusepalette(appfmt& fmt) { return windowflag(fmt, kColUsePalette); }
-void setusepalette(appfmt& fmt, bool on) { setwindowflag(fmt, kColUsePalette, on); }
 bool getrulersflag(appfmt& fmt) { return getheadlong(fmt, kColRulers) != 0; }
 void setrulersflag(appfmt& fmt, bool on) { setheadlong(fmt, kColRulers, on ? 1 : 0); }
 

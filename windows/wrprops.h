@@ -281,13 +281,12 @@ void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits);
 bool gCanWndHaveStyle(uint32_t bits, int32_t kind, short attribute);
 
 // Three flags of the header: whether the window may have any size (column
-// 17), uses the palette (16) and shows rulers in design (22). Report
-// classes read the first two as false and keep them unchanged.
+// 17), uses the palette (16, read through wrfmt::GetUsePaletteFlag) and
+// shows rulers in design (22). Report classes read the first two as false
+// and keep them unchanged.
 inline constexpr short kColUsePalette = 16, kColAnySize = 17, kColRulers = 22;
 bool getanysize(appfmt& fmt);
 void setanysize(appfmt& fmt, bool on);
-bool getusepalette(appfmt& fmt);
-void setusepalette(appfmt& fmt, bool on);
 bool getrulersflag(appfmt& fmt);
 void setrulersflag(appfmt& fmt, bool on);
 
