@@ -30,6 +30,7 @@ class fldval;
 class grttype;
 struct fmtref;
 struct locptype;
+struct rparmtype;
 class tqappfile;
 class strxxx;
 
@@ -230,6 +231,14 @@ class wrfmt : public appfmt {
   static short getbfcnt(appfmt& fmt);
   static short getfcnt(appfmt& fmt);
   static short lastnum(appfmt& fmt);
+
+  // A report class's report parameters and sort fields (windows/wrrparm.h):
+  // getrparm clears out and, for a report class, fills it (false for a
+  // window class); setrparm, for a report
+  // class only, stores every member, the sort list made 9 lines long with
+  // entries 1 to 9 in them, and marks the class changed.
+  static bool getrparm(appfmt& fmt, rparmtype& out);
+  static bool setrparm(appfmt& fmt, rparmtype& in);
 
   // Whether the window uses the palette (header column 16); report
   // classes read false and keep it unchanged.

@@ -18,6 +18,7 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "windows/wrfmt.h"
+#include "windows/wrrparm.h"
 #include "windows/wrrecords.h"
 #include "windows/wrtext.h"
 
@@ -317,18 +318,10 @@ locptype classloc(appfmt& fmt) {
 // A report's entry field names the report's main file when it has none.
 void setmainfile(appfmt& fmt, const fldfnxn& dataname) {
   if (!fldfnxn::isfilefield(dataname.fn)) return;
-  crbtype* h = wrhead::head(fmt);
-  fldval* v = nullptr;
-  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, 1);
-  crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
-  if (parms == nullptr) return;
-  const locptype at = classloc(fmt);
-  fldfnxn main;
-  parms->getfnxn(convrec::kParmMainFile, at, main);
-  if (main.fn != 0) return;
-  main.set(at, dataname.fn, 0);
-  parms->setfnxn(convrec::kParmMainFile, at, main);
-  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  rparmtype parms;
+  if (!wrfmt::getrparm(fmt, parms) || parms.mainfile.fn != 0) return;
+  parms.mainfile.set(classloc(fmt), dataname.fn, 0);
+  wrfmt::setrparm(fmt, parms);
 }
 
 // Step 5 for report records: the flag words, the floating offset, a

@@ -40,7 +40,9 @@
 #include "engine/notation/attnums.h"
 #include "fields/fldscale.h"
 #include "platform/screen.h"
+#include "windows/wrfmt.h"
 #include "windows/wrinfo.h"
+#include "windows/wrrparm.h"
 #include "windows/wrrecords.h"
 
 namespace wrprops {
@@ -513,13 +515,12 @@ bool initnewreport(appfmt& fmt) {
   if (h == nullptr || h->getlong(kColMade) != 0) return false;
   h->setlong(kColMade, kMadeReport);
   changed(fmt, h, kColMade);
-  fldval* v = nullptr;
-  h->getfvalp(convrec::kHeadReportParms, v, 1);
-  if (crbtype* p = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr) {
-    p->setlong(convrec::kParmCopies, 1);
-    p->setlong(convrec::kParmColumnCount, 1);
-    p->setlong(convrec::kParmColWidth, kNewColumnWidth);
-    changed(fmt, h, convrec::kHeadReportParms);
+  rparmtype parms;
+  if (wrfmt::getrparm(fmt, parms)) {
+    parms.copies = 1;
+    parms.columncount = 1;
+    parms.colwidth = kNewColumnWidth;
+    wrfmt::setrparm(fmt, parms);
   }
   h->setlong(kColOptions, static_cast<int32_t>(static_cast<uint32_t>(h->getlong(kColOptions)) | kOptionNewReport));
   changed(fmt, h, kColOptions);

@@ -1,7 +1,8 @@
 // The typed accessors of a stored window class's records: each column
 // written through its accessor is what the class keeps once saved and read
 // again, and what the class notation answers; the counts of the records
-// and the links swapped between two fields.
+// and the links swapped between two fields; a report's parameters read
+// and written whole.
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,13 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "library/appfmt.h"
+#include "core/data/lsttype.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrfmt.h"
+#include "windows/wrrparm.h"
 
 namespace {
 
@@ -199,6 +202,76 @@ TEST_F(RecordAccessors, TheUsePaletteFlagIsAWindowsAlone) {
   EXPECT_TRUE(wrfmt::GetUsePaletteFlag(*cls.get()));
   wrfmt::SetUsePaletteFlag(*cls.get(), false);
   EXPECT_FALSE(wrfmt::GetUsePaletteFlag(*cls.get()));
+}
+
+TEST_F(RecordAccessors, AReportsParametersAndSortFieldsAreReadAndWrittenWhole) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  rparmtype parms;
+  {
+    classholder rep(fmtref{host.get(), report});
+    ASSERT_TRUE(wrfmt::getrparm(*rep.get(), parms));
+    parms.left = 500;
+    parms.right = 750;
+    parms.copies = 2;
+    parms.columncount = 3;
+    parms.incolumns = 1;
+    parms.exporting = 1;
+    parms.exportformat = 276;
+    parms.wide = 1;
+    parms.sorts[1].descending = 1;
+    parms.sorts[1].subtotals = 1;
+    parms.sorts[1].subinterval = 2.5;
+    parms.sorts[9].newpage = 1;
+    parms.sorts[9].pagestart = 4;
+    ASSERT_TRUE(wrfmt::setrparm(*rep.get(), parms));
+    ASSERT_EQ(host->save(report, nullptr), 0);
+  }
+  classholder rep(fmtref{host.get(), report});
+  rparmtype back;
+  back.copies = 99;
+  ASSERT_TRUE(wrfmt::getrparm(*rep.get(), back));
+  EXPECT_EQ(back.left, 500);
+  EXPECT_EQ(back.right, 750);
+  EXPECT_EQ(back.copies, 2);
+  EXPECT_EQ(back.columncount, 3);
+  EXPECT_EQ(back.incolumns, 1);
+  EXPECT_EQ(back.exporting, 1);
+  EXPECT_EQ(back.exportformat, 276);
+  EXPECT_EQ(back.wide, 1);
+  EXPECT_EQ(back.sorts[1].descending, 1);
+  EXPECT_EQ(back.sorts[1].ignorecase, 0);
+  EXPECT_EQ(back.sorts[1].subtotals, 1);
+  EXPECT_DOUBLE_EQ(back.sorts[1].subinterval, 2.5);
+  EXPECT_EQ(back.sorts[9].newpage, 1);
+  EXPECT_DOUBLE_EQ(back.sorts[9].pagestart, 4);
+  // The sort list holds nine lines whatever it held before.
+  lsttype* lines = wrhead::sortslots(*rep.get());
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->linecnt(), 9);
+  // A window class has no report parameters: the record reads cleared
+  // and nothing is stored.
+  classholder window(fmtref{host.get(), win});
+  EXPECT_FALSE(wrfmt::getrparm(*window.get(), back));
+  EXPECT_EQ(back.copies, 0);
+  EXPECT_EQ(back.left, 0);
+  EXPECT_FALSE(wrfmt::setrparm(*window.get(), parms));
+}
+
+TEST_F(RecordAccessors, ReadingTheParametersTakesNineOfALongerSortList) {
+  const int32_t report = newclass("Rep", kFmtReport);
+  classholder rep(fmtref{host.get(), report});
+  lsttype* lines = wrhead::sortslots(*rep.get());
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->setfinalline(12, 0), 0);
+  for (int32_t n = 1; n <= 12; ++n) {
+    fldval bits;
+    bits.setlong(n == 10 ? 1 : 2);
+    lines->putcval(n, convrec::kSortFlags, bits);
+  }
+  rparmtype parms;
+  ASSERT_TRUE(wrfmt::getrparm(*rep.get(), parms));
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(parms.sorts[n].ignorecase, 1) << n;
+  EXPECT_EQ(parms.sorts[0].ignorecase, 0) << "entry 0 is not used";
 }
 
 }  // namespace
