@@ -898,9 +898,9 @@ wndinst::~wndinst() {
   }
 }
 
-bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::fieldmethods(mWindow, field, place); }
+bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::getwseqn(mWindow, field, place); }
 
-void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mWindow, field, place); }
+void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setwseqn(mWindow, field, place); }
 
 tqitemref* wndinst::getFieldNotation(short field) { return tqfWrfmt::fieldnotation(mWindow, this, field); }
 
