@@ -813,7 +813,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   r.left = left;
   r.bottom = top + (height > 0 ? height : kDefaultFieldSize) - 1;
   r.right = left + (width > 0 ? width : kDefaultFieldSize) - 1;
-  wrrec::setdefaultfieldvalues(*record, type, 0, r, loc, false);
+  wrrec::setDefaultFieldValues(*record, type, 0, r, loc, false);
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
                                           static_cast<int32_t>(firstflags & kAddedFieldFlags));
   if (component) {

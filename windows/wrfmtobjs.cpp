@@ -373,7 +373,7 @@ short groupdescof(const fmtref& cls, short container, bool back, bool remove) {
 // The calculated flag a new record of a type takes: on for the types
 // whose data is a calculation by default (a picture's is not its own).
 int32_t newcalculated(crbtype& record, int32_t type) {
-  return type != kPictureType && wrrec::defaultkind(record, type) == 1 ? kCalculatedFlag : 0;
+  return type != kPictureType && wrrec::getdataty(record, type) == 1 ? kCalculatedFlag : 0;
 }
 
 // Fills the record of a new record of a type with its bounds.
@@ -404,7 +404,7 @@ void startvalues(crbtype& record, int32_t link, const fmtref& cls) {
   r.bottom = type == kLineType ? height : r.top + height - 1;
   locptype at;
   at.set(cls);
-  wrrec::setdefaultfieldvalues(record, type, link, r, at, false);
+  wrrec::setDefaultFieldValues(record, type, link, r, at, false);
 }
 
 }  // namespace

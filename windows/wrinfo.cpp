@@ -401,7 +401,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen, bool li
     record->setlong(convrec::kObjType, info.type);
     out = {true, true, true};
     if (report || !(info.type == kEntry && info.opt(kOptBit1))) {
-      const short kind = defaultkind(*record, info.type);
+      const short kind = getdataty(*record, info.type);
       const bool calculated =
           ((kind == 1 || kind == 28) || (!report && info.type == kEntry && !info.opt(kOptBit1))) && info.type != kPicture;
       setopt(info.on, calculatedoption, calculated);
@@ -463,7 +463,7 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
   fldval* v = nullptr;
   record->getfvalp(convrec::kObjData, v, 0);
   if (v == nullptr || v->isnull() || v->isempty() || v->gettype() != fftCalculation) {
-    kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+    kind = getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
     return true;
   }
   uchar* tokens = nullptr;
@@ -471,7 +471,7 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
   hptrlock lock;
   v->getcalc(kind, tokens, length, lock);
   if (tokens != nullptr && length > 0) bytes.assign(reinterpret_cast<const char*>(tokens), static_cast<size_t>(length));
-  if (bytes.empty()) kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  if (bytes.empty()) kind = getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
   return true;
 }
 
@@ -490,7 +490,7 @@ wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, 
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
   crbtype* record = recordof(fmt, n, 0);
   if (record == nullptr) return out;
-  const bool own = kind == defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  const bool own = kind == getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
   if (!setwrdata(fmt, n, kind, own ? bytes : std::string())) return out;
   out.changed = true;
   out.look = listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before;

@@ -341,10 +341,10 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
     result.setlong(1);
     return true;
   }
-  const short kindBefore = wrrec::defaultkind(*record, type);
+  const short kindBefore = wrrec::getdataty(*record, type);
   record->setlong(column, static_cast<int32_t>(changed));
   // Data of the kind the record no longer takes goes.
-  if (wrrec::defaultkind(*record, type) != kindBefore) wrrec::cleardata(*record);
+  if (wrrec::getdataty(*record, type) != kindBefore) wrrec::cleardata(*record);
   if (a == kAttFloatOn && !on) record->setlong(kObjFloatOffset, 0);
   if (a == kAttScrollTips && !on)
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & ~kFirstBit30));

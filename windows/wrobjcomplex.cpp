@@ -505,7 +505,7 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
     const short kind = dataname ? 1
                        : calc   ? textcalckind(cls)
                        : picture ? static_cast<short>(16)
-                                 : wrrec::defaultkind(*record, type);
+                                 : wrrec::getdataty(*record, type);
     result.setlong(kind);
     return true;
   }

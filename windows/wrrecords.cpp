@@ -851,7 +851,7 @@ short kindofelement(int32_t elementKind) {
   }
 }
 
-short defaultkind(crbtype& record, int32_t type) {
+short getdataty(crbtype& record, int32_t type) {
   // A subwindow holds its class and parameters as a parameter list.
   constexpr short kTokSubwindowList = 9;
   switch (type) {
@@ -966,7 +966,7 @@ int32_t newident(appfmt& fmt) {
   return ident;
 }
 
-void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
+void setDefaultFieldValues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
                            bool defaultSize) {
   const startvalues start = startvaluesof(type);
   record.setlong(convrec::kObjType, type);
@@ -1050,7 +1050,7 @@ short datakind(crbtype& record, int32_t type) {
     v->getcalc(kind, tokens, n, lock);
     return kind;
   }
-  return defaultkind(record, type);
+  return getdataty(record, type);
 }
 
 // Reads, assigns or asks about the object data of a record as text; an
@@ -1242,10 +1242,10 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     done = assignlength(*length, *record, type, section, given);
   } else if (done && flag != nullptr) {
     const bool on = given.getlong() != 0;
-    const short was = defaultkind(*record, type);
+    const short was = getdataty(*record, type);
     setbit(*record, flag->word, flag->bit, inverted ? !on : on);
     // Data of the kind the record no longer takes goes.
-    if (defaultkind(*record, type) != was) cleardata(*record);
+    if (getdataty(*record, type) != was) cleardata(*record);
     // An object no longer floating has no offset.
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {
