@@ -1,12 +1,14 @@
 // The typed accessors of a window or report class's records: the columns
 // of an object record by what they hold (lock, group, links, help id,
 // context menu, totals, automatic tab, border, format and mask, component
-// name), the counts of the class's records, and the palette flag.
+// name), the class's location, the counts of its records, and the palette
+// flag.
 
 #include <cstdint>
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
 #include "fields/tqfeditmask.h"
@@ -174,6 +176,12 @@ void wrfmt::getComponentName(crbtype* record, strxxx& out, bool first) {
 
 void wrfmt::setComponentName(crbtype* record, const strxxx& name, bool first) {
   putchars(record, first ? kObjComponentLibrary : kObjComponentName, name);
+}
+
+locptype wrfmt::getwrfmtlocp(appfmt& fmt) {
+  locptype at;
+  at.set(fmt.getfref());
+  return at;
 }
 
 short wrfmt::getlastefldnum(appfmt& fmt) { return fmt.getownfldcnt(); }

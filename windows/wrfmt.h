@@ -223,6 +223,10 @@ class wrfmt : public appfmt {
   static void getComponentName(crbtype* record, strxxx& out, bool first);
   static void setComponentName(crbtype* record, const strxxx& name, bool first);
 
+  // The location of the class a view works on, where its calculations
+  // are tokenised and evaluated.
+  static locptype getwrfmtlocp(appfmt& fmt);
+
   // The counts of a class: its field records (getlastefldnum; a report's
   // every object), its background objects (getbfcnt: none for reports),
   // both (getfcnt) and the number of the record that comes last

@@ -309,18 +309,13 @@ void getwrinfo(crbtype* record, wrinfotype& info, bool withAllowed, bool report,
 
 namespace {
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 // A report's entry field names the report's main file when it has none.
 void setmainfile(appfmt& fmt, const fldfnxn& dataname) {
   if (!fldfnxn::isfilefield(dataname.fn)) return;
   rparmtype parms;
   if (!wrfmt::getrparm(fmt, parms) || parms.mainfile.fn != 0) return;
-  parms.mainfile.set(classloc(fmt), dataname.fn, 0);
+  parms.mainfile.set(wrfmt::getwrfmtlocp(fmt), dataname.fn, 0);
   wrfmt::setrparm(fmt, parms);
 }
 
@@ -375,7 +370,7 @@ void putwindowflags(crbtype* record, const wrinfotype& stored, wrinfotype& info,
 }  // namespace
 
 void getwrinfo(appfmt& fmt, short n, wrinfotype& info, bool withAllowed) {
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   crbtype* record = recordof(fmt, n, 0);
   const bool report = fmt.getfmtty() == kFmtReport;
   const bool oldjust = record != nullptr && report && record->getlong(kColJust) == kOldJust;
@@ -389,7 +384,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen, bool li
   crbtype* record = heldrecord(fmt, n, 1);
   if (record == nullptr) return out;
   const bool report = fmt.getfmtty() == kFmtReport;
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   const short calculatedoption = report ? kRepOptCalculated : kOptCalculated;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   wrinfotype stored;

@@ -115,11 +115,6 @@ const styleatt* findstyleatt(short a) {
   return nullptr;
 }
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 bool parm(valpasstype& vp, fldval& v) { return wrfmt::parm1(vp.item, vp, v); }
 
@@ -146,7 +141,7 @@ bool title(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
     return step == assignstep::answered;
   str255 text;
   v.getchar(text, 0);
-  if (wrprops::toksetwtitle(fmt, classloc(fmt), text) != 0) return false;
+  if (wrprops::toksetwtitle(fmt, wrfmt::getwrfmtlocp(fmt), text) != 0) return false;
   result.setlong(1);
   return true;
 }
@@ -639,7 +634,7 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
   }
   rparmtype parms;
   if (!wrfmt::getrparm(fmt, parms)) return false;
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   fldfnxn& stored = a == kAttMainFile ? parms.mainfile : parms.mainlist;
   if (b == kOpGet) {
     str255 name;
@@ -693,7 +688,7 @@ bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     result.setlong(1);
     return true;
   }
-  locptype at = classloc(fmt);
+  locptype at = wrfmt::getwrfmtlocp(fmt);
   at.stack = vp.location ? vp.location->stack : nullptr;
   // The member lives under the sort group of a class item of its own.
   tqitemref* cls = tqiAppfmt::make(at, fmt.getfref(), kFmtReport, nullptr, 0);

@@ -20,11 +20,6 @@ constexpr short kParmFlag15 = 15;
 // The bits of a sort line's flag cell, in the order of the entry's flags.
 constexpr int32_t kSortBitCount = 5;
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 crbtype* parmsrow(appfmt& fmt, crbtype*& h, bool forChange) {
   h = wrhead::head(fmt);
@@ -83,7 +78,7 @@ bool wrfmt::getrparm(appfmt& fmt, rparmtype& out) {
   // A report that was never given parameters reads as cleared.
   if (p == nullptr) return true;
   using namespace convrec;
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   out.left = p->getlong(kParmLeft);
   out.top = p->getlong(kParmTop);
   out.bottom = p->getlong(kParmBottom);
@@ -125,7 +120,7 @@ bool wrfmt::setrparm(appfmt& fmt, rparmtype& in) {
   crbtype* p = parmsrow(fmt, h, true);
   if (p == nullptr) return false;
   using namespace convrec;
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   putlong(p, kParmLeft, in.left);
   putlong(p, kParmTop, in.top);
   putlong(p, kParmBottom, in.bottom);

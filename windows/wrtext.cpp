@@ -65,21 +65,16 @@ std::string measure(int32_t length) {
 
 bool report(appfmt& fmt) { return fmt.getfmtty() == kFmtReport; }
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 std::string datatext(appfmt& fmt, crbtype* record) {
   fldval* v = nullptr;
   record->getfvalp(convrec::kObjData, v, 0);
-  return calcvaluetext(classloc(fmt), v);
+  return calcvaluetext(wrfmt::getwrfmtlocp(fmt), v);
 }
 
 std::string dataname(appfmt& fmt, crbtype* record) {
   fldfnxn ref;
-  record->getfnxn(kColDataName, classloc(fmt), ref);
+  record->getfnxn(kColDataName, wrfmt::getwrfmtlocp(fmt), ref);
   str255 name;
   if (!ref.isempty1()) dmcGetname(ref, 0, name);
   return std::string(name.view());
@@ -178,7 +173,7 @@ std::string columntext(appfmt& fmt, crbtype* record, short column) {
   fldval* v = nullptr;
   record->getfvalp(column, v, 0);
   if (v == nullptr || v->isnull() || v->isempty()) return std::string();
-  if (v->gettype() != kCharacter) return calcvaluetext(classloc(fmt), v);
+  if (v->gettype() != kCharacter) return calcvaluetext(wrfmt::getwrfmtlocp(fmt), v);
   str255 s;
   v->getchar(s, 0);
   return std::string(s.view());
@@ -187,7 +182,7 @@ std::string columntext(appfmt& fmt, crbtype* record, short column) {
 // A record's formatting string, as its masked entry field reads it.
 std::string formatting(appfmt& fmt, crbtype* record) {
   std::string text;
-  wrfmt::getformattingstr(record, classloc(fmt), text);
+  wrfmt::getformattingstr(record, wrfmt::getwrfmtlocp(fmt), text);
   return text;
 }
 
@@ -254,7 +249,7 @@ std::string windowletters(appfmt& fmt, crbtype* record, int32_t type) {
   switch (type) {
     case 0: {
       fldfnxn ref;
-      record->getfnxn(kColDataName, classloc(fmt), ref);
+      record->getfnxn(kColDataName, wrfmt::getwrfmtlocp(fmt), ref);
       finfotype info;
       const bool known = !ref.isempty1() && dmcGetftyp(ref, info, nullptr);
       if (known && info.type == kCharacter) {
@@ -335,7 +330,7 @@ std::string getcombocalctext(appfmt& fmt, short n) {
   fldval rest;
   rest.setcalc(kind, reinterpret_cast<const uchar*>(bytes.data()) + slash + 1,
                static_cast<int32_t>(bytes.size() - slash - 1));
-  return bytes.substr(0, slash) + "/" + calcvaluetext(classloc(fmt), &rest);
+  return bytes.substr(0, slash) + "/" + calcvaluetext(wrfmt::getwrfmtlocp(fmt), &rest);
 }
 
 std::string gettext(appfmt& fmt, short n, short kind) {
