@@ -686,6 +686,16 @@ bool getCallPrintOnExport(appfmt& fmt) {
 
 int32_t getMinimiseIconId(appfmt& fmt) { return getheadlong(fmt, kColMinimiseIcon) & kMinimiseIconMask; }
 
+void setMinimiseIconId(appfmt& fmt, int32_t id) { setheadlong(fmt, kColMinimiseIcon, id & kMinimiseIconMask); }
+
+int32_t getSkinIconId(appfmt& fmt) { return getheadlong(fmt, kColSkinPicture); }
+
+void setSkinIconId(appfmt& fmt, int32_t id) { setheadlong(fmt, kColSkinPicture, id); }
+
+int16_t getSkinAlign(appfmt& fmt) { return static_cast<int16_t>(getheadlong(fmt, kColSkinMode)); }
+
+void setSkinAlign(appfmt& fmt, int16_t mode) { setheadlong(fmt, kColSkinMode, mode); }
+
 void setheadlong(appfmt& fmt, short column, int32_t value) {
   crbtype* h = wrhead::head(fmt);
   if (h == nullptr) return;

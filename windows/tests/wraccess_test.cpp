@@ -20,6 +20,7 @@
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrfmt.h"
+#include "windows/wrprops.h"
 #include "windows/wrrparm.h"
 
 namespace {
@@ -202,6 +203,23 @@ TEST_F(RecordAccessors, TheUsePaletteFlagIsAWindowsAlone) {
   EXPECT_TRUE(wrfmt::GetUsePaletteFlag(*cls.get()));
   wrfmt::SetUsePaletteFlag(*cls.get(), false);
   EXPECT_FALSE(wrfmt::GetUsePaletteFlag(*cls.get()));
+}
+
+TEST_F(RecordAccessors, TheSkinAndMinimiseIconOfTheHeaderAreKept) {
+  {
+    classholder cls(fmtref{host.get(), win});
+    wrprops::setSkinIconId(*cls.get(), 1234);
+    wrprops::setSkinAlign(*cls.get(), 3);
+    // The icon keeps its low 28 bits.
+    wrprops::setMinimiseIconId(*cls.get(), static_cast<int32_t>(0x70000000u | 2012u));
+    cls->setalt(kFmtColHeader);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  classholder cls(fmtref{host.get(), win});
+  EXPECT_EQ(wrprops::getSkinIconId(*cls.get()), 1234);
+  EXPECT_EQ(wrprops::getSkinAlign(*cls.get()), 3);
+  EXPECT_EQ(wrprops::getMinimiseIconId(*cls.get()), 2012);
+  EXPECT_EQ(wrprops::getheadlong(*cls.get(), wrprops::kColMinimiseIcon), 2012) << "stored masked";
 }
 
 TEST_F(RecordAccessors, AReportsParametersAndSortFieldsAreReadAndWrittenWhole) {
