@@ -1,6 +1,6 @@
 // The typed accessors of a window or report class's records: the columns
 // of an object record by what they hold (lock, group, links, help id,
-// context menu, totals, automatic tab, border, format and mask, component
+// context menu, tooltip, totals, automatic tab, border, format and mask, component
 // name), the class's location, the counts of its records, and the palette
 // flag.
 
@@ -15,6 +15,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "windows/wrfmt.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrprops.h"
 
 namespace {
@@ -177,6 +178,14 @@ void wrfmt::getComponentName(crbtype* record, strxxx& out, bool first) {
 void wrfmt::setComponentName(crbtype* record, const strxxx& name, bool first) {
   putchars(record, first ? kObjComponentLibrary : kObjComponentName, name);
 }
+
+void wrfmt::gettooltip(crbtype* record, const fmtref& cls, fldval*& tooltip) {
+  tooltip = nullptr;
+  record->getfvalp(convrec::kObjTooltip, tooltip, 1);
+  if (tooltip != nullptr) wrobjattr::tokenisetooltip(*tooltip, cls);
+}
+
+void wrfmt::settooltip(crbtype* record, fldval& calc) { record->putfval(convrec::kObjTooltip, calc); }
 
 locptype wrfmt::getwrfmtlocp(appfmt& fmt) {
   locptype at;

@@ -227,6 +227,14 @@ class wrfmt : public appfmt {
   // are tokenised and evaluated.
   static locptype getwrfmtlocp(appfmt& fmt);
 
+  // The tooltip of a record of class cls (column 50, a calculation; null
+  // when the record keeps none). One an older class kept as plain text is
+  // tokenised at cls, or emptied when it does not tokenise, in the row
+  // read; the class is not marked changed. settooltip stores a
+  // calculation; the caller marks the class changed.
+  static void gettooltip(crbtype* record, const fmtref& cls, fldval*& tooltip);
+  static void settooltip(crbtype* record, fldval& calc);
+
   // The counts of a class: its field records (getlastefldnum; a report's
   // every object), its background objects (getbfcnt: none for reports),
   // both (getfcnt) and the number of the record that comes last

@@ -14,12 +14,14 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "library/appfmt.h"
+#include "library/convert.h"
 #include "core/data/lsttype.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrfmt.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrprops.h"
 #include "windows/wrrparm.h"
 
@@ -137,6 +139,30 @@ TEST_F(RecordAccessors, TheTextColumnsOfARecordAndOfTheHeader) {
   // The window's own help id is not the record's.
   wrfmt::gethelpid(record, id, false);
   EXPECT_EQ(id.getlong(), 0);
+}
+
+TEST_F(RecordAccessors, ATooltipStoredIsWhatTheNotationReads) {
+  change(kFa, [](appfmt& f, crbtype* r) {
+    const std::string text = "\"Type a name\"";
+    fldval calc;
+    ASSERT_EQ(calc.toksetcalc(wrfmt::getwrfmtlocp(f), wrobjattr::textcalckind(f.getfref()), kCsetNative,
+                              reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size())),
+              0);
+    wrfmt::settooltip(r, calc);
+  });
+  classholder cls(fmtref{host.get(), win});
+  const fmtref ref{host.get(), win};
+  fldval* tip = nullptr;
+  wrfmt::gettooltip(wrfmt::listcrb(*cls.get(), kFa, 0, 0), ref, tip);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(calcvaluetext(wrfmt::getwrfmtlocp(*cls.get()), tip), "\"Type a name\"");
+  str255 text;
+  ask(kFa, kAttTooltip, 0).getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "\"Type a name\"");
+  // A record with no tooltip reads none.
+  fldval* none = nullptr;
+  wrfmt::gettooltip(wrfmt::listcrb(*cls.get(), kFb, 0, 0), ref, none);
+  EXPECT_TRUE(none == nullptr || none->isnull() || none->isempty());
 }
 
 TEST_F(RecordAccessors, TheCountsAndTheLastRecordOfAClass) {
