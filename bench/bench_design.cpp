@@ -98,7 +98,7 @@ struct setup {
       fmt.setfldident(n, wrrec::newident(fmt));
       crbtype* record = wrrec::recordof(fmt, n, 1);
       if (record == nullptr) return;
-      wrrec::setdefaultfieldvalues(*record, kEntryType, 0, cell(i), loc, false);
+      wrrec::setDefaultFieldValues(*record, kEntryType, 0, cell(i), loc, false);
       fmt.setdefaultfldname(n);
     }
     fmt.setalt(kFmtColFields);

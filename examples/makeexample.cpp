@@ -566,12 +566,12 @@ bool designobject(appfmt& fmt, const locptype& at, short n, int32_t type, const 
   fmt.setfldident(n, wrrec::newident(fmt));
   crbtype* record = wrrec::recordof(fmt, n, 1);
   if (record == nullptr) return fail("window object record", 0);
-  wrrec::setdefaultfieldvalues(*record, type, 0, place, at, false);
+  wrrec::setDefaultFieldValues(*record, type, 0, place, at, false);
   return true;
 }
 bool designtext(crbtype& record, const locptype& at, int32_t type, const char* text) {
   fldval calc;
-  if (calc.toksetcalc(at, wrrec::defaultkind(record, type), kCsetNative, reinterpret_cast<const uchar*>(text),
+  if (calc.toksetcalc(at, wrrec::getdataty(record, type), kCsetNative, reinterpret_cast<const uchar*>(text),
                       static_cast<int32_t>(std::strlen(text))))
     return fail("an object's text", 0);
   record.putfval(convrec::kObjData, calc);

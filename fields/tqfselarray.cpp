@@ -444,10 +444,16 @@ bool tqfPalettePopup::wClose(uchar, uchar) {
 
 FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
   if (field == nullptr || !field->haswindow()) return;
-  // The pop-up window, then the array in it.
+  if (preparePopupWindow() && preparePopupField(field, what)) preparePopupWindowForDisplay(field);
+}
+
+bool FLDpopupPalette::preparePopupWindow() {
   mPopup = new tqfPalettePopup();
   mPopupUnique = mPopup->uniqueid();
-  if (!mPopup->setupInWindow()) return;
+  return mPopup->setupInWindow();
+}
+
+bool FLDpopupPalette::preparePopupField(tqfld* field, kind what) {
   const bool colours = what == kind::colour;
   const int32_t cells = colours ? kColourCells : kStyleCells;
   const int32_t side = colours ? kColourCell : kStyleCell;
@@ -463,13 +469,17 @@ FLDpopupPalette::FLDpopupPalette(tqfld* field, kind what) {
   if (!mArray->setup(&c)) {
     delete mArray;
     mArray = nullptr;
-    return;
+    return false;
   }
   mArray->setArrayBounds(static_cast<int16_t>(cells), static_cast<int16_t>(cells), static_cast<int16_t>(side),
                          static_cast<int16_t>(side));
   mArray->setarrayflags(mArray->arrayflags() | tqfSelectArray::kCloseOnUp);
   mArray->setNotifyField(field, 1);
   mUnique = mArray->uniqueid();
+  return true;
+}
+
+void FLDpopupPalette::preparePopupWindowForDisplay(tqfld* field) {
   // Placed at the field's right edge less one, top-aligned with it, 5
   // pixels larger than the array.
   qrect fieldScreen, arrayRect;

@@ -252,6 +252,11 @@ class FLDpopupPalette {
   }
 
  private:
+  // The steps of opening: the pop-up window, the array in it (false when
+  // either cannot be made), and the window placed beside the field.
+  bool preparePopupWindow();
+  bool preparePopupField(tqfld* field, kind what);
+  void preparePopupWindowForDisplay(tqfld* field);
   tqfPalettePopup* mPopup = nullptr;
   int32_t mPopupUnique = 0;
   tqfSelectArray* mArray = nullptr;

@@ -118,7 +118,7 @@ designrows makerows() {
   if (error != 0) return made;
   const locptype loc;
   for (int32_t type = 0; type <= kLastFieldType; ++type) {
-    wrrec::setdefaultfieldvalues(record, type, 0, kScratchRect, loc, true);
+    wrrec::setDefaultFieldValues(record, type, 0, kScratchRect, loc, true);
     FMTcreateStruct create;
     create.rect = kScratchRect;
     tqfld* field = nullptr;

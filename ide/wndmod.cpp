@@ -483,7 +483,7 @@ int16_t tqfWndMod::defaultField(appfmt& fmt, int32_t type, const qrect& r, bool 
   fmt.setfldident(n, wrrec::newident(fmt));
   crbtype* record = wrrec::recordof(fmt, n, 1);
   if (record == nullptr) return 0;
-  wrrec::setdefaultfieldvalues(*record, type, 0, r, mLoc, !sized);
+  wrrec::setDefaultFieldValues(*record, type, 0, r, mLoc, !sized);
   if (!back) fmt.setdefaultfldname(n);
   fmt.setalt(back ? kFmtColBackground : kFmtColFields);
   if (component != nullptr && !component->complibrary.empty())

@@ -194,10 +194,10 @@ short subwininst::findField(const strxxx& name) {
 }
 
 bool subwininst::fieldmethods(short field, int32_t& place) {
-  return tqfWrfmt::fieldmethods(mField, field, place);
+  return tqfWrfmt::getwseqn(mField, field, place);
 }
 
-void subwininst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mField, field, place); }
+void subwininst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setwseqn(mField, field, place); }
 
 tqitemref* subwininst::getFieldNotation(short field) { return tqfWrfmt::fieldnotation(mField, this, field); }
 

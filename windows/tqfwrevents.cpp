@@ -942,6 +942,14 @@ bool tqfWrfmt::oldedwc(tqfld* field, const tqcFld& event, edvarstype& vars, ucha
   return true;
 }
 
+int32_t tqfWrfmt::numfromfld(tqfld* field, tqfWrfmt*& wf) {
+  wf = nullptr;
+  if (field == nullptr) return 0;
+  for (tqfld* up = field->parent(); up != nullptr && wf == nullptr; up = up->parent())
+    wf = dynamic_cast<tqfWrfmt*>(up);
+  return wf != nullptr ? field->udnumber() : field->fieldnumber();
+}
+
 void tqfWrfmt::setedvars(edvarstype& vars, int32_t type, int32_t code, tqfWrfmt* wf, short number,
                          const strxxx& text, tqfld* field, const tqcmd* cmd, bool useCurrent, bool withName,
                          bool inGrid) {
@@ -950,8 +958,9 @@ void tqfWrfmt::setedvars(edvarstype& vars, int32_t type, int32_t code, tqfWrfmt*
   if (useCurrent) {
     if (tqfld* const cur = tqfld::isValid(tqfld::smCurField) ? tqfld::smCurField : nullptr) {
       tqfWrfmt* curwf = nullptr;
-      if (tqfld* const at = belowformat(cur, curwf)) {
-        vars.fieldno = at->udnumber();
+      const int32_t number = numfromfld(cur, curwf);
+      if (curwf != nullptr) {
+        vars.fieldno = static_cast<short>(number);
         vars.wrfmt = curwf;
       }
     }

@@ -362,7 +362,7 @@ tqfld* tqfWrfmt::getfld(int32_t number, superinst* inst) {
   return number >= 1 ? fldfromnum(static_cast<short>(number)) : nullptr;
 }
 
-bool tqfWrfmt::fieldmethods(tqfWrfmt* window, short field, int32_t& place) {
+bool tqfWrfmt::getwseqn(tqfWrfmt* window, short field, int32_t& place) {
   tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr;
   if (f == nullptr) return false;
   place = f->getmethodnumber();
@@ -375,7 +375,7 @@ tqitemref* tqfWrfmt::fieldnotation(tqfWrfmt* window, appinst* inst, short number
   return field != nullptr ? window->makeNotation(inst->getloc(), field) : nullptr;
 }
 
-void tqfWrfmt::setfieldmethods(tqfWrfmt* window, short field, int32_t place) {
+void tqfWrfmt::setwseqn(tqfWrfmt* window, short field, int32_t place) {
   if (tqfld* const f = tqfld::isValid(window) && field >= 1 ? window->fldfromnum(field) : nullptr)
     f->setmethodnumber(place);
 }

@@ -188,7 +188,7 @@ std::vector<short> tqfWrfmt::containers(appfmt& fmt) {
   for (short n = 1; n <= count; ++n) {
     crbtype* record = ownrecord(fmt, n);
     if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    const int32_t link = wrfmt::getobjlnknum(record, n);
     if (link == 0) continue;
     const int32_t to = target(n, link);
     if (to < 1 || to > count || to == n || inside(static_cast<short>(to), n)) continue;
@@ -290,7 +290,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   // A window in design makes fields to be designed.
   if (state(2) & kState2Design) create.flags |= 0x01;
   if (record != nullptr)
-    create.container = static_cast<int16_t>(record->getlong(convrec::kObjLink) & kLinkRecordMask);
+    create.container = wrfmt::getobjlnknum(record, n);
   subwindowstyle enclosing;
   if (const auto* sub = dynamic_cast<tqfSubwindow*>(this)) {
     enclosing = sub->enclosingstyle();
@@ -813,7 +813,7 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   r.left = left;
   r.bottom = top + (height > 0 ? height : kDefaultFieldSize) - 1;
   r.right = left + (width > 0 ? width : kDefaultFieldSize) - 1;
-  wrrec::setdefaultfieldvalues(*record, type, 0, r, loc, false);
+  wrrec::setDefaultFieldValues(*record, type, 0, r, loc, false);
   record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
                                           static_cast<int32_t>(firstflags & kAddedFieldFlags));
   if (component) {

@@ -140,9 +140,9 @@ class tqfWrfmt : public tqwfld {
   tqfld* getfld(int32_t number, superinst* inst);
   // Where the methods of window's field of user field number field live
   // (its method number), for the instance that runs them; false when the
-  // window has no such field. setfieldmethods moves them.
-  static bool fieldmethods(tqfWrfmt* window, short field, int32_t& place);
-  static void setfieldmethods(tqfWrfmt* window, short field, int32_t place);
+  // window has no such field. setwseqn moves them.
+  static bool getwseqn(tqfWrfmt* window, short field, int32_t& place);
+  static void setwseqn(tqfWrfmt* window, short field, int32_t place);
   // The item of window's field of number (as getfld finds it for inst),
   // named in inst's location and owned by the caller; null without one.
   static tqitemref* fieldnotation(tqfWrfmt* window, appinst* inst, short number);
@@ -212,6 +212,10 @@ class tqfWrfmt : public tqwfld {
   // current field is the event's field (the event's own goes in second
   // place); withName: the text is the name of the field's data; inGrid:
   // the field lies in a complex grid.
+  // The user field number of field and, in wf, the window-format field
+  // it lies in (the nearest above it); a field in none gives its field
+  // number and wf null, no field 0 and wf null.
+  static int32_t numfromfld(tqfld* field, tqfWrfmt*& wf);
   static void setedvars(edvarstype& vars, int32_t type, int32_t code, tqfWrfmt* wf, short number,
                         const strxxx& text, tqfld* field, const tqcmd* cmd, bool useCurrent, bool withName,
                         bool inGrid);

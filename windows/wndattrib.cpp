@@ -321,8 +321,8 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setheadlong(view, wrprops::kColBackValue, backvalue());
   if (haswindow()) {
     // The skin the window shows, and how.
-    wrprops::setheadlong(view, wrprops::kColSkinPicture, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinId)));
-    wrprops::setheadlong(view, wrprops::kColSkinMode, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinMode)));
+    wrprops::setSkinIconId(view, static_cast<int32_t>(WNDgetWindowLong(hwnd(), kLongSkinId)));
+    wrprops::setSkinAlign(view, static_cast<int16_t>(WNDgetWindowLong(hwnd(), kLongSkinMode)));
   }
   wrprops::SetStartField(view, mStartField);
   wrprops::setstatusbarflag(view, statusbarshown(), &mStatusPos);
@@ -340,8 +340,8 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   wrprops::setheadlong(view, wrprops::kColStatusBarEdge, mEdges[2]);
   if (tqwnd::isValid(mWnd)) {
     // The instances' own icon stands for a class that names none.
-    const bool own = mWnd->minIcon == tqwnd::kInstanceIcon && wrprops::getheadlong(view, wrprops::kColMinimiseIcon) == 0;
-    if (!own) wrprops::setheadlong(view, wrprops::kColMinimiseIcon, mWnd->minIcon);
+    const bool own = mWnd->minIcon == tqwnd::kInstanceIcon && wrprops::getMinimiseIconId(view) == 0;
+    if (!own) wrprops::setMinimiseIconId(view, mWnd->minIcon);
     wrprops::setheadlong(view, wrprops::kColFloat,
                          static_cast<int32_t>(tqfld::convFloatToQflt(static_cast<uchar>(mWnd->floatmode))));
   }

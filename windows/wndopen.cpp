@@ -407,9 +407,9 @@ void tqfWndopen::initfromclass() {
 void tqfWndopen::applyskin(tqappfile* images) {
   classholder c(getfref());
   if (c.get() == nullptr || !haswindow()) return;
-  const int32_t id = wrprops::getheadlong(*c.get(), wrprops::kColSkinPicture);
+  const int32_t id = wrprops::getSkinIconId(*c.get());
   if (id == 0) return;
-  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getheadlong(*c.get(), wrprops::kColSkinMode)));
+  WNDsetWindowLong(hwnd(), kLongSkinMode, static_cast<unsigned long>(wrprops::getSkinAlign(*c.get())));
   setskin(static_cast<int32_t>(id), images != nullptr ? images : getfref().app);
 }
 
@@ -898,9 +898,9 @@ wndinst::~wndinst() {
   }
 }
 
-bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::fieldmethods(mWindow, field, place); }
+bool wndinst::fieldmethods(short field, int32_t& place) { return tqfWrfmt::getwseqn(mWindow, field, place); }
 
-void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setfieldmethods(mWindow, field, place); }
+void wndinst::setfieldmethods(short field, int32_t place) { tqfWrfmt::setwseqn(mWindow, field, place); }
 
 tqitemref* wndinst::getFieldNotation(short field) { return tqfWrfmt::fieldnotation(mWindow, this, field); }
 

@@ -238,7 +238,9 @@ void wrfmt::adjv3rect(qrect& rect, crbtype* record, short type, bool report, boo
     case 2:
     case 3:
       if (height < 0 && (oneWay || !anysize || bordered)) {
-        const int32_t value3d = record->getlong(kObj3DValue);
+        uchar kind3d = 0;
+        int32_t value3d = 0;
+        get3Dattribs(record, kind3d, value3d);
         const bool needs3d = type != 3 && value3d == 0;
         const bool needstext = value3d != 0 && datatext(record, loc).empty();
         if (!needs3d && !needstext && (type == 3 || style != 0)) adjrectPush(r);
@@ -254,7 +256,9 @@ void wrfmt::adjv3rect(qrect& rect, crbtype* record, short type, bool report, boo
     case 9: grow(r, 2, 2); break;
     case 8:
     case 11: {
-      const int32_t kind = record->getlong(kObj3DKind);
+      uchar kind = 0;
+      int32_t value3d = 0;
+      get3Dattribs(record, kind, value3d);
       if (kind == 1 || kind == 2)
         grow(r, 4, 4);
       else if (kind == 0)
@@ -315,7 +319,9 @@ qrect wrfmt::getv3rect(crbtype* record, bool report, bool anysize, const locptyp
     } else {
       height = -stored * fh;
     }
-    const int32_t value3d = record->getlong(kObj3DValue);
+    uchar kind3d = 0;
+    int32_t value3d = 0;
+    get3Dattribs(record, kind3d, value3d);
     if (type >= 1 && type <= 3 && value3d > 0 && (value3d < 200 || value3d > 203 || style != 0)) {
       const std::string text = datatext(record, loc);
       if (text.empty()) {

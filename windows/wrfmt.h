@@ -14,6 +14,7 @@
 // report settings as the print engine's report parameters.
 
 #include <cstdint>
+#include <string>
 
 #include "library/appfmt.h"
 #include "platform/fonts.h"
@@ -29,7 +30,9 @@ class fldval;
 class grttype;
 struct fmtref;
 struct locptype;
+struct rparmtype;
 class tqappfile;
+class strxxx;
 
 class wrfmt : public appfmt {
  public:
@@ -166,6 +169,93 @@ class wrfmt : public appfmt {
   // objects) and its place there (a page, or a complex grid's part and
   // column), from the record's link column. Defined in wrfmtlink.cpp.
   static void getobjlnk(short& field, short& linked, crbtype* record);
+  // The link column whole, and its field number alone; each 0 when the
+  // record names itself (own, its own number) as the field that holds it.
+  static int32_t getobjlnk(crbtype* record, short own);
+  static short getobjlnknum(crbtype* record, short own);
+  // Stores place x 65536 + field as the record's link.
+  static void setobjlnk(short field, short place, crbtype* record);
+  // Every field record and background object linked into field a is
+  // linked into b instead, and those linked into b into a; the place in
+  // the field stays. The class is marked changed when a link changed.
+  static void swapobjlnks(appfmt& fmt, short a, short b);
+  // Whether the record's link names a complex grid of fmt, with the grid's
+  // number and the two bytes of the place (the grid's part and column).
+  static bool isInTable(appfmt& fmt, crbtype* record, short& container, uchar& part, uchar& column);
+
+  // Typed accessors of the columns of an object record (the header row
+  // for the help id and context menu with forWindow). The setters change
+  // the row; the caller marks the class changed.
+  // Locked against changes of its look: bit 6 of the second flag word.
+  static bool isLocked(crbtype* record);
+  static void setLock(bool on, crbtype* record);
+  // The group: the id of the group the record belongs to (0: none).
+  static int32_t isOfGroup(crbtype* record);
+  static void setGroup(int32_t value, crbtype* record);
+  // The help context id: any value.
+  static void gethelpid(crbtype* row, fldval& out, bool forWindow);
+  static void sethelpid(crbtype* row, fldval& id, bool forWindow);
+  // The name of the context menu class (up to 255 characters).
+  static void getcontextmenu(crbtype* row, strxxx& out, bool forWindow);
+  static void setcontextmenu(crbtype* row, const strxxx& name, bool forWindow);
+  // A report object's total kind (0 none, 1 to 5).
+  static int32_t gettotalattribs(crbtype* record);
+  static void settotalattribs(crbtype* record, int32_t kind);
+  // The automatic tab setting of an entry field.
+  static int32_t getautotabattribs(crbtype* record);
+  static void setautotabattribs(crbtype* record, int32_t value);
+  // The border kind and its value.
+  static void get3Dattribs(crbtype* record, uchar& kind, int32_t& value);
+  static void set3Dattribs(crbtype* record, uchar kind, int32_t value);
+  // Whether a subwindow style is kept (its column is not 0).
+  static bool hassubwindowstyle(crbtype* record);
+  // An entry field's format mode, formatting string and input mask, kept
+  // as the masked entry field keeps them; setformattingstr stores the
+  // string for the record's own format mode.
+  static int32_t getformatmode(crbtype* record);
+  static void setformatmode(crbtype* record, int32_t mode);
+  static void getformattingstr(crbtype* record, const locptype& loc, std::string& text);
+  static void setformattingstr(crbtype* record, const locptype& loc, const std::string& text);
+  static void getmaskstr(crbtype* record, const locptype& loc, std::string& text);
+  static void setmaskstr(crbtype* record, const locptype& loc, const std::string& text);
+  // An external component's name parts: its library (first) and its
+  // component.
+  static void getComponentName(crbtype* record, strxxx& out, bool first);
+  static void setComponentName(crbtype* record, const strxxx& name, bool first);
+
+  // The location of the class a view works on, where its calculations
+  // are tokenised and evaluated.
+  static locptype getwrfmtlocp(appfmt& fmt);
+
+  // The tooltip of a record of class cls (column 50, a calculation; null
+  // when the record keeps none). One an older class kept as plain text is
+  // tokenised at cls, or emptied when it does not tokenise, in the row
+  // read; the class is not marked changed. settooltip stores a
+  // calculation; the caller marks the class changed.
+  static void gettooltip(crbtype* record, const fmtref& cls, fldval*& tooltip);
+  static void settooltip(crbtype* record, fldval& calc);
+
+  // The counts of a class: its field records (getlastefldnum; a report's
+  // every object), its background objects (getbfcnt: none for reports),
+  // both (getfcnt) and the number of the record that comes last
+  // (lastnum: the last background object, else the last field record).
+  static short getlastefldnum(appfmt& fmt);
+  static short getbfcnt(appfmt& fmt);
+  static short getfcnt(appfmt& fmt);
+  static short lastnum(appfmt& fmt);
+
+  // A report class's report parameters and sort fields (windows/wrrparm.h):
+  // getrparm clears out and, for a report class, fills it (false for a
+  // window class); setrparm, for a report
+  // class only, stores every member, the sort list made 9 lines long with
+  // entries 1 to 9 in them, and marks the class changed.
+  static bool getrparm(appfmt& fmt, rparmtype& out);
+  static bool setrparm(appfmt& fmt, rparmtype& in);
+
+  // Whether the window uses the palette (header column 16); report
+  // classes read false and keep it unchanged.
+  static bool GetUsePaletteFlag(appfmt& fmt);
+  static void SetUsePaletteFlag(appfmt& fmt, bool on);
 };
 
 // The size of an icon for the old-version rectangle of an icon button,

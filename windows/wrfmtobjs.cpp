@@ -63,6 +63,7 @@
 #include "windows/wrprops.h"
 #include "windows/rformfmt.h"
 #include "windows/wrcomp.h"
+#include "windows/wrfmt.h"
 #include "windows/wrfmtobjs.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrlink.h"
@@ -141,9 +142,7 @@ namespace wrobjattr {
 bool swapfields(appfmt& fmt, const fmtref& cls, short a, short b) {
   if (!swaprecords(fmt, cls, a, b)) return false;
   if (a == b) return true;
-  relink(fmt, [&](int32_t link, int32_t to) {
-    return to != a && to != b ? link : (link & ~kLinkRecordMask) | (to == a ? b : a);
-  });
+  wrfmt::swapobjlnks(fmt, a, b);
   return true;
 }
 
@@ -218,13 +217,13 @@ void wrrec::checkObjLnks(appfmt& fmt, bool objects, short a, short b, bool down)
     const auto n = static_cast<short>(base + k);
     crbtype* record = recordof(fmt, n, 0);
     if (record == nullptr) continue;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t r = link & kLinkRecordMask;
+    short r = 0, place = 0;
+    wrfmt::getobjlnk(r, place, record);
     if (r < lo || r > hi) continue;
     // The moved record's old place names its new one; the records between
     // moved one place towards the gap it left.
-    const int32_t now = down ? (r == lo ? hi : r - 1) : (r == hi ? lo : r + 1);
-    recordof(fmt, n, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | now);
+    const auto now = static_cast<short>(down ? (r == lo ? hi : r - 1) : (r == hi ? lo : r + 1));
+    wrfmt::setobjlnk(now, place, recordof(fmt, n, 1));
   }
 }
 
@@ -374,7 +373,7 @@ short groupdescof(const fmtref& cls, short container, bool back, bool remove) {
 // The calculated flag a new record of a type takes: on for the types
 // whose data is a calculation by default (a picture's is not its own).
 int32_t newcalculated(crbtype& record, int32_t type) {
-  return type != kPictureType && wrrec::defaultkind(record, type) == 1 ? kCalculatedFlag : 0;
+  return type != kPictureType && wrrec::getdataty(record, type) == 1 ? kCalculatedFlag : 0;
 }
 
 // Fills the record of a new record of a type with its bounds.
@@ -405,7 +404,7 @@ void startvalues(crbtype& record, int32_t link, const fmtref& cls) {
   r.bottom = type == kLineType ? height : r.top + height - 1;
   locptype at;
   at.set(cls);
-  wrrec::setdefaultfieldvalues(record, type, link, r, at, false);
+  wrrec::setDefaultFieldValues(record, type, link, r, at, false);
 }
 
 }  // namespace
@@ -508,7 +507,7 @@ class backrecords : public classobjects {
     if (c.get() == nullptr || n < 1 || n > c->getbfldcnt()) return 0;
     crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
     if (record == nullptr) return 0;
-    const int32_t to = static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask;
+    const int32_t to = wrfmt::getobjlnknum(record, static_cast<short>(kFirstBackground + n));
     return to >= 1 && to <= c->getownfldcnt() ? static_cast<short>(to) : static_cast<short>(0);
   }
   std::vector<short> containersof(const fmtref& cls) override {
@@ -518,7 +517,7 @@ class backrecords : public classobjects {
     std::vector<short> in(static_cast<size_t>(count) + 1, 0);
     for (short n = 1; n <= count; ++n) {
       crbtype* record = recordof(*c.get(), static_cast<short>(kFirstBackground + n), 0);
-      const int32_t to = record ? static_cast<int32_t>(record->getlong(convrec::kObjLink)) & kLinkRecordMask : 0;
+      const int32_t to = wrfmt::getobjlnknum(record, static_cast<short>(kFirstBackground + n));
       if (to >= 1 && to <= fields) in[static_cast<size_t>(n)] = static_cast<short>(to);
     }
     return in;
@@ -905,10 +904,10 @@ class formatrecords : public classobjects {
   static void raiselink(appfmt& fmt, short k, short from) {
     crbtype* record = recordof(fmt, k, 0);
     if (record == nullptr) return;
-    const int32_t link = static_cast<int32_t>(record->getlong(convrec::kObjLink));
-    const int32_t to = link & kLinkRecordMask;
+    short to = 0, place = 0;
+    wrfmt::getobjlnk(to, place, record);
     if (to < from) return;
-    recordof(fmt, k, 1)->setlong(convrec::kObjLink, (link & ~kLinkRecordMask) | (to + 1));
+    wrfmt::setobjlnk(static_cast<short>(to + 1), place, recordof(fmt, k, 1));
   }
 
   // An object or section of a report class before record position (0: at

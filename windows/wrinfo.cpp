@@ -17,6 +17,8 @@
 #include "core/iface/locptype.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "windows/wrfmt.h"
+#include "windows/wrrparm.h"
 #include "windows/wrrecords.h"
 #include "windows/wrtext.h"
 
@@ -88,7 +90,7 @@ const typeoptions& optionsof(short type) {
 constexpr short kRepOptHidden = 12, kRepOptCalculated = 14, kRepOptFloating = 22;
 constexpr int32_t kBitFloating = 26;
 constexpr short kRepSection = 80, kRepAdhoc = 81, kRepType64 = 64;
-constexpr short kColFloatOffset = 8, kColTotals = 39, kColJust = 18;
+constexpr short kColFloatOffset = 8, kColJust = 18;
 // The attribute columns that the record conversion names no constant for.
 constexpr short kColTextStyle = 17, kColPen = 19, kColPattern = 20, kColEdgeFloat = 21, kColBorderColour = 31,
                 kColTextColour = 32, kColDragDrop = 34, kColSubwindowStyle = 44;
@@ -246,7 +248,7 @@ static void getreportinfo(crbtype* record, wrinfotype& info, bool withAllowed) {
   setopt(on, kRepOptCalculated, bitof(w1, kBitCalculated));
   const typeoptions& t = reportoptionsof(info.type);
   for (const optbit& b : t.bits) setopt(on, b.option, bitof(b.word == 1 ? w1 : w2, b.bit));
-  if (info.type == kEntry && record->getlong(kColTotals) != 0) on += 13;
+  if (info.type == kEntry && wrfmt::gettotalattribs(record) != 0) on += 13;
   if (readsoldjust(info.type)) setopt(on, 63, bitof(w2, kSecondBitOldJust));
   info.floatoffset = record->getlong(kColFloatOffset);
   if (info.type == kRepSection) {
@@ -307,27 +309,14 @@ void getwrinfo(crbtype* record, wrinfotype& info, bool withAllowed, bool report,
 
 namespace {
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 // A report's entry field names the report's main file when it has none.
 void setmainfile(appfmt& fmt, const fldfnxn& dataname) {
   if (!fldfnxn::isfilefield(dataname.fn)) return;
-  crbtype* h = wrhead::head(fmt);
-  fldval* v = nullptr;
-  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, 1);
-  crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
-  if (parms == nullptr) return;
-  const locptype at = classloc(fmt);
-  fldfnxn main;
-  parms->getfnxn(convrec::kParmMainFile, at, main);
-  if (main.fn != 0) return;
-  main.set(at, dataname.fn, 0);
-  parms->setfnxn(convrec::kParmMainFile, at, main);
-  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  rparmtype parms;
+  if (!wrfmt::getrparm(fmt, parms) || parms.mainfile.fn != 0) return;
+  parms.mainfile.set(wrfmt::getwrfmtlocp(fmt), dataname.fn, 0);
+  wrfmt::setrparm(fmt, parms);
 }
 
 // Step 5 for report records: the flag words, the floating offset, a
@@ -366,8 +355,7 @@ void putwindowflags(crbtype* record, const wrinfotype& stored, wrinfotype& info,
   for (const optbit& b : t.bits) putbit(b.word == 1 ? w1 : w2, b.bit, info.opt(b.option));
   if (info.type == kPushButton || info.type == kIconButton) record->setlong(kColTypeNumber, info.typenumber);
   if (info.type == kIconButton) {
-    record->setlong(convrec::kObj3DKind, 0);
-    record->setlong(convrec::kObj3DValue, 0);
+    wrfmt::set3Dattribs(record, 0, 0);
   }
   if (info.type == kType10) record->setlong(kColType10Number, info.type10number);
   if (info.type == kEntry && stored.opt(kOptBit1) != info.opt(kOptBit1)) {
@@ -382,7 +370,7 @@ void putwindowflags(crbtype* record, const wrinfotype& stored, wrinfotype& info,
 }  // namespace
 
 void getwrinfo(appfmt& fmt, short n, wrinfotype& info, bool withAllowed) {
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   crbtype* record = recordof(fmt, n, 0);
   const bool report = fmt.getfmtty() == kFmtReport;
   const bool oldjust = record != nullptr && report && record->getlong(kColJust) == kOldJust;
@@ -396,7 +384,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen, bool li
   crbtype* record = heldrecord(fmt, n, 1);
   if (record == nullptr) return out;
   const bool report = fmt.getfmtty() == kFmtReport;
-  const locptype at = classloc(fmt);
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
   const short calculatedoption = report ? kRepOptCalculated : kOptCalculated;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   wrinfotype stored;
@@ -408,7 +396,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen, bool li
     record->setlong(convrec::kObjType, info.type);
     out = {true, true, true};
     if (report || !(info.type == kEntry && info.opt(kOptBit1))) {
-      const short kind = defaultkind(*record, info.type);
+      const short kind = getdataty(*record, info.type);
       const bool calculated =
           ((kind == 1 || kind == 28) || (!report && info.type == kEntry && !info.opt(kOptBit1))) && info.type != kPicture;
       setopt(info.on, calculatedoption, calculated);
@@ -470,7 +458,7 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
   fldval* v = nullptr;
   record->getfvalp(convrec::kObjData, v, 0);
   if (v == nullptr || v->isnull() || v->isempty() || v->gettype() != fftCalculation) {
-    kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+    kind = getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
     return true;
   }
   uchar* tokens = nullptr;
@@ -478,7 +466,7 @@ bool getwrdata(appfmt& fmt, short n, short& kind, std::string& bytes) {
   hptrlock lock;
   v->getcalc(kind, tokens, length, lock);
   if (tokens != nullptr && length > 0) bytes.assign(reinterpret_cast<const char*>(tokens), static_cast<size_t>(length));
-  if (bytes.empty()) kind = defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  if (bytes.empty()) kind = getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
   return true;
 }
 
@@ -497,7 +485,7 @@ wrchanges setwrdata(appfmt& fmt, short n, short kind, const std::string& bytes, 
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
   crbtype* record = recordof(fmt, n, 0);
   if (record == nullptr) return out;
-  const bool own = kind == defaultkind(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
+  const bool own = kind == getdataty(*record, static_cast<int32_t>(record->getlong(convrec::kObjType)));
   if (!setwrdata(fmt, n, kind, own ? bytes : std::string())) return out;
   out.changed = true;
   out.look = listed && wrtext::gettext(fmt, n, wrtext::kTextList) != before;

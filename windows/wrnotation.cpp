@@ -45,6 +45,7 @@
 #include "windows/iconpages.h"
 #include "windows/wrfmt.h"
 #include "windows/wrpagesetup.h"
+#include "windows/wrrparm.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -114,11 +115,6 @@ const styleatt* findstyleatt(short a) {
   return nullptr;
 }
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 bool parm(valpasstype& vp, fldval& v) { return wrfmt::parm1(vp.item, vp, v); }
 
@@ -145,7 +141,7 @@ bool title(appfmt& fmt, short b, valpasstype& vp, fldval& result) {
     return step == assignstep::answered;
   str255 text;
   v.getchar(text, 0);
-  if (wrprops::toksetwtitle(fmt, classloc(fmt), text) != 0) return false;
+  if (wrprops::toksetwtitle(fmt, wrfmt::getwrfmtlocp(fmt), text) != 0) return false;
   result.setlong(1);
   return true;
 }
@@ -508,9 +504,11 @@ bool statusattrib(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
 // like): read in the user's unit with three decimals, assigned from it.
 struct parmlength {
   short attnum;
-  short column;
+  int32_t rparmtype::*member;
 };
-constexpr parmlength kParmLengths[] = {{520, 2}, {521, 1}, {522, 3}, {523, 4}, {527, 8}, {568, 17}};
+constexpr parmlength kParmLengths[] = {{520, &rparmtype::top},     {521, &rparmtype::left},
+                                       {522, &rparmtype::bottom},  {523, &rparmtype::spacing},
+                                       {527, &rparmtype::colwidth}, {568, &rparmtype::right}};
 
 bool islength(short a) {
   for (const parmlength& p : kParmLengths)
@@ -519,18 +517,15 @@ bool islength(short a) {
 }
 
 bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
-  short column = 0;
+  const parmlength* length = nullptr;
   for (const parmlength& p : kParmLengths)
-    if (p.attnum == a) column = p.column;
-  if (column == 0 || fmt.getfmtty() != kFmtReport) return false;
-  crbtype* h = wrhead::head(fmt);
-  fldval* v = nullptr;
-  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, b == kOpAssign ? 1 : 0);
-  crbtype* parms = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
-  if (parms == nullptr) return false;
+    if (p.attnum == a) length = &p;
+  rparmtype parms;
+  if (length == nullptr || !wrfmt::getrparm(fmt, parms)) return false;
+  int32_t& value = parms.*(length->member);
   if (b == kOpGet) {
     double x = 0;
-    wrrec::ctomeas(parms->getlong(column), x);
+    wrrec::ctomeas(value, x);
     result.setnum(x, kMeasurePlaces);
     return true;
   }
@@ -548,44 +543,49 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
     result.setlong(0);
     return true;
   }
-  parms->setlong(column, stored);
-  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  value = stored;
+  wrfmt::setrparm(fmt, parms);
   result.setlong(1);
   return true;
 }
 
 // The report parameters kept as numbers and flags (524 to 534), the list
-// the records come from (531) and the main file (664). Column 12 (530) is
-// whether the records come from the list.
+// the records come from (531) and the main file (664). Whether the
+// records come from the list is 530.
 enum class parmkind : uchar { upto, flag, readflag, constant };
 struct parmatt {
   short attnum;
-  short column;
   parmkind kind;
   int32_t limit;  // upto: the first number refused
+  int32_t (*get)(const rparmtype&);
+  void (*set)(rparmtype&, int32_t);
 };
 constexpr short kFirstExportFormat = 273, kLastExportFormat = 289;
-constexpr parmatt kParmAtts[] = {
-    {524, 5, parmkind::upto, 1000},   {525, 6, parmkind::flag, 0},        {526, 7, parmkind::upto, 100},
-    {528, 10, parmkind::readflag, 0}, {529, 10, parmkind::constant, 0},  {530, 12, parmkind::flag, 0},
-    {534, 16, parmkind::flag, 0},
+const parmatt kParmAtts[] = {
+    {524, parmkind::upto, 1000, [](const rparmtype& r) -> int32_t { return r.copies; },
+     [](rparmtype& r, int32_t n) { r.copies = static_cast<int16_t>(n); }},
+    {525, parmkind::flag, 0, [](const rparmtype& r) -> int32_t { return r.incolumns; },
+     [](rparmtype& r, int32_t n) { r.incolumns = static_cast<uchar>(n); }},
+    {526, parmkind::upto, 100, [](const rparmtype& r) -> int32_t { return r.columncount; },
+     [](rparmtype& r, int32_t n) { r.columncount = static_cast<int16_t>(n); }},
+    {528, parmkind::readflag, 0, [](const rparmtype& r) -> int32_t { return r.exporting; }, nullptr},
+    {529, parmkind::constant, 0, [](const rparmtype& r) -> int32_t { return r.exportformat; },
+     [](rparmtype& r, int32_t n) {
+       r.exportformat = static_cast<int16_t>(n);
+       r.exporting = n != 0 ? 1 : 0;
+     }},
+    {530, parmkind::flag, 0, [](const rparmtype& r) -> int32_t { return r.fromlist; },
+     [](rparmtype& r, int32_t n) { r.fromlist = static_cast<uchar>(n); }},
+    {534, parmkind::flag, 0, [](const rparmtype& r) -> int32_t { return r.wide; },
+     [](rparmtype& r, int32_t n) { r.wide = static_cast<uchar>(n); }},
 };
 constexpr short kAttRecordList = 531, kAttMainFile = 664, kAttFromList = 530;
-constexpr short kParmFromList = 12, kParmRecordList = 14;
 constexpr short kClassTypeFile = 1;
 
-crbtype* reportparms(appfmt& fmt, crbtype*& h, bool forChange) {
-  h = wrhead::head(fmt);
-  fldval* v = nullptr;
-  if (h != nullptr) h->getfvalp(convrec::kHeadReportParms, v, forChange ? 1 : 0);
-  return v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr;
-}
-
 bool parmnumber(appfmt& fmt, const parmatt& p, short b, valpasstype& vp, fldval& result) {
-  crbtype* h = nullptr;
-  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
-  if (parms == nullptr) return false;
-  const int32_t stored = parms->getlong(p.column);
+  rparmtype parms;
+  if (!wrfmt::getrparm(fmt, parms)) return false;
+  const int32_t stored = p.get(parms);
   if (b == kOpGet) {
     switch (p.kind) {
       case parmkind::upto: result.setlong(stored); break;
@@ -614,8 +614,8 @@ bool parmnumber(appfmt& fmt, const parmatt& p, short b, valpasstype& vp, fldval&
   } else {
     n = v.getlong() != 0 ? 1 : 0;
   }
-  parms->setlong(p.column, n);
-  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  p.set(parms, n);
+  wrfmt::setrparm(fmt, parms);
   result.setlong(1);
   return true;
 }
@@ -632,13 +632,10 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
     attnums::doPropList(result, fmt.getfref().app, kClassTypeFile);
     return true;
   }
-  crbtype* h = nullptr;
-  crbtype* parms = reportparms(fmt, h, b == kOpAssign);
-  if (parms == nullptr) return false;
-  const locptype at = classloc(fmt);
-  const short column = a == kAttMainFile ? static_cast<short>(convrec::kParmMainFile) : kParmRecordList;
-  fldfnxn stored;
-  parms->getfnxn(column, at, stored);
+  rparmtype parms;
+  if (!wrfmt::getrparm(fmt, parms)) return false;
+  const locptype at = wrfmt::getwrfmtlocp(fmt);
+  fldfnxn& stored = a == kAttMainFile ? parms.mainfile : parms.mainlist;
   if (b == kOpGet) {
     str255 name;
     if (!stored.isempty1()) {
@@ -658,9 +655,7 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
   fldfnxn ref;
   if (a == kAttMainFile) {
     if (!text.empty() && !sqctype::getfn(at, text, ref, 0)) return false;
-    fldfnxn list;
-    parms->getfnxn(kParmRecordList, at, list);
-    parms->setlong(kParmFromList, ref.isempty1() && !list.isempty1() ? 1 : 0);
+    parms.fromlist = ref.isempty1() && !parms.mainlist.isempty1() ? 1 : 0;
   } else {
     if (!text.empty()) {
       finfotype info;
@@ -673,10 +668,10 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
         return true;
       }
     }
-    parms->setlong(kParmFromList, ref.isempty1() ? 0 : 1);
+    parms.fromlist = ref.isempty1() ? 0 : 1;
   }
-  parms->setfnxn(column, at, ref);
-  wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
+  stored = ref;
+  wrfmt::setrparm(fmt, parms);
   wrprops::refreshinspector({kAttFromList});
   result.setlong(1);
   return true;
@@ -693,7 +688,7 @@ bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
     result.setlong(1);
     return true;
   }
-  locptype at = classloc(fmt);
+  locptype at = wrfmt::getwrfmtlocp(fmt);
   at.stack = vp.location ? vp.location->stack : nullptr;
   // The member lives under the sort group of a class item of its own.
   tqitemref* cls = tqiAppfmt::make(at, fmt.getfref(), kFmtReport, nullptr, 0);

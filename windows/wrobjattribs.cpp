@@ -61,6 +61,7 @@
 #include "windows/wrorder.h"
 #include "windows/wrrecords.h"
 #include "windows/wrobjattr.h"
+#include "windows/wrfmt.h"
 
 namespace wrobjattr {
 
@@ -340,10 +341,10 @@ bool flagattrib(tqitemref* item, const fmtref& cls, short number, bool window, s
     result.setlong(1);
     return true;
   }
-  const short kindBefore = wrrec::defaultkind(*record, type);
+  const short kindBefore = wrrec::getdataty(*record, type);
   record->setlong(column, static_cast<int32_t>(changed));
   // Data of the kind the record no longer takes goes.
-  if (wrrec::defaultkind(*record, type) != kindBefore) wrrec::cleardata(*record);
+  if (wrrec::getdataty(*record, type) != kindBefore) wrrec::cleardata(*record);
   if (a == kAttFloatOn && !on) record->setlong(kObjFloatOffset, 0);
   if (a == kAttScrollTips && !on)
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) & ~kFirstBit30));
@@ -376,8 +377,6 @@ constexpr valueatt kValueAtts[] = {
 };
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
 constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
-// A record locked against changes of its look: second flag word bit 6.
-constexpr uint32_t kLockedBit = 0x40;
 constexpr int32_t kReportSection = 80, kReportLine = 81;
 
 // Whether an attribute kind applies to a record of a type.
@@ -459,7 +458,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
   if (done && a == kAttTextStyle) done = n >= 0 && n <= kMostTextStyle;
   if (done) record = recordof(fmt, number, 1);
   // A record locked against changes of its look keeps it.
-  done = done && record != nullptr && !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
+  done = done && record != nullptr && !wrfmt::isLocked(record);
   if (done) {
     if (a == kAttBackPattern && section) n = kMostPattern - n;
     if (a == kAttLineStyle) --n;
@@ -613,7 +612,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   record = ok ? recordof(fmt, number, 1) : nullptr;
   bool done = record != nullptr;
   // A record locked against changes of its look keeps its font.
-  if (done && a == kAttFontNumber) done = !(static_cast<uint32_t>(record->getlong(kObjFlagsSecond)) & kLockedBit);
+  if (done && a == kAttFontNumber) done = !wrfmt::isLocked(record);
   if (done) {
     if (a == kAttFontNumber) {
       uint32_t word = static_cast<uint32_t>(record->getlong(column));
@@ -631,7 +630,7 @@ bool settingattrib(tqitemref* item, const fmtref& cls, short number, bool window
   return true;
 }
 
-constexpr short kObjAutoTab = 30, kObjDragIcon = 48, kObjPictureName = 58;
+constexpr short kObjDragIcon = 48, kObjPictureName = 58;
 constexpr short kMostPictureName = 15;
 
 bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
@@ -652,7 +651,6 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     result.setlong(1);
     return true;
   }
-  const uint32_t second = static_cast<uint32_t>(record->getlong(kObjFlagsSecond));
   if (b == kOpGet) {
     switch (a) {
       case kAttPictureName: {
@@ -663,9 +661,10 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
         result.setchar(name, 0);
         break;
       }
-      case kAttGroupOf: result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup))); break;
-      case kAttLocked: result.setlong((second & kLockedBit) != 0 ? 1 : 0); break;
-      default: result.setlong(static_cast<int32_t>(record->getlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon)));
+      case kAttGroupOf: result.setlong(wrfmt::isOfGroup(record)); break;
+      case kAttLocked: result.setlong(wrfmt::isLocked(record) ? 1 : 0); break;
+      case kAttAutoTab: result.setlong(wrfmt::getautotabattribs(record)); break;
+      default: result.setlong(static_cast<int32_t>(record->getlong(kObjDragIcon)));
     }
     return true;
   }
@@ -692,10 +691,9 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
         record->putfval(kObjPictureName, text);
         break;
       }
-      case kAttLocked:
-        record->setlong(kObjFlagsSecond, static_cast<int32_t>(n != 0 ? second | kLockedBit : second & ~kLockedBit));
-        break;
-      default: record->setlong(a == kAttAutoTab ? kObjAutoTab : kObjDragIcon, n);
+      case kAttLocked: wrfmt::setLock(n != 0, record); break;
+      case kAttAutoTab: wrfmt::setautotabattribs(record, n); break;
+      default: record->setlong(kObjDragIcon, n);
     }
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);

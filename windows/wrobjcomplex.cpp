@@ -58,6 +58,7 @@
 #include "windows/wrorder.h"
 #include "windows/wrrecords.h"
 #include "windows/wrobjattr.h"
+#include "windows/wrfmt.h"
 
 namespace wrobjattr {
 
@@ -445,8 +446,7 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
     // column: it comes as the calculation its text makes.
     const fmtref there = source->fref();
     fldval* tooltip = nullptr;
-    if (done) copy->getfvalp(convrec::kObjTooltip, tooltip, 1);
-    if (tooltip != nullptr) tokenisetooltip(*tooltip, there);
+    if (done) wrfmt::gettooltip(copy.get(), there, tooltip);
     // A record of another class names that class's variables (its data
     // name among them): the copy names this class's of the same names,
     // this class taking over the ones it lacks.
@@ -505,7 +505,7 @@ bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldv
     const short kind = dataname ? 1
                        : calc   ? textcalckind(cls)
                        : picture ? static_cast<short>(16)
-                                 : wrrec::defaultkind(*record, type);
+                                 : wrrec::getdataty(*record, type);
     result.setlong(kind);
     return true;
   }

@@ -59,6 +59,7 @@
 #include "windows/wrorder.h"
 #include "windows/wrrecords.h"
 #include "windows/wrobjattr.h"
+#include "windows/wrfmt.h"
 
 namespace wrobjattr {
 
@@ -475,7 +476,9 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
 // in remote form classes and 0 in window classes, read as their text and
 // assigned as a text that is tokenised at the class (an empty text takes
 // none; one that does not tokenise is refused and the record keeps its
-// own). A tooltip an older class kept as plain text reads as that text.
+// own). A tooltip an older class kept as plain text reads as that text:
+// it is not tokenised here, where a text that is no calculation would be
+// lost.
 constexpr short kObjClassName = 28;
 
 // The kind of calculation of the tooltip and class name of cls's records:
@@ -537,7 +540,8 @@ bool tipandclassattrib(tqitemref* item, const fmtref& cls, short number, short a
   record = done ? recordof(fmt, number, 1) : nullptr;
   done = record != nullptr;
   if (done) {
-    record->putfval(column, calc);
+    if (a == kAttTooltip) wrfmt::settooltip(record, calc);
+    else record->putfval(column, calc);
     fmt.setalt(back ? kFmtColBackground : kFmtColFields);
     done = store(cls);
   }

@@ -40,7 +40,9 @@
 #include "engine/notation/attnums.h"
 #include "fields/fldscale.h"
 #include "platform/screen.h"
+#include "windows/wrfmt.h"
 #include "windows/wrinfo.h"
+#include "windows/wrrparm.h"
 #include "windows/wrrecords.h"
 
 namespace wrprops {
@@ -513,13 +515,12 @@ bool initnewreport(appfmt& fmt) {
   if (h == nullptr || h->getlong(kColMade) != 0) return false;
   h->setlong(kColMade, kMadeReport);
   changed(fmt, h, kColMade);
-  fldval* v = nullptr;
-  h->getfvalp(convrec::kHeadReportParms, v, 1);
-  if (crbtype* p = v ? convrec::rowin(v, convrec::reportparmsdef(), convrec::kParmColumns) : nullptr) {
-    p->setlong(convrec::kParmCopies, 1);
-    p->setlong(convrec::kParmColumnCount, 1);
-    p->setlong(convrec::kParmColWidth, kNewColumnWidth);
-    changed(fmt, h, convrec::kHeadReportParms);
+  rparmtype parms;
+  if (wrfmt::getrparm(fmt, parms)) {
+    parms.copies = 1;
+    parms.columncount = 1;
+    parms.colwidth = kNewColumnWidth;
+    wrfmt::setrparm(fmt, parms);
   }
   h->setlong(kColOptions, static_cast<int32_t>(static_cast<uint32_t>(h->getlong(kColOptions)) | kOptionNewReport));
   changed(fmt, h, kColOptions);
@@ -684,6 +685,16 @@ bool getCallPrintOnExport(appfmt& fmt) {
 }
 
 int32_t getMinimiseIconId(appfmt& fmt) { return getheadlong(fmt, kColMinimiseIcon) & kMinimiseIconMask; }
+
+void setMinimiseIconId(appfmt& fmt, int32_t id) { setheadlong(fmt, kColMinimiseIcon, id & kMinimiseIconMask); }
+
+int32_t getSkinIconId(appfmt& fmt) { return getheadlong(fmt, kColSkinPicture); }
+
+void setSkinIconId(appfmt& fmt, int32_t id) { setheadlong(fmt, kColSkinPicture, id); }
+
+int16_t getSkinAlign(appfmt& fmt) { return static_cast<int16_t>(getheadlong(fmt, kColSkinMode)); }
+
+void setSkinAlign(appfmt& fmt, int16_t mode) { setheadlong(fmt, kColSkinMode, mode); }
 
 void setheadlong(appfmt& fmt, short column, int32_t value) {
   crbtype* h = wrhead::head(fmt);
@@ -989,8 +1000,6 @@ void setwindowflag(appfmt& fmt, short column, bool on) {
 
 bool getanysize(appfmt& fmt) { return windowflag(fmt, kColAnySize); }
 void setanysize(appfmt& fmt, bool on) { setwindowflag(fmt, kColAnySize, on); }
-bool getusepalette(appfmt& fmt) { return windowflag(fmt, kColUsePalette); }
-void setusepalette(appfmt& fmt, bool on) { setwindowflag(fmt, kColUsePalette, on); }
 bool getrulersflag(appfmt& fmt) { return getheadlong(fmt, kColRulers) != 0; }
 void setrulersflag(appfmt& fmt, bool on) { setheadlong(fmt, kColRulers, on ? 1 : 0); }
 

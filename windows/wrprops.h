@@ -214,12 +214,17 @@ bool getCallPrintOnExport(appfmt& fmt);
 // written so; 0 when the class names none.
 inline constexpr int32_t kMinimiseIconMask = 0x0FFFFFFF;
 int32_t getMinimiseIconId(appfmt& fmt);
+void setMinimiseIconId(appfmt& fmt, int32_t id);
 inline constexpr short kColMenuBarEdge = 35, kColToolbarEdge = 36, kColStatusBarEdge = 37, kColFloat = 38;
 // The border kind of the window's frame, and the background value of its
 // client window (0: its own colours).
 inline constexpr short kColBorderKind = 32, kColBackValue = 44;
 // The window's skin: the picture's id (0: none) and how it is placed.
 inline constexpr short kColSkinPicture = 50, kColSkinMode = 51;
+int32_t getSkinIconId(appfmt& fmt);
+void setSkinIconId(appfmt& fmt, int32_t id);
+int16_t getSkinAlign(appfmt& fmt);
+void setSkinAlign(appfmt& fmt, int16_t mode);
 
 // The toolbar word: the position (1 to 4 a side, 0 none; 5 to 7 read as 0
 // unless raw) in the low 3 bits, and the options 0x80, 0x40, 0x20 and
@@ -281,13 +286,12 @@ void getwstybits(appfmt& fmt, int32_t& kind, uint32_t& bits);
 bool gCanWndHaveStyle(uint32_t bits, int32_t kind, short attribute);
 
 // Three flags of the header: whether the window may have any size (column
-// 17), uses the palette (16) and shows rulers in design (22). Report
-// classes read the first two as false and keep them unchanged.
+// 17), uses the palette (16, read through wrfmt::GetUsePaletteFlag) and
+// shows rulers in design (22). Report classes read the first two as false
+// and keep them unchanged.
 inline constexpr short kColUsePalette = 16, kColAnySize = 17, kColRulers = 22;
 bool getanysize(appfmt& fmt);
 void setanysize(appfmt& fmt, bool on);
-bool getusepalette(appfmt& fmt);
-void setusepalette(appfmt& fmt, bool on);
 bool getrulersflag(appfmt& fmt);
 void setrulersflag(appfmt& fmt, bool on);
 

@@ -89,7 +89,7 @@ bool setgroup(appfmt& fmt, short n, int64_t id) {
   if (id > last + 1 || id > INT32_MAX) return false;
   crbtype* record = heldrecord(fmt, n, 1);
   if (record == nullptr) return false;
-  record->setlong(convrec::kObjGroup, static_cast<int32_t>(id));
+  wrfmt::setGroup(static_cast<int32_t>(id), record);
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
   if (id > last) {
     head->setlong(convrec::kHeadMaxGroup, static_cast<int32_t>(id));
@@ -184,12 +184,10 @@ void correctGroupIDs(appfmt& cls, appfmt& header, bool background) {
   const short count = background ? cls.getbfldcnt() : cls.getownfldcnt();
   const short base = background ? static_cast<short>(kFirstBackground) : 0;
   const auto groupof = [&](short n) {
-    crbtype* const record = recordof(cls, static_cast<short>(base + n), 0);
-    return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjGroup)) : 0;
+    return wrfmt::isOfGroup(recordof(cls, static_cast<short>(base + n), 0));
   };
   const auto setgroup = [&](short n, int32_t id) {
-    if (crbtype* const record = recordof(cls, static_cast<short>(base + n), 1))
-      record->setlong(convrec::kObjGroup, id);
+    if (crbtype* const record = recordof(cls, static_cast<short>(base + n), 1)) wrfmt::setGroup(id, record);
   };
   // The ids still to renumber are first turned negative, so that an old
   // id that equals a new one is not taken for it.
@@ -544,8 +542,6 @@ constexpr int32_t kTotalBit = 20;
 // The greatest button style and border style.
 constexpr int32_t kMostButtonStyle = 8;
 constexpr int32_t kMostBorderStyle = 12;
-// Second flag word: the record is locked.
-constexpr int32_t kLockBit = 6;
 // A height from -1 to -10 is a number of text lines.
 constexpr int32_t kMostLines = 10;
 constexpr int32_t kLastLine = 1000;
@@ -855,7 +851,7 @@ short kindofelement(int32_t elementKind) {
   }
 }
 
-short defaultkind(crbtype& record, int32_t type) {
+short getdataty(crbtype& record, int32_t type) {
   // A subwindow holds its class and parameters as a parameter list.
   constexpr short kTokSubwindowList = 9;
   switch (type) {
@@ -970,7 +966,7 @@ int32_t newident(appfmt& fmt) {
   return ident;
 }
 
-void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
+void setDefaultFieldValues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
                            bool defaultSize) {
   const startvalues start = startvaluesof(type);
   record.setlong(convrec::kObjType, type);
@@ -1054,7 +1050,7 @@ short datakind(crbtype& record, int32_t type) {
     v->getcalc(kind, tokens, n, lock);
     return kind;
   }
-  return defaultkind(record, type);
+  return getdataty(record, type);
 }
 
 // Reads, assigns or asks about the object data of a record as text; an
@@ -1208,13 +1204,13 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   const bool inverted = flag != nullptr && (flag->inverted || (a == 780 && section == kPageHeaderSection));
 
   // A locked record keeps its attribute values.
-  const bool locked = bitof(*record, 2, kLockBit) != 0;
+  const bool locked = wrfmt::isLocked(record);
   if (b == kOpGet) {
     if (a == kAttBorderKind) {
       const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
       result.setlong(button && (v == 2 || v == 3) ? 1 : v);
     } else if (a == kAttObjectGroup) {
-      result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
+      result.setlong(wrfmt::isOfGroup(record));
     } else if (a == kAttLocked) {
       result.setlong(locked ? 1 : 0);
     } else if (length != nullptr) {
@@ -1228,7 +1224,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     } else if (sect != nullptr) {
       result.setlong(static_cast<int32_t>(record->getlong(sect->column)));
     } else {
-      result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjTotal)));
+      result.setlong(wrfmt::gettotalattribs(record));
     }
     return true;
   }
@@ -1241,15 +1237,15 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   } else if (done && a == kAttObjectGroup) {
     done = setgroup(fmt, number, given.getlong());
   } else if (done && a == kAttLocked) {
-    setbit(*record, 2, kLockBit, given.getlong() != 0);
+    wrfmt::setLock(given.getlong() != 0, record);
   } else if (done && length != nullptr) {
     done = assignlength(*length, *record, type, section, given);
   } else if (done && flag != nullptr) {
     const bool on = given.getlong() != 0;
-    const short was = defaultkind(*record, type);
+    const short was = getdataty(*record, type);
     setbit(*record, flag->word, flag->bit, inverted ? !on : on);
     // Data of the kind the record no longer takes goes.
-    if (defaultkind(*record, type) != was) cleardata(*record);
+    if (getdataty(*record, type) != was) cleardata(*record);
     // An object no longer floating has no offset.
     if (a == 565 && !on) record->setlong(kColOffset, 0);
   } else if (done && kind != nullptr) {
@@ -1277,7 +1273,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     const int32_t v = given.getlong();
     done = v >= 0 && v <= 5;
     if (done) {
-      record->setlong(convrec::kObjTotal, v);
+      wrfmt::settotalattribs(record, v);
       setbit(*record, 1, kTotalBit, v != 0);
     }
   }

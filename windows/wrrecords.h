@@ -56,7 +56,7 @@ int32_t newident(appfmt& fmt);
 // The kind of calculation a record of a type holds as its data (an entry
 // field's depends on whether it is calculated; an external component's on
 // the kind of element its component declares).
-short defaultkind(crbtype& record, int32_t type);
+short getdataty(crbtype& record, int32_t type);
 // The data kind of a component field by its element's kind code (its low
 // six bits), or -1 for a component that is not installed.
 short kindofelement(int32_t elementKind);
@@ -73,7 +73,7 @@ void cleardata(crbtype& record);
 // as its end point). With defaultSize the types that have a size of their
 // own take it instead of rect's right and bottom. The text is tokenised
 // at loc, whose library the font is one of.
-void setdefaultfieldvalues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
+void setDefaultFieldValues(crbtype& record, int32_t type, int32_t link, qrect rect, const locptype& loc,
                            bool defaultSize);
 // The colour scheme of a record: old while second bit 4 is clear.
 // Converting to the new scheme sets it, clears bit 1 of the first flag

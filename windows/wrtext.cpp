@@ -20,6 +20,7 @@
 #include "library/fonttab.h"
 #include "fields/tqfeditmask.h"
 #include "library/attval.h"
+#include "windows/wrfmt.h"
 #include "windows/wrinfo.h"
 #include "windows/wrrecords.h"
 #include "windows/wrsections.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr short kColDataName = 9, kColTypeNumber = 10, kColFlags2 = 13, kColJust = 18;
 constexpr short kColSectionType = 22, kColBreak1 = 23, kColBreak2 = 24, kColCount1 = 25, kColCount2 = 26;
-constexpr short kColComponentName = 46;
 constexpr int32_t kBitCalculated = 1 << 2, kBitBit1 = 1 << 1, kSecondBit4 = 1 << 4, kBitSectionExtra = 1 << 27;
 constexpr int32_t kCombo = 11, kGrid = 12, kSubwindow = 13, kComponent = 14, kSection = 80;
 constexpr fmtty kRemoteFormType = 33;
@@ -65,21 +65,16 @@ std::string measure(int32_t length) {
 
 bool report(appfmt& fmt) { return fmt.getfmtty() == kFmtReport; }
 
-locptype classloc(appfmt& fmt) {
-  locptype at;
-  at.set(fmt.getfref());
-  return at;
-}
 
 std::string datatext(appfmt& fmt, crbtype* record) {
   fldval* v = nullptr;
   record->getfvalp(convrec::kObjData, v, 0);
-  return calcvaluetext(classloc(fmt), v);
+  return calcvaluetext(wrfmt::getwrfmtlocp(fmt), v);
 }
 
 std::string dataname(appfmt& fmt, crbtype* record) {
   fldfnxn ref;
-  record->getfnxn(kColDataName, classloc(fmt), ref);
+  record->getfnxn(kColDataName, wrfmt::getwrfmtlocp(fmt), ref);
   str255 name;
   if (!ref.isempty1()) dmcGetname(ref, 0, name);
   return std::string(name.view());
@@ -141,8 +136,7 @@ constexpr int32_t kStrWindowLetters = 4124, kStrReportLetters = 5403;
 constexpr int32_t kStrDragModes = 4520, kStrDragScopes = 4545, kStrDropEvents = 4531, kStrNoDropEvents = 4539,
                   kStrNoDrag = 4530, kStrDropLines = 5499, kStrVariableKinds = 15981;
 constexpr int kDropEventBits = 8;
-constexpr short kColDragDrop = 34, kColDropLines = 35, kColFormat = tqfEditMask::kColFormat,
-                kColTextOption = tqfEditMask::kColMask, kColFormatMode = tqfEditMask::kColMode, kColAutoTab = 30;
+constexpr short kColDragDrop = 34, kColDropLines = 35, kColTextOption = tqfEditMask::kColMask;
 constexpr short kOptNoLineHeight = 37;
 
 class letters {
@@ -179,7 +173,7 @@ std::string columntext(appfmt& fmt, crbtype* record, short column) {
   fldval* v = nullptr;
   record->getfvalp(column, v, 0);
   if (v == nullptr || v->isnull() || v->isempty()) return std::string();
-  if (v->gettype() != kCharacter) return calcvaluetext(classloc(fmt), v);
+  if (v->gettype() != kCharacter) return calcvaluetext(wrfmt::getwrfmtlocp(fmt), v);
   str255 s;
   v->getchar(s, 0);
   return std::string(s.view());
@@ -187,15 +181,14 @@ std::string columntext(appfmt& fmt, crbtype* record, short column) {
 
 // A record's formatting string, as its masked entry field reads it.
 std::string formatting(appfmt& fmt, crbtype* record) {
-  const std::string stored = columntext(fmt, record, kColFormat);
-  if (stored.empty()) return stored;
-  const auto mode = static_cast<int32_t>(record->getlong(kColFormatMode));
-  return tqfEditMask::fromstoredform(fmt.getfref().app, stored, tqfEditMask::formattable(mode));
+  std::string text;
+  wrfmt::getformattingstr(record, wrfmt::getwrfmtlocp(fmt), text);
+  return text;
 }
 
 void formattingletter(appfmt& fmt, crbtype* record, letters& l, int base) {
   const std::string f = formatting(fmt, record);
-  if (!f.empty()) l.bracketed(base + static_cast<int>(record->getlong(kColFormatMode)), f);
+  if (!f.empty()) l.bracketed(base + wrfmt::getformatmode(record), f);
 }
 
 // The drag and drop settings, when the record has any: the mode, the
@@ -238,7 +231,7 @@ std::string reportletters(appfmt& fmt, short n, crbtype* record, int32_t type) {
     wrrec::getwrinfo(fmt, n, info, false);
     l.add(20, !info.opt(kOptNoLineHeight) && record->getlong(convrec::kObjHeight) == -1);
     constexpr int kTotalLetters[] = {2, 21, 22, 23, 24};
-    const auto total = static_cast<int32_t>(record->getlong(convrec::kObjTotal));
+    const int32_t total = wrfmt::gettotalattribs(record);
     if (total >= 1 && total <= 5) l.add(kTotalLetters[total - 1]);
     formattingletter(fmt, record, l, 25);
   } else if (type == 6) {
@@ -256,7 +249,7 @@ std::string windowletters(appfmt& fmt, crbtype* record, int32_t type) {
   switch (type) {
     case 0: {
       fldfnxn ref;
-      record->getfnxn(kColDataName, classloc(fmt), ref);
+      record->getfnxn(kColDataName, wrfmt::getwrfmtlocp(fmt), ref);
       finfotype info;
       const bool known = !ref.isempty1() && dmcGetftyp(ref, info, nullptr);
       if (known && info.type == kCharacter) {
@@ -270,7 +263,7 @@ std::string windowletters(appfmt& fmt, crbtype* record, int32_t type) {
       l.add(8, l.bit(5));
       formattingletter(fmt, record, l, 27);
       dragletter(record, l);
-      if (const auto tab = static_cast<int32_t>(record->getlong(kColAutoTab)); tab != 0)
+      if (const int32_t tab = wrfmt::getautotabattribs(record); tab != 0)
         l.bracketed(26, std::to_string(tab));
       textoptionletter(fmt, record, l);
       break;
@@ -337,7 +330,7 @@ std::string getcombocalctext(appfmt& fmt, short n) {
   fldval rest;
   rest.setcalc(kind, reinterpret_cast<const uchar*>(bytes.data()) + slash + 1,
                static_cast<int32_t>(bytes.size() - slash - 1));
-  return bytes.substr(0, slash) + "/" + calcvaluetext(classloc(fmt), &rest);
+  return bytes.substr(0, slash) + "/" + calcvaluetext(wrfmt::getwrfmtlocp(fmt), &rest);
 }
 
 std::string gettext(appfmt& fmt, short n, short kind) {
@@ -395,10 +388,8 @@ std::string gettext(appfmt& fmt, short n, short kind) {
                                                    : std::string();
     case kTextComponent: {
       if (type != kComponent) return gettext(fmt, n, kTextType);
-      fldval name;
-      record->getfval(kColComponentName, kCharacter, 0, name);
       str255 s;
-      name.getchar(s, 0);
+      wrfmt::getComponentName(record, s, false);
       return std::string(s.view());
     }
     default: return std::string();

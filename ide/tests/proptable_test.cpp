@@ -95,7 +95,7 @@ TEST(DesignTables, AFieldsKindAnswersItsOwnPropertiesAndNoOthers) {
   ASSERT_EQ(error, 0);
   const locptype loc;
   const qrect place{0, 0, 19, 99};
-  wrrec::setdefaultfieldvalues(record, 0, 0, place, loc, true);
+  wrrec::setDefaultFieldValues(record, 0, 0, place, loc, true);
   FMTcreateStruct create;
   create.rect = place;
   tqfld* entry = nullptr;

@@ -549,7 +549,7 @@ TEST_F(WindowClassEditor, OnlyTheRecordsInTheWindowMove) {
     ASSERT_NE(fmt.getfldcrb(n, 1), nullptr);
     locptype at;
     at.setfref(host.get(), 0);
-    wrrec::setdefaultfieldvalues(*wrrec::recordof(fmt, n, 1), tqbobj::kLine, 0, qrect{5, 6, 35, 46}, at, false);
+    wrrec::setDefaultFieldValues(*wrrec::recordof(fmt, n, 1), tqbobj::kLine, 0, qrect{5, 6, 35, 46}, at, false);
   }
   wrrec::recordof(fmt, 2, 1)->setlong(convrec::kObjLink, 1);
   wrrec::recordof(fmt, 3, 1)->setlong(convrec::kObjHeight, 0xFFFE);  // two text lines
@@ -606,7 +606,7 @@ TEST_F(WindowClassEditor, ANewFieldTakesTheStoreTemplatesProperties) {
           ASSERT_NE(c->getfldcrb(n, 1), nullptr);
           c->setfldident(n, wrrec::newident(*c.get()));
           crbtype* r = wrrec::recordof(*c.get(), n, 1);
-          wrrec::setdefaultfieldvalues(*r, type, 0, qrect{0, 0, 29, 119}, at, false);
+          wrrec::setDefaultFieldValues(*r, type, 0, qrect{0, 0, 29, 119}, at, false);
           r->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
           if (type == wrrec::kComponentType)
             for (const auto& [col, text] : {std::pair<short, const char*>{tqfBaseExtcomp::kColLibrary, "Sliders"},

@@ -858,7 +858,7 @@ TEST_F(ObjectRows, ANewRecordsBoundsFollowItsTypesOwnSize) {
     drawn.left = 10;
     drawn.bottom = 30;
     drawn.right = 90;
-    wrrec::setdefaultfieldvalues(record, c.type, 0, drawn, at, c.ownSize);
+    wrrec::setDefaultFieldValues(record, c.type, 0, drawn, at, c.ownSize);
     EXPECT_EQ(record.getlong(convrec::kObjLeft), 10) << c.type;
     EXPECT_EQ(record.getlong(convrec::kObjWidth), c.width) << c.type;
     EXPECT_EQ(record.getlong(convrec::kObjHeight), c.height) << c.type;
@@ -878,7 +878,7 @@ TEST_F(ObjectRows, ANewRecordsColumnTwentyFollowsItsKind) {
     short err = 0;
     crbtype record(convrec::objectdef(), 0, 1, err);
     ASSERT_EQ(err, 0);
-    wrrec::setdefaultfieldvalues(record, c.type, 0, qrect{10, 10, 30, 90}, at, false);
+    wrrec::setDefaultFieldValues(record, c.type, 0, qrect{10, 10, 30, 90}, at, false);
     EXPECT_EQ(record.getlong(20), c.column20) << c.type;
   }
 }

@@ -204,3 +204,32 @@ TEST_F(OldStyleWindows, ReturnOnAListLineIsADoubleClickUnderTheOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field's number in its window format is its own also inside a
+// container; a field in no window format gives its field number.
+TEST_F(OldStyleWindows, AFieldsNumberInItsWindowFormatIsItsOwnInsideAContainer) {
+  tqfWndopen* w1 = open("w1");
+  ASSERT_NE(w1, nullptr);
+  tqfld* inner = w1->fldfromnum(kInner);
+  ASSERT_NE(inner, nullptr);
+  ASSERT_NE(inner->parent(), w1) << "inner lies in box";
+  tqfWrfmt* wf = nullptr;
+  EXPECT_EQ(tqfWrfmt::numfromfld(inner, wf), kInner);
+  EXPECT_EQ(wf, w1);
+  EXPECT_EQ(tqfWrfmt::numfromfld(w1->fldfromnum(kFa), wf), kFa);
+  EXPECT_EQ(wf, w1);
+  wf = w1;
+  EXPECT_EQ(tqfWrfmt::numfromfld(nullptr, wf), 0);
+  EXPECT_EQ(wf, nullptr);
+  // The current field inside the container is the event's field number.
+  tqfld::smCurField = inner;
+  edvarstype vars;
+  tqfWrfmt::setedvars(vars, 1, 16, w1, kFa, str255(), nullptr, nullptr, true, false, false);
+  EXPECT_EQ(vars.fieldno, kInner);
+  EXPECT_EQ(vars.wrfmt, w1);
+  tqfld::smCurField = nullptr;
+}
+
+}  // namespace

@@ -1103,7 +1103,7 @@ TEST_F(ClassProperties, AComponentFieldsDataKindComesFromItsElement) {
   classholder cls(fmtref{host.get(), win});
   crbtype* r = wrrec::recordof(*cls.get(), kComp, 0);
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(wrrec::defaultkind(*r, kComponentType), 16);
+  EXPECT_EQ(wrrec::getdataty(*r, kComponentType), 16);
 }
 
 // An empty record's data is of the kind its type holds: texts with square
@@ -1117,11 +1117,11 @@ TEST_F(ClassProperties, EachTypesDataIsOfItsOwnKind) {
   short err = 0;
   crbtype record(convrec::objectdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
-  for (const auto& [type, kind] : kinds) EXPECT_EQ(wrrec::defaultkind(record, type), kind) << type;
+  for (const auto& [type, kind] : kinds) EXPECT_EQ(wrrec::getdataty(record, type), kind) << type;
   constexpr uint32_t kCalculatedBit = 0x4;
   record.setlong(convrec::kObjFlags, kCalculatedBit);
-  EXPECT_EQ(wrrec::defaultkind(record, 0), 1) << "a calculated entry field";
-  EXPECT_EQ(wrrec::defaultkind(record, 1), 0) << "the bit is the entry field's own";
+  EXPECT_EQ(wrrec::getdataty(record, 0), 1) << "a calculated entry field";
+  EXPECT_EQ(wrrec::getdataty(record, 1), 0) << "the bit is the entry field's own";
 }
 
 // A picture record's old vector picture is drawn into the rectangle as the
