@@ -26,6 +26,7 @@
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/codefmt.h"
+#include "library/fixeddefs.h"
 #include "platform/errors.h"
 
 uchar appfmt::inremfiletab = 0;
@@ -183,13 +184,15 @@ short decodefiletab(const uchar* p, int32_t n, std::vector<filetabentry>& entrie
 // ---------------------------------------------------------------------------
 // Record definitions
 
+rdeftype* appfmt::fmtcolumns() {
+  rdeftype* d = newdef();
+  for (short n = kFmtColumns; n >= 1; --n) setcol(d, n, "C", kCols[n].type, kCols[n].subtype);
+  d->buildnameind();
+  return d;
+}
+
 rdeftype* appfmt::getfmtffmt() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    for (short n = kFmtColumns; n >= 1; --n) setcol(d, n, "C", kCols[n].type, kCols[n].subtype);
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = fixeddefs::read(fixeddefs::kClassRowDef);
   return def;
 }
 

@@ -191,7 +191,11 @@ class appfmt {
   static void setmaker(fmtty ty, const maker& m);
 
   // --- the class row ---
+  // Its definition, read once from its stored form, never freed.
   static rdeftype* getfmtffmt();
+  // The same built column by column, new, the caller's: what the stored
+  // form must hold.
+  static rdeftype* fmtcolumns();
   // The definition of the rows of the field lists.
   static rdeftype* getfldffmt();
   // A new row: column 1 = ty, column 2 = 6. 0 or 1109.

@@ -32,6 +32,7 @@
 #include "library/convert.h"
 #include "library/convtext.h"
 #include "library/extlibsvc.h"
+#include "library/fixeddefs.h"
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
 #include "library/librepair.h"
@@ -192,27 +193,29 @@ str255 slotname() {
 // ---------------------------------------------------------------------------
 // Record definitions
 
-bool tqappfileStd::getappffmt(rdeftype*& out, uchar copy) {
-  // Built on the main thread by the first open, never freed.
-  static rdeftype* appffmt = [] {
-    rdeftype* d = newdef();
-    for (short n = kColumns; n >= 1; --n) {
-      switch (n) {
-        case 1: setcol(d, n, "HA", kSequence, 0, 0); break;
-        case 2: case 3: setcol(d, n, "HA", kCharacter, 0, 255); break;
-        case 4: setcol(d, n, "HA", kInteger, 32, 0); break;
-        case 5: case 10: case 12: setcol(d, n, "HA", kInteger, 0, 0); break;
-        case 6: case 7: setcol(d, n, "HA", kDate, kDateSubtype, 0); break;
-        default: setcol(d, n, "HA", kBinary, 0, 0); break;
-      }
+rdeftype* tqappfileStd::appfilecolumns() {
+  rdeftype* d = newdef();
+  for (short n = kColumns; n >= 1; --n) {
+    switch (n) {
+      case 1: setcol(d, n, "HA", kSequence, 0, 0); break;
+      case 2: case 3: setcol(d, n, "HA", kCharacter, 0, 255); break;
+      case 4: setcol(d, n, "HA", kInteger, 32, 0); break;
+      case 5: case 10: case 12: setcol(d, n, "HA", kInteger, 0, 0); break;
+      case 6: case 7: setcol(d, n, "HA", kDate, kDateSubtype, 0); break;
+      default: setcol(d, n, "HA", kBinary, 0, 0); break;
     }
-    const short ix = static_cast<short>(d->indcnt() + 1);
-    d->setind(ix, 2, 12, 0, /*unique=*/0, /*upper=*/1, /*nonull=*/0);
-    d->addindlev(ix, 4, 0, 0, /*upper=*/0, /*nonull=*/1);
-    d->addindlev(ix, 5, 0, 0, /*upper=*/0, /*nonull=*/1);
-    d->buildnameind();
-    return d;
-  }();
+  }
+  const short ix = static_cast<short>(d->indcnt() + 1);
+  d->setind(ix, 2, 12, 0, /*unique=*/0, /*upper=*/1, /*nonull=*/0);
+  d->addindlev(ix, 4, 0, 0, /*upper=*/0, /*nonull=*/1);
+  d->addindlev(ix, 5, 0, 0, /*upper=*/0, /*nonull=*/1);
+  d->buildnameind();
+  return d;
+}
+
+bool tqappfileStd::getappffmt(rdeftype*& out, uchar copy) {
+  // Read on the main thread by the first open, never freed.
+  static rdeftype* appffmt = fixeddefs::read(fixeddefs::kAppfileDef);
   if (!copy) {
     out = appffmt;
     return true;
@@ -223,29 +226,33 @@ bool tqappfileStd::getappffmt(rdeftype*& out, uchar copy) {
   return true;
 }
 
+rdeftype* tqappfileStd::headercolumns() {
+  rdeftype* d = newdef();
+  for (short n = kHeadColumns; n >= 1; --n)
+    setcol(d, n, "C", n <= kColHeadVersion ? kInteger : kBinary, n <= kColHeadVersion ? 32 : 0, 0);
+  d->buildnameind();
+  return d;
+}
+
 rdeftype* tqappfileStd::headerrowdef() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    for (short n = kHeadColumns; n >= 1; --n)
-      setcol(d, n, "C", n <= kColHeadVersion ? kInteger : kBinary, n <= kColHeadVersion ? 32 : 0, 0);
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = fixeddefs::read(fixeddefs::kHeaderRowDef);
   return def;
 }
 
+rdeftype* tqappfileStd::settingscolumns() {
+  rdeftype* d = newdef();
+  for (short n = kSettings; n >= 1; --n) {
+    if (textitem(n))
+      setcol(d, n, "M", kCharacter, 0, 255);
+    else
+      setcol(d, n, "M", kNumber, 0, 0);
+  }
+  d->buildnameind();
+  return d;
+}
+
 rdeftype* tqappfileStd::settingsdef() {
-  static rdeftype* def = [] {
-    rdeftype* d = newdef();
-    for (short n = kSettings; n >= 1; --n) {
-      if (textitem(n))
-        setcol(d, n, "M", kCharacter, 0, 255);
-      else
-        setcol(d, n, "M", kNumber, 0, 0);
-    }
-    d->buildnameind();
-    return d;
-  }();
+  static rdeftype* def = fixeddefs::read(fixeddefs::kSettingsDef);
   return def;
 }
 

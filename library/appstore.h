@@ -160,9 +160,12 @@ class tqappfileStd : public tqappfile {
   uchar isreadonly() const { return mReadOnly; }
   int32_t checkseed() const { return mCheckSeed; }
 
-  // The record definition of the class slot (built once, never freed); a
-  // copy the caller owns with copy set. True.
+  // The record definition of the class slot (read once from its stored
+  // form, never freed); a copy the caller owns with copy set. True.
   static bool getappffmt(rdeftype*& out, uchar copy);
+  // The class slot's definition built column by column, new, the caller's:
+  // what the stored form read above must hold.
+  static rdeftype* appfilecolumns();
   // Maps a data file result to a library result: 0 stays 0; 27 becomes the
   // library transaction's pending error; 503 becomes 1107; 1009 and 1206
   // become 1005; 1010, 1029, 1262, 1263, 1265 and 1271 become 1056; every
@@ -375,9 +378,13 @@ class tqappfileStd : public tqappfile {
   tqtrans* trans() const { return mTrans; }
 
   // The record definition of the header's class row and of its settings row
-  // (built once, never freed).
+  // (read once from their stored forms, never freed).
   static rdeftype* headerrowdef();
   static rdeftype* settingsdef();
+  // The same two built column by column, new, the caller's: what the stored
+  // forms must hold.
+  static rdeftype* headercolumns();
+  static rdeftype* settingscolumns();
 
  private:
   friend class guhptr;

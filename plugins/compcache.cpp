@@ -186,7 +186,12 @@ int32_t EXTCompManager::findInCache(EXTCompItem* item) {
   std::string path;
   item->getPathFile(path, 0, 0);
   qlist q(mCache);
-  for (int32_t line = 1; line <= q.linecnt(); ++line) {
+  // Every line is looked at once, from the one after the last found, round
+  // to the one before it.
+  const int32_t count = q.linecnt();
+  const int32_t from = mCacheNext >= 1 && mCacheNext <= count ? mCacheNext : 1;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t line = (from - 1 + k) % count + 1;
     fldval* v = cellp(q, line, kCachePath, kCharacter);
     if (!v) continue;
     str255 s;
@@ -209,6 +214,7 @@ int32_t EXTCompManager::findInCache(EXTCompItem* item) {
       fldval claimed;
       claimed.setlong(flags | kClaimed);
       putcell(q, line, kCacheFlags, claimed);
+      mCacheNext = line + 1;
       return line;
     }
     q.delline(line);

@@ -419,6 +419,9 @@ class EXTCompManager {
   EXTCompItem* mFirst = nullptr;
   tqappfile* mReportLib = nullptr;
   lsttype* mCache = nullptr;
+  // The cache line after the last one found: the libraries are looked up
+  // in the order the cache was written, so the search starts there.
+  int32_t mCacheNext = 1;
   uchar mCacheChanged = 0;
   EXTcurrentEvent mEvent;
   uchar mEventInProgress = 0;

@@ -379,8 +379,10 @@ short crbtype::dup(crbtype* other, uchar copyvalues, uchar sharedef) {
   // Not copied: list links, slot, file class, lock, arrays, index entries
   // and the own record block.
   if (other->mOwnsRdef && other->mRdef && !sharedef) {
+    // A copy of the definition made as one, without an empty field list
+    // made first for the copy to throw away.
     short err = 0;
-    mRdef = new (std::nothrow) rdeftype(err);
+    mRdef = new (std::nothrow) rdeftype(other->mRdef, err);
     if (!mRdef) merror();
     if (err) {
       delete mRdef;
@@ -389,11 +391,6 @@ short crbtype::dup(crbtype* other, uchar copyvalues, uchar sharedef) {
       return err;
     }
     mOwnsRdef = 1;
-    err = mRdef->dup(other->mRdef);
-    if (err) {
-      dropkept();
-      return err;
-    }
   } else {
     mRdef = other->mRdef;
     mOwnsRdef = 0;

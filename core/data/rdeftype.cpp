@@ -156,37 +156,37 @@ rdeftype::rdeftype(rdeftype* other, short& err) {
   }
   // A copy takes copies of the other's lists straight away: building an
   // empty field list first, only to throw it away, cost as much again.
+  err = fill([&] { return dup(other); });
+}
+
+rdeftype::rdeftype(const uchar* data, int32_t length, short& err) {
+  // The stored field list is read straight in, as a copy takes its lists:
+  // making an empty one first, for the read to throw away, cost as much as
+  // reading a short list.
+  err = fill([&] { return fromdisk(data, length); });
+}
+
+template <typename Fill>
+short rdeftype::fill(Fill&& step) {
   {
     std::lock_guard<std::recursive_mutex> g(metalock());
-    if (!rdfldef && !gMaking && !initrdldef()) {
-      err = kErrNoMemory;
-      return;
-    }
+    if (!rdfldef && !gMaking && !initrdldef()) return kErrNoMemory;
   }
+  // A fatal error unwinds past a constructor without the destructor: free
+  // what was made.
   try {
-    err = dup(other);
+    short err = step();
+    // A step that made no field list (none given, or an error) leaves an
+    // empty one, never none.
     if (!mFlds) {
       short again = 0;
       mFlds = newfieldlist(rdfldef, again);
       if (!mFlds && err == 0) err = again ? again : kErrNoMemory;
     }
+    return err;
   } catch (...) {
     release();
     throw;
-  }
-}
-
-rdeftype::rdeftype(const uchar* data, int32_t length, short& err) {
-  err = start(0);
-  if (err == 0) {
-    // A fatal error unwinds past a constructor without the destructor:
-    // free what was made.
-    try {
-      err = fromdisk(data, length);
-    } catch (...) {
-      release();
-      throw;
-    }
   }
 }
 

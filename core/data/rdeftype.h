@@ -309,6 +309,11 @@ class rdeftype {
   static bool initrdldef();
   // The common start; returns the error.
   short start(uchar self);
+  // The start of a definition whose lists step makes (a copy's, a stored
+  // form's): the meta definitions made, then step; an empty field list
+  // where step left none. Returns the error.
+  template <typename Fill>
+  short fill(Fill&& step);
   // Reading the stored form.
   short fromdisk(const uchar* data, int32_t length);
   // Frees both lists and both blocks.

@@ -5,10 +5,15 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/rdeftype.h"
 #include "core/util/interror.h"
 #include "data/dbase.h"
 #include "library/appfmt.h"
@@ -701,3 +706,56 @@ TEST_F(Store, ALibraryDeletedThroughItsBaseClosesItsFile) {
 
 }  // namespace
 }  // namespace libtest
+
+// The fixed definitions read from their stored forms hold what building them
+// column by column gives, byte for byte; a mismatch prints the built form
+// for library/fixeddefs.h. Each read definition finds its columns by name.
+TEST(FixedDefs, EachStoredFormHoldsTheDefinitionItsColumnsBuild) {
+  rdeftype* appfile = nullptr;
+  tqappfileStd::getappffmt(appfile, 0);
+  const struct {
+    const char* what;
+    rdeftype* read;
+    rdeftype* (*build)();
+    const char* lastname;
+    short count;
+  } cases[] = {
+      {"settings row", tqappfileStd::settingsdef(), tqappfileStd::settingscolumns, "M64", 64},
+      {"header row", tqappfileStd::headerrowdef(), tqappfileStd::headercolumns, "C23", 23},
+      {"class slot", appfile, tqappfileStd::appfilecolumns, "HA15", 15},
+      {"class row", appfmt::getfmtffmt(), appfmt::fmtcolumns, "C23", 23},
+  };
+  auto stored = [](rdeftype* d) {
+    std::vector<uchar> b(static_cast<std::size_t>(d->getdisklen()));
+    d->todisk(b.data());
+    return b;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<rdeftype> built(c.build());
+    const std::vector<uchar> want = stored(built.get());
+    std::string hex;
+    char cell[8];
+    for (uchar b : want) {
+      std::snprintf(cell, sizeof cell, " 0x%02x,", b);
+      hex += cell;
+    }
+    EXPECT_EQ(stored(c.read), want) << "built:" << hex;
+    EXPECT_EQ(c.read->fldcnt(), c.count);
+    EXPECT_EQ(c.read->indcnt(), built->indcnt());
+    short n = 0;
+    EXPECT_TRUE(c.read->findname(str255(c.lastname, kCsetNative), n, 0));
+    EXPECT_EQ(n, c.count);
+    str255 lower(c.lastname, kCsetNative);
+    lower.convcase(0);
+    n = 0;
+    EXPECT_TRUE(c.read->findname(lower, n, 1)) << "ignoring case";
+    EXPECT_EQ(n, c.count);
+    for (short f = 1; f <= c.count; ++f) {
+      finfotype a, b;
+      c.read->getfinfo(f, a);
+      built->getfinfo(f, b);
+      EXPECT_TRUE(a.type == b.type && a.subtype == b.subtype && a.length == b.length) << "column " << f;
+    }
+  }
+}

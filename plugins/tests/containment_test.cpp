@@ -152,6 +152,48 @@ TEST_F(Cache, AnUnchangedLibraryIsDescribedWithoutLoading) {
   EXPECT_EQ(cachelines(), 1);
 }
 
+// The libraries are looked up in the order the cache was written, each
+// search starting after the line last found; lines in another order (the
+// first two swapped) are still each found, the search going round to the
+// lines before it.
+TEST_F(Cache, EachLibraryIsFoundWhateverTheOrderOfTheLines) {
+  enginetest::progfolder prog("comporder");
+  messagelog log;
+  const std::vector<std::string> all{"alpha", "beta", "delta"};
+  makebundle(prog.dir, 0, "a.comp", "alpha");
+  makebundle(prog.dir, 0, "b.comp", "beta");
+  makebundle(prog.dir, 0, "c.comp", "delta");
+  gEXTCompManager->loadAll();
+  ASSERT_EQ(cachelines(), 3);
+  std::vector<size_t> first;
+  for (const std::string& n : all) first.push_back(log.of(n).size());
+  {
+    fldval* stored = nullptr;
+    ASSERT_TRUE(CFGgetConfigItem(cfgExtComponentsCache, 0, stored) && stored);
+    lsttype* list = stored->getlist(1, 1, 0);
+    ASSERT_NE(list, nullptr);
+    qlist q(list);
+    // Line 1 copied after line 2, then taken away: the lines now b, a, c.
+    ASSERT_EQ(q.insline(3, nullptr, 0), 3);
+    for (short col = 1; col <= q.colcnt(); ++col) {
+      fldval* v = nullptr;
+      q.getcvalp(1, col, v, 0);
+      ASSERT_NE(v, nullptr);
+      fldval copy(*v);
+      copy.makemine1();
+      q.putcval(3, col, copy);
+    }
+    ASSERT_EQ(q.delline(1), 0);
+    fldval back;
+    back.setlist(list, 1, 0);
+    CFGsetConfigItem(cfgExtComponentsCache, 0, back);
+  }
+  restart();
+  EXPECT_EQ(names(), all);
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(log.of(all[i]).size(), first[i]) << all[i] << " from the cache";
+  EXPECT_EQ(cachelines(), 3);
+}
+
 // Lines that do not read as the cache's (a component list of another
 // shape, or of more rows than a library has components), a cache of
 // another shape and a stored value that is no list are dropped and the
