@@ -59,7 +59,7 @@
 #include "print/prilist.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "server/taskinst.h"
 #include "windows/ownwindow.h"
 #include "windows/wndopen.h"

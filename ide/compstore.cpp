@@ -42,7 +42,7 @@
 #include "platform/wndtheme.h"
 #include "plugins/compicons.h"
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "windows/ownwindow.h"
 
 namespace {

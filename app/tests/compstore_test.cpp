@@ -13,7 +13,7 @@
 #include "engine/stacks.h"
 #include "plugins/compmanager.h"
 #include "server/commserver.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 namespace {
 

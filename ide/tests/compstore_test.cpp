@@ -45,7 +45,7 @@ TEST(ComponentStoreEntries, EachKindShowsItsFieldTypesIcon) {
 #include "ide/tqffmtref.h"
 #include "ide/wndmod.h"
 #include "core/util/config.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"

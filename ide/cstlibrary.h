@@ -6,9 +6,6 @@
 // for the store. One object, gCSTlibrary, made by the start-up sequence in
 // development mode.
 //
-// It belongs with the development environment's browsers; it lives here,
-// beside the components manager it will list, until that layer takes it.
-//
 // Built so far: the store library, the fourteen class kind lists and the
 // custom categories of its classes, and the subwindows category, with the
 // entries of user libraries following those libraries as they open, close

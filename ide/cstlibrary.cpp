@@ -1,7 +1,7 @@
 // The component store library: opening the store library, its class lists
 // and custom categories, and the entries of the open user libraries.
 
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 #include <algorithm>
 #include <cstdlib>
