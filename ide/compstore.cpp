@@ -1166,6 +1166,14 @@ const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
   return nullptr;
 }
 
+// The list a shown entry's category is filed in.
+CSTlistType listof(const compStoreEntry& e, const categoryrow& row) {
+  if (row.group == kCSTgroupClasses) return kCSTlistClasses;
+  if (row.group == kCSTgroupSubwindows) return kCSTlistLibrary;
+  if (!e.complibrary.empty() || !e.category.empty() || row.group == kCSTgroupRemoteForm) return kCSTlistWindowComps;
+  return kCSTlistInternal;
+}
+
 }  // namespace
 
 void tqfCSTdisplayArea::createDefaultCat(std::vector<catObj>& out) const {
@@ -1189,18 +1197,10 @@ void tqfCSTdisplayArea::createDefaultCat(std::vector<catObj>& out) const {
   }
 }
 
-void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
-  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> catObj& {
-    for (catObj& c : out)
-      if (c.group == row.group && c.name == name && !c.defaults) return c;
-    catObj& c = out.emplace_back();
-    c.name = name;
-    c.group = row.group;
-    if (row.pointer) c.entries.push_back(&compStorePointerEntry());
-    return c;
-  };
+void tqfCSTdisplayArea::fileCats(int32_t groups, CSTcategories& into) const {
   // The program's kinds in the order of the groups, each component
   // library a category of its own.
+  into.clear();
   std::vector<const compStoreEntry*> ordered = mStore.shownentries();
   std::stable_sort(ordered.begin(), ordered.end(), [&](const compStoreEntry* a, const compStoreEntry* b) {
     const categoryrow *ra = rowof(*a, groups), *rb = rowof(*b, groups);
@@ -1209,9 +1209,12 @@ void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out)
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    catObj& c = categoryfor(*row, !e->category.empty()      ? e->category
-                                             : e->complibrary.empty() ? text(row->name)
-                                                                      : e->complibrary);
+    const std::string name = !e->category.empty()      ? e->category
+                             : e->complibrary.empty() ? text(row->name)
+                                                      : e->complibrary;
+    catObj& c = into.categoryfor(listof(*e, *row), row->group, name, row->pointer ? &compStorePointerEntry() : nullptr);
+    if (row->group == kCSTgroupSubwindows) c.classkind = kCSTsubwindowsKind;
+    if (e->web) c.classkind = kCSTwebKind;
     // A component category shows the components' icon (the background
     // components' their own).
     if (c.iconid == 0)
@@ -1219,6 +1222,21 @@ void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out)
                  : e->fieldtype == kBackComponentFieldType ? kBackComponentsIcon
                                                            : kComponentsIcon;
     c.entries.push_back(e);
+  }
+}
+
+void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
+  // The store library's lists (a list of its own without one), walked in
+  // the strip's order: the internal categories, the subwindows, the
+  // classes, then the report and window components.
+  CSTcategories own;
+  CSTcategories& cats = gCSTlibrary != nullptr ? gCSTlibrary->categories() : own;
+  fileCats(groups, cats);
+  for (const CSTlistType kind : {kCSTlistInternal, kCSTlistLibrary, kCSTlistClasses, kCSTlistReportComps,
+                                 kCSTlistWindowComps})
+  {
+    catObj c;
+    for (uchar restart = 1; cats.nextCat(kind, c, restart); restart = 0) out.push_back(c);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "ide/cstlibrary.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "core/iface/appsvc.h"
@@ -34,7 +35,6 @@ constexpr int32_t kFlagTemplate = 0x100;
 constexpr int32_t kFlagWizard = 0x200;
 
 constexpr fmtty kKindWindow = 2;
-constexpr fmtty kKindSubwindows = 24;
 constexpr short kInfoIcon = 14;
 constexpr int32_t kSubwindowType = 13;
 constexpr int32_t kSubwindowIcon = 1821;
@@ -92,6 +92,53 @@ const bool kInstalled = (setcompstoreservice(new storeservice), true);
 
 }  // namespace
 
+void CSTcategories::clear() {
+  for (int i = 0; i < kLists; ++i) {
+    mLists[i].clear();
+    mCursors[i] = 1;
+  }
+}
+
+int CSTcategories::slot(CSTlistType kind) {
+  // The internal categories answer to 32 and 64 as well.
+  if (kind == 32 || kind == 64) kind = kCSTlistInternal;
+  return kind >= 1 && kind <= kLists ? kind - 1 : -1;
+}
+
+std::vector<catObj>* CSTcategories::list(CSTlistType kind) {
+  const int at = slot(kind);
+  return at < 0 ? nullptr : &mLists[at];
+}
+
+catObj& CSTcategories::categoryfor(CSTlistType kind, int32_t group, const std::string& name,
+                                   const compStoreEntry* pointer) {
+  std::vector<catObj>* cats = list(kind);
+  assert(cats != nullptr);
+  for (catObj& c : *cats)
+    if (c.group == group && c.name == name && !c.defaults) return c;
+  catObj& c = cats->emplace_back();
+  c.name = name;
+  c.group = group;
+  if (pointer != nullptr) c.entries.push_back(pointer);
+  return c;
+}
+
+bool CSTcategories::nextCat(CSTlistType kind, catObj& out, uchar restart) {
+  const int at = slot(kind);
+  if (at < 0) return false;
+  int32_t& cursor = mCursors[at];
+  if (restart) cursor = 1;
+  if (!getCat(&mLists[at], cursor, out)) return false;
+  ++cursor;
+  return true;
+}
+
+bool CSTcategories::getCat(const std::vector<catObj>* list, int32_t line, catObj& out) {
+  if (list == nullptr || line < 1 || line > static_cast<int32_t>(list->size())) return false;
+  out = (*list)[static_cast<size_t>(line - 1)];
+  return true;
+}
+
 CSTlibrary::CSTlibrary() {
   str255 file;
   rstr(kResStoreFile, file);
@@ -110,6 +157,7 @@ CSTlibrary::CSTlibrary() {
 CSTlibrary::~CSTlibrary() { deleteData(); }
 
 void CSTlibrary::deleteData() {
+  mCategories.clear();
   for (std::vector<compObj>& list : mKinds) list.clear();
   mSubwindows.clear();
   mCustom.clear();

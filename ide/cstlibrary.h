@@ -24,6 +24,7 @@
 #include "platform/types.h"
 
 class tqappfile;
+struct compStoreEntry;
 
 // The category groups (a set of them is a mask).
 inline constexpr int32_t kCSTgroupSubwindows = 4;
@@ -54,6 +55,56 @@ struct cstCustom {
   str255 name;
   int32_t iconid = 0;  // 0: none given
   std::vector<compObj> entries;
+};
+
+// The category lists a walk of the store's categories reads (CSTlistType):
+// the internal categories (the program's field, object, tool and report
+// kinds; 32 and 64 name them too), the class categories, the library
+// categories (the subwindows), and the window and report external
+// component categories. Any other value names none.
+using CSTlistType = int32_t;
+inline constexpr CSTlistType kCSTlistInternal = 1, kCSTlistClasses = 2, kCSTlistLibrary = 3,
+                             kCSTlistWindowComps = 4, kCSTlistReportComps = 5;
+
+// The class kind of the subwindows category and of web component ones.
+inline constexpr int32_t kCSTsubwindowsKind = 24, kCSTwebKind = -2;
+
+// One category of the store: its name and icon, the group it belongs to,
+// the class kind (-2 for web components, 24 for the subwindows) and its
+// entries (the pointer first in the field and object categories). The
+// default classes category holds each class kind's default class.
+struct catObj {
+  std::string name;
+  int32_t iconid = 0;
+  int32_t group = 0;
+  int32_t classkind = 0;
+  bool defaults = false;
+  std::vector<const compStoreEntry*> entries;
+};
+
+// The store's five category lists, each with a read cursor (a line
+// number from 1).
+class CSTcategories {
+ public:
+  // Empties every list; the cursors go back to line 1.
+  void clear();
+  // The list of a kind; null for a kind without one.
+  std::vector<catObj>* list(CSTlistType kind);
+  // The category of the list named so, made last (the pointer entry first
+  // when pointer) when the list has none yet.
+  catObj& categoryfor(CSTlistType kind, int32_t group, const std::string& name, const compStoreEntry* pointer);
+  // With restart the kind's cursor goes back to line 1; false when the
+  // list is missing or read to its end, else out is the cursor's line and
+  // the cursor moves on.
+  bool nextCat(CSTlistType kind, catObj& out, uchar restart);
+  // Line `line` (from 1) of a list; false without it.
+  static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out);
+
+ private:
+  static constexpr int kLists = 5;
+  static int slot(CSTlistType kind);  // -1 for a kind without a list
+  std::vector<catObj> mLists[kLists];
+  int32_t mCursors[kLists] = {1, 1, 1, 1, 1};
 };
 
 class CSTlibrary {
@@ -92,6 +143,13 @@ class CSTlibrary {
   // Renews the entries of a whole user library (taken out, put in again).
   void resetLibrary(tqappfile* lib);
 
+  // The store's category lists, walked a list kind at a time.
+  CSTcategories& categories() { return mCategories; }
+  bool nextCat(CSTlistType kind, catObj& out, uchar restart) { return mCategories.nextCat(kind, out, restart); }
+  static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out) {
+    return CSTcategories::getCat(list, line, out);
+  }
+
   tqappfile* library() const { return mLibrary; }
   int32_t customcount() const { return static_cast<int32_t>(mCustom.size()); }
   cstCustom& custom(int32_t n) { return mCustom[static_cast<size_t>(n)]; }
@@ -107,6 +165,7 @@ class CSTlibrary {
   std::vector<compObj> mKinds[14];
   std::vector<compObj> mSubwindows;
   std::vector<cstCustom> mCustom;  // at most 10
+  CSTcategories mCategories;
 };
 
 // The one store; null when there is none (runtime mode, or not made yet).
