@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -21,6 +22,15 @@
 #include "platform/qfile.h"
 
 CSTlibrary* gCSTlibrary = nullptr;
+
+const int32_t ICNclassIconIds[ICNclassIconIdsCount] = {
+    0, 1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712, 1716, 1710, 0, 0, 0, 0,
+    0, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    1718, 1719, 0,
+};
+
+fmtref compDetails::getCompFmt() const {
+  return fmtref{gCSTlibrary != nullptr ? gCSTlibrary->library() : nullptr, classid};
+}
 
 namespace {
 
@@ -44,12 +54,7 @@ constexpr size_t kMaxCustom = 10;
 constexpr fmtty kListKinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 32, 33};
 
 // The default icon of a class entry by kind.
-int32_t classicon(fmtty kind) {
-  static const int32_t ids[14] = {1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712, 1716, 1718, 1719};
-  for (int i = 0; i < 14; ++i)
-    if (kListKinds[i] == kind) return ids[i];
-  return 0;
-}
+int32_t classicon(fmtty kind) { return kind >= 0 && kind < ICNclassIconIdsCount ? ICNclassIconIds[kind] : 0; }
 
 // The edition's name for a new class of a kind, which the store leaves
 // out: false, and empty, for a kind without one.
@@ -110,7 +115,7 @@ std::vector<catObj>* CSTcategories::list(CSTlistType kind) {
   return at < 0 ? nullptr : &mLists[at];
 }
 
-catObj& CSTcategories::categoryfor(CSTlistType kind, int32_t group, const std::string& name,
+catObj& CSTcategories::categoryfor(CSTlistType kind, CSTgroup group, const std::string& name,
                                    const compStoreEntry* pointer) {
   std::vector<catObj>* cats = list(kind);
   assert(cats != nullptr);
@@ -119,8 +124,20 @@ catObj& CSTcategories::categoryfor(CSTlistType kind, int32_t group, const std::s
   catObj& c = cats->emplace_back();
   c.name = name;
   c.group = group;
-  if (pointer != nullptr) c.entries.push_back(pointer);
+  if (pointer != nullptr) CSTlibrary::insertPointAndClick(c, pointer);
   return c;
+}
+
+void CSTlibrary::insertPointAndClick(catObj& category, const compStoreEntry* pointer) {
+  assert(pointer != nullptr);
+  if (category.entries.empty() || category.entries.front() != pointer)
+    category.entries.insert(category.entries.begin(), pointer);
+}
+
+bool CSTcategories::nextIntCat(catObj& out, uchar restart) {
+  if (restart) mLibraryPending = true;
+  if (nextCat(kCSTlistInternal, out, restart)) return true;
+  return nextCat(kCSTlistLibrary, out, std::exchange(mLibraryPending, false));
 }
 
 bool CSTcategories::nextCat(CSTlistType kind, catObj& out, uchar restart) {
@@ -178,10 +195,10 @@ std::vector<compObj>* CSTlibrary::kindlist(fmtty kind) {
   return nullptr;
 }
 
-std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeclass) {
-  if (!storeclass) return kindlist(kind);
+std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeClass) {
+  if (!storeClass) return kindlist(kind);
   str255 desc;
-  classdir(tqappfileStd::openstore(storeclass->app)).getdesc(storeclass->cls, desc);
+  classdir(tqappfileStd::openstore(storeClass->app)).getdesc(storeClass->cls, desc);
   const short tilde = desc.pos("~", 1, desc.cset());
   // No tilde: the kind's list; a tilde with nothing before it: no list.
   if (tilde == 0) return kindlist(kind);

@@ -26,9 +26,14 @@
 class tqappfile;
 struct compStoreEntry;
 
-// The category groups (a set of them is a mask).
-inline constexpr int32_t kCSTgroupSubwindows = 4;
-inline constexpr int32_t kCSTgroupClasses = 8;
+// A category group, one bit each (a set of them is a mask).
+using CSTgroup = int32_t;
+inline constexpr CSTgroup kCSTgroupSubwindows = 4;
+inline constexpr CSTgroup kCSTgroupClasses = 8;
+
+// The default icon of a class entry, by class kind (0: none).
+inline constexpr int32_t ICNclassIconIdsCount = 35;
+extern const int32_t ICNclassIconIds[ICNclassIconIdsCount];
 
 // One entry of the store.
 struct compObj {
@@ -36,7 +41,7 @@ struct compObj {
   int32_t iconid = 0;
   str255 desc;
   int32_t type = 0;         // class kind for class entries; 13 a subwindow
-  int32_t group = 0;        // kCSTgroup...
+  CSTgroup group = 0;       // kCSTgroup...
   uchar builtin = 0;        // 1 for subwindow entries
   tqappfile* library = nullptr;  // the user library that holds the class; null for the store library
   int32_t classid = 0;      // the class
@@ -47,6 +52,8 @@ struct compObj {
 struct compDetails : compObj {
   compDetails() = default;
   explicit compDetails(const compObj& entry) : compObj(entry) {}
+  // The entry's source class: its class in the store library.
+  fmtref getCompFmt() const;
 };
 
 // A custom category of class entries ("name/icon~description" in a store
@@ -76,7 +83,7 @@ inline constexpr int32_t kCSTsubwindowsKind = 24, kCSTwebKind = -2;
 struct catObj {
   std::string name;
   int32_t iconid = 0;
-  int32_t group = 0;
+  CSTgroup group = 0;
   int32_t classkind = 0;
   bool defaults = false;
   std::vector<const compStoreEntry*> entries;
@@ -92,11 +99,14 @@ class CSTcategories {
   std::vector<catObj>* list(CSTlistType kind);
   // The category of the list named so, made last (the pointer entry first
   // when pointer) when the list has none yet.
-  catObj& categoryfor(CSTlistType kind, int32_t group, const std::string& name, const compStoreEntry* pointer);
+  catObj& categoryfor(CSTlistType kind, CSTgroup group, const std::string& name, const compStoreEntry* pointer);
   // With restart the kind's cursor goes back to line 1; false when the
   // list is missing or read to its end, else out is the cursor's line and
   // the cursor moves on.
   bool nextCat(CSTlistType kind, catObj& out, uchar restart);
+  // The internal categories and then the library categories as one walk
+  // (a walk begins with restart); false past the last.
+  bool nextIntCat(catObj& out, uchar restart);
   // Line `line` (from 1) of a list; false without it.
   static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out);
 
@@ -105,6 +115,7 @@ class CSTcategories {
   static int slot(CSTlistType kind);  // -1 for a kind without a list
   std::vector<catObj> mLists[kLists];
   int32_t mCursors[kLists] = {1, 1, 1, 1, 1};
+  bool mLibraryPending = false;  // nextIntCat has not started the library categories
 };
 
 class CSTlibrary {
@@ -127,7 +138,7 @@ class CSTlibrary {
   // The entry list of a class: with a store class, the custom category its
   // description names (null when it names none); without, the kind list of
   // the kind (null for a kind without one).
-  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeclass);
+  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeClass);
   // The subwindows category's entries.
   std::vector<compObj>* getSubwindows() { return &mSubwindows; }
   // Adds the flagged classes of a library that has just opened; nothing
@@ -146,6 +157,9 @@ class CSTlibrary {
   // The store's category lists, walked a list kind at a time.
   CSTcategories& categories() { return mCategories; }
   bool nextCat(CSTlistType kind, catObj& out, uchar restart) { return mCategories.nextCat(kind, out, restart); }
+  bool nextIntCat(catObj& out, uchar restart) { return mCategories.nextIntCat(out, restart); }
+  // Puts the pointer entry first in a category unless it is there.
+  static void insertPointAndClick(catObj& category, const compStoreEntry* pointer);
   static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out) {
     return CSTcategories::getCat(list, line, out);
   }

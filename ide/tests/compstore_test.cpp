@@ -843,6 +843,26 @@ TEST_F(ComponentStoreWindow, TheCategoriesAreWalkedAListKindAtATime) {
   EXPECT_FALSE(CSTlibrary::getCat(list, 0, c));
   EXPECT_FALSE(CSTlibrary::getCat(list, 3, c));
   EXPECT_FALSE(CSTlibrary::getCat(nullptr, 1, c));
+  // The internal and the library categories as one walk, from its start
+  // whatever was read before.
+  std::vector<std::string> both, expected;
+  for (const std::vector<catObj>* l : {&internal, &library})
+    for (const catObj& k : *l) expected.push_back(k.name);
+  for (uchar restart = 1; gCSTlibrary->nextIntCat(c, restart); restart = 0) both.push_back(c.name);
+  EXPECT_EQ(both, expected);
+  EXPECT_FALSE(gCSTlibrary->nextIntCat(c, 0)) << "both read to their ends";
+  // The pointer goes first once.
+  catObj pointed = library[0];
+  CSTlibrary::insertPointAndClick(pointed, &compStorePointerEntry());
+  EXPECT_EQ(pointed.entries.size(), library[0].entries.size());
+  pointed.entries.erase(pointed.entries.begin());
+  CSTlibrary::insertPointAndClick(pointed, &compStorePointerEntry());
+  EXPECT_EQ(pointed.entries, library[0].entries);
+  // An entry's source class is its class in the store library.
+  compDetails details;
+  details.classid = 7;
+  EXPECT_EQ(details.getCompFmt().app, gCSTlibrary->library());
+  EXPECT_EQ(details.getCompFmt().cls, 7);
   // The data deleted, nothing is left to walk.
   gCSTlibrary->deleteData();
   EXPECT_FALSE(gCSTlibrary->nextCat(kCSTlistInternal, c, 1));
