@@ -111,14 +111,14 @@ std::vector<compObj>* entriesof(int32_t command) {
 }
 
 
-// The field and background object kinds: field type, design kind and the
-// entry's name.
+// The built-in field and background object kinds: field type, design
+// kind and the entry's name.
 struct entryrow {
   int32_t fieldtype;
   int32_t fieldkind;
   int32_t name;
 };
-constexpr entryrow kEntryRows[] = {
+constexpr entryrow builtInCompData[] = {
     {0, 1028, 18900},
     {15, 1029, 18901},
     {16, 1030, 18902},
@@ -252,7 +252,7 @@ uchar tqfComponentStore::smShowZemraClasses = 1;
 const std::vector<compStoreEntry>& compStoreFieldEntries() {
   static const std::vector<compStoreEntry> entries = [] {
     std::vector<compStoreEntry> out;
-    for (const entryrow& r : kEntryRows) {
+    for (const entryrow& r : builtInCompData) {
       compStoreEntry e;
       e.fieldtype = r.fieldtype;
       e.fieldkind = r.fieldkind;
