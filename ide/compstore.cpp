@@ -248,6 +248,7 @@ bool sRunning = false;
 }  // namespace
 
 uchar tqfComponentStore::smShowZemraClasses = 1;
+uchar tqfComponentStore::smSortObjects = 1;
 
 const std::vector<compStoreEntry>& compStoreFieldEntries() {
   static const std::vector<compStoreEntry> entries = [] {
@@ -1153,11 +1154,7 @@ const compStoreEntry& compStorePointerEntry() {
 namespace {
 
 // Whether the store's tiles are sorted by name within their categories.
-bool sortedbyname() {
-  int32_t sorted = 1;
-  CFGgetConfigLong(kStoreSettings, kCfgSort, sorted, 1);
-  return sorted != 0;
-}
+bool sortedbyname() { return tqfComponentStore::smSortObjects != 0; }
 
 // The row of the first group of the mask an entry is offered in.
 const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
@@ -1458,7 +1455,8 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
       tqfClassBrowser::includeCompStoreLib(tqfClassBrowser::smIncludeCompStoreLib ? 0 : 1);
       break;
     case kCSTcmdSort:
-      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 0 : 1);
+      smSortObjects = smSortObjects ? 0 : 1;
+      CFGsetConfigLong(kStoreSettings, kCfgSort, smSortObjects);
       break;
     case kCSTcmdAllKinds:
       smShowZemraClasses = smShowZemraClasses ? 0 : 1;
@@ -1471,7 +1469,7 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
       CFGsetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags);
       CFGsetConfigLong(kStoreSettings, kCfgIconView, mIconView);
       CFGsetConfigLong(kStoreSettings, kCfgTextView, mTextView);
-      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 1 : 0);
+      CFGsetConfigLong(kStoreSettings, kCfgSort, smSortObjects);
       CFGsetConfigLong(kStoreSettings, kCfgAllKinds, smShowZemraClasses);
       CFGsave();
       return true;
@@ -1504,6 +1502,15 @@ bool tqfComponentStore::getDefaultComp(int32_t kind, compDetails& details) {
     }
   // A name that is no longer in the catalogue names nothing.
   return false;
+}
+
+void tqfComponentStore::readStartupFlags() {
+  int32_t sorted = 1;
+  CFGgetConfigLong(kStoreSettings, kCfgSort, sorted, 1);
+  smSortObjects = sorted != 0 ? 1 : 0;
+  int32_t all = 0;
+  if (isquorvel()) CFGgetConfigLong(kStoreSettings, kCfgAllKinds, all, 0);
+  smShowZemraClasses = !isquorvel() || all != 0 ? 1 : 0;
 }
 
 bool tqfComponentStore::makedefault(const compObj& entry) {

@@ -247,6 +247,12 @@ class tqfComponentStore : public tqwfld {
   // and remote forms, and no custom category); the main thread's, where the
   // store's window runs.
   static uchar smShowZemraClasses;
+  // The entries of a category stay sorted by name (the pointer first).
+  static uchar smSortObjects;
+  // Reads both from the store's settings at start-up: the sorting (on by
+  // default) and, in the edition, whether every kind is offered (off by
+  // default; outside it always on).
+  static void readStartupFlags();
   // The wizard categories as a list of three columns (flags, the
   // category's command: 24000 plus a class kind, or 24500 minus a custom
   // category's index; its text): a kind whose list holds more than one

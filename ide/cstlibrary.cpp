@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/compstore.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appstore.h"
@@ -181,7 +182,8 @@ void CSTlibrary::deleteData() {
 }
 
 void CSTlibrary::loadFromLibrary(uchar startup) {
-  if (!startup) deleteData();
+  if (startup) tqfComponentStore::readStartupFlags();
+  else deleteData();
   createClassLists();
   // The flagged classes of the libraries already open; at start-up they
   // come as each library opens.
