@@ -268,17 +268,29 @@ void CSTlibrary::createClassLists() {
   }
 }
 
-void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
+void CSTlibrary::redrawLibraryLists(const std::vector<compObj>* list, uchar rebuildMenu) {
+  // The store window shows the lists merged: any list is one it shows.
+  (void)list;
+  (void)rebuildMenu;
+  if (tqfComponentStore* store = gGetStore()) store->inval(nullptr);
+}
+
+void CSTlibrary::openLibrary(tqappfile* lib, uchar redraw) {
   if (!tqappfile::isvalid(lib) || lib == mLibrary || lib->getprivate()) return;
   tqappfileStd* store = tqappfileStd::openstore(lib);
   if (!store) return;
   classdir dir(store);
   int32_t cls = 0;
   fmtty kind = 0;
+  bool changed = false;
   while (dir.nextid(cls, kind)) {
     const int32_t flags = dir.getflag(cls);
-    if ((flags & kFlagListed) && fmtref::hasinstances(kind)) insertClassInList(lib, cls, kind, 0);
+    if ((flags & kFlagListed) && fmtref::hasinstances(kind)) {
+      insertClassInList(lib, cls, kind, 0);
+      changed = true;
+    }
     if (kind == kKindWindow && (flags & kFlagSubwindow)) {
+      changed = true;
       compObj entry;
       dir.getname(cls, entry.name);
       dir.getdesc(cls, entry.desc);
@@ -292,9 +304,10 @@ void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
       mSubwindows.push_back(entry);
     }
   }
+  if (changed) redrawLibraryLists(nullptr, redraw);
 }
 
-void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
+void CSTlibrary::closeLibrary(tqappfile* lib, uchar redraw) {
   // The store library closed (the quit closes it): the store has none.
   if (lib && lib == mLibrary) {
     mLibrary = nullptr;
@@ -305,10 +318,17 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
   // the remote task and remote form kinds among them, whose entries would
   // otherwise outlive their library and come twice after a reset.
   const auto of = [lib](const compObj& e) { return e.library == lib; };
+  bool changed = false;
+  const auto takeout = [&](std::vector<compObj>& list) {
+    const auto gone = std::remove_if(list.begin(), list.end(), of);
+    if (gone == list.end()) return;
+    list.erase(gone, list.end());
+    changed = true;
+  };
   for (int i = 0; i < 14; ++i)
-    if (fmtref::hasinstances(kListKinds[i]))
-      mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
-  mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
+    if (fmtref::hasinstances(kListKinds[i])) takeout(mKinds[i]);
+  takeout(mSubwindows);
+  if (changed) redrawLibraryLists(nullptr, redraw);
 }
 
 void CSTlibrary::resetLibrary(tqappfile* lib) {

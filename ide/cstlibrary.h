@@ -142,11 +142,17 @@ class CSTlibrary {
   // The subwindows category's entries.
   std::vector<compObj>* getSubwindows() { return &mSubwindows; }
   // Adds the flagged classes of a library that has just opened; nothing
-  // for a library private to a task.
+  // for a library private to a task. The store window is redrawn when
+  // any list changed.
   void openLibrary(tqappfile* lib, uchar redraw);
   // Removes every entry of the library from the kind lists of kinds with
-  // instances and from the subwindows.
+  // instances and from the subwindows; the store window is redrawn when
+  // any list changed.
   void closeLibrary(tqappfile* lib, uchar redraw);
+  // Asks the store window to redraw its entries when it shows list (null:
+  // whatever it shows). The wizards' menu is made afresh each time it
+  // opens, so rebuildMenu leaves nothing to rebuild.
+  static void redrawLibraryLists(const std::vector<compObj>* list, uchar rebuildMenu);
   // Renews the entries of one class of a user library: its library is
   // taken out and put in again. Unless always, nothing for a class with
   // neither store flag.

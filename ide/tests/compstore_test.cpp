@@ -762,15 +762,23 @@ struct storelibrary {
   }
 };
 
+// The sample gauge's components and a store library in which the
+// editor's window class is a subwindow.
+struct gaugeandsubwindow {
+  plugintest::componentfolder folder{
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}}};
+  storelibrary made;
+  gaugeandsubwindow(tqappfile* lib, int32_t cls) {
+    EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
+    gCSTlibrary->openLibrary(lib, 0);
+    tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  }
+};
+
 }  // namespace
 
 TEST_F(ComponentStoreWindow, TheStripListsTheComponentsAfterTheProgramsOwnKinds) {
-  plugintest::componentfolder folder(
-      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
-  storelibrary made;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
-  gCSTlibrary->openLibrary(lib, 0);
-  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  gaugeandsubwindow setup(lib, cls);
   std::vector<int32_t> groups;
   std::vector<std::string> names;
   for (const catObj& c : store->categories()) {
@@ -786,12 +794,7 @@ TEST_F(ComponentStoreWindow, TheStripListsTheComponentsAfterTheProgramsOwnKinds)
 // The categories are walked a list kind at a time, each list with a
 // cursor of its own that a restart sends back to the first line.
 TEST_F(ComponentStoreWindow, TheCategoriesAreWalkedAListKindAtATime) {
-  plugintest::componentfolder folder(
-      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
-  storelibrary made;
-  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
-  gCSTlibrary->openLibrary(lib, 0);
-  tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  gaugeandsubwindow setup(lib, cls);
   const std::vector<catObj> strip = store->categories();
   // Each list read to its end; the strip is the lists in its order.
   const auto walk = [](CSTlistType kind) {
@@ -866,6 +869,28 @@ TEST_F(ComponentStoreWindow, TheCategoriesAreWalkedAListKindAtATime) {
   // The data deleted, nothing is left to walk.
   gCSTlibrary->deleteData();
   EXPECT_FALSE(gCSTlibrary->nextCat(kCSTlistInternal, c, 1));
+}
+
+// A library's flagged classes coming and going redraw the store: its
+// picture shows the subwindow, then is as it was.
+TEST_F(ComponentStoreWindow, TheStoreRedrawsWhenALibrarysEntriesChange) {
+  storelibrary made;
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const auto picture = [this] {
+    cairo_surface_t* s = store->getwnd()->window()->backbuffer();
+    cairo_surface_flush(s);
+    return std::string(reinterpret_cast<const char*>(cairo_image_surface_get_data(s)),
+                       static_cast<size_t>(cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s)));
+  };
+  const std::string before = picture();
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
+  gCSTlibrary->openLibrary(lib, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(picture() != before) << "the subwindow shown";
+  gCSTlibrary->closeLibrary(lib, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(picture() == before) << "and gone again";
 }
 
 // A component's tile shows its control's own bitmap: a desktop
