@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -456,6 +457,9 @@ TEST_F(CompLibWindows, ABundlesRootShowsTheBundlesOwnIcon) {
   // The built bundle with a picture for its icon, in a folder of its own.
   std::string from = (fs::temp_directory_path() / "iconbundle.XXXXXX").string();
   ASSERT_NE(mkdtemp(from.data()), nullptr);
+  // Gone however the test ends.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> cleanup(
+      &from, [](const std::string* folder) { fs::remove_all(*folder); });
   const fs::path made = fs::path(from) / "iconbundle.comp";
   fs::copy(fs::path(ZEMRA_TEST_COMPONENTS) / "iconbundle.comp", made, fs::copy_options::recursive);
   ASSERT_TRUE(idetest::writehalvesicon(made));
@@ -484,5 +488,4 @@ TEST_F(CompLibWindows, ABundlesRootShowsTheBundlesOwnIcon) {
   cairo_surface_flush(part);
   EXPECT_TRUE(golden::matches(part, "complib_bundle_icon", golden::tolerance{8, 40}));
   cairo_surface_destroy(part);
-  fs::remove_all(from);
 }
