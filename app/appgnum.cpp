@@ -41,7 +41,7 @@
 #include "library/appstartup.h"
 #include "library/instance.h"
 #include "library/recentclasses.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "menus/menumsg.h"
 #include "platform/evloop.h"
 #include "platform/tqwnd.h"

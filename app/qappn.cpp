@@ -63,7 +63,7 @@
 #include "menus/qmenu.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "plugins/oldext.h"
 #include "server/taskinst.h"
 

@@ -44,7 +44,7 @@
 #include "platform/wndresource.h"
 #include "platform/wnddrop.h"
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "server/rtask.h"

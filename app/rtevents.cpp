@@ -46,7 +46,7 @@
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "plugins/oldext.h"
 #include "sql/channels/sqlbrowser.h"
 #include "sql/channels/sqlchan.h"

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 
 class tqfTreeList;
+struct HPIXMAPstruct;
 
 class nodeItem {
  public:
@@ -46,6 +47,9 @@ class nodeItem {
   // another object's, which the node only shows.
   void* picture = nullptr;
   bool borrowedPicture = false;
+  // A bitmap another object holds (a component bundle's own icon), drawn
+  // in place of the icon; the node never deletes it.
+  HPIXMAPstruct* bitmap = nullptr;
   std::string text;
   bool hasColumnData = false;
   std::string columnData;  // one tab before each column's text

@@ -23,6 +23,7 @@
 #include "platform/fonts.h"
 #include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
+#include "platform/pixdraw.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -757,7 +758,9 @@ void tqfTreeList::drawSingleLine(HDCstruct* dc, const qrect& r0, int32_t line, b
     qrect icon{r.top + (r.bottom - r.top + 1 - kIconSide) / 2, iconX - kIconSide / 2, 0, 0};
     icon.bottom = icon.top + kIconSide - 1;
     icon.right = icon.left + kIconSide - 1;
-    if (id == nodeItem::kCheckBoxIcon) {
+    if (node->bitmap != nullptr) {
+      GDIdrawHPIXMAP(dc, node->bitmap, nullptr, &icon, true);
+    } else if (id == nodeItem::kCheckBoxIcon) {
       theme::button b;
       b.kind = theme::kCheck;
       b.value = (node->nodeFlags & nodeItem::kIconChecked) ? 1 : 0;

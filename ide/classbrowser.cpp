@@ -60,7 +60,7 @@
 #include "print/prilist.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "server/taskinst.h"
 #include "server/tqitaskopen.h"
 #include "engine/notation/shellclasssvc.h"

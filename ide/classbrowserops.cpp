@@ -33,7 +33,7 @@
 #include "menus/messwind.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 namespace {
 

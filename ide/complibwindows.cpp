@@ -30,6 +30,7 @@
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compicons.h"
 #include "plugins/compmanager.h"
 #include "plugins/extliblist.h"
 #include "sdk/extcomp.h"
@@ -215,7 +216,13 @@ nodeItem* tqfXCompTree::addRootGroup(const EXTcompTreeNode& root) {
              (root.children.front().item->flags() & kCompSecondKind)) {
     icon = kIconSecondKind;
   }
-  return addNewItem(root.text, ident, icon, false, nullptr, 0, nullptr, nullptr, true);
+  nodeItem* node = addNewItem(root.text, ident, icon, false, nullptr, 0, nullptr, nullptr, true);
+  // A bundle shows its own icon: a bitmap the program made for it, not
+  // whatever number its library answered.
+  if (node != nullptr && root.item != nullptr)
+    if (auto* own = static_cast<HPIXMAPstruct*>(root.item->getHandlerIcon()); own != nullptr && EXTpixmapKnown(own))
+      node->bitmap = own;
+  return node;
 }
 
 void tqfXCompTree::addComponents(nodeItem* parent, const std::vector<EXTcompTreeNode>& libraries) {

@@ -42,7 +42,7 @@
 #include "platform/wndtheme.h"
 #include "plugins/compicons.h"
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "windows/ownwindow.h"
 
 namespace {
@@ -111,14 +111,14 @@ std::vector<compObj>* entriesof(int32_t command) {
 }
 
 
-// The field and background object kinds: field type, design kind and the
-// entry's name.
+// The built-in field and background object kinds: field type, design
+// kind and the entry's name.
 struct entryrow {
   int32_t fieldtype;
   int32_t fieldkind;
   int32_t name;
 };
-constexpr entryrow kEntryRows[] = {
+constexpr entryrow builtInCompData[] = {
     {0, 1028, 18900},
     {15, 1029, 18901},
     {16, 1030, 18902},
@@ -248,11 +248,12 @@ bool sRunning = false;
 }  // namespace
 
 uchar tqfComponentStore::smShowZemraClasses = 1;
+uchar tqfComponentStore::smSortObjects = 1;
 
 const std::vector<compStoreEntry>& compStoreFieldEntries() {
   static const std::vector<compStoreEntry> entries = [] {
     std::vector<compStoreEntry> out;
-    for (const entryrow& r : kEntryRows) {
+    for (const entryrow& r : builtInCompData) {
       compStoreEntry e;
       e.fieldtype = r.fieldtype;
       e.fieldkind = r.fieldkind;
@@ -1153,17 +1154,21 @@ const compStoreEntry& compStorePointerEntry() {
 namespace {
 
 // Whether the store's tiles are sorted by name within their categories.
-bool sortedbyname() {
-  int32_t sorted = 1;
-  CFGgetConfigLong(kStoreSettings, kCfgSort, sorted, 1);
-  return sorted != 0;
-}
+bool sortedbyname() { return tqfComponentStore::smSortObjects != 0; }
 
 // The row of the first group of the mask an entry is offered in.
 const categoryrow* rowof(const compStoreEntry& e, int32_t groups) {
   for (const categoryrow& r : kCategoryRows)
     if (e.groups & groups & r.group) return &r;
   return nullptr;
+}
+
+// The list a shown entry's category is filed in.
+CSTlistType listof(const compStoreEntry& e, const categoryrow& row) {
+  if (row.group == kCSTgroupClasses) return kCSTlistClasses;
+  if (row.group == kCSTgroupSubwindows) return kCSTlistLibrary;
+  if (!e.complibrary.empty() || !e.category.empty() || row.group == kCSTgroupRemoteForm) return kCSTlistWindowComps;
+  return kCSTlistInternal;
 }
 
 }  // namespace
@@ -1189,18 +1194,10 @@ void tqfCSTdisplayArea::createDefaultCat(std::vector<catObj>& out) const {
   }
 }
 
-void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
-  const auto categoryfor = [&](const categoryrow& row, const std::string& name) -> catObj& {
-    for (catObj& c : out)
-      if (c.group == row.group && c.name == name && !c.defaults) return c;
-    catObj& c = out.emplace_back();
-    c.name = name;
-    c.group = row.group;
-    if (row.pointer) c.entries.push_back(&compStorePointerEntry());
-    return c;
-  };
+void tqfCSTdisplayArea::fileCats(int32_t groups, CSTcategories& into) const {
   // The program's kinds in the order of the groups, each component
   // library a category of its own.
+  into.clear();
   std::vector<const compStoreEntry*> ordered = mStore.shownentries();
   std::stable_sort(ordered.begin(), ordered.end(), [&](const compStoreEntry* a, const compStoreEntry* b) {
     const categoryrow *ra = rowof(*a, groups), *rb = rowof(*b, groups);
@@ -1209,9 +1206,12 @@ void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out)
   for (const compStoreEntry* e : ordered) {
     const categoryrow* row = rowof(*e, groups);
     if (row == nullptr) continue;
-    catObj& c = categoryfor(*row, !e->category.empty()      ? e->category
-                                             : e->complibrary.empty() ? text(row->name)
-                                                                      : e->complibrary);
+    const std::string name = !e->category.empty()      ? e->category
+                             : e->complibrary.empty() ? text(row->name)
+                                                      : e->complibrary;
+    catObj& c = into.categoryfor(listof(*e, *row), row->group, name, row->pointer ? &compStorePointerEntry() : nullptr);
+    if (row->group == kCSTgroupSubwindows) c.classkind = kCSTsubwindowsKind;
+    if (e->web) c.classkind = kCSTwebKind;
     // A component category shows the components' icon (the background
     // components' their own).
     if (c.iconid == 0)
@@ -1219,6 +1219,21 @@ void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out)
                  : e->fieldtype == kBackComponentFieldType ? kBackComponentsIcon
                                                            : kComponentsIcon;
     c.entries.push_back(e);
+  }
+}
+
+void tqfCSTdisplayArea::insertCompCats(int32_t groups, std::vector<catObj>& out) const {
+  // The store library's lists (a list of its own without one), walked in
+  // the strip's order: the internal categories, the subwindows, the
+  // classes, then the report and window components.
+  CSTcategories own;
+  CSTcategories& cats = gCSTlibrary != nullptr ? gCSTlibrary->categories() : own;
+  fileCats(groups, cats);
+  for (const CSTlistType kind : {kCSTlistInternal, kCSTlistLibrary, kCSTlistClasses, kCSTlistReportComps,
+                                 kCSTlistWindowComps})
+  {
+    catObj c;
+    for (uchar restart = 1; cats.nextCat(kind, c, restart); restart = 0) out.push_back(c);
   }
 }
 
@@ -1440,7 +1455,8 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
       tqfClassBrowser::includeCompStoreLib(tqfClassBrowser::smIncludeCompStoreLib ? 0 : 1);
       break;
     case kCSTcmdSort:
-      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 0 : 1);
+      smSortObjects = smSortObjects ? 0 : 1;
+      CFGsetConfigLong(kStoreSettings, kCfgSort, smSortObjects);
       break;
     case kCSTcmdAllKinds:
       smShowZemraClasses = smShowZemraClasses ? 0 : 1;
@@ -1453,7 +1469,7 @@ bool tqfComponentStore::doLocMenu(int32_t item) {
       CFGsetConfigLong(kStoreSettings, kCfgBarFlags, mBarFlags);
       CFGsetConfigLong(kStoreSettings, kCfgIconView, mIconView);
       CFGsetConfigLong(kStoreSettings, kCfgTextView, mTextView);
-      CFGsetConfigLong(kStoreSettings, kCfgSort, sortedbyname() ? 1 : 0);
+      CFGsetConfigLong(kStoreSettings, kCfgSort, smSortObjects);
       CFGsetConfigLong(kStoreSettings, kCfgAllKinds, smShowZemraClasses);
       CFGsave();
       return true;
@@ -1486,6 +1502,15 @@ bool tqfComponentStore::getDefaultComp(int32_t kind, compDetails& details) {
     }
   // A name that is no longer in the catalogue names nothing.
   return false;
+}
+
+void tqfComponentStore::readStartupFlags() {
+  int32_t sorted = 1;
+  CFGgetConfigLong(kStoreSettings, kCfgSort, sorted, 1);
+  smSortObjects = sorted != 0 ? 1 : 0;
+  int32_t all = 0;
+  if (isquorvel()) CFGgetConfigLong(kStoreSettings, kCfgAllKinds, all, 0);
+  smShowZemraClasses = !isquorvel() || all != 0 ? 1 : 0;
 }
 
 bool tqfComponentStore::makedefault(const compObj& entry) {

@@ -28,6 +28,7 @@
 
 #include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
+#include "ide/cstlibrary.h"
 #include "library/fmtref.h"
 #include "windows/wrrecords.h"
 #include "platform/types.h"
@@ -167,16 +168,6 @@ inline constexpr int32_t kCSTcontextBrowser = 8;
 inline constexpr int32_t kCSTcontextNone = 520;  // classes, and no design context (512)
 inline constexpr int32_t kCSTallGroups = 511;
 
-// One category of the strip: its name and icon, the group it belongs to
-// and its entries (the pointer first in the field and object categories).
-// The default classes category holds each class kind's default class.
-struct catObj {
-  std::string name;
-  int32_t iconid = 0;
-  int32_t group = 0;
-  bool defaults = false;
-  std::vector<const compStoreEntry*> entries;
-};
 // The pointer entry: chosen, a click on a design selects again.
 const compStoreEntry& compStorePointerEntry();
 // The View menu's commands and the class tiles' context menu's.
@@ -229,6 +220,9 @@ class tqfCSTdisplayArea : public tqfld {
   // component library's in its own.
   void createDefaultCat(std::vector<catObj>& out) const;
   void insertCompCats(int32_t groups, std::vector<catObj>& out) const;
+  // Files the categories of the entries shown under the groups in the
+  // store's category lists (emptied first).
+  void fileCats(int32_t groups, CSTcategories& into) const;
 
  private:
   void paintstrip(HDCstruct* dc, const qrect& client) const;
@@ -253,6 +247,12 @@ class tqfComponentStore : public tqwfld {
   // and remote forms, and no custom category); the main thread's, where the
   // store's window runs.
   static uchar smShowZemraClasses;
+  // The entries of a category stay sorted by name (the pointer first).
+  static uchar smSortObjects;
+  // Reads both from the store's settings at start-up: the sorting (on by
+  // default) and, in the edition, whether every kind is offered (off by
+  // default; outside it always on).
+  static void readStartupFlags();
   // The wizard categories as a list of three columns (flags, the
   // category's command: 24000 plus a class kind, or 24500 minus a custom
   // category's index; its text): a kind whose list holds more than one

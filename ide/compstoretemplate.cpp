@@ -21,7 +21,7 @@
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "windows/wrcomp.h"
 #include "windows/wrrecords.h"
 

@@ -19,7 +19,7 @@
 #include "ide/complibwindows.h"
 #include "ide/userswindow.h"
 #include "library/fmtref.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 namespace {
 

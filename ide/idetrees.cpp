@@ -52,7 +52,7 @@
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndtheme.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "plugins/extobj.h"
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"

@@ -12,7 +12,7 @@
 
 #include "fields/tqwfld.h"
 #include "ide/expfields.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 class tqappfile;
 class tqfClassBrowser;

@@ -13,7 +13,7 @@
 #include "engine/stacks.h"
 #include "plugins/compmanager.h"
 #include "server/commserver.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 namespace {
 
@@ -309,6 +309,35 @@ TEST_F(CompStore, ADevelopmentStartMakesTheStore) {
     gstack->forceclear();
   }
   rtflag0 = saved;
+}
+
+}  // namespace
+
+// The store's start-up reads its sorting from its settings; outside the
+// edition every class kind is offered whatever the settings say.
+#include "core/util/config.h"
+#include "ide/compstore.h"
+
+namespace {
+
+TEST_F(CompStore, TheStartUpReadsTheStoresSortingFromItsSettings) {
+  constexpr CFGgroup kStoreSettings = static_cast<CFGgroup>(8);
+  const uchar sorted = tqfComponentStore::smSortObjects, all = tqfComponentStore::smShowZemraClasses;
+  CFGsetConfigLong(kStoreSettings, 1100, 0);
+  CFGsetConfigLong(kStoreSettings, 1101, 0);
+  makestore({{"Plain", kFmtWindow, 0x100, ""}});
+  EXPECT_EQ(tqfComponentStore::smSortObjects, 0);
+  EXPECT_EQ(tqfComponentStore::smShowZemraClasses, 1) << "not the edition";
+  // A reload leaves them as they are.
+  CFGsetConfigLong(kStoreSettings, 1100, 1);
+  gCSTlibrary->loadFromLibrary(0);
+  EXPECT_EQ(tqfComponentStore::smSortObjects, 0);
+  delete gCSTlibrary;
+  gCSTlibrary = new CSTlibrary();
+  gCSTlibrary->loadFromLibrary(1);
+  EXPECT_EQ(tqfComponentStore::smSortObjects, 1);
+  tqfComponentStore::smSortObjects = sorted;
+  tqfComponentStore::smShowZemraClasses = all;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@
 #include "menus/toolbars.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "windows/wndopen.h"
 
 namespace {

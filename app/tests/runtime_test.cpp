@@ -51,7 +51,7 @@
 #include "platform/tqwnd.h"
 #include "windows/edata.h"
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "plugins/tests/bundles.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"

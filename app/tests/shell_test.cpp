@@ -86,7 +86,7 @@
 
 #include <SDL2/SDL.h>
 #include "plugins/compmanager.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "print/pricurdest.h"
 #include "print/pridest.h"
 #include "server/commserver.h"

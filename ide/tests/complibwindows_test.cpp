@@ -9,6 +9,8 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <memory>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -445,3 +447,45 @@ TEST_F(CompLibWindows, TheInformationWindowDescribesEachElement) {
 }
 
 }  // namespace
+
+// A bundle of several libraries heads the tree with its own icon: the
+// bitmap it answered for its handler icon, drawn where a group's icon is.
+#include "ide/tests/halvesicon.h"
+
+TEST_F(CompLibWindows, ABundlesRootShowsTheBundlesOwnIcon) {
+  components.reset();
+  // The built bundle with a picture for its icon, in a folder of its own.
+  std::string from = (fs::temp_directory_path() / "iconbundle.XXXXXX").string();
+  ASSERT_NE(mkdtemp(from.data()), nullptr);
+  // Gone however the test ends.
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> cleanup(
+      &from, [](const std::string* folder) { fs::remove_all(*folder); });
+  const fs::path made = fs::path(from) / "iconbundle.comp";
+  fs::copy(fs::path(ZEMRA_TEST_COMPONENTS) / "iconbundle.comp", made, fs::copy_options::recursive);
+  ASSERT_TRUE(idetest::writehalvesicon(made));
+  components = std::make_unique<plugintest::componentfolder>(std::vector<std::pair<const char*, const char*>>{
+      {from.c_str(), "iconbundle.comp"}, {ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  EXTCompItem* bundle = item("IconBundle");
+  ASSERT_NE(bundle, nullptr);
+  ASSERT_NE(bundle->flags() & kCompBundleOfLibs, 0);
+  ASSERT_NE(bundle->getHandlerIcon(), nullptr);
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  tqfModExtComps* w = tqfModExtComps::of(host.get());
+  const std::vector<nodeItem*>& roots = w->tree()->tops();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0]->text, "IconBundle");
+  EXPECT_EQ(roots[0]->bitmap, bundle->getHandlerIcon());
+  EXPECT_EQ(roots[1]->text, "Components");
+  EXPECT_EQ(roots[1]->bitmap, nullptr) << "a group keeps its icon";
+  wndevents::updateWindows();
+  // The tree alone: the path line names the test's temporary folder.
+  cairo_surface_t* whole = w->getwnd()->window()->backbuffer();
+  cairo_surface_t* part = cairo_image_surface_create(cairo_image_surface_get_format(whole), 214, 120);
+  cairo_t* cr = cairo_create(part);
+  cairo_set_source_surface(cr, whole, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(part);
+  EXPECT_TRUE(golden::matches(part, "complib_bundle_icon", golden::tolerance{8, 40}));
+  cairo_surface_destroy(part);
+}

@@ -45,7 +45,7 @@ TEST(ComponentStoreEntries, EachKindShowsItsFieldTypesIcon) {
 #include "ide/tqffmtref.h"
 #include "ide/wndmod.h"
 #include "core/util/config.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -744,6 +744,153 @@ TEST_F(ComponentStoreWindow, TheStoreFollowsTheComponentLibrariesAsTheyChange) {
   ASSERT_TRUE(store->selectcategory(2));
   tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
   EXPECT_EQ(store->category(), 2);
+}
+
+// The store's strip: the program's own kinds first, then the subwindows,
+// then the component libraries' categories.
+#include "library/classdir.h"
+
+namespace {
+
+// The store library made for a test, the one before put back after it.
+struct storelibrary {
+  CSTlibrary* before = gCSTlibrary;
+  storelibrary() { gCSTlibrary = new CSTlibrary(); }
+  ~storelibrary() {
+    delete gCSTlibrary;
+    gCSTlibrary = before;
+  }
+};
+
+// The sample gauge's components and a store library in which the
+// editor's window class is a subwindow.
+struct gaugeandsubwindow {
+  plugintest::componentfolder folder{
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}}};
+  storelibrary made;
+  gaugeandsubwindow(tqappfile* lib, int32_t cls) {
+    EXPECT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
+    gCSTlibrary->openLibrary(lib, 0);
+    tqfld::stdMessAll(tqfld::kStdComponentsReloaded, 0, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(ComponentStoreWindow, TheStripListsTheComponentsAfterTheProgramsOwnKinds) {
+  gaugeandsubwindow setup(lib, cls);
+  std::vector<int32_t> groups;
+  std::vector<std::string> names;
+  for (const catObj& c : store->categories()) {
+    groups.push_back(c.group);
+    names.push_back(c.name);
+  }
+  ASSERT_EQ(names.size(), 4u) << testing::PrintToString(names);
+  EXPECT_EQ(groups, (std::vector<int32_t>{kCSTgroupWindowFields, kCSTgroupBackground, kCSTgroupSubwindows,
+                                           kCSTgroupWindowFields}));
+  EXPECT_EQ(names[3], "Components");
+}
+
+// The categories are walked a list kind at a time, each list with a
+// cursor of its own that a restart sends back to the first line.
+TEST_F(ComponentStoreWindow, TheCategoriesAreWalkedAListKindAtATime) {
+  gaugeandsubwindow setup(lib, cls);
+  const std::vector<catObj> strip = store->categories();
+  // Each list read to its end; the strip is the lists in its order.
+  const auto walk = [](CSTlistType kind) {
+    std::vector<catObj> out;
+    catObj c;
+    for (uchar restart = 1; gCSTlibrary->nextCat(kind, c, restart); restart = 0) out.push_back(c);
+    return out;
+  };
+  const std::vector<catObj> internal = walk(kCSTlistInternal), library = walk(kCSTlistLibrary),
+                            classes = walk(kCSTlistClasses), reports = walk(kCSTlistReportComps),
+                            windows = walk(kCSTlistWindowComps);
+  ASSERT_EQ(internal.size(), 2u);
+  ASSERT_EQ(library.size(), 1u);
+  EXPECT_TRUE(classes.empty()) << "no classes beside a window class editor";
+  EXPECT_TRUE(reports.empty());
+  ASSERT_EQ(windows.size(), 1u);
+  std::vector<std::string> walked, shown;
+  for (const std::vector<catObj>* l : {&internal, &library, &windows})
+    for (const catObj& c : *l) walked.push_back(c.name);
+  for (const catObj& c : strip) shown.push_back(c.name);
+  EXPECT_EQ(walked, shown);
+  // The subwindows category: its class kind, the pointer then the class.
+  EXPECT_EQ(library[0].classkind, kCSTsubwindowsKind);
+  ASSERT_EQ(library[0].entries.size(), 2u);
+  EXPECT_EQ(library[0].entries[0], &compStorePointerEntry());
+  EXPECT_EQ(library[0].entries[1]->name, "new window");
+  EXPECT_EQ(windows[0].name, "Components");
+  EXPECT_EQ(windows[0].classkind, 0) << "a desktop library, not a web one";
+
+  // A cursor moves line by line, stops at the end, and restarts; 32 and
+  // 64 read the internal categories, other kinds nothing.
+  catObj c;
+  ASSERT_TRUE(gCSTlibrary->nextCat(kCSTlistInternal, c, 1));
+  EXPECT_EQ(c.name, internal[0].name);
+  ASSERT_TRUE(gCSTlibrary->nextCat(64, c, 0));
+  EXPECT_EQ(c.name, internal[1].name);
+  EXPECT_FALSE(gCSTlibrary->nextCat(32, c, 0)) << "read to its end";
+  EXPECT_FALSE(gCSTlibrary->nextCat(kCSTlistInternal, c, 0));
+  ASSERT_TRUE(gCSTlibrary->nextCat(32, c, 1));
+  EXPECT_EQ(c.name, internal[0].name);
+  ASSERT_TRUE(gCSTlibrary->nextCat(kCSTlistLibrary, c, 1)) << "each list its own cursor";
+  EXPECT_EQ(c.name, library[0].name);
+  for (const CSTlistType none : {0, 6, 7, 33})
+    EXPECT_FALSE(gCSTlibrary->nextCat(none, c, 1)) << none;
+  // A line read directly, outside the list nothing.
+  const std::vector<catObj>* list = gCSTlibrary->categories().list(kCSTlistInternal);
+  ASSERT_TRUE(CSTlibrary::getCat(list, 2, c));
+  EXPECT_EQ(c.name, internal[1].name);
+  EXPECT_FALSE(CSTlibrary::getCat(list, 0, c));
+  EXPECT_FALSE(CSTlibrary::getCat(list, 3, c));
+  EXPECT_FALSE(CSTlibrary::getCat(nullptr, 1, c));
+  // The internal and the library categories as one walk, from its start
+  // whatever was read before.
+  std::vector<std::string> both, expected;
+  for (const std::vector<catObj>* l : {&internal, &library})
+    for (const catObj& k : *l) expected.push_back(k.name);
+  for (uchar restart = 1; gCSTlibrary->nextIntCat(c, restart); restart = 0) both.push_back(c.name);
+  EXPECT_EQ(both, expected);
+  EXPECT_FALSE(gCSTlibrary->nextIntCat(c, 0)) << "both read to their ends";
+  // The pointer goes first once.
+  catObj pointed = library[0];
+  CSTlibrary::insertPointAndClick(pointed, &compStorePointerEntry());
+  EXPECT_EQ(pointed.entries.size(), library[0].entries.size());
+  pointed.entries.erase(pointed.entries.begin());
+  CSTlibrary::insertPointAndClick(pointed, &compStorePointerEntry());
+  EXPECT_EQ(pointed.entries, library[0].entries);
+  // An entry's source class is its class in the store library.
+  compDetails details;
+  details.classid = 7;
+  EXPECT_EQ(details.getCompFmt().app, gCSTlibrary->library());
+  EXPECT_EQ(details.getCompFmt().cls, 7);
+  // The data deleted, nothing is left to walk.
+  gCSTlibrary->deleteData();
+  EXPECT_FALSE(gCSTlibrary->nextCat(kCSTlistInternal, c, 1));
+}
+
+// A library's flagged classes coming and going redraw the store: its
+// picture shows the subwindow, then is as it was.
+TEST_F(ComponentStoreWindow, TheStoreRedrawsWhenALibrarysEntriesChange) {
+  storelibrary made;
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const auto picture = [this] {
+    cairo_surface_t* s = store->getwnd()->window()->backbuffer();
+    cairo_surface_flush(s);
+    return std::string(reinterpret_cast<const char*>(cairo_image_surface_get_data(s)),
+                       static_cast<size_t>(cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s)));
+  };
+  const std::string before = picture();
+  ASSERT_EQ(classdir(tqappfileStd::openstore(lib)).setflag(cls, 0x08), 0);
+  gCSTlibrary->openLibrary(lib, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(picture() != before) << "the subwindow shown";
+  gCSTlibrary->closeLibrary(lib, 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(picture() == before) << "and gone again";
 }
 
 // A component's tile shows its control's own bitmap: a desktop

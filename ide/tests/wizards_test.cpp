@@ -8,7 +8,7 @@
 
 #include "ide/tests/browserfx.h"
 #include "ide/wizards.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "core/iface/appsvc.h"
 #include "ide/classbrowserlib.h"
 

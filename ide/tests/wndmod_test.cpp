@@ -38,7 +38,7 @@
 #include "library/tqiappfmt.h"
 #include "library/wrhead.h"
 #include "library/tqiappfmtobj.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "ide/designknobs.h"
 #include "ide/designsel.h"
 #include "ide/designmenu.h"

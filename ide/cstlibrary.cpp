@@ -1,16 +1,19 @@
 // The component store library: opening the store library, its class lists
 // and custom categories, and the entries of the open user libraries.
 
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
+#include <utility>
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/compstore.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appstore.h"
@@ -20,6 +23,15 @@
 #include "platform/qfile.h"
 
 CSTlibrary* gCSTlibrary = nullptr;
+
+const int32_t ICNclassIconIds[ICNclassIconIdsCount] = {
+    0, 1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712, 1716, 1710, 0, 0, 0, 0,
+    0, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    1718, 1719, 0,
+};
+
+fmtref compDetails::getCompFmt() const {
+  return fmtref{gCSTlibrary != nullptr ? gCSTlibrary->library() : nullptr, classid};
+}
 
 namespace {
 
@@ -34,7 +46,6 @@ constexpr int32_t kFlagTemplate = 0x100;
 constexpr int32_t kFlagWizard = 0x200;
 
 constexpr fmtty kKindWindow = 2;
-constexpr fmtty kKindSubwindows = 24;
 constexpr short kInfoIcon = 14;
 constexpr int32_t kSubwindowType = 13;
 constexpr int32_t kSubwindowIcon = 1821;
@@ -44,12 +55,7 @@ constexpr size_t kMaxCustom = 10;
 constexpr fmtty kListKinds[14] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 32, 33};
 
 // The default icon of a class entry by kind.
-int32_t classicon(fmtty kind) {
-  static const int32_t ids[14] = {1702, 1704, 1707, 1708, 1703, 1706, 1709, 1705, 1700, 1701, 1712, 1716, 1718, 1719};
-  for (int i = 0; i < 14; ++i)
-    if (kListKinds[i] == kind) return ids[i];
-  return 0;
-}
+int32_t classicon(fmtty kind) { return kind >= 0 && kind < ICNclassIconIdsCount ? ICNclassIconIds[kind] : 0; }
 
 // The edition's name for a new class of a kind, which the store leaves
 // out: false, and empty, for a kind without one.
@@ -92,6 +98,65 @@ const bool kInstalled = (setcompstoreservice(new storeservice), true);
 
 }  // namespace
 
+void CSTcategories::clear() {
+  for (int i = 0; i < kLists; ++i) {
+    mLists[i].clear();
+    mCursors[i] = 1;
+  }
+}
+
+int CSTcategories::slot(CSTlistType kind) {
+  // The internal categories answer to 32 and 64 as well.
+  if (kind == 32 || kind == 64) kind = kCSTlistInternal;
+  return kind >= 1 && kind <= kLists ? kind - 1 : -1;
+}
+
+std::vector<catObj>* CSTcategories::list(CSTlistType kind) {
+  const int at = slot(kind);
+  return at < 0 ? nullptr : &mLists[at];
+}
+
+catObj& CSTcategories::categoryfor(CSTlistType kind, CSTgroup group, const std::string& name,
+                                   const compStoreEntry* pointer) {
+  std::vector<catObj>* cats = list(kind);
+  assert(cats != nullptr);
+  for (catObj& c : *cats)
+    if (c.group == group && c.name == name && !c.defaults) return c;
+  catObj& c = cats->emplace_back();
+  c.name = name;
+  c.group = group;
+  if (pointer != nullptr) CSTlibrary::insertPointAndClick(c, pointer);
+  return c;
+}
+
+void CSTlibrary::insertPointAndClick(catObj& category, const compStoreEntry* pointer) {
+  assert(pointer != nullptr);
+  if (category.entries.empty() || category.entries.front() != pointer)
+    category.entries.insert(category.entries.begin(), pointer);
+}
+
+bool CSTcategories::nextIntCat(catObj& out, uchar restart) {
+  if (restart) mLibraryPending = true;
+  if (nextCat(kCSTlistInternal, out, restart)) return true;
+  return nextCat(kCSTlistLibrary, out, std::exchange(mLibraryPending, false));
+}
+
+bool CSTcategories::nextCat(CSTlistType kind, catObj& out, uchar restart) {
+  const int at = slot(kind);
+  if (at < 0) return false;
+  int32_t& cursor = mCursors[at];
+  if (restart) cursor = 1;
+  if (!getCat(&mLists[at], cursor, out)) return false;
+  ++cursor;
+  return true;
+}
+
+bool CSTcategories::getCat(const std::vector<catObj>* list, int32_t line, catObj& out) {
+  if (list == nullptr || line < 1 || line > static_cast<int32_t>(list->size())) return false;
+  out = (*list)[static_cast<size_t>(line - 1)];
+  return true;
+}
+
 CSTlibrary::CSTlibrary() {
   str255 file;
   rstr(kResStoreFile, file);
@@ -110,13 +175,15 @@ CSTlibrary::CSTlibrary() {
 CSTlibrary::~CSTlibrary() { deleteData(); }
 
 void CSTlibrary::deleteData() {
+  mCategories.clear();
   for (std::vector<compObj>& list : mKinds) list.clear();
   mSubwindows.clear();
   mCustom.clear();
 }
 
 void CSTlibrary::loadFromLibrary(uchar startup) {
-  if (!startup) deleteData();
+  if (startup) tqfComponentStore::readStartupFlags();
+  else deleteData();
   createClassLists();
   // The flagged classes of the libraries already open; at start-up they
   // come as each library opens.
@@ -130,10 +197,10 @@ std::vector<compObj>* CSTlibrary::kindlist(fmtty kind) {
   return nullptr;
 }
 
-std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeclass) {
-  if (!storeclass) return kindlist(kind);
+std::vector<compObj>* CSTlibrary::getClassCompList(fmtty kind, const fmtref* storeClass) {
+  if (!storeClass) return kindlist(kind);
   str255 desc;
-  classdir(tqappfileStd::openstore(storeclass->app)).getdesc(storeclass->cls, desc);
+  classdir(tqappfileStd::openstore(storeClass->app)).getdesc(storeClass->cls, desc);
   const short tilde = desc.pos("~", 1, desc.cset());
   // No tilde: the kind's list; a tilde with nothing before it: no list.
   if (tilde == 0) return kindlist(kind);
@@ -201,17 +268,29 @@ void CSTlibrary::createClassLists() {
   }
 }
 
-void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
+void CSTlibrary::redrawLibraryLists(const std::vector<compObj>* list, uchar rebuildMenu) {
+  // The store window shows the lists merged: any list is one it shows.
+  (void)list;
+  (void)rebuildMenu;
+  if (tqfComponentStore* store = gGetStore()) store->inval(nullptr);
+}
+
+void CSTlibrary::openLibrary(tqappfile* lib, uchar redraw) {
   if (!tqappfile::isvalid(lib) || lib == mLibrary || lib->getprivate()) return;
   tqappfileStd* store = tqappfileStd::openstore(lib);
   if (!store) return;
   classdir dir(store);
   int32_t cls = 0;
   fmtty kind = 0;
+  bool changed = false;
   while (dir.nextid(cls, kind)) {
     const int32_t flags = dir.getflag(cls);
-    if ((flags & kFlagListed) && fmtref::hasinstances(kind)) insertClassInList(lib, cls, kind, 0);
+    if ((flags & kFlagListed) && fmtref::hasinstances(kind)) {
+      insertClassInList(lib, cls, kind, 0);
+      changed = true;
+    }
     if (kind == kKindWindow && (flags & kFlagSubwindow)) {
+      changed = true;
       compObj entry;
       dir.getname(cls, entry.name);
       dir.getdesc(cls, entry.desc);
@@ -225,9 +304,10 @@ void CSTlibrary::openLibrary(tqappfile* lib, uchar) {
       mSubwindows.push_back(entry);
     }
   }
+  if (changed) redrawLibraryLists(nullptr, redraw);
 }
 
-void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
+void CSTlibrary::closeLibrary(tqappfile* lib, uchar redraw) {
   // The store library closed (the quit closes it): the store has none.
   if (lib && lib == mLibrary) {
     mLibrary = nullptr;
@@ -238,10 +318,17 @@ void CSTlibrary::closeLibrary(tqappfile* lib, uchar) {
   // the remote task and remote form kinds among them, whose entries would
   // otherwise outlive their library and come twice after a reset.
   const auto of = [lib](const compObj& e) { return e.library == lib; };
+  bool changed = false;
+  const auto takeout = [&](std::vector<compObj>& list) {
+    const auto gone = std::remove_if(list.begin(), list.end(), of);
+    if (gone == list.end()) return;
+    list.erase(gone, list.end());
+    changed = true;
+  };
   for (int i = 0; i < 14; ++i)
-    if (fmtref::hasinstances(kListKinds[i]))
-      mKinds[i].erase(std::remove_if(mKinds[i].begin(), mKinds[i].end(), of), mKinds[i].end());
-  mSubwindows.erase(std::remove_if(mSubwindows.begin(), mSubwindows.end(), of), mSubwindows.end());
+    if (fmtref::hasinstances(kListKinds[i])) takeout(mKinds[i]);
+  takeout(mSubwindows);
+  if (changed) redrawLibraryLists(nullptr, redraw);
 }
 
 void CSTlibrary::resetLibrary(tqappfile* lib) {

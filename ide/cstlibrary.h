@@ -6,9 +6,6 @@
 // for the store. One object, gCSTlibrary, made by the start-up sequence in
 // development mode.
 //
-// It belongs with the development environment's browsers; it lives here,
-// beside the components manager it will list, until that layer takes it.
-//
 // Built so far: the store library, the fourteen class kind lists and the
 // custom categories of its classes, and the subwindows category, with the
 // entries of user libraries following those libraries as they open, close
@@ -27,10 +24,16 @@
 #include "platform/types.h"
 
 class tqappfile;
+struct compStoreEntry;
 
-// The category groups (a set of them is a mask).
-inline constexpr int32_t kCSTgroupSubwindows = 4;
-inline constexpr int32_t kCSTgroupClasses = 8;
+// A category group, one bit each (a set of them is a mask).
+using CSTgroup = int32_t;
+inline constexpr CSTgroup kCSTgroupSubwindows = 4;
+inline constexpr CSTgroup kCSTgroupClasses = 8;
+
+// The default icon of a class entry, by class kind (0: none).
+inline constexpr int32_t ICNclassIconIdsCount = 35;
+extern const int32_t ICNclassIconIds[ICNclassIconIdsCount];
 
 // One entry of the store.
 struct compObj {
@@ -38,7 +41,7 @@ struct compObj {
   int32_t iconid = 0;
   str255 desc;
   int32_t type = 0;         // class kind for class entries; 13 a subwindow
-  int32_t group = 0;        // kCSTgroup...
+  CSTgroup group = 0;       // kCSTgroup...
   uchar builtin = 0;        // 1 for subwindow entries
   tqappfile* library = nullptr;  // the user library that holds the class; null for the store library
   int32_t classid = 0;      // the class
@@ -49,6 +52,8 @@ struct compObj {
 struct compDetails : compObj {
   compDetails() = default;
   explicit compDetails(const compObj& entry) : compObj(entry) {}
+  // The entry's source class: its class in the store library.
+  fmtref getCompFmt() const;
 };
 
 // A custom category of class entries ("name/icon~description" in a store
@@ -57,6 +62,60 @@ struct cstCustom {
   str255 name;
   int32_t iconid = 0;  // 0: none given
   std::vector<compObj> entries;
+};
+
+// The category lists a walk of the store's categories reads (CSTlistType):
+// the internal categories (the program's field, object, tool and report
+// kinds; 32 and 64 name them too), the class categories, the library
+// categories (the subwindows), and the window and report external
+// component categories. Any other value names none.
+using CSTlistType = int32_t;
+inline constexpr CSTlistType kCSTlistInternal = 1, kCSTlistClasses = 2, kCSTlistLibrary = 3,
+                             kCSTlistWindowComps = 4, kCSTlistReportComps = 5;
+
+// The class kind of the subwindows category and of web component ones.
+inline constexpr int32_t kCSTsubwindowsKind = 24, kCSTwebKind = -2;
+
+// One category of the store: its name and icon, the group it belongs to,
+// the class kind (-2 for web components, 24 for the subwindows) and its
+// entries (the pointer first in the field and object categories). The
+// default classes category holds each class kind's default class.
+struct catObj {
+  std::string name;
+  int32_t iconid = 0;
+  CSTgroup group = 0;
+  int32_t classkind = 0;
+  bool defaults = false;
+  std::vector<const compStoreEntry*> entries;
+};
+
+// The store's five category lists, each with a read cursor (a line
+// number from 1).
+class CSTcategories {
+ public:
+  // Empties every list; the cursors go back to line 1.
+  void clear();
+  // The list of a kind; null for a kind without one.
+  std::vector<catObj>* list(CSTlistType kind);
+  // The category of the list named so, made last (the pointer entry first
+  // when pointer) when the list has none yet.
+  catObj& categoryfor(CSTlistType kind, CSTgroup group, const std::string& name, const compStoreEntry* pointer);
+  // With restart the kind's cursor goes back to line 1; false when the
+  // list is missing or read to its end, else out is the cursor's line and
+  // the cursor moves on.
+  bool nextCat(CSTlistType kind, catObj& out, uchar restart);
+  // The internal categories and then the library categories as one walk
+  // (a walk begins with restart); false past the last.
+  bool nextIntCat(catObj& out, uchar restart);
+  // Line `line` (from 1) of a list; false without it.
+  static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out);
+
+ private:
+  static constexpr int kLists = 5;
+  static int slot(CSTlistType kind);  // -1 for a kind without a list
+  std::vector<catObj> mLists[kLists];
+  int32_t mCursors[kLists] = {1, 1, 1, 1, 1};
+  bool mLibraryPending = false;  // nextIntCat has not started the library categories
 };
 
 class CSTlibrary {
@@ -79,21 +138,37 @@ class CSTlibrary {
   // The entry list of a class: with a store class, the custom category its
   // description names (null when it names none); without, the kind list of
   // the kind (null for a kind without one).
-  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeclass);
+  std::vector<compObj>* getClassCompList(fmtty kind, const fmtref* storeClass);
   // The subwindows category's entries.
   std::vector<compObj>* getSubwindows() { return &mSubwindows; }
   // Adds the flagged classes of a library that has just opened; nothing
-  // for a library private to a task.
+  // for a library private to a task. The store window is redrawn when
+  // any list changed.
   void openLibrary(tqappfile* lib, uchar redraw);
   // Removes every entry of the library from the kind lists of kinds with
-  // instances and from the subwindows.
+  // instances and from the subwindows; the store window is redrawn when
+  // any list changed.
   void closeLibrary(tqappfile* lib, uchar redraw);
+  // Asks the store window to redraw its entries when it shows list (null:
+  // whatever it shows). The wizards' menu is made afresh each time it
+  // opens, so rebuildMenu leaves nothing to rebuild.
+  static void redrawLibraryLists(const std::vector<compObj>* list, uchar rebuildMenu);
   // Renews the entries of one class of a user library: its library is
   // taken out and put in again. Unless always, nothing for a class with
   // neither store flag.
   void resetLibraryClass(const fmtref& cls, uchar always);
   // Renews the entries of a whole user library (taken out, put in again).
   void resetLibrary(tqappfile* lib);
+
+  // The store's category lists, walked a list kind at a time.
+  CSTcategories& categories() { return mCategories; }
+  bool nextCat(CSTlistType kind, catObj& out, uchar restart) { return mCategories.nextCat(kind, out, restart); }
+  bool nextIntCat(catObj& out, uchar restart) { return mCategories.nextIntCat(out, restart); }
+  // Puts the pointer entry first in a category unless it is there.
+  static void insertPointAndClick(catObj& category, const compStoreEntry* pointer);
+  static bool getCat(const std::vector<catObj>* list, int32_t line, catObj& out) {
+    return CSTcategories::getCat(list, line, out);
+  }
 
   tqappfile* library() const { return mLibrary; }
   int32_t customcount() const { return static_cast<int32_t>(mCustom.size()); }
@@ -110,6 +185,7 @@ class CSTlibrary {
   std::vector<compObj> mKinds[14];
   std::vector<compObj> mSubwindows;
   std::vector<cstCustom> mCustom;  // at most 10
+  CSTcategories mCategories;
 };
 
 // The one store; null when there is none (runtime mode, or not made yet).
