@@ -38,7 +38,7 @@
 #include "ide/compstoretype.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
-#include "plugins/cstlibrary.h"
+#include "ide/cstlibrary.h"
 #include "engine/tests/progfolder.h"
 #include "ide/propinsp.h"
 #include "ide/proppickers.h"
