@@ -72,8 +72,25 @@ bool vargroup(const locptype& loc, int32_t fn, short b, short c, valpasstype& vp
     result.setitemref(group, 1);
     return true;
   }
+  // The group's operations ($count, $first, $next...) run on the root's
+  // group of that kind, at the level's location (not the caller's): asked
+  // of the bare root they answered nothing.
   std::unique_ptr<tqitemref> owned(group);
-  group->value(b, c, 0, vp, result);
+  tqitemref* kindgroup = group->makeattitem(loc, tqiVar::groupanum(fn), 0);
+  if (kindgroup != nullptr && kindgroup != group) {
+    owned.release();
+    owned.reset(kindgroup);
+  }
+  // The request names no member item of its own for the list and count
+  // operations: the group walks itself.
+  const bool walk = c == 0 && b >= attnums::kMakelist && b <= attnums::kCount;
+  const locptype* caller = vp.location;
+  vp.location = &loc;
+  if (walk)
+    owned->makelist(b, vp, result);
+  else
+    owned->value(b, c, 0, vp, result);
+  vp.location = caller;
   return true;
 }
 
@@ -140,8 +157,9 @@ bool superinst::attrib(tqitemref* item, short attnum, short op, short sub, valpa
       if (op != 0) return false;
       result.setconstant(14, 29, mType);
       return true;
+    case kClassIvars:
     case 146: {
-      // The variables of a level in a library opened for one task are seen
+      // An instance's $ivars is its $instvars: the variables of a level in a library opened for one task are seen
       // by the level itself and by instances of classes of that library.
       appinst* caller = block.location ? block.location->getcallinginst() : nullptr;
       const bool sees = mRef.app == nullptr || mRef.app->getprivate() == nullptr ||

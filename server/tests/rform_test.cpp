@@ -707,3 +707,20 @@ TEST_F(RemoteForms, InheritedFieldsTakeTheirStylesByNameFromTheFormsLibrary) {
 }
 
 }  // namespace
+
+// An instance's $ivars is the group of its own variables, which its
+// methods count and walk (it answered nothing, so counted none).
+TEST_F(RemoteForms, TheFormsInstanceVariablesAreAGroupItsMethodsCount) {
+  storetext(host.get(), fa, 0, 0, "$count",
+            "set iv1 to $cinst.$ivars.$count()\nset iv2 to $cinst.$ivars.$first().$name", {}, 0);
+  opentask(false);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  ASSERT_TRUE(call(form, "$count", reply.get()));
+  fldval v;
+  form->getivars()->getfval(1, 127, 255, v);
+  EXPECT_EQ(v.getlong(), 3) << "iv1, iv2 and lst";
+  form->getivars()->getfval(2, 127, 255, v);
+  EXPECT_EQ(libtest::textval(v), "iv1");
+}
