@@ -1679,6 +1679,46 @@ TEST_F(StandardFields, StatusBarPanesLieInTheirGroups) {
   EXPECT_EQ(bar->panecount(), 20);
 }
 
+TEST_F(StandardFields, AStatusBarPaneResetsAndTellsItsContentAndEdges) {
+  FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
+  auto* bar = styled(new tqfStatusbar(&c), c);
+  bar->setupFromDescription("60{Edge},50");
+  ASSERT_EQ(bar->panecount(), 2);
+  EXPECT_TRUE(bar->hasBorders());
+  bar->setPaneFlags(1, 0);
+  EXPECT_FALSE(bar->hasBorders()) << "no pane has an edge any more";
+  bar->setPaneFlags(1, tqfStatusbar::kEdge | 1);
+  bar->setSeparator(1, 1);
+  bar->setPBar(1, 1);
+  bar->setPBarVal(1, 40);
+  bar->setIconId(1, 7, 0);
+  bar->setTextAlign(1, 1);
+  bar->setText(1, "ready", 0);
+  bar->initPane(1);
+  EXPECT_FALSE(bar->isProgressBar(1));
+  EXPECT_EQ(bar->getPBarMax(1), 0);
+  EXPECT_EQ(bar->getPBarVal(1), 0);
+  EXPECT_EQ(bar->getIconId(1), 0) << "no icon";
+  EXPECT_EQ(bar->getTextAlign(1), 0);
+  EXPECT_EQ(bar->getText(1), "");
+  EXPECT_EQ(bar->getPaneFlags(1), static_cast<int32_t>(tqfStatusbar::kEdge | 1)) << "the pane's own columns stay";
+  EXPECT_EQ(bar->getPaneWidth(1), 60);
+  EXPECT_EQ(bar->getSeparator(1), 1);
+  // The content: inset by 1 for a bevelled edge, then 1 off the bottom.
+  const qrect client{0, 0, 19, 299};
+  const qrect frame = bar->getPaneFrame(1, client);
+  const qrect inset = bar->getPaneCrect(1, client, 1);
+  EXPECT_EQ(inset.left, frame.left + 1);
+  EXPECT_EQ(inset.top, frame.top + 1);
+  EXPECT_EQ(inset.right, frame.right - 1);
+  EXPECT_EQ(inset.bottom, frame.bottom - 2);
+  const qrect plain = bar->getPaneCrect(2, client, tqfStatusbar::kNoEdgeKind);
+  const qrect second = bar->getPaneFrame(2, client);
+  EXPECT_EQ(plain.left, second.left) << "no edge, no inset";
+  EXPECT_EQ(plain.bottom, second.bottom - 1);
+  EXPECT_EQ(bar->getPaneCrect(3, client, 1).left, -1) << "no such pane";
+}
+
 TEST_F(StandardFields, ADescribedWidthIsHeldAtTheMostAPaneTakes) {
   FLDcreateStruct c = at(1, qrect{170, 0, 189, 299});
   auto* bar = styled(new tqfStatusbar(&c), c);
