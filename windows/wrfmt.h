@@ -33,6 +33,7 @@ struct locptype;
 struct rparmtype;
 class tqappfile;
 class strxxx;
+class tqfStatusbar;
 
 class wrfmt : public appfmt {
  public:
@@ -256,6 +257,11 @@ class wrfmt : public appfmt {
   // classes read false and keep it unchanged.
   static bool GetUsePaletteFlag(appfmt& fmt);
   static void SetUsePaletteFlag(appfmt& fmt, bool on);
+
+  // Gives a window instance's new status bar its class's panes (at least
+  // one), help pane, font and field style; without a class (it cannot be
+  // read) the bar gets one standard pane.
+  static void openstatusbar(appfmt* cls, tqfStatusbar* bar);
 };
 
 // The size of an icon for the old-version rectangle of an icon button,
