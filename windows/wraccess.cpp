@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
@@ -236,4 +237,22 @@ void wrfmt::openstatusbar(appfmt* cls, tqfStatusbar* bar) {
   }
   // The class's style for the bar goes over the font it stores.
   bar->bindstyle(wrprops::getstatusStyleID(*cls), app, app);
+}
+
+namespace {
+constexpr int32_t kLineType = 70, kAdhocLineType = 81, kTextType = 64;
+constexpr int32_t kTextOfOneLine = -1;
+int32_t recordtype(crbtype* record) { return record != nullptr ? record->getlong(convrec::kObjType) : -1; }
+}  // namespace
+
+bool wrfmt::isline(crbtype* record) { return recordtype(record) == kLineType; }
+bool wrfmt::isadhocline(crbtype* record) { return recordtype(record) == kAdhocLineType; }
+bool wrfmt::ismultiline(crbtype* record) {
+  return recordtype(record) == kTextType && record->getlong(convrec::kObjHeight) != kTextOfOneLine;
+}
+
+bool wrfmt::issel(appfmt& fmt, short n) {
+  lsttype* list = fmt.getfldcrb(n, 0);
+  const short line = n > kFirstBackground ? static_cast<short>(n - kFirstBackground) : n;
+  return list != nullptr && list->islinesel(line, 0);
 }
