@@ -247,6 +247,14 @@ bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMe
   return true;
 }
 
+void tqfSelectArray::startDrag(const qpoint& p) {
+  dragCell = findCell(p);
+  changeCell(true, dragCell, true);
+  dropCell = qselectcell{};
+  mFlags |= kDragging;
+  doSetCursor(kCursorDrag);
+}
+
 bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   qrect client;
@@ -256,16 +264,12 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   switch (msg) {
     case kWMlButtonDown:
       if (mFlags & kDragFrom) {
-        dragCell = findCell(*point);
-        changeCell(true, dragCell, true);
-        dropCell = qselectcell{};
-        mFlags |= kDragging;
-        doSetCursor(kCursorDrag);
+        startDrag(*point);
       } else {
         savedCell = currentCell;
         changeCell(true, findCell(*point), true);
       }
-      WNDsetCapture(hwnd, kCaptureMouse);
+      if (setCaptureOnMouseDown()) WNDsetCapture(hwnd, kCaptureMouse);
       return true;
     case kWMmouseMove:
       if (mFlags & kDragFrom) {

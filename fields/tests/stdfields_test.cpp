@@ -2087,6 +2087,32 @@ TEST_F(StandardFields, CellsAreDraggedBetweenSelectionArrays) {
   EXPECT_EQ(notified->chosen, (std::vector<qselectcell>{{2, 2}}));
 }
 
+// An array that must not hold the mouse: a press still makes the cell
+// under it current, but takes no capture.
+class uncapturedtable : public tqfColorTable {
+ public:
+  using tqfColorTable::tqfColorTable;
+  bool setCaptureOnMouseDown() override { return false; }
+};
+
+TEST_F(StandardFields, ASelectionArrayTakesTheMouseOnlyWhenItAsksTo) {
+  auto table = [&](tqfColorTable* t, FLDcreateStruct& c) {
+    EXPECT_TRUE(t->setup(&c));
+    t->setArrayBounds(4, 4, 10, 10);
+    return t;
+  };
+  FLDcreateStruct a = at(2, qrect{10, 10, 60, 60});
+  tqfColorTable* held = table(new tqfColorTable(&a), a);
+  FLDcreateStruct b = at(3, qrect{10, 100, 60, 150});
+  tqfColorTable* free = table(new uncapturedtable(&b), b);
+  down(10 + 25, 10 + 5);
+  EXPECT_TRUE(WNDhasCapture(held->hwnd(), kCaptureMouse));
+  up(10 + 25, 10 + 5);
+  down(100 + 25, 10 + 5);
+  EXPECT_EQ(free->currentcell(), (qselectcell{3, 1}));
+  EXPECT_FALSE(WNDhasCapture(free->hwnd(), kCaptureMouse));
+}
+
 TEST_F(StandardFields, SelectionArraysWrapTrackAndNotify) {
   FLDcreateStruct n = at(1, qrect{150, 10, 169, 60});
   auto* notified = new chooser(&n);
