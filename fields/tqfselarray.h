@@ -298,6 +298,10 @@ class tqfPopupPalette : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  private:
+  // Drawing the shown value of each kind into the client rectangle.
+  void showCurrentColor(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
+  void showCurrentPattern(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
+  void showCurrentLine(HWNDstruct* hwnd, HDCstruct* dc, const qrect& client);
   kind mKind;
   int16_t mShownValue = 0;
   qselectcell chosenCell{1, 1};
